@@ -1,0 +1,48 @@
+// Reading the service's date-time text: XUtility::ParseDateTime against Qt's
+// own format parser on the same strings.
+#include "data/xutility.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "qmxbench.h"
+
+namespace {
+QStringList SampleTexts()
+{
+    QStringList texts;
+    for (int i = 0; i < 1000; ++i) {
+        const QDateTime dt = QDateTime(QDate(1950, 1, 1), QTime(0, 0)).addSecs(qint64(i) * 7919 * 61);
+        texts << dt.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    }
+    return texts;
+}
+
+void BM_ParseDateTime(benchmark::State& state)
+{
+    const QStringList texts = SampleTexts();
+    for (auto _ : state) {
+        for (const QString& t : texts) {
+            bool ok = false;
+            benchmark::DoNotOptimize(XUtility::ParseDateTime(t, &ok));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * texts.size());
+}
+
+void BM_QtFromString(benchmark::State& state)
+{
+    const QStringList texts = SampleTexts();
+    const QString format = QStringLiteral("M/d/yyyy h:mm:ss AP");
+    for (auto _ : state) {
+        for (const QString& t : texts)
+            benchmark::DoNotOptimize(QDateTime::fromString(t, format));
+    }
+    state.SetItemsProcessed(state.iterations() * texts.size());
+}
+} // namespace
+
+BENCHMARK(BM_ParseDateTime);
+BENCHMARK(BM_QtFromString);
+QMX_BENCH_COMPARE(BM_ParseDateTime, BM_QtFromString);
+QMX_BENCH_MAIN()

@@ -1,0 +1,89 @@
+# Finds every library the program is built on, as Debian 12 packages. A missing
+# one stops the configure step with the name of the package that provides it.
+include(FindPkgConfig)
+
+function(qmx_missing what package)
+  message(FATAL_ERROR "${what} was not found. Install the Debian package '${package}' "
+                      "(or run scripts/install-deps.sh).")
+endfunction()
+
+macro(qmx_find_cmake name package)
+  find_package(${name} ${ARGN} QUIET)
+  if(NOT ${name}_FOUND)
+    qmx_missing(${name} ${package})
+  endif()
+endmacro()
+
+macro(qmx_find_pkg var module package)
+  if(NOT PKG_CONFIG_FOUND)
+    qmx_missing(pkg-config pkg-config)
+  endif()
+  pkg_check_modules(${var} QUIET IMPORTED_TARGET ${module})
+  if(NOT ${var}_FOUND)
+    qmx_missing(${module} ${package})
+  endif()
+endmacro()
+
+find_package(Qt5 5.15 QUIET COMPONENTS Core Gui Widgets Network Xml Svg PrintSupport OpenGL Test)
+if(NOT Qt5_FOUND)
+  qmx_missing("Qt 5.15 (Core Gui Widgets Network Xml Svg PrintSupport OpenGL Test)" "qtbase5-dev libqt5svg5-dev libqt5opengl5-dev")
+endif()
+
+# VTK 9's Debian build refers to VTK::mpi, which needs MPI found for C first.
+find_package(MPI QUIET COMPONENTS C)
+if(NOT MPI_FOUND)
+  qmx_missing(MPI mpi-default-dev)
+endif()
+set(QMX_VTK_COMPONENTS
+    CommonCore CommonDataModel CommonTransforms CommonColor FiltersCore FiltersGeneral
+    FiltersSources FiltersGeometry FiltersModeling FiltersExtraction ImagingCore
+    IOImage IOGeometry InteractionStyle InteractionWidgets RenderingCore
+    RenderingOpenGL2 RenderingAnnotation RenderingFreeType RenderingLabel
+    RenderingContext2D RenderingContextOpenGL2 GUISupportQt)
+find_package(VTK 9.1 QUIET COMPONENTS ${QMX_VTK_COMPONENTS})
+if(NOT VTK_FOUND)
+  qmx_missing("VTK 9.1 with its Qt widget" "libvtk9-dev libvtk9-qt-dev")
+endif()
+
+qmx_find_cmake(QCustomPlot libqcustomplot-dev)
+qmx_find_cmake(GDAL libgdal-dev)
+qmx_find_cmake(PROJ libproj-dev)
+qmx_find_cmake(SQLite3 libsqlite3-dev)
+qmx_find_cmake(ZLIB zlib1g-dev)
+qmx_find_cmake(OpenSSL libssl-dev)
+qmx_find_cmake(QuaZip-Qt5 libquazip1-qt5-dev)
+
+qmx_find_pkg(QWT Qt5Qwt6 libqwt-qt5-dev)
+qmx_find_pkg(GEOTRANS geotranz libgeotranz3-dev)
+qmx_find_pkg(GSOAP gsoap++ libgsoap-dev)
+qmx_find_pkg(XLSXWRITER xlsxwriter libxlsxwriter-dev)
+
+find_program(QMX_SOAPCPP2 soapcpp2)
+if(NOT QMX_SOAPCPP2)
+  qmx_missing(soapcpp2 gsoap)
+endif()
+find_path(QMX_GSOAP_IMPORT_DIR stlvector.h PATHS /usr/share/gsoap/import NO_DEFAULT_PATH)
+if(NOT QMX_GSOAP_IMPORT_DIR)
+  qmx_missing("gSOAP import folder (stlvector.h)" gsoap)
+endif()
+find_path(QMX_GEOTRANS_DATA_DIR 3_param.dat PATHS /usr/share/geotranz/data NO_DEFAULT_PATH)
+if(NOT QMX_GEOTRANS_DATA_DIR)
+  qmx_missing("GEOTRANS datum tables" geotranz)
+endif()
+
+add_library(qmx_deps INTERFACE)
+add_library(qmx::deps ALIAS qmx_deps)
+target_link_libraries(qmx_deps INTERFACE
+  Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Xml Qt5::Svg Qt5::PrintSupport Qt5::OpenGL
+  ${VTK_LIBRARIES}
+  QCustomPlot::QCustomPlot
+  GDAL::GDAL PROJ::proj SQLite::SQLite3 ZLIB::ZLIB OpenSSL::Crypto OpenSSL::SSL
+  QuaZip::QuaZip
+  PkgConfig::QWT PkgConfig::GEOTRANS PkgConfig::GSOAP PkgConfig::XLSXWRITER)
+target_compile_definitions(qmx_deps INTERFACE
+  QMX_GEOTRANS_DATA_DIR="${QMX_GEOTRANS_DATA_DIR}")
+
+# VTK's module system wants to see the targets that use its factories.
+function(qmx_vtk_autoinit target)
+  vtk_module_autoinit(TARGETS ${target} MODULES ${VTK_LIBRARIES})
+endfunction()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test under one Xvfb display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${QMX_BUILD_DIR:-build}
+start=$(date +%s)
+bash scripts/install-deps.sh
+bash scripts/build.sh
+built=$(date +%s)
+echo "build took $((built - start)) s"
+
+JOBS=${QMX_TEST_JOBS:-$(nproc)}
+set +e
+# One X server for the whole run, so widget and VTK tests render (Mesa llvmpipe).
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset" \
+  env LIBGL_ALWAYS_SOFTWARE=1 TZ=${TZ:-America/Los_Angeles} \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 300
+rc=$?
+set -e
+done_at=$(date +%s)
+echo "tests took $((done_at - built)) s"
+exit $rc
