@@ -11,7 +11,12 @@ const QHash<QString, QVariant>& Defaults()
 {
     static const QHash<QString, QVariant> defaults = {
         // Where the data service listens when nothing else is configured.
+        // -- data service
         {QStringLiteral("Service/Endpoint"), QStringLiteral("http://127.0.0.1:8580/DataService2.asmx")},
+
+        // -- scrambling of SQL text and credentials
+
+        // -- web services
     };
     return defaults;
 }

@@ -34,4 +34,18 @@ public:
     static bool EmptyFolder(const QString& folderPath);
     static bool CopyFile(const QString& sourcePath, const QString& targetPath);
     static bool IsWritable(const QString& path);
+
+    // --- Payload compression ------------------------------------------------
+
+    // --- Service SQL and text scrambling ------------------------------------
+
+    // --- Run-time log and error reports -------------------------------------
+
+    // --- Coordinate conversions ---------------------------------------------
+
+    // --- Geodesy and plane geometry -----------------------------------------
+
+    // --- Spreadsheet books --------------------------------------------------
+
+    // --- Cursor, waits and canvas helpers -----------------------------------
 };
