@@ -15,6 +15,8 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Service/Endpoint"), QStringLiteral("http://127.0.0.1:8580/DataService2.asmx")},
 
         // -- scrambling of SQL text and credentials
+        // Pass phrase shared with the data service; both sides must agree.
+        {QStringLiteral("Security/PassPhrase"), QStringLiteral("WhereDoesTheWaterGo?DownTheDeepWellAndUpAgain!")},
 
         // -- web services
     };

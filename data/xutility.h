@@ -2,6 +2,7 @@
 // Static helpers that the whole program calls. One header; the implementation
 // lives in one source file per concern (xutility_*.cpp).
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -36,8 +37,36 @@ public:
     static bool IsWritable(const QString& path);
 
     // --- Payload compression ------------------------------------------------
+    // Appends the bytes unpacked from a gzip payload (one or more members) to
+    // *output. False, with an entry in the run-time log, for a payload that is
+    // corrupt, not gzip, cut short or unpacks past a sane size.
+    static bool inflater(const unsigned char* data, int size, QByteArray* output);
+    static bool inflater(const QByteArray& input, QByteArray* output);
+    // A received base64Binary (anything with the __ptr and __size members).
+    template <typename Payload>
+    static auto inflater(const Payload& input, QByteArray* output)
+        -> decltype(input.__ptr, input.__size, bool())
+    {
+        return inflater(reinterpret_cast<const unsigned char*>(input.__ptr), int(input.__size), output);
+    }
+    // Replaces *output with the gzip stream of input; the caller gives output
+    // a non-zero size, which is doubled while the stream does not fit.
+    static bool deflater(QByteArray input, QByteArray* output);
 
     // --- Service SQL and text scrambling ------------------------------------
+    // Scrambles text with a pass phrase; scrambling an ASCII text twice gives
+    // it back. Other characters travel as their UTF-8 bytes (XScrambleCodec).
+    static QString Scramble(const QString& text, const QString& passPhrase);
+    // The same with the pass phrase shared with the data service (setting
+    // "Security/PassPhrase").
+    static QString Scramble(const QString& text);
+    // "content" bytes of the service operations, with the shared pass phrase:
+    // getContent and the credential content (one byte per scrambled character),
+    static QByteArray ScrambledContent(const QString& text);
+    // ExecuteNonQuery3UTF (the scrambled text in UTF-8),
+    static QByteArray ScrambledUtf8Content(const QString& text);
+    // getContentClearCode (the text itself in UTF-8).
+    static QByteArray ClearCodeContent(const QString& text);
 
     // --- Run-time log and error reports -------------------------------------
 

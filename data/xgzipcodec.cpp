@@ -1,0 +1,217 @@
+#include "data/xgzipcodec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace {
+// zlib counts in unsigned int; larger inputs are handed over in pieces.
+constexpr qint64 kMaxPiece = qint64(1) << 30;
+constexpr qint64 kMinGrowth = 64 * 1024;
+// A trailer size hint is used only up to this multiple of the input (record
+// sets shrink far less); a stream that unpacks to more simply grows its output.
+constexpr qint64 kMaxHintRatio = 64;
+// The largest size a QByteArray can be given.
+constexpr qint64 kMaxByteArray = qint64(INT_MAX) - 64;
+
+void SetFailure(XGzipCodec::Failure* failure, XGzipCodec::Outcome outcome, int zlibCode)
+{
+    if (failure) {
+        failure->outcome = outcome;
+        failure->zlibCode = zlibCode;
+    }
+}
+
+// Ends the zlib stream on every way out, exceptions included.
+struct InflateGuard
+{
+    z_stream* stream;
+    ~InflateGuard() { inflateEnd(stream); }
+};
+struct DeflateGuard
+{
+    z_stream* stream;
+    ~DeflateGuard() { deflateEnd(stream); }
+};
+
+// The ISIZE field of the last member (length modulo 2^32), as a first guess of
+// the unpacked size; only plausible values are used.
+qint64 SizeHint(const char* data, qint64 size, qint64 limit)
+{
+    if (size < 18)
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(data + size - 4);
+    const qint64 isize = qint64(p[0]) | (qint64(p[1]) << 8) | (qint64(p[2]) << 16) | (qint64(p[3]) << 24);
+    if (isize > limit || isize > size * kMaxHintRatio)
+        return 0;
+    return isize;
+}
+} // namespace
+
+bool XGzipCodec::Inflate(const QByteArray& input, QByteArray* output, qint64 maxInflatedBytes, Failure* failure)
+{
+    return Inflate(input.constData(), input.size(), output, maxInflatedBytes, failure);
+}
+
+bool XGzipCodec::Inflate(const char* data, qint64 size, QByteArray* output, qint64 maxInflatedBytes,
+                         Failure* failure)
+{
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data)) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    if (size == 0)
+        return true;
+
+    const qint64 base = output->size();
+    const qint64 limit = std::max<qint64>(0, std::min(maxInflatedBytes, kMaxByteArray - base));
+
+    z_stream stream{};
+    const int init = inflateInit2(&stream, 31);
+    if (init != Z_OK) {
+        SetFailure(failure, Outcome::InitFailed, init);
+        return false;
+    }
+    InflateGuard guard{&stream};
+
+    const char* next = data;
+    qint64 left = size;
+    auto feed = [&] {
+        const qint64 piece = std::min(left, kMaxPiece);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
+        stream.avail_in = uInt(piece);
+        next += piece;
+        left -= piece;
+    };
+    feed();
+
+    qint64 produced = 0; // bytes unpacked into *output after base
+    qint64 room = 0;     // bytes of *output after base that zlib may fill
+    unsigned char spill = 0;
+    bool ok = false;
+    try {
+        // One allocation of the hinted size (plus a byte, so that the end of
+        // the stream is seen without another round) serves most payloads.
+        const qint64 hint = SizeHint(data, size, limit);
+        room = std::min(limit, std::max(hint + 1, std::min(size * 4, kMinGrowth * 16)));
+        output->resize(int(base + room));
+
+        for (;;) {
+            bool spilling = false;
+            if (produced == room) {
+                if (room < limit) {
+                    room = std::min(limit, room + std::max(kMinGrowth, room / 2));
+                    output->resize(int(base + room));
+                } else {
+                    // At the bound: one spare byte tells a stream that has
+                    // just ended from one that would go on.
+                    spilling = true;
+                }
+            }
+            const qint64 free = spilling ? 1 : std::min(room - produced, kMaxPiece);
+            stream.next_out = spilling ? &spill
+                                       : reinterpret_cast<Bytef*>(output->data() + base + produced);
+            stream.avail_out = uInt(free);
+            int rc = inflate(&stream, Z_NO_FLUSH);
+            const qint64 written = free - stream.avail_out;
+            if (spilling && written > 0) {
+                SetFailure(failure, Outcome::TooLarge, Z_OK);
+                break;
+            }
+            produced += written;
+            if (stream.avail_in == 0 && left > 0)
+                feed();
+
+            if (rc == Z_NEED_DICT)
+                rc = Z_DATA_ERROR;
+            if (rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR) {
+                SetFailure(failure, Outcome::DataError, rc);
+                break;
+            }
+            if (rc == Z_MEM_ERROR) {
+                SetFailure(failure, Outcome::OutOfMemory, rc);
+                break;
+            }
+            if (rc == Z_STREAM_END) {
+                if (stream.avail_in == 0 && left == 0) {
+                    ok = true;
+                    break;
+                }
+                // Another member follows.
+                const int reset = inflateReset(&stream);
+                if (reset != Z_OK) {
+                    SetFailure(failure, Outcome::DataError, reset);
+                    break;
+                }
+                continue;
+            }
+            // Z_OK or Z_BUF_ERROR: zlib wants more room or more input. With
+            // room left and the input used up, the stream was cut short.
+            if (stream.avail_out > 0 && stream.avail_in == 0 && left == 0) {
+                SetFailure(failure, Outcome::Truncated, Z_BUF_ERROR);
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        ok = false;
+    }
+    output->resize(int(base + produced));
+    if (room - produced > kMinGrowth)
+        output->squeeze();
+    return ok;
+}
+
+bool XGzipCodec::Deflate(const QByteArray& input, QByteArray* output, Failure* failure)
+{
+    return Deflate(input.constData(), input.size(), output, failure);
+}
+
+bool XGzipCodec::Deflate(const char* data, qint64 size, QByteArray* output, Failure* failure)
+{
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    z_stream stream{};
+    const int init = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    if (init != Z_OK) {
+        SetFailure(failure, Outcome::InitFailed, init);
+        return false;
+    }
+    DeflateGuard guard{&stream};
+    try {
+        if (output->isEmpty())
+            output->resize(int(std::min<qint64>(kMaxByteArray, deflateBound(&stream, uLong(size)))));
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream.avail_in = uInt(size);
+        stream.next_out = reinterpret_cast<Bytef*>(output->data());
+        stream.avail_out = uInt(output->size());
+        int rc = deflate(&stream, Z_FINISH);
+        while (rc == Z_OK) {
+            const qint64 n = output->size();
+            const qint64 grown = std::min(kMaxByteArray, 2 * n);
+            if (grown <= n) {
+                SetFailure(failure, Outcome::OutputFull, rc);
+                return false;
+            }
+            output->resize(int(grown));
+            stream.next_out = reinterpret_cast<Bytef*>(output->data() + n);
+            stream.avail_out = uInt(grown - n);
+            rc = deflate(&stream, Z_FINISH);
+        }
+        if (rc != Z_STREAM_END) {
+            SetFailure(failure, Outcome::DataError, rc);
+            return false;
+        }
+        output->resize(int(output->size() - qint64(stream.avail_out)));
+        return true;
+    } catch (const std::bad_alloc&) {
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        return false;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Gzip streams (RFC 1952) of the data service's payloads, on zlib. Shared by
+// the program and the local data service, so it depends on QtCore and zlib
+// only and reports failures as values; the caller decides what to log.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+class XGzipCodec
+{
+public:
+    XGzipCodec() = delete;
+
+    enum class Outcome {
+        Ok,
+        InitFailed,   // zlib refused to set up the stream (zlibCode holds its code)
+        DataError,    // not gzip, corrupt, bad check value, or a dictionary asked for
+        Truncated,    // the input ended before the stream did
+        TooLarge,     // the unpacked bytes would pass the caller's bound
+        OutOfMemory,  // growing the output failed
+        OutputFull,   // the deflated stream would not fit into a byte array
+    };
+    struct Failure
+    {
+        Outcome outcome = Outcome::Ok;
+        int zlibCode = 0; // zlib's return code where zlib reported the failure
+    };
+
+    // Unpacked payloads above this size are refused: a byte array cannot hold
+    // much more, and no reply of the service comes near it.
+    static constexpr qint64 DefaultMaxInflatedBytes = qint64(1) << 30;
+
+    // Appends the bytes unpacked from a gzip stream to *output. Members that
+    // follow one another are unpacked one after the other. A stream that ends
+    // early or is corrupt fails; the bytes unpacked before the failure stay in
+    // *output. Empty input unpacks to nothing and succeeds. The size field of
+    // the gzip trailer serves only as a hint for the first allocation.
+    static bool Inflate(const char* data, qint64 size, QByteArray* output,
+                        qint64 maxInflatedBytes = DefaultMaxInflatedBytes, Failure* failure = nullptr);
+    static bool Inflate(const QByteArray& input, QByteArray* output,
+                        qint64 maxInflatedBytes = DefaultMaxInflatedBytes, Failure* failure = nullptr);
+
+    // Replaces *output with the gzip stream of the input (zlib's default level
+    // and header). The output's current size is the first room given to zlib
+    // and is doubled while it is too small; an empty output starts at zlib's
+    // bound for the input. The result is trimmed to the stream's length.
+    static bool Deflate(const char* data, qint64 size, QByteArray* output, Failure* failure = nullptr);
+    static bool Deflate(const QByteArray& input, QByteArray* output, Failure* failure = nullptr);
+};

@@ -1,0 +1,57 @@
+#include "data/xutility.h"
+
+#include "data/xgzipcodec.h"
+#include "data/xruntimelogsink.h"
+
+namespace {
+void LogInflateFailure(const XGzipCodec::Failure& failure)
+{
+    using Outcome = XGzipCodec::Outcome;
+    switch (failure.outcome) {
+    case Outcome::InitFailed:
+        XRunTimeLogSink::Write(QStringLiteral("XUtility::inflater failed. inflateInit2 errcode = ")
+                               + QString::number(failure.zlibCode));
+        break;
+    case Outcome::DataError:
+    case Outcome::Truncated:
+        XRunTimeLogSink::Write(QStringLiteral("XUtility::inflater failed. inflate errcode = ")
+                               + QString::number(failure.zlibCode));
+        break;
+    case Outcome::TooLarge:
+        XRunTimeLogSink::Write(QStringLiteral("XUtility::inflater failed. unpacked size exceeds %1 bytes")
+                                   .arg(XGzipCodec::DefaultMaxInflatedBytes));
+        break;
+    default:
+        XRunTimeLogSink::Write(QStringLiteral("XUtility::inflater failed."));
+        break;
+    }
+}
+} // namespace
+
+bool XUtility::inflater(const unsigned char* data, int size, QByteArray* output)
+{
+    XGzipCodec::Failure failure;
+    if (XGzipCodec::Inflate(reinterpret_cast<const char*>(data), size, output,
+                            XGzipCodec::DefaultMaxInflatedBytes, &failure))
+        return true;
+    LogInflateFailure(failure);
+    return false;
+}
+
+bool XUtility::inflater(const QByteArray& input, QByteArray* output)
+{
+    return inflater(reinterpret_cast<const unsigned char*>(input.constData()), input.size(), output);
+}
+
+bool XUtility::deflater(QByteArray input, QByteArray* output)
+{
+    // An output without room is the caller's mistake, refused as such.
+    if (!output || output->isEmpty())
+        return false;
+    XGzipCodec::Failure failure;
+    if (XGzipCodec::Deflate(input, output, &failure))
+        return true;
+    if (failure.outcome == XGzipCodec::Outcome::OutOfMemory)
+        XRunTimeLogSink::Write(QStringLiteral("XUtility::deflater failed."));
+    return false;
+}
