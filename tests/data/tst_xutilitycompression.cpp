@@ -1,0 +1,303 @@
+#include "data/xgzipcodec.h"
+#include "data/xruntimelogsink.h"
+#include "data/xutility.h"
+#include "qmxtest.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <zlib.h>
+
+namespace {
+// Streams made with zlib directly, so the tests do not rest on our deflater.
+QByteArray Compress(const QByteArray& plain, int windowBits)
+{
+    z_stream s{};
+    if (deflateInit2(&s, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(int(deflateBound(&s, uLong(plain.size()))) + 64, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    s.avail_in = uInt(plain.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = uInt(out.size());
+    const int rc = deflate(&s, Z_FINISH);
+    out.resize(int(s.total_out));
+    deflateEnd(&s);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+QByteArray Gzip(const QByteArray& plain) { return Compress(plain, 31); }
+
+// Reads one gzip member with zlib directly.
+bool PlainGunzip(const QByteArray& gz, QByteArray* out)
+{
+    z_stream s{};
+    if (inflateInit2(&s, 31) != Z_OK)
+        return false;
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.constData()));
+    s.avail_in = uInt(gz.size());
+    char buf[16384];
+    int rc;
+    do {
+        s.next_out = reinterpret_cast<Bytef*>(buf);
+        s.avail_out = sizeof buf;
+        rc = inflate(&s, Z_NO_FLUSH);
+        out->append(buf, int(sizeof buf - s.avail_out));
+    } while (rc == Z_OK);
+    inflateEnd(&s);
+    return rc == Z_STREAM_END && s.avail_in == 0;
+}
+
+QByteArray Noise(int size, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(rng.bounded(256));
+    return bytes;
+}
+
+// Record-like text: compresses, but not to nothing.
+QByteArray Records(int size)
+{
+    QByteArray bytes;
+    QRandomGenerator rng(7);
+    while (bytes.size() < size)
+        bytes += QByteArray::number(rng.bounded(100000)) + '\t' + QByteArray::number(rng.bounded(1000.0), 'f', 2)
+                 + "\t3/7/2016 2:05:09 PM\n";
+    bytes.truncate(size);
+    return bytes;
+}
+
+struct Base64Binary // the shape of gSOAP's xsd__base64Binary
+{
+    unsigned char* __ptr;
+    int __size;
+};
+
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_previous = XRunTimeLogSink::SetHandler([this](const QString& m) { entries << m; });
+    }
+    ~LogCapture() { XRunTimeLogSink::SetHandler(m_previous); }
+    QStringList entries;
+
+private:
+    XRunTimeLogSink::Handler m_previous;
+};
+} // namespace
+
+class TestXUtilityCompression : public QObject
+{
+    Q_OBJECT
+private slots:
+    void inflatesGoodPayloads_data();
+    void inflatesGoodPayloads();
+    void refusesBadPayloads_data();
+    void refusesBadPayloads();
+    void appendsToOutput();
+    void acceptsReceivedBase64Binary();
+    void boundsTheUnpackedSize();
+    void ignoresALyingSizeTrailer();
+    void deflaterRoundTrip_data();
+    void deflaterRoundTrip();
+    void deflaterGrowsAndTrims();
+    void deflaterNeedsRoom();
+    void deflaterOutputReadByGzip();
+};
+
+void TestXUtilityCompression::inflatesGoodPayloads_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray hello("hello, wells");
+    const QByteArray block = Records(16384);
+    const QByteArray big = Noise(300000, 1) + Records(700000);
+    QTest::newRow("one member") << Gzip(hello) << hello;
+    QTest::newRow("member of nothing") << Gzip(QByteArray()) << QByteArray();
+    QTest::newRow("exactly one output buffer") << Gzip(block) << block;
+    QTest::newRow("a megabyte") << Gzip(big) << big;
+    QTest::newRow("two members") << Gzip(hello) + Gzip(block) << hello + block;
+    QTest::newRow("three members, one empty") << Gzip(hello) + Gzip(QByteArray()) + Gzip(hello)
+                                              << hello + hello;
+    QTest::newRow("empty payload") << QByteArray() << QByteArray();
+}
+
+void TestXUtilityCompression::inflatesGoodPayloads()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, expected);
+    LogCapture log;
+    QByteArray out;
+    QVERIFY(XUtility::inflater(payload, &out));
+    QCOMPARE(out.size(), expected.size());
+    QVERIFY(out == expected);
+    QVERIFY(log.entries.isEmpty());
+}
+
+void TestXUtilityCompression::refusesBadPayloads_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("prefix"); // what the output must begin with
+    const QByteArray plain = Records(200000);
+    const QByteArray gz = Gzip(plain);
+    const QString dataError = QStringLiteral("XUtility::inflater failed. inflate errcode = -3");
+    const QString truncated = QStringLiteral("XUtility::inflater failed. inflate errcode = -5");
+
+    QByteArray badCrc = gz;
+    badCrc[badCrc.size() - 6] = char(badCrc[badCrc.size() - 6] ^ 0x55);
+    QByteArray badBody = gz;
+    for (int i = 40; i < 80; ++i)
+        badBody[i] = char(0xFF);
+
+    QTest::newRow("zlib-wrapped") << Compress(plain, 15) << dataError << QByteArray();
+    QTest::newRow("raw deflate") << Compress(plain, -15) << dataError << QByteArray();
+    QTest::newRow("not compressed") << plain << dataError << QByteArray();
+    QTest::newRow("bad check value") << badCrc << dataError << QByteArray();
+    QTest::newRow("corrupt data") << badBody << dataError << QByteArray();
+    QTest::newRow("garbage after a member") << gz + "trailing" << dataError << plain;
+    QTest::newRow("header only") << gz.left(10) << truncated << QByteArray();
+    QTest::newRow("cut in the data") << gz.left(gz.size() / 2) << truncated << plain.left(1000);
+    QTest::newRow("cut in the trailer") << gz.left(gz.size() - 3) << truncated << plain;
+    QTest::newRow("second member cut") << gz + Gzip("more").left(15) << truncated << plain;
+}
+
+void TestXUtilityCompression::refusesBadPayloads()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, prefix);
+    LogCapture log;
+    QByteArray out;
+    QVERIFY(!XUtility::inflater(payload, &out));
+    QCOMPARE(log.entries, QStringList{entry});
+    QVERIFY(out.startsWith(prefix));
+}
+
+void TestXUtilityCompression::appendsToOutput()
+{
+    QByteArray out("kept:");
+    QVERIFY(XUtility::inflater(Gzip("added"), &out));
+    QCOMPARE(out, QByteArray("kept:added"));
+}
+
+void TestXUtilityCompression::acceptsReceivedBase64Binary()
+{
+    QByteArray gz = Gzip("from the service");
+    Base64Binary payload{reinterpret_cast<unsigned char*>(gz.data()), gz.size()};
+    QByteArray out;
+    QVERIFY(XUtility::inflater(payload, &out));
+    QCOMPARE(out, QByteArray("from the service"));
+    Base64Binary empty{nullptr, 0};
+    QVERIFY(XUtility::inflater(empty, &out));
+    QCOMPARE(out, QByteArray("from the service"));
+}
+
+void TestXUtilityCompression::boundsTheUnpackedSize()
+{
+    const QByteArray zeros(1 << 20, '\0');
+    const QByteArray gz = Gzip(zeros);
+    QVERIFY(gz.size() < 2000); // the shape of a payload that asks for far more than it brings
+
+    XGzipCodec::Failure failure;
+    QByteArray out;
+    QVERIFY(!XGzipCodec::Inflate(gz, &out, 64 * 1024, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::TooLarge));
+    QVERIFY(out.size() <= 64 * 1024);
+
+    out.clear();
+    QVERIFY(!XGzipCodec::Inflate(gz, &out, zeros.size() - 1, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::TooLarge));
+
+    out.clear();
+    QVERIFY(XGzipCodec::Inflate(gz, &out, zeros.size(), &failure));
+    QVERIFY(out == zeros);
+}
+
+void TestXUtilityCompression::ignoresALyingSizeTrailer()
+{
+    // The trailer's length is checked by zlib against what was unpacked;
+    // our output must not be sized by it.
+    const QByteArray plain = Records(50000);
+    QByteArray gz = Gzip(plain);
+    for (int i = 1; i <= 4; ++i)
+        gz[gz.size() - i] = char(0x7F);
+    LogCapture log;
+    QByteArray out;
+    QVERIFY(!XUtility::inflater(gz, &out));
+    QCOMPARE(log.entries, QStringList{QStringLiteral("XUtility::inflater failed. inflate errcode = -3")});
+    QCOMPARE(out.size(), plain.size());
+}
+
+void TestXUtilityCompression::deflaterRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<int>("room");
+    QTest::newRow("empty") << QByteArray() << 1024;
+    QTest::newRow("one byte") << QByteArray("x") << 1024;
+    QTest::newRow("noise, small room") << Noise(5000, 2) << 1;
+    QTest::newRow("records") << Records(1 << 20) << 1024;
+    QTest::newRow("room to spare") << QByteArray("spare") << 4096;
+}
+
+void TestXUtilityCompression::deflaterRoundTrip()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(int, room);
+    QByteArray gz(room, '\0');
+    QVERIFY(XUtility::deflater(plain, &gz));
+    QVERIFY(gz.startsWith("\x1f\x8b\x08"));
+    QByteArray back;
+    QVERIFY(PlainGunzip(gz, &back)); // the whole output is one complete stream
+    QVERIFY(back == plain);
+    back.clear();
+    QVERIFY(XUtility::inflater(gz, &back));
+    QVERIFY(back == plain);
+}
+
+void TestXUtilityCompression::deflaterGrowsAndTrims()
+{
+    // 5000 bytes of noise do not shrink: the 1024 bytes given must grow.
+    const QByteArray plain = Noise(5000, 3);
+    QByteArray gz(1024, '\0');
+    QVERIFY(XUtility::deflater(plain, &gz));
+    QVERIFY(gz.size() > 5000);
+    QVERIFY(gz.size() < 5100);
+    const auto* t = reinterpret_cast<const unsigned char*>(gz.constData() + gz.size() - 4);
+    QCOMPARE(quint32(t[0] | t[1] << 8 | t[2] << 16 | quint32(t[3]) << 24), quint32(plain.size()));
+}
+
+void TestXUtilityCompression::deflaterNeedsRoom()
+{
+    LogCapture log;
+    QByteArray gz;
+    QVERIFY(!XUtility::deflater("data", &gz));
+    QVERIFY(!XUtility::deflater("data", nullptr));
+    QVERIFY(log.entries.isEmpty());
+    // The shared codec sizes its output itself.
+    QVERIFY(XGzipCodec::Deflate(QByteArray("data"), &gz));
+    QByteArray back;
+    QVERIFY(PlainGunzip(gz, &back));
+    QCOMPARE(back, QByteArray("data"));
+}
+
+void TestXUtilityCompression::deflaterOutputReadByGzip()
+{
+    const QByteArray plain = Records(300000);
+    QByteArray gz(1024, '\0');
+    QVERIFY(XUtility::deflater(plain, &gz));
+    QProcess gunzip;
+    gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc")});
+    QVERIFY(gunzip.waitForStarted());
+    gunzip.write(gz);
+    gunzip.closeWriteChannel();
+    QVERIFY(gunzip.waitForFinished(10000));
+    QCOMPARE(gunzip.exitCode(), 0);
+    QVERIFY(gunzip.readAllStandardOutput() == plain);
+}
+
+QMX_TEST_MAIN_CORE(TestXUtilityCompression)
+#include "tst_xutilitycompression.moc"
