@@ -1,6 +1,13 @@
 #include "data/xscramblecodec.h"
 
 namespace {
+// QString::fromUtf8(QByteArray) stops at the first NUL byte; scrambled text
+// holds one wherever the text matches the phrase.
+QString FromUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 // A scrambled character back to its byte: U+0000..U+007F and U+FF80..U+FFFF
 // are the only ones Scramble makes; anything else keeps its low byte.
 char ByteOf(QChar c)
@@ -50,7 +57,7 @@ QString XScrambleCodec::Scramble(const QString& text, const QString& passPhrase)
 
 QString XScrambleCodec::Unscramble(const QString& scrambled, const QString& passPhrase)
 {
-    return QString::fromUtf8(ScrambleBytes(ScrambledTextToBytes(scrambled), passPhrase.toUtf8()));
+    return FromUtf8(ScrambleBytes(ScrambledTextToBytes(scrambled), passPhrase.toUtf8()));
 }
 
 QByteArray XScrambleCodec::ScrambledContent(const QString& text, const QString& passPhrase)
@@ -70,15 +77,15 @@ QByteArray XScrambleCodec::ClearCodeContent(const QString& text)
 
 QString XScrambleCodec::ReadScrambledContent(const QByteArray& content, const QString& passPhrase)
 {
-    return QString::fromUtf8(ScrambleBytes(content, passPhrase.toUtf8()));
+    return FromUtf8(ScrambleBytes(content, passPhrase.toUtf8()));
 }
 
 QString XScrambleCodec::ReadScrambledUtf8Content(const QByteArray& content, const QString& passPhrase)
 {
-    return Unscramble(QString::fromUtf8(content), passPhrase);
+    return Unscramble(FromUtf8(content), passPhrase);
 }
 
 QString XScrambleCodec::ReadClearCodeContent(const QByteArray& content)
 {
-    return QString::fromUtf8(content);
+    return FromUtf8(content);
 }
