@@ -25,7 +25,7 @@ ZLithologySymbol::~ZLithologySymbol() = default;
 
 // Each line is simplified; empty lines, lines starting with "#" and lines
 // starting with a double quote are skipped. The rest is split at ";" (empty
-// parts dropped): code; x; y; width; height; description. A line with fewer
+// parts dropped): code; x; y; width; height; description, each trimmed. A line with fewer
 // than five fields maps its code to a small default rectangle and is not
 // listed; codes with "-" (combined materials) are mapped but not listed; a
 // repeated code keeps its first place in the list and its last rectangle.
@@ -33,6 +33,7 @@ bool ZLithologySymbol::LoadDefinitions(const QString& path, QString* error)
 {
     codes.clear();
     descriptions.clear();
+    symbolRects.clear(); // a file read replaces the whole table
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         if (error)
@@ -53,7 +54,8 @@ bool ZLithologySymbol::LoadDefinitions(const QString& path, QString* error)
         const QStringList fields = line.split(separator, Qt::SkipEmptyParts);
         if (fields.isEmpty())
             continue;
-        const QString code = fields[0].toUpper();
+        // Blanks around a separator belong to neither field.
+        const QString code = fields[0].trimmed().toUpper();
         if (fields.size() < 5) {
             symbolRects.insert(code, QRect(2, 2, 15, 15));
             continue;
@@ -73,7 +75,7 @@ bool ZLithologySymbol::LoadDefinitions(const QString& path, QString* error)
         symbolRects.insert(code, QRect(numbers[0], numbers[1], numbers[2], numbers[3]));
         if (!codes.contains(code) && !code.contains(QLatin1Char('-'))) {
             codes.append(code);
-            descriptions.append(fields.size() >= 6 ? fields[5] : code);
+            descriptions.append(fields.size() >= 6 ? fields[5].trimmed() : code);
         }
     }
     return ok;
@@ -86,6 +88,8 @@ QImage ZLithologySymbol::GetPatternImage(const QString& code) const
         return BlankPattern();
     // A rectangle from a damaged file may reach outside the atlas or be
     // empty; only the part on the atlas is cut out.
+    if (!it.value().isValid())
+        return BlankPattern();
     const QRect rect = it.value().intersected(atlas.rect());
     if (rect.isEmpty())
         return BlankPattern();

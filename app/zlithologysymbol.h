@@ -18,7 +18,7 @@ public:
     ZLithologySymbol();
     virtual ~ZLithologySymbol();
 
-    // Reads a definition file into the table (the rules in the .cpp). False
+    // Reads a definition file in place of the table (rules in the .cpp). False
     // when the file cannot be opened or a rectangle field is not a number
     // (that field reads as 0); *error names the first problem.
     bool LoadDefinitions(const QString& path, QString* error = nullptr);
