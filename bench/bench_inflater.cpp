@@ -1,0 +1,110 @@
+// Unpacking a large service payload: XUtility::inflater against zlib's own
+// streaming inflate (16 KB output steps appended to a byte array) on the same
+// 100 MB gzip stream.
+#include "data/xutility.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "qmxbench.h"
+
+namespace {
+constexpr qint64 kPayloadBytes = qint64(100) << 20;
+
+// Time-series records as the service packs them: well id, time, value, flag.
+// The values' random digits keep the stream from shrinking much.
+void FillRecords(QRandomGenerator& rng, double* clock, QByteArray* block)
+{
+    block->resize(1 << 20);
+    char* p = block->data();
+    const char* end = p + block->size() - 21;
+    while (p <= end) {
+        qToLittleEndian<qint32>(qint32(rng.bounded(5000)), p);
+        *clock += 86400.0 * (1 + rng.bounded(30));
+        qToLittleEndian<double>(*clock, p + 4);
+        qToLittleEndian<double>(double(rng.bounded(100000)) / 100.0, p + 12);
+        p[20] = char(rng.bounded(3));
+        p += 21;
+    }
+    block->resize(int(p - block->data()));
+}
+
+const QByteArray& Payload()
+{
+    static const QByteArray payload = [] {
+        QByteArray out;
+        z_stream s{};
+        deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+        QRandomGenerator rng(1900);
+        double clock = 0;
+        QByteArray block;
+        QByteArray buffer(1 << 20, '\0');
+        qint64 plain = 0;
+        for (bool last = false; !last;) {
+            FillRecords(rng, &clock, &block);
+            plain += block.size();
+            last = qint64(s.total_out) + (1 << 20) >= kPayloadBytes;
+            s.next_in = reinterpret_cast<Bytef*>(block.data());
+            s.avail_in = uInt(block.size());
+            int rc;
+            do {
+                s.next_out = reinterpret_cast<Bytef*>(buffer.data());
+                s.avail_out = uInt(buffer.size());
+                rc = deflate(&s, last ? Z_FINISH : Z_NO_FLUSH);
+                out.append(buffer.constData(), int(buffer.size() - int(s.avail_out)));
+            } while (s.avail_out == 0 || (last && rc != Z_STREAM_END));
+        }
+        deflateEnd(&s);
+        std::printf("payload: %.1f MB gzip, %.1f MB unpacked\n", out.size() / 1048576.0, plain / 1048576.0);
+        return out;
+    }();
+    return payload;
+}
+
+void BM_Inflater(benchmark::State& state)
+{
+    const QByteArray& payload = Payload();
+    for (auto _ : state) {
+        QByteArray out;
+        if (!XUtility::inflater(payload, &out))
+            state.SkipWithError("inflater failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * payload.size());
+}
+
+void BM_ZlibStreamingInflate(benchmark::State& state)
+{
+    const QByteArray& payload = Payload();
+    for (auto _ : state) {
+        QByteArray out;
+        z_stream s{};
+        inflateInit2(&s, 31);
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(payload.constData()));
+        s.avail_in = uInt(payload.size());
+        char chunk[16384];
+        int rc;
+        do {
+            s.next_out = reinterpret_cast<Bytef*>(chunk);
+            s.avail_out = sizeof chunk;
+            rc = inflate(&s, Z_NO_FLUSH);
+            out.append(chunk, int(sizeof chunk - s.avail_out));
+        } while (rc == Z_OK);
+        inflateEnd(&s);
+        if (rc != Z_STREAM_END)
+            state.SkipWithError("inflate failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * payload.size());
+}
+} // namespace
+
+BENCHMARK(BM_Inflater)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibStreamingInflate)->Unit(benchmark::kMillisecond);
+QMX_BENCH_COMPARE(BM_Inflater, BM_ZlibStreamingInflate);
+QMX_BENCH_MAIN()
