@@ -1,6 +1,7 @@
 #include "data/xutility.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -177,10 +178,10 @@ bool XUtility::IsPointInPolygon(const ZPolygon2D& polygon, const ZPoint2D& point
     const int parts = polygon.partStarts.size();
     for (int part = 0; part < parts; ++part) {
         const int first = polygon.partStarts.at(part);
-        const int end = part + 1 < parts ? polygon.partStarts.at(part + 1) : count;
-        // A part start that points outside the vertices (or behind its
-        // predecessor) comes from a damaged record: skip that part.
-        if (first < 0 || first >= count || end <= first || end > count)
+        const int end = part + 1 < parts ? std::min(polygon.partStarts.at(part + 1), count) : count;
+        // A part start outside the vertices (or behind its predecessor) comes
+        // from a damaged record: that part is skipped, never read past.
+        if (first < 0 || first >= count || end <= first)
             continue;
         const int n = end - first;
         ZPoint2D p1 = v.at(first);
