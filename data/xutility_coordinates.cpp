@@ -79,26 +79,32 @@ enum class Kind { Geodetic, Utm, EquidistantCylindrical, Mercator };
 struct Side
 {
     Kind kind;
-    QByteArray datum; // ISO-8859-1 bytes, as the tables hold them
+    QString datum; // handed to the engine as ISO-8859-1 bytes
     long utmZone = 0;
     long utmOverride = 0;
+
+    bool operator==(const Side& other) const
+    {
+        return kind == other.kind && utmZone == other.utmZone && utmOverride == other.utmOverride
+            && datum == other.datum;
+    }
 };
 
 Side Geodetic(const QString& datum)
 {
-    return Side{Kind::Geodetic, datum.toLatin1()};
+    return Side{Kind::Geodetic, datum};
 }
 Side Utm(const QString& datum, long zone = 0, long override = 0)
 {
-    return Side{Kind::Utm, datum.toLatin1(), zone, override};
+    return Side{Kind::Utm, datum, zone, override};
 }
 Side Projected(const QString& datum)
 {
-    return Side{Kind::EquidistantCylindrical, datum.toLatin1()};
+    return Side{Kind::EquidistantCylindrical, datum};
 }
 Side Mercator(const QString& datum)
 {
-    return Side{Kind::Mercator, datum.toLatin1()};
+    return Side{Kind::Mercator, datum};
 }
 
 std::unique_ptr<ccs::CoordinateSystemParameters> MakeParameters(const Side& side)
@@ -122,7 +128,7 @@ std::unique_ptr<ccs::CoordinateSystemParameters> MakeParameters(const Side& side
 QByteArray SideKey(const Side& side)
 {
     return QByteArray::number(int(side.kind)) + ':' + QByteArray::number(qlonglong(side.utmZone)) + ':'
-        + QByteArray::number(qlonglong(side.utmOverride)) + ':' + side.datum;
+        + QByteArray::number(qlonglong(side.utmOverride)) + ':' + side.datum.toLatin1();
 }
 
 // A GEOTRANS conversion set up for one pair of sides. Setting one up loads
@@ -145,6 +151,29 @@ quint32 GetEngine(const Side& from, const Side& to, std::shared_ptr<Engine>* eng
 {
     if (!EnsureTables())
         return XUtility::CoordinateTablesMissing;
+    // Import and drawing convert long runs of points between the same two
+    // systems: each thread remembers its last few engines, which spares the
+    // shared table's lock and key on every point.
+    struct Recent
+    {
+        Side from, to;
+        std::shared_ptr<Engine> engine;
+    };
+    constexpr int kRecent = 4;
+    thread_local Recent recent[kRecent];
+    thread_local int nextRecent = 0;
+    for (const Recent& r : recent) {
+        if (r.engine && r.from == from && r.to == to) {
+            *engine = r.engine;
+            return XUtility::CoordinateOk;
+        }
+    }
+    const auto remember = [&](const std::shared_ptr<Engine>& e) {
+        recent[nextRecent] = Recent{from, to, e};
+        nextRecent = (nextRecent + 1) % kRecent;
+        *engine = e;
+    };
+
     static std::mutex cacheMutex;
     static std::map<QByteArray, std::shared_ptr<Engine>> cache;
     const QByteArray key = SideKey(from) + '>' + SideKey(to);
@@ -152,16 +181,18 @@ quint32 GetEngine(const Side& from, const Side& to, std::shared_ptr<Engine>* eng
         std::lock_guard<std::mutex> lock(cacheMutex);
         const auto it = cache.find(key);
         if (it != cache.end()) {
-            *engine = it->second;
+            remember(it->second);
             return XUtility::CoordinateOk;
         }
     }
     auto created = std::make_shared<Engine>();
     created->sourceParameters = MakeParameters(from);
     created->targetParameters = MakeParameters(to);
+    const QByteArray fromCode = from.datum.toLatin1();
+    const QByteArray toCode = to.datum.toLatin1();
     try {
         created->service = std::make_unique<ccs::CoordinateConversionService>(
-            from.datum.constData(), created->sourceParameters.get(), to.datum.constData(),
+            fromCode.constData(), created->sourceParameters.get(), toCode.constData(),
             created->targetParameters.get());
     } catch (ccs::CoordinateConversionException& e) {
         const QByteArray message = QByteArray(e.getMessage()).toLower();
@@ -173,7 +204,7 @@ quint32 GetEngine(const Side& from, const Side& to, std::shared_ptr<Engine>* eng
     if (cache.size() >= kMaxEngines)
         cache.clear();
     auto inserted = cache.emplace(key, created);
-    *engine = inserted.first->second;
+    remember(inserted.first->second);
     return XUtility::CoordinateOk;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Accuracy.h"
 #include "CoordinateConversionException.h"
@@ -153,6 +155,7 @@ private slots:
     void invalidInput_data();
     void invalidInput();
     void missingTables();
+    void concurrentConversions();
     void projectToMapCoordinates_data();
     void projectToMapCoordinates();
     void projectToMapCoordinatesWithoutLookup();
@@ -529,6 +532,35 @@ void TestXUtilityCoordinates::missingTables()
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("datum tables were not found")), qPrintable(output));
+}
+
+void TestXUtilityCoordinates::concurrentConversions()
+{
+    // Threads sharing the engines (and each other's datum pairs) get the
+    // results a single thread gets.
+    const QStringList datums = {NAD27, QStringLiteral("NAR-C"), QStringLiteral("EUR-M"), WGE};
+    constexpr int kPerThread = 3000;
+    const auto run = [&datums](int seed, std::vector<double>* out) {
+        out->resize(kPerThread * 2);
+        for (int i = 0; i < kPerThread; ++i) {
+            const QString& datum = datums.at((i + seed) % datums.size());
+            double x = 0, y = 0;
+            XUtility::GeodeticToMap(30 + (i % 17), -120 + (i % 50), datum, x, y, WGE);
+            (*out)[2 * i] = x;
+            (*out)[2 * i + 1] = y;
+        }
+    };
+    std::vector<std::vector<double>> expected(4), actual(4);
+    for (int t = 0; t < 4; ++t)
+        run(t, &expected[t]);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(run, t, &actual[t]);
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < 4; ++t)
+        QVERIFY(actual[t] == expected[t]);
+    QVERIFY(expected[0][0] != 0);
 }
 
 void TestXUtilityCoordinates::projectToMapCoordinates_data()
