@@ -5,8 +5,14 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
+
+#include <functional>
+
+#include "data/zpoint2d.h"
+#include "data/zpolygon2d.h"
 
 class XUtility
 {
@@ -71,8 +77,96 @@ public:
     // --- Run-time log and error reports -------------------------------------
 
     // --- Coordinate conversions ---------------------------------------------
+    // Map coordinates: Mercator on WGS 84 ("WGE"), origin latitude 0, central
+    // meridian 0, scale factor 1, no false easting or northing. Datums are
+    // GEOTRANS datum codes ("WGE", "NAS-C", "NAR-C", ...). Every conversion
+    // returns 0 on success, otherwise a sum of the CoordinateStatus flags of
+    // the steps that failed; a failed conversion leaves its outputs unchanged.
+    enum CoordinateStatus : quint32 {
+        CoordinateOk = 0,
+        CoordinateTablesMissing = 0x01,     // the engine's datum tables were not found
+        CoordinateInvalidDatum = 0x02,      // a datum code the tables do not know
+        CoordinateInvalidParameters = 0x04, // the engine refused the projection setup
+        CoordinateInputError = 0x08,        // input outside its valid range (or not a number)
+        CoordinateOutputError = 0x10        // result outside the output system's range
+    };
+    static quint32 ConvertDatum(double latitude, double longitude, const QString& from,
+                                double& outLatitude, double& outLongitude, const QString& to);
+    static quint32 GeodeticToMap(double latitude, double longitude, const QString& from,
+                                 double& x, double& y, const QString& to);
+    static quint32 GeodeticToUTM(double latitude, double longitude, const QString& from,
+                                 double& easting, double& northing, int& zone, QString& hemisphere,
+                                 const QString& to);
+    static quint32 MapToGeodetic(double x, double y, const QString& from,
+                                 double& latitude, double& longitude, const QString& to);
+    static quint32 MapToUTM(double x, double y, const QString& from,
+                            double& easting, double& northing, int& zone, QString& hemisphere,
+                            const QString& to);
+    static quint32 MapToProjected(double x, double y, const QString& from,
+                                  double& easting, double& northing, const QString& to);
+    static quint32 ProjectedToMap(double easting, double northing, const QString& from,
+                                  double& x, double& y, const QString& to);
+    static quint32 UTMToGeodetic(double easting, double northing, char hemisphere, int zone,
+                                 const QString& from, double& latitude, double& longitude,
+                                 const QString& to);
+    // Note the order: zone before hemisphere here, unlike UTMToGeodetic and ConvertUTM.
+    static quint32 UTMToMap(double easting, double northing, int zone, char hemisphere,
+                            const QString& from, double& x, double& y, const QString& to);
+    static quint32 ConvertUTM(double easting, double northing, char hemisphere, int zone,
+                              const QString& from, double& outEasting, double& outNorthing,
+                              int& outZone, QString& outHemisphere, const QString& to);
+
+    // One entry of the project's coordinate-system list, with the fields of
+    // the service's coordinate-system record. ProjectionID: 1 UTM,
+    // 2 equidistant cylindrical, 3 geographic, 4 map coordinates.
+    struct CoordinateSystemRecord {
+        int CoordinateSystemId = 0;
+        int ProjectionID = 0;
+        int DatumID = 0;
+        int ZoneNumber = 0;
+        double FalseEasting = 0;
+        double FalseNorthing = 0;
+        QString Hemisphere;
+    };
+    // The application state installs these once it has loaded the project's
+    // coordinate-system and horizontal-datum lists: the first finds a system
+    // by id (false when the project has none with that id), the second gives
+    // the datum code of a datum id (empty when unknown).
+    using CoordinateSystemLookup = std::function<bool(int coordinateSystemId, CoordinateSystemRecord* record)>;
+    using DatumCodeLookup = std::function<QString(int datumId)>;
+    static void SetCoordinateSystemLookup(CoordinateSystemLookup systems, DatumCodeLookup datumCodes);
+    // Converts a point of one of the project's coordinate systems to map
+    // coordinates in place: 0 on success, 1 for an unknown system or a map
+    // point outside the map's range, otherwise the conversion's code.
+    static quint32 ProjectToMapCoordinates(int coordinateSystemId, double* x, double* y, bool applyOffsets);
+
+    // Cells of a polar stereographic grid (true at 60 degrees); the origin is
+    // column 1, row 1. A negative mesh length means a southern grid.
+    static int LatLonToPolarGrid(double latitude, double longitude, int& column, int& row,
+                                 double originLatitude, double originLongitude, double meshLength,
+                                 double standardLongitude, double earthRadius);
+    static int PolarGridToLatLon(double& latitude, double& longitude, double column, double row,
+                                 double originLatitude, double originLongitude, double meshLength,
+                                 double standardLongitude, double earthRadius);
 
     // --- Geodesy and plane geometry -----------------------------------------
+    // Spherical formulas use a radius of 6378137 m; angles in degrees unless
+    // the point lists say radians.
+    static double HaversineDistance(double latitude1, double longitude1, double latitude2, double longitude2);
+    // WGS 84 ellipsoidal distance in metres; -1 when the iteration does not
+    // converge (nearly antipodal points).
+    static double VincentyDistance(double latitude1, double longitude1, double latitude2, double longitude2);
+    // Points: x = longitude, y = latitude, in radians; the ring closes itself.
+    static double SphericalPolygonArea(const QList<ZPoint2D>& points);
+    static double MetresToRadians(double distance);
+    static ZPoint2D DestinationPoint(const ZPoint2D& start, double bearing, double angularDistance);
+    static double DirectionAngle(double x1, double y1, double x2, double y2);
+    static double PointSegmentDistanceSquared(double px, double py, double x1, double y1, double x2, double y2);
+    static bool IsPointInPolygon(const ZPolygon2D& polygon, const ZPoint2D& point);
+    static bool IsCounterClockwise(const ZPoint2D& a, const ZPoint2D& b, const ZPoint2D& c);
+    // Intersection of the infinite lines through the first two points of each
+    // list; both coordinates are the largest double when there is none.
+    static ZPoint2D LineIntersection(const QList<ZPoint2D>& line1, const QList<ZPoint2D>& line2);
 
     // --- Spreadsheet books --------------------------------------------------
 

@@ -1,0 +1,20 @@
+#pragma once
+// A polygon of one or more parts in map coordinates: the vertices of all
+// parts in one list, and the index of the first vertex of each part (a part
+// runs to the next part's start, the last part to the last vertex).
+
+#include "data/zpoint2d.h"
+
+#include <QList>
+
+class ZPolygon2D
+{
+public:
+    ZPolygon2D() = default;
+    ZPolygon2D(const ZPolygon2D&) = default;
+    ZPolygon2D& operator=(const ZPolygon2D&) = default;
+    virtual ~ZPolygon2D();
+
+    QList<ZPoint2D> vertices;
+    QList<qint32> partStarts;
+};
