@@ -148,9 +148,9 @@ char* DataService2SoapProxy::soap_sprint_fault(char* buf, size_t len)
     return ::soap_sprint_fault(this, buf, len);
 }
 
-template <class Serialize, class Put, class Get>
+template <class Serialize, class Put, class Get, class Clear>
 int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, const char* operation,
-                                  Serialize serialize, Put put, Get get)
+                                  Serialize serialize, Put put, Get get, Clear clear)
 {
     struct soap* const ctx = this;
     if (endpoint)
@@ -159,6 +159,10 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         m_defaultEndpoint = XSettings::Value(QStringLiteral("Service/Endpoint")).toString().toStdString();
         soap_endpoint = m_defaultEndpoint.c_str();
     }
+    // gSOAP reads an empty endpoint as standard input and output: the request,
+    // account and all, would go to the console. No endpoint is a failed call.
+    if (!*soap_endpoint)
+        return soap_set_sender_error(ctx, "No service endpoint", nullptr, SOAP_TCP_ERROR);
     if (!action) {
         m_action = m_namespace + '/' + operation;
         action = m_action.c_str();
@@ -192,6 +196,13 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         return soap_recv_fault(ctx, 0);
     if (soap_body_end_in(ctx) || soap_envelope_end_in(ctx) || soap_end_recv(ctx))
         return soap_closesock(ctx);
+    // gSOAP reads a reply under an error status as long as the envelope is
+    // good; an HTTP status other than success is a failed call all the same.
+    if (ctx->status < 200 || ctx->status > 299) {
+        clear();
+        soap_closesock(ctx);
+        return ctx->error = ctx->status;
+    }
     return soap_closesock(ctx);
 }
 
@@ -205,7 +216,8 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         return Invoke(                                                                             \
             endpoint, action, #Op, [&] { soap_serialize___ns1__##Op(this, &message); },            \
             [&] { return soap_put___ns1__##Op(this, &message, "-ns1:" #Op, ""); },                  \
-            [&] { response.soap_get(this, "ns1:" #Op "Response", nullptr); });                     \
+            [&] { response.soap_get(this, "ns1:" #Op "Response", nullptr); },                      \
+            [&] { response.soap_default(this); });                                                 \
     }
 QMX_DATASERVICE2_OPERATIONS(QMX_DATASERVICE2_DEFINE)
 #undef QMX_DATASERVICE2_DEFINE

@@ -201,11 +201,12 @@ public:
 #undef QMX_DATASERVICE2_DECLARE
 
 private:
-    // The steps every operation shares; the three callables write the request
-    // body (count pass and send pass) and read the reply.
-    template <class Serialize, class Put, class Get>
+    // The steps every operation shares; the callables prepare and write the
+    // request body (count pass and send pass), read the reply, and empty it
+    // again when the reply came under an error status.
+    template <class Serialize, class Put, class Get, class Clear>
     int Invoke(const char* endpoint, const char* action, const char* operation,
-               Serialize serialize, Put put, Get get);
+               Serialize serialize, Put put, Get get, Clear clear);
     void InstallNamespaces();
 
     std::string m_defaultEndpoint; // what soap_endpoint points at when it fell back
