@@ -1,0 +1,3 @@
+#include "data/zpoint2d.h"
+
+ZPoint2D::~ZPoint2D() = default;
