@@ -1,0 +1,530 @@
+#include "store/objectstore.h"
+
+#include "data/xmessagesink.h"
+#include "data/xutility.h"
+#include "store/cppsqlite3exception.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QtEndian>
+
+namespace {
+
+const char* const kBlobColumns =
+    "(GuidKey varchar(512) primary key, t TIMESTAMP DEFAULT CURRENT_TIMESTAMP, Data BLOB);";
+const char* const kTextColumns =
+    "(GuidKey varchar(512) primary key, t TIMESTAMP DEFAULT CURRENT_TIMESTAMP, Data TEXT);";
+
+// Table and column names go into statement text as they are, so only plain
+// identifiers pass; anything else is refused before SQLite sees it.
+QByteArray Identifier(const QString& name)
+{
+    bool ok = !name.isEmpty();
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_')) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        const QByteArray detail = "not a valid table or column name: \"" + name.toUtf8() + '"';
+        throw CppSQLite3Exception(CppSQLite3Exception::CppSQLiteError, detail.constData());
+    }
+    return name.toLatin1();
+}
+
+QByteArray Now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
+}
+
+// qCompress layout: 4-byte big-endian length, then a zlib stream. The length
+// is checked against what deflate can achieve (about 1032:1) before anything
+// is allocated for it, so a damaged header cannot ask for gigabytes.
+QByteArray Uncompress(const unsigned char* data, int length)
+{
+    if (!data || length < 4)
+        return QByteArray();
+    const quint32 claimed = qFromBigEndian<quint32>(data);
+    if (claimed == 0)
+        return QByteArray();
+    if (quint64(claimed) > quint64(length - 4) * 1032 + 64)
+        return QByteArray();
+    return qUncompress(data, length);
+}
+
+// The wait cursor of long operations, shown only when there is a screen and
+// left to an outer operation that already shows it.
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        const QCursor* current = QGuiApplication::overrideCursor();
+        if (current && current->shape() == Qt::WaitCursor)
+            return;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_shown = true;
+    }
+    ~WaitCursor()
+    {
+        if (!m_shown)
+            return;
+        QGuiApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown = false;
+};
+
+} // namespace
+
+ObjectStore::ObjectStore(const QString& filePath)
+    : m_db(std::make_unique<CppSQLite3DB>()), m_filePath(filePath)
+{
+    try {
+        Open();
+        const struct { const char* name; const char* columns; } tables[] = {
+            {"Objects", kBlobColumns}, {"VersionControl", kTextColumns},
+            {"tempRasters", kBlobColumns}, {"Rasters", kBlobColumns}};
+        for (const auto& table : tables) {
+            if (!m_db->tableExists(table.name))
+                m_db->execute((QByteArray("CREATE TABLE ") + table.name + table.columns).constData());
+        }
+    } catch (const CppSQLite3Exception&) {
+        m_valid = false;
+    }
+    m_db->close();
+}
+
+ObjectStore::~ObjectStore() = default;
+
+void ObjectStore::SetCloseAfterEachCall(bool close)
+{
+    m_db->setCloseAllowed(close);
+    if (close)
+        m_db->close();
+}
+
+void ObjectStore::Open()
+{
+    // SQLite takes file names as UTF-8.
+    m_db->open(m_filePath.toUtf8().constData());
+}
+
+bool ObjectStore::Writable() const
+{
+    return XUtility::IsWritable(m_filePath);
+}
+
+void ObjectStore::ShowError(const CppSQLite3Exception& e) const
+{
+    XMessageSink::Show(XMessageSink::Warning,
+                       QStringLiteral("Error:\n%1").arg(QString::fromUtf8(e.errorMessage())));
+}
+
+void ObjectStore::ExecuteAtomically(const QByteArray& sql)
+{
+    m_db->execute("begin transaction;");
+    try {
+        m_db->execute(sql.constData());
+        m_db->execute("commit transaction;");
+    } catch (const CppSQLite3Exception&) {
+        // A connection held open must not stay inside the failed transaction.
+        try {
+            m_db->execute("rollback transaction;");
+        } catch (const CppSQLite3Exception&) {
+        }
+        throw;
+    }
+}
+
+bool ObjectStore::Exec(const QString& statement)
+{
+    if (!m_valid)
+        return false;
+    bool ok = false;
+    try {
+        Open();
+        m_db->execute(statement.toUtf8().constData());
+        ok = true;
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    m_db->close();
+    return ok;
+}
+
+bool ObjectStore::TableExists(const QString& table)
+{
+    if (!m_valid)
+        return false;
+    bool exists = false;
+    try {
+        Open();
+        exists = m_db->tableExists(table.toUtf8().constData());
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    m_db->close();
+    return exists;
+}
+
+bool ObjectStore::CreateTable(const QString& table)
+{
+    if (!Writable())
+        return false;
+    try {
+        return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kBlobColumns));
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+bool ObjectStore::CreateTextTable(const QString& table)
+{
+    if (!Writable())
+        return false;
+    try {
+        return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kTextColumns));
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+bool ObjectStore::DropTable(const QString& table)
+{
+    if (!Writable())
+        return false;
+    try {
+        return Exec(QString::fromLatin1("DROP TABLE " + Identifier(table) + ";"));
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+bool ObjectStore::ClearTable(const QString& table)
+{
+    if (!Writable())
+        return false;
+    try {
+        const QByteArray name = Identifier(table);
+        if (!TableExists(table))
+            return true;
+        return Exec(QString::fromLatin1("DELETE FROM " + name + ";"));
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+bool ObjectStore::CopyTable(const QString& source, const QString& target)
+{
+    if (!m_valid || !Writable())
+        return false;
+    bool ok = false;
+    try {
+        const QByteArray from = Identifier(source);
+        const QByteArray to = Identifier(target);
+        Open();
+        if (m_db->tableExists(from.constData())) {
+            // Emptying the target and filling it again is one step: a failure
+            // or a crash between the two must not leave it empty.
+            QByteArray sql;
+            if (m_db->tableExists(to.constData()))
+                sql = "DELETE FROM " + to + "; ";
+            sql += "INSERT INTO " + to + " SELECT * FROM " + from;
+            ExecuteAtomically(sql);
+            ok = true;
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    m_db->close();
+    return ok;
+}
+
+bool ObjectStore::RenameTable(const QString& source, const QString& target)
+{
+    if (!m_valid || !Writable())
+        return false;
+    bool ok = false;
+    try {
+        const QByteArray from = Identifier(source);
+        const QByteArray to = Identifier(target);
+        Open();
+        if (m_db->tableExists(from.constData())) {
+            // Dropping the old table and renaming the new one is one step, so
+            // the file never ends up without either.
+            QByteArray sql;
+            if (m_db->tableExists(to.constData()))
+                sql = "DROP TABLE " + to + "; ";
+            sql += "ALTER TABLE " + from + " RENAME TO " + to;
+            ExecuteAtomically(sql);
+            ok = true;
+        }
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    m_db->close();
+    return ok;
+}
+
+bool ObjectStore::DeleteKey(const QString& key, const QString& table)
+{
+    if (!m_valid || !Writable())
+        return false;
+    bool ok = false;
+    try {
+        const QByteArray sql = "Delete from " + Identifier(table) + " where GuidKey = ?";
+        Open();
+        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        statement.bindText(1, key.toUtf8().constData());
+        statement.execute();
+        statement.finalize();
+        ok = true;
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    m_db->close();
+    return ok;
+}
+
+bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QString& table)
+{
+    if (!m_valid || !Writable())
+        return false;
+    bool ok = false;
+    bool inTransaction = false;
+    try {
+        const QByteArray sql = "Replace into " + Identifier(table) + " VALUES(?,?,?);";
+        // Compressing before the file is locked keeps the lock short.
+        const QByteArray compressed = qCompress(data);
+        Open();
+        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        statement.bindText(1, key.toUtf8().constData());
+        statement.bindText(2, Now().constData());
+        statement.bindBlob(3, reinterpret_cast<const unsigned char*>(compressed.constData()), compressed.size());
+        m_db->execute("begin transaction;");
+        inTransaction = true;
+        const int changed = statement.execute();
+        m_db->execute("commit transaction;");
+        inTransaction = false;
+        statement.finalize();
+        ok = changed == 1;
+    } catch (const CppSQLite3Exception& e) {
+        if (inTransaction) {
+            try {
+                m_db->execute("rollback transaction;");
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
+        ShowError(e);
+    }
+    m_db->close();
+    return ok;
+}
+
+bool ObjectStore::WriteText(const QString& text, const QString& key, const QString& table)
+{
+    if (!m_valid || !Writable())
+        return false;
+    bool ok = false;
+    try {
+        const QByteArray sql = "Insert or Replace into " + Identifier(table) + " VALUES(?,?,?);";
+        Open();
+        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        statement.bindText(1, key.toUtf8().constData());
+        statement.bindText(2, Now().constData());
+        statement.bindText(3, text.toUtf8().constData());
+        statement.execute();
+        statement.finalize();
+        ok = true;
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    m_db->close();
+    return ok;
+}
+
+bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& table)
+{
+    // A record that is not there must not read as the caller's old bytes.
+    data.clear();
+    if (!m_valid)
+        return false;
+    try {
+        const QByteArray sql = "Select Data from " + Identifier(table) + " where GuidKey = ?;";
+        Open();
+        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        statement.bindText(1, key.toUtf8().constData());
+        CppSQLite3Query cursor = statement.execQuery();
+        while (!cursor.eof()) {
+            int length = 0;
+            const unsigned char* blob = cursor.blobValue(0, length);
+            data = Uncompress(blob, length);
+            cursor.nextRow();
+        }
+        cursor.finalize();
+        statement.finalize();
+    } catch (const CppSQLite3Exception&) {
+        data.clear();
+    }
+    m_db->close();
+    return !data.isEmpty();
+}
+
+bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& column, const QString& table)
+{
+    if (!m_valid)
+        return false;
+    bool ok = false;
+    try {
+        const QByteArray sql =
+            "Select " + Identifier(column) + " from " + Identifier(table) + " where GuidKey = ?;";
+        Open();
+        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        statement.bindText(1, key.toUtf8().constData());
+        CppSQLite3Query cursor = statement.execQuery();
+        if (!cursor.eof())
+            text = QString::fromUtf8(cursor.textValue(0));
+        cursor.finalize();
+        statement.finalize();
+        ok = true;
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    m_db->close();
+    return ok;
+}
+
+int ObjectStore::Count(const QString& key, const QString& table)
+{
+    if (!m_valid)
+        return 0;
+    int count = 0;
+    try {
+        QByteArray sql = "select count() from " + Identifier(table);
+        if (!key.isEmpty())
+            sql += " where GuidKey = ?;";
+        Open();
+        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        if (!key.isEmpty())
+            statement.bindText(1, key.toUtf8().constData());
+        CppSQLite3Query cursor = statement.execQuery();
+        count = cursor.intValue(0, 0);
+        cursor.finalize();
+        statement.finalize();
+    } catch (const CppSQLite3Exception&) {
+        count = 0;
+    }
+    m_db->close();
+    return count;
+}
+
+QStringList ObjectStore::SelectColumn(const QString& column, const QString& table, const QString& condition)
+{
+    QStringList rows;
+    if (!m_valid)
+        return rows;
+    try {
+        QByteArray sql = "Select " + Identifier(column) + " from " + Identifier(table);
+        if (!condition.isEmpty())
+            sql += " where " + condition.toUtf8();
+        Open();
+        CppSQLite3Query cursor = m_db->query(sql.constData());
+        while (!cursor.eof()) {
+            rows << QString::fromUtf8(cursor.textValue(0));
+            cursor.nextRow();
+        }
+        cursor.finalize();
+    } catch (const CppSQLite3Exception& e) {
+        rows.clear();
+        ShowError(e);
+    }
+    m_db->close();
+    return rows;
+}
+
+bool ObjectStore::QueryNumber(const QString& statement, double& number)
+{
+    number = 0;
+    if (!m_valid)
+        return false;
+    bool ok = false;
+    try {
+        Open();
+        CppSQLite3Query cursor = m_db->query(statement.toUtf8().constData());
+        if (!cursor.eof()) {
+            number = cursor.doubleValue(0, 0.0);
+            ok = true;
+        }
+        cursor.finalize();
+    } catch (const CppSQLite3Exception& e) {
+        qDebug().noquote() << e.errorMessage();
+    }
+    m_db->close();
+    return ok;
+}
+
+void ObjectStore::EnsureAutoVacuum()
+{
+    CppSQLite3Query cursor = m_db->query("PRAGMA auto_vacuum");
+    const bool off = !cursor.eof() && cursor.doubleValue(0, 0.0) == 0;
+    cursor.finalize();
+    // Switching it on takes a VACUUM; from then on SQLite shrinks the file
+    // itself after deletions.
+    if (off)
+        m_db->execute("PRAGMA auto_vacuum = 1; VACUUM");
+}
+
+bool ObjectStore::ExecAndCompact(const QString& statement)
+{
+    if (!m_valid || !Writable())
+        return false;
+    const WaitCursor cursor;
+    int changed = 0;
+    try {
+        Open();
+        changed = m_db->execute(statement.toUtf8().constData());
+        EnsureAutoVacuum();
+    } catch (const CppSQLite3Exception&) {
+    }
+    m_db->close();
+    return changed != 0;
+}
+
+bool ObjectStore::KeepNewest(const QString& table, int keep)
+{
+    // A negative count would make the OFFSET below 0 and delete every row.
+    if (!m_valid || !Writable() || keep < 0)
+        return false;
+    int deleted = 0;
+    try {
+        const QByteArray name = Identifier(table);
+        if (Count(QString(), table) <= keep)
+            return false;
+        const WaitCursor cursor;
+        Open();
+        const QByteArray sql = "DELETE FROM " + name + " WHERE ROWID IN (SELECT ROWID FROM " + name +
+                               " ORDER BY ROWID DESC LIMIT -1 OFFSET " + QByteArray::number(keep) + ")";
+        deleted = m_db->execute(sql.constData());
+        EnsureAutoVacuum();
+    } catch (const CppSQLite3Exception&) {
+    }
+    m_db->close();
+    return deleted != 0;
+}
