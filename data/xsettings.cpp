@@ -17,6 +17,10 @@ const QHash<QString, QVariant>& Defaults()
         // -- scrambling of SQL text and credentials
 
         // -- web services
+
+        // -- documents
+        // Whom the refusal of a document of another project asks the user to contact.
+        {QStringLiteral("Document/SupportContact"), QStringLiteral("the database administrator")},
     };
     return defaults;
 }
