@@ -6,7 +6,9 @@
 #include "qmxtest.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -136,6 +138,24 @@ private slots:
         QVERIFY(!store.ReadBlob(back, key, QStringLiteral("Objects")));
         QVERIFY(back.isEmpty());
         QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 1);
+    }
+
+    void nonAsciiFileName()
+    {
+        // SQLite takes file names as UTF-8; any other conversion would make
+        // the store write to a different file than the one the user chose.
+        const QString path = m_dir.filePath(QStringLiteral("Caf\u00e9 \u6c34\u4f4d.quill"));
+        {
+            ObjectStore store(path);
+            QVERIFY(store.IsValid());
+            QVERIFY(store.WriteBlob(QStringLiteral("k"), "v", QStringLiteral("Objects")));
+        }
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("Caf*")}, QDir::Files), QStringList(QFileInfo(path).fileName()));
+        ObjectStore again(path);
+        QByteArray data;
+        QVERIFY(again.ReadBlob(data, QStringLiteral("k"), QStringLiteral("Objects")));
+        QCOMPARE(data, QByteArray("v"));
     }
 
     void storedLayoutIsQCompress()

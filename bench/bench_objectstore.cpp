@@ -1,0 +1,255 @@
+// The keyed-blob store against the plainest use of SQLite: the same keys and
+// the same compressed bytes through one prepared statement in one transaction.
+// The store pays for what it promises (a transaction per write, the connection
+// opened per call unless held), so both ways of running it are measured.
+// Compression alone is measured separately, since both sides pay it.
+//
+// Arguments: row count / payload bytes. QMX_BENCH_STORE_DIVISOR=n divides the
+// row counts for a quick run.
+#include "store/objectstore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "qmxbench.h"
+
+namespace {
+
+int Rows(const benchmark::State& state)
+{
+    const int divisor = std::max(1, std::atoi(qgetenv("QMX_BENCH_STORE_DIVISOR").constData()));
+    return std::max(1, int(state.range(0)) / divisor);
+}
+
+// Payloads like the cached records: runs of repeated text between noise, so
+// zlib has work to do and the result is about half the size.
+const std::vector<QByteArray>& Payloads(int size)
+{
+    static std::map<int, std::vector<QByteArray>> cache;
+    auto& list = cache[size];
+    if (list.empty()) {
+        QRandomGenerator gen(size);
+        for (int p = 0; p < 16; ++p) {
+            QByteArray data(size, Qt::Uninitialized);
+            for (int i = 0; i < size; ++i)
+                data[i] = (i / 48) % 2 ? char(gen.bounded(256)) : "1987-06-01 12.75 ft;"[i % 20];
+            list.push_back(data);
+        }
+    }
+    return list;
+}
+
+QString Key(int i)
+{
+    return QStringLiteral("{0c7d9a2e-5b1f-4e88-a0c3-%1}").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString path;
+    Fixture() : path(dir.filePath(QStringLiteral("bench.db"))) { ObjectStore create(path); }
+};
+
+void SetCounters(benchmark::State& state, int rows, int size)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * rows);
+    state.SetBytesProcessed(int64_t(state.iterations()) * rows * size);
+}
+
+void StoreWrite(benchmark::State& state, bool hold)
+{
+    const int rows = Rows(state);
+    const int size = int(state.range(1));
+    const auto& payloads = Payloads(size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fixture = std::make_unique<Fixture>();
+        ObjectStore store(fixture->path);
+        store.SetCloseAfterEachCall(!hold);
+        state.ResumeTiming();
+        for (int i = 0; i < rows; ++i) {
+            if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects")))
+                state.SkipWithError("WriteBlob failed");
+        }
+        state.PauseTiming();
+        fixture.reset();
+        state.ResumeTiming();
+    }
+    SetCounters(state, rows, size);
+}
+
+void BM_StoreWrite(benchmark::State& state) { StoreWrite(state, false); }
+void BM_StoreWriteHeld(benchmark::State& state) { StoreWrite(state, true); }
+
+void BM_PlainWrite(benchmark::State& state)
+{
+    const int rows = Rows(state);
+    const int size = int(state.range(1));
+    const auto& payloads = Payloads(size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fixture = std::make_unique<Fixture>();
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open(fixture->path.toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "replace into Objects values(?,?,?);", -1, &st, nullptr);
+        sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
+        for (int i = 0; i < rows; ++i) {
+            const QByteArray key = Key(i).toUtf8();
+            const QByteArray compressed = qCompress(payloads[i % payloads.size()]);
+            sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, "2024-05-01T10:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_blob(st, 3, compressed.constData(), compressed.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                state.SkipWithError("insert failed");
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        state.PauseTiming();
+        fixture.reset();
+        state.ResumeTiming();
+    }
+    SetCounters(state, rows, size);
+}
+
+// A file holding every row, written once per benchmark.
+std::unique_ptr<Fixture> Filled(int rows, int size)
+{
+    auto fixture = std::make_unique<Fixture>();
+    const auto& payloads = Payloads(size);
+    sqlite3* db = nullptr;
+    sqlite3_open(fixture->path.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "replace into Objects values(?,'2024-05-01T10:00:00',?);", -1, &st, nullptr);
+    sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray key = Key(i).toUtf8();
+        const QByteArray compressed = qCompress(payloads[i % payloads.size()]);
+        sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 2, compressed.constData(), compressed.size(), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return fixture;
+}
+
+void StoreRead(benchmark::State& state, bool hold)
+{
+    const int rows = Rows(state);
+    const int size = int(state.range(1));
+    const auto fixture = Filled(rows, size);
+    ObjectStore store(fixture->path);
+    store.SetCloseAfterEachCall(!hold);
+    QByteArray data;
+    for (auto _ : state) {
+        for (int i = 0; i < rows; ++i) {
+            if (!store.ReadBlob(data, Key(i), QStringLiteral("Objects")) || data.size() != size)
+                state.SkipWithError("ReadBlob failed");
+        }
+    }
+    SetCounters(state, rows, size);
+}
+
+void BM_StoreRead(benchmark::State& state) { StoreRead(state, false); }
+void BM_StoreReadHeld(benchmark::State& state) { StoreRead(state, true); }
+
+void BM_PlainRead(benchmark::State& state)
+{
+    const int rows = Rows(state);
+    const int size = int(state.range(1));
+    const auto fixture = Filled(rows, size);
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(fixture->path.toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "select Data from Objects where GuidKey = ?;", -1, &st, nullptr);
+        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
+        for (int i = 0; i < rows; ++i) {
+            const QByteArray key = Key(i).toUtf8();
+            sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_ROW)
+                state.SkipWithError("select failed");
+            const QByteArray data = qUncompress(static_cast<const uchar*>(sqlite3_column_blob(st, 0)),
+                                                sqlite3_column_bytes(st, 0));
+            if (data.size() != size)
+                state.SkipWithError("uncompress failed");
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    SetCounters(state, rows, size);
+}
+
+// Compression and decompression alone, for the same rows.
+void BM_Compress(benchmark::State& state)
+{
+    const int rows = Rows(state);
+    const int size = int(state.range(1));
+    const auto& payloads = Payloads(size);
+    for (auto _ : state) {
+        for (int i = 0; i < rows; ++i)
+            benchmark::DoNotOptimize(qCompress(payloads[i % payloads.size()]));
+    }
+    SetCounters(state, rows, size);
+}
+
+void BM_Uncompress(benchmark::State& state)
+{
+    const int rows = Rows(state);
+    const int size = int(state.range(1));
+    std::vector<QByteArray> compressed;
+    for (const QByteArray& p : Payloads(size))
+        compressed.push_back(qCompress(p));
+    for (auto _ : state) {
+        for (int i = 0; i < rows; ++i)
+            benchmark::DoNotOptimize(qUncompress(compressed[i % compressed.size()]));
+    }
+    SetCounters(state, rows, size);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({10000, 65536})->Args({100000, 1024})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_Compress)->Apply(Sizes);
+BENCHMARK(BM_Uncompress)->Apply(Sizes);
+BENCHMARK(BM_PlainWrite)->Apply(Sizes);
+BENCHMARK(BM_StoreWrite)->Apply(Sizes);
+BENCHMARK(BM_StoreWriteHeld)->Apply(Sizes);
+BENCHMARK(BM_PlainRead)->Apply(Sizes);
+BENCHMARK(BM_StoreRead)->Apply(Sizes);
+BENCHMARK(BM_StoreReadHeld)->Apply(Sizes);
+
+#define QMX_STORE_PAIR(ours, plain, args) \
+    static const bool qmx_pair_##ours##_##plain##_##args = qmxbench::ComparePair(#ours "/" QMX_ARGS_##args "/iterations:1/real_time", #plain "/" QMX_ARGS_##args "/iterations:1/real_time")
+#define QMX_ARGS_big "10000/65536"
+#define QMX_ARGS_small "100000/1024"
+QMX_STORE_PAIR(BM_StoreWrite, BM_PlainWrite, big);
+QMX_STORE_PAIR(BM_StoreWrite, BM_PlainWrite, small);
+QMX_STORE_PAIR(BM_StoreWriteHeld, BM_PlainWrite, big);
+QMX_STORE_PAIR(BM_StoreWriteHeld, BM_PlainWrite, small);
+QMX_STORE_PAIR(BM_StoreRead, BM_PlainRead, big);
+QMX_STORE_PAIR(BM_StoreRead, BM_PlainRead, small);
+QMX_STORE_PAIR(BM_StoreReadHeld, BM_PlainRead, big);
+QMX_STORE_PAIR(BM_StoreReadHeld, BM_PlainRead, small);
+QMX_BENCH_MAIN()
