@@ -30,6 +30,10 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Security/PassPhrase"), QStringLiteral("WhereDoesTheWaterGo?DownTheDeepWellAndUpAgain!")},
 
         // -- web services
+
+        // -- documents
+        // Whom the refusal of a document of another project asks the user to contact.
+        {QStringLiteral("Document/SupportContact"), QStringLiteral("the database administrator")},
     };
     return defaults;
 }

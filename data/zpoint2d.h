@@ -1,15 +1,13 @@
 #pragma once
-// A point of the plane (map coordinates, or longitude and latitude where a
-// caller says so).
+// A point in map coordinates (or in window pixels where the user says so).
 
 class ZPoint2D
 {
 public:
     ZPoint2D() = default;
-    ZPoint2D(const ZPoint2D&) = default;
-    ZPoint2D& operator=(const ZPoint2D&) = default;
+    ZPoint2D(double xValue, double yValue) : x(xValue), y(yValue) {}
     virtual ~ZPoint2D();
 
-    double x = 0;
-    double y = 0;
+    double x = 0.0;
+    double y = 0.0;
 };

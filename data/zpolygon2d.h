@@ -1,11 +1,13 @@
 #pragma once
-// A polygon of one or more parts in map coordinates: the vertices of all
-// parts in one list, and the index of the first vertex of each part (a part
-// runs to the next part's start, the last part to the last vertex).
+// A polygon of one or more parts in map coordinates: the query and selection
+// area of the point layers. Each entry of partStarts is the index of the first
+// vertex of a part; a part runs to the next part's start, the last one to the
+// last vertex.
 
 #include "data/zpoint2d.h"
 
 #include <QList>
+#include <QtGlobal>
 
 class ZPolygon2D
 {

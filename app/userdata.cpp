@@ -1,0 +1,5 @@
+#include "app/userdata.h"
+
+UserData::UserData() = default;
+
+UserData::~UserData() = default;

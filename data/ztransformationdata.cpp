@@ -1,0 +1,5 @@
+#include "data/ztransformationdata.h"
+
+ZTransformationData::ZTransformationData() = default;
+
+ZTransformationData::~ZTransformationData() = default;

@@ -1,0 +1,118 @@
+#include "store/documentprobe.h"
+
+#include "app/gappdata.h"
+#include "data/zobjectdata.h"
+#include "store/cppsqlite3db.h"
+#include "store/cppsqlite3exception.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QFileInfo>
+
+namespace {
+constexpr double kVersionEpsilon = 1e-9;
+
+QByteArray ReadDataColumn(CppSQLite3DB& db, const char* table, const char* key)
+{
+    const QByteArray sql = QByteArray("select Data from ") + table + " where GuidKey = ?";
+    CppSQLite3Statement statement = db.prepareStatement(sql.constData());
+    statement.bindText(1, key);
+    CppSQLite3Query cursor = statement.execQuery();
+    QByteArray value;
+    if (!cursor.eof()) {
+        int length = 0;
+        const unsigned char* data = cursor.blobValue(0, length);
+        if (data && length > 0)
+            value = QByteArray(reinterpret_cast<const char*>(data), length);
+    }
+    cursor.finalize();
+    statement.finalize();
+    return value;
+}
+} // namespace
+
+int DocumentProbe::StreamVersionFor(const QString& magicNumber)
+{
+    bool ok = false;
+    const int number = magicNumber.toInt(&ok, 10);
+    return (ok && number == int(0xA0A00100u)) ? 6 : 12;
+}
+
+DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        m_result = Missing;
+        return;
+    }
+    QByteArray globalData;
+    try {
+        CppSQLite3DB db;
+        db.open(QFile::encodeName(path).constData());
+        // The first read of the schema fails on a file that is not a database.
+        const bool objects = db.tableExists("Objects");
+        const bool versionControl = db.tableExists("VersionControl");
+        m_allTables = objects && versionControl && db.tableExists("Rasters") && db.tableExists("tempRasters");
+        if (!objects || !versionControl) {
+            m_result = MissingTables;
+            return;
+        }
+        m_streamVersion = StreamVersionFor(QString::fromUtf8(ReadDataColumn(db, "VersionControl", "Magic Number")));
+        globalData = ReadDataColumn(db, "Objects", "GlobalData");
+    } catch (const CppSQLite3Exception&) {
+        m_result = NotADatabase;
+        return;
+    }
+
+    const QByteArray record = qUncompress(globalData);
+    QDataStream in(record);
+    in.setVersion(m_streamVersion);
+    QString fileName, documentPath, ignored;
+    in >> fileName >> documentPath >> ignored >> m_version;
+    if (in.status() != QDataStream::Ok) {
+        m_result = Damaged;
+        return;
+    }
+    const double v = ZObjectData::VersionNumber(m_version);
+    if (v > ZObjectData::VersionNumber(GAppData::GlobalDataVersion()) + kVersionEpsilon) {
+        m_result = NewerVersion;
+        return;
+    }
+    // Database and project exactly as the global data reader derives them.
+    if (v >= 1.03 - kVersionEpsilon) {
+        qint32 userID = 0, project = 0;
+        QString fullName;
+        in >> userID >> fullName >> project;
+        m_projectID = project;
+    }
+    qint32 stored = 1;
+    if (v >= 1.13 - kVersionEpsilon) {
+        in >> stored;
+        m_databaseID = (stored == 1 && m_projectID == 79) ? 2 : stored;
+    } else {
+        m_databaseID = m_projectID == 79 ? 2 : 1;
+    }
+    m_result = in.status() == QDataStream::Ok ? Document : Damaged;
+}
+
+QString DocumentProbe::Message() const
+{
+    switch (m_result) {
+    case Missing:
+    case NotADatabase:
+        return QStringLiteral("The format of file %1 is not supported.").arg(m_path);
+    case MissingTables:
+        return QStringLiteral("Cannot open file %1 for reading").arg(m_path);
+    case NewerVersion:
+        return QStringLiteral("The file %1 was saved by a newer version of Quillmere Explorer (document version %2) "
+                              "and cannot be opened with this version.")
+            .arg(m_path, m_version);
+    case Damaged:
+        return QStringLiteral("The file %1 is damaged: its document settings are incomplete. The file was not "
+                              "opened.")
+            .arg(m_path);
+    case Document:
+        break;
+    }
+    return QString();
+}

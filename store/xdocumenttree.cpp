@@ -1,0 +1,3 @@
+#include "store/xdocumenttree.h"
+
+XDocumentTree::~XDocumentTree() = default;
