@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTime>
 
+namespace Spreadsheet {
+class Book;
+}
+
 class XUtility
 {
 public:
@@ -46,6 +50,11 @@ public:
     // --- Geodesy and plane geometry -----------------------------------------
 
     // --- Spreadsheet books --------------------------------------------------
+    // An empty book for the file the user chose: an Excel 97-2003 book when the
+    // suffix is "xls" in any case, else an Excel workbook, and then ".xlsx" is
+    // appended to fileName unless its suffix already is "xlsx". The caller
+    // releases the book with Spreadsheet::Book::Release().
+    static Spreadsheet::Book* CreateSpreadsheetBook(QString& fileName);
 
     // --- Cursor, waits and canvas helpers -----------------------------------
 };
