@@ -15,6 +15,22 @@ namespace Spreadsheet {
 
 namespace {
 constexpr int MaxSheetNameLength = 31;
+
+// Control characters and the units that are no characters at all: names and
+// number formats are stored as plain text in .xlsx, where these cannot appear.
+bool HasUnstorableCharacter(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 Book::Book(BookType type) : m_type(type) {}
@@ -41,21 +57,21 @@ int Book::DefaultFontSize() const { return m_type == BookType::Xls ? 10 : 11; }
 
 Font* Book::AddFont()
 {
-    m_fonts.emplace_back(new Font(this, DefaultFontSize()));
+    m_fonts.emplace_back(new Font(this, int(m_fonts.size()), DefaultFontSize()));
     return m_fonts.back().get();
 }
 
 Format* Book::AddFormat()
 {
-    m_formats.emplace_back(new Format(this));
+    m_formats.emplace_back(new Format(this, int(m_formats.size())));
     return m_formats.back().get();
 }
 
 int Book::AddCustomNumFormat(const QString& formatText)
 {
     // Both file formats store a number format as a counted string of at most 255 characters.
-    if (formatText.isEmpty() || formatText.size() > 255) {
-        SetError(QStringLiteral("A number format must have 1 to 255 characters."));
+    if (formatText.isEmpty() || formatText.size() > 255 || HasUnstorableCharacter(formatText)) {
+        SetError(QStringLiteral("A number format must have 1 to 255 printable characters."));
         return 0;
     }
     for (const auto& entry : m_numFormats) {
@@ -84,6 +100,8 @@ QString Book::CheckSheetName(const QString& name) const
                                   "hold any of : \\ / ? * [ ].")
                 .arg(name, QString(c));
     }
+    if (HasUnstorableCharacter(name))
+        return QStringLiteral("The sheet name \"%1\" holds a control character.").arg(name);
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
         return QStringLiteral("The sheet name \"%1\" starts or ends with an apostrophe.").arg(name);
     for (const auto& sheet : m_sheets) {
@@ -106,20 +124,12 @@ Sheet* Book::AddSheet(const QString& name)
 
 int Book::IndexOfFont(const Font* font) const
 {
-    for (size_t i = 0; i < m_fonts.size(); ++i) {
-        if (m_fonts[i].get() == font)
-            return int(i);
-    }
-    return -1;
+    return font && font->Owner() == this ? font->m_index : -1;
 }
 
 int Book::IndexOfFormat(const Format* format) const
 {
-    for (size_t i = 0; i < m_formats.size(); ++i) {
-        if (m_formats[i].get() == format)
-            return int(i);
-    }
-    return -1;
+    return format && format->Owner() == this ? format->m_index : -1;
 }
 
 void Book::SetSaveBlocker(const QString& message)

@@ -52,8 +52,8 @@ public:
     // Format::SetNumFormat; the same text gives the same id. 0 when refused.
     int AddCustomNumFormat(const QString& formatText);
     // A new sheet at the end. Null when the name is empty, longer than 31
-    // characters, holds one of : \ / ? * [ ], starts or ends with an
-    // apostrophe, or equals another sheet's name regardless of case.
+    // characters, holds one of : \ / ? * [ ] or a control character, starts or
+    // ends with an apostrophe, or equals another sheet's name regardless of case.
     Sheet* AddSheet(const QString& name);
 
     // Writes the book to fileName in the book's file format. Fails, leaving any

@@ -30,9 +30,10 @@ public:
 
 private:
     friend class Book;
-    Font(const Book* owner, int size) : m_owner(owner), m_size(size) {}
+    Font(const Book* owner, int index, int size) : m_owner(owner), m_index(index), m_size(size) {}
 
     const Book* m_owner;
+    int m_index; // position among the book's fonts
     int m_size;
     int m_color = Palette::Automatic;
     bool m_bold = false;

@@ -59,9 +59,10 @@ public:
 
 private:
     friend class Book;
-    explicit Format(const Book* owner) : m_owner(owner) {}
+    Format(const Book* owner, int index) : m_owner(owner), m_index(index) {}
 
     const Book* m_owner;
+    int m_index; // position among the book's formats
     Font* m_font = nullptr;
     int m_numFormat = NumFormatGeneral;
     AlignH m_alignH = AlignH::General;

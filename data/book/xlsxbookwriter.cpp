@@ -58,6 +58,44 @@ lxw_format* MakeFormat(lxw_workbook* workbook, const Book& book, const Format& f
     return f;
 }
 
+bool IsHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Cell text as the library should store it. Readers decode "_xHHHH_" as one
+// UTF-16 unit, so such a sequence in the text gets its underscore escaped, and
+// the units XML cannot carry (lone surrogates, U+FFFE, U+FFFF) are written in
+// that form; the library escapes control characters the same way itself.
+QByteArray CellText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
+            && IsHexDigit(text.at(i + 2)) && IsHexDigit(text.at(i + 3)) && IsHexDigit(text.at(i + 4))
+            && IsHexDigit(text.at(i + 5)) && text.at(i + 6) == QLatin1Char('_')) {
+            out += QLatin1String("_x005F_");
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            out += QLatin1String("_x")
+                + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                + QLatin1Char('_');
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
 QString Failure(const char* what, lxw_error rc)
 {
     return QStringLiteral("The Excel workbook could not be written (%1: %2).")
@@ -79,7 +117,7 @@ bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
     std::vector<QByteArray> texts;
     texts.reserve(size_t(book.Texts().size()));
     for (const QString& text : book.Texts())
-        texts.push_back(text.toUtf8());
+        texts.push_back(CellText(text));
 
     for (int s = 0; s < book.SheetCount(); ++s) {
         const Sheet& sheet = *book.SheetAt(s);

@@ -150,6 +150,10 @@ ReportFormats MakeReportFormats(Book* book)
 
 const QString kWellSheet = QStringLiteral("Brunnen Ü-7 水位");
 const QString kUnicodeText = QStringLiteral("Grüße, 水位 und 😀 — ½ m³");
+// Control characters, a unit XML cannot carry, and text that looks like the
+// .xlsx escape of a character.
+const QString kAwkwardText = QStringLiteral("  a") + QChar(1) + QStringLiteral("b\tc\nd") + QChar(0x1F)
+    + QChar(0xFFFE) + QStringLiteral("e _x0041_ _x00e9_  ");
 
 } // namespace
 
@@ -231,6 +235,7 @@ void TestSpreadsheetBook::reportReadsBack()
         QVERIFY(wells->WriteNum(1, 1, -12.375));
         QVERIFY(wells->WriteStr(2, 0, kUnicodeText));
         QVERIFY(wells->WriteNum(2, 1, 1.0e-300));
+        QVERIFY(wells->WriteStr(3, 0, kAwkwardText));
 
         Sheet* well = book->AddSheet(kWellSheet);
         QVERIFY(well);
@@ -276,6 +281,7 @@ void TestSpreadsheetBook::reportReadsBack()
     QCOMPARE(CellAt(wells, 1, 1).value("v").toDouble(), -12.375);
     QCOMPARE(CellAt(wells, 2, 0).value("v").toString(), kUnicodeText);
     QCOMPARE(CellAt(wells, 2, 1).value("v").toDouble(), 1.0e-300);
+    QCOMPARE(CellAt(wells, 3, 0).value("v").toString(), kAwkwardText);
     for (int c = 0; c <= 11; ++c) {
         const double w = wells.value("widths").toObject().value(QString::number(c)).toDouble();
         QVERIFY2(w >= 20.0 && w < 21.0, qPrintable(QString("column %1 width %2").arg(c).arg(w)));
@@ -413,6 +419,7 @@ void TestSpreadsheetBook::sheetNames_data()
     QTest::newRow("empty") << BookType::Xls << QString() << false;
     for (const char* bad : {"a/b", "a\\b", "a:b", "a?b", "a*b", "a[b", "a]b"})
         QTest::newRow(bad) << BookType::Xls << QString::fromLatin1(bad) << false;
+    QTest::newRow("control character") << BookType::Xlsx << QStringLiteral("tab\there") << false;
     QTest::newRow("leading apostrophe") << BookType::Xlsx << QStringLiteral("'well") << false;
     QTest::newRow("trailing apostrophe") << BookType::Xls << QStringLiteral("well'") << false;
     QTest::newRow("duplicate in other case") << BookType::Xls << QStringLiteral("WELLS") << false;
