@@ -14,6 +14,10 @@
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 
+namespace Spreadsheet {
+class Book;
+}
+
 class XUtility
 {
 public:
@@ -169,6 +173,11 @@ public:
     static ZPoint2D LineIntersection(const QList<ZPoint2D>& line1, const QList<ZPoint2D>& line2);
 
     // --- Spreadsheet books --------------------------------------------------
+    // An empty book for the file the user chose: an Excel 97-2003 book when the
+    // suffix is "xls" in any case, else an Excel workbook, and then ".xlsx" is
+    // appended to fileName unless its suffix already is "xlsx". The caller
+    // releases the book with Spreadsheet::Book::Release().
+    static Spreadsheet::Book* CreateSpreadsheetBook(QString& fileName);
 
     // --- Cursor, waits and canvas helpers -----------------------------------
 };

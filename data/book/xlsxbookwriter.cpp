@@ -1,0 +1,218 @@
+#include "data/book/xlsxbookwriter.h"
+
+#include "data/book/book.h"
+#include "data/book/font.h"
+#include "data/book/format.h"
+#include "data/book/sheet.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <vector>
+
+namespace Spreadsheet {
+
+namespace {
+
+lxw_format* MakeFormat(lxw_workbook* workbook, const Book& book, const Format& format)
+{
+    lxw_format* f = workbook_add_format(workbook);
+    if (!f)
+        return nullptr;
+    if (const Font* font = format.GetFont()) {
+        format_set_font_size(f, font->Size());
+        if (font->Color() != Palette::Automatic)
+            format_set_font_color(f, Palette::Rgb(font->Color()));
+        if (font->Bold())
+            format_set_bold(f);
+    }
+    const int numFormat = format.NumFormat();
+    if (numFormat >= Format::FirstCustomNumFormat) {
+        const QByteArray text = book.CustomNumFormats().at(numFormat).toUtf8();
+        format_set_num_format(f, text.constData());
+    } else if (numFormat != Format::NumFormatGeneral) {
+        format_set_num_format_index(f, quint8(numFormat));
+    }
+    switch (format.AlignHorizontal()) {
+    case AlignH::General: break;
+    case AlignH::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+    case AlignH::Center: format_set_align(f, LXW_ALIGN_CENTER); break;
+    case AlignH::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+    }
+    switch (format.AlignVertical()) {
+    case AlignV::Top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+    case AlignV::Center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+    case AlignV::Bottom: break; // the default
+    }
+    if (format.Wrap())
+        format_set_text_wrap(f);
+    if (format.Border() == BorderStyle::Thin)
+        format_set_border(f, LXW_BORDER_THIN);
+    if (format.Fill() == FillPattern::Solid) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        if (format.PatternForegroundColor() != Palette::Automatic)
+            format_set_fg_color(f, Palette::Rgb(format.PatternForegroundColor()));
+    }
+    return f;
+}
+
+bool IsHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Cell text as the library should store it. Readers decode "_xHHHH_" as one
+// UTF-16 unit, so such a sequence in the text gets its underscore escaped, and
+// the units XML cannot carry (lone surrogates, U+FFFE, U+FFFF) are written in
+// that form; the library escapes control characters the same way itself.
+QByteArray CellText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
+            && IsHexDigit(text.at(i + 2)) && IsHexDigit(text.at(i + 3)) && IsHexDigit(text.at(i + 4))
+            && IsHexDigit(text.at(i + 5)) && text.at(i + 6) == QLatin1Char('_')) {
+            out += QLatin1String("_x005F_");
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            out += QLatin1String("_x")
+                + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                + QLatin1Char('_');
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+QString Failure(const char* what, lxw_error rc)
+{
+    return QStringLiteral("The Excel workbook could not be written (%1: %2).")
+        .arg(QString::fromLatin1(what), QString::fromUtf8(lxw_strerror(rc)));
+}
+
+bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
+{
+    std::vector<lxw_format*> formats;
+    for (int i = 0; i < book.FormatCount(); ++i) {
+        lxw_format* f = MakeFormat(workbook, book, *book.FormatAt(i));
+        if (!f) {
+            *error = Failure("format", LXW_ERROR_MEMORY_MALLOC_FAILED);
+            return false;
+        }
+        formats.push_back(f);
+    }
+    // Each text is converted once, however many cells show it.
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(book.Texts().size()));
+    for (const QString& text : book.Texts())
+        texts.push_back(CellText(text));
+
+    for (int s = 0; s < book.SheetCount(); ++s) {
+        const Sheet& sheet = *book.SheetAt(s);
+        const QByteArray name = sheet.Name().toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(workbook, name.constData());
+        if (!ws) {
+            *error = QStringLiteral("The Excel workbook could not take the sheet \"%1\".").arg(sheet.Name());
+            return false;
+        }
+        const auto& widths = sheet.ColumnWidths();
+        for (auto it = widths.begin(); it != widths.end();) {
+            const int first = it->first;
+            const double width = it->second;
+            int last = first;
+            auto next = std::next(it);
+            while (next != widths.end() && next->first == last + 1 && next->second == width) {
+                last = next->first;
+                ++next;
+            }
+            const lxw_error rc = worksheet_set_column(ws, lxw_col_t(first), lxw_col_t(last), width, nullptr);
+            if (rc != LXW_NO_ERROR) {
+                *error = Failure("column width", rc);
+                return false;
+            }
+            it = next;
+        }
+        // Merged first: merging writes its own (empty) first cell, which the
+        // cells below then replace.
+        for (const Sheet::Range& r : sheet.Merges()) {
+            const lxw_error rc = worksheet_merge_range(ws, lxw_row_t(r.rowFirst), lxw_col_t(r.colFirst),
+                                                       lxw_row_t(r.rowLast), lxw_col_t(r.colLast), "", nullptr);
+            if (rc != LXW_NO_ERROR) {
+                *error = Failure("merged cells", rc);
+                return false;
+            }
+        }
+        for (const auto& entry : sheet.Cells()) {
+            const Sheet::Cell& cell = entry.second;
+            lxw_format* f = cell.format ? formats[size_t(book.IndexOfFormat(cell.format))] : nullptr;
+            const auto row = lxw_row_t(Sheet::RowOf(entry.first));
+            const auto col = lxw_col_t(Sheet::ColOf(entry.first));
+            lxw_error rc;
+            if (cell.isText) {
+                const QByteArray& text = texts[size_t(cell.textIndex)];
+                // An empty text is a blank cell to the library; keep its format.
+                rc = text.isEmpty() ? worksheet_write_blank(ws, row, col, f)
+                                    : worksheet_write_string(ws, row, col, text.constData(), f);
+            } else {
+                rc = worksheet_write_number(ws, row, col, cell.number, f);
+            }
+            if (rc != LXW_NO_ERROR) {
+                *error = Failure("cell", rc);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
+{
+    // The library writes to a file of its own naming; that file lives in a
+    // private folder and the caller puts its bytes in place.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        *error = QStringLiteral("No temporary folder for the Excel workbook: %1").arg(folder.errorString());
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("book.xlsx")));
+    QByteArray tmp = QFile::encodeName(folder.path());
+    lxw_workbook_options options = {};
+    options.tmpdir = tmp.data();
+    lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
+    if (!workbook) {
+        *error = Failure("workbook", LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return false;
+    }
+    if (!Fill(workbook, book, error)) {
+        lxw_workbook_free(workbook);
+        return false;
+    }
+    const lxw_error rc = workbook_close(workbook);
+    if (rc != LXW_NO_ERROR) {
+        *error = Failure("file", rc);
+        return false;
+    }
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The Excel workbook could not be read back: %1").arg(file.errorString());
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+} // namespace Spreadsheet
