@@ -305,7 +305,7 @@ QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, 
     try {
         TsqlGenerator::Context ctx = d->context;
         ctx.defaultDatabase = d->context.databases.value(databaseName.toLower());
-        if (ctx.defaultDatabase.isEmpty())
+        if (ctx.defaultDatabase.isEmpty() && !databaseName.isEmpty())
             throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
         return TsqlGenerator::Translate(tsql, ctx).Text();
     } catch (const TsqlError& e) {
@@ -334,8 +334,10 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     }
     TsqlProgram program;
     try {
+        // No database yet (the release check, the sign-in's first queries): the
+        // batch must choose one with "use" before it names a table.
         d->context.defaultDatabase = d->context.databases.value(databaseName.toLower());
-        if (d->context.defaultDatabase.isEmpty())
+        if (d->context.defaultDatabase.isEmpty() && !databaseName.isEmpty())
             throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
         program = TsqlGenerator::Translate(tsql, d->context);
     } catch (const TsqlError& e) {
