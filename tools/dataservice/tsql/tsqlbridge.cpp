@@ -398,8 +398,10 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         case TsqlStep::Rows: {
             const int n = sqlite3_column_count(st);
             std::vector<ColumnClass> classes(size_t(qMax(n, 0)));
-            for (int i = 0; i < n; ++i)
-                classes[size_t(i)] = ClassifyDecl(sqlite3_column_decltype(st, i));
+            for (int i = 0; i < n; ++i) {
+                const bool text = size_t(i) < step.textColumns.size() && step.textColumns[size_t(i)];
+                classes[size_t(i)] = text ? ColumnClass::Text : ClassifyDecl(sqlite3_column_decltype(st, i));
+            }
             const bool collect = wantRows && !haveRows;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 if (!collect)
