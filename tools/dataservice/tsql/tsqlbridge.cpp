@@ -354,7 +354,10 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         }
     }
 
-    if (!d->Exec("SAVEPOINT qmx_batch")) {
+    // A lone query changes nothing; everything else runs inside one savepoint
+    // so that a failing batch leaves no trace.
+    const bool savepoint = program.steps.size() != 1 || program.steps[0].kind != TsqlStep::Rows;
+    if (savepoint && !d->Exec("SAVEPOINT qmx_batch")) {
         result.error = d->Error();
         return result;
     }
@@ -447,12 +450,14 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     if (error.isEmpty()) {
         for (const QString& t : qAsConst(program.tableVariables))
             d->Exec(("DROP TABLE IF EXISTS temp." + t.toUtf8()).constData());
-        if (!d->Exec("RELEASE qmx_batch"))
+        if (savepoint && !d->Exec("RELEASE qmx_batch"))
             error = d->Error();
     }
     if (!error.isEmpty()) {
-        d->Exec("ROLLBACK TO qmx_batch");
-        d->Exec("RELEASE qmx_batch");
+        if (savepoint) {
+            d->Exec("ROLLBACK TO qmx_batch");
+            d->Exec("RELEASE qmx_batch");
+        }
         result.rows.clear();
         result.affected = 0;
         result.error = error;
