@@ -3,6 +3,7 @@
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
 #include "data/xservicecontext.h"
+#include "data/xutility.h"
 #include "qmxtest.h"
 #include "service/dataservice2soapproxy.h"
 
@@ -101,6 +102,7 @@ private slots:
     void unitSystemIsCorrected();
     void standardNamesFallBack();
     void throughTheDataService();
+    void againstTheLocalDataService();
 };
 
 void TestPreferencesData::defaults()
@@ -274,6 +276,50 @@ void TestPreferencesData::throughTheDataService()
     QCOMPARE(sql.value(2), QStringLiteral("delete from QMXPreferences where UserID = 31"));
     QVERIFY(sql.value(3).startsWith(QLatin1String("Insert into QMXPreferences (UserID, GWLSymbolID,")));
     QVERIFY(sql.value(3).endsWith(QLatin1String("VALUES(31,0,1,0,0,0,0,1,2,2,2,2,2,2,2,3,12,0,50)")));
+}
+
+void TestPreferencesData::againstTheLocalDataService()
+{
+    const QString program = qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the local data service (quillmere-dataservice) is not built in this tree");
+    QTemporaryDir dir;
+    qmxtest::ServerProcess server(program, {QStringLiteral("--db"), dir.path() + QStringLiteral("/service.db"),
+                                            QStringLiteral("--init-demo"), QStringLiteral("--listen"),
+                                            QStringLiteral("127.0.0.1:{port}")});
+    QVERIFY2(server.Start(60000), qPrintable(server.Output()));
+    const QByteArray endpoint =
+        "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";
+    DataService2SoapProxy client(endpoint.constData());
+    const auto previous = XServiceContext::SetProvider([&client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = &client;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    {
+        // The demo project's user "demo" (id 2), as sign-in leaves it.
+        GAppData app;
+        app.userData->userID = 2;
+        app.userData->password = QStringLiteral("quillmere-demo");
+        const QString count = QStringLiteral("select count(*) from QMXPreferences where UserID = 2");
+        XUtility::ExecuteNonQuery(QStringLiteral("delete from QMXPreferences where UserID = 2"));
+
+        PreferencesData first;
+        first.Load(2);
+        QCOMPARE(XUtility::GetStringValue(count), QStringLiteral("1"));
+        first.MapCacheLimit = 120;
+        first.NonDetectOption = 1;
+        first.Update(2);
+        QCOMPARE(XUtility::GetStringValue(count), QStringLiteral("1"));
+
+        PreferencesData second;
+        second.Load(2);
+        QCOMPARE(second.MapCacheLimit, 120);
+        QCOMPARE(second.NonDetectOption, 1);
+        QVERIFY(!second.WQStandardName.isEmpty());
+    }
+    XServiceContext::SetProvider(previous);
 }
 
 QMX_TEST_MAIN_CORE(TestPreferencesData)
