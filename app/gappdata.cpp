@@ -1,22 +1,24 @@
 #include "app/gappdata.h"
 
 #include "app/userdata.h"
+#include "app/xbitmapfont.h"
+#include "app/zlithologysymbol.h"
+#include "data/xhostidentity.h"
+#include "data/xservicecontext.h"
+#include "data/xsettings.h"
+#include "store/objectstore.h"
 
-#include <QHostInfo>
-#include <QNetworkInterface>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPixmap>
 
 GAppData* gAppData = nullptr;
 
 namespace {
-QString FirstHardwareAddress()
-{
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& iface : interfaces) {
-        if (!(iface.flags() & QNetworkInterface::IsLoopBack))
-            return iface.hardwareAddress();
-    }
-    return QString();
-}
+// Every table of the cache that a change of its layout empties. "VersionControl"
+// (which holds the number) and "tempRasters" are never dropped.
+const char* const kCacheTables[] = {"Objects", "GWL", "GWQ", "GWP", "FLOW", "SWQ", "WeatherData", "Maps", "Rasters"};
 
 QString LoginName()
 {
@@ -25,46 +27,173 @@ QString LoginName()
         name = qEnvironmentVariable("USERNAME");
     return name.left(1024);
 }
+
+struct CursorImage
+{
+    const char* path;
+    int x, y; // hot spot; -1, -1: the middle of the image
+};
+
+const CursorImage kCursorImages[GAppData::CursorCount] = {
+    {":/images/hand.png", 5, 1},
+    {":/images/grab_on_cursor.png", -1, -1},
+    {":/images/grab_off_cursor.png", -1, -1},
+    {":/images/southarrow.png", 15, 27},
+    {":/images/northarrow.png", 15, 4},
+    {":/images/eastarrow.png", 27, 15},
+    {":/images/westarrow.png", 4, 15},
+    {":/images/southeastarrow.png", 25, 26},
+    {":/images/southwestarrow.png", 6, 26},
+    {":/images/northeastarrow.png", 25, 5},
+    {":/images/northwestarrow.png", 6, 5},
+    {":/images/zoom.png", 4, 4},
+    {":/images/selection.png", 4, 4},
+    {":/images/target.png", 15, 15},
+};
+
+const char* const kSelectionImages[GAppData::SelectionImageCount] = {
+    ":/images/SelectionSquare.png", ":/images/SelectionCross.png", ":/images/SelectionDoc.png",
+    ":/images/SelectionPic.png", ":/images/LithologyIndicator.png", ":/images/SelectionX.png",
+    ":/images/myplaces.png"};
 } // namespace
 
-GAppData::GAppData()
+GAppData::GAppData() : GAppData(StartupValues()) {}
+
+GAppData::GAppData(const StartupValues& startup)
 {
+    // Set first, so code called from the rest of the constructor may use it.
     gAppData = this;
+    pickedOwner = nullptr;
+    serviceTimerID = 0;
+    stopBlink = false;
+    unknownImage = QImage(QStringLiteral(":/images/unknown.png"));
+
+    lithologySymbols = new ZLithologySymbol;
+
+    // The service account is a pair of settings, never part of the code.
+    serviceUserName = XSettings::Value(QStringLiteral("Service/UserName")).toString().toLatin1();
+    servicePassword = XSettings::Value(QStringLiteral("Service/Password")).toString().toLatin1();
     userData = new UserData;
-    appVersion = QStringLiteral("0.00");
+    dateOrigin = QDateTime(QDate(1900, 1, 1), QTime(0, 0, 0));
     SetDefaultFolderStates();
-    hostName = QHostInfo::localHostName();
-    hardwareAddress = FirstHardwareAddress();
+
+    OpenCacheStore(startup.closeStoreAfterEachCall);
+
+    BuildCursors();
+
+    appVersion = QStringLiteral("%1.%2%3")
+                     .arg(startup.versionMajor, 0, 10)
+                     .arg(startup.versionMinor, 0, 10)
+                     .arg(startup.versionBuild, 0, 10);
+    GetAppDataFolder();
+
+    hostName = XHostIdentity::HostName();
+    hardwareAddress = XHostIdentity::HardwareAddress();
     systemUserName = LoginName();
+
+    labelFont = new XBitmapFont(QStringLiteral("calibri"), 20);
+    labelFontImage = QImage(QStringLiteral(":/fonts/calibri20_0.png"));
+    for (int i = 0; i < SelectionImageCount; ++i)
+        selectionImages[i] = QImage(QString::fromLatin1(kSelectionImages[i]));
+
+    connect(&blinkTimer, &QTimer::timeout, this, &GAppData::blink);
     blinkTimer.setInterval(1000);
+    blinkTimer.setSingleShot(false);
+    blinkTimer.start();
+    blinkLevel = 0.95;
+
+    // The service helpers read the account, user and database from here, so
+    // a sign-in or project switch takes effect at their next call. The client
+    // and retry rule stay those of the provider installed before.
+    m_previousServiceContext = XServiceContext::SetProvider([this] {
+        XServiceContext context =
+            m_previousServiceContext ? m_previousServiceContext() : XServiceContext::Defaults();
+        context.serviceUserName = serviceUserName;
+        context.servicePassword = servicePassword;
+        context.databaseName = databaseName;
+        context.userID = userData ? userData->userID : 0;
+        context.password = userData ? userData->password : QString();
+        context.hostName = hostName;
+        context.hardwareAddress = hardwareAddress;
+        return context;
+    });
 }
 
 GAppData::~GAppData()
 {
+    XServiceContext::SetProvider(m_previousServiceContext);
+    blinkTimer.stop();
     delete userData;
+    userData = nullptr;
+    delete accessibleWellIDs;
+    accessibleWellIDs = nullptr;
+    delete accessibleStationIDs;
+    accessibleStationIDs = nullptr;
+    highlightActor = nullptr;
+    highlightActor2 = nullptr;
+    delete labelFont;
+    labelFont = nullptr;
+    delete cacheStore;
+    cacheStore = nullptr;
+    for (QCursor*& cursor : cursors) {
+        delete cursor;
+        cursor = nullptr;
+    }
+    delete lithologySymbols;
+    lithologySymbols = nullptr;
     if (gAppData == this)
         gAppData = nullptr;
 }
 
-QMap<QString, QString> GAppData::GetDatabases(const QString& userName, const QString& password)
+void GAppData::OpenCacheStore(bool closeAfterEachCall)
 {
-    if (!service.databases)
-        return {};
-    return service.databases(userName, password);
+    cacheStore = new ObjectStore(GetAppDataFolder() + QStringLiteral("QMXCache"));
+    cacheStore->SetCloseAfterEachCall(closeAfterEachCall);
+    for (const char* table : {"GWL", "GWQ", "GWP", "FLOW", "SWQ", "WeatherData", "Maps", "Rasters"}) {
+        const QString name = QString::fromLatin1(table);
+        if (!cacheStore->TableExists(name))
+            cacheStore->CreateTable(name);
+    }
+
+    const QString versionTable = QStringLiteral("VersionControl");
+    const QString magicKey = QStringLiteral("Magic Number");
+    QString text;
+    if (!cacheStore->ReadValue(text, magicKey, QStringLiteral("Data"), versionTable))
+        text.clear();
+    bool ok = false;
+    int number = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        number = 0;
+    const int expected = int(kCacheMagicNumber);
+    if (number == expected)
+        return;
+    // Blobs written under another layout cannot be read back: start afresh.
+    for (const char* table : kCacheTables) {
+        const QString name = QString::fromLatin1(table);
+        if (cacheStore->TableExists(name))
+            cacheStore->DropTable(name);
+    }
+    for (const char* table : kCacheTables)
+        cacheStore->CreateTable(QString::fromLatin1(table));
+    cacheStore->WriteText(QString::number(expected), magicKey, versionTable);
+}
+
+void GAppData::BuildCursors()
+{
+    // Cursors need a screen; a program without one (tests, tools) has none.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    for (int i = 0; i < CursorCount; ++i) {
+        const QPixmap pixmap(QString::fromLatin1(kCursorImages[i].path));
+        if (kCursorImages[i].x < 0)
+            cursors[i] = new QCursor(pixmap);
+        else
+            cursors[i] = new QCursor(pixmap, kCursorImages[i].x, kCursorImages[i].y);
+    }
 }
 
 void GAppData::SwitchProject(int databaseID, int projectID)
 {
     userData->databaseID = databaseID;
     userData->projectID = projectID;
-}
-
-void GAppData::SetStopLoading(bool stop)
-{
-    stopLoading = stop;
-}
-
-void GAppData::WaitForThreads()
-{
-    // No tile download threads run yet.
 }

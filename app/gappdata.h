@@ -1,25 +1,44 @@
 #pragma once
-// The one application-wide state object. This holds the document state and
-// the document-wide settings that every map document saves as its global data
-// record; the rest of the application state joins it as it is built.
+// The one application-wide state object: handles that the main window and the
+// canvas publish, the signed-in state, the local cache store, picking and
+// blinking, and the document-wide settings that every map document saves as
+// its global data record. Members of subsystems that are not built yet join
+// it with them.
 
 #include "app/reportsetting.h"
 #include "app/sampleobsolete.h"
+#include "data/xservicecontext.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 
+class QCursor;
 class QDataStream;
+class QTimerEvent;
+class Mainform;
+class ObjectStore;
 class UserData;
+class VObject;
+class XBitmapFont;
+class XItem;
+class ZLithologySymbol;
+class vtkActor;
 class vtkCamera;
+class vtkRenderer;
+class vtkRenderWindow;
+class vtkRenderWindowInteractor;
 
 class GAppData : public QObject
 {
@@ -36,6 +55,29 @@ public:
         CaptionFolder, FolderSlotCount
     };
 
+    // The map cursors, in the order they are built.
+    enum CursorKind {
+        HandCursor, GrabOnCursor, GrabOffCursor, SouthCursor, NorthCursor, EastCursor, WestCursor,
+        SouthEastCursor, SouthWestCursor, NorthEastCursor, NorthWestCursor, ZoomCursor, SelectionCursor,
+        TargetCursor, CursorCount
+    };
+
+    // Textures of the selection marks and markers, in the order they are loaded.
+    enum SelectionImage {
+        SelectionSquareImage, SelectionCrossImage, SelectionDocImage, SelectionPicImage,
+        LithologyIndicatorImage, SelectionXImage, PlacesImage, SelectionImageCount
+    };
+
+    // What start-up read from the version file before creating the state.
+    struct StartupValues
+    {
+        int versionMajor = 0;
+        int versionMinor = 0;
+        int versionBuild = 0;
+        // Without a version file the cache store closes after every call.
+        bool closeStoreAfterEachCall = true;
+    };
+
     // One project time period, as the project's time-period list holds it.
     struct TimePeriod
     {
@@ -45,9 +87,11 @@ public:
         QDate end;
     };
 
-    // The data-service calls the document code needs. Until the service client
-    // is wired in they are empty, which reads as "the service knows nothing":
-    // documents are then refused rather than opened under a wrong project.
+    // Replaceable data-service calls. When one is set it answers instead of
+    // the service (tests, and callers that have a list at hand). Without
+    // stringValue or timePeriods the document code reads "the service knows
+    // nothing": documents are then refused rather than opened under a wrong
+    // project. Without databases the service's GetDatabases is asked.
     struct ServiceCalls
     {
         // A scalar query sent to the service; empty text when it fails.
@@ -58,7 +102,16 @@ public:
         std::function<QList<TimePeriod>()> timePeriods;
     };
 
+    // The Web Mercator extent, in metres, that clamped view bounds keep to.
+    static constexpr double kMercatorLimit = 20037508.0;
+    // Interval of the service timer once the user is signed in.
+    static constexpr int kServiceTimerInterval = 300000;
+    // The cache store's table layout; another number in "VersionControl"
+    // means the cache tables are rebuilt. Stored as signed decimal text.
+    static constexpr quint32 kCacheMagicNumber = 0xB0B00100u;
+
     GAppData();
+    explicit GAppData(const StartupValues& startup);
     ~GAppData() override;
 
     // Global data record of a document.
@@ -69,23 +122,74 @@ public:
     // The newest global data record this program writes and understands.
     static QString GlobalDataVersion();
 
-    QMap<QString, QString> GetDatabases(const QString& userName, const QString& password);
     void SwitchProject(int databaseID, int projectID);
-    void SetStopLoading(bool stop);
+
+    // State services.
+    bool CheckOnline();
+    bool IsOnline() const { return online; }
+    // <home>/Quillmere/, created when missing.
+    static QString GetAppDataFolder();
+    // Database id (decimal text) -> name; empty when the service cannot say.
+    QMap<QString, QString> GetDatabases(const QString& userName, const QString& password);
+    void UpdateViewScale();
+    // World corners of the viewport; with clamp, each value is limited to the
+    // Mercator extent and the result is false when one had to be.
+    bool GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp);
     void WaitForThreads();
+    void SetStopLoading(bool stop);
+    void StartServiceTimer(int milliseconds);
+    void TrimMapCache();
 
     ServiceCalls service;
 
-    // Handles published by the canvas.
+    // Handles published by the main window and the canvas (not owned).
+    Mainform* mainWindow = nullptr;
     vtkCamera* camera = nullptr;
+    vtkRenderer* renderer = nullptr;
+    vtkRenderer* overlayRenderer = nullptr;
+    vtkRenderWindow* renderWindow = nullptr;
+    vtkRenderWindowInteractor* interactor = nullptr;
 
     // Sign-in state.
+    QByteArray serviceUserName;
+    QByteArray servicePassword;
     QByteArray databaseName = "Quillmere";
     UserData* userData = nullptr;
     int currentTimePeriodID = 0;
+    bool online = false;
     QString hostName;
     QString hardwareAddress;
     QString systemUserName;
+    QString geocodingAccount[2];
+    QList<int>* accessibleWellIDs = nullptr;
+    QList<int>* accessibleStationIDs = nullptr;
+
+    // Cache store and files.
+    ObjectStore* cacheStore = nullptr;
+    QDateTime dateOrigin;
+    ZLithologySymbol* lithologySymbols = nullptr;
+    XBitmapFont* labelFont = nullptr;
+    QImage labelFontImage;
+    QStringList temporaryFiles;
+    QImage unknownImage;
+
+    // Picking, highlighting and cursors.
+    QString pickedFeatureID;
+    VObject* pickedOwner = nullptr;
+    vtkActor* highlightActor = nullptr;
+    vtkActor* highlightActor2 = nullptr;
+    QImage selectionImages[SelectionImageCount];
+    double blinkLevel = 0.95;
+    bool stopBlink = false;
+    QTimer blinkTimer;
+    int maxSelected = 500;
+    bool featurePicked = false;
+    bool dragging = false;
+    int viewTool = 0;
+    double viewScaleX = 0.0;
+    double viewScaleY = 1.0;
+    // Null without a screen to show them on.
+    QCursor* cursors[CursorCount] = {};
 
     // Document and application flags.
     QString documentFileName = QStringLiteral("untitled");
@@ -97,14 +201,23 @@ public:
     bool documentModified = false;
     bool documentBusy = false;
     bool documentOpening = false;
-    bool stopLoading = false;
+    // Read by the tile download threads.
+    std::atomic<bool> stopLoading{false};
+    int serviceTimerID = 0;
+    bool closing = false;
     bool documentAccessGranted = false;
     QString mostRecentPath;
     QString mostRecentDocument;
     QString findWellText;
     QString findStationText;
-    bool stopBlink = false;
-    QTimer blinkTimer;
+    // Items whose queued tile requests the download threads drop; guarded by
+    // withdrawnTileTargetsMutex, since those threads read it.
+    QList<XItem*> withdrawnTileTargets;
+    QMutex withdrawnTileTargetsMutex;
+    bool renderEnabled = true;
+    bool flying = false;
+    double aerialFactor = 40.0;
+    int soilStandardID = 12;
 
     // Document-wide settings, saved in the global data record.
     bool folderExpanded[FolderSlotCount] = {};
@@ -133,6 +246,21 @@ public:
     int spareInt = 5000000;
     QString spareTexts[3];
     QDateTime spareDateTimes[2];
+
+public slots:
+    void WellCollectionNameChanged(QString oldName, QString newName);
+    void SWStationCollectionNameChanged(QString oldName, QString newName);
+    void blink();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void OpenCacheStore(bool closeAfterEachCall);
+    void BuildCursors();
+    bool DisplayToWorld(double displayX, double displayY, double& worldX, double& worldY) const;
+
+    std::function<XServiceContext()> m_previousServiceContext;
 };
 
 // The application state, set by its constructor.

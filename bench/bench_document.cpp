@@ -74,9 +74,17 @@ QByteArray Payload(int i, int size)
     return bytes;
 }
 
+// The application state opens its cache under HOME: keep it out of the
+// developer's own.
+struct HomeIn
+{
+    explicit HomeIn(const QString& path) { qputenv("HOME", path.toLocal8Bit()); }
+};
+
 struct Fixture
 {
     QTemporaryDir dir;
+    HomeIn home{dir.path()};
     GAppData app;
     BenchTree tree;
     QList<QByteArray> records;       // layer records as the document holds them

@@ -1,0 +1,216 @@
+// Small services of the application state: the online test, the per-user
+// folder, the database list, the viewport's bounds and scale, the collection
+// rename slots, blinking and the service timer.
+#include "app/gappdata.h"
+
+#include "app/preferencesdata.h"
+#include "data/xservicecontext.h"
+#include "data/xutility.h"
+#include "service/dataservice2soapproxy.h"
+#include "store/objectstore.h"
+
+#include <QDir>
+#include <QNetworkInterface>
+#include <QTimerEvent>
+
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+namespace {
+// Rows of the tile cache per megabyte of the map cache limit: 1 / 0.0125.
+constexpr double kMegabytesPerTileRow = 0.0125;
+
+void Clamp(double& value, bool& changed, bool below)
+{
+    if (below && value < -GAppData::kMercatorLimit) {
+        value = -GAppData::kMercatorLimit;
+        changed = true;
+    } else if (!below && value > GAppData::kMercatorLimit) {
+        value = GAppData::kMercatorLimit;
+        changed = true;
+    }
+}
+} // namespace
+
+bool GAppData::CheckOnline()
+{
+    // Online: some interface other than the loop-back is up, running and has
+    // an address.
+    online = false;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        const auto flags = iface.flags();
+        if ((flags & QNetworkInterface::IsLoopBack) || !(flags & QNetworkInterface::IsUp)
+            || !(flags & QNetworkInterface::IsRunning))
+            continue;
+        if (!iface.addressEntries().isEmpty()) {
+            online = true;
+            break;
+        }
+    }
+    return online;
+}
+
+QString GAppData::GetAppDataFolder()
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/Quillmere/");
+    XUtility::MakeDirectory(folder);
+    return folder;
+}
+
+QMap<QString, QString> GAppData::GetDatabases(const QString& userName, const QString& password)
+{
+    if (service.databases)
+        return service.databases(userName, password);
+
+    const QString content = QString::fromLatin1(serviceUserName) + QLatin1Char('\t')
+                            + QString::fromLatin1(servicePassword) + QLatin1Char('\t') + userName
+                            + QLatin1Char('\t') + password + QLatin1Char('\t') + QStringLiteral("QMX");
+    QByteArray bytes = XUtility::ScrambledContent(content);
+
+    DataService2SoapProxy& client = *XServiceContext::Current().Client();
+    xsd__base64Binary payload;
+    payload.__ptr = reinterpret_cast<unsigned char*>(bytes.data());
+    payload.__size = bytes.size();
+    _ns1__GetDatabases request;
+    request.content = &payload;
+    _ns1__GetDatabasesResponse response;
+
+    // One try only: sign-in reports an empty list itself.
+    QMap<QString, QString> databases;
+    if (client.GetDatabases(&request, response) == SOAP_OK && response.GetDatabasesResult) {
+        const std::vector<char*>& strings = response.GetDatabasesResult->string;
+        for (size_t i = 0; i + 1 < strings.size(); i += 2) {
+            databases.insert(QString::fromUtf8(strings[i] ? strings[i] : ""),
+                             QString::fromUtf8(strings[i + 1] ? strings[i + 1] : ""));
+        }
+    }
+    client.destroy();
+    return databases;
+}
+
+bool GAppData::DisplayToWorld(double displayX, double displayY, double& worldX, double& worldY) const
+{
+    if (!renderer)
+        return false;
+    renderer->SetDisplayPoint(displayX, displayY, 1.0);
+    renderer->DisplayToWorld();
+    const double* world = renderer->GetWorldPoint();
+    const double w = world[3] != 0.0 ? world[3] : 1.0;
+    worldX = world[0] / w;
+    worldY = world[1] / w;
+    return true;
+}
+
+void GAppData::UpdateViewScale()
+{
+    if (!renderer || !renderWindow)
+        return;
+    const int* size = renderWindow->GetSize();
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    DisplayToWorld(0, 0, x0, y0);
+    DisplayToWorld(size[0] - 1, size[1] - 1, x1, y1);
+    vtkCamera* cam = camera ? camera : renderer->GetActiveCamera();
+    const double scale = cam ? cam->GetParallelScale() : 0.0;
+    if (scale != 0.0) {
+        viewScaleX = (x1 - x0) / scale;
+        viewScaleY = (y1 - y0) / scale;
+    }
+}
+
+bool GAppData::GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp)
+{
+    if (renderer && renderWindow) {
+        const int* size = renderWindow->GetSize();
+        DisplayToWorld(0, 0, x0, y0);
+        DisplayToWorld(size[0] - 1, size[1] - 1, x1, y1);
+    }
+    if (!clamp)
+        return true;
+    bool changed = false;
+    Clamp(x0, changed, true);
+    Clamp(x1, changed, true);
+    Clamp(x0, changed, false);
+    Clamp(x1, changed, false);
+    Clamp(y0, changed, true);
+    Clamp(y1, changed, true);
+    Clamp(y0, changed, false);
+    Clamp(y1, changed, false);
+    return !changed;
+}
+
+void GAppData::WaitForThreads()
+{
+    // No tile download threads exist yet, so there is nothing to wait for.
+}
+
+void GAppData::SetStopLoading(bool stop)
+{
+    stopLoading = stop;
+}
+
+void GAppData::StartServiceTimer(int milliseconds)
+{
+    // A second start replaces the timer rather than adding another.
+    if (serviceTimerID != 0)
+        killTimer(serviceTimerID);
+    serviceTimerID = startTimer(milliseconds, Qt::CoarseTimer);
+}
+
+void GAppData::TrimMapCache()
+{
+    if (!online || !cacheStore)
+        return;
+    const int keep = int(gPreferencesData.MapCacheLimit / kMegabytesPerTileRow);
+    cacheStore->KeepNewest(QStringLiteral("Maps"), keep);
+}
+
+void GAppData::timerEvent(QTimerEvent* event)
+{
+    if (serviceTimerID == 0 || event->timerId() != serviceTimerID) {
+        QObject::timerEvent(event);
+        return;
+    }
+    TrimMapCache();
+}
+
+void GAppData::WellCollectionNameChanged(QString oldName, QString newName)
+{
+    for (auto it = reportSettings.begin(); it != reportSettings.end(); ++it) {
+        if (it->wellCollection == oldName)
+            it->wellCollection = newName;
+    }
+}
+
+void GAppData::SWStationCollectionNameChanged(QString oldName, QString newName)
+{
+    for (auto it = reportSettings.begin(); it != reportSettings.end(); ++it) {
+        if (it->swStationCollection == oldName)
+            it->swStationCollection = newName;
+    }
+}
+
+void GAppData::blink()
+{
+    // Opaque for 1.5 s, then 70 % for a tenth of a second.
+    if (blinkLevel == 1.0) {
+        blinkLevel = 0.7;
+        blinkTimer.start(100);
+    } else {
+        blinkLevel = 1.0;
+        blinkTimer.start(1500);
+    }
+    for (vtkActor* actor : {highlightActor, highlightActor2}) {
+        if (actor)
+            actor->GetProperty()->SetOpacity(blinkLevel);
+    }
+    if (renderWindow)
+        renderWindow->Render();
+    if (stopBlink) {
+        blinkTimer.stop();
+        stopBlink = false;
+    }
+}

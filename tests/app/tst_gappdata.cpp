@@ -1,0 +1,486 @@
+#include "app/gappdata.h"
+#include "app/preferencesdata.h"
+#include "app/userdata.h"
+#include "data/xservicecontext.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+#include "qmxtest.h"
+#include "service/dataservice2soapproxy.h"
+#include "store/objectstore.h"
+
+#include "soapDataService2SoapService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimerEvent>
+
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkNew.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+QString CachePath()
+{
+    return QDir::homePath() + QStringLiteral("/Quillmere/QMXCache");
+}
+
+// Answers GetDatabases with a fixed list and keeps the content it was sent.
+class DatabaseService : public DataService2SoapService
+{
+public:
+    DatabaseService() : DataService2SoapService(SOAP_C_UTFSTRING) {}
+
+    int GetDatabases(_ns1__GetDatabases* request, _ns1__GetDatabasesResponse& response) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (request->content)
+                content = QByteArray(reinterpret_cast<const char*>(request->content->__ptr), request->content->__size);
+        }
+        response.GetDatabasesResult = soap_new_ns1__ArrayOfString(this);
+        for (const char* text : {"1", "Quillmere", "4", "QMX_Basin", "9"})
+            response.GetDatabasesResult->string.push_back(soap_strdup(this, text));
+        return SOAP_OK;
+    }
+
+    std::mutex mutex;
+    QByteArray content;
+};
+
+// Serves one request in a thread of its own.
+class ServiceThread
+{
+public:
+    ServiceThread() : m_port(qmxtest::FreePort())
+    {
+        service.accept_timeout = 5;
+        m_bound = soap_valid_socket(service.bind("127.0.0.1", m_port, 4));
+        if (m_bound)
+            m_thread = std::thread([this] {
+                if (soap_valid_socket(service.accept())) {
+                    service.serve();
+                    service.destroy();
+                }
+            });
+    }
+    ~ServiceThread()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Bound() const { return m_bound; }
+    QByteArray Endpoint() const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(m_port) + "/quillservices/dataservice2.asmx";
+    }
+
+    DatabaseService service;
+
+private:
+    quint16 m_port;
+    bool m_bound = false;
+    std::thread m_thread;
+};
+
+// A render window that is never shown: only its size and the renderer's
+// camera matter for the coordinate conversions.
+struct View
+{
+    vtkNew<vtkRenderWindow> window;
+    vtkNew<vtkRenderer> renderer;
+    View(int width, int height, double centreX, double centreY, double parallelScale)
+    {
+        window->SetOffScreenRendering(1);
+        window->SetSize(width, height);
+        window->AddRenderer(renderer);
+        vtkCamera* camera = renderer->GetActiveCamera();
+        camera->ParallelProjectionOn();
+        camera->SetFocalPoint(centreX, centreY, 0);
+        camera->SetPosition(centreX, centreY, 1000);
+        camera->SetViewUp(0, 1, 0);
+        camera->SetParallelScale(parallelScale);
+        renderer->ResetCameraClippingRange(-1, 1, -1, 1, -1, 1);
+    }
+    void Publish(GAppData& app)
+    {
+        app.renderer = renderer;
+        app.renderWindow = window;
+        app.camera = renderer->GetActiveCamera();
+    }
+};
+
+} // namespace
+
+class TestGAppData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void constructionDefaults();
+    void cacheMagicNumber_data();
+    void cacheMagicNumber();
+    void missingCacheTablesAreAdded();
+    void appDataFolderIsCreated();
+    void viewBounds_data();
+    void viewBounds();
+    void viewScale();
+    void serviceTimerTrimsTheTileCache_data();
+    void serviceTimerTrimsTheTileCache();
+    void blinkAlternates();
+    void renameSlots();
+    void databaseList();
+    void databaseListOfDeadService();
+    void serviceHelpersCarryTheSignedInState();
+};
+
+void TestGAppData::init()
+{
+    QFile::remove(CachePath());
+    gPreferencesData.MapCacheLimit = 50;
+}
+
+void TestGAppData::constructionDefaults()
+{
+    XSettings::SetValue(QStringLiteral("Service/UserName"), QStringLiteral("abcdefghij123"));
+    GAppData::StartupValues startup;
+    startup.versionMajor = 1;
+    startup.versionMinor = 2;
+    startup.versionBuild = 5;
+    {
+        GAppData app(startup);
+        QCOMPARE(gAppData, &app);
+        QCOMPARE(app.appVersion, QStringLiteral("1.25"));
+        // The account comes from the settings, never from the code.
+        QCOMPARE(app.serviceUserName, QByteArray("abcdefghij123"));
+        QCOMPARE(app.servicePassword, XSettings::Default(QStringLiteral("Service/Password")).toString().toLatin1());
+        QCOMPARE(app.dateOrigin, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+        QVERIFY(app.blinkTimer.isActive());
+        QCOMPARE(app.blinkTimer.interval(), 1000);
+        QCOMPARE(app.blinkLevel, 0.95);
+        QVERIFY(app.cacheStore && app.cacheStore->IsValid());
+        QCOMPARE(app.cacheStore->FilePath(), CachePath());
+        // No screen here: the cursors are left out rather than built broken.
+        QVERIFY(!app.cursors[GAppData::HandCursor]);
+    }
+    QVERIFY(!gAppData);
+    XSettings::SetValue(QStringLiteral("Service/UserName"), XSettings::Default(QStringLiteral("Service/UserName")));
+}
+
+void TestGAppData::cacheMagicNumber_data()
+{
+    QTest::addColumn<bool>("withRow");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("matching number") << true << QStringLiteral("-1330642688") << true;
+    QTest::newRow("another number") << true << QStringLiteral("-1330642687") << false;
+    QTest::newRow("the number unsigned") << true << QStringLiteral("2964324608") << false;
+    QTest::newRow("not a number") << true << QStringLiteral("magic") << false;
+    QTest::newRow("no row") << false << QString() << false;
+}
+
+void TestGAppData::cacheMagicNumber()
+{
+    QFETCH(bool, withRow);
+    QFETCH(QString, number);
+    QFETCH(bool, kept);
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Quillmere"));
+    const QStringList cacheTables = {QStringLiteral("Objects"), QStringLiteral("GWL"),   QStringLiteral("GWQ"),
+                                     QStringLiteral("GWP"),     QStringLiteral("FLOW"),  QStringLiteral("SWQ"),
+                                     QStringLiteral("WeatherData"), QStringLiteral("Maps"), QStringLiteral("Rasters")};
+    {
+        ObjectStore seed(CachePath());
+        for (const QString& table : cacheTables) {
+            if (!seed.TableExists(table))
+                QVERIFY(seed.CreateTable(table));
+            QVERIFY(seed.WriteBlob(QStringLiteral("row"), "cached " + table.toLatin1(), table));
+        }
+        QVERIFY(seed.WriteBlob(QStringLiteral("row"), "temporary raster", QStringLiteral("tempRasters")));
+        QVERIFY(seed.WriteText(QStringLiteral("1.25"), QStringLiteral("Version Number"), QStringLiteral("VersionControl")));
+        if (withRow)
+            QVERIFY(seed.WriteText(number, QStringLiteral("Magic Number"), QStringLiteral("VersionControl")));
+    }
+
+    GAppData app;
+    ObjectStore& store = *app.cacheStore;
+    for (const QString& table : cacheTables) {
+        QVERIFY2(store.TableExists(table), qPrintable(table));
+        QCOMPARE(store.Count(QString(), table), kept ? 1 : 0);
+    }
+    QByteArray data;
+    QVERIFY(store.ReadBlob(data, QStringLiteral("row"), QStringLiteral("tempRasters")));
+    QCOMPARE(data, QByteArray("temporary raster"));
+    QString text;
+    QVERIFY(store.ReadValue(text, QStringLiteral("Version Number"), QStringLiteral("Data"), QStringLiteral("VersionControl")));
+    QCOMPARE(text, QStringLiteral("1.25"));
+    QVERIFY(store.ReadValue(text, QStringLiteral("Magic Number"), QStringLiteral("Data"), QStringLiteral("VersionControl")));
+    QCOMPARE(text, QStringLiteral("-1330642688"));
+}
+
+void TestGAppData::missingCacheTablesAreAdded()
+{
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Quillmere"));
+    {
+        ObjectStore seed(CachePath());
+        QVERIFY(seed.WriteText(QStringLiteral("-1330642688"), QStringLiteral("Magic Number"), QStringLiteral("VersionControl")));
+        QVERIFY(seed.CreateTable(QStringLiteral("GWL")));
+        QVERIFY(seed.WriteBlob(QStringLiteral("well 7"), "levels", QStringLiteral("GWL")));
+    }
+    GAppData app;
+    for (const char* table : {"GWQ", "GWP", "FLOW", "SWQ", "WeatherData", "Maps", "Rasters"})
+        QVERIFY2(app.cacheStore->TableExists(QString::fromLatin1(table)), table);
+    QByteArray data;
+    QVERIFY(app.cacheStore->ReadBlob(data, QStringLiteral("well 7"), QStringLiteral("GWL")));
+    QCOMPARE(data, QByteArray("levels"));
+}
+
+void TestGAppData::appDataFolderIsCreated()
+{
+    const QString home = QDir::homePath();
+    const QString folder = home + QStringLiteral("/nested/home");
+    qputenv("HOME", folder.toLocal8Bit());
+    const QString path = GAppData::GetAppDataFolder();
+    qputenv("HOME", home.toLocal8Bit());
+    QCOMPARE(path, folder + QStringLiteral("/Quillmere/"));
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestGAppData::viewBounds_data()
+{
+    QTest::addColumn<double>("centreX");
+    QTest::addColumn<double>("centreY");
+    QTest::addColumn<double>("parallelScale");
+    QTest::addColumn<bool>("xClamped");
+    QTest::addColumn<bool>("yClamped");
+    // 201 x 101 pixels: the viewport is about twice as wide as it is high.
+    QTest::newRow("inside the extent") << 150000.0 << 4000000.0 << 20000.0 << false << false;
+    QTest::newRow("wider than the extent") << 0.0 << 0.0 << 30000000.0 << true << true;
+    QTest::newRow("only wider") << 0.0 << 0.0 << 15000000.0 << true << false;
+    QTest::newRow("beyond the north edge") << 0.0 << 20000000.0 << 1000000.0 << false << true;
+}
+
+void TestGAppData::viewBounds()
+{
+    QFETCH(double, centreX);
+    QFETCH(double, centreY);
+    QFETCH(double, parallelScale);
+    QFETCH(bool, xClamped);
+    QFETCH(bool, yClamped);
+    GAppData app;
+    View view(201, 101, centreX, centreY, parallelScale);
+    view.Publish(app);
+
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QVERIFY(app.GetViewBounds(x0, y0, x1, y1, false));
+    // The corners lie around the centre, the height is twice the scale.
+    QVERIFY(x0 < centreX && centreX < x1);
+    QVERIFY(qAbs((y1 - y0) - 2 * parallelScale * 100.0 / 101.0) < parallelScale * 1e-6);
+
+    double c0 = 0, d0 = 0, c1 = 0, d1 = 0;
+    QCOMPARE(app.GetViewBounds(c0, d0, c1, d1, true), !(xClamped || yClamped));
+    const double limit = 20037508.0;
+    if (xClamped) {
+        QCOMPARE(c0, -limit);
+        QCOMPARE(c1, limit);
+    } else {
+        QCOMPARE(c0, x0);
+        QCOMPARE(c1, x1);
+    }
+    if (yClamped) {
+        QCOMPARE(d0, qMax(y0, -limit));
+        QCOMPARE(d1, limit);
+    } else {
+        QCOMPARE(d0, y0);
+        QCOMPARE(d1, y1);
+    }
+}
+
+void TestGAppData::viewScale()
+{
+    GAppData app;
+    View view(201, 101, 1000.0, 2000.0, 500.0);
+    view.Publish(app);
+    app.UpdateViewScale();
+    double x0, y0, x1, y1;
+    app.GetViewBounds(x0, y0, x1, y1, false);
+    QCOMPARE(app.viewScaleX, (x1 - x0) / 500.0);
+    QCOMPARE(app.viewScaleY, (y1 - y0) / 500.0);
+    QVERIFY(app.viewScaleX > 3.9 && app.viewScaleX < 4.0);
+
+    // A parallel scale of 0 leaves the last scales.
+    const double lastX = app.viewScaleX;
+    view.renderer->GetActiveCamera()->SetParallelScale(0.0);
+    app.UpdateViewScale();
+    QCOMPARE(app.viewScaleX, lastX);
+}
+
+void TestGAppData::serviceTimerTrimsTheTileCache_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("left");
+    QTest::newRow("online, 1 MB: 80 rows") << true << 1 << 80;
+    QTest::newRow("online, 2 MB: all 130") << true << 2 << 130;
+    QTest::newRow("offline keeps every tile") << false << 1 << 130;
+    QTest::newRow("online, 0 MB: none") << true << 0 << 0;
+}
+
+void TestGAppData::serviceTimerTrimsTheTileCache()
+{
+    QFETCH(bool, online);
+    QFETCH(int, limit);
+    QFETCH(int, left);
+    GAppData app;
+    app.online = online;
+    gPreferencesData.MapCacheLimit = limit;
+    QStringList rows;
+    for (int i = 0; i < 130; ++i)
+        rows << QStringLiteral("('tile %1', x'00')").arg(i);
+    QVERIFY(app.cacheStore->Exec(QStringLiteral("insert into Maps (GuidKey, Data) values ") + rows.join(',')));
+
+    app.StartServiceTimer(GAppData::kServiceTimerInterval);
+    QVERIFY(app.serviceTimerID != 0);
+    // Another timer's tick is not the service timer's.
+    QTimerEvent other(app.serviceTimerID + 1000);
+    QCoreApplication::sendEvent(&app, &other);
+    QCOMPARE(app.cacheStore->Count(QString(), QStringLiteral("Maps")), 130);
+
+    QTimerEvent tick(app.serviceTimerID);
+    QCoreApplication::sendEvent(&app, &tick);
+    QCOMPARE(app.cacheStore->Count(QString(), QStringLiteral("Maps")), left);
+    if (left > 0 && left < 130) {
+        // The newest tiles stay.
+        QCOMPARE(app.cacheStore->Count(QStringLiteral("tile 129"), QStringLiteral("Maps")), 1);
+        QCOMPARE(app.cacheStore->Count(QStringLiteral("tile %1").arg(130 - left), QStringLiteral("Maps")), 1);
+        QCOMPARE(app.cacheStore->Count(QStringLiteral("tile %1").arg(129 - left), QStringLiteral("Maps")), 0);
+    }
+}
+
+void TestGAppData::blinkAlternates()
+{
+    GAppData app;
+    vtkNew<vtkActor> highlight;
+    app.highlightActor = highlight;
+
+    // The first tick makes highlights opaque: the start level is not 1.0.
+    app.blink();
+    QCOMPARE(app.blinkLevel, 1.0);
+    QCOMPARE(app.blinkTimer.interval(), 1500);
+    QCOMPARE(highlight->GetProperty()->GetOpacity(), 1.0);
+    app.blink();
+    QCOMPARE(app.blinkLevel, 0.7);
+    QCOMPARE(app.blinkTimer.interval(), 100);
+    QCOMPARE(highlight->GetProperty()->GetOpacity(), 0.7);
+    QVERIFY(app.blinkTimer.isActive());
+
+    app.stopBlink = true;
+    app.blink();
+    QVERIFY(!app.blinkTimer.isActive());
+    QVERIFY(!app.stopBlink);
+}
+
+void TestGAppData::renameSlots()
+{
+    GAppData app;
+    ReportSetting a;
+    a.wellCollection = QStringLiteral("North wells");
+    a.swStationCollection = QStringLiteral("North wells");
+    ReportSetting b;
+    b.wellCollection = QStringLiteral("South wells");
+    app.reportSettings.insert(QStringLiteral("Levels"), a);
+    app.reportSettings.insert(QStringLiteral("Quality"), b);
+
+    QVERIFY(QMetaObject::invokeMethod(&app, "WellCollectionNameChanged", Q_ARG(QString, QStringLiteral("North wells")),
+                                      Q_ARG(QString, QStringLiteral("Upper basin"))));
+    QCOMPARE(app.reportSettings[QStringLiteral("Levels")].wellCollection, QStringLiteral("Upper basin"));
+    QCOMPARE(app.reportSettings[QStringLiteral("Levels")].swStationCollection, QStringLiteral("North wells"));
+    QCOMPARE(app.reportSettings[QStringLiteral("Quality")].wellCollection, QStringLiteral("South wells"));
+
+    app.SWStationCollectionNameChanged(QStringLiteral("North wells"), QStringLiteral("Creeks"));
+    QCOMPARE(app.reportSettings[QStringLiteral("Levels")].swStationCollection, QStringLiteral("Creeks"));
+
+    // A name that no setting uses changes nothing.
+    app.WellCollectionNameChanged(QStringLiteral("Nowhere"), QStringLiteral("Elsewhere"));
+    QCOMPARE(app.reportSettings[QStringLiteral("Levels")].wellCollection, QStringLiteral("Upper basin"));
+    QCOMPARE(app.reportSettings[QStringLiteral("Quality")].wellCollection, QStringLiteral("South wells"));
+}
+
+void TestGAppData::databaseList()
+{
+    ServiceThread thread;
+    QVERIFY(thread.Bound());
+    const QByteArray endpoint = thread.Endpoint();
+    DataService2SoapProxy client(endpoint.constData());
+    const auto previous = XServiceContext::SetProvider([&client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = &client;
+        return context;
+    });
+    QMap<QString, QString> databases;
+    {
+        GAppData app;
+        databases = app.GetDatabases(QStringLiteral("jdoe"), QStringLiteral("s3cret"));
+    }
+    XServiceContext::SetProvider(previous);
+
+    // Pairs of id and name; the unpaired last string is dropped.
+    QMap<QString, QString> expected;
+    expected.insert(QStringLiteral("1"), QStringLiteral("Quillmere"));
+    expected.insert(QStringLiteral("4"), QStringLiteral("QMX_Basin"));
+    QCOMPARE(databases, expected);
+
+    QByteArray content;
+    {
+        std::lock_guard<std::mutex> lock(thread.service.mutex);
+        content = thread.service.content;
+    }
+    const QString account = XSettings::Value(QStringLiteral("Service/UserName")).toString() + QLatin1Char('\t')
+                            + XSettings::Value(QStringLiteral("Service/Password")).toString();
+    QCOMPARE(XUtility::Scramble(QString::fromLatin1(content)), account + QStringLiteral("\tjdoe\ts3cret\tQMX"));
+    QVERIFY(!content.contains("jdoe"));
+}
+
+void TestGAppData::databaseListOfDeadService()
+{
+    const QByteArray endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort()) + "/x.asmx";
+    DataService2SoapProxy client(endpoint.constData());
+    const auto previous = XServiceContext::SetProvider([&client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = &client;
+        return context;
+    });
+    QMap<QString, QString> databases;
+    {
+        GAppData app;
+        databases = app.GetDatabases(QStringLiteral("jdoe"), QStringLiteral("s3cret"));
+    }
+    XServiceContext::SetProvider(previous);
+    QVERIFY(databases.isEmpty());
+}
+
+void TestGAppData::serviceHelpersCarryTheSignedInState()
+{
+    {
+        GAppData app;
+        app.userData->userID = 42;
+        app.userData->password = QStringLiteral("pw");
+        app.databaseName = "QMX_Basin";
+        const XServiceContext context = XServiceContext::Current();
+        QCOMPARE(context.userID, 42);
+        QCOMPARE(context.password, QStringLiteral("pw"));
+        QCOMPARE(context.databaseName, QByteArray("QMX_Basin"));
+        QCOMPARE(context.serviceUserName, app.serviceUserName);
+    }
+    // Once the state is gone the helpers fall back to their defaults.
+    QCOMPARE(XServiceContext::Current().userID, 0);
+}
+
+QMX_TEST_MAIN_CORE(TestGAppData)
+#include "tst_gappdata.moc"
