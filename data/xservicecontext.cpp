@@ -31,8 +31,11 @@ XServiceContext XServiceContext::Defaults()
     context.serviceUserName = XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
     context.servicePassword = XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
     context.databaseName = QByteArrayLiteral("Quillmere");
-    context.hostName = XHostIdentity::HostName();
-    context.hardwareAddress = XHostIdentity::HardwareAddress();
+    // Looked up once: asking the system at every call would cost more than the call.
+    static const QString hostName = XHostIdentity::HostName();
+    static const QString hardwareAddress = XHostIdentity::HardwareAddress();
+    context.hostName = hostName;
+    context.hardwareAddress = hardwareAddress;
     return context;
 }
 

@@ -67,8 +67,12 @@ public:
           m_recv(client->recv_timeout),
           m_transfer(client->transfer_timeout)
     {
-        const qlonglong ms = qBound<qlonglong>(
-            1, XSettings::Value(QStringLiteral("Service/LogTimeout")).toLongLong(), 600000);
+        const QString key = QStringLiteral("Service/LogTimeout");
+        qlonglong ms = XSettings::Value(key).toLongLong();
+        // A log call always has a time-out; without a usable setting, the default.
+        if (ms <= 0)
+            ms = XSettings::Default(key).toLongLong();
+        ms = qMin<qlonglong>(ms, 600000);
         const int usec = -int(ms * 1000); // negative: microseconds
         client->connect_timeout = usec;
         client->send_timeout = usec;
