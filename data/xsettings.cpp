@@ -10,9 +10,20 @@ namespace {
 const QHash<QString, QVariant>& Defaults()
 {
     static const QHash<QString, QVariant> defaults = {
-        // Where the data service listens when nothing else is configured.
         // -- data service
-        {QStringLiteral("Service/Endpoint"), QStringLiteral("http://127.0.0.1:8580/DataService2.asmx")},
+        // Where the data service listens when a client has no endpoint of its
+        // own (file downloads, reports and aerial tiles use the version file's).
+        {QStringLiteral("Service/Endpoint"),
+         QStringLiteral("http://127.0.0.1:8580/quillservices/dataservice2.asmx")},
+        // The service's "ns1" namespace; the SOAP actions are built on it.
+        {QStringLiteral("Service/Namespace"), QStringLiteral("http://www.quillmere.example/QMServer")},
+        // The data-service account every request carries (not the user's own).
+        {QStringLiteral("Service/UserName"), QStringLiteral("qmxdataclient")},
+        {QStringLiteral("Service/Password"), QStringLiteral("qmx4service26")},
+        // Time-outs of every service call, in milliseconds (0: none).
+        {QStringLiteral("Service/ConnectTimeout"), 10000},
+        {QStringLiteral("Service/SendTimeout"), 30000},
+        {QStringLiteral("Service/ReceiveTimeout"), 120000},
 
         // -- scrambling of SQL text and credentials
         // Pass phrase shared with the data service; both sides must agree.

@@ -1,0 +1,223 @@
+#include "service/dataservice2soapproxy.h"
+
+#include "data/xsettings.h"
+
+#include "soapH.h"
+
+// The runtime's process-wide table, in force until a context installs its own.
+#include "DataService2Soap.nsmap"
+
+#include <climits>
+
+namespace {
+// A time-out setting in milliseconds as gSOAP takes it: negative values are
+// microseconds. Zero or less turns the time-out off.
+int SoapTimeout(const char* key)
+{
+    const qlonglong ms = XSettings::Value(QString::fromLatin1(key)).toLongLong();
+    if (ms <= 0)
+        return 0;
+    if (ms >= INT_MAX / 1000)
+        return static_cast<int>(ms / 1000); // whole seconds
+    return static_cast<int>(-ms * 1000);
+}
+} // namespace
+
+DataService2SoapProxy::DataService2SoapProxy() : soap(SOAP_IO_DEFAULT)
+{
+    DataService2SoapProxy_init(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
+}
+
+DataService2SoapProxy::DataService2SoapProxy(const char* endpoint) : soap(SOAP_IO_DEFAULT)
+{
+    DataService2SoapProxy_init(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
+    soap_endpoint = endpoint;
+}
+
+DataService2SoapProxy::DataService2SoapProxy(const DataService2SoapProxy& other)
+    : soap(other), m_defaultEndpoint(other.m_defaultEndpoint), m_namespace(other.m_namespace)
+{
+    soap_endpoint = other.soap_endpoint == other.m_defaultEndpoint.c_str()
+                        ? m_defaultEndpoint.c_str()
+                        : other.soap_endpoint;
+    // The copied context points at the other client's table.
+    InstallNamespaces();
+}
+
+DataService2SoapProxy::~DataService2SoapProxy()
+{
+    DataService2SoapProxy::destroy();
+}
+
+void DataService2SoapProxy::DataService2SoapProxy_init(soap_mode imode, soap_mode omode)
+{
+    // Text is UTF-8 in both directions, so names outside ASCII survive.
+    soap_imode(this, imode | SOAP_C_UTFSTRING);
+    soap_omode(this, omode | SOAP_C_UTFSTRING);
+    soap_endpoint = nullptr;
+    m_namespace = XSettings::Value(QStringLiteral("Service/Namespace")).toString().toStdString();
+    InstallNamespaces();
+    // A dead service must fail the call, not hang the program.
+    connect_timeout = SoapTimeout("Service/ConnectTimeout");
+    send_timeout = SoapTimeout("Service/SendTimeout");
+    recv_timeout = SoapTimeout("Service/ReceiveTimeout");
+}
+
+void DataService2SoapProxy::InstallNamespaces()
+{
+    // SOAP 1.2 goes out; SOAP 1.1 replies and any schema year are read too.
+    m_namespaces[0] = {"SOAP-ENV", "http://www.w3.org/2003/05/soap-envelope",
+                       "http://schemas.xmlsoap.org/soap/envelope/", nullptr};
+    m_namespaces[1] = {"SOAP-ENC", "http://www.w3.org/2003/05/soap-encoding",
+                       "http://schemas.xmlsoap.org/soap/encoding/", nullptr};
+    m_namespaces[2] = {"xsi", "http://www.w3.org/2001/XMLSchema-instance",
+                       "http://www.w3.org/*/XMLSchema-instance", nullptr};
+    m_namespaces[3] = {"xsd", "http://www.w3.org/2001/XMLSchema", "http://www.w3.org/*/XMLSchema",
+                       nullptr};
+    m_namespaces[4] = {"ns1", m_namespace.c_str(), nullptr, nullptr};
+    m_namespaces[5] = {nullptr, nullptr, nullptr, nullptr};
+    soap_set_namespaces(this, m_namespaces);
+}
+
+DataService2SoapProxy* DataService2SoapProxy::copy()
+{
+    return new DataService2SoapProxy(*this);
+}
+
+void DataService2SoapProxy::destroy()
+{
+    soap_destroy(this);
+    soap_end(this);
+}
+
+void DataService2SoapProxy::reset()
+{
+    destroy();
+    soap_done(this);
+    soap_initialize(this);
+    DataService2SoapProxy_init(SOAP_IO_DEFAULT, SOAP_IO_DEFAULT);
+}
+
+void DataService2SoapProxy::soap_noheader()
+{
+    header = nullptr;
+}
+
+::SOAP_ENV__Header* DataService2SoapProxy::soap_header()
+{
+    return header;
+}
+
+::SOAP_ENV__Fault* DataService2SoapProxy::soap_fault()
+{
+    return fault;
+}
+
+const char* DataService2SoapProxy::soap_fault_string()
+{
+    return ::soap_fault_string(this);
+}
+
+const char* DataService2SoapProxy::soap_fault_detail()
+{
+    return ::soap_fault_detail(this);
+}
+
+int DataService2SoapProxy::soap_close_socket()
+{
+    return ::soap_closesock(this);
+}
+
+int DataService2SoapProxy::soap_force_close_socket()
+{
+    return ::soap_force_closesock(this);
+}
+
+void DataService2SoapProxy::soap_print_fault(FILE* fd)
+{
+    ::soap_print_fault(this, fd);
+}
+
+void DataService2SoapProxy::soap_stream_fault(std::ostream& os)
+{
+    ::soap_stream_fault(this, os);
+}
+
+char* DataService2SoapProxy::soap_sprint_fault(char* buf, size_t len)
+{
+    return ::soap_sprint_fault(this, buf, len);
+}
+
+template <class Serialize, class Put, class Get, class Clear>
+int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, const char* operation,
+                                  Serialize serialize, Put put, Get get, Clear clear)
+{
+    struct soap* const ctx = this;
+    if (endpoint)
+        soap_endpoint = endpoint;
+    if (!soap_endpoint) {
+        m_defaultEndpoint = XSettings::Value(QStringLiteral("Service/Endpoint")).toString().toStdString();
+        soap_endpoint = m_defaultEndpoint.c_str();
+    }
+    // gSOAP reads an empty endpoint as standard input and output: the request,
+    // account and all, would go to the console. No endpoint is a failed call.
+    if (!*soap_endpoint)
+        return soap_set_sender_error(ctx, "No service endpoint", nullptr, SOAP_TCP_ERROR);
+    if (!action) {
+        m_action = m_namespace + '/' + operation;
+        action = m_action.c_str();
+    }
+
+    // Literal SOAP 1.2: no encoding style, no types, no multi-reference ids.
+    soap_begin(ctx);
+    soap_set_version(ctx, 2);
+    ctx->encodingStyle = nullptr;
+    soap_serializeheader(ctx);
+    serialize();
+    // A counting pass first, so the request goes out with a Content-Length.
+    if (soap_begin_count(ctx))
+        return ctx->error;
+    if ((ctx->mode & SOAP_IO_LENGTH)
+        && (soap_envelope_begin_out(ctx) || soap_putheader(ctx) || soap_body_begin_out(ctx) || put()
+            || soap_body_end_out(ctx) || soap_envelope_end_out(ctx)))
+        return ctx->error;
+    if (soap_end_count(ctx))
+        return ctx->error;
+    if (soap_connect(ctx, soap_endpoint, action) || soap_envelope_begin_out(ctx)
+        || soap_putheader(ctx) || soap_body_begin_out(ctx) || put() || soap_body_end_out(ctx)
+        || soap_envelope_end_out(ctx) || soap_end_send(ctx))
+        return soap_closesock(ctx);
+
+    if (soap_begin_recv(ctx) || soap_envelope_begin_in(ctx) || soap_recv_header(ctx)
+        || soap_body_begin_in(ctx))
+        return soap_closesock(ctx);
+    get();
+    if (ctx->error)
+        return soap_recv_fault(ctx, 0);
+    if (soap_body_end_in(ctx) || soap_envelope_end_in(ctx) || soap_end_recv(ctx))
+        return soap_closesock(ctx);
+    // gSOAP reads a reply under an error status as long as the envelope is
+    // good; an HTTP status other than success is a failed call all the same.
+    if (ctx->status < 200 || ctx->status > 299) {
+        clear();
+        soap_closesock(ctx);
+        return ctx->error = ctx->status;
+    }
+    return soap_closesock(ctx);
+}
+
+#define QMX_DATASERVICE2_DEFINE(Op)                                                                \
+    int DataService2SoapProxy::Op(const char* endpoint, const char* action, _ns1__##Op* request,   \
+                                  _ns1__##Op##Response& response)                                  \
+    {                                                                                              \
+        struct __ns1__##Op message;                                                                \
+        message.ns1__##Op = request;                                                               \
+        response.soap_default(this);                                                               \
+        return Invoke(                                                                             \
+            endpoint, action, #Op, [&] { soap_serialize___ns1__##Op(this, &message); },            \
+            [&] { return soap_put___ns1__##Op(this, &message, "-ns1:" #Op, ""); },                  \
+            [&] { response.soap_get(this, "ns1:" #Op "Response", nullptr); },                      \
+            [&] { response.soap_default(this); });                                                 \
+    }
+QMX_DATASERVICE2_OPERATIONS(QMX_DATASERVICE2_DEFINE)
+#undef QMX_DATASERVICE2_DEFINE
