@@ -65,3 +65,9 @@ list(APPEND QMX_CORE_EXTRA_INCLUDES ${QMX_SOAP_GENERATED_DIR})
 set_source_files_properties(${QMX_SOAP_GENERATED_DIR}/soapStub.h ${QMX_SOAP_GENERATED_DIR}/soapH.h
   PROPERTIES GENERATED ON HEADER_FILE_ONLY ON SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
 set_target_properties(qmx_soap_messages qmx_soap_server PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# Operations a service does not implement answer "no method" instead of
+# leaving the link to fail; the service overrides the ones it serves.
+target_compile_definitions(qmx_soap_server PUBLIC WITH_DEFAULT_VIRTUAL)
+# libgsoap++ wants the table; ask for it up front, or the linker has passed
+# the archive before it learns that.
+target_link_options(qmx_soap_server INTERFACE "LINKER:--undefined=namespaces")
