@@ -10,6 +10,7 @@ namespace {
 constexpr soap_mode Mode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
 
 int (*g_shutdownSocket)(struct soap*, SOAP_SOCKET, int) = nullptr;
+int (*g_closeSocket)(struct soap*, SOAP_SOCKET) = nullptr;
 int (*g_parse)(struct soap*) = nullptr;
 int (*g_response)(struct soap*, int, ULONG64) = nullptr;
 
@@ -27,18 +28,29 @@ int Response(struct soap* soap, int status, ULONG64 count)
 }
 
 // gSOAP takes a body that ends inside its XML (or never comes) for a vanished
-// peer and closes without a word; a client that sent a request gets
-// "400 Bad Request" instead.
-int ShutdownSocket(struct soap* soap, SOAP_SOCKET socket, int how)
+// peer and closes without a word; a client whose request was read but never
+// answered gets "400 Bad Request" instead.
+void AnswerUnreadRequest(struct soap* soap, SOAP_SOCKET socket)
 {
     auto* service = static_cast<DsService*>(soap);
-    if (service->requestPending && soap->error == SOAP_EOF) {
+    if (service->requestPending) {
         static const char reply[] = "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: 33\r\n"
                                     "Connection: close\r\n\r\nthe request is not a SOAP message";
         ::send(socket, reply, sizeof reply - 1, MSG_NOSIGNAL);
     }
     service->requestPending = false;
+}
+
+int ShutdownSocket(struct soap* soap, SOAP_SOCKET socket, int how)
+{
+    AnswerUnreadRequest(soap, socket);
     return g_shutdownSocket(soap, socket, how);
+}
+
+int CloseSocket(struct soap* soap, SOAP_SOCKET socket)
+{
+    AnswerUnreadRequest(soap, socket);
+    return g_closeSocket(soap, socket);
 }
 }
 
@@ -50,15 +62,17 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
     m_listener.accept_timeout = 1; // seconds: how often the loop looks at the stop flag
     m_listener.recv_timeout = m_options.receiveTimeoutSeconds;
     m_listener.send_timeout = m_options.sendTimeoutSeconds;
-    m_listener.transfer_timeout = m_options.receiveTimeoutSeconds * 3;
+    m_listener.transfer_timeout = m_options.receiveTimeoutSeconds; // a whole request, however slowly it trickles in
     m_listener.recv_maxlength = ULONG64(m_options.maxRequestBytes);
     m_listener.maxlevel = 64;
     m_listener.maxoccurs = 100000;
     m_listener.max_keep_alive = 100;
     g_shutdownSocket = m_listener.fshutdownsocket;
+    g_closeSocket = m_listener.fclosesocket;
     g_parse = m_listener.fparse;
     g_response = m_listener.fresponse;
     m_listener.fshutdownsocket = ShutdownSocket;
+    m_listener.fclosesocket = CloseSocket;
     m_listener.fparse = Parse;
     m_listener.fresponse = Response;
 }

@@ -321,6 +321,9 @@ int DsStore::FindUser(const QString& database, const QString& userName, const QS
 
 QStringList DsStore::AnswerPasswords(const QStringList& rows) const
 {
+    // A stored hash, alone or inside a computed value, never leaves the
+    // service: it becomes the password it was matched with, or nothing.
+    static const QRegularExpression hash(QStringLiteral("pbkdf2-sha256\\$[0-9]+\\$[A-Za-z0-9+/=]*\\$[A-Za-z0-9+/=]*"));
     QStringList answered;
     answered.reserve(rows.size());
     for (const QString& row : rows) {
@@ -328,12 +331,15 @@ QStringList DsStore::AnswerPasswords(const QStringList& rows) const
             answered << row;
             continue;
         }
-        QStringList fields = row.split(QLatin1Char('\t'));
-        for (QString& field : fields) {
-            if (DsPasswordHash::IsHash(field))
-                field = m_matched.value(field);
+        QString text;
+        int at = 0;
+        QRegularExpressionMatchIterator it = hash.globalMatch(row);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            text += row.mid(at, m.capturedStart() - at) + m_matched.value(m.captured());
+            at = m.capturedEnd();
         }
-        answered << fields.join(QLatin1Char('\t'));
+        answered << text + row.mid(at);
     }
     return answered;
 }
