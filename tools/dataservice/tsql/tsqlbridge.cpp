@@ -305,7 +305,7 @@ QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, 
     try {
         TsqlGenerator::Context ctx = d->context;
         ctx.defaultDatabase = d->context.databases.value(databaseName.toLower());
-        if (ctx.defaultDatabase.isEmpty())
+        if (ctx.defaultDatabase.isEmpty() && !databaseName.isEmpty())
             throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
         return TsqlGenerator::Translate(tsql, ctx).Text();
     } catch (const TsqlError& e) {
@@ -334,8 +334,10 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     }
     TsqlProgram program;
     try {
+        // No database yet (the release check, the sign-in's first queries): the
+        // batch must choose one with "use" before it names a table.
         d->context.defaultDatabase = d->context.databases.value(databaseName.toLower());
-        if (d->context.defaultDatabase.isEmpty())
+        if (d->context.defaultDatabase.isEmpty() && !databaseName.isEmpty())
             throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
         program = TsqlGenerator::Translate(tsql, d->context);
     } catch (const TsqlError& e) {
@@ -352,7 +354,10 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         }
     }
 
-    if (!d->Exec("SAVEPOINT qmx_batch")) {
+    // A lone query changes nothing; everything else runs inside one savepoint
+    // so that a failing batch leaves no trace.
+    const bool savepoint = program.steps.size() != 1 || program.steps[0].kind != TsqlStep::Rows;
+    if (savepoint && !d->Exec("SAVEPOINT qmx_batch")) {
         result.error = d->Error();
         return result;
     }
@@ -396,8 +401,10 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         case TsqlStep::Rows: {
             const int n = sqlite3_column_count(st);
             std::vector<ColumnClass> classes(size_t(qMax(n, 0)));
-            for (int i = 0; i < n; ++i)
-                classes[size_t(i)] = ClassifyDecl(sqlite3_column_decltype(st, i));
+            for (int i = 0; i < n; ++i) {
+                const bool text = size_t(i) < step.textColumns.size() && step.textColumns[size_t(i)];
+                classes[size_t(i)] = text ? ColumnClass::Text : ClassifyDecl(sqlite3_column_decltype(st, i));
+            }
             const bool collect = wantRows && !haveRows;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 if (!collect)
@@ -443,12 +450,14 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     if (error.isEmpty()) {
         for (const QString& t : qAsConst(program.tableVariables))
             d->Exec(("DROP TABLE IF EXISTS temp." + t.toUtf8()).constData());
-        if (!d->Exec("RELEASE qmx_batch"))
+        if (savepoint && !d->Exec("RELEASE qmx_batch"))
             error = d->Error();
     }
     if (!error.isEmpty()) {
-        d->Exec("ROLLBACK TO qmx_batch");
-        d->Exec("RELEASE qmx_batch");
+        if (savepoint) {
+            d->Exec("ROLLBACK TO qmx_batch");
+            d->Exec("RELEASE qmx_batch");
+        }
         result.rows.clear();
         result.affected = 0;
         result.error = error;

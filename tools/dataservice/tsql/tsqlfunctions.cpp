@@ -485,7 +485,10 @@ void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
         ResultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string"));
         return;
     }
-    const bool dateOnly = sqlite3_value_type(argv[2]) == SQLITE_TEXT && !dt.hasTime;
+    // Only a stored date ("yyyy-MM-dd", a date column) stays a date; text in
+    // other forms is read as a date-time, as the server reads literals.
+    const bool dateOnly = sqlite3_value_type(argv[2]) == SQLITE_TEXT && sqlite3_value_bytes(argv[2]) == 10
+        && !dt.hasTime && ValueText(argv[2]).at(4) == QLatin1Char('-');
     QDate d(dt.year, dt.month, dt.day);
     qint64 addMs = 0;
     if (part == QLatin1String("year"))

@@ -94,7 +94,9 @@ private:
         }
         case TsqlStatement::Select:
             step.kind = TsqlStep::Rows;
+            m_topTypes.clear();
             step.sql = Query(*s.query);
+            step.textColumns = m_topTypes;
             break;
         case TsqlStatement::Insert:
             step.kind = TsqlStep::Change;
@@ -401,6 +403,14 @@ private:
     // ------------------------------------------------------------ queries
     QString Query(const TsqlQuery& q)
     {
+        ++m_depth;
+        QString sql = QueryText(q);
+        --m_depth;
+        return sql;
+    }
+
+    QString QueryText(const TsqlQuery& q)
+    {
         QString sql;
         const bool scoped = !q.ctes.empty();
         if (scoped) {
@@ -424,6 +434,7 @@ private:
             if (i > 0)
                 sql += QLatin1Char(' ') + q.setOps[int(i - 1)] + QLatin1Char(' ');
             const TsqlSelectCore& core = q.cores[i];
+            m_firstCore = i == 0;
             if (compound && core.top)
                 sql += QStringLiteral("SELECT * FROM (") + Core(core) + QStringLiteral(" LIMIT ") + Expr(*core.top)
                     + QLatin1Char(')');
@@ -445,6 +456,7 @@ private:
 
     QString Core(const TsqlSelectCore& c)
     {
+        const bool top = m_depth == 1 && m_firstCore; // before nested queries move the flag
         QString sql = QStringLiteral("SELECT ");
         if (c.distinct)
             sql += QStringLiteral("DISTINCT ");
@@ -458,8 +470,14 @@ private:
             from = QStringLiteral(" FROM ") + refs.join(QStringLiteral(", "));
         }
         QStringList items;
-        for (const TsqlSelectItem& item : c.items)
-            items << Expr(*item.expr) + (item.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(item.alias));
+        std::vector<bool> types;
+        for (const TsqlSelectItem& item : c.items) {
+            SType t;
+            items << Expr(*item.expr, &t) + (item.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(item.alias));
+            types.push_back(t == SType::Text);
+        }
+        if (top)
+            m_topTypes = types;
         sql += items.join(QStringLiteral(", ")) + from;
         if (c.where)
             sql += QStringLiteral(" WHERE ") + Expr(*c.where);
@@ -957,6 +975,9 @@ private:
     std::vector<QSet<QString>> m_ctes;
     QStringList* m_params = nullptr;
     TsqlProgram m_program;
+    int m_depth = 0;
+    bool m_firstCore = true;
+    std::vector<bool> m_topTypes;
 };
 
 } // namespace

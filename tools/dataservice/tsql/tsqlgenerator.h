@@ -28,6 +28,9 @@ struct TsqlStep
     QString sql;
     QStringList params; // variable names bound to ?1, ?2, ... in order
     QString variable;   // DeclareScalar / SetScalar
+    // Rows: columns known to be text (CONVERT(varchar, ...), literals), whose
+    // values must not be read as date-times when the reply is written.
+    std::vector<bool> textColumns;
 };
 
 struct TsqlWrite

@@ -1,0 +1,187 @@
+// The T-SQL bridge on typical program queries: translating and running 10,000
+// of them, against running their already-translated SQLite text directly on
+// sqlite3 (prepare, step, read each value as text). Also prints how much of
+// the total the translation takes.
+#include "tsql/tsqlbridge.h"
+#include "tsql/tsqlschema.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "qmxbench.h"
+
+namespace {
+constexpr int kQueries = 10000;
+
+const char* const kDemoRows = R"(
+INSERT INTO "User" VALUES (5, 'Ada', 'Lovelace', 'ada', 'secret', 3, 1, 1);
+INSERT INTO UserInRole VALUES (5, 1), (5, 4);
+INSERT INTO TableStatus VALUES ('HorizontalDatum', '2021-03-04 13:05:09'), ('Unit', '2020-12-31 00:00:00');
+INSERT INTO ReferenceFileType VALUES (1, 'Symbols', 'D:/Quillmere/Symbols/');
+INSERT INTO ReferenceFile VALUES (10, 'well.png', 'well_10.png', 1), (11, 'pump.png', 'pump_11.png', 1);
+INSERT INTO HorizontalDatum VALUES (1, 'NAD83'), (2, 'NAD27'), (3, 'WGS84');
+INSERT INTO State VALUES (1, 'California', 'CA'), (2, 'Nevada', 'NV');
+INSERT INTO Unit VALUES (1, 'milligrams per liter', 'mg/L', 5), (2, 'micrograms per liter', 'ug/L', 9), (85, 'feet', 'ft', 1);
+)";
+
+// Typical texts of the project initialisation, sign-in and freshness checks.
+QStringList TypicalQueries()
+{
+    return {
+        QStringLiteral("SELECT TableName, LastUpdate from TableStatus"),
+        QStringLiteral("SELECT DatumId, Name from HorizontalDatum order by Name"),
+        QStringLiteral("select ws.WellStatusId, ws.[Name], rft.Path + rf.StoredFileName from WellStatus as ws, ReferenceFile as rf, "
+                       "ReferenceFileType as rft  where ws.ReferenceFileID = rf.ReferenceFileID and rf.FileTypeID = rft.FileTypeID "
+                       " order by ws.[Name]"),
+        QStringLiteral("select c.CountyID, (c.Name + ', ' + s.Abbreviation) as [Name] from County as c, State as s where "
+                       "s.StateID = c.stateid order by [Name]"),
+        QStringLiteral("SELECT UnitID, Abbreviation from [Unit] where UnitTypeID = 5 or UnitTypeID = 9 order by UnitID"),
+        QStringLiteral("use QuillmereDemo; select UserId, FirstName, LastName, UserName, [Password], OrganizationID, UnitSystemID "
+                       "from [User] where IsAuthorized = 1 and UserName = 'ada' and [Password] = 'secret'"),
+        QStringLiteral("select LastUpdateGWL from Well where WellID = 1500"),
+        QStringLiteral("select wellid, alias from wellalias where WellAliasSourceID = 6 order by wellid"),
+        QStringLiteral("select WellID, (select count(L.WellSiteLithologyID) from WellSiteLithology as L where L.WellSiteID = "
+                       "ws.WellSiteID) from Well as w, WellSite as ws  where w.wellsiteID  = ws.WEllsiteid and  w.WellID in "
+                       "(1001,1002,1003,1004,1005,1006,1007,1008)"),
+        QStringLiteral("select count(*) from OpenStreetMap as o, ProjectOSM as po where o.OpenStreetMapID = po.OpenStreetMapID "
+                       "and po.ProjectID = 1"),
+    };
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    TsqlBridge bridge;
+    QStringList queries = TypicalQueries();
+    QStringList translated;
+
+    Fixture()
+    {
+        const QString path = dir.filePath(QStringLiteral("demo.sqlite"));
+        TsqlSchema::CreateFile(path, QStringLiteral("project"));
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, kDemoRows, nullptr, nullptr, nullptr);
+        // Two thousand wells with sites, aliases and lithology, as a project has.
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray sql = QStringLiteral(
+                "INSERT INTO WellSite VALUES (%1, 1, -118.%1, 34.%1); "
+                "INSERT INTO Well VALUES (%2, 'MW-%2', %1, '2021-05-06 07:08:09', NULL); "
+                "INSERT INTO WellAlias VALUES (%2, 6, 'A-%2'); INSERT INTO WellSiteLithology (WellSiteID) VALUES (%1);")
+                                       .arg(i + 1)
+                                       .arg(i + 1000)
+                                       .toUtf8();
+            sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        bridge.AttachDatabase(QStringLiteral("QuillmereDemo"), path);
+        for (const QString& q : queries)
+            translated << bridge.Translate(QStringLiteral("QuillmereDemo"), q);
+    }
+};
+
+Fixture& Demo()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_TranslateAndRun(benchmark::State& state)
+{
+    Fixture& f = Demo();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kQueries; ++i) {
+            const TsqlBridge::Result r = f.bridge.Query(QStringLiteral("QuillmereDemo"), f.queries[i % f.queries.size()]);
+            if (!r.ok) {
+                state.SkipWithError(qPrintable(r.error));
+                return;
+            }
+            rows += r.rows.size();
+        }
+    }
+    benchmark::DoNotOptimize(rows);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+void BM_TranslateOnly(benchmark::State& state)
+{
+    Fixture& f = Demo();
+    for (auto _ : state) {
+        for (int i = 0; i < kQueries; ++i)
+            benchmark::DoNotOptimize(f.bridge.Translate(QStringLiteral("QuillmereDemo"), f.queries[i % f.queries.size()]));
+    }
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+// The plainest use of SQLite on the same work: the translated text prepared,
+// stepped and read as text, one statement at a time.
+void BM_PlainSqlite(benchmark::State& state)
+{
+    Fixture& f = Demo();
+    sqlite3* db = f.bridge.Handle();
+    std::vector<QByteArray> texts;
+    for (const QString& t : f.translated)
+        texts.push_back(t.toUtf8());
+    qint64 rows = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kQueries; ++i) {
+            const QByteArray& sql = texts[size_t(i) % texts.size()];
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr);
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < n; ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                ++rows;
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    benchmark::DoNotOptimize(rows);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+// Captures the times to print the translation's share after the usual report.
+class ShareReporter : public qmxbench::RatioReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+} // namespace
+
+BENCHMARK(BM_TranslateAndRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqlite)->Unit(benchmark::kMillisecond);
+QMX_BENCH_COMPARE(BM_TranslateAndRun, BM_PlainSqlite);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ShareReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    const double all = reporter.times["BM_TranslateAndRun"];
+    const double translate = reporter.times["BM_TranslateOnly"];
+    const double plain = reporter.times["BM_PlainSqlite"];
+    if (all > 0 && translate > 0 && plain > 0)
+        std::printf("translation share of translate-and-run: %.1f %%; translation vs the query's own SQLite time: %.1f %%\n",
+                    100.0 * translate / all, 100.0 * translate / plain);
+    benchmark::Shutdown();
+    return 0;
+}
