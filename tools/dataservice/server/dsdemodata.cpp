@@ -462,7 +462,8 @@ void WriteTableStatus(Writer& w, sqlite3* db, Lcg& rng)
         tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     for (const QString& t : tables) {
-        if (t == QLatin1String("TableStatus") || t == QLatin1String("ServiceAccount") || t == QLatin1String("RunTimeLog"))
+        if (t == QLatin1String("TableStatus") || t == QLatin1String("ServiceAccount") || t == QLatin1String("RunTimeLog")
+            || t == QLatin1String("QuillGUIRelease"))
             continue;
         w.Insert(QStringLiteral("TableStatus"), {QStringLiteral("TableName"), QStringLiteral("LastUpdate")}, {t, Stamp(rng)});
     }
@@ -504,6 +505,15 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         || !TsqlSchema::CreateFile(sierraFile, QStringLiteral("project"), error)
         || !TsqlSchema::CreateFile(geotrackerFile, QStringLiteral("geotracker"), error))
         return false;
+    // The list of databases, then the service's own tables and columns, then
+    // the rows that fill them.
+    if (!Fill(mainFile, [](Writer& w, sqlite3*) {
+            w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {1, DsStore::MainDatabase, 1});
+            w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {2, QStringLiteral("SierraFoothills"), 1});
+            w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {3, QStringLiteral("geotracker3"), 1});
+        }, error)
+        || !DsStore::Prepare(mainFile, error))
+        return false;
 
     Lcg rng(Seed);
     const QList<DemoUser> quillmereUsers = {
@@ -523,9 +533,6 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
          720000, 4070000, {1, 2}, {1, 2, 6}},
     };
     bool ok = Fill(mainFile, [&](Writer& w, sqlite3* db) {
-        w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {1, DsStore::MainDatabase, 1});
-        w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {2, QStringLiteral("SierraFoothills"), 1});
-        w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {3, QStringLiteral("geotracker3"), 1});
         WriteLookups(w, rng, filesFolder);
         WriteUsers(w, quillmereUsers);
         WriteProjects(w, quillmereProjects);
@@ -569,8 +576,6 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
                      {QStringLiteral("Sites"), QStringLiteral("POTENTIAL_MEDIA_AFFECTED"), row[0], row[1]});
     }, error);
     if (!ok)
-        return false;
-    if (!DsStore::Prepare(mainFile, error))
         return false;
     DsStore store(mainFile);
     if (!store.Open(error))

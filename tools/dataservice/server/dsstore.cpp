@@ -42,6 +42,80 @@ CREATE TABLE IF NOT EXISTS QuillGUIRelease (
 );
 )SQL";
 
+// Columns the service's operations read beyond those the SQL of the program
+// needs; added to the project databases when missing.
+struct ExtraColumn
+{
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+const ExtraColumn ExtraColumns[] = {
+    {"User", "Email", "VARCHAR(200) COLLATE NOCASE"},
+    {"Project", "nZoomSteps", "INT NOT NULL DEFAULT 1"},
+    {"Project", "CoordinateSystemID", "INT"},
+    {"Project", "xmin", "FLOAT"},
+    {"Project", "ymin", "FLOAT"},
+    {"Project", "xmax", "FLOAT"},
+    {"Project", "ymax", "FLOAT"},
+    {"ReferenceFile", "ProviderID", "INT"},
+    {"ReferenceFile", "Description", "VARCHAR(500) COLLATE NOCASE"},
+    {"ReferenceFile", "OriginalFilename", "VARCHAR(260) COLLATE NOCASE"},
+    {"ReferenceFile", "FileSize", "BIGINT"},
+    {"ReferenceFile", "ObjectID", "INT"},
+    {"ReferenceFile", "ObjectType", "INT"},
+    {"CoordinateSystem", "XYDatumID", "INT"},
+    {"CoordinateSystem", "ZDatumID", "INT"},
+    {"CoordinateSystem", "XYUnitID", "INT"},
+    {"CoordinateSystem", "ZUnitID", "INT"},
+    {"CoordinateSystem", "YShift", "FLOAT"},
+    {"CoordinateSystem", "Projection", "VARCHAR(100) COLLATE NOCASE"},
+    {"CoordinateSystem", "ProjectionZone", "VARCHAR(100) COLLATE NOCASE"},
+    {"Report", "ReportPath", "VARCHAR(260) COLLATE NOCASE"},
+    {"Report", "ReportType", "INT NOT NULL DEFAULT 0"},
+    {"Report", "NeedWells", "INT NOT NULL DEFAULT 0"},
+    {"Report", "NeedStations", "INT NOT NULL DEFAULT 0"},
+    {"Report", "NeedDatetime", "INT NOT NULL DEFAULT 0"},
+    {"Report", "NeedAliasSourceID", "INT NOT NULL DEFAULT 0"},
+    {"Report", "NeedWellReferenceType", "INT NOT NULL DEFAULT 0"},
+    {"Report", "NeedAnalyteIDsGW", "INT NOT NULL DEFAULT 0"},
+    {"Report", "NeedAnalyteIDsSW", "INT NOT NULL DEFAULT 0"},
+    {"Report", "Comments", "VARCHAR(500) COLLATE NOCASE"},
+    {"Report", "OrderByFields", "VARCHAR(500) COLLATE NOCASE"},
+};
+
+bool HasColumn(sqlite3* db, const char* table, const char* column, bool* tableExists)
+{
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    *tableExists = false;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            *tableExists = true;
+            found = found || qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), column) == 0;
+        }
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+bool ExecText(sqlite3* db, const QString& sql, QString* error);
+
+bool AddExtraColumns(sqlite3* db, QString* error)
+{
+    for (const ExtraColumn& c : ExtraColumns) {
+        bool tableExists = false;
+        if (HasColumn(db, c.table, c.column, &tableExists) || !tableExists)
+            continue;
+        if (!ExecText(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2 %3")
+                              .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.declaration)),
+                      error))
+            return false;
+    }
+    return true;
+}
+
 // Only the service changes who a user is and how they sign in; the program
 // may change the rest of its row (the unit system).
 QString UserGuard(const QString& database)
@@ -188,6 +262,8 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
         sqlite3_finalize(st);
         if (ok && hasUser)
             ok = ExecText(db, UserGuard(QStringLiteral("main")), error);
+        if (ok)
+            ok = AddExtraColumns(db, error);
         sqlite3_close(db);
         if (!ok)
             return false;
