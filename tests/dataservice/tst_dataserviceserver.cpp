@@ -1,0 +1,544 @@
+#include "qmxtest.h"
+
+#include "data/xgzipcodec.h"
+#include "data/xscramblecodec.h"
+#include "data/xsettings.h"
+#include "service/dataservice2soapproxy.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QTcpSocket>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Text fields of a request point at byte arrays that live as long as it.
+class Texts
+{
+public:
+    char* operator()(const QByteArray& text)
+    {
+        m_texts.push_back(text);
+        return m_texts.back().data();
+    }
+
+private:
+    std::list<QByteArray> m_texts;
+};
+
+QString PassPhrase()
+{
+    return XSettings::Value(QStringLiteral("Security/PassPhrase")).toString();
+}
+
+QByteArray ServiceUser()
+{
+    return XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
+}
+
+QByteArray ServicePassword()
+{
+    return XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
+}
+
+struct Content
+{
+    explicit Content(const QByteArray& bytes) : data(bytes)
+    {
+        binary.__ptr = reinterpret_cast<unsigned char*>(data.data());
+        binary.__size = data.size();
+    }
+    QByteArray data;
+    xsd__base64Binary binary{};
+};
+
+QStringList Strings(const ns1__ArrayOfString* array)
+{
+    QStringList list;
+    if (array)
+        for (const char* s : array->string)
+            list << QString::fromUtf8(s ? s : "");
+    return list;
+}
+
+// The fields of one list-payload entry after another.
+QList<QByteArray> PayloadFields(const xsd__base64Binary* payload)
+{
+    QList<QByteArray> fields;
+    QByteArray raw;
+    if (!payload || !XGzipCodec::Inflate(reinterpret_cast<const char*>(payload->__ptr), payload->__size, &raw))
+        return fields;
+    int at = 0;
+    while (at + 4 <= raw.size()) {
+        const quint32 n = quint8(raw[at]) | quint32(quint8(raw[at + 1])) << 8 | quint32(quint8(raw[at + 2])) << 16
+                          | quint32(quint8(raw[at + 3])) << 24;
+        at += 4;
+        if (n == 0xFFFFFFFFu) {
+            fields << QByteArray();
+            continue;
+        }
+        fields << raw.mid(at, int(n));
+        at += int(n);
+    }
+    return fields;
+}
+
+} // namespace
+
+class TestDataServiceServer : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    QByteArray m_endpoint;
+
+    int Query(const QString& sql, QStringList* rows, int userId = 2, const QByteArray& database = "Quillmere",
+              const QByteArray& account = ServicePassword())
+    {
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        Texts t;
+        Content content(XScrambleCodec::ScrambledContent(sql, PassPhrase()));
+        _ns1__getContent request;
+        request.content = &content.binary;
+        request.nValues = 1;
+        request.UserName = t(ServiceUser());
+        request.Password = t(account);
+        request.UserID = userId;
+        request.databaseName = database.isNull() ? nullptr : t(database);
+        _ns1__getContentResponse response;
+        const int rc = proxy.getContent(&request, response);
+        if (rows)
+            *rows = Strings(response.getContentResult);
+        return rc;
+    }
+
+    int Execute(const QString& sql, ns1__executionResult* result, int userId = 2)
+    {
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        Texts t;
+        Content content(XScrambleCodec::ScrambledUtf8Content(sql, PassPhrase()));
+        _ns1__ExecuteNonQuery3UTF request;
+        request.content = &content.binary;
+        request.UserName = t(ServiceUser());
+        request.Password = t(ServicePassword());
+        request.UserID = userId;
+        request.databaseName = t("Quillmere");
+        _ns1__ExecuteNonQuery3UTFResponse response;
+        const int rc = proxy.ExecuteNonQuery3UTF(&request, response);
+        if (rc == 0 && response.ExecuteNonQuery3UTFResult)
+            *result = *response.ExecuteNonQuery3UTFResult;
+        return rc;
+    }
+
+    // Sends raw bytes and returns what comes back before the server closes.
+    QByteArray Raw(const QByteArray& bytes, int waitMs = 5000)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->Port());
+        if (!socket.waitForConnected(2000))
+            return "no connection";
+        socket.write(bytes);
+        socket.waitForBytesWritten(2000);
+        QByteArray reply;
+        QElapsedTimer timer;
+        timer.start();
+        while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < waitMs) {
+            if (socket.waitForReadyRead(200))
+                reply += socket.readAll();
+        }
+        reply += socket.readAll();
+        return reply;
+    }
+
+    void ExpectServing()
+    {
+        QStringList rows;
+        QCOMPARE(Query(QStringLiteral("select count(*) from Project"), &rows), 0);
+        QCOMPARE(rows, QStringList{QStringLiteral("2")});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_server = std::make_unique<qmxtest::ServerProcess>(
+            qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice"),
+            QStringList{QStringLiteral("--db"), m_dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--init-demo"),
+                        QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}"), QStringLiteral("--timeout"),
+                        QStringLiteral("1")});
+        QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
+        m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
+    }
+
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("callSucceeds");
+        QTest::addColumn<QStringList>("databases");
+        const QString account = QString::fromUtf8(ServicePassword());
+        QTest::newRow("demo user") << account << "demo" << "quillmere-demo" << true
+                                   << QStringList{"1", "Quillmere", "2", "SierraFoothills"};
+        QTest::newRow("login in another letter case") << account << "DEMO" << "quillmere-demo" << true
+                                                      << QStringList{"1", "Quillmere", "2", "SierraFoothills"};
+        QTest::newRow("one database only") << account << "viewer" << "viewer-quillmere" << true
+                                           << QStringList{"1", "Quillmere"};
+        QTest::newRow("wrong password") << account << "demo" << "Quillmere-demo" << true << QStringList{};
+        QTest::newRow("password as SQL") << account << "demo" << "' or '1' = '1" << true << QStringList{};
+        QTest::newRow("not authorised") << account << "former" << "former-quillmere" << true << QStringList{};
+        QTest::newRow("wrong service account") << "guess" << "demo" << "quillmere-demo" << false << QStringList{};
+    }
+
+    void signIn()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, callSucceeds);
+        QFETCH(QStringList, databases);
+        const QString joined = QStringList{QString::fromUtf8(ServiceUser()), account, login, password, "QMX"}.join('\t');
+        Content content(XScrambleCodec::ScrambledContent(joined, PassPhrase()));
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        _ns1__GetDatabases request;
+        request.content = &content.binary;
+        _ns1__GetDatabasesResponse response;
+        const int rc = proxy.GetDatabases(&request, response);
+        QCOMPARE(rc == 0, callSucceeds);
+        if (callSucceeds)
+            QCOMPARE(Strings(response.GetDatabasesResult), databases);
+    }
+
+    void userRecord_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("right password") << "quillmere-demo"
+                                        << QStringList{"2\tDana\tWhitfield\tdemo\tquillmere-demo\t1\t1"};
+        QTest::newRow("wrong password") << "quillmere" << QStringList{};
+    }
+
+    // The sign-in's own query: the password column answers what was matched.
+    void userRecord()
+    {
+        QFETCH(QString, password);
+        QFETCH(QStringList, rows);
+        const QString sql = QStringLiteral("select UserId, FirstName, LastName, UserName, [Password], OrganizationID, "
+                                           "UnitSystemID from [User] where IsAuthorized = 1 and UserName = 'demo' and "
+                                           "[Password] = '%1'")
+                                .arg(password);
+        QStringList answer;
+        QCOMPARE(Query(sql, &answer, 0), 0);
+        QCOMPARE(answer, rows);
+    }
+
+    void storedHashesNeverLeave()
+    {
+        QStringList rows;
+        QCOMPARE(Query(QStringLiteral("select UserName + ':' + [Password], [Password] from [User] order by UserID"), &rows), 0);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[1], QStringLiteral("demo:\t"));
+        for (const QString& row : rows)
+            QVERIFY2(!row.contains(QLatin1String("pbkdf2")), qPrintable(row));
+        QCOMPARE(Query(QStringLiteral("select Password from ServiceAccount"), &rows), 0);
+        QCOMPARE(rows, QStringList{QString()});
+    }
+
+    void scrambledQueryGivesTabRows()
+    {
+        QStringList rows;
+        QCOMPARE(Query(QStringLiteral("SELECT UnitID, Abbreviation from [Unit] where UnitTypeID = 10 order by UnitID"), &rows), 0);
+        QCOMPARE(rows, (QStringList{"20\tft/s", "21\tm/s"}));
+        QCOMPARE(Query(QStringLiteral("use SierraFoothills; select p.Name, p.IsActive from Project as p"), &rows), 0);
+        QCOMPARE(rows, QStringList{"Yuba River Foothills\t1"});
+    }
+
+    void requestsAreChecked_data()
+    {
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<QByteArray>("database");
+        QTest::addColumn<QByteArray>("accountPassword");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("signed-in user") << 2 << QByteArray("Quillmere") << ServicePassword() << true;
+        QTest::newRow("before sign-in") << 0 << QByteArray("Quillmere") << ServicePassword() << true;
+        QTest::newRow("no database means Quillmere") << 2 << QByteArray() << ServicePassword() << true;
+        QTest::newRow("unknown user") << 77 << QByteArray("Quillmere") << ServicePassword() << false;
+        QTest::newRow("user not authorised") << 4 << QByteArray("Quillmere") << ServicePassword() << false;
+        QTest::newRow("unknown database") << 2 << QByteArray("Elsewhere") << ServicePassword() << false;
+        QTest::newRow("wrong account password") << 2 << QByteArray("Quillmere") << QByteArray("qmx") << false;
+    }
+
+    void requestsAreChecked()
+    {
+        QFETCH(int, userId);
+        QFETCH(QByteArray, database);
+        QFETCH(QByteArray, accountPassword);
+        QFETCH(bool, served);
+        QStringList rows;
+        const int rc = Query(QStringLiteral("select count(*) from Project"), &rows, userId, database, accountPassword);
+        QCOMPARE(rc == 0, served);
+        QCOMPARE(rows, served ? QStringList{"2"} : QStringList{});
+    }
+
+    void statements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<bool>("successful");
+        QTest::addColumn<int>("affected");
+        QTest::newRow("unit system of the user") << "Update [User] set UnitSystemID = 2 where userid = 2" << 2 << true << 1;
+        QTest::newRow("preferences") << "delete from QMXPreferences where UserID = 2" << 2 << true << 0;
+        QTest::newRow("table not written by the program") << "update Project set Name = 'Mine' where ProjectID = 1" << 2
+                                                          << false << 0;
+        QTest::newRow("password in the clear") << "Update [User] set [Password] = 'plain' where userid = 2" << 2 << false << 0;
+        QTest::newRow("authorising oneself") << "Update [User] set IsAuthorized = 1 where userid = 4" << 2 << false << 0;
+        QTest::newRow("removing users") << "delete from [User]" << 2 << false << 0;
+        QTest::newRow("batch with one forbidden write")
+            << "Update [User] set UnitSystemID = 1 where userid = 2; delete from Organization" << 2 << false << 0;
+    }
+
+    void statements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, userId);
+        QFETCH(bool, successful);
+        QFETCH(int, affected);
+        ns1__executionResult result;
+        result.successful = !successful;
+        QCOMPARE(Execute(sql, &result, userId), 0);
+        QCOMPARE(result.successful, successful);
+        QCOMPARE(result.numberOfRowAffected, affected);
+        // Nothing of a refused batch stays.
+        QStringList rows;
+        QCOMPARE(Query(QStringLiteral("select count(*) from Organization"), &rows), 0);
+        QCOMPARE(rows, QStringList{"6"});
+        QCOMPARE(Query(QStringLiteral("select count(*) from [User] where [Password] = 'quillmere-demo'"), &rows), 0);
+        QCOMPARE(rows, QStringList{"1"});
+    }
+
+    void statementsNeedSignedInUser()
+    {
+        ns1__executionResult result;
+        QVERIFY(Execute(QStringLiteral("Update [User] set UnitSystemID = 2 where userid = 2"), &result, 0) != 0);
+    }
+
+    void files_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("symbol file") << QByteArray("symbols/well_unknown.bmp") << true;
+        QTest::newRow("backslashes") << QByteArray("symbols\\well_inactive.bmp") << true;
+        QTest::newRow("parent folder") << QByteArray("../demo.db") << false;
+        QTest::newRow("parent inside") << QByteArray("symbols/../../demo.db") << false;
+        QTest::newRow("absolute") << m_dir.filePath(QStringLiteral("demo.db")).toUtf8() << false;
+        QTest::newRow("drive letter") << QByteArray("C:\\Windows\\win.ini") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+    }
+
+    void files()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, allowed);
+        Texts t;
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        _ns1__downloadFileGZip download;
+        download.fromPath = t(path);
+        download.toPath = t("here.bmp");
+        download.requestedChunkSize = 100;
+        download.chunkNumber = 1;
+        download.UserName = t(ServiceUser());
+        download.Password = t(ServicePassword());
+        download.UserID = 2;
+        download.databaseName = t("Quillmere");
+        _ns1__downloadFileGZipResponse downloaded;
+        QCOMPARE(proxy.downloadFileGZip(&download, downloaded) == 0, allowed);
+        if (allowed) {
+            QByteArray record;
+            QVERIFY(XGzipCodec::Inflate(reinterpret_cast<const char*>(downloaded.downloadFileGZipResult->__ptr),
+                                        downloaded.downloadFileGZipResult->__size, &record));
+            QDataStream in(record);
+            in.setByteOrder(QDataStream::LittleEndian);
+            qint32 chunkSize, total, number;
+            qint64 length;
+            QByteArray to, from, bytes;
+            in >> chunkSize >> to >> from >> length >> total >> number >> bytes;
+            QCOMPARE(in.status(), QDataStream::Ok);
+            QCOMPARE(length, qint64(54 + 16 * 16 * 3));
+            QCOMPARE(total, 9);
+            QCOMPARE(number, 1);
+            QCOMPARE(chunkSize, 100);
+            QCOMPARE(bytes.size(), 100);
+            QCOMPARE(to, QByteArray("here.bmp"));
+        }
+        _ns1__removeFile remove;
+        remove.filePath = t(path);
+        remove.UserName = t(ServiceUser());
+        remove.Password = t(ServicePassword());
+        remove.UserID = 2;
+        remove.databaseName = t("Quillmere");
+        _ns1__removeFileResponse removed;
+        QCOMPARE(proxy.removeFile(&remove, removed) == 0, allowed);
+        QCOMPARE(removed.removeFileResult, allowed);
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("demo.db"))));
+    }
+
+    void symbolListCarriesPictures()
+    {
+        Texts t;
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        _ns1__GetMappedListwithSymbolGZip request;
+        request.sql = t("select am.AccessModeID, am.[Name], rft.Path + rf.StoredFileName from AccessMode as am, "
+                        "ReferenceFile as rf, ReferenceFileType as rft   where am.ReferenceFileID = rf.ReferenceFileID "
+                        "and rf.FileTypeID = rft.FileTypeID  order by AccessModeID");
+        request.UserName = t(ServiceUser());
+        request.Password = t(ServicePassword());
+        request.UserID = 2;
+        request.databaseName = t("Quillmere");
+        _ns1__GetMappedListwithSymbolGZipResponse response;
+        QCOMPARE(proxy.GetMappedListwithSymbolGZip(&request, response), 0);
+        const QList<QByteArray> fields = PayloadFields(response.GetMappedListwithSymbolGZipResult);
+        QCOMPARE(fields.size(), 9);
+        QCOMPARE(fields[0], QByteArray("1"));
+        QCOMPARE(fields[1], QByteArray("Public"));
+        QVERIFY(fields[2].startsWith("BM"));
+        QCOMPARE(fields[6], QByteArray("3"));
+    }
+
+    void projectsOfTheUser()
+    {
+        Texts t;
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        _ns1__GetProjects request;
+        request.UserName = t(ServiceUser());
+        request.Password = t(ServicePassword());
+        request.UserID = 3; // the viewer is a member of one project
+        request.databaseName = t("Quillmere");
+        _ns1__GetProjectsResponse response;
+        QCOMPARE(proxy.GetProjects(&request, response), 0);
+        QVERIFY(response.GetProjectsResult);
+        QCOMPARE(int(response.GetProjectsResult->Project.size()), 1);
+        const ns1__Project* p = response.GetProjectsResult->Project[0];
+        QCOMPARE(QByteArray(p->Name), QByteArray("Sacramento Valley Groundwater"));
+        QCOMPARE(p->CoordinateSystemID, 1);
+        QVERIFY(p->xmin < p->xmax && p->ymin < p->ymax);
+    }
+
+    void runTimeLogKeepsNoSecrets()
+    {
+        Texts t;
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        _ns1__StoreRunTimeLogEx request;
+        request.UserName = t(ServiceUser());
+        request.Password = t(ServicePassword());
+        request.UserID = 1;
+        request.logMessage = t("QMX: sign-in retried with Password = 'hunter2' twice");
+        request.clientComputerName = t("survey-laptop");
+        request.clientComputerIP = t("00:1A:2B:3C:4D:5E");
+        request.databaseName = t("Quillmere");
+        _ns1__StoreRunTimeLogExResponse response;
+        QCOMPARE(proxy.StoreRunTimeLogEx(&request, response), 0);
+        QStringList rows;
+        QCOMPARE(Query(QStringLiteral("select UserID, ComputerName, ComputerIP, Message from RunTimeLog"), &rows), 0);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].startsWith("1\tsurvey-laptop\t00:1A:2B:3C:4D:5E\tQMX: sign-in retried"), qPrintable(rows[0]));
+        QVERIFY(!rows[0].contains(QLatin1String("hunter2")));
+        QVERIFY(!rows[0].contains(QString::fromUtf8(ServicePassword())));
+    }
+
+    void fiftyConcurrentClients()
+    {
+        std::atomic<int> good{0};
+        std::vector<std::thread> clients;
+        const QString sql = XScrambleCodec::Unscramble(XScrambleCodec::Scramble(
+            QStringLiteral("select Name from Organization order by OrganizationID"), PassPhrase()), PassPhrase());
+        for (int i = 0; i < 50; ++i) {
+            clients.emplace_back([this, &good, sql] {
+                for (int call = 0; call < 4; ++call) {
+                    QStringList rows;
+                    if (Query(sql, &rows) == 0 && rows.size() == 6 && rows[0] == QLatin1String("Quillmere Water Agency"))
+                        ++good;
+                }
+            });
+        }
+        for (std::thread& c : clients)
+            c.join();
+        QCOMPARE(good.load(), 200);
+    }
+
+    void badRequests_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("statusPrefix");
+        auto post = [](const QByteArray& body) {
+            return "POST /quillservices/dataservice2.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                   "Content-Type: application/soap+xml; charset=utf-8\r\nContent-Length: "
+                   + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        };
+        const QByteArray envelope = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+                                    "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+                                    "xmlns:ns1=\"http://www.quillmere.example/QMServer\"><SOAP-ENV:Body>%1"
+                                    "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        auto body = [&envelope](const QByteArray& inner) { return QByteArray(envelope).replace("%1", inner); };
+        QTest::newRow("not XML") << post("garbage, not a message") << QByteArray("HTTP/1.1 4");
+        QTest::newRow("XML cut short") << post("<?xml version=\"1.0\"?><SOAP-ENV:Envel") << QByteArray("HTTP/1.1 4");
+        QTest::newRow("tags that do not match") << post(body("<ns1:getContent></ns1:getList>"))
+                                                << QByteArray("HTTP/1.1 4");
+        QTest::newRow("unknown operation") << post(body("<ns1:DropEverything/>")) << QByteArray("HTTP/1.1 ");
+        QTest::newRow("wrong field type")
+            << post(body("<ns1:getContent><ns1:nValues>many</ns1:nValues></ns1:getContent>")) << QByteArray("HTTP/1.1 ");
+        QTest::newRow("huge body") << QByteArray("POST /quillservices/dataservice2.asmx HTTP/1.1\r\nHost: x\r\n"
+                                                 "Content-Type: application/soap+xml\r\nContent-Length: 900000000\r\n\r\n")
+                                          + QByteArray(64 * 1024, 'x')
+                                   << QByteArray("HTTP/1.1 4");
+        QTest::newRow("slow client") << QByteArray("POST /quillservices/dataservice2.asmx HTTP/1.1\r\nHost: x\r\n")
+                                     << QByteArray("");
+    }
+
+    // Each gets an error answer (or, for a client that stops sending, the end
+    // of its connection), and the server goes on serving others.
+    void badRequests()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, statusPrefix);
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray reply = Raw(request, 8000);
+        QVERIFY2(reply.startsWith(statusPrefix), reply.left(200).constData());
+        QVERIFY(!reply.startsWith("HTTP/1.1 200"));
+        QVERIFY2(timer.elapsed() < 7000, "the server must end a connection that stalls");
+        ExpectServing();
+    }
+
+    void hugeRequestIsRefused()
+    {
+        // A well-formed request whose SQL text is far larger than any the
+        // program sends.
+        QStringList rows;
+        const QString sql = QStringLiteral("select '") + QString(20 * 1024 * 1024, QLatin1Char('a')) + QStringLiteral("'");
+        QVERIFY(Query(sql, &rows) != 0);
+        QVERIFY(rows.isEmpty());
+        ExpectServing();
+    }
+
+    void untranslatableSqlIsAFault()
+    {
+        QStringList rows;
+        QVERIFY(Query(QStringLiteral("select * from Project for xml path"), &rows) != 0);
+        ExpectServing();
+    }
+
+    void stopsCleanlyOnSigterm()
+    {
+        m_server->Stop();
+        QCOMPARE(m_server->Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_server->Process().exitCode(), 0);
+        QVERIFY(m_server->Output().contains(QLatin1String("stopped")));
+    }
+};
+
+QMX_TEST_MAIN_CORE(TestDataServiceServer)
+#include "tst_dataserviceserver.moc"
