@@ -193,10 +193,12 @@ void TestXUtilityDataService::updatesReportAffectedRows()
 
 void TestXUtilityDataService::failuresGiveMinusOne()
 {
-    // Refused by the service: answered, so not sent again.
+    // Refused by the service: it answers that nothing ran, so sending it again
+    // is harmless and the usual three tries apply; no row is touched.
     QCOMPARE(XUtility::ExecuteNonQuery(QStringLiteral("delete from [User]")), -1);
-    QVERIFY(m_waits.isEmpty());
+    QCOMPARE(m_waits.size(), 2);
     QVERIFY(XUtility::GetIntValue(QStringLiteral("select count(*) from [User]")) > 0);
+    m_waits.clear();
     // A query the service cannot run: three tries, then no rows.
     QCOMPARE(XUtility::GetContent(QStringLiteral("select NoSuchColumn from NoSuchTable"), 1, true), QStringList());
     QCOMPARE(m_waits.size(), 2);
