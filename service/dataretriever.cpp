@@ -99,6 +99,10 @@ QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, dou
     if (in.status() != QDataStream::Ok)
         return ReferenceTime();
     readRecords(in);
+    // A blob whose records do not read completely is no entry: an empty list
+    // must not pass for the whole series.
+    if (in.status() != QDataStream::Ok)
+        return ReferenceTime();
     const double number = format.trimmed().toDouble();
     if (number < lowest || number > newest || !written.isValid())
         return ReferenceTime();
