@@ -1,5 +1,7 @@
 #include "data/xsettings.h"
 
+#include "data/xservicedefaults.h"
+
 #include <QDir>
 #include <QHash>
 #include <QSettings>
@@ -14,12 +16,12 @@ const QHash<QString, QVariant>& Defaults()
         // Where the data service listens when a client has no endpoint of its
         // own (file downloads, reports and aerial tiles use the version file's).
         {QStringLiteral("Service/Endpoint"),
-         QStringLiteral("http://127.0.0.1:8580/quillservices/dataservice2.asmx")},
+         QString::fromLatin1(XServiceDefaults::Endpoint)},
         // The service's "ns1" namespace; the SOAP actions are built on it.
         {QStringLiteral("Service/Namespace"), QStringLiteral("http://www.quillmere.example/QMServer")},
         // The data-service account every request carries (not the user's own).
-        {QStringLiteral("Service/UserName"), QStringLiteral("qmxdataclient")},
-        {QStringLiteral("Service/Password"), QStringLiteral("qmx4service26")},
+        {QStringLiteral("Service/UserName"), QString::fromLatin1(XServiceDefaults::ServiceUserName)},
+        {QStringLiteral("Service/Password"), QString::fromLatin1(XServiceDefaults::ServicePassword)},
         // Time-outs of every service call, in milliseconds (0: none).
         {QStringLiteral("Service/ConnectTimeout"), 10000},
         {QStringLiteral("Service/SendTimeout"), 30000},
@@ -27,7 +29,7 @@ const QHash<QString, QVariant>& Defaults()
 
         // -- scrambling of SQL text and credentials
         // Pass phrase shared with the data service; both sides must agree.
-        {QStringLiteral("Security/PassPhrase"), QStringLiteral("WhereDoesTheWaterGo?DownTheDeepWellAndUpAgain!")},
+        {QStringLiteral("Security/PassPhrase"), QString::fromLatin1(XServiceDefaults::PassPhrase)},
 
         // -- web services
 

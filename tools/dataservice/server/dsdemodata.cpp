@@ -1,0 +1,582 @@
+#include "dsdemodata.h"
+
+#include "dspasswordhash.h"
+#include "dsstore.h"
+
+#include "tsql/tsqlschema.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+// A small generator of our own, so the demo is the same on every machine.
+class Lcg
+{
+public:
+    explicit Lcg(unsigned seed) : m_state(seed) {}
+    unsigned Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+    int Below(int n) { return int(Next() % unsigned(n)); }
+    QString Guid()
+    {
+        QByteArray b;
+        for (int i = 0; i < 16; ++i)
+            b.append(char(Next() & 0xFF));
+        b[6] = char((b[6] & 0x0F) | 0x40);
+        b[8] = char((b[8] & 0x3F) | 0x80);
+        return QUuid::fromRfc4122(b).toString(QUuid::WithoutBraces).toUpper();
+    }
+
+private:
+    unsigned m_state;
+};
+
+class Writer
+{
+public:
+    explicit Writer(sqlite3* db) : m_db(db) {}
+    bool ok = true;
+    QString error;
+
+    void Exec(const QString& sql)
+    {
+        if (!ok)
+            return;
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            ok = false;
+            error = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db)) + QStringLiteral(" in: ") + sql.left(200);
+        }
+        sqlite3_free(message);
+    }
+    // One row of values into a table, bound, never pasted into the text.
+    void Insert(const QString& table, const QStringList& columns, const QVariantList& values)
+    {
+        if (!ok)
+            return;
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                   .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK) {
+            ok = false;
+            error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            if (v.isNull())
+                sqlite3_bind_null(st, i + 1);
+            else if (v.type() == QVariant::Int || v.type() == QVariant::LongLong)
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else if (v.type() == QVariant::Double)
+                sqlite3_bind_double(st, i + 1, v.toDouble());
+            else {
+                const QByteArray t = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+            }
+        }
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            ok = false;
+            error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        }
+        sqlite3_finalize(st);
+    }
+    // (id, name) rows, ids from 1.
+    void Names(const QString& table, const QString& idColumn, const QString& nameColumn, const QStringList& names)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            Insert(table, {idColumn, nameColumn}, {i + 1, names[i]});
+    }
+
+private:
+    sqlite3* m_db;
+};
+
+// A 16 by 16 picture (uncompressed BMP): a disc of one colour, or a square.
+QByteArray SymbolPicture(unsigned rgb, bool square)
+{
+    const int w = 16, h = 16, rowBytes = w * 3, size = 54 + rowBytes * h;
+    QByteArray b(size, '\0');
+    auto put32 = [&b](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, quint32(size));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(w));
+    put32(22, quint32(h));
+    b[26] = 1;
+    b[28] = 24;
+    put32(34, quint32(rowBytes * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double dx = x - 7.5, dy = y - 7.5;
+            const bool inside = square ? (qAbs(dx) < 6.5 && qAbs(dy) < 6.5) : (dx * dx + dy * dy < 42.0);
+            const unsigned c = inside ? rgb : 0xFFFFFFu;
+            const int at = 54 + y * rowBytes + x * 3;
+            b[at] = char(c & 0xFF);
+            b[at + 1] = char((c >> 8) & 0xFF);
+            b[at + 2] = char((c >> 16) & 0xFF);
+        }
+    }
+    return b;
+}
+
+QString Stamp(Lcg& rng)
+{
+    const QDate day = QDate(2023, 1, 1).addDays(rng.Below(365));
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2:00")
+                                                            .arg(8 + rng.Below(10), 2, 10, QLatin1Char('0'))
+                                                            .arg(rng.Below(60), 2, 10, QLatin1Char('0'));
+}
+
+struct DemoUser
+{
+    int id;
+    QString first, last, login, password, email;
+    int organization;
+    int unitSystem;
+    bool authorized;
+    QList<int> roles;
+    QList<int> dmRoles;
+};
+
+// The lookup lists and the tables every project database shares.
+void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
+{
+    // Reference file types and the symbol pictures they point at.
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {1, QStringLiteral("Symbols"), QStringLiteral("symbols/")});
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {2, QStringLiteral("Photos"), QStringLiteral("photos/")});
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {3, QStringLiteral("Documents"), QStringLiteral("documents/")});
+    struct Symbol { const char* file; const char* name; unsigned rgb; bool square; };
+    const Symbol symbols[] = {
+        {"access_public.bmp", "Public", 0x2E7D32, false},      {"access_restricted.bmp", "Restricted", 0xC62828, false},
+        {"access_confidential.bmp", "Confidential", 0x6A1B9A, true},
+        {"well_active.bmp", "Active", 0x1565C0, false},        {"well_inactive.bmp", "Inactive", 0x9E9E9E, false},
+        {"well_destroyed.bmp", "Destroyed", 0x424242, true},   {"well_unknown.bmp", "Unknown", 0xFFB300, false},
+        {"use_irrigation.bmp", "Irrigation", 0x43A047, false}, {"use_municipal.bmp", "Municipal", 0x1E88E5, false},
+        {"use_domestic.bmp", "Domestic", 0xFB8C00, false},     {"use_monitoring.bmp", "Monitoring", 0x8E24AA, true},
+        {"type_single.bmp", "Single completion", 0x00838F, false}, {"type_nested.bmp", "Nested", 0x5D4037, true},
+        {"type_cluster.bmp", "Cluster", 0xAD1457, true},
+        {"freq_monthly.bmp", "Monthly", 0x3949AB, false},      {"freq_quarterly.bmp", "Quarterly", 0x00897B, false},
+        {"freq_semiannual.bmp", "Semi-annual", 0xF4511E, false}, {"freq_annual.bmp", "Annual", 0x6D4C41, false},
+        {"station_stream.bmp", "Stream gage", 0x0277BD, true}, {"station_canal.bmp", "Canal", 0x558B2F, true},
+        {"station_reservoir.bmp", "Reservoir", 0x283593, true}, {"station_spring.bmp", "Spring", 0x00ACC1, false},
+        {"group_usgs.bmp", "USGS network", 0x37474F, true},    {"group_local.bmp", "Local network", 0x7CB342, true},
+    };
+    QDir().mkpath(filesFolder + QStringLiteral("/symbols"));
+    int fileId = 0;
+    for (const Symbol& s : symbols) {
+        ++fileId;
+        QFile f(filesFolder + QStringLiteral("/symbols/") + QLatin1String(s.file));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(SymbolPicture(s.rgb, s.square));
+        w.Insert(QStringLiteral("ReferenceFile"),
+                 {QStringLiteral("ReferenceFileID"), QStringLiteral("FileName"), QStringLiteral("StoredFileName"),
+                  QStringLiteral("FileTypeID"), QStringLiteral("Description"), QStringLiteral("OriginalFilename"),
+                  QStringLiteral("FileSize")},
+                 {fileId, QLatin1String(s.name), QLatin1String(s.file), 1,
+                  QStringLiteral("Map symbol: %1").arg(QLatin1String(s.name)), QLatin1String(s.file), 54 + 16 * 16 * 3});
+    }
+    auto symbolRows = [&w](const QString& table, const QString& idColumn, int firstFile, int count) {
+        for (int i = 0; i < count; ++i) {
+            // The name of a symbol list entry is the symbol's own name.
+            w.Insert(table, {idColumn, QStringLiteral("Name"), QStringLiteral("ReferenceFileID")},
+                     {i + 1, QString(), firstFile + i});
+            w.Exec(QStringLiteral("UPDATE \"%1\" SET Name = (SELECT FileName FROM ReferenceFile WHERE ReferenceFileID = %2) "
+                                  "WHERE %3 = %4")
+                       .arg(table).arg(firstFile + i).arg(idColumn).arg(i + 1));
+        }
+    };
+    symbolRows(QStringLiteral("AccessMode"), QStringLiteral("AccessModeID"), 1, 3);
+    symbolRows(QStringLiteral("WellStatus"), QStringLiteral("WellStatusID"), 4, 4);
+    symbolRows(QStringLiteral("WellSiteUse"), QStringLiteral("WellSiteUseID"), 8, 4);
+    symbolRows(QStringLiteral("WellSiteType"), QStringLiteral("WellSiteTypeID"), 12, 3);
+    symbolRows(QStringLiteral("Frequency"), QStringLiteral("FrequencyID"), 15, 4);
+    symbolRows(QStringLiteral("StationType"), QStringLiteral("StationTypeID"), 19, 4);
+    symbolRows(QStringLiteral("StationGroup"), QStringLiteral("StationGroupID"), 23, 2);
+
+    // Datum names are the datum codes of the coordinate conversions.
+    w.Names(QStringLiteral("HorizontalDatum"), QStringLiteral("DatumID"), QStringLiteral("Name"),
+            {QStringLiteral("WGE"), QStringLiteral("NAR-C"), QStringLiteral("NAS-C")});
+    w.Names(QStringLiteral("VerticalDatum"), QStringLiteral("DatumID"), QStringLiteral("Name"),
+            {QStringLiteral("NAVD88"), QStringLiteral("NGVD29"), QStringLiteral("Local datum")});
+    w.Names(QStringLiteral("Organization"), QStringLiteral("OrganizationID"), QStringLiteral("Name"),
+            {QStringLiteral("Quillmere Water Agency"), QStringLiteral("Sierra Foothills Water District"),
+             QStringLiteral("City of Woodland"), QStringLiteral("California Department of Water Resources"),
+             QStringLiteral("U.S. Geological Survey"), QStringLiteral("Private owner")});
+    w.Names(QStringLiteral("WellProductionMethod"), QStringLiteral("WellProductionMethodID"), QStringLiteral("Name"),
+            {QStringLiteral("Totalizing flow meter"), QStringLiteral("Electrical records"), QStringLiteral("Crop duty estimate"),
+             QStringLiteral("Pump test")});
+    w.Names(QStringLiteral("WellAliasSource"), QStringLiteral("WellAliasSourceID"), QStringLiteral("Name"),
+            {QStringLiteral("State well number"), QStringLiteral("CASGEM ID"), QStringLiteral("USGS site number"),
+             QStringLiteral("Owner well name"), QStringLiteral("Driller log number"), QStringLiteral("Agency ID"),
+             QStringLiteral("DWR well completion report"), QStringLiteral("County permit"), QStringLiteral("GAMA ID"),
+             QStringLiteral("Local monitoring ID"), QStringLiteral("Legacy ID"), QStringLiteral("Agency cross-reference")});
+    w.Names(QStringLiteral("SWStationAliasSource"), QStringLiteral("SWStationAliasSourceID"), QStringLiteral("SourceName"),
+            {QStringLiteral("USGS station number"), QStringLiteral("CDEC station code"), QStringLiteral("Agency station ID")});
+    w.Names(QStringLiteral("AnalysisType"), QStringLiteral("AnalysisTypeID"), QStringLiteral("Name"),
+            {QStringLiteral("Field measurement"), QStringLiteral("Laboratory analysis"), QStringLiteral("Calculated")});
+    w.Names(QStringLiteral("GroundwaterBasin"), QStringLiteral("GroundwaterBasinID"), QStringLiteral("Name"),
+            {QStringLiteral("Sacramento Valley - Yolo"), QStringLiteral("Sacramento Valley - Colusa"),
+             QStringLiteral("Salinas Valley - 180/400 Foot Aquifer"), QStringLiteral("Salinas Valley - Eastside Aquifer"),
+             QStringLiteral("Yuba Valley - North Yuba")});
+    w.Names(QStringLiteral("WellActivity"), QStringLiteral("WellActivityID"), QStringLiteral("Name"),
+            {QStringLiteral("New well"), QStringLiteral("Modification"), QStringLiteral("Destruction"),
+             QStringLiteral("Deepening")});
+    w.Names(QStringLiteral("State"), QStringLiteral("StateID"), QStringLiteral("Name"),
+            {QStringLiteral("California"), QStringLiteral("Nevada"), QStringLiteral("Oregon")});
+    w.Exec(QStringLiteral("UPDATE State SET Abbreviation = CASE StateID WHEN 1 THEN 'CA' WHEN 2 THEN 'NV' ELSE 'OR' END"));
+    const QStringList counties = {QStringLiteral("Yolo"), QStringLiteral("Colusa"), QStringLiteral("Sacramento"),
+                                  QStringLiteral("Sutter"), QStringLiteral("Yuba"), QStringLiteral("Monterey"),
+                                  QStringLiteral("Nevada"), QStringLiteral("Placer"), QStringLiteral("Washoe")};
+    for (int i = 0; i < counties.size(); ++i)
+        w.Insert(QStringLiteral("County"), {QStringLiteral("CountyID"), QStringLiteral("Name"), QStringLiteral("StateID")},
+                 {i + 1, counties[i], i == counties.size() - 1 ? 2 : 1});
+    const QStringList qualifiers[] = {{QStringLiteral("<"), QStringLiteral("Less than the reporting limit")},
+                                      {QStringLiteral("J"), QStringLiteral("Estimated value")},
+                                      {QStringLiteral("ND"), QStringLiteral("Not detected")},
+                                      {QStringLiteral("E"), QStringLiteral("Exceeds the calibration range")},
+                                      {QStringLiteral("R"), QStringLiteral("Rejected")}};
+    int q = 0;
+    for (const QStringList& row : qualifiers)
+        w.Insert(QStringLiteral("ResultQualifier"), {QStringLiteral("ResultQualifierID"), QStringLiteral("Qualifier"), QStringLiteral("Name")},
+                 {++q, row[0], row[1]});
+    struct UnitRow { int id; const char* name; const char* abbreviation; int type; };
+    const UnitRow units[] = {
+        {1, "milligrams per litre", "mg/L", 5}, {2, "micrograms per litre", "ug/L", 5}, {3, "nanograms per litre", "ng/L", 5},
+        {4, "picocuries per litre", "pCi/L", 5}, {5, "microsiemens per centimetre", "uS/cm", 5},
+        {6, "nephelometric turbidity units", "NTU", 5}, {7, "standard units", "pH units", 5},
+        {8, "milligrams per kilogram", "mg/kg", 9}, {9, "micrograms per kilogram", "ug/kg", 9},
+        {10, "micrograms per cubic metre", "ug/m3", 11}, {11, "parts per billion by volume", "ppbv", 11},
+        {20, "feet per second", "ft/s", 10}, {21, "metres per second", "m/s", 10},
+        {30, "acre-feet", "AF", 6}, {31, "cubic metres", "m3", 6}, {32, "gallons", "gal", 6}, {33, "million gallons", "MG", 6},
+        {40, "cubic feet per second", "cfs", 4}, {41, "gallons per minute", "gpm", 4}, {42, "cubic metres per second", "m3/s", 4},
+        {43, "million gallons per day", "MGD", 4},
+        {85, "feet", "ft", 1}, {86, "metres", "m", 1}, {92, "inches", "in", 1}, {93, "centimetres", "cm", 1},
+        {94, "millimetres", "mm", 1}, {95, "miles", "mi", 1}, {96, "kilometres", "km", 1}, {97, "yards", "yd", 1},
+        {98, "feet below ground surface", "ft bgs", 1}, {105, "feet above mean sea level", "ft msl", 1},
+    };
+    for (const UnitRow& u : units)
+        w.Insert(QStringLiteral("Unit"), {QStringLiteral("UnitID"), QStringLiteral("Name"), QStringLiteral("Abbreviation"), QStringLiteral("UnitTypeID")},
+                 {u.id, QLatin1String(u.name), QLatin1String(u.abbreviation), u.type});
+    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {85, 86, 0.3048});
+    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {86, 85, 3.280839895});
+    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {1, 2, 1000.0});
+    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {2, 1, 0.001});
+    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {40, 41, 448.831});
+
+    const QStringList standards[] = {{QStringLiteral("Federal MCL (drinking water)"), QStringLiteral("1")},
+                                     {QStringLiteral("California MCL (drinking water)"), QStringLiteral("1")},
+                                     {QStringLiteral("California notification level"), QStringLiteral("1")},
+                                     {QStringLiteral("Residential soil screening level"), QStringLiteral("3")},
+                                     {QStringLiteral("Commercial soil screening level"), QStringLiteral("3")}};
+    int s = 0;
+    for (const QStringList& row : standards)
+        w.Insert(QStringLiteral("WQStandard"), {QStringLiteral("WQStandardID"), QStringLiteral("Name"), QStringLiteral("MatrixID")},
+                 {++s, row[0], row[1].toInt()});
+    struct AnalyteRow { const char* name; int unit; double mcl; };
+    const AnalyteRow analytes[] = {
+        {"Nitrate as N", 1, 10},  {"Arsenic", 2, 10},   {"Total dissolved solids", 1, 500}, {"Chloride", 1, 250},
+        {"Sulfate", 1, 250},      {"Calcium", 1, 0},    {"Magnesium", 1, 0},   {"Sodium", 1, 0},
+        {"Potassium", 1, 0},      {"Bicarbonate", 1, 0}, {"Carbonate", 1, 0},  {"Boron", 2, 0},
+        {"Uranium", 4, 20},       {"Hexavalent chromium", 2, 10}, {"Tetrachloroethylene", 2, 5},
+        {"Trichloroethylene", 2, 5}, {"1,2,3-Trichloropropane", 3, 5}, {"Specific conductance", 5, 0},
+        {"pH", 7, 0},             {"Turbidity", 6, 5},
+    };
+    int a = 0;
+    for (const AnalyteRow& r : analytes) {
+        ++a;
+        w.Insert(QStringLiteral("Analyte"), {QStringLiteral("AnalyteID"), QStringLiteral("Name"), QStringLiteral("UnitID"), QStringLiteral("UnitIDSoil"), QStringLiteral("UnitIDAir")},
+                 {a, QLatin1String(r.name), r.unit, r.unit == 2 || r.unit == 3 ? 9 : 8, 10});
+        if (r.mcl > 0) {
+            w.Insert(QStringLiteral("WQStandardValue"), {QStringLiteral("WQStandardID"), QStringLiteral("AnalyteID"), QStringLiteral("ThresholdValue"), QStringLiteral("IsUpperLimit")},
+                     {1, a, r.mcl, 1});
+            w.Insert(QStringLiteral("WQStandardValue"), {QStringLiteral("WQStandardID"), QStringLiteral("AnalyteID"), QStringLiteral("ThresholdValue"), QStringLiteral("IsUpperLimit")},
+                     {2, a, r.mcl, 1});
+        }
+    }
+    const QStringList groups = {QStringLiteral("General minerals"), QStringLiteral("Metals"), QStringLiteral("Nutrients"),
+                                QStringLiteral("Volatile organic compounds"), QStringLiteral("Radionuclides")};
+    for (int i = 0; i < groups.size(); ++i)
+        w.Insert(QStringLiteral("AnalyteGroup"), {QStringLiteral("AnalyteGroupID"), QStringLiteral("Name"), QStringLiteral("GUID"), QStringLiteral("Comments")},
+                 {i + 1, groups[i], rng.Guid(), QStringLiteral("Demo group")});
+
+    w.Names(QStringLiteral("FlowMeasurementType"), QStringLiteral("FlowMeasurementTypeID"), QStringLiteral("Name"),
+            {QStringLiteral("Daily mean discharge"), QStringLiteral("Instantaneous discharge"), QStringLiteral("Gage height"),
+             QStringLiteral("Reservoir storage")});
+    w.Names(QStringLiteral("XYMethod"), QStringLiteral("XYMethodID"), QStringLiteral("Name"),
+            {QStringLiteral("GPS, differential"), QStringLiteral("GPS, handheld"), QStringLiteral("Digitized from map"),
+             QStringLiteral("Surveyed"), QStringLiteral("Address geocoded")});
+    w.Names(QStringLiteral("MeasurementMethod"), QStringLiteral("MeasurementMethodID"), QStringLiteral("Name"),
+            {QStringLiteral("Steel tape"), QStringLiteral("Electric sounder"), QStringLiteral("Pressure transducer"),
+             QStringLiteral("Acoustic sounder"), QStringLiteral("Airline")});
+    w.Names(QStringLiteral("ManagementZone"), QStringLiteral("ManagementZoneID"), QStringLiteral("Name"),
+            {QStringLiteral("North management area"), QStringLiteral("Central management area"),
+             QStringLiteral("South management area"), QStringLiteral("Foothill recharge zone")});
+    const QStringList logTypes[] = {{QStringLiteral("Gamma ray"), QStringLiteral("API")},
+                                    {QStringLiteral("Spontaneous potential"), QStringLiteral("mV")},
+                                    {QStringLiteral("Short normal resistivity"), QStringLiteral("ohm-m")},
+                                    {QStringLiteral("Long normal resistivity"), QStringLiteral("ohm-m")},
+                                    {QStringLiteral("Caliper"), QStringLiteral("in")}};
+    int g = 0;
+    for (const QStringList& row : logTypes)
+        w.Insert(QStringLiteral("GeophysicalLogType"), {QStringLiteral("GeophysicalLogTypeID"), QStringLiteral("Name"), QStringLiteral("Unit")},
+                 {++g, row[0], row[1]});
+    w.Names(QStringLiteral("DataType"), QStringLiteral("DataTypeID"), QStringLiteral("Name"),
+            {QStringLiteral("Groundwater level"), QStringLiteral("Groundwater quality"), QStringLiteral("Stream flow"),
+             QStringLiteral("Precipitation")});
+
+    // Coordinate systems: UTM 10 and 11 north on NAD83, geographic WGS 84.
+    struct Cs { int id, projection, datum, zone; double fe; const char* description; const char* hemisphere; };
+    const Cs systems[] = {{1, 1, 2, 10, 500000, "UTM zone 10 North, NAD83, metres", "N"},
+                          {2, 1, 2, 11, 500000, "UTM zone 11 North, NAD83, metres", "N"},
+                          {3, 3, 1, 0, 0, "Geographic, WGS 84, decimal degrees", "N"}};
+    for (const Cs& c : systems)
+        w.Insert(QStringLiteral("CoordinateSystem"),
+                 {QStringLiteral("CoordinateSystemID"), QStringLiteral("ProjectionID"), QStringLiteral("DatumID"), QStringLiteral("ZoneNumber"),
+                  QStringLiteral("FalseEasting"), QStringLiteral("FalseNorthing"), QStringLiteral("Description"), QStringLiteral("Hemisphere"),
+                  QStringLiteral("XYDatumID"), QStringLiteral("ZDatumID"), QStringLiteral("XYUnitID"), QStringLiteral("ZUnitID"),
+                  QStringLiteral("YShift"), QStringLiteral("Projection"), QStringLiteral("ProjectionZone")},
+                 {c.id, c.projection, c.datum, c.zone, c.fe, 0.0, QLatin1String(c.description), QLatin1String(c.hemisphere),
+                  c.datum, 1, c.projection == 3 ? 0 : 86, 85, 0.0,
+                  c.projection == 3 ? QStringLiteral("Geographic") : QStringLiteral("UTM"),
+                  c.projection == 3 ? QString() : QString::number(c.zone) + QLatin1Char('N')});
+}
+
+void WriteUsers(Writer& w, const QList<DemoUser>& users)
+{
+    for (const DemoUser& u : users) {
+        w.Insert(QStringLiteral("User"),
+                 {QStringLiteral("UserID"), QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("UserName"),
+                  QStringLiteral("Password"), QStringLiteral("OrganizationID"), QStringLiteral("UnitSystemID"),
+                  QStringLiteral("IsAuthorized"), QStringLiteral("Email")},
+                 {u.id, u.first, u.last, u.login, DsPasswordHash::Hash(u.password), u.organization, u.unitSystem,
+                  u.authorized ? 1 : 0, u.email});
+        for (int role : u.roles)
+            w.Insert(QStringLiteral("UserInRole"), {QStringLiteral("UserID"), QStringLiteral("UserRoleID")}, {u.id, role});
+        for (int role : u.dmRoles)
+            w.Insert(QStringLiteral("UserInDMRole"), {QStringLiteral("UserID"), QStringLiteral("DMUserRoleID")}, {u.id, role});
+    }
+}
+
+struct DemoProject
+{
+    int id;
+    QString name, description;
+    double xmin, ymin, xmax, ymax;
+    QList<int> members;
+    QList<int> aliasSources;
+};
+
+void WriteProjects(Writer& w, const QList<DemoProject>& projects)
+{
+    int period = 0;
+    for (const DemoProject& p : projects) {
+        w.Insert(QStringLiteral("Project"),
+                 {QStringLiteral("ProjectID"), QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("IsActive"),
+                  QStringLiteral("nZoomSteps"), QStringLiteral("CoordinateSystemID"), QStringLiteral("xmin"), QStringLiteral("ymin"),
+                  QStringLiteral("xmax"), QStringLiteral("ymax")},
+                 {p.id, p.name, p.description, 1, 10, 1, p.xmin, p.ymin, p.xmax, p.ymax});
+        for (int u : p.members)
+            w.Insert(QStringLiteral("ProjectUser"), {QStringLiteral("ProjectID"), QStringLiteral("UserID")}, {p.id, u});
+        for (int s : p.aliasSources)
+            w.Insert(QStringLiteral("ProjectWellAliasSource"), {QStringLiteral("ProjectID"), QStringLiteral("WellAliasSourceID")}, {p.id, s});
+        for (int year = 2020; year <= 2022; ++year) {
+            const struct { const char* season; int from, to; } seasons[] = {{"Spring", 3, 5}, {"Fall", 9, 11}};
+            for (const auto& season : seasons) {
+                ++period;
+                const QDate start(year, season.from, 1);
+                const QDate end = QDate(year, season.to, 1).addMonths(1).addDays(-1);
+                w.Insert(QStringLiteral("TimePeriod"), {QStringLiteral("TimePeriodID"), QStringLiteral("Name"), QStringLiteral("StartDate"), QStringLiteral("EndDate")},
+                         {period, QStringLiteral("%1 %2").arg(QLatin1String(season.season)).arg(year),
+                          start.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                          end.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+                w.Insert(QStringLiteral("ProjectTimePeriod"), {QStringLiteral("ProjectID"), QStringLiteral("TimePeriodID"), QStringLiteral("IsDefault")},
+                         {p.id, period, year == 2022 && season.from == 9 ? 1 : 0});
+            }
+        }
+    }
+    const QStringList reports[] = {
+        {QStringLiteral("Well summary"), QStringLiteral("/Quillmere/WellSummary"), QStringLiteral("1"), QStringLiteral("0")},
+        {QStringLiteral("Groundwater level hydrographs"), QStringLiteral("/Quillmere/GWLHydrographs"), QStringLiteral("1"), QStringLiteral("1")},
+        {QStringLiteral("Water quality exceedances"), QStringLiteral("/Quillmere/WQExceedances"), QStringLiteral("1"), QStringLiteral("1")},
+        {QStringLiteral("Stream flow summary"), QStringLiteral("/Quillmere/FlowSummary"), QStringLiteral("0"), QStringLiteral("1")}};
+    int r = 0;
+    for (const QStringList& row : reports) {
+        ++r;
+        w.Insert(QStringLiteral("Report"),
+                 {QStringLiteral("ReportID"), QStringLiteral("Name"), QStringLiteral("GUID"), QStringLiteral("ReportPath"), QStringLiteral("ReportType"),
+                  QStringLiteral("NeedWells"), QStringLiteral("NeedStations"), QStringLiteral("NeedDatetime"), QStringLiteral("Comments")},
+                 {r, row[0], QUuid::createUuidV5(QUuid(), row[1]).toString(QUuid::WithoutBraces).toUpper(), row[1], 1,
+                  row[2].toInt(), r == 4 ? 1 : 0, row[3].toInt(), QStringLiteral("Demo report")});
+        for (const DemoProject& p : projects)
+            w.Insert(QStringLiteral("ProjectReport"), {QStringLiteral("ProjectID"), QStringLiteral("ReportID")}, {p.id, r});
+    }
+}
+
+// Owners of the lookup list of well owners, and the agency ids of two alias
+// sources; the wells themselves come with the well data.
+void WriteWellSites(Writer& w, Lcg& rng, double lonFrom, double latFrom)
+{
+    for (int i = 1; i <= 8; ++i) {
+        w.Insert(QStringLiteral("WellSite"), {QStringLiteral("WellSiteID"), QStringLiteral("OwnerOrganizationID"), QStringLiteral("Longitude"), QStringLiteral("Latitude")},
+                 {i, 1 + rng.Below(6), lonFrom + rng.Below(1000) / 2000.0, latFrom + rng.Below(1000) / 2000.0});
+        w.Insert(QStringLiteral("WellAlias"), {QStringLiteral("WellID"), QStringLiteral("WellAliasSourceID"), QStringLiteral("Alias")},
+                 {i, 6, QStringLiteral("QWA-%1").arg(100 + i * 7)});
+        w.Insert(QStringLiteral("WellAlias"), {QStringLiteral("WellID"), QStringLiteral("WellAliasSourceID"), QStringLiteral("Alias")},
+                 {i, 12, QStringLiteral("X%1").arg(4000 + rng.Below(5000))});
+    }
+}
+
+void WriteTableStatus(Writer& w, sqlite3* db, Lcg& rng)
+{
+    QStringList tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QString& t : tables) {
+        if (t == QLatin1String("TableStatus") || t == QLatin1String("ServiceAccount") || t == QLatin1String("RunTimeLog"))
+            continue;
+        w.Insert(QStringLiteral("TableStatus"), {QStringLiteral("TableName"), QStringLiteral("LastUpdate")}, {t, Stamp(rng)});
+    }
+}
+
+bool Fill(const QString& file, const std::function<void(Writer&, sqlite3*)>& fill, QString* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    Writer w(db);
+    w.Exec(QStringLiteral("BEGIN"));
+    fill(w, db);
+    w.Exec(QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+    if (!w.ok && error)
+        *error = file + QStringLiteral(": ") + w.error;
+    return w.ok;
+}
+
+} // namespace
+
+bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QString* error)
+{
+    const QString sierraFile = DsStore::DatabaseFile(mainFile, QStringLiteral("SierraFoothills"));
+    const QString geotrackerFile = DsStore::DatabaseFile(mainFile, QStringLiteral("geotracker3"));
+    for (const QString& f : {mainFile, sierraFile, geotrackerFile}) {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(f + suffix);
+    }
+    QDir().mkpath(QFileInfo(mainFile).absolutePath());
+    QDir().mkpath(filesFolder);
+    if (!TsqlSchema::CreateFile(mainFile, QStringLiteral("main"), error)
+        || !TsqlSchema::CreateFile(mainFile, QStringLiteral("project"), error)
+        || !TsqlSchema::CreateFile(sierraFile, QStringLiteral("project"), error)
+        || !TsqlSchema::CreateFile(geotrackerFile, QStringLiteral("geotracker"), error))
+        return false;
+
+    Lcg rng(Seed);
+    const QList<DemoUser> quillmereUsers = {
+        {1, QStringLiteral("Maria"), QStringLiteral("Delgado"), QStringLiteral("admin"), QStringLiteral("admin-quillmere"),
+         QStringLiteral("maria.delgado@quillmere.example"), 1, 1, true, {1}, {1}},
+        {2, QStringLiteral("Dana"), QStringLiteral("Whitfield"), QStringLiteral("demo"), QStringLiteral("quillmere-demo"),
+         QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, {2}, {99}},
+        {3, QStringLiteral("Samuel"), QStringLiteral("Okafor"), QStringLiteral("viewer"), QStringLiteral("viewer-quillmere"),
+         QStringLiteral("samuel.okafor@sierrafoothills.example"), 2, 2, true, {3}, {}},
+        {4, QStringLiteral("Leah"), QStringLiteral("Park"), QStringLiteral("former"), QStringLiteral("former-quillmere"),
+         QStringLiteral("leah.park@quillmere.example"), 1, 1, false, {3}, {}},
+    };
+    const QList<DemoProject> quillmereProjects = {
+        {1, QStringLiteral("Sacramento Valley Groundwater"), QStringLiteral("Yolo and Colusa subbasins"), 560000, 4230000,
+         660000, 4420000, {1, 2, 3}, {1, 2, 3, 4, 6, 12}},
+        {2, QStringLiteral("Salinas Valley Basin"), QStringLiteral("180/400 Foot and Eastside aquifers"), 600000, 3950000,
+         720000, 4070000, {1, 2}, {1, 2, 6}},
+    };
+    bool ok = Fill(mainFile, [&](Writer& w, sqlite3* db) {
+        w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {1, DsStore::MainDatabase, 1});
+        w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {2, QStringLiteral("SierraFoothills"), 1});
+        w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {3, QStringLiteral("geotracker3"), 1});
+        WriteLookups(w, rng, filesFolder);
+        WriteUsers(w, quillmereUsers);
+        WriteProjects(w, quillmereProjects);
+        WriteWellSites(w, rng, -121.9, 38.5);
+        WriteTableStatus(w, db, rng);
+    }, error);
+    const QList<DemoUser> sierraUsers = {
+        {1, QStringLiteral("Dana"), QStringLiteral("Whitfield"), QStringLiteral("demo"), QStringLiteral("quillmere-demo"),
+         QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, {2}, {}},
+        {2, QStringLiteral("Ruth"), QStringLiteral("Calloway"), QStringLiteral("sierra"), QStringLiteral("sierra-foothills"),
+         QStringLiteral("ruth.calloway@sierrafoothills.example"), 2, 2, true, {1}, {1}},
+    };
+    const QList<DemoProject> sierraProjects = {
+        {1, QStringLiteral("Yuba River Foothills"), QStringLiteral("North Yuba subbasin"), 640000, 4330000, 720000, 4390000,
+         {1, 2}, {1, 6}},
+    };
+    ok = ok && Fill(sierraFile, [&](Writer& w, sqlite3* db) {
+        WriteLookups(w, rng, filesFolder);
+        WriteUsers(w, sierraUsers);
+        WriteProjects(w, sierraProjects);
+        WriteWellSites(w, rng, -121.3, 39.2);
+        WriteTableStatus(w, db, rng);
+    }, error);
+    ok = ok && Fill(geotrackerFile, [&](Writer& w, sqlite3*) {
+        const QStringList coc[] = {{QStringLiteral("ARSENIC"), QStringLiteral("Arsenic")},
+                                   {QStringLiteral("BENZENE"), QStringLiteral("Benzene")},
+                                   {QStringLiteral("LEAD"), QStringLiteral("Lead")},
+                                   {QStringLiteral("TCE"), QStringLiteral("Trichloroethylene (TCE)")},
+                                   {QStringLiteral("PCE"), QStringLiteral("Tetrachloroethylene (PCE)")},
+                                   {QStringLiteral("MTBE"), QStringLiteral("Methyl tert-butyl ether (MTBE)")}};
+        for (const QString& field : {QStringLiteral("CONFIRMED_COC"), QStringLiteral("POTENTIAL_COC")})
+            for (const QStringList& row : coc)
+                w.Insert(QStringLiteral("EnviroStorLookup"), {QStringLiteral("Table_Name"), QStringLiteral("Field_Name"), QStringLiteral("Valid_Value"), QStringLiteral("Value_Description")},
+                         {QStringLiteral("Sites"), field, row[0], row[1]});
+        const QStringList media[] = {{QStringLiteral("SOIL"), QStringLiteral("Soil")},
+                                     {QStringLiteral("GW"), QStringLiteral("Groundwater")},
+                                     {QStringLiteral("SV"), QStringLiteral("Soil vapor")},
+                                     {QStringLiteral("SW"), QStringLiteral("Surface water")}};
+        for (const QStringList& row : media)
+            w.Insert(QStringLiteral("EnviroStorLookup"), {QStringLiteral("Table_Name"), QStringLiteral("Field_Name"), QStringLiteral("Valid_Value"), QStringLiteral("Value_Description")},
+                     {QStringLiteral("Sites"), QStringLiteral("POTENTIAL_MEDIA_AFFECTED"), row[0], row[1]});
+    }, error);
+    if (!ok)
+        return false;
+    if (!DsStore::Prepare(mainFile, error))
+        return false;
+    DsStore store(mainFile);
+    if (!store.Open(error))
+        return false;
+    return store.Run(QStringLiteral("INSERT INTO \"Quillmere\".QuillGUIRelease (QuillGUIID, MajorVersion, MinorVersion, "
+                                    "Build, Revision, SetupFile, ReleaseDateTime, ReleaseMessage, UpgradeSetupFile) "
+                                    "VALUES (1, 1, 0, 0, 0, '', '2024-06-11 09:00:00', '', '')"),
+                     {}, error, true);
+}

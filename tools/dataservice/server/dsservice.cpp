@@ -1,0 +1,814 @@
+#include "dsservice.h"
+
+#include "dspasswordhash.h"
+#include "dsstore.h"
+
+#include "data/xgzipcodec.h"
+#include "data/xscramblecodec.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+// Page sizes beyond this are cut; no caller asks for more in one reply.
+constexpr int MaxChunkRecords = 100000;
+// A file chunk of a download is at most this large.
+constexpr int MaxFileChunk = 8 * 1024 * 1024;
+
+QString FromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QByteArray ContentBytes(const xsd__base64Binary* content)
+{
+    if (!content || !content->__ptr || content->__size <= 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(content->__ptr), content->__size);
+}
+
+// The records of the list payloads: a 4-byte little-endian length, then the
+// bytes; all bits set for an empty field.
+void AppendField(QByteArray& out, const QByteArray& field)
+{
+    const quint32 n = field.isEmpty() ? 0xFFFFFFFFu : quint32(field.size());
+    const char le[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char((n >> 24) & 0xFF)};
+    out.append(le, 4);
+    out.append(field);
+}
+
+// Milliseconds since 1900-01-01 00:00 local time of a stored date.
+double MsSince1900(const QVariant& stored)
+{
+    const QString text = stored.toString();
+    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (!dt.isValid())
+        return 0;
+    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0));
+    return double(origin.msecsTo(dt));
+}
+
+int Paging(int start, int size, int* limit)
+{
+    if (start < 0 || size < 0)
+        return -1;
+    *limit = qMin(size, MaxChunkRecords);
+    return start;
+}
+
+} // namespace
+
+DsService::DsService(const DsServiceConfig& config, soap_mode mode)
+    : DataService2SoapService(mode), m_config(config)
+{
+}
+
+DsService::DsService(const DsService& other)
+    : DataService2SoapService(other), m_config(other.m_config), m_store(other.m_store)
+{
+}
+
+DataService2SoapService* DsService::copy()
+{
+    return new DsService(*this);
+}
+
+int DsService::Refuse(const QString& why)
+{
+    std::fprintf(stderr, "quillmere-dataservice: refused: %s\n", why.toUtf8().constData());
+    return soap_senderfault(why.toUtf8().constData(), nullptr);
+}
+
+int DsService::Fail(const QString& why)
+{
+    return soap_receiverfault(why.toUtf8().constData(), nullptr);
+}
+
+char* DsService::Text(const QString& text)
+{
+    return soap_strdup(this, text.toUtf8().constData());
+}
+
+xsd__base64Binary* DsService::Gzipped(const QByteArray& bytes)
+{
+    QByteArray packed;
+    if (!XGzipCodec::Deflate(bytes, &packed))
+        return nullptr;
+    auto* result = soap_new_xsd__base64Binary(this);
+    result->__size = packed.size();
+    result->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(qMax(1, packed.size()))));
+    memcpy(result->__ptr, packed.constData(), size_t(packed.size()));
+    return result;
+}
+
+int DsService::Admit(const char* userName, const char* password, int userId, const char* databaseName, Need need,
+                     QString* database)
+{
+    if (!m_store)
+        return Fail(QStringLiteral("the service is not ready"));
+    if (!m_store->CheckServiceAccount(userName, password))
+        return Refuse(QStringLiteral("unknown service account"));
+    *database = m_store->ResolveDatabase(FromUtf8(databaseName));
+    if (database->isEmpty())
+        return Refuse(QStringLiteral("unknown database"));
+    switch (m_store->CheckUser(userId, *database)) {
+    case DsStore::UserCheck::SignedIn:
+        return SOAP_OK;
+    case DsStore::UserCheck::NotSignedIn:
+        if (need == Need::Account)
+            return SOAP_OK;
+        return Refuse(QStringLiteral("the operation needs a signed-in user"));
+    case DsStore::UserCheck::Refused:
+        break;
+    }
+    return Refuse(QStringLiteral("user %1 may not use database %2").arg(userId).arg(*database));
+}
+
+int DsService::AdmitCredentials(const xsd__base64Binary* content, QStringList* parts)
+{
+    if (!m_store)
+        return Fail(QStringLiteral("the service is not ready"));
+    *parts = XScrambleCodec::ReadScrambledContent(ContentBytes(content), m_config.passPhrase).split(QLatin1Char('\t'));
+    if (parts->size() != 5)
+        return Refuse(QStringLiteral("malformed credential content"));
+    const QByteArray name = parts->at(0).toUtf8(), password = parts->at(1).toUtf8();
+    if (!m_store->CheckServiceAccount(name.constData(), password.constData()))
+        return Refuse(QStringLiteral("unknown service account"));
+    return SOAP_OK;
+}
+
+// -- sign-in, release and projects
+
+int DsService::GetDatabases(_ns1__GetDatabases* request, _ns1__GetDatabasesResponse& response)
+{
+    QStringList parts;
+    if (int rc = AdmitCredentials(request->content, &parts))
+        return rc;
+    response.GetDatabasesResult = soap_new_ns1__ArrayOfString(this);
+    const QList<QVariantList> listed =
+        m_store->Select(QStringLiteral("SELECT DatabaseID, Name FROM \"Quillmere\".\"database\" WHERE IsActive = 1 "
+                                       "ORDER BY DatabaseID"));
+    for (const QVariantList& row : listed) {
+        const QString name = m_store->ResolveDatabase(row.value(1).toString());
+        if (name.isEmpty() || m_store->FindUser(name, parts[2], parts[3]) == 0)
+            continue;
+        response.GetDatabasesResult->string.push_back(Text(QString::number(row.value(0).toLongLong())));
+        response.GetDatabasesResult->string.push_back(Text(row.value(1).toString()));
+    }
+    return SOAP_OK;
+}
+
+int DsService::GetGeocodingAccountData(_ns1__GetGeocodingAccountData* request,
+                                       _ns1__GetGeocodingAccountDataResponse& response)
+{
+    QStringList parts;
+    if (int rc = AdmitCredentials(request->content, &parts))
+        return rc;
+    bool known = false;
+    for (const QString& db : m_store->Databases())
+        known = known || m_store->FindUser(db, parts[2], parts[3]) != 0;
+    if (!known)
+        return Refuse(QStringLiteral("unknown user"));
+    response.GetGeocodingAccountDataResult = soap_new_ns1__ArrayOfString(this);
+    // Without an account of its own the service sends none, and the program
+    // keeps its configured defaults.
+    if (!m_config.geocodingHost.isEmpty() && !m_config.geocodingKey.isEmpty()) {
+        response.GetGeocodingAccountDataResult->string.push_back(Text(m_config.geocodingHost));
+        response.GetGeocodingAccountDataResult->string.push_back(Text(m_config.geocodingKey));
+    }
+    return SOAP_OK;
+}
+
+int DsService::SetAllPassword(_ns1__SetAllPassword* request, _ns1__SetAllPasswordResponse& response)
+{
+    QStringList parts;
+    if (int rc = AdmitCredentials(request->content, &parts))
+        return rc;
+    response.SetAllPasswordResult = false;
+    const QString newPassword = parts[4].simplified();
+    if (newPassword.isEmpty())
+        return SOAP_OK;
+    const QString hash = DsPasswordHash::Hash(newPassword);
+    if (hash.isEmpty())
+        return Fail(QStringLiteral("could not hash the password"));
+    int changed = 0;
+    for (const QString& db : m_store->Databases()) {
+        const int userId = m_store->FindUser(db, parts[2], parts[3]);
+        if (userId == 0)
+            continue;
+        if (m_store->Run(QStringLiteral("UPDATE \"%1\".\"User\" SET Password = ?1 WHERE UserID = ?2").arg(db),
+                         {hash, userId}, nullptr, true))
+            ++changed;
+    }
+    response.SetAllPasswordResult = changed > 0;
+    return SOAP_OK;
+}
+
+int DsService::GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* request,
+                                          _ns1__GetLastQuillGUIReleaseInfoResponse& response)
+{
+    // Asked before anyone signs in: the account is all there is to check.
+    if (!m_store)
+        return Fail(QStringLiteral("the service is not ready"));
+    if (!m_store->CheckServiceAccount(request->UserName, request->Password))
+        return Refuse(QStringLiteral("unknown service account"));
+    const QList<QVariantList> rows = m_store->Select(QStringLiteral(
+        "SELECT QuillGUIID, MajorVersion, MinorVersion, Build, Revision, SetupFile, ReleaseDateTime, ReleaseMessage, "
+        "UpgradeSetupFile FROM \"Quillmere\".QuillGUIRelease "
+        "ORDER BY MajorVersion DESC, MinorVersion DESC, Build DESC, Revision DESC LIMIT 1"));
+    if (rows.isEmpty())
+        return SOAP_OK;
+    const QVariantList& r = rows[0];
+    auto* info = soap_new_ns1__QuillGUIReleaseInfo(this);
+    info->QuillGUIID = r[0].toInt();
+    info->MajorVersion = r[1].toInt();
+    info->MinorVersion = r[2].toInt();
+    info->Build = r[3].toInt();
+    info->Revision = r[4].toInt();
+    info->SetupFile = Text(r[5].toString());
+    info->ReleaseDateTime = time_t(QDateTime::fromString(r[6].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                       .toSecsSinceEpoch());
+    info->ReleaseMessage = Text(r[7].toString());
+    info->UpgradeSetupFile = Text(r[8].toString());
+    response.GetLastQuillGUIReleaseInfoResult = info;
+    return SOAP_OK;
+}
+
+int DsService::GetNumberOfProjects(_ns1__GetNumberOfProjects* request, _ns1__GetNumberOfProjectsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT count(DISTINCT p.ProjectID) FROM \"%1\".Project AS p JOIN \"%1\".ProjectUser AS pu "
+                       "ON pu.ProjectID = p.ProjectID WHERE pu.UserID = ?1")
+            .arg(db),
+        {request->UserID});
+    response.GetNumberOfProjectsResult = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
+    return SOAP_OK;
+}
+
+int DsService::GetProjects(_ns1__GetProjects* request, _ns1__GetProjectsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT DISTINCT p.ProjectID, p.Name, p.nZoomSteps, p.IsActive, p.CoordinateSystemID, p.xmin, "
+                       "p.ymin, p.xmax, p.ymax FROM \"%1\".Project AS p JOIN \"%1\".ProjectUser AS pu "
+                       "ON pu.ProjectID = p.ProjectID WHERE pu.UserID = ?1 ORDER BY p.ProjectID")
+            .arg(db),
+        {request->UserID});
+    response.GetProjectsResult = soap_new_ns1__ArrayOfProject(this);
+    for (const QVariantList& r : rows) {
+        auto* p = soap_new_ns1__Project(this);
+        p->ProjectID = r[0].toInt();
+        p->Name = Text(r[1].toString());
+        p->nZoomSteps = r[2].toInt();
+        p->isActive = r[3].toInt();
+        p->CoordinateSystemID = r[4].toInt();
+        p->xmin = r[5].toDouble();
+        p->ymin = r[6].toDouble();
+        p->xmax = r[7].toDouble();
+        p->ymax = r[8].toDouble();
+        response.GetProjectsResult->Project.push_back(p);
+    }
+    return SOAP_OK;
+}
+
+int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectUsersResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    // Members' names and addresses are for the project's own members.
+    const QList<QVariantList> member = m_store->Select(
+        QStringLiteral("SELECT 1 FROM \"%1\".ProjectUser WHERE ProjectID = ?1 AND UserID = ?2").arg(db),
+        {request->ProjectID, request->UserID});
+    if (member.isEmpty())
+        return Refuse(QStringLiteral("user %1 is not a member of project %2").arg(request->UserID).arg(request->ProjectID));
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT DISTINCT u.FirstName, u.LastName, u.Email, u.UserID FROM \"%1\".ProjectUser AS pu "
+                       "JOIN \"%1\".\"User\" AS u ON u.UserID = pu.UserID WHERE pu.ProjectID = ?1 "
+                       "AND u.IsAuthorized = 1 ORDER BY u.LastName, u.FirstName, u.UserID")
+            .arg(db),
+        {request->ProjectID});
+    response.GetProjectUsersResult = soap_new_ns1__ArrayOfProjectUser(this);
+    for (const QVariantList& r : rows) {
+        auto* u = soap_new_ns1__ProjectUser(this);
+        u->FirstName = Text(r[0].toString());
+        u->LastName = Text(r[1].toString());
+        u->Email = Text(r[2].toString());
+        response.GetProjectUsersResult->ProjectUser.push_back(u);
+    }
+    return SOAP_OK;
+}
+
+// -- generic queries and lookup lists
+
+int DsService::getContent(_ns1__getContent* request, _ns1__getContentResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    const QString sql = XScrambleCodec::ReadScrambledContent(ContentBytes(request->content), m_config.passPhrase);
+    const TsqlBridge::Result result = m_store->Query(db, sql);
+    if (!result.ok)
+        return Fail(result.error);
+    response.getContentResult = soap_new_ns1__ArrayOfString(this);
+    response.getContentResult->string.reserve(size_t(result.rows.size()));
+    for (const QString& row : result.rows)
+        response.getContentResult->string.push_back(Text(row));
+    return SOAP_OK;
+}
+
+int DsService::getContentClearCode(_ns1__getContentClearCode* request, _ns1__getContentClearCodeResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    const QString sql = XScrambleCodec::ReadClearCodeContent(ContentBytes(request->content));
+    const TsqlBridge::Result result = m_store->Query(db, sql);
+    if (!result.ok)
+        return Fail(result.error);
+    response.getContentClearCodeResult = soap_new_ns1__ArrayOfString(this);
+    for (const QString& row : result.rows)
+        response.getContentClearCodeResult->string.push_back(Text(row));
+    return SOAP_OK;
+}
+
+int DsService::ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__ExecuteNonQuery3UTFResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    const QString sql = XScrambleCodec::ReadScrambledUtf8Content(ContentBytes(request->content), m_config.passPhrase);
+    const TsqlBridge::Result result = m_store->Execute(db, sql);
+    auto* answer = soap_new_ns1__executionResult(this);
+    answer->successful = result.ok;
+    answer->numberOfRowAffected = result.ok ? int(qMin<qint64>(result.affected, INT_MAX)) : 0;
+    if (!result.ok) {
+        answer->errorMessage = Text(result.error);
+        std::fprintf(stderr, "quillmere-dataservice: statement refused: %s\n", result.error.toUtf8().constData());
+    }
+    response.ExecuteNonQuery3UTFResult = answer;
+    return SOAP_OK;
+}
+
+int DsService::ListRows(const QString& database, const char* sql, const char* countSql, QStringList* rows)
+{
+    const TsqlBridge::Result result = m_store->Query(database, FromUtf8(sql));
+    if (!result.ok)
+        return Fail(result.error);
+    *rows = result.rows;
+    const QString count = FromUtf8(countSql);
+    if (!count.trimmed().isEmpty()) {
+        const TsqlBridge::Result limit = m_store->Query(database, count);
+        if (!limit.ok)
+            return Fail(limit.error);
+        bool ok = false;
+        const int n = limit.rows.value(0).section(QLatin1Char('\t'), 0, 0).trimmed().toInt(&ok);
+        if (ok && n >= 0 && n < rows->size())
+            rows->erase(rows->begin() + n, rows->end());
+    }
+    return SOAP_OK;
+}
+
+int DsService::MappedPayload(const QString& database, const QStringList& rows, bool symbols,
+                             xsd__base64Binary** result)
+{
+    Q_UNUSED(database);
+    QByteArray payload;
+    for (const QString& row : rows) {
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        AppendField(payload, fields.value(0).toUtf8());
+        AppendField(payload, fields.value(1).toUtf8());
+        if (symbols) {
+            QByteArray image;
+            const QString path = m_config.files.Resolve(fields.value(2));
+            QFile file(path);
+            if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+                image = file.read(MaxFileChunk);
+            AppendField(payload, image);
+        }
+    }
+    *result = Gzipped(payload);
+    return *result ? SOAP_OK : Fail(QStringLiteral("could not compress the reply"));
+}
+
+int DsService::GetList(_ns1__GetList* request, _ns1__GetListResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    QStringList rows;
+    if (int rc = ListRows(db, request->sql1, request->sql2, &rows))
+        return rc;
+    response.GetListResult = soap_new_ns1__ArrayOfString(this);
+    for (const QString& row : rows)
+        response.GetListResult->string.push_back(Text(row.section(QLatin1Char('\t'), 0, 0)));
+    return SOAP_OK;
+}
+
+int DsService::GetMappedListGZip(_ns1__GetMappedListGZip* request, _ns1__GetMappedListGZipResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    QStringList rows;
+    if (int rc = ListRows(db, request->sql1, request->sql2, &rows))
+        return rc;
+    return MappedPayload(db, rows, false, &response.GetMappedListGZipResult);
+}
+
+int DsService::GetMappedList2GZip(_ns1__GetMappedList2GZip* request, _ns1__GetMappedList2GZipResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    QStringList rows;
+    if (int rc = ListRows(db, request->sql, nullptr, &rows))
+        return rc;
+    return MappedPayload(db, rows, false, &response.GetMappedList2GZipResult);
+}
+
+int DsService::GetMappedListwithSymbolGZip(_ns1__GetMappedListwithSymbolGZip* request,
+                                           _ns1__GetMappedListwithSymbolGZipResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    QStringList rows;
+    if (int rc = ListRows(db, request->sql, nullptr, &rows))
+        return rc;
+    return MappedPayload(db, rows, true, &response.GetMappedListwithSymbolGZipResult);
+}
+
+int DsService::getAnalyteGroups(_ns1__getAnalyteGroups* request, _ns1__getAnalyteGroupsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    int limit = 0;
+    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
+    if (start < 0)
+        return Refuse(QStringLiteral("negative paging values"));
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT AnalyteGroupID, Name, GUID, Comments FROM \"%1\".AnalyteGroup ORDER BY AnalyteGroupID "
+                       "LIMIT ?1 OFFSET ?2")
+            .arg(db),
+        {limit, start});
+    response.getAnalyteGroupsResult = soap_new_ns1__ArrayOfAnalyteGroup(this);
+    for (const QVariantList& r : rows) {
+        auto* g = soap_new_ns1__AnalyteGroup(this);
+        g->AnalyteGroupID = r[0].toInt();
+        g->Name = Text(r[1].toString());
+        g->GUID = Text(r[2].toString());
+        g->comments = Text(r[3].toString());
+        response.getAnalyteGroupsResult->AnalyteGroup.push_back(g);
+    }
+    return SOAP_OK;
+}
+
+int DsService::GetNumberofTimePeriods(_ns1__GetNumberofTimePeriods* request,
+                                      _ns1__GetNumberofTimePeriodsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT count(*) FROM \"%1\".ProjectTimePeriod WHERE ProjectID = ?1").arg(db), {request->ProjectID});
+    response.GetNumberofTimePeriodsResult = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
+    return SOAP_OK;
+}
+
+int DsService::GetTimePeriods(_ns1__GetTimePeriods* request, _ns1__GetTimePeriodsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    int limit = 0;
+    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
+    if (start < 0)
+        return Refuse(QStringLiteral("negative paging values"));
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT t.TimePeriodID, t.Name, t.StartDate, t.EndDate FROM \"%1\".TimePeriod AS t "
+                       "JOIN \"%1\".ProjectTimePeriod AS pt ON pt.TimePeriodID = t.TimePeriodID "
+                       "WHERE pt.ProjectID = ?1 ORDER BY t.StartDate, t.TimePeriodID LIMIT ?2 OFFSET ?3")
+            .arg(db),
+        {request->ProjectID, limit, start});
+    response.GetTimePeriodsResult = soap_new_ns1__ArrayOfTimePeriod(this);
+    for (const QVariantList& r : rows) {
+        auto* t = soap_new_ns1__TimePeriod(this);
+        t->TimePeriodID = r[0].toInt();
+        t->Name = Text(r[1].toString());
+        t->StartDateTime = MsSince1900(r[2]);
+        t->EndDateTime = MsSince1900(r[3]);
+        response.GetTimePeriodsResult->TimePeriod.push_back(t);
+    }
+    return SOAP_OK;
+}
+
+int DsService::GetNumberofCoordinateSystems(_ns1__GetNumberofCoordinateSystems* request,
+                                            _ns1__GetNumberofCoordinateSystemsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    const QList<QVariantList> rows = m_store->Select(QStringLiteral("SELECT count(*) FROM \"%1\".CoordinateSystem").arg(db));
+    response.GetNumberofCoordinateSystemsResult = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
+    return SOAP_OK;
+}
+
+int DsService::getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__getCoordinateSystemsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    int limit = 0;
+    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
+    if (start < 0)
+        return Refuse(QStringLiteral("negative paging values"));
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT CoordinateSystemID, ProjectionID, DatumID, ZoneNumber, FalseEasting, FalseNorthing, "
+                       "Description, XYDatumID, ZDatumID, XYUnitID, ZUnitID, YShift, Projection, ProjectionZone, "
+                       "Hemisphere FROM \"%1\".CoordinateSystem ORDER BY CoordinateSystemID LIMIT ?1 OFFSET ?2")
+            .arg(db),
+        {limit, start});
+    response.getCoordinateSystemsResult = soap_new_ns1__ArrayOfCoordinateSystem(this);
+    for (const QVariantList& r : rows) {
+        auto* c = soap_new_ns1__CoordinateSystem(this);
+        c->CoordinateSystemId = r[0].toInt();
+        c->ProjectionID = r[1].toInt();
+        c->DatumID = r[2].toInt();
+        c->ZoneNumber = r[3].toInt();
+        c->FalseEasting = r[4].toFloat();
+        c->FalseNorthing = r[5].toFloat();
+        c->Description = Text(r[6].toString());
+        c->XYDatumID = r[7].toInt();
+        c->ZDatumID = r[8].toInt();
+        c->XYUnitID = r[9].toInt();
+        c->ZUnitID = r[10].toInt();
+        c->YShift = r[11].toFloat();
+        c->Projection = Text(r[12].toString());
+        c->ProjectionZone = Text(r[13].toString());
+        c->Hemisphere = Text(r[14].toString());
+        response.getCoordinateSystemsResult->CoordinateSystem.push_back(c);
+    }
+    return SOAP_OK;
+}
+
+// -- reference files, reports, file transfer and logging
+
+namespace {
+// The condition of a reference-file request: a zero id or type is no
+// condition; the pattern matches the description or the original file name.
+QString ReferenceFileWhere(int fileTypeId, int objectId, int objectType, const QString& pattern, QVariantList* values)
+{
+    QString where = QStringLiteral(" WHERE 1 = 1");
+    if (fileTypeId > 0) {
+        values->append(fileTypeId);
+        where += QStringLiteral(" AND FileTypeID = ?%1").arg(values->size());
+    }
+    if (objectId > 0) {
+        values->append(objectId);
+        where += QStringLiteral(" AND ObjectID = ?%1").arg(values->size());
+    }
+    if (objectType > 0) {
+        values->append(objectType);
+        where += QStringLiteral(" AND ObjectType = ?%1").arg(values->size());
+    }
+    if (!pattern.trimmed().isEmpty()) {
+        values->append(QStringLiteral("%") + pattern.trimmed() + QStringLiteral("%"));
+        where += QStringLiteral(" AND (Description LIKE ?%1 OR OriginalFilename LIKE ?%1)").arg(values->size());
+    }
+    return where;
+}
+} // namespace
+
+int DsService::GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* request,
+                                          _ns1__GetNumberofReferenceFiles4Response& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    QVariantList values;
+    const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
+                                             FromUtf8(request->matchPattern), &values);
+    const QList<QVariantList> rows =
+        m_store->Select(QStringLiteral("SELECT count(*) FROM \"%1\".ReferenceFile").arg(db) + where, values);
+    response.GetNumberofReferenceFiles4Result = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
+    return SOAP_OK;
+}
+
+int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetReferenceFiles4Response& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    int limit = 0;
+    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
+    if (start < 0)
+        return Refuse(QStringLiteral("negative paging values"));
+    QVariantList values;
+    const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
+                                             FromUtf8(request->matchPattern), &values);
+    values << limit << start;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT rf.ReferenceFileID, rf.FileTypeID, rf.ProviderID, "
+                       "coalesce(rft.Path, '') || coalesce(rf.StoredFileName, ''), rf.Description, "
+                       "rf.OriginalFilename, rf.FileSize FROM \"%1\".ReferenceFile AS rf "
+                       "LEFT JOIN \"%1\".ReferenceFileType AS rft ON rft.FileTypeID = rf.FileTypeID")
+                .arg(db)
+            + QString(where).replace(QLatin1String("FileTypeID ="), QLatin1String("rf.FileTypeID ="))
+            + QStringLiteral(" ORDER BY rf.ReferenceFileID LIMIT ?%1 OFFSET ?%2").arg(values.size() - 1).arg(values.size()),
+        values);
+    response.GetReferenceFiles4Result = soap_new_ns1__ArrayOfReferenceFile(this);
+    for (const QVariantList& r : rows) {
+        auto* f = soap_new_ns1__referenceFile(this);
+        f->ReferenceFileID = r[0].toInt();
+        f->FileTypeID = r[1].toInt();
+        f->ProviderID = r[2].toInt();
+        f->path = Text(r[3].toString());
+        f->description = Text(r[4].toString());
+        f->originalFilename = Text(r[5].toString());
+        f->fileSize = r[6].toLongLong();
+        f->thumbnailSize = 0;
+        if (request->loadThumbnail) {
+            // The service draws no thumbnails: a small picture goes as it is.
+            QFile file(m_config.files.Resolve(r[3].toString()));
+            if (file.size() > 0 && file.size() <= 512 * 1024 && file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                f->imageContent = soap_new_xsd__base64Binary(this);
+                f->imageContent->__size = bytes.size();
+                f->imageContent->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(bytes.size())));
+                memcpy(f->imageContent->__ptr, bytes.constData(), size_t(bytes.size()));
+                f->thumbnailSize = bytes.size();
+            }
+        }
+        response.GetReferenceFiles4Result->referenceFile.push_back(f);
+    }
+    return SOAP_OK;
+}
+
+int DsService::getReports(_ns1__getReports* request, _ns1__getReportsResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    int limit = 0;
+    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
+    if (start < 0)
+        return Refuse(QStringLiteral("negative paging values"));
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT r.ReportID, r.GUID, r.Name, r.ReportPath, r.ReportType, r.NeedWells, r.NeedStations, "
+                       "r.NeedDatetime, r.NeedAliasSourceID, r.NeedWellReferenceType, r.NeedAnalyteIDsGW, "
+                       "r.NeedAnalyteIDsSW, r.Comments, r.OrderByFields FROM \"%1\".Report AS r "
+                       "JOIN \"%1\".ProjectReport AS pr ON pr.ReportID = r.ReportID WHERE pr.ProjectID = ?1 "
+                       "ORDER BY r.ReportID LIMIT ?2 OFFSET ?3")
+            .arg(db),
+        {request->ProjectID, limit, start});
+    response.getReportsResult = soap_new_ns1__ArrayOfReport(this);
+    for (const QVariantList& r : rows) {
+        auto* p = soap_new_ns1__Report(this);
+        p->ReportID = r[0].toInt();
+        p->GUID = Text(r[1].toString());
+        p->ReportName = Text(r[2].toString());
+        p->ReportPath = Text(r[3].toString());
+        p->ReportType = r[4].toInt();
+        p->NeedWells = r[5].toInt();
+        p->NeedStations = r[6].toInt();
+        p->NeedDatetime = r[7].toInt();
+        p->NeedAliasSourceID = r[8].toInt();
+        p->NeedWellReferenceType = r[9].toInt();
+        p->NeedAnalyteIDsGW = r[10].toInt();
+        p->NeedAnalyteIDsSW = r[11].toInt();
+        p->comments = Text(r[12].toString());
+        p->OrderByFields = Text(r[13].toString());
+        response.getReportsResult->Report.push_back(p);
+    }
+    return SOAP_OK;
+}
+
+int DsService::createReportFile(_ns1__createReportFile* request, _ns1__createReportFileResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    auto* details = soap_new_ns1__fileDetails(this);
+    response.createReportFileResult = details;
+    const QList<QVariantList> report = m_store->Select(
+        QStringLiteral("SELECT Name FROM \"%1\".Report WHERE ReportPath = ?1").arg(db), {FromUtf8(request->reportPath)});
+    if (report.isEmpty() || !m_config.files.IsSet())
+        return SOAP_OK; // fileLength 0: no such report
+    // The service has no report engine: it writes the report's name and its
+    // parameters as text, which the program downloads like any report file.
+    const QString format = FromUtf8(request->format).toLower();
+    const QString suffix = format.contains(QLatin1String("csv")) || format.contains(QLatin1String("excel"))
+                               ? QStringLiteral("csv")
+                               : QStringLiteral("txt");
+    const QString relative = QStringLiteral("reports/%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
+    QDir(m_config.files.Root()).mkpath(QStringLiteral("reports"));
+    const QString path = m_config.files.Resolve(relative);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return SOAP_OK;
+    const QStringList names = FromUtf8(request->parameterNames).split(QLatin1Char(';'));
+    const QStringList values = FromUtf8(request->parameterValues).split(QLatin1Char(';'));
+    QByteArray text = "Report," + report[0].value(0).toString().toUtf8() + "\n";
+    for (int i = 0; i < names.size(); ++i)
+        text += names[i].toUtf8() + "," + values.value(i).toUtf8() + "\n";
+    file.write(text);
+    file.close();
+    details->fromPath = Text(relative);
+    details->toPath = Text(QString());
+    details->fileLength = file.size();
+    details->chunkSize = 100000;
+    details->totalChunks = int((details->fileLength + 99999) / 100000);
+    details->chunkNumber = 0;
+    return SOAP_OK;
+}
+
+int DsService::createReportFileforEmail(_ns1__createReportFileforEmail* request,
+                                        _ns1__createReportFileforEmailResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    // No mail is sent from this machine.
+    response.createReportFileforEmailResult = false;
+    return SOAP_OK;
+}
+
+int DsService::downloadFileGZip(_ns1__downloadFileGZip* request, _ns1__downloadFileGZipResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    QString why;
+    const QString path = m_config.files.Resolve(FromUtf8(request->fromPath), &why);
+    if (path.isEmpty())
+        return Refuse(why);
+    if (request->requestedChunkSize <= 0 || request->requestedChunkSize > MaxFileChunk || request->chunkNumber < 0)
+        return Refuse(QStringLiteral("chunk size or number out of range"));
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("no such file"));
+    const qint64 length = file.size();
+    const qint64 size = request->requestedChunkSize;
+    const int total = int((length + size - 1) / size);
+    if (request->chunkNumber >= qMax(total, 1))
+        return Refuse(QStringLiteral("chunk number out of range"));
+    file.seek(qint64(request->chunkNumber) * size);
+    const QByteArray chunk = file.read(size);
+
+    QByteArray record;
+    QDataStream out(&record, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << qint32(chunk.size()) << QByteArray(request->toPath ? request->toPath : "")
+        << QByteArray(request->fromPath ? request->fromPath : "") << qint64(length) << qint32(total)
+        << qint32(request->chunkNumber) << chunk;
+    response.downloadFileGZipResult = Gzipped(record);
+    return response.downloadFileGZipResult ? SOAP_OK : Fail(QStringLiteral("could not compress the reply"));
+}
+
+int DsService::removeFile(_ns1__removeFile* request, _ns1__removeFileResponse& response)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
+        return rc;
+    QString why;
+    const QString path = m_config.files.Resolve(FromUtf8(request->filePath), &why);
+    if (path.isEmpty())
+        return Refuse(why);
+    response.removeFileResult = QFileInfo(path).isFile() && QFile::remove(path);
+    return SOAP_OK;
+}
+
+int DsService::StoreRunTimeLog(_ns1__StoreRunTimeLog* request, _ns1__StoreRunTimeLogResponse&)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    m_store->StoreLog(request->UserID, db, QString(), QString(), FromUtf8(request->logMessage));
+    return SOAP_OK;
+}
+
+int DsService::StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* request, _ns1__StoreRunTimeLogExResponse&)
+{
+    QString db;
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
+        return rc;
+    m_store->StoreLog(request->UserID, db, FromUtf8(request->clientComputerName), FromUtf8(request->clientComputerIP),
+                      FromUtf8(request->logMessage));
+    return SOAP_OK;
+}

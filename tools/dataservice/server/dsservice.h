@@ -1,0 +1,89 @@
+#pragma once
+// The operations of the local data service. One object per request (a copy of
+// the listening context); it answers through the worker's store. Every
+// operation first checks the service account the request carries and the
+// user it names; refusals and failures go back as SOAP faults.
+
+#include "dsfilesfolder.h"
+
+#include "soapDataService2SoapService.h"
+
+#include <QString>
+
+class DsStore;
+
+struct DsServiceConfig
+{
+    QString passPhrase;
+    DsFilesFolder files;
+    QString geocodingHost; // empty: the program uses its own defaults
+    QString geocodingKey;
+};
+
+class DsService : public DataService2SoapService
+{
+public:
+    DsService(const DsServiceConfig& config, soap_mode mode);
+    DsService(const DsService& other);
+
+    DataService2SoapService* copy() override;
+    void SetStore(DsStore* store) { m_store = store; }
+
+    // Set while a request's header has been read and its answer not begun.
+    bool requestPending = false;
+
+    int GetDatabases(_ns1__GetDatabases* request, _ns1__GetDatabasesResponse& response) override;
+    int GetGeocodingAccountData(_ns1__GetGeocodingAccountData* request,
+                                _ns1__GetGeocodingAccountDataResponse& response) override;
+    int SetAllPassword(_ns1__SetAllPassword* request, _ns1__SetAllPasswordResponse& response) override;
+    int GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* request,
+                                   _ns1__GetLastQuillGUIReleaseInfoResponse& response) override;
+    int GetNumberOfProjects(_ns1__GetNumberOfProjects* request, _ns1__GetNumberOfProjectsResponse& response) override;
+    int GetProjects(_ns1__GetProjects* request, _ns1__GetProjectsResponse& response) override;
+    int GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectUsersResponse& response) override;
+    int getContent(_ns1__getContent* request, _ns1__getContentResponse& response) override;
+    int getContentClearCode(_ns1__getContentClearCode* request, _ns1__getContentClearCodeResponse& response) override;
+    int ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__ExecuteNonQuery3UTFResponse& response) override;
+    int GetList(_ns1__GetList* request, _ns1__GetListResponse& response) override;
+    int GetMappedListGZip(_ns1__GetMappedListGZip* request, _ns1__GetMappedListGZipResponse& response) override;
+    int GetMappedList2GZip(_ns1__GetMappedList2GZip* request, _ns1__GetMappedList2GZipResponse& response) override;
+    int GetMappedListwithSymbolGZip(_ns1__GetMappedListwithSymbolGZip* request,
+                                    _ns1__GetMappedListwithSymbolGZipResponse& response) override;
+    int getAnalyteGroups(_ns1__getAnalyteGroups* request, _ns1__getAnalyteGroupsResponse& response) override;
+    int GetNumberofTimePeriods(_ns1__GetNumberofTimePeriods* request,
+                               _ns1__GetNumberofTimePeriodsResponse& response) override;
+    int GetTimePeriods(_ns1__GetTimePeriods* request, _ns1__GetTimePeriodsResponse& response) override;
+    int GetNumberofCoordinateSystems(_ns1__GetNumberofCoordinateSystems* request,
+                                     _ns1__GetNumberofCoordinateSystemsResponse& response) override;
+    int getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__getCoordinateSystemsResponse& response) override;
+    int GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* request,
+                                   _ns1__GetNumberofReferenceFiles4Response& response) override;
+    int GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetReferenceFiles4Response& response) override;
+    int getReports(_ns1__getReports* request, _ns1__getReportsResponse& response) override;
+    int createReportFile(_ns1__createReportFile* request, _ns1__createReportFileResponse& response) override;
+    int createReportFileforEmail(_ns1__createReportFileforEmail* request,
+                                 _ns1__createReportFileforEmailResponse& response) override;
+    int downloadFileGZip(_ns1__downloadFileGZip* request, _ns1__downloadFileGZipResponse& response) override;
+    int removeFile(_ns1__removeFile* request, _ns1__removeFileResponse& response) override;
+    int StoreRunTimeLog(_ns1__StoreRunTimeLog* request, _ns1__StoreRunTimeLogResponse& response) override;
+    int StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* request, _ns1__StoreRunTimeLogExResponse& response) override;
+
+private:
+    enum class Need { Account, SignedIn };
+    // Checks the account and the user; on success *database is the attached
+    // database the request works in.
+    int Admit(const char* userName, const char* password, int userId, const char* databaseName, Need need,
+              QString* database);
+    // The credential content: account, account password, login, password, last.
+    int AdmitCredentials(const xsd__base64Binary* content, QStringList* parts);
+    int Refuse(const QString& why);
+    int Fail(const QString& why);
+    char* Text(const QString& text);
+    xsd__base64Binary* Gzipped(const QByteArray& bytes);
+    // The rows of a list query, cut to the count the second text gives.
+    int ListRows(const QString& database, const char* sql, const char* countSql, QStringList* rows);
+    int MappedPayload(const QString& database, const QStringList& rows, bool symbols, xsd__base64Binary** result);
+
+    const DsServiceConfig& m_config;
+    DsStore* m_store = nullptr;
+};

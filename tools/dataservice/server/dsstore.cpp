@@ -1,0 +1,428 @@
+#include "dsstore.h"
+
+#include "dspasswordhash.h"
+#include "dswriteallowlist.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+const QString DsStore::MainDatabase = QStringLiteral("Quillmere");
+
+namespace {
+
+// What the service keeps for itself in its main database.
+const char* const ServiceTables = R"SQL(
+CREATE TABLE IF NOT EXISTS ServiceAccount (
+  UserName VARCHAR(100) COLLATE NOCASE PRIMARY KEY,
+  Password VARCHAR(200) NOT NULL
+);
+CREATE TABLE IF NOT EXISTS RunTimeLog (
+  RunTimeLogID INTEGER PRIMARY KEY,
+  LogTime DATETIME NOT NULL,
+  UserID INT,
+  DatabaseName VARCHAR(128),
+  ComputerName VARCHAR(255),
+  ComputerIP VARCHAR(64),
+  Message VARCHAR(4000)
+);
+CREATE TABLE IF NOT EXISTS QuillGUIRelease (
+  QuillGUIID INTEGER PRIMARY KEY,
+  MajorVersion INT NOT NULL,
+  MinorVersion INT NOT NULL,
+  Build INT NOT NULL,
+  Revision INT NOT NULL DEFAULT 0,
+  SetupFile VARCHAR(500),
+  ReleaseDateTime DATETIME,
+  ReleaseMessage VARCHAR(4000),
+  UpgradeSetupFile VARCHAR(500)
+);
+)SQL";
+
+// Only the service changes who a user is and how they sign in; the program
+// may change the rest of its row (the unit system).
+QString UserGuard(const QString& database)
+{
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1\".qmx_user_guard "
+                          "BEFORE UPDATE OF UserID, UserName, Password, IsAuthorized, OrganizationID ON \"User\" "
+                          "WHEN qmx_service_write() = 0 "
+                          "BEGIN SELECT RAISE(ABORT, 'this column of User is changed by the service only'); END;")
+        .arg(database);
+}
+
+bool Bind(sqlite3_stmt* st, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid())
+            rc = sqlite3_bind_null(st, i + 1);
+        else if (v.type() == QVariant::Int || v.type() == QVariant::LongLong || v.type() == QVariant::Bool)
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else if (v.type() == QVariant::Double)
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+        else if (v.type() == QVariant::ByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+QVariant ColumnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, i);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default:
+        return QVariant();
+    }
+}
+
+int ServiceWriteAllowed(void* flag)
+{
+    return *static_cast<bool*>(flag) ? 1 : 0;
+}
+
+void ServiceWriteFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_int(ctx, ServiceWriteAllowed(sqlite3_user_data(ctx)));
+}
+
+bool ExecText(sqlite3* db, const QString& sql, QString* error)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+// The databases the main file lists, as (name, file) pairs, main first.
+QList<QPair<QString, QString>> ListedDatabases(const QString& mainFile)
+{
+    QList<QPair<QString, QString>> list{{DsStore::MainDatabase, mainFile}};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Name FROM \"database\" ORDER BY DatabaseID", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                if (name.compare(DsStore::MainDatabase, Qt::CaseInsensitive) == 0)
+                    continue;
+                const QString file = DsStore::DatabaseFile(mainFile, name);
+                if (QFileInfo::exists(file))
+                    list << qMakePair(name, file);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return list;
+}
+
+} // namespace
+
+DsStore::DsStore(const QString& mainFile) : m_mainFile(mainFile) {}
+
+DsStore::~DsStore() = default;
+
+QString DsStore::DatabaseFile(const QString& mainFile, const QString& name)
+{
+    if (name.compare(MainDatabase, Qt::CaseInsensitive) == 0)
+        return mainFile;
+    const QFileInfo info(mainFile);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') + name
+           + QStringLiteral(".db");
+}
+
+bool DsStore::Prepare(const QString& mainFile, QString* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    bool ok = ExecText(db, QStringLiteral("PRAGMA journal_mode=WAL;"), error)
+              && ExecText(db, QString::fromUtf8(ServiceTables), error)
+              && ExecText(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"database\" (DatabaseID INTEGER PRIMARY KEY, "
+                                             "Name VARCHAR(128) COLLATE NOCASE NOT NULL, IsActive BIT NOT NULL DEFAULT 1);"),
+                          error);
+    sqlite3_close(db);
+    if (!ok)
+        return false;
+    for (const auto& entry : ListedDatabases(mainFile)) {
+        if (sqlite3_open_v2(entry.second.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(entry.second, QString::fromUtf8(sqlite3_errmsg(db)));
+            sqlite3_close(db);
+            return false;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        ok = ExecText(db, QStringLiteral("PRAGMA journal_mode=WAL;"), error);
+        sqlite3_stmt* st = nullptr;
+        bool hasUser = false;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'User'", -1, &st,
+                               nullptr)
+            == SQLITE_OK)
+            hasUser = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        if (ok && hasUser)
+            ok = ExecText(db, UserGuard(QStringLiteral("main")), error);
+        sqlite3_close(db);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool DsStore::SetServiceAccount(const QString& mainFile, const QString& name, const QString& password,
+                                QString* error)
+{
+    DsStore store(mainFile);
+    if (!store.Open(error))
+        return false;
+    const QString hash = DsPasswordHash::Hash(password);
+    if (hash.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("could not hash the service password");
+        return false;
+    }
+    return store.Run(QStringLiteral("DELETE FROM \"Quillmere\".ServiceAccount"), {}, error, true)
+           && store.Run(QStringLiteral("INSERT INTO \"Quillmere\".ServiceAccount (UserName, Password) VALUES (?1, ?2)"),
+                        {name, hash}, error, true);
+}
+
+bool DsStore::Open(QString* error)
+{
+    if (!m_bridge.IsOpen()) {
+        if (error)
+            *error = QStringLiteral("SQLite did not open");
+        return false;
+    }
+    for (const auto& entry : ListedDatabases(m_mainFile)) {
+        if (!m_bridge.AttachDatabase(entry.first, entry.second, error))
+            return false;
+        m_names.insert(entry.first.toLower(), entry.first);
+    }
+    static bool noServiceWrite = false;
+    sqlite3_create_function_v2(m_bridge.Handle(), "qmx_service_write", 0, SQLITE_UTF8, &noServiceWrite,
+                               ServiceWriteFunction, nullptr, nullptr, nullptr);
+    // [Password] = '...' is answered by the stored hash; what matched is kept
+    // for the statement's selected password columns.
+    m_bridge.RegisterFunction(QStringLiteral("qmx_password_matches"), 2,
+                              [this](const QVariantList& args, QString*) -> QVariant {
+                                  if (args.size() != 2 || args[0].isNull() || args[1].isNull())
+                                      return 0;
+                                  const QString stored = args[0].toString();
+                                  const QString given = args[1].toString();
+                                  if (!DsPasswordHash::Verify(stored, given))
+                                      return 0;
+                                  m_matched.insert(stored, given);
+                                  return 1;
+                              });
+    m_bridge.SetComparisonFunction(QStringLiteral("Password"), QStringLiteral("qmx_password_matches"));
+    m_bridge.SetWriteFilter([](const QString&, const QString& table, const QString& kind) {
+        return DsWriteAllowList::Allows(table, kind);
+    });
+    return true;
+}
+
+QString DsStore::ResolveDatabase(const QString& requested) const
+{
+    if (requested.trimmed().isEmpty())
+        return MainDatabase;
+    return m_names.value(requested.trimmed().toLower());
+}
+
+QStringList DsStore::Databases() const
+{
+    return m_bridge.Databases();
+}
+
+bool DsStore::HasUserTable(const QString& database) const
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE type = 'table' AND name = 'User'").arg(database).toUtf8();
+    bool found = false;
+    if (sqlite3_prepare_v2(m_bridge.Handle(), sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK)
+        found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+bool DsStore::CheckServiceAccount(const char* name, const char* password)
+{
+    if (!name || !password)
+        return false;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(name);
+    digest.addData("\0", 1);
+    digest.addData(password);
+    const QByteArray key = digest.result();
+    const auto it = m_accounts.constFind(key);
+    if (it != m_accounts.constEnd())
+        return it.value();
+    const QList<QVariantList> rows = Select(
+        QStringLiteral("SELECT Password FROM \"Quillmere\".ServiceAccount WHERE UserName = ?1"),
+        {QString::fromUtf8(name)});
+    const bool ok = rows.size() == 1 && DsPasswordHash::Verify(rows[0].value(0).toString(), QString::fromUtf8(password));
+    if (m_accounts.size() > 64)
+        m_accounts.clear();
+    m_accounts.insert(key, ok);
+    return ok;
+}
+
+DsStore::UserCheck DsStore::CheckUser(int userId, const QString& database)
+{
+    if (userId == 0)
+        return UserCheck::NotSignedIn;
+    if (database.isEmpty() || !HasUserTable(database))
+        return UserCheck::Refused;
+    const QList<QVariantList> rows = Select(
+        QStringLiteral("SELECT IsAuthorized FROM \"%1\".\"User\" WHERE UserID = ?1").arg(database), {userId});
+    return rows.size() == 1 && rows[0].value(0).toInt() == 1 ? UserCheck::SignedIn : UserCheck::Refused;
+}
+
+int DsStore::FindUser(const QString& database, const QString& userName, const QString& password)
+{
+    if (!HasUserTable(database))
+        return 0;
+    const QList<QVariantList> rows = Select(
+        QStringLiteral("SELECT UserID, Password FROM \"%1\".\"User\" WHERE UserName = ?1 AND IsAuthorized = 1")
+            .arg(database),
+        {userName});
+    for (const QVariantList& row : rows) {
+        if (DsPasswordHash::Verify(row.value(1).toString(), password))
+            return row.value(0).toInt();
+    }
+    return 0;
+}
+
+QStringList DsStore::AnswerPasswords(const QStringList& rows) const
+{
+    QStringList answered;
+    answered.reserve(rows.size());
+    for (const QString& row : rows) {
+        if (!row.contains(QLatin1String("pbkdf2-"))) {
+            answered << row;
+            continue;
+        }
+        QStringList fields = row.split(QLatin1Char('\t'));
+        for (QString& field : fields) {
+            if (DsPasswordHash::IsHash(field))
+                field = m_matched.value(field);
+        }
+        answered << fields.join(QLatin1Char('\t'));
+    }
+    return answered;
+}
+
+TsqlBridge::Result DsStore::Query(const QString& database, const QString& sql)
+{
+    m_matched.clear();
+    TsqlBridge::Result result = m_bridge.Query(database, sql);
+    result.rows = AnswerPasswords(result.rows);
+    m_matched.clear();
+    return result;
+}
+
+TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql)
+{
+    m_matched.clear();
+    TsqlBridge::Result result = m_bridge.Execute(database, sql);
+    result.rows.clear();
+    m_matched.clear();
+    return result;
+}
+
+QList<QVariantList> DsStore::Select(const QString& sql, const QVariantList& values, QString* error)
+{
+    QList<QVariantList> rows;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_bridge.Handle(), text.constData(), text.size(), &st, nullptr) != SQLITE_OK
+        || !Bind(st, values)) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+        sqlite3_finalize(st);
+        return rows;
+    }
+    const int n = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << ColumnValue(st, i);
+        rows << row;
+    }
+    if (rc != SQLITE_DONE && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+    sqlite3_finalize(st);
+    return rows;
+}
+
+bool DsStore::Run(const QString& sql, const QVariantList& values, QString* error, bool serviceWrite)
+{
+    static bool yes = true;
+    static bool no = false;
+    sqlite3* db = m_bridge.Handle();
+    if (serviceWrite)
+        sqlite3_create_function_v2(db, "qmx_service_write", 0, SQLITE_UTF8, &yes, ServiceWriteFunction, nullptr,
+                                   nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    bool ok = sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) == SQLITE_OK && Bind(st, values)
+              && sqlite3_step(st) == SQLITE_DONE;
+    if (!ok && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    if (serviceWrite)
+        sqlite3_create_function_v2(db, "qmx_service_write", 0, SQLITE_UTF8, &no, ServiceWriteFunction, nullptr,
+                                   nullptr, nullptr);
+    return ok;
+}
+
+QString DsStore::CleanLogMessage(const QString& message)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("((?:password|pwd|passphrase)\\s*(?:=|:)\\s*)('(?:[^']|'')*'|\"[^\"]*\"|\\S+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = message;
+    text.replace(secret, QStringLiteral("\\1***"));
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return text.left(4000);
+}
+
+void DsStore::StoreLog(int userId, const QString& database, const QString& computer, const QString& address,
+                       const QString& message)
+{
+    Run(QStringLiteral("INSERT INTO \"Quillmere\".RunTimeLog (LogTime, UserID, DatabaseName, ComputerName, "
+                       "ComputerIP, Message) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+        {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), userId, database.left(128),
+         computer.left(255), address.left(64), CleanLogMessage(message)});
+}

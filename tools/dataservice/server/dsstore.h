@@ -1,0 +1,84 @@
+#pragma once
+// One worker's view of the data service's databases: a T-SQL bridge with every
+// database attached under its name, the checks every request goes through
+// (service account, user), the answers to [Password] comparisons through the
+// stored hashes, the write allow-list, and the run-time log.
+//
+// The service database "Quillmere" is the file given with --db; it lists the
+// other databases, each a file beside it named "<stem>-<name>.db". A store
+// belongs to one thread.
+
+#include "tsql/tsqlbridge.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+
+class DsStore
+{
+public:
+    static const QString MainDatabase; // "Quillmere"
+
+    explicit DsStore(const QString& mainFile);
+    ~DsStore();
+    DsStore(const DsStore&) = delete;
+    DsStore& operator=(const DsStore&) = delete;
+
+    // The file of a database of the service.
+    static QString DatabaseFile(const QString& mainFile, const QString& name);
+    // Creates what the service itself keeps (its account, the run-time log,
+    // releases) in the main file, the guards of protected columns in every
+    // database, and switches the files to WAL. Run once before serving.
+    static bool Prepare(const QString& mainFile, QString* error);
+    // Sets the service account that requests must carry (stored hashed).
+    static bool SetServiceAccount(const QString& mainFile, const QString& name, const QString& password,
+                                  QString* error);
+
+    bool Open(QString* error);
+
+    // The attached database a request names: empty means "Quillmere"; a name
+    // we do not hold gives empty text.
+    QString ResolveDatabase(const QString& requested) const;
+    QStringList Databases() const;
+    bool HasUserTable(const QString& database) const;
+
+    bool CheckServiceAccount(const char* name, const char* password);
+    enum class UserCheck { SignedIn, NotSignedIn, Refused };
+    // UserID 0 is a program that has not signed in yet; any other id must be
+    // an authorised user of the database.
+    UserCheck CheckUser(int userId, const QString& database);
+    // The user of a database with that login and password, or 0.
+    int FindUser(const QString& database, const QString& userName, const QString& password);
+
+    // The program's SQL through the bridge. A selected stored hash comes back
+    // as the password the statement compared it with, or empty.
+    TsqlBridge::Result Query(const QString& database, const QString& sql);
+    TsqlBridge::Result Execute(const QString& database, const QString& sql);
+
+    // The service's own statements, with bound values.
+    QList<QVariantList> Select(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+    bool Run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
+             bool serviceWrite = false);
+
+    void StoreLog(int userId, const QString& database, const QString& computer, const QString& address,
+                  const QString& message);
+    // What a log line keeps of a message: no password values, no control
+    // characters, a bounded length.
+    static QString CleanLogMessage(const QString& message);
+
+    TsqlBridge& Bridge() { return m_bridge; }
+
+private:
+    QStringList AnswerPasswords(const QStringList& rows) const;
+
+    QString m_mainFile;
+    TsqlBridge m_bridge;
+    QHash<QString, QString> m_names; // lower-case name -> attached name
+    QHash<QString, QString> m_matched; // stored hash -> password of this statement
+    QHash<QByteArray, bool> m_accounts; // digest of name and password -> verified
+};

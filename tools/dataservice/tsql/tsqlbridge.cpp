@@ -1,0 +1,459 @@
+#include "tsqlbridge.h"
+
+#include "tsqlerror.h"
+#include "tsqlfunctions.h"
+#include "tsqlgenerator.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace {
+
+enum class ColumnClass { Unknown, DateTime, Date, Text };
+
+ColumnClass ClassifyDecl(const char* decl)
+{
+    if (!decl)
+        return ColumnClass::Unknown;
+    const QByteArray t = QByteArray(decl).toUpper();
+    if (t == "DATE")
+        return ColumnClass::Date;
+    if (t.contains("DATETIME") || t.contains("TIMESTAMP"))
+        return ColumnClass::DateTime;
+    if (t.contains("CHAR") || t.contains("TEXT") || t.contains("CLOB") || t.contains("UNIQUEIDENTIFIER"))
+        return ColumnClass::Text;
+    return ColumnClass::Unknown;
+}
+
+void AppendValue(QString& row, sqlite3_stmt* st, int i, ColumnClass cls)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        row += QString::number(sqlite3_column_int64(st, i));
+        return;
+    case SQLITE_FLOAT:
+        row += TsqlFunctions::FormatReal(sqlite3_column_double(st, i));
+        return;
+    case SQLITE_TEXT: {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                               sqlite3_column_bytes(st, i));
+        // Stored date-times leave as the service writes them; a computed column
+        // (MIN(SampleDate), GETDATE()) has no declared type, so its text decides.
+        if (cls == ColumnClass::DateTime || cls == ColumnClass::Unknown) {
+            TsqlDateTime dt;
+            if (TsqlFunctions::ParseStoredDateTime(text, &dt)) {
+                row += TsqlFunctions::ToServiceText(dt);
+                return;
+            }
+            if (cls == ColumnClass::DateTime && TsqlFunctions::ParseDateTime(text, &dt)) {
+                row += TsqlFunctions::ToServiceText(dt);
+                return;
+            }
+        }
+        row += text;
+        return;
+    }
+    default:
+        row += QString::fromLatin1(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)).toBase64());
+    }
+}
+
+// Translated text only ever creates and drops table variables; anything else
+// that would reach the connection's setup is refused.
+int Authorize(void*, int action, const char*, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+struct FunctionHolder
+{
+    TsqlBridge::SqlFunction fn;
+};
+
+void CallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* holder = static_cast<FunctionHolder*>(sqlite3_user_data(ctx));
+    QVariantList args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_INTEGER:
+            args << QVariant(qlonglong(sqlite3_value_int64(argv[i])));
+            break;
+        case SQLITE_FLOAT:
+            args << QVariant(sqlite3_value_double(argv[i]));
+            break;
+        case SQLITE_TEXT:
+            args << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                                               sqlite3_value_bytes(argv[i])));
+            break;
+        case SQLITE_BLOB:
+            args << QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[i])), sqlite3_value_bytes(argv[i])));
+            break;
+        default:
+            args << QVariant();
+        }
+    }
+    QString error;
+    const QVariant r = holder->fn(args, &error);
+    if (!error.isEmpty()) {
+        const QByteArray e = error.toUtf8();
+        sqlite3_result_error(ctx, e.constData(), e.size());
+        return;
+    }
+    if (r.isNull() || !r.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (int(r.type())) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_result_int64(ctx, r.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(ctx, r.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = r.toByteArray();
+        sqlite3_result_blob(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = r.toString().toUtf8();
+        sqlite3_result_text(ctx, t.constData(), t.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void DestroyHolder(void* p)
+{
+    delete static_cast<FunctionHolder*>(p);
+}
+
+} // namespace
+
+struct TsqlBridge::Private
+{
+    sqlite3* db = nullptr;
+    TsqlGenerator::Context context;
+    WriteFilter writeFilter;
+    QStringList databases;
+    QHash<QString, QHash<QString, QString>> columnTypes; // "db.table" lower -> column lower -> type
+
+    QString ColumnType(const QString& database, const QString& table, const QString& column)
+    {
+        const QString key = database.toLower() + QLatin1Char('.') + table.toLower();
+        auto it = columnTypes.find(key);
+        if (it == columnTypes.end()) {
+            QHash<QString, QString> cols;
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)").toUtf8();
+            if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK) {
+                const QByteArray t = table.toUtf8(), s = database.toUtf8();
+                sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 2, s.constData(), s.size(), SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    cols.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower(),
+                                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper());
+            }
+            sqlite3_finalize(st);
+            it = columnTypes.insert(key, cols);
+        }
+        QString type = it->value(column.toLower());
+        const int paren = type.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            type.truncate(paren);
+        return type.trimmed();
+    }
+
+    QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+    bool Exec(const char* sql)
+    {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+};
+
+TsqlBridge::TsqlBridge() : d(std::make_unique<Private>())
+{
+    if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(d->db);
+        d->db = nullptr;
+        return;
+    }
+    // A double-quoted name that matches no column must fail, never turn into text.
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_limit(d->db, SQLITE_LIMIT_ATTACHED, 125);
+    sqlite3_busy_timeout(d->db, 5000);
+    if (!TsqlFunctions::Register(d->db)) {
+        sqlite3_close(d->db);
+        d->db = nullptr;
+        return;
+    }
+    d->context.columnType = [this](const QString& db, const QString& table, const QString& column) {
+        return d->ColumnType(db, table, column);
+    };
+}
+
+TsqlBridge::~TsqlBridge()
+{
+    if (d->db)
+        sqlite3_close_v2(d->db);
+}
+
+bool TsqlBridge::IsOpen() const
+{
+    return d->db != nullptr;
+}
+
+sqlite3* TsqlBridge::Handle() const
+{
+    return d->db;
+}
+
+bool TsqlBridge::AttachDatabase(const QString& name, const QString& filePath, QString* error)
+{
+    auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!d->db)
+        return fail(QStringLiteral("the bridge's SQLite connection did not open"));
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    if (!valid.match(name).hasMatch() || name.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
+        return fail(QStringLiteral("not a valid database name: %1").arg(name));
+    if (d->context.databases.contains(name.toLower()))
+        return fail(QStringLiteral("database %1 is already attached").arg(name));
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = (QStringLiteral("ATTACH DATABASE ?1 AS \"") + name + QLatin1Char('"')).toUtf8();
+    if (sqlite3_prepare_v2(d->db, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK)
+        return fail(d->Error());
+    const QByteArray path = filePath.toUtf8();
+    sqlite3_bind_text(st, 1, path.constData(), path.size(), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return fail(d->Error());
+    d->context.databases.insert(name.toLower(), name);
+    d->databases << name;
+    d->columnTypes.clear();
+    return true;
+}
+
+QStringList TsqlBridge::Databases() const
+{
+    return d->databases;
+}
+
+void TsqlBridge::SetWriteFilter(WriteFilter filter)
+{
+    d->writeFilter = std::move(filter);
+}
+
+bool TsqlBridge::RegisterFunction(const QString& name, int argCount, SqlFunction function)
+{
+    if (!d->db)
+        return false;
+    auto* holder = new FunctionHolder{std::move(function)};
+    const QByteArray n = name.toUtf8();
+    return sqlite3_create_function_v2(d->db, n.constData(), argCount, SQLITE_UTF8, holder, CallFunction, nullptr,
+                                      nullptr, DestroyHolder)
+        == SQLITE_OK;
+}
+
+void TsqlBridge::SetComparisonFunction(const QString& columnName, const QString& functionName)
+{
+    d->context.compareHooks.insert(columnName.toLower(), functionName);
+}
+
+QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, QString* error)
+{
+    try {
+        TsqlGenerator::Context ctx = d->context;
+        ctx.defaultDatabase = d->context.databases.value(databaseName.toLower());
+        if (ctx.defaultDatabase.isEmpty())
+            throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
+        return TsqlGenerator::Translate(tsql, ctx).Text();
+    } catch (const TsqlError& e) {
+        if (error)
+            *error = e.Message();
+        return QString();
+    }
+}
+
+TsqlBridge::Result TsqlBridge::Query(const QString& databaseName, const QString& tsql)
+{
+    return Run(databaseName, tsql, true);
+}
+
+TsqlBridge::Result TsqlBridge::Execute(const QString& databaseName, const QString& tsql)
+{
+    return Run(databaseName, tsql, false);
+}
+
+TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& tsql, bool wantRows)
+{
+    Result result;
+    if (!d->db) {
+        result.error = QStringLiteral("the bridge's SQLite connection did not open");
+        return result;
+    }
+    TsqlProgram program;
+    try {
+        d->context.defaultDatabase = d->context.databases.value(databaseName.toLower());
+        if (d->context.defaultDatabase.isEmpty())
+            throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
+        program = TsqlGenerator::Translate(tsql, d->context);
+    } catch (const TsqlError& e) {
+        result.error = e.Position() >= 0 ? QStringLiteral("%1 (at character %2)").arg(e.Message()).arg(e.Position() + 1)
+                                         : e.Message();
+        return result;
+    }
+    if (d->writeFilter) {
+        for (const TsqlWrite& w : program.writes) {
+            if (!d->writeFilter(w.database, w.table, w.kind)) {
+                result.error = QStringLiteral("%1 on table %2 of database %3 is not allowed").arg(w.kind, w.table, w.database);
+                return result;
+            }
+        }
+    }
+
+    if (!d->Exec("SAVEPOINT qmx_batch")) {
+        result.error = d->Error();
+        return result;
+    }
+    sqlite3_set_authorizer(d->db, Authorize, nullptr);
+    QHash<QString, sqlite3_value*> values; // scalar variables
+    bool haveRows = false;
+    QString error;
+    for (const TsqlStep& step : program.steps) {
+        if (step.sql.isEmpty()) { // DECLARE without a value
+            values.insert(step.variable, nullptr);
+            continue;
+        }
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = step.sql.toUtf8();
+        const char* tail = nullptr;
+        // Temporary tables of table variables are the one thing we create.
+        if (step.kind == TsqlStep::Plain)
+            sqlite3_set_authorizer(d->db, nullptr, nullptr);
+        const int prc = sqlite3_prepare_v3(d->db, sql.constData(), sql.size(), 0, &st, &tail);
+        if (step.kind == TsqlStep::Plain)
+            sqlite3_set_authorizer(d->db, Authorize, nullptr);
+        if (prc != SQLITE_OK) {
+            error = d->Error();
+            sqlite3_finalize(st);
+            break;
+        }
+        if (tail && QByteArray(tail).trimmed().size() > 0) { // one translated statement, one SQLite statement
+            error = QStringLiteral("internal error: translated statement holds more than one statement");
+            sqlite3_finalize(st);
+            break;
+        }
+        for (int i = 0; i < step.params.size(); ++i) {
+            sqlite3_value* v = values.value(step.params[i], nullptr);
+            if (v)
+                sqlite3_bind_value(st, i + 1, v);
+            else
+                sqlite3_bind_null(st, i + 1);
+        }
+        int rc = SQLITE_OK;
+        switch (step.kind) {
+        case TsqlStep::Rows: {
+            const int n = sqlite3_column_count(st);
+            std::vector<ColumnClass> classes(size_t(qMax(n, 0)));
+            for (int i = 0; i < n; ++i)
+                classes[size_t(i)] = ClassifyDecl(sqlite3_column_decltype(st, i));
+            const bool collect = wantRows && !haveRows;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                if (!collect)
+                    continue;
+                QString row;
+                for (int i = 0; i < n; ++i) {
+                    if (i > 0)
+                        row += QLatin1Char('\t');
+                    AppendValue(row, st, i, classes[size_t(i)]);
+                }
+                result.rows << row;
+            }
+            haveRows = true;
+            break;
+        }
+        case TsqlStep::Change:
+        case TsqlStep::Plain:
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE && step.kind == TsqlStep::Change)
+                result.affected += sqlite3_changes64(d->db);
+            break;
+        case TsqlStep::DeclareScalar:
+        case TsqlStep::SetScalar: {
+            rc = sqlite3_step(st);
+            sqlite3_value* old = values.value(step.variable, nullptr);
+            sqlite3_value* now = rc == SQLITE_ROW ? sqlite3_value_dup(sqlite3_column_value(st, 0)) : nullptr;
+            if (rc == SQLITE_ROW)
+                rc = SQLITE_DONE; // "SELECT <value>" has exactly one row
+            sqlite3_value_free(old);
+            values.insert(step.variable, now);
+            break;
+        }
+        }
+        if (rc != SQLITE_DONE && error.isEmpty())
+            error = d->Error();
+        sqlite3_finalize(st);
+        if (!error.isEmpty())
+            break;
+    }
+    for (sqlite3_value* v : qAsConst(values))
+        sqlite3_value_free(v);
+    sqlite3_set_authorizer(d->db, nullptr, nullptr);
+    if (error.isEmpty()) {
+        for (const QString& t : qAsConst(program.tableVariables))
+            d->Exec(("DROP TABLE IF EXISTS temp." + t.toUtf8()).constData());
+        if (!d->Exec("RELEASE qmx_batch"))
+            error = d->Error();
+    }
+    if (!error.isEmpty()) {
+        d->Exec("ROLLBACK TO qmx_batch");
+        d->Exec("RELEASE qmx_batch");
+        result.rows.clear();
+        result.affected = 0;
+        result.error = error;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}

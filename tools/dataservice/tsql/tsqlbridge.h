@@ -1,0 +1,75 @@
+#pragma once
+// The T-SQL bridge of the local data service: owns one SQLite connection with
+// every service database attached under its own name, translates the T-SQL
+// text the program sends (TsqlGenerator) and runs it, answering in the
+// service's conventions: one text per row, columns TAB-joined in select order,
+// date-times as "M/d/yyyy h:mm:ss AM|PM", NULL as empty text.
+//
+// One bridge serves one thread at a time; a server with worker threads keeps
+// one per thread or guards it with a mutex.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+class TsqlBridge
+{
+public:
+    struct Result
+    {
+        bool ok = false;
+        QString error;       // what failed; a construct we do not translate is named in it
+        QStringList rows;    // Query: the first result set of the batch
+        qint64 affected = 0; // Execute: rows inserted, updated or deleted by the whole batch
+    };
+
+    // Called once per table a batch would write (database as attached, table as
+    // written, "INSERT", "UPDATE" or "DELETE") before anything runs; returning
+    // false refuses the whole batch. Table variables are never offered.
+    using WriteFilter = std::function<bool(const QString& database, const QString& table, const QString& kind)>;
+    // A function callable from translated SQL; set *error to fail the statement.
+    using SqlFunction = std::function<QVariant(const QVariantList& args, QString* error)>;
+
+    TsqlBridge();
+    ~TsqlBridge();
+    TsqlBridge(const TsqlBridge&) = delete;
+    TsqlBridge& operator=(const TsqlBridge&) = delete;
+
+    bool IsOpen() const;
+
+    // Attaches the SQLite file as database `name` (letters, digits and "_",
+    // not "main" or "temp"); SQLite creates a missing file empty.
+    bool AttachDatabase(const QString& name, const QString& filePath, QString* error = nullptr);
+    QStringList Databases() const;
+
+    // Runs a batch in the context of `databaseName` (a "use" inside changes it).
+    // Query returns the rows of its first result set; Execute the affected-row
+    // count. A failing batch changes nothing: it runs inside one savepoint.
+    Result Query(const QString& databaseName, const QString& tsql);
+    Result Execute(const QString& databaseName, const QString& tsql);
+
+    // The SQLite text a batch becomes, for tests and measurements; empty with
+    // *error set when it cannot be translated.
+    QString Translate(const QString& databaseName, const QString& tsql, QString* error = nullptr);
+
+    void SetWriteFilter(WriteFilter filter);
+    bool RegisterFunction(const QString& name, int argCount, SqlFunction function);
+    // Comparisons "column = 'text'" (or a variable) on a column of this name, in
+    // any table, become function(column, value); "<>" becomes NOT function(...).
+    // The service answers [Password] = '...' through a salted hash this way.
+    void SetComparisonFunction(const QString& columnName, const QString& functionName);
+
+    sqlite3* Handle() const;
+
+private:
+    Result Run(const QString& databaseName, const QString& tsql, bool wantRows);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Writes SQLite text from the T-SQL syntax tree of one batch: resolves
+// database and table names against the attached databases, turns table
+// variables into temporary tables and scalar variables into bound parameters,
+// and maps T-SQL functions, casts and operators onto SQLite or onto the qmx_*
+// functions (TsqlFunctions). A construct without a faithful mapping is an
+// error naming it.
+
+#include "tsqlast.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct TsqlStep
+{
+    enum Kind {
+        Rows,          // a query whose rows are the batch's result set
+        Change,        // INSERT, UPDATE or DELETE: counts affected rows
+        Plain,         // table-variable creation
+        DeclareScalar, // sql (may be empty) gives the initial value
+        SetScalar      // sql gives the new value
+    };
+    Kind kind = Rows;
+    QString sql;
+    QStringList params; // variable names bound to ?1, ?2, ... in order
+    QString variable;   // DeclareScalar / SetScalar
+};
+
+struct TsqlWrite
+{
+    QString database; // attached name
+    QString table;    // as written
+    QString kind;     // "INSERT", "UPDATE", "DELETE"
+};
+
+struct TsqlProgram
+{
+    std::vector<TsqlStep> steps;
+    QStringList tableVariables; // temporary tables to drop after the batch
+    std::vector<TsqlWrite> writes;
+
+    QString Text() const; // the SQLite statements, ";\n"-joined (tests, benchmark)
+};
+
+class TsqlGenerator
+{
+public:
+    struct Context
+    {
+        QString defaultDatabase;               // attached name of the request's database
+        QHash<QString, QString> databases;     // lower-case name -> attached name
+        QHash<QString, QString> compareHooks;  // lower-case column name -> SQL function(column, value)
+        // Declared type (upper case) of a column of an attached table, empty when unknown.
+        std::function<QString(const QString& database, const QString& table, const QString& column)> columnType;
+    };
+
+    // Throws TsqlError.
+    static TsqlProgram Translate(const QString& tsql, const Context& context);
+};
