@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 #include "app/xmessageboxsink.h"
+#include "data/xutility.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
 
     Mainform window;
     InstallMessageBoxSink(&window);
+    // Failures noticed by helpers on any thread go to the service's run-time log.
+    XUtility::ForwardRunTimeLogSink();
     window.show();
     const int rc = app.exec();
     InstallMessageBoxSink(nullptr);

@@ -31,6 +31,15 @@ const QHash<QString, QVariant>& Defaults()
         // Pass phrase shared with the data service; both sides must agree.
         {QStringLiteral("Security/PassPhrase"), QString::fromLatin1(XServiceDefaults::PassPhrase)},
 
+        // -- service SQL and the run-time log
+        // Time-out of each run-time log call, in milliseconds: an entry must
+        // not hold up the action it records when the service hangs.
+        {QStringLiteral("Service/LogTimeout"), 3000},
+        // The web geocoder's account when the data service cannot be asked:
+        // the Bing Maps REST host and an access key (none is built in).
+        {QStringLiteral("Geocoding/FallbackHost"), QStringLiteral("dev.virtualearth.net")},
+        {QStringLiteral("Geocoding/FallbackKey"), QString()},
+
         // -- web services
 
         // -- documents

@@ -1,0 +1,52 @@
+#include "data/xservicecontext.h"
+
+#include "data/xhostidentity.h"
+#include "data/xsettings.h"
+#include "service/dataservice2soapproxy.h"
+
+namespace {
+XServiceContext::Provider& CurrentProvider()
+{
+    static XServiceContext::Provider provider;
+    return provider;
+}
+} // namespace
+
+XServiceContext XServiceContext::Current()
+{
+    const Provider& provider = CurrentProvider();
+    return provider ? provider() : Defaults();
+}
+
+XServiceContext::Provider XServiceContext::SetProvider(Provider provider)
+{
+    Provider previous = std::move(CurrentProvider());
+    CurrentProvider() = std::move(provider);
+    return previous;
+}
+
+XServiceContext XServiceContext::Defaults()
+{
+    XServiceContext context;
+    context.serviceUserName = XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
+    context.servicePassword = XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
+    context.databaseName = QByteArrayLiteral("Quillmere");
+    // Looked up once: asking the system at every call would cost more than the call.
+    static const QString hostName = XHostIdentity::HostName();
+    static const QString hardwareAddress = XHostIdentity::HardwareAddress();
+    context.hostName = hostName;
+    context.hardwareAddress = hardwareAddress;
+    return context;
+}
+
+DataService2SoapProxy* XServiceContext::GlobalClient()
+{
+    // Built at first use: its settings need the application's folders.
+    static DataService2SoapProxy client;
+    return &client;
+}
+
+DataService2SoapProxy* XServiceContext::Client() const
+{
+    return client ? client : GlobalClient();
+}

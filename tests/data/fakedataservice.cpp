@@ -1,0 +1,247 @@
+#include "fakedataservice.h"
+
+#include "data/xscramblecodec.h"
+#include "data/xsettings.h"
+#include "qmxtest.h"
+
+#include "soapDataService2SoapService.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+QString PassPhrase()
+{
+    return XSettings::Value(QStringLiteral("Security/PassPhrase")).toString();
+}
+
+QByteArray Bytes(const xsd__base64Binary* binary)
+{
+    if (!binary || !binary->__ptr)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(binary->__ptr), binary->__size);
+}
+
+QByteArray Text(const char* text)
+{
+    return text ? QByteArray(text) : QByteArray();
+}
+} // namespace
+
+class FakeDataService::Impl : public DataService2SoapService
+{
+public:
+    Impl() : DataService2SoapService(SOAP_C_UTFSTRING), port(qmxtest::FreePort())
+    {
+        accept_timeout = -50000; // 50 ms, so the thread sees the stop flag
+        bound = soap_valid_socket(bind("127.0.0.1", port, 16));
+        if (bound)
+            thread = std::thread([this] {
+                while (!stop) {
+                    if (!soap_valid_socket(accept()))
+                        continue;
+                    serve();
+                    destroy();
+                }
+            });
+    }
+    ~Impl() override
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // Records the request and picks the act for it.
+    Act Take(Request request)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.append(std::move(request));
+        const Act act = acts.isEmpty() ? otherwise : acts.takeFirst();
+        if (act != Act::Fault && act != Act::NotSuccessful)
+            ++executed;
+        return act;
+    }
+
+    // What the act means for the reply: SOAP_OK to answer.
+    int Finish(Act act)
+    {
+        switch (act) {
+        case Act::Fault:
+            return soap_receiver_fault(this, "Service fault", nullptr);
+        case Act::Drop:
+            soap_closesock(this);
+            return SOAP_STOP;
+        case Act::Slow:
+            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+            return SOAP_OK;
+        default:
+            return SOAP_OK;
+        }
+    }
+
+    ns1__ArrayOfString* RowArray()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto* array = soap_new_ns1__ArrayOfString(this);
+        for (const QString& row : rows)
+            array->string.push_back(soap_strdup(this, row.toUtf8().constData()));
+        return array;
+    }
+
+    template <class R>
+    Request Account(const char* operation, R* r)
+    {
+        Request request;
+        request.operation = QString::fromLatin1(operation);
+        request.userName = Text(r->UserName);
+        request.password = Text(r->Password);
+        request.userID = r->UserID;
+        request.databaseName = Text(r->databaseName);
+        request.hasDatabaseName = r->databaseName != nullptr;
+        return request;
+    }
+
+    int getContent(_ns1__getContent* r, _ns1__getContentResponse& response) override
+    {
+        Request request = Account("getContent", r);
+        request.sql = XScrambleCodec::ReadScrambledContent(Bytes(r->content), PassPhrase());
+        request.nValues = r->nValues;
+        const Act act = Take(request);
+        if (act != Act::Fault)
+            response.getContentResult = RowArray();
+        return Finish(act);
+    }
+
+    int getContentClearCode(_ns1__getContentClearCode* r,
+                            _ns1__getContentClearCodeResponse& response) override
+    {
+        Request request = Account("getContentClearCode", r);
+        request.sql = XScrambleCodec::ReadClearCodeContent(Bytes(r->content));
+        request.nValues = r->nValues;
+        const Act act = Take(request);
+        if (act != Act::Fault)
+            response.getContentClearCodeResult = RowArray();
+        return Finish(act);
+    }
+
+    int ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* r,
+                            _ns1__ExecuteNonQuery3UTFResponse& response) override
+    {
+        Request request = Account("ExecuteNonQuery3UTF", r);
+        request.sql = XScrambleCodec::ReadScrambledUtf8Content(Bytes(r->content), PassPhrase());
+        const Act act = Take(request);
+        auto* result = soap_new_ns1__executionResult(this);
+        result->successful = act != Act::NotSuccessful;
+        result->numberOfRowAffected = act == Act::NotSuccessful ? 0 : rowsAffected.load();
+        response.ExecuteNonQuery3UTFResult = result;
+        return Finish(act);
+    }
+
+    int StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* r, _ns1__StoreRunTimeLogExResponse&) override
+    {
+        Request request = Account("StoreRunTimeLogEx", r);
+        request.logMessage = QString::fromUtf8(Text(r->logMessage));
+        request.computerName = QString::fromUtf8(Text(r->clientComputerName));
+        request.computerIP = QString::fromUtf8(Text(r->clientComputerIP));
+        return Finish(Take(request));
+    }
+
+    int StoreRunTimeLog(_ns1__StoreRunTimeLog* r, _ns1__StoreRunTimeLogResponse&) override
+    {
+        Request request = Account("StoreRunTimeLog", r);
+        request.logMessage = QString::fromUtf8(Text(r->logMessage));
+        return Finish(Take(request));
+    }
+
+    int removeFile(_ns1__removeFile* r, _ns1__removeFileResponse& response) override
+    {
+        Request request = Account("removeFile", r);
+        request.filePath = QString::fromUtf8(Text(r->filePath));
+        const Act act = Take(request);
+        response.removeFileResult = true;
+        return Finish(act);
+    }
+
+    int GetGeocodingAccountData(_ns1__GetGeocodingAccountData* r,
+                                _ns1__GetGeocodingAccountDataResponse& response) override
+    {
+        Request request;
+        request.operation = QStringLiteral("GetGeocodingAccountData");
+        request.sql = XScrambleCodec::ReadScrambledContent(Bytes(r->content), PassPhrase());
+        const Act act = Take(request);
+        if (act != Act::Fault)
+            response.GetGeocodingAccountDataResult = RowArray();
+        return Finish(act);
+    }
+
+    quint16 port;
+    bool bound = false;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    mutable std::mutex mutex;
+    QList<Request> requests;
+    QList<Act> acts;
+    Act otherwise = Act::Answer;
+    QStringList rows;
+    std::atomic<int> rowsAffected{1};
+    std::atomic<int> slowMs{1000};
+    int executed = 0;
+};
+
+FakeDataService::FakeDataService() : m(new Impl) {}
+FakeDataService::~FakeDataService() = default;
+
+bool FakeDataService::Bound() const
+{
+    return m->bound;
+}
+
+QByteArray FakeDataService::Endpoint() const
+{
+    return "http://127.0.0.1:" + QByteArray::number(m->port) + "/quillservices/dataservice2.asmx";
+}
+
+void FakeDataService::Script(QList<Act> acts, Act otherwise)
+{
+    std::lock_guard<std::mutex> lock(m->mutex);
+    m->acts = std::move(acts);
+    m->otherwise = otherwise;
+}
+
+void FakeDataService::SetRows(const QStringList& rows)
+{
+    std::lock_guard<std::mutex> lock(m->mutex);
+    m->rows = rows;
+}
+
+void FakeDataService::SetRowsAffected(int rows)
+{
+    m->rowsAffected = rows;
+}
+
+void FakeDataService::SetSlowMs(int ms)
+{
+    m->slowMs = ms;
+}
+
+QList<FakeDataService::Request> FakeDataService::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m->mutex);
+    return m->requests;
+}
+
+int FakeDataService::Executed() const
+{
+    std::lock_guard<std::mutex> lock(m->mutex);
+    return m->executed;
+}
+
+QByteArray DeadEndpoint()
+{
+    return "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort())
+           + "/quillservices/dataservice2.asmx";
+}

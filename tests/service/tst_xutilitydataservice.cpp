@@ -1,0 +1,237 @@
+// The SQL and run-time log helpers against the local data service, started
+// on a free loopback port with a temporary demo database.
+#include "data/xservicecontext.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+#include "qmxtest.h"
+#include "service/dataservice2soapproxy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+const int kDemoUserID = 2; // "demo" in the demo's "Quillmere" database
+
+QString ServerProgram()
+{
+    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
+}
+
+// The run-time log as the service stored it, read straight from its file.
+QList<QStringList> LogRows(const QString& file)
+{
+    QList<QStringList> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "select Message, UserID, DatabaseName, ComputerName, ComputerIP "
+                               "from RunTimeLog order by RunTimeLogID",
+                               -1, &st, nullptr)
+            == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList row;
+                for (int i = 0; i < 5; ++i)
+                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                rows << row;
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+} // namespace
+
+class TestXUtilityDataService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void rowsComeBackTabSplit_data();
+    void rowsComeBackTabSplit();
+    void hostileValuesStayValues_data();
+    void hostileValuesStayValues();
+    void updatesReportAffectedRows();
+    void failuresGiveMinusOne();
+    void logLandsInTheLogTable();
+    void serverFilesAreRemoved();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    QByteArray m_endpoint;
+    std::unique_ptr<DataService2SoapProxy> m_client;
+    QList<qint64> m_waits;
+    XServiceContext::Provider m_previous;
+};
+
+void TestXUtilityDataService::initTestCase()
+{
+    if (!QFileInfo::exists(ServerProgram()))
+        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY(m_dir.isValid());
+    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
+    m_server.reset(new qmxtest::ServerProcess(
+        ServerProgram(), {QStringLiteral("--db"), m_dir.filePath(QStringLiteral("service.db")),
+                          QStringLiteral("--files"), m_dir.filePath(QStringLiteral("files")),
+                          QStringLiteral("--init-demo"), QStringLiteral("--listen"),
+                          QStringLiteral("127.0.0.1:{port}")}));
+    QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
+    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port())
+                 + "/quillservices/dataservice2.asmx";
+    m_client.reset(new DataService2SoapProxy(m_endpoint.constData()));
+    DataService2SoapProxy* client = m_client.get();
+    QList<qint64>* waits = &m_waits;
+    m_previous = XServiceContext::SetProvider([client, waits] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.userID = kDemoUserID;
+        context.databaseName = "Quillmere";
+        context.hostName = QStringLiteral("survey-pc");
+        context.hardwareAddress = QStringLiteral("52:54:00:12:34:56");
+        context.client = client;
+        context.retry.wait = [waits](qint64 ms) { waits->append(ms); };
+        return context;
+    });
+}
+
+void TestXUtilityDataService::init()
+{
+    m_waits.clear();
+}
+
+void TestXUtilityDataService::cleanupTestCase()
+{
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
+    m_server.reset();
+}
+
+void TestXUtilityDataService::rowsComeBackTabSplit_data()
+{
+    QTest::addColumn<int>("padding");
+    QTest::newRow("scrambled") << 0;
+    QTest::newRow("plain text") << 120; // past the 100 characters
+}
+
+void TestXUtilityDataService::rowsComeBackTabSplit()
+{
+    QFETCH(int, padding);
+    const QString sql = QStringLiteral("select UserID, UserName from [User] where UserName = ")
+                        + XUtility::QuotedLiteral(QStringLiteral("demo")) + QString(padding, QLatin1Char(' '));
+    QCOMPARE(XUtility::GetContent(sql, 2, true),
+             QStringList{QString::number(kDemoUserID) + QStringLiteral("\tdemo")});
+    QCOMPARE(XUtility::GetIntValue(QStringLiteral("select UserID from [User] where UserName = 'demo'")),
+             kDemoUserID);
+    QVERIFY(m_waits.isEmpty());
+}
+
+void TestXUtilityDataService::hostileValuesStayValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("breakout") << "x'; delete from QMXPreferences; --";
+    QTest::newRow("tautology") << "' or '1'='1";
+    QTest::newRow("comment") << "demo' --";
+    QTest::newRow("block comment") << "/* */ '*/";
+    QTest::newRow("semicolons") << "';;'";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Müller ’ 日本");
+}
+
+void TestXUtilityDataService::hostileValuesStayValues()
+{
+    QFETCH(QString, value);
+    const QString q = XUtility::QuotedLiteral(value);
+    // The service reads the value back as one literal ...
+    QCOMPARE(XUtility::GetContent(QStringLiteral("select ") + q, 1, true), QStringList{value});
+    // ... and as a condition it matches no user instead of every user.
+    QCOMPARE(XUtility::GetIntValue(QStringLiteral("select count(*) from [User] where UserName = ") + q), 0);
+    // Written with UpdateRecord it is stored as it was given.
+    QVERIFY(XUtility::ExecuteNonQuery(QStringLiteral("delete from QMXPreferences where UserID = %1")
+                                          .arg(kDemoUserID))
+            >= 0);
+    QCOMPARE(XUtility::ExecuteNonQuery(QStringLiteral("insert into QMXPreferences (UserID) values (%1)")
+                                           .arg(kDemoUserID)),
+             1);
+    QVERIFY(XUtility::UpdateRecord(QStringLiteral("QMXPreferences"), QStringLiteral("MapCacheLimit"), value,
+                                   QStringLiteral(" where UserID = %1").arg(kDemoUserID), false));
+    QCOMPARE(XUtility::GetStringValue(QStringLiteral("select MapCacheLimit from QMXPreferences where UserID = %1")
+                                          .arg(kDemoUserID)),
+             value);
+    QCOMPARE(XUtility::GetIntValue(QStringLiteral("select count(*) from QMXPreferences")), 1);
+}
+
+void TestXUtilityDataService::updatesReportAffectedRows()
+{
+    XUtility::ExecuteNonQuery(QStringLiteral("delete from QMXPreferences where UserID = %1").arg(kDemoUserID));
+    QCOMPARE(XUtility::ExecuteNonQuery(
+                 QStringLiteral("insert into QMXPreferences (UserID, MapCacheLimit) values (%1, 100)")
+                     .arg(kDemoUserID)),
+             1);
+    QVERIFY(XUtility::UpdateRecord(QStringLiteral("QMXPreferences"), QStringLiteral("MapCacheLimit"),
+                                   QStringLiteral("250"),
+                                   QStringLiteral(" where UserID = %1").arg(kDemoUserID), false));
+    QCOMPARE(XUtility::GetIntValue(
+                 QStringLiteral("select MapCacheLimit from QMXPreferences where UserID = %1").arg(kDemoUserID)),
+             250);
+    // No row matches: 0 rows, not a failure of the call, but a failed update.
+    QCOMPARE(XUtility::ExecuteNonQuery(QStringLiteral("update QMXPreferences set MapCacheLimit = 1 where UserID = 999999")),
+             0);
+    qmxtest::MessageCapture capture;
+    QVERIFY(!XUtility::UpdateRecord(QStringLiteral("QMXPreferences"), QStringLiteral("MapCacheLimit"),
+                                    QStringLiteral("1"), QStringLiteral(" where UserID = 999999"), true));
+    QCOMPARE(capture.Texts(), QStringList{"Failed to update a record of the QMXPreferences table"});
+}
+
+void TestXUtilityDataService::failuresGiveMinusOne()
+{
+    // Refused by the service: answered, so not sent again.
+    QCOMPARE(XUtility::ExecuteNonQuery(QStringLiteral("delete from [User]")), -1);
+    QVERIFY(m_waits.isEmpty());
+    QVERIFY(XUtility::GetIntValue(QStringLiteral("select count(*) from [User]")) > 0);
+    // A query the service cannot run: three tries, then no rows.
+    QCOMPARE(XUtility::GetContent(QStringLiteral("select NoSuchColumn from NoSuchTable"), 1, true), QStringList());
+    QCOMPARE(m_waits.size(), 2);
+}
+
+void TestXUtilityDataService::logLandsInTheLogTable()
+{
+    const int before = LogRows(m_dir.filePath(QStringLiteral("service.db"))).size();
+    XUtility::WriteRunTimeLog(QStringLiteral("  XStationItem::DisplayWaterLevel \n"));
+    XUtility::ReportError(QStringLiteral("tile   failed"), false, false);
+    const QList<QStringList> rows = LogRows(m_dir.filePath(QStringLiteral("service.db")));
+    QCOMPARE(rows.size(), before + 2);
+    QCOMPARE(rows[before][0], QStringLiteral("QMX: XStationItem::DisplayWaterLevel"));
+    QCOMPARE(rows[before][1], QString::number(kDemoUserID));
+    QCOMPARE(rows[before][3], QStringLiteral("survey-pc"));
+    QCOMPARE(rows[before][4], QStringLiteral("52:54:00:12:34:56"));
+    QCOMPARE(rows[before + 1][0], QStringLiteral("QMX: tile failed"));
+    QVERIFY(m_waits.isEmpty());
+}
+
+void TestXUtilityDataService::serverFilesAreRemoved()
+{
+    const QString inside = m_dir.filePath(QStringLiteral("files/report 1.pdf"));
+    const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+    for (const QString& path : {inside, outside}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QVERIFY(XUtility::RemoveServerFile(QStringLiteral("report 1.pdf")));
+    QVERIFY(!QFileInfo::exists(inside));
+    // The service refuses paths outside its files folder.
+    QVERIFY(!XUtility::RemoveServerFile(QStringLiteral("../outside.txt")));
+    QVERIFY(QFileInfo::exists(outside));
+}
+
+QMX_TEST_MAIN_CORE(TestXUtilityDataService)
+#include "tst_xutilitydataservice.moc"
