@@ -1,12 +1,8 @@
 #include "service/retrievercontext.h"
 
-#include "data/xsettings.h"
-#include "service/dataservice2soapproxy.h"
+#include "data/xservicecontext.h"
+#include "data/xutility.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
 
 namespace {
 
@@ -14,17 +10,6 @@ RetrieverContext::Provider& InstalledProvider()
 {
     static RetrieverContext::Provider provider;
     return provider;
-}
-
-void ProcessEventsFor(qint64 milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, milliseconds - timer.elapsed())));
-    }
 }
 
 } // namespace
@@ -44,13 +29,23 @@ RetrieverContext::Provider RetrieverContext::SetProvider(Provider provider)
 
 RetrieverContext RetrieverContext::Defaults()
 {
-    // One client for the GUI thread, on the configured endpoint.
-    static DataService2SoapProxy* client = new DataService2SoapProxy();
+    // The account, user, database and client the service helpers use.
+    const XServiceContext service = XServiceContext::Current();
     RetrieverContext context;
-    context.client = client;
-    context.serviceUserName = XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
-    context.servicePassword = XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
-    context.databaseName = "Quillmere";
+    context.client = service.Client();
+    context.serviceUserName = service.serviceUserName;
+    context.servicePassword = service.servicePassword;
+    context.userID = service.userID;
+    context.databaseName = service.databaseName;
+    context.queryValue = [](const QString& sql, QString* value) {
+        const QStringList rows = XUtility::GetContent(sql, 1, true);
+        if (rows.isEmpty())
+            return false;
+        *value = rows.first();
+        return true;
+    };
+    context.wait = [](qint64 ms) { XUtility::Wait(ms); };
+    context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
     return context;
 }
 
@@ -59,7 +54,7 @@ void RetrieverContext::Wait(qint64 milliseconds) const
     if (wait)
         wait(milliseconds);
     else
-        ProcessEventsFor(milliseconds);
+        XUtility::Wait(milliseconds);
 }
 
 void RetrieverContext::Log(const QString& message) const

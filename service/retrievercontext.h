@@ -43,9 +43,9 @@ public:
     static RetrieverContext Current();
     // Installs a provider (null removes it) and returns the previous one.
     static Provider SetProvider(Provider provider);
-    // The account from the settings, database "Quillmere", no user, no
-    // cache, a client on the configured endpoint, one-second event-processing
-    // waits, no scalar queries (so nothing counts as fresh) and no log.
+    // What the service helpers use (XServiceContext): account, user,
+    // database and client; scalar queries through XUtility::GetContent, its
+    // waits and run-time log; no cache store and no progress.
     static RetrieverContext Defaults();
 
     // Puts the four account fields into a request. The request points at this

@@ -280,7 +280,8 @@ void TestTimeSeriesRetrievers::equalTimesAreFresh()
     }
     QVERIFY(m_store->WriteBlob("Quillmere_DBGWLElevationData_5", blob, "GWL"));
     QVERIFY(m_store->Exec("update GWL set t = '2021-03-07T16:05:09'"));
-    m_store->CreateTextTable(dataRetriever::OwnerTable());
+    if (!m_store->TableExists(dataRetriever::OwnerTable()))
+        m_store->CreateTextTable(dataRetriever::OwnerTable());
     QVERIFY(m_store->WriteText("7", "GWL/Quillmere_DBGWLElevationData_5", dataRetriever::OwnerTable()));
     m_answers.values["select LastUpdateGWL from Well where WellID = 5"] = "3/7/2021 4:05:09 PM";
     DBGWLElevationData r(5, 0);
@@ -567,7 +568,8 @@ void TestTimeSeriesRetrievers::foreignBlobs()
 {
     QFETCH(QByteArray, blob);
     QFETCH(int, loaded);
-    m_store->CreateTextTable(dataRetriever::OwnerTable());
+    if (!m_store->TableExists(dataRetriever::OwnerTable()))
+        m_store->CreateTextTable(dataRetriever::OwnerTable());
     QVERIFY(m_store->WriteText("7", "GWL/Quillmere_DBGWLElevationData_1", dataRetriever::OwnerTable()));
     QVERIFY(m_store->WriteBlob("Quillmere_DBGWLElevationData_1", blob, "GWL"));
     m_answers.values["select LastUpdateGWL from Well where WellID = 1"] =
