@@ -38,13 +38,13 @@ public:
         }
         list.reserve(int(count));
         for (quint32 i = 0; i < count; ++i) {
-            Record record;
-            in >> record;
+            // Read in place: no copy of each record.
+            list.append(Record());
+            in >> list.last();
             if (in.status() != QDataStream::Ok) {
                 list.clear();
                 return;
             }
-            list.append(record);
         }
     }
 
