@@ -117,10 +117,19 @@ GAppData::GAppData(const StartupValues& startup)
         context.hardwareAddress = hardwareAddress;
         return context;
     });
+    // The retrievers take the same account from the service context and keep
+    // their records in this state's cache store.
+    m_previousRetrieverContext = RetrieverContext::SetProvider([this] {
+        RetrieverContext context =
+            m_previousRetrieverContext ? m_previousRetrieverContext() : RetrieverContext::Defaults();
+        context.cacheStore = cacheStore;
+        return context;
+    });
 }
 
 GAppData::~GAppData()
 {
+    RetrieverContext::SetProvider(m_previousRetrieverContext);
     XServiceContext::SetProvider(m_previousServiceContext);
     blinkTimer.stop();
     delete userData;

@@ -8,6 +8,7 @@
 #include "app/reportsetting.h"
 #include "app/sampleobsolete.h"
 #include "data/xservicecontext.h"
+#include "service/retrievercontext.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -261,6 +262,7 @@ private:
     bool DisplayToWorld(double displayX, double displayY, double& worldX, double& worldY) const;
 
     std::function<XServiceContext()> m_previousServiceContext;
+    RetrieverContext::Provider m_previousRetrieverContext;
 };
 
 // The application state, set by its constructor.

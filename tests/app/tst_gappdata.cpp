@@ -477,9 +477,16 @@ void TestGAppData::serviceHelpersCarryTheSignedInState()
         QCOMPARE(context.password, QStringLiteral("pw"));
         QCOMPARE(context.databaseName, QByteArray("QMX_Basin"));
         QCOMPARE(context.serviceUserName, app.serviceUserName);
+        // The retrievers carry the same signed-in state and cache into this store.
+        const RetrieverContext retriever = RetrieverContext::Current();
+        QVERIFY(app.cacheStore);
+        QCOMPARE(retriever.cacheStore, app.cacheStore);
+        QCOMPARE(retriever.userID, 42);
+        QCOMPARE(retriever.databaseName, QByteArray("QMX_Basin"));
     }
     // Once the state is gone the helpers fall back to their defaults.
     QCOMPARE(XServiceContext::Current().userID, 0);
+    QVERIFY(!RetrieverContext::Current().cacheStore);
 }
 
 QMX_TEST_MAIN_CORE(TestGAppData)

@@ -116,7 +116,41 @@ CREATE TABLE IF NOT EXISTS Well (
   WellName VARCHAR(100) COLLATE NOCASE,
   WellSiteID INT,
   LastUpdateGWL DATETIME,
-  LastUpdateGWQ DATETIME
+  LastUpdateGWQ DATETIME,
+  LastUpdateGWP DATETIME
+);
+-- Time series of wells, read by the record operations in recorded order.
+CREATE TABLE IF NOT EXISTS GroundwaterElevation (
+  GroundwaterElevationID INTEGER PRIMARY KEY,
+  WellID INT NOT NULL,
+  MeasurementDateTime DATETIME NOT NULL,
+  GWLElevation FLOAT, Depth FLOAT,
+  WellActivityID INT NOT NULL DEFAULT 1, IsDubious INT NOT NULL DEFAULT 0, IsEDD INT NOT NULL DEFAULT 0,
+  AuxCode INT NOT NULL DEFAULT 0, Comments VARCHAR(200), DataTrackingID VARCHAR(50),
+  VerticalDatumID INT NOT NULL DEFAULT 2, AuxValue FLOAT NOT NULL DEFAULT 0, AuxTag INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS GroundwaterElevationWell ON GroundwaterElevation (WellID, GroundwaterElevationID);
+CREATE TABLE IF NOT EXISTS WellProduction (
+  WellProductionID INTEGER PRIMARY KEY,
+  WellID INT NOT NULL,
+  StartDateTime DATETIME, EndDateTime DATETIME, Volume FLOAT,
+  WellProductionMethodID INT, IsDubious INT NOT NULL DEFAULT 0, AuxCode INT NOT NULL DEFAULT 0,
+  Comments VARCHAR(200), DataProviderID INT
+);
+CREATE INDEX IF NOT EXISTS WellProductionWell ON WellProduction (WellID, WellProductionID);
+CREATE TABLE IF NOT EXISTS GroundwaterQuality (
+  GroundwaterQualityID INTEGER PRIMARY KEY,
+  WellID INT NOT NULL, AnalyteID INT NOT NULL,
+  SampleDateTime DATETIME, Result FLOAT, ReportingLimit FLOAT, DetectionLimit FLOAT,
+  IsDubious INT NOT NULL DEFAULT 0, QualifierID INT NOT NULL DEFAULT 0, MethodID INT NOT NULL DEFAULT 0,
+  LabID INT NOT NULL DEFAULT 0, Qualifier VARCHAR(20), Method VARCHAR(50), Lab VARCHAR(100),
+  Selector VARCHAR(10) NOT NULL DEFAULT '1', Tag INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS GroundwaterQualityWell ON GroundwaterQuality (WellID, AnalyteID, GroundwaterQualityID);
+CREATE TABLE IF NOT EXISTS GWLByTimePeriod (
+  TimePeriodID INT NOT NULL, WellID INT NOT NULL,
+  GWLElevation FLOAT, GWLDateTime DATETIME,
+  PRIMARY KEY (TimePeriodID, WellID)
 );
 CREATE TABLE IF NOT EXISTS WellAlias (WellID INT NOT NULL, WellAliasSourceID INT NOT NULL, Alias VARCHAR(100) COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS WellSiteLithology (WellSiteLithologyID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL);

@@ -1,4 +1,5 @@
 #include "dsdemodata.h"
+#include "dsdemotimeseries.h"
 
 #include "dspasswordhash.h"
 #include "dsstore.h"
@@ -576,6 +577,10 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
                      {QStringLiteral("Sites"), QStringLiteral("POTENTIAL_MEDIA_AFFECTED"), row[0], row[1]});
     }, error);
     if (!ok)
+        return false;
+    if (!DsDemoTimeSeries::Write(mainFile, Seed, error))
+        return false;
+    if (!DsStore::Prepare(mainFile, error))
         return false;
     DsStore store(mainFile);
     if (!store.Open(error))

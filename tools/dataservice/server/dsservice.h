@@ -68,6 +68,18 @@ public:
     int StoreRunTimeLog(_ns1__StoreRunTimeLog* request, _ns1__StoreRunTimeLogResponse& response) override;
     int StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* request, _ns1__StoreRunTimeLogExResponse& response) override;
 
+    // Time series of wells (dsservice_timeseries.cpp).
+    int GetNumberofGWLRecords(_ns1__GetNumberofGWLRecords* request, _ns1__GetNumberofGWLRecordsResponse& response) override;
+    int GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLRecordsGZipResponse& response) override;
+    int GetNumberofGWPRecords(_ns1__GetNumberofGWPRecords* request, _ns1__GetNumberofGWPRecordsResponse& response) override;
+    int GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGWPRecordsGZip2Response& response) override;
+    int GetNumberofGWQRecords(_ns1__GetNumberofGWQRecords* request, _ns1__GetNumberofGWQRecordsResponse& response) override;
+    int GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGWQRecordsGZip2Response& response) override;
+    int GetNumberofGWLByTimePeriodRecords(_ns1__GetNumberofGWLByTimePeriodRecords* request,
+                                          _ns1__GetNumberofGWLByTimePeriodRecordsResponse& response) override;
+    int GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* request,
+                                  _ns1__GetGWLByTimePeriodRecordsResponse& response) override;
+
 private:
     enum class Need { Account, SignedIn };
     // Checks the account and the user; on success *database is the attached

@@ -1,0 +1,199 @@
+// The water-level retriever on the 100,000 levels of the demo's long well:
+// cold through the local data service (count, 25 chunks, cache written) and
+// warm from the cache (one freshness query, one blob read); and decoding the
+// cache blob into records against a bare QDataStream read of the same bytes.
+#include "qmxbench.h"
+
+#include "data/xservicecontext.h"
+#include "service/dataservice2soapproxy.h"
+#include "service/dbgwlelevationdata.h"
+#include "service/recordstreams.h"
+#include "store/objectstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int kWell = 1;          // the demo's well with 100,000 levels
+const int kDemoUserID = 2;    // "demo"
+
+struct Service
+{
+    QTemporaryDir dir;
+    QProcess process;
+    QByteArray endpoint;
+    std::unique_ptr<DataService2SoapProxy> client;
+    std::unique_ptr<ObjectStore> cache;
+    bool ok = false;
+
+    Service()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QDir(dir.path()).mkpath("files");
+        process.start(QCoreApplication::applicationDirPath() + "/quillmere-dataservice",
+                      {"--db", dir.filePath("service.db"), "--files", dir.filePath("files"), "--init-demo",
+                       "--listen", QString("127.0.0.1:%1").arg(port)});
+        if (!process.waitForStarted(10000))
+            return;
+        for (int i = 0; i < 600 && !ok; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            ok = socket.waitForConnected(200);
+            if (!ok)
+                QThread::msleep(50);
+        }
+        endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
+        client = std::make_unique<DataService2SoapProxy>(endpoint.constData());
+        cache = std::make_unique<ObjectStore>(dir.filePath("QMXCache"));
+        cache->CreateTable("GWL");
+        DataService2SoapProxy* c = client.get();
+        XServiceContext::SetProvider([c] {
+            XServiceContext context = XServiceContext::Defaults();
+            context.userID = kDemoUserID;
+            context.databaseName = "Quillmere";
+            context.client = c;
+            return context;
+        });
+        ObjectStore* store = cache.get();
+        RetrieverContext::SetProvider([store] {
+            RetrieverContext context = RetrieverContext::Defaults();
+            context.cacheStore = store;
+            return context;
+        });
+    }
+    ~Service()
+    {
+        RetrieverContext::SetProvider(nullptr);
+        XServiceContext::SetProvider(nullptr);
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+Service* g_service = nullptr;
+
+void BM_ColdLevels(benchmark::State& state)
+{
+    if (!g_service || !g_service->ok) {
+        state.SkipWithError("quillmere-dataservice did not start");
+        return;
+    }
+    qint64 records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_service->cache->DeleteKey("Quillmere_DBGWLElevationData_1", "GWL");
+        state.ResumeTiming();
+        DBGWLElevationData r(kWell, 0);
+        r.run();
+        if (r.status != 5 || r.records.size() != 100000)
+            state.SkipWithError("cold fetch failed");
+        records += r.records.size();
+    }
+    state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+}
+
+void BM_WarmLevels(benchmark::State& state)
+{
+    if (!g_service || !g_service->ok) {
+        state.SkipWithError("quillmere-dataservice did not start");
+        return;
+    }
+    DBGWLElevationData(kWell, 0).run();
+    qint64 records = 0;
+    for (auto _ : state) {
+        DBGWLElevationData r(kWell, 0);
+        r.run();
+        if (r.status != 5 || r.records.size() != 100000)
+            state.SkipWithError("warm load failed");
+        records += r.records.size();
+    }
+    state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+}
+
+// A blob of 100,000 current level records, as saveToCache writes it.
+QByteArray LevelBlob()
+{
+    QList<GWLElevationRecord> list;
+    for (int i = 0; i < 100000; ++i) {
+        GWLElevationRecord r;
+        r.RecordId = i;
+        r.GWLElevation = 100 + i * 0.001;
+        r.MeasurementDateTime = 3.0e12 + i * 3.6e6;
+        r.AuxText1 = (i % 30 == 0) ? QStringLiteral("pump running") : QString();
+        r.AuxText2 = QStringLiteral("DT1");
+        list << r;
+    }
+    QByteArray blob;
+    QDataStream out(&blob, QIODevice::WriteOnly);
+    out.setVersion(12);
+    RecordStreams::WriteList(out, list);
+    return blob;
+}
+
+void BM_DecodeBlob(benchmark::State& state)
+{
+    const QByteArray blob = LevelBlob();
+    for (auto _ : state) {
+        QDataStream in(blob);
+        in.setVersion(12);
+        QList<GWLElevationRecord> list;
+        RecordStreams::ReadList(in, list, 56);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.counters["records/s"] = benchmark::Counter(100000.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The same bytes read field by field into locals, nothing kept.
+void BM_BareDataStreamRead(benchmark::State& state)
+{
+    const QByteArray blob = LevelBlob();
+    for (auto _ : state) {
+        QDataStream in(blob);
+        in.setVersion(12);
+        quint32 count;
+        in >> count;
+        double sum = 0;
+        for (quint32 i = 0; i < count; ++i) {
+            QString version, t1, t2;
+            qint32 a, b, c, d, e, f, g;
+            double x, y, z, w;
+            in >> version >> a >> b >> c >> d >> x >> y >> z >> e >> t1 >> t2 >> f >> w >> g;
+            sum += x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["records/s"] = benchmark::Counter(100000.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_ColdLevels)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WarmLevels)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_DecodeBlob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDataStreamRead)->Unit(benchmark::kMillisecond);
+// Names as the library prints them, with the fixed iteration counts.
+static const bool qmx_bench_pair_levels =
+    qmxbench::ComparePair("BM_WarmLevels/iterations:10/real_time", "BM_ColdLevels/iterations:3/real_time");
+QMX_BENCH_COMPARE(BM_DecodeBlob, BM_BareDataStreamRead);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Service service;
+    g_service = &service;
+    const int rc = qmxbench::Main(argc, argv);
+    g_service = nullptr;
+    return rc;
+}

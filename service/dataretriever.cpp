@@ -1,0 +1,148 @@
+#include "service/dataretriever.h"
+
+#include "data/xutility.h"
+#include "store/objectstore.h"
+
+#include <QBuffer>
+
+dataRetriever::dataRetriever(QObject*) : QObject(nullptr), m_context(RetrieverContext::Current()) {}
+
+dataRetriever::~dataRetriever() = default;
+
+QDateTime dataRetriever::ReferenceTime()
+{
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::LocalTime);
+}
+
+void dataRetriever::run() {}
+
+void dataRetriever::saveToCache() {}
+
+QDateTime dataRetriever::loadFromCache()
+{
+    return ReferenceTime();
+}
+
+bool dataRetriever::isUpToDate()
+{
+    if (tables.isEmpty())
+        return false;
+    QDateTime serverTime = ReferenceTime();
+    for (const QString& table : tables) {
+        const auto it = m_context.tableStatus.constFind(table);
+        if (it == m_context.tableStatus.constEnd())
+            continue;
+        bool ok = false;
+        const QDateTime time = XUtility::ParseDateTime(it.value(), &ok);
+        if (ok && time.isValid() && time >= serverTime)
+            serverTime = time;
+    }
+    return IsCacheEntryFresh(QStringLiteral("Objects"), serverTime);
+}
+
+void dataRetriever::stop()
+{
+    status = Stopped;
+}
+
+QString dataRetriever::OwnerKey(const QString& table) const
+{
+    return table + QLatin1Char('/') + cacheKey;
+}
+
+bool dataRetriever::WriteCacheEntry(const QString& table, const QString& format,
+                                    const std::function<void(QDataStream&)>& writeRecords)
+{
+    if (!cache || cacheKey.isEmpty())
+        return false;
+    QByteArray blob;
+    {
+        QDataStream out(&blob, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << format << QDateTime::currentDateTime();
+        writeRecords(out);
+        if (out.status() != QDataStream::Ok)
+            return false;
+    }
+    if (!cache->TableExists(table) && !cache->CreateTable(table))
+        return false;
+    if (!cache->TableExists(OwnerTable()) && !cache->CreateTextTable(OwnerTable()))
+        return false;
+    // The owner goes first: an entry whose tag cannot be written is never
+    // left looking like the current user's.
+    if (!cache->WriteText(QString::number(m_context.userID), OwnerKey(table), OwnerTable()))
+        return false;
+    // The store replaces the row in one statement, so the old entry stays
+    // whole until the new one is in.
+    return cache->WriteBlob(cacheKey, blob, table);
+}
+
+QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, double newest,
+                                        const std::function<void(QDataStream&)>& readRecords)
+{
+    if (!cache || cacheKey.isEmpty())
+        return ReferenceTime();
+    QString owner;
+    if (!cache->TableExists(OwnerTable()) || !cache->ReadValue(owner, OwnerKey(table), QStringLiteral("Data"), OwnerTable())
+        || owner != QString::number(m_context.userID))
+        return ReferenceTime();
+    QByteArray blob;
+    if (!cache->ReadBlob(blob, cacheKey, table))
+        return ReferenceTime();
+    QBuffer buffer(&blob);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    in.setVersion(12);
+    QString format;
+    QDateTime written;
+    in >> format >> written;
+    if (in.status() != QDataStream::Ok)
+        return ReferenceTime();
+    readRecords(in);
+    // A blob whose records do not read completely is no entry: an empty list
+    // must not pass for the whole series.
+    if (in.status() != QDataStream::Ok)
+        return ReferenceTime();
+    const double number = format.trimmed().toDouble();
+    if (number < lowest || number > newest || !written.isValid())
+        return ReferenceTime();
+    return written;
+}
+
+bool dataRetriever::IsCacheEntryFresh(const QString& table, const QDateTime& serverTime)
+{
+    if (!cache || cacheKey.isEmpty() || !cache->TableExists(table))
+        return false;
+    QString rowTime;
+    if (!cache->ReadValue(rowTime, cacheKey, QStringLiteral("t"), table))
+        return false;
+    const QDateTime written = QDateTime::fromString(rowTime, Qt::ISODate);
+    if (!written.isValid() || written < serverTime)
+        return false;
+    return loadFromCache() >= serverTime;
+}
+
+bool dataRetriever::QueryServerTime(const QString& sql, QDateTime* serverTime)
+{
+    *serverTime = ReferenceTime();
+    QString text;
+    if (!m_context.QueryValue(sql, &text))
+        return false;
+    bool ok = false;
+    const QDateTime time = XUtility::ParseDateTime(text.trimmed(), &ok);
+    if (!ok || !time.isValid())
+        return false;
+    *serverTime = time;
+    return true;
+}
+
+bool dataRetriever::CountWithTries(const std::function<bool(int* count)>& call, int* count)
+{
+    for (int tries = 1; tries <= 3; ++tries) {
+        if (call(count))
+            return true;
+        if (tries < 3)
+            m_context.Wait(1000);
+    }
+    return false;
+}

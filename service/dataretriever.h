@@ -1,0 +1,94 @@
+#pragma once
+// Base of the DB* retrievers: one kind of record fetched from the data service
+// into the subclass's containers, optionally kept in the local cache store and
+// reused while the service reports nothing newer. run() is synchronous; when it
+// returns, status is final and actionEnds(status) has been emitted once.
+//
+// Status: 0 idle, 1 running, 3 stopped, 4 failed, 5 done (every expected record
+// is held, from the service or a fresh cache entry).
+//
+// A cache entry is one row of a cache table (key, ISO write time, compressed
+// blob). The blob is a big-endian data stream of version 12: format text,
+// time of writing, then the record list. Entries remember the signed-in user
+// who fetched them (table "CacheOwner"); another user's entry counts as
+// missing, so records fetched under one user's rights never reach another
+// user of the same computer.
+
+#include "service/retrievercontext.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ObjectStore;
+
+class dataRetriever : public QObject
+{
+    Q_OBJECT
+public:
+    enum Status { Idle = 0, Running = 1, Stopped = 3, Failed = 4, Done = 5 };
+
+    // The parent is ignored: the owner deletes the retriever.
+    explicit dataRetriever(QObject* parent = nullptr);
+    ~dataRetriever() override;
+
+    // 1900-01-01 00:00 local time: "nothing cached" and "no server time".
+    static QDateTime ReferenceTime();
+    // The table of owner tags beside the cache tables.
+    static QString OwnerTable() { return QStringLiteral("CacheOwner"); }
+
+    QStringList tables;
+    QString cacheKey;
+    ObjectStore* cache = nullptr;
+    int startingRecord = 0;
+    int total = 0;
+    int id = -1;
+    int status = 0;
+    int chunk = 0;
+    bool showProgress = false;
+
+signals:
+    void actionEnds(int status);
+
+public slots:
+    virtual void run();
+    virtual void saveToCache();
+    virtual QDateTime loadFromCache();
+    virtual bool isUpToDate();
+    void stop();
+
+protected:
+    // The application state as this fetch sees it; Begin() takes a fresh one.
+    RetrieverContext& Context() { return m_context; }
+    void TakeContext() { m_context = RetrieverContext::Current(); }
+
+    // Writes format, now and the records as the entry of cacheKey in table
+    // (which is created when missing), and tags it with the current user.
+    bool WriteCacheEntry(const QString& table, const QString& format,
+                         const std::function<void(QDataStream&)>& writeRecords);
+    // Reads the entry of cacheKey: readRecords fills the containers from the
+    // stream (a stream error must leave them empty). Returns the stored time
+    // when the format lies within [lowest, newest] and the entry belongs to
+    // the current user, otherwise ReferenceTime() (the entry counts as missing;
+    // another user's records are not read at all).
+    QDateTime ReadCacheEntry(const QString& table, double lowest, double newest,
+                             const std::function<void(QDataStream&)>& readRecords);
+    // Steps shared by the freshness rules once the server time is known: the
+    // row's write time in table, then the blob's own time through
+    // loadFromCache(); both must be at or after serverTime.
+    bool IsCacheEntryFresh(const QString& table, const QDateTime& serverTime);
+    // The server's last-update time from a scalar query; false when it is
+    // unknown (failed query, no row, NULL or unreadable text).
+    bool QueryServerTime(const QString& sql, QDateTime* serverTime);
+    // A count request with up to three tries, a pause after each failed one
+    // but the last. call makes one try: false when it failed.
+    bool CountWithTries(const std::function<bool(int* count)>& call, int* count);
+
+private:
+    QString OwnerKey(const QString& table) const;
+    RetrieverContext m_context;
+};

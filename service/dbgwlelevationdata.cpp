@@ -1,0 +1,110 @@
+#include "service/dbgwlelevationdata.h"
+
+#include "service/dataservice2soapproxy.h"
+#include "service/pagedgzipfetch.h"
+#include "service/recordstreams.h"
+
+namespace {
+// The smallest cached level record (a "1.00" record with empty texts).
+const int kMinimumBlobRecord = 56;
+}
+
+DBGWLElevationData::DBGWLElevationData(int well, int unit) : wellId(well), unitId(unit)
+{
+    cache = Context().cacheStore;
+}
+
+DBGWLElevationData::~DBGWLElevationData() = default;
+
+void DBGWLElevationData::run()
+{
+    TakeContext();
+    cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBGWLElevationData_")
+             + QString::number(wellId);
+    getAllFields();
+    emit actionEnds(status);
+}
+
+void DBGWLElevationData::saveToCache()
+{
+    WriteCacheEntry(CacheTable(), CacheFormat(),
+                    [this](QDataStream& out) { RecordStreams::WriteList(out, records); });
+}
+
+QDateTime DBGWLElevationData::loadFromCache()
+{
+    return ReadCacheEntry(CacheTable(), 1.03, 1.03, [this](QDataStream& in) {
+        RecordStreams::ReadList(in, records, kMinimumBlobRecord);
+    });
+}
+
+bool DBGWLElevationData::isUpToDate()
+{
+    QDateTime serverTime;
+    if (!QueryServerTime(QStringLiteral("select LastUpdateGWL from Well where WellID = ") + QString::number(wellId),
+                         &serverTime))
+        return false;
+    return IsCacheEntryFresh(CacheTable(), serverTime);
+}
+
+void DBGWLElevationData::getAllFields()
+{
+    records.clear();
+    if (useCache && isUpToDate()) {
+        status = Done;
+        return;
+    }
+    records.clear();
+
+    RetrieverContext& context = Context();
+    DataService2SoapProxy* client = context.client;
+    if (!client) {
+        status = Failed;
+        return;
+    }
+    int count = 0;
+    const bool counted = CountWithTries(
+        [&](int* result) {
+            _ns1__GetNumberofGWLRecords request;
+            request.wellID = wellId;
+            context.Fill(request);
+            _ns1__GetNumberofGWLRecordsResponse response;
+            const bool ok = client->GetNumberofGWLRecords(&request, response) == SOAP_OK;
+            *result = response.GetNumberofGWLRecordsResult;
+            client->destroy();
+            return ok;
+        },
+        &count);
+    if (!counted) {
+        status = Failed;
+        return;
+    }
+
+    PagedGZipFetch fetch;
+    fetch.chunkLimit = 4000;
+    fetch.progressText = QStringLiteral("Downloading groundwater level data...");
+    fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
+    fetch.logName = QStringLiteral("DBGWLElevationData");
+    fetch.request = [&](int start, int size, QByteArray* payload) {
+        _ns1__GetGWLRecordsGZip request;
+        request.wellID = wellId;
+        request.startingRecord = start;
+        request.requestedChunkSize = size;
+        context.Fill(request);
+        _ns1__GetGWLRecordsGZipResponse response;
+        const bool ok = client->GetGWLRecordsGZip(&request, response) == SOAP_OK
+                     && PagedGZipFetch::TakePayload(response.GetGWLRecordsGZipResult, payload);
+        client->destroy();
+        return ok;
+    };
+    fetch.readRecord = [this](QDataStream& in) {
+        GWLElevationRecord record;
+        record.ReadPayload(in);
+        if (in.status() == QDataStream::Ok)
+            records.append(record);
+    };
+    if (fetch.Run(*this, context, count)) {
+        saveToCache();
+        status = Done;
+    }
+}

@@ -1,0 +1,105 @@
+#include "service/dbgwqdata.h"
+
+#include "service/dataservice2soapproxy.h"
+#include "service/pagedgzipfetch.h"
+#include "service/recordstreams.h"
+
+namespace {
+const int kMinimumBlobRecord = 64;
+}
+
+DBGWQData::DBGWQData(int well, int analyte, int unit) : wellId(well), analyteId(analyte), unitId(unit) {}
+
+DBGWQData::~DBGWQData() = default;
+
+void DBGWQData::run()
+{
+    TakeContext();
+    cache = Context().cacheStore;
+    cacheKey = QString::fromUtf8(Context().databaseName)
+             + QStringLiteral("_DBGWQData_%1_%2").arg(wellId).arg(analyteId);
+    getAllFields();
+    emit actionEnds(status);
+}
+
+void DBGWQData::saveToCache()
+{
+    WriteCacheEntry(CacheTable(), CacheFormat(),
+                    [this](QDataStream& out) { RecordStreams::WriteList(out, records); });
+}
+
+QDateTime DBGWQData::loadFromCache()
+{
+    return ReadCacheEntry(CacheTable(), 1.0, 1.0, [this](QDataStream& in) {
+        RecordStreams::ReadList(in, records, kMinimumBlobRecord);
+    });
+}
+
+bool DBGWQData::isUpToDate()
+{
+    QDateTime serverTime;
+    if (!QueryServerTime(QStringLiteral("select LastUpdateGWQ from Well where WellID = ") + QString::number(wellId),
+                         &serverTime))
+        return false;
+    return IsCacheEntryFresh(CacheTable(), serverTime);
+}
+
+void DBGWQData::getAllFields()
+{
+    records.clear();
+    if (useCache && isUpToDate()) {
+        status = Done;
+        return;
+    }
+    records.clear();
+
+    RetrieverContext& context = Context();
+    DataService2SoapProxy* client = context.client;
+    int count = 0;
+    if (!client || !CountWithTries(
+                       [&](int* result) {
+                           _ns1__GetNumberofGWQRecords request;
+                           request.wellID = wellId;
+                           request.analyteID = analyteId;
+                           context.Fill(request);
+                           _ns1__GetNumberofGWQRecordsResponse response;
+                           const bool ok = client->GetNumberofGWQRecords(&request, response) == SOAP_OK;
+                           *result = response.GetNumberofGWQRecordsResult;
+                           client->destroy();
+                           return ok;
+                       },
+                       &count)) {
+        status = Failed;
+        return;
+    }
+
+    PagedGZipFetch fetch;
+    fetch.chunkLimit = 1000;
+    fetch.progressText = QStringLiteral("Downloading data...");
+    fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
+    fetch.logName = QStringLiteral("DBGWQData");
+    fetch.request = [&](int start, int size, QByteArray* payload) {
+        _ns1__GetGWQRecordsGZip2 request;
+        request.wellID = wellId;
+        request.analyteID = analyteId;
+        request.startingRecord = start;
+        request.requestedChunkSize = size;
+        context.Fill(request);
+        _ns1__GetGWQRecordsGZip2Response response;
+        const bool ok = client->GetGWQRecordsGZip2(&request, response) == SOAP_OK
+                     && PagedGZipFetch::TakePayload(response.GetGWQRecordsGZip2Result, payload);
+        client->destroy();
+        return ok;
+    };
+    fetch.readRecord = [this](QDataStream& in) {
+        GWQRecord record;
+        record.ReadPayload(in);
+        record.AnalyteID = analyteId;
+        if (in.status() == QDataStream::Ok)
+            records.append(record);
+    };
+    if (fetch.Run(*this, context, count)) {
+        saveToCache();
+        status = Done;
+    }
+}

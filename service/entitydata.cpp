@@ -1,0 +1,3 @@
+#include "service/entitydata.h"
+
+EntityData::~EntityData() = default;

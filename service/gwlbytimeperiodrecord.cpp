@@ -1,0 +1,3 @@
+#include "service/gwlbytimeperiodrecord.h"
+
+GWLByTimePeriodRecord::~GWLByTimePeriodRecord() = default;

@@ -1,0 +1,54 @@
+#pragma once
+// The records loop of the time-series retrievers: chunks of at most `chunk`
+// records asked for from the records received so far, each reply a gzip
+// payload of little-endian records read to its end, three tries per chunk
+// with a pause between them, the nested progress bar while more than one
+// chunk is needed. The retriever supplies the request and the record reader.
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QString>
+
+#include <functional>
+
+class dataRetriever;
+class RetrieverContext;
+
+class PagedGZipFetch
+{
+public:
+    // Sends one records request (startingRecord, requestedChunkSize). Returns
+    // false when the try failed (client error or no payload); otherwise
+    // *payload holds the compressed reply.
+    std::function<bool(int startingRecord, int requestedChunkSize, QByteArray* payload)> request;
+    // Reads one record from the stream and keeps it or not.
+    std::function<void(QDataStream& in)> readRecord;
+    // Called after every record read (kept or not), with received and total.
+    std::function<void(int received, int total)> recordRead;
+    // Called after the records of each reply.
+    std::function<void(int received, int total)> replyRead;
+
+    int chunkLimit = 1000;
+    QString progressText;
+    QString secondaryText;
+    // Process pending events after setting the secondary text.
+    bool processEventsAfterText = false;
+    // Class name for run-time log lines; empty: failures are not logged.
+    QString logName;
+
+    // Runs steps "total and chunk" to the end of the loop on the retriever's
+    // total, chunk, startingRecord and status. True when every counted record
+    // arrived and status is still running (the caller then caches and sets
+    // done); otherwise status is final (failed or stopped).
+    bool Run(dataRetriever& retriever, RetrieverContext& context, int count);
+
+    // Copies a received base64Binary; false when the reply holds none.
+    template <typename Binary>
+    static bool TakePayload(const Binary* binary, QByteArray* payload)
+    {
+        if (!binary || !binary->__ptr || binary->__size < 0)
+            return false;
+        *payload = QByteArray(reinterpret_cast<const char*>(binary->__ptr), binary->__size);
+        return true;
+    }
+};

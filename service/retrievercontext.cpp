@@ -1,0 +1,75 @@
+#include "service/retrievercontext.h"
+
+#include "data/xservicecontext.h"
+#include "data/xutility.h"
+
+
+namespace {
+
+RetrieverContext::Provider& InstalledProvider()
+{
+    static RetrieverContext::Provider provider;
+    return provider;
+}
+
+} // namespace
+
+RetrieverContext RetrieverContext::Current()
+{
+    const Provider& provider = InstalledProvider();
+    return provider ? provider() : Defaults();
+}
+
+RetrieverContext::Provider RetrieverContext::SetProvider(Provider provider)
+{
+    Provider previous = InstalledProvider();
+    InstalledProvider() = std::move(provider);
+    return previous;
+}
+
+RetrieverContext RetrieverContext::Defaults()
+{
+    // The account, user, database and client the service helpers use.
+    const XServiceContext service = XServiceContext::Current();
+    RetrieverContext context;
+    context.client = service.Client();
+    context.serviceUserName = service.serviceUserName;
+    context.servicePassword = service.servicePassword;
+    context.userID = service.userID;
+    context.databaseName = service.databaseName;
+    context.queryValue = [](const QString& sql, QString* value) {
+        const QStringList rows = XUtility::GetContent(sql, 1, true);
+        if (rows.isEmpty())
+            return false;
+        *value = rows.first();
+        return true;
+    };
+    context.wait = [](qint64 ms) { XUtility::Wait(ms); };
+    context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
+    return context;
+}
+
+void RetrieverContext::Wait(qint64 milliseconds) const
+{
+    if (wait)
+        wait(milliseconds);
+    else
+        XUtility::Wait(milliseconds);
+}
+
+void RetrieverContext::Log(const QString& message) const
+{
+    if (runTimeLog)
+        runTimeLog(message);
+}
+
+bool RetrieverContext::QueryValue(const QString& sql, QString* value) const
+{
+    if (!queryValue)
+        return false;
+    QString text;
+    const bool ok = queryValue(sql, &text);
+    if (value)
+        *value = ok ? text : QString();
+    return ok;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What the retrievers read of the application state at every fetch: the
+// client to call, the account, user and database every request carries, the
+// local cache store, the table-status list, and the helpers for scalar SQL,
+// waits between tries, the run-time log and progress. The application state
+// installs a provider that answers from its members; tests install their own.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class DataService2SoapProxy;
+class ObjectStore;
+class RetrieverProgress;
+
+class RetrieverContext
+{
+public:
+    DataService2SoapProxy* client = nullptr;
+    // The data-service account (settings "Service/UserName", "Service/Password").
+    QByteArray serviceUserName;
+    QByteArray servicePassword;
+    // The signed-in user; 0 before sign-in.
+    int userID = 0;
+    QByteArray databaseName;
+    // Null turns caching off.
+    ObjectStore* cacheStore = nullptr;
+    // Server table name -> last-update text ("M/d/yyyy h:mm:ss AP").
+    QMap<QString, QString> tableStatus;
+    // The first value of a scalar query through the service: false when the
+    // query failed or returned no row (then nothing is known), true with the
+    // value's text otherwise (empty text for NULL).
+    std::function<bool(const QString& sql, QString* value)> queryValue;
+    // The pause between tries; processes events other than user input.
+    std::function<void(qint64 milliseconds)> wait;
+    std::function<void(const QString& message)> runTimeLog;
+    RetrieverProgress* progress = nullptr;
+
+    using Provider = std::function<RetrieverContext()>;
+    // The provider's answer, or Defaults() without one.
+    static RetrieverContext Current();
+    // Installs a provider (null removes it) and returns the previous one.
+    static Provider SetProvider(Provider provider);
+    // What the service helpers use (XServiceContext): account, user,
+    // database and client; scalar queries through XUtility::GetContent, its
+    // waits and run-time log; no cache store and no progress.
+    static RetrieverContext Defaults();
+
+    // Puts the four account fields into a request. The request points at this
+    // context's bytes: the context must outlive the call.
+    template <typename Request>
+    void Fill(Request& request)
+    {
+        request.UserName = serviceUserName.data();
+        request.Password = servicePassword.data();
+        request.UserID = userID;
+        request.databaseName = databaseName.data();
+    }
+
+    void Wait(qint64 milliseconds) const;
+    void Log(const QString& message) const;
+    bool QueryValue(const QString& sql, QString* value) const;
+};

@@ -1,0 +1,3 @@
+#include "service/retrieverprogress.h"
+
+RetrieverProgress::~RetrieverProgress() = default;

@@ -1,0 +1,21 @@
+#pragma once
+// What a retriever does with the application's progress widget during a long
+// fetch: a main text and bar, and a nested (secondary) bar for the chunks.
+// The widget side implements it; retrievers see only this.
+
+#include <QString>
+
+class RetrieverProgress
+{
+public:
+    virtual ~RetrieverProgress();
+    virtual bool IsVisible() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void ShowMainBar(bool show) = 0;
+    virtual void ShowSecondary(bool show) = 0;
+    virtual void SetSecondaryRange(int minimum, int maximum) = 0;
+    virtual void SetSecondaryText(const QString& text) = 0;
+    virtual void StepSecondary(int steps) = 0;
+};

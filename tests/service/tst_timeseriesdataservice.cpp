@@ -1,0 +1,231 @@
+// The time-series retrievers against the local data service, started on a
+// free loopback port with a temporary demo database: cold fetch, warm reuse,
+// a service update that makes the cache stale, a failure half way, and cache
+// entries of an older format.
+#include "data/xservicecontext.h"
+#include "qmxtest.h"
+#include "service/dataservice2soapproxy.h"
+#include "service/dbgwlbytimeperioddata.h"
+#include "service/dbgwlelevationdata.h"
+#include "service/dbgwproductiondata.h"
+#include "service/dbgwqdata.h"
+#include "store/objectstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+const int kDemoUserID = 2;
+
+QString ServerProgram()
+{
+    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
+}
+
+// The real client, counting the level chunks and failing those a test names.
+class CountingClient : public DataService2SoapProxy
+{
+public:
+    using DataService2SoapProxy::DataService2SoapProxy;
+    int chunks = 0;
+    int failFrom = 0; // chunk number from which every request fails; 0: none
+    int GetGWLRecordsGZip(const char* e, const char* a, _ns1__GetGWLRecordsGZip* q,
+                          _ns1__GetGWLRecordsGZipResponse& r) override
+    {
+        ++chunks;
+        if (failFrom > 0 && chunks >= failFrom)
+            return SOAP_EOF;
+        return DataService2SoapProxy::GetGWLRecordsGZip(e, a, q, r);
+    }
+};
+
+bool Exec(const QString& file, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+} // namespace
+
+class TestTimeSeriesDataService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void coldThenWarm();
+    void serviceUpdateMakesStale();
+    void failureHalfWayKeepsEntry();
+    void olderEntryIsFetchedAgain();
+    void otherSeries();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    QByteArray m_endpoint;
+    std::unique_ptr<CountingClient> m_client;
+    std::unique_ptr<ObjectStore> m_cache;
+    XServiceContext::Provider m_previous;
+};
+
+void TestTimeSeriesDataService::initTestCase()
+{
+    if (!QFileInfo::exists(ServerProgram()))
+        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
+    m_server.reset(new qmxtest::ServerProcess(
+        ServerProgram(), {QStringLiteral("--db"), m_dir.filePath(QStringLiteral("service.db")), QStringLiteral("--files"),
+                          m_dir.filePath(QStringLiteral("files")), QStringLiteral("--init-demo"),
+                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")}));
+    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
+    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
+    m_client.reset(new CountingClient(m_endpoint.constData()));
+    m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
+    m_cache->CreateTable(QStringLiteral("GWL"));
+    CountingClient* client = m_client.get();
+    m_previous = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.userID = kDemoUserID;
+        context.databaseName = "Quillmere";
+        context.client = client;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    ObjectStore* cache = m_cache.get();
+    RetrieverContext::SetProvider([cache] {
+        RetrieverContext context = RetrieverContext::Defaults();
+        context.cacheStore = cache;
+        context.wait = [](qint64) {};
+        return context;
+    });
+}
+
+void TestTimeSeriesDataService::cleanupTestCase()
+{
+    RetrieverContext::SetProvider(nullptr);
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
+    m_server.reset();
+}
+
+void TestTimeSeriesDataService::coldThenWarm()
+{
+    // Well 2 holds more than 20,000 levels: several chunks of 4000.
+    DBGWLElevationData cold(2, 0);
+    cold.run();
+    QCOMPARE(cold.status, 5);
+    QVERIFY(cold.records.size() >= 20000);
+    QCOMPARE(m_client->chunks, (cold.records.size() + 3999) / 4000);
+    for (int i = 1; i < cold.records.size(); ++i)
+        QVERIFY(cold.records.at(i).MeasurementDateTime > cold.records.at(i - 1).MeasurementDateTime);
+    QCOMPARE(m_cache->Count(QStringLiteral("Quillmere_DBGWLElevationData_2"), QStringLiteral("GWL")), 1);
+
+    m_client->chunks = 0;
+    DBGWLElevationData warm(2, 0);
+    warm.run();
+    QCOMPARE(warm.status, 5);
+    QCOMPARE(m_client->chunks, 0);
+    QCOMPARE(warm.records.size(), cold.records.size());
+    QCOMPARE(warm.records.last().RecordId, cold.records.last().RecordId);
+    QCOMPARE(warm.records.last().GWLElevation, cold.records.last().GWLElevation);
+}
+
+void TestTimeSeriesDataService::serviceUpdateMakesStale()
+{
+    DBGWLElevationData(10, 0).run();
+    const QString file = m_dir.filePath(QStringLiteral("service.db"));
+    const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
+    QVERIFY(Exec(file, "INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth) "
+                       "VALUES (10, '2024-04-30 09:00:00', 55.5, 12.25); "
+                       "UPDATE Well SET LastUpdateGWL = '" + later + "' WHERE WellID = 10"));
+    m_client->chunks = 0;
+    DBGWLElevationData stale(10, 0);
+    stale.run();
+    QCOMPARE(stale.status, 5);
+    QVERIFY(m_client->chunks >= 1);
+    QCOMPARE(stale.records.last().GWLElevation, 55.5);
+}
+
+void TestTimeSeriesDataService::failureHalfWayKeepsEntry()
+{
+    DBGWLElevationData first(3, 0);
+    first.run();
+    QCOMPARE(first.status, 5);
+    QByteArray before;
+    QVERIFY(m_cache->ReadBlob(before, QStringLiteral("Quillmere_DBGWLElevationData_3"), QStringLiteral("GWL")));
+    const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
+    QVERIFY(Exec(m_dir.filePath(QStringLiteral("service.db")),
+                 "UPDATE Well SET LastUpdateGWL = '" + later + "' WHERE WellID = 3"));
+    m_client->chunks = 0;
+    m_client->failFrom = 2;
+    DBGWLElevationData broken(3, 0);
+    broken.run();
+    m_client->failFrom = 0;
+    QCOMPARE(broken.status, 4);
+    QCOMPARE(broken.records.size(), 4000);
+    QByteArray after;
+    QVERIFY(m_cache->ReadBlob(after, QStringLiteral("Quillmere_DBGWLElevationData_3"), QStringLiteral("GWL")));
+    QCOMPARE(after, before);
+}
+
+void TestTimeSeriesDataService::olderEntryIsFetchedAgain()
+{
+    // An entry in the format before the current one, under the demo user.
+    QByteArray blob;
+    {
+        QDataStream out(&blob, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << QString("1.02") << QDateTime::currentDateTime() << quint32(1) << QString("1.02") << qint32(1)
+            << qint32(1) << qint32(0) << qint32(0) << 1.0 << 2.0 << 3.0 << qint32(0) << QString() << QString()
+            << QString() << qint32(2) << 0.0;
+    }
+    const QString key = QStringLiteral("Quillmere_DBGWLElevationData_20");
+    if (!m_cache->TableExists(dataRetriever::OwnerTable()))
+        m_cache->CreateTextTable(dataRetriever::OwnerTable());
+    QVERIFY(m_cache->WriteText(QString::number(kDemoUserID), "GWL/" + key, dataRetriever::OwnerTable()));
+    QVERIFY(m_cache->WriteBlob(key, blob, QStringLiteral("GWL")));
+    m_client->chunks = 0;
+    DBGWLElevationData r(20, 0);
+    r.run();
+    QCOMPARE(r.status, 5);
+    QVERIFY(r.records.size() > 1);
+    QVERIFY(m_client->chunks >= 1);
+    QByteArray rewritten;
+    QVERIFY(m_cache->ReadBlob(rewritten, key, QStringLiteral("GWL")));
+    QDataStream in(rewritten);
+    in.setVersion(12);
+    QString format;
+    in >> format;
+    QCOMPARE(format, QString("1.03"));
+}
+
+void TestTimeSeriesDataService::otherSeries()
+{
+    DBGWProductionData production(4, 0);
+    production.run();
+    QCOMPARE(production.status, 5);
+    QCOMPARE(production.records.size(), 240);
+    QVERIFY(production.records.first().EndDateTime > production.records.first().StartDateTime);
+    DBGWQData quality(3, 2, 0);
+    quality.run();
+    QCOMPARE(quality.status, 5);
+    QVERIFY(quality.records.size() >= 10);
+    QCOMPARE(quality.records.first().AnalyteID, 2);
+    QCOMPARE(quality.records.first().QSelector, QString("1"));
+    DBGWLByTimePeriodData period;
+    period.timePeriodId = 1;
+    period.run();
+    QCOMPARE(period.status, 5);
+    QCOMPARE(int(period.records.size()), 500);
+    QVERIFY(period.FindRecord(1, 5));
+}
+
+QMX_TEST_MAIN_CORE(TestTimeSeriesDataService)
+#include "tst_timeseriesdataservice.moc"

@@ -1,0 +1,146 @@
+#include "dsdemotimeseries.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+class Rng
+{
+public:
+    explicit Rng(unsigned seed) : m_state(seed ^ 0x5eedu) {}
+    unsigned Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+    int Below(int n) { return int(Next() % unsigned(n)); }
+    double Unit() { return (Next() & 0xffffff) / double(0x1000000); }
+
+private:
+    unsigned m_state;
+};
+
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql) : m_db(db) { sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr); }
+    ~Statement() { sqlite3_finalize(m_st); }
+    Statement& Int(int i, int v) { sqlite3_bind_int(m_st, i, v); return *this; }
+    Statement& Real(int i, double v) { sqlite3_bind_double(m_st, i, v); return *this; }
+    Statement& Text(int i, const QByteArray& v)
+    {
+        sqlite3_bind_text(m_st, i, v.constData(), v.size(), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool Step()
+    {
+        const int rc = sqlite3_step(m_st);
+        sqlite3_reset(m_st);
+        return rc == SQLITE_DONE;
+    }
+    bool Valid() const { return m_st != nullptr; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+QByteArray Stamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+}
+
+int LevelCount(int well, Rng& rng)
+{
+    if (well == DsDemoTimeSeries::LongWellID)
+        return DsDemoTimeSeries::LongWellLevels;
+    if (well <= 6)
+        return 20000 + rng.Below(10000);
+    return 20 + rng.Below(400);
+}
+
+} // namespace
+
+bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(projectFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    bool ok = true;
+    {
+        Rng rng(seed);
+        Statement well(db, "INSERT INTO Well (WellID, WellName, WellSiteID, LastUpdateGWL, LastUpdateGWQ, "
+                           "LastUpdateGWP) VALUES (?1, ?2, ?3, ?4, ?4, ?4)");
+        Statement level(db, "INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth, "
+                            "WellActivityID, IsDubious, IsEDD, AuxCode, Comments, DataTrackingID, VerticalDatumID, "
+                            "AuxValue, AuxTag) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, 2, 0, 0)");
+        Statement production(db, "INSERT INTO WellProduction (WellID, StartDateTime, EndDateTime, Volume, "
+                                 "WellProductionMethodID, IsDubious, AuxCode, Comments, DataProviderID) "
+                                 "VALUES (?1, ?2, ?3, ?4, ?5, 0, 0, '', ?6)");
+        Statement quality(db, "INSERT INTO GroundwaterQuality (WellID, AnalyteID, SampleDateTime, Result, "
+                              "ReportingLimit, DetectionLimit, IsDubious, QualifierID, MethodID, LabID, Qualifier, "
+                              "Method, Lab, Selector, Tag) VALUES (?1, ?2, ?3, ?4, 0.5, 0.1, 0, ?5, 1, 1, ?6, "
+                              "'EPA 300.0', 'Valley Labs', '1', 0)");
+        Statement period(db, "INSERT INTO GWLByTimePeriod (TimePeriodID, WellID, GWLElevation, GWLDateTime) "
+                             "VALUES (1, ?1, ?2, ?3)");
+        ok = well.Valid() && level.Valid() && production.Valid() && quality.Valid() && period.Valid();
+        const QByteArray lastUpdate = LastUpdate().toLatin1();
+        const QDateTime origin(QDate(1960, 1, 1), QTime(8, 0));
+        for (int w = 1; ok && w <= WellCount; ++w) {
+            ok = well.Int(1, w).Text(2, "QW-" + QByteArray::number(1000 + w)).Int(3, 1 + (w - 1) % 8)
+                     .Text(4, lastUpdate).Step();
+            const int levels = LevelCount(w, rng);
+            // Levels spread over the decades up to 2024, closer together for
+            // the long (transducer) records.
+            const qint64 span = origin.secsTo(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+            const qint64 step = qMax<qint64>(60, span / levels);
+            const double surface = 80 + rng.Below(400);
+            double depth = 20 + rng.Below(80);
+            for (int i = 0; ok && i < levels; ++i) {
+                depth = qBound(2.0, depth + (rng.Unit() - 0.5) * 0.8, 300.0);
+                const double seasonal = 3.0 * std::sin(i * 6.2831853 * step / (365.25 * 86400));
+                ok = level.Int(1, w).Text(2, Stamp(origin.addSecs(step * i)))
+                         .Real(3, surface - depth - seasonal).Real(4, depth + seasonal)
+                         .Int(5, rng.Below(20) == 0 ? 3 : 1).Int(6, rng.Below(50) == 0 ? 1 : 0)
+                         .Int(7, rng.Below(10) == 0 ? 1 : 0).Text(8, rng.Below(30) == 0 ? "pump running" : "")
+                         .Text(9, "DT" + QByteArray::number(w)).Step();
+            }
+            if (ok && w % 4 == 0) {
+                const QDate start(2004, 1, 1);
+                for (int m = 0; ok && m < 240; ++m)
+                    ok = production.Int(1, w).Text(2, Stamp(QDateTime(start.addMonths(m), QTime(0, 0))))
+                             .Text(3, Stamp(QDateTime(start.addMonths(m + 1), QTime(0, 0))))
+                             .Real(4, 20 + rng.Below(2000) / 10.0).Int(5, 1 + rng.Below(3))
+                             .Int(6, 1 + rng.Below(4)).Step();
+            }
+            if (ok && w % 3 == 0) {
+                for (int analyte = 1; ok && analyte <= 5; ++analyte) {
+                    const int samples = 10 + rng.Below(30);
+                    for (int s = 0; ok && s < samples; ++s) {
+                        const bool nonDetect = rng.Below(8) == 0;
+                        ok = quality.Int(1, w).Int(2, analyte)
+                                 .Text(3, Stamp(QDateTime(QDate(1985, 3, 1).addDays(s * 120), QTime(10, 0))))
+                                 .Real(4, nonDetect ? -999999.0 : rng.Below(5000) / 10.0).Int(5, nonDetect ? 1 : 0)
+                                 .Text(6, nonDetect ? "ND" : "").Step();
+                    }
+                }
+            }
+            if (ok && w % 4 == 1)
+                ok = period.Int(1, w).Real(2, surface - depth).Text(3, "2023-10-15 09:30:00").Step();
+        }
+    }
+    if (!ok && error)
+        *error = projectFile + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ok;
+}

@@ -1,0 +1,211 @@
+// The record operations of wells' time series: counts, and chunks of records
+// from startingRecord in recorded order, as gzip payloads of little-endian
+// records (levels, production, quality) or as record arrays (levels by time
+// period). Every operation checks the account and the signed-in user first.
+#include "dsservice.h"
+#include "dsstore.h"
+
+#include "soapH.h"
+
+#include <QDataStream>
+#include <QDateTime>
+
+namespace {
+
+constexpr int kMaxChunk = 100000;
+
+// Milliseconds since 1900-01-01 00:00 local time of a stored date-time.
+double Milliseconds(const QVariant& value)
+{
+    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0));
+    QDateTime t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid())
+        t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return t.isValid() ? double(origin.msecsTo(t)) : 0.0;
+}
+
+bool Window(int start, int size, int* limit)
+{
+    if (start < 0 || size < 0)
+        return false;
+    *limit = qMin(size, kMaxChunk);
+    return true;
+}
+
+int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* ok)
+{
+    QString error;
+    const QList<QVariantList> rows = store->Select(sql, values, &error);
+    *ok = error.isEmpty();
+    return rows.isEmpty() ? 0 : rows[0].value(0).toInt();
+}
+
+QByteArray LittleEndian(const std::function<void(QDataStream&)>& write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    write(out);
+    return bytes;
+}
+
+} // namespace
+
+#define QMX_ADMIT(request)                                                                                   \
+    QString db;                                                                                              \
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
+                       Need::SignedIn, &db))                                                                 \
+        return rc;
+
+int DsService::GetNumberofGWLRecords(_ns1__GetNumberofGWLRecords* request,
+                                     _ns1__GetNumberofGWLRecordsResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofGWLRecordsResult =
+        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterElevation WHERE WellID = ?1").arg(db),
+              {request->wellID}, &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("levels could not be counted"));
+}
+
+int DsService::GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLRecordsGZipResponse& response)
+{
+    QMX_ADMIT(request)
+    int limit = 0;
+    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
+        return Refuse(QStringLiteral("negative paging values"));
+    QString error;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT IsEDD, WellActivityID, AuxCode, IsDubious, GWLElevation, Depth, MeasurementDateTime, "
+                       "GroundwaterElevationID, Comments, DataTrackingID, VerticalDatumID, AuxValue, AuxTag "
+                       "FROM \"%1\".GroundwaterElevation WHERE WellID = ?1 ORDER BY GroundwaterElevationID "
+                       "LIMIT ?2 OFFSET ?3")
+            .arg(db),
+        {request->wellID, limit, request->startingRecord}, &error);
+    if (!error.isEmpty())
+        return Fail(QStringLiteral("levels could not be read"));
+    response.GetGWLRecordsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
+        for (const QVariantList& r : rows)
+            out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << qint32(r[2].toInt()) << qint32(r[3].toInt())
+                << r[4].toDouble() << r[5].toDouble() << Milliseconds(r[6]) << qint32(r[7].toInt())
+                << r[8].toString().toUtf8() << r[9].toString().toUtf8() << qint32(r[10].toInt()) << r[11].toDouble()
+                << qint32(r[12].toInt());
+    }));
+    return response.GetGWLRecordsGZipResult ? SOAP_OK : Fail(QStringLiteral("levels could not be packed"));
+}
+
+int DsService::GetNumberofGWPRecords(_ns1__GetNumberofGWPRecords* request,
+                                     _ns1__GetNumberofGWPRecordsResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofGWPRecordsResult =
+        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".WellProduction WHERE WellID = ?1").arg(db),
+              {request->wellID}, &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("production could not be counted"));
+}
+
+int DsService::GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGWPRecordsGZip2Response& response)
+{
+    QMX_ADMIT(request)
+    int limit = 0;
+    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
+        return Refuse(QStringLiteral("negative paging values"));
+    QString error;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT WellProductionID, WellID, Volume, StartDateTime, EndDateTime, WellProductionMethodID, "
+                       "IsDubious, AuxCode, Comments, DataProviderID FROM \"%1\".WellProduction WHERE WellID = ?1 "
+                       "ORDER BY WellProductionID LIMIT ?2 OFFSET ?3")
+            .arg(db),
+        {request->wellID, limit, request->startingRecord}, &error);
+    if (!error.isEmpty())
+        return Fail(QStringLiteral("production could not be read"));
+    response.GetGWPRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
+        for (const QVariantList& r : rows)
+            out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << r[2].toDouble() << Milliseconds(r[3])
+                << Milliseconds(r[4]) << qint32(r[5].toInt()) << qint32(r[6].toInt()) << qint32(r[7].toInt())
+                << r[8].toString().toUtf8() << qint32(r[9].toInt());
+    }));
+    return response.GetGWPRecordsGZip2Result ? SOAP_OK : Fail(QStringLiteral("production could not be packed"));
+}
+
+int DsService::GetNumberofGWQRecords(_ns1__GetNumberofGWQRecords* request,
+                                     _ns1__GetNumberofGWQRecordsResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofGWQRecordsResult = Count(
+        m_store,
+        QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2").arg(db),
+        {request->wellID, request->analyteID}, &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("results could not be counted"));
+}
+
+int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGWQRecordsGZip2Response& response)
+{
+    QMX_ADMIT(request)
+    int limit = 0;
+    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
+        return Refuse(QStringLiteral("negative paging values"));
+    QString error;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT GroundwaterQualityID, IsDubious, QualifierID, Result, ReportingLimit, SampleDateTime, "
+                       "DetectionLimit, LabID, MethodID, Qualifier, Method, Lab, Selector, Tag "
+                       "FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2 "
+                       "ORDER BY GroundwaterQualityID LIMIT ?3 OFFSET ?4")
+            .arg(db),
+        {request->wellID, request->analyteID, limit, request->startingRecord}, &error);
+    if (!error.isEmpty())
+        return Fail(QStringLiteral("results could not be read"));
+    response.GetGWQRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
+        for (const QVariantList& r : rows) {
+            // Texts travel as one TAB-joined tail: qualifier, method, lab,
+            // selector and tag.
+            const QString tail = QStringList{r[9].toString(), r[10].toString(), r[11].toString(), r[12].toString(),
+                                             QString::number(r[13].toInt())}
+                                     .join(QLatin1Char('\t'));
+            out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << qint32(r[2].toInt()) << r[3].toDouble()
+                << r[4].toDouble() << Milliseconds(r[5]) << r[6].toDouble() << qint32(r[7].toInt())
+                << qint32(r[8].toInt()) << tail.toUtf8();
+        }
+    }));
+    return response.GetGWQRecordsGZip2Result ? SOAP_OK : Fail(QStringLiteral("results could not be packed"));
+}
+
+int DsService::GetNumberofGWLByTimePeriodRecords(_ns1__GetNumberofGWLByTimePeriodRecords* request,
+                                                 _ns1__GetNumberofGWLByTimePeriodRecordsResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofGWLByTimePeriodRecordsResult =
+        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1").arg(db),
+              {request->timePeriodID}, &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("levels could not be counted"));
+}
+
+int DsService::GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* request,
+                                         _ns1__GetGWLByTimePeriodRecordsResponse& response)
+{
+    QMX_ADMIT(request)
+    int limit = 0;
+    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
+        return Refuse(QStringLiteral("negative paging values"));
+    QString error;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT WellID, TimePeriodID, GWLElevation, GWLDateTime FROM \"%1\".GWLByTimePeriod "
+                       "WHERE TimePeriodID = ?1 ORDER BY WellID LIMIT ?2 OFFSET ?3")
+            .arg(db),
+        {request->TimePeriodID, limit, request->startingRecord}, &error);
+    if (!error.isEmpty())
+        return Fail(QStringLiteral("levels could not be read"));
+    response.GetGWLByTimePeriodRecordsResult = soap_new_ns1__ArrayOfGWLByTimePeriodRecord(this);
+    for (const QVariantList& r : rows) {
+        auto* item = soap_new_ns1__GWLByTimePeriodRecord(this);
+        item->WellID = r[0].toInt();
+        item->TimePeriodID = r[1].toInt();
+        item->GWLElevation = r[2].toDouble();
+        item->GWLDateTime = Milliseconds(r[3]);
+        response.GetGWLByTimePeriodRecordsResult->GWLByTimePeriodRecord.push_back(item);
+    }
+    return SOAP_OK;
+}
