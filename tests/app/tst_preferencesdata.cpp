@@ -287,6 +287,7 @@ void TestPreferencesData::againstTheLocalDataService()
     qmxtest::ServerProcess server(program, {QStringLiteral("--db"), dir.path() + QStringLiteral("/service.db"),
                                             QStringLiteral("--init-demo"), QStringLiteral("--listen"),
                                             QStringLiteral("127.0.0.1:{port}")});
+    server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
     QVERIFY2(server.Start(60000), qPrintable(server.Output()));
     const QByteArray endpoint =
         "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";

@@ -170,6 +170,7 @@ private slots:
             QStringList{QStringLiteral("--db"), m_dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--init-demo"),
                         QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}"), QStringLiteral("--timeout"),
                         QStringLiteral("1")});
+        m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
         QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
         m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
     }

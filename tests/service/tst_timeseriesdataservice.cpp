@@ -84,6 +84,7 @@ void TestTimeSeriesDataService::initTestCase()
         ServerProgram(), {QStringLiteral("--db"), m_dir.filePath(QStringLiteral("service.db")), QStringLiteral("--files"),
                           m_dir.filePath(QStringLiteral("files")), QStringLiteral("--init-demo"),
                           QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")}));
+    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
     QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
     m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
     m_client.reset(new CountingClient(m_endpoint.constData()));

@@ -84,9 +84,17 @@ bool ServerProcess::Start(int timeoutMs)
         return false;
     QElapsedTimer timer;
     timer.start();
+    const QByteArray ready =
+        QString(m_readyText).replace(QStringLiteral("{port}"), QString::number(m_port)).toLocal8Bit();
     while (timer.elapsed() < timeoutMs) {
+        m_process.waitForReadyRead(0);
+        m_output += m_process.readAll();
         if (m_process.state() != QProcess::Running)
             return false;
+        if (!ready.isEmpty() && !m_output.contains(ready)) {
+            m_process.waitForReadyRead(50);
+            continue;
+        }
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         if (socket.waitForConnected(200)) {
@@ -111,8 +119,9 @@ void ServerProcess::Stop()
 
 QString ServerProcess::Output() const
 {
-    auto& process = const_cast<QProcess&>(m_process);
-    return QString::fromLocal8Bit(process.readAll());
+    auto* self = const_cast<ServerProcess*>(this);
+    self->m_output += self->m_process.readAll();
+    return QString::fromLocal8Bit(m_output);
 }
 
 MessageCapture::MessageCapture()

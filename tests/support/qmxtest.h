@@ -41,6 +41,10 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    // Text the server prints once it serves ("{port}" is replaced); with it,
+    // Start() also waits for that line, so a port taken by someone else in the
+    // meantime is never mistaken for ours.
+    void SetReadyText(const QString& text) { m_readyText = text; }
     bool Start(int timeoutMs = 10000);
     void Stop();
     quint16 Port() const { return m_port; }
@@ -51,6 +55,8 @@ private:
     QString m_program;
     QStringList m_arguments;
     quint16 m_port = 0;
+    QString m_readyText;
+    QByteArray m_output;
     QProcess m_process;
 };
 
