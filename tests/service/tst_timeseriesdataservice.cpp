@@ -5,6 +5,9 @@
 #include "data/xservicecontext.h"
 #include "qmxtest.h"
 #include "service/dataservice2soapproxy.h"
+#include "service/dbcdtimeseriesdata.h"
+#include "service/dbgtgwlelevationdata.h"
+#include "service/dbgtgwqdata.h"
 #include "service/dbgwlbytimeperioddata.h"
 #include "service/dbgwlelevationdata.h"
 #include "service/dbgwproductiondata.h"
@@ -17,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,7 +46,28 @@ public:
             return SOAP_EOF;
         return DataService2SoapProxy::GetGWLRecordsGZip(e, a, q, r);
     }
+    int climateChunks = 0;
+    int GetClimateTimeSeriesGZip(const char* e, const char* a, _ns1__GetClimateTimeSeriesGZip* q,
+                                 _ns1__GetClimateTimeSeriesGZipResponse& r) override
+    {
+        ++climateChunks;
+        return DataService2SoapProxy::GetClimateTimeSeriesGZip(e, a, q, r);
+    }
 };
+
+// The first value of a query on a database file, as text.
+QString Value(const QString& file, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    QString value;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
 
 bool Exec(const QString& file, const QByteArray& sql)
 {
@@ -65,6 +90,9 @@ private slots:
     void failureHalfWayKeepsEntry();
     void olderEntryIsFetchedAgain();
     void otherSeries();
+    void climateColdThenWarm();
+    void geoTrackerSeries();
+    void storeAndDeletePickedLevel();
 
 private:
     QTemporaryDir m_dir;
@@ -226,6 +254,109 @@ void TestTimeSeriesDataService::otherSeries()
     QCOMPARE(period.status, 5);
     QCOMPARE(int(period.records.size()), 500);
     QVERIFY(period.FindRecord(1, 5));
+}
+
+void TestTimeSeriesDataService::climateColdThenWarm()
+{
+    // Thirty years of daily values: two chunks of 10,000.
+    const int days = int(QDate(1994, 1, 1).daysTo(QDate(2023, 12, 31))) + 1;
+    m_client->climateChunks = 0;
+    DBCDTimeSeriesData cold(2, 2);
+    cold.run();
+    QCOMPARE(cold.status, 5);
+    QCOMPARE(cold.records.size(), days);
+    QCOMPARE(m_client->climateChunks, 2);
+    QCOMPARE(cold.records.first().StationID, 2);
+    QCOMPARE(cold.records.first().DataTypeID, 2);
+    QCOMPARE(cold.records.first().ObservationDateTime,
+             double(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).msecsTo(QDateTime(QDate(1994, 1, 1), QTime(0, 0)))));
+    for (int i = 1; i < cold.records.size(); ++i)
+        QVERIFY(cold.records.at(i).ObservationDateTime > cold.records.at(i - 1).ObservationDateTime);
+    // Flags travel upper-cased.
+    QVERIFY(std::any_of(cold.records.begin(), cold.records.end(),
+                        [](const CDTimeSeriesRecord& r) { return r.MeasurementFlag == "T" && r.QualityFlag == "I"; }));
+
+    m_client->climateChunks = 0;
+    DBCDTimeSeriesData warm(2, 2);
+    warm.run();
+    QCOMPARE(warm.status, 5);
+    QCOMPARE(m_client->climateChunks, 0);
+    QCOMPARE(warm.records.size(), cold.records.size());
+    QCOMPARE(warm.records.last().Value, cold.records.last().Value);
+
+    // Values of data type 6 flagged in CInt2 are left out.
+    DBCDTimeSeriesData flagged(1, 6);
+    flagged.run();
+    QCOMPARE(flagged.status, 5);
+    QVERIFY(flagged.records.size() > days / 2);
+    QVERIFY(flagged.records.size() < days);
+    for (const CDTimeSeriesRecord& r : flagged.records)
+        QCOMPARE(r.CInt2 == 1, false);
+}
+
+void TestTimeSeriesDataService::geoTrackerSeries()
+{
+    DBGTGWLElevationData levels(1, 0);
+    levels.expectedCount = 80;
+    levels.run();
+    QCOMPARE(levels.status, 5);
+    QCOMPARE(int(levels.records.size()), 80);
+    const GTGWLElevationRecord& first = levels.records.front();
+    QCOMPARE(first.WellID, 1);
+    QCOMPARE(first.VerticalDatum, QByteArray("NAVD 88"));
+    QCOMPARE(first.GWLElevation, first.GSElevation + first.RiserHeight - first.DTW);
+    QVERIFY(levels.records.back().MeasurementDateTime > first.MeasurementDateTime);
+
+    // The analyte compares without regard to case, as the server's collation.
+    DBGTGWQData results(2, QStringLiteral("benzene"));
+    results.run();
+    QCOMPARE(results.status, 5);
+    QCOMPARE(int(results.records.size()), 24);
+    QCOMPARE(results.records.front().Analyte, QString("BENZENE"));
+    QCOMPARE(results.records.front().Unit, QString("UG/L"));
+    QCOMPARE(results.records.front().WellID, 2);
+
+    DBGTGWQData none(2, QStringLiteral("LEAD"));
+    none.run();
+    QCOMPARE(none.status, 5);
+    QVERIFY(none.records.empty());
+}
+
+void TestTimeSeriesDataService::storeAndDeletePickedLevel()
+{
+    const QString file = m_dir.filePath(QStringLiteral("service.db"));
+    const double when =
+        double(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).msecsTo(QDateTime(QDate(2023, 11, 1), QTime(12, 0))));
+    DBGWLByTimePeriodData period;
+    period.timePeriodId = 1;
+    QVERIFY(period.StoreRecord(2, 42.5f, when));
+    QCOMPARE(Value(file, "SELECT GWLElevation FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"),
+             QString("42.5"));
+    QVERIFY(Value(file, "SELECT GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2")
+                .startsWith(QLatin1String("2023-11-01 12:00:00")));
+    // An unknown well is not stored.
+    QVERIFY(!period.StoreRecordInPeriod(1, 999999, 1.0f, when));
+
+    // A user who does not manage data may neither store nor delete.
+    CountingClient* client = m_client.get();
+    const XServiceContext::Provider demo = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.userID = 3;
+        context.databaseName = "Quillmere";
+        context.client = client;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    const bool viewerStored = period.StoreRecord(6, 1.0f, when);
+    const bool viewerDeleted = period.DeleteRecord(2);
+    XServiceContext::SetProvider(demo);
+    QVERIFY(!viewerStored);
+    QVERIFY(!viewerDeleted);
+    QVERIFY(Value(file, "SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 6") == "0");
+    QCOMPARE(Value(file, "SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"), QString("1"));
+
+    QVERIFY(period.DeleteRecord(2));
+    QCOMPARE(Value(file, "SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"), QString("0"));
 }
 
 QMX_TEST_MAIN_CORE(TestTimeSeriesDataService)

@@ -3,6 +3,7 @@
 --   main     the service's own database ("Quillmere"): the list of databases
 --   project  a project database (one per organisation, e.g. "QuillmereDemo")
 --   geotracker  the GeoTracker/EnviroStor lookups ("geotracker3")
+--   climate  the weather stations' daily values ("Climate")
 -- Conventions: date-time columns hold "yyyy-MM-dd HH:mm:ss" (optionally with
 -- ".zzz"), date columns "yyyy-MM-dd"; text columns compare without regard to
 -- letter case, as the server's default collation does, except passwords.
@@ -216,4 +217,40 @@ CREATE TABLE IF NOT EXISTS EnviroStorLookup (
   Field_Name VARCHAR(50) COLLATE NOCASE,
   Valid_Value VARCHAR(50) COLLATE NOCASE,
   Value_Description VARCHAR(200) COLLATE NOCASE
+);
+-- GeoTracker wells' levels and sampling results, read in recorded order.
+CREATE TABLE IF NOT EXISTS GeoTrackerWell (
+  WellID INTEGER PRIMARY KEY, GlobalID VARCHAR(20) COLLATE NOCASE, FieldPointName VARCHAR(50) COLLATE NOCASE,
+  Latitude FLOAT, Longitude FLOAT
+);
+CREATE TABLE IF NOT EXISTS GeoTrackerGWElevation (
+  GWElevationID INTEGER PRIMARY KEY, WellID INT NOT NULL,
+  GSElevation FLOAT, RiserHeight FLOAT, DTW FLOAT, MeasurementDateTime DATETIME, SurveyDate DATETIME,
+  VerticalDatum VARCHAR(10) COLLATE NOCASE, WellActivity VARCHAR(50) COLLATE NOCASE, DataTrackingID INT
+);
+CREATE INDEX IF NOT EXISTS GeoTrackerGWElevationWell ON GeoTrackerGWElevation (WellID, GWElevationID);
+CREATE TABLE IF NOT EXISTS GeoTrackerSampleResult (
+  SampleResultID INTEGER PRIMARY KEY, WellID INT NOT NULL,
+  Analyte VARCHAR(100) COLLATE NOCASE, Qualifier VARCHAR(10) COLLATE NOCASE, Unit VARCHAR(20) COLLATE NOCASE,
+  AnalysisMethodCode VARCHAR(50) COLLATE NOCASE, ParValue FLOAT, SampleDateTime DATETIME, DataTrackingID INT
+);
+CREATE INDEX IF NOT EXISTS GeoTrackerSampleResultWell ON GeoTrackerSampleResult (WellID, Analyte, SampleResultID);
+
+-- database: climate
+CREATE TABLE IF NOT EXISTS WeatherStation (
+  StationID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Latitude FLOAT, Longitude FLOAT, Elevation FLOAT
+);
+CREATE TABLE IF NOT EXISTS DataType (DataTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Unit VARCHAR(20) COLLATE NOCASE);
+-- One value of a station for a data type; CInt1..CInt3 are the source's
+-- codes (CInt2 = 1 flags a value of data types 6 and 7 as not to be used).
+CREATE TABLE IF NOT EXISTS "Data" (
+  DataID INTEGER PRIMARY KEY, StationID INT NOT NULL, DataTypeID INT NOT NULL,
+  ObservationDateTime DATETIME NOT NULL, Value FLOAT,
+  MeasurementFlag VARCHAR(4) COLLATE NOCASE, QualityFlag VARCHAR(4) COLLATE NOCASE,
+  CInt1 INT NOT NULL DEFAULT 0, CInt2 INT NOT NULL DEFAULT 0, CInt3 INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS DataStation ON "Data" (StationID, DataTypeID, ObservationDateTime);
+CREATE TABLE IF NOT EXISTS DataUpdateTime (
+  StationID INT NOT NULL, DataTypeID INT NOT NULL, LastUpdateTime DATETIME,
+  PRIMARY KEY (StationID, DataTypeID)
 );

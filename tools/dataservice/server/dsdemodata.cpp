@@ -1,4 +1,5 @@
 #include "dsdemodata.h"
+#include "dsdemoclimate.h"
 #include "dsdemotimeseries.h"
 
 #include "dspasswordhash.h"
@@ -495,7 +496,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
 {
     const QString sierraFile = DsStore::DatabaseFile(mainFile, QStringLiteral("SierraFoothills"));
     const QString geotrackerFile = DsStore::DatabaseFile(mainFile, QStringLiteral("geotracker3"));
-    for (const QString& f : {mainFile, sierraFile, geotrackerFile}) {
+    const QString climateFile = DsStore::DatabaseFile(mainFile, QStringLiteral("Climate"));
+    for (const QString& f : {mainFile, sierraFile, geotrackerFile, climateFile}) {
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(f + suffix);
     }
@@ -504,7 +506,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!TsqlSchema::CreateFile(mainFile, QStringLiteral("main"), error)
         || !TsqlSchema::CreateFile(mainFile, QStringLiteral("project"), error)
         || !TsqlSchema::CreateFile(sierraFile, QStringLiteral("project"), error)
-        || !TsqlSchema::CreateFile(geotrackerFile, QStringLiteral("geotracker"), error))
+        || !TsqlSchema::CreateFile(geotrackerFile, QStringLiteral("geotracker"), error)
+        || !TsqlSchema::CreateFile(climateFile, QStringLiteral("climate"), error))
         return false;
     // The list of databases, then the service's own tables and columns, then
     // the rows that fill them.
@@ -512,6 +515,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
             w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {1, DsStore::MainDatabase, 1});
             w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {2, QStringLiteral("SierraFoothills"), 1});
             w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {3, QStringLiteral("geotracker3"), 1});
+            w.Insert(QStringLiteral("database"), {QStringLiteral("DatabaseID"), QStringLiteral("Name"), QStringLiteral("IsActive")}, {4, QStringLiteral("Climate"), 1});
         }, error)
         || !DsStore::Prepare(mainFile, error))
         return false;
@@ -578,7 +582,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     }, error);
     if (!ok)
         return false;
-    if (!DsDemoTimeSeries::Write(mainFile, Seed, error))
+    if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
+        || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;

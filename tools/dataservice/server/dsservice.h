@@ -79,6 +79,20 @@ public:
                                           _ns1__GetNumberofGWLByTimePeriodRecordsResponse& response) override;
     int GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* request,
                                   _ns1__GetGWLByTimePeriodRecordsResponse& response) override;
+    // Picked levels of a time period (dsservice_gwlbytimeperiod.cpp).
+    int StoreGWLByTimePeriod(_ns1__StoreGWLByTimePeriod* request, _ns1__StoreGWLByTimePeriodResponse& response) override;
+    int DeleteGWLByTimePeriod(_ns1__DeleteGWLByTimePeriod* request,
+                              _ns1__DeleteGWLByTimePeriodResponse& response) override;
+    // Weather stations' values (dsservice_climate.cpp).
+    int GetClimateTimeSeriesGZip(_ns1__GetClimateTimeSeriesGZip* request,
+                                 _ns1__GetClimateTimeSeriesGZipResponse& response) override;
+    // GeoTracker wells' levels and results (dsservice_geotracker.cpp).
+    int GetGeoTrackerGWLRecords4GZip(_ns1__GetGeoTrackerGWLRecords4GZip* request,
+                                     _ns1__GetGeoTrackerGWLRecords4GZipResponse& response) override;
+    int GetNumberOfGeoTrackerGWQRecords3(_ns1__GetNumberOfGeoTrackerGWQRecords3* request,
+                                         _ns1__GetNumberOfGeoTrackerGWQRecords3Response& response) override;
+    int GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* request,
+                                     _ns1__GetGeoTrackerGWQRecords3GZipResponse& response) override;
 
 private:
     enum class Need { Account, SignedIn };

@@ -1,0 +1,51 @@
+#pragma once
+// What the record operations share: times as the program reads them, paging
+// windows, and little-endian payloads.
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QDateTime>
+#include <QVariant>
+
+#include <functional>
+
+namespace DsRecordPayload {
+
+constexpr int MaxChunk = 100000;
+
+inline const QDateTime& Origin()
+{
+    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0));
+    return origin;
+}
+
+// Milliseconds since 1900-01-01 00:00 local time of a stored date-time; 0 for
+// none.
+inline double Milliseconds(const QVariant& value)
+{
+    QDateTime t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid())
+        t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!t.isValid())
+        t = QDateTime(QDate::fromString(value.toString(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return t.isValid() ? double(Origin().msecsTo(t)) : 0.0;
+}
+
+inline bool Window(int start, int size, int* limit)
+{
+    if (start < 0 || size < 0)
+        return false;
+    *limit = qMin(size, MaxChunk);
+    return true;
+}
+
+inline QByteArray LittleEndian(const std::function<void(QDataStream&)>& write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    write(out);
+    return bytes;
+}
+
+} // namespace DsRecordPayload

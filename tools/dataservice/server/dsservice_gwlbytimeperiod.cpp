@@ -1,0 +1,76 @@
+// Stores and deletes the picked level of a well for a time period. Only a
+// signed-in user who manages data (data-manager role 1 or 99) may write;
+// an unknown period or well, or a level or time that is not a number, is
+// answered false and changes nothing.
+#include "dsrecordpayload.h"
+#include "dsservice.h"
+#include "dsstore.h"
+
+#include "soapH.h"
+
+#include <cmath>
+
+using namespace DsRecordPayload;
+
+namespace {
+
+bool ManagesData(DsStore* store, const QString& db, int userId)
+{
+    QString error;
+    const QList<QVariantList> rows = store->Select(
+        QStringLiteral("SELECT count(*) FROM \"%1\".UserInDMRole WHERE UserID = ?1 AND DMUserRoleID IN (1, 99)").arg(db),
+        {userId}, &error);
+    return error.isEmpty() && !rows.isEmpty() && rows[0].value(0).toInt() > 0;
+}
+
+bool Exists(DsStore* store, const QString& sql, int id)
+{
+    QString error;
+    const QList<QVariantList> rows = store->Select(sql, {id}, &error);
+    return error.isEmpty() && !rows.isEmpty() && rows[0].value(0).toInt() > 0;
+}
+
+} // namespace
+
+#define QMX_ADMIT_WRITER(request)                                                                            \
+    QString db;                                                                                              \
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
+                       Need::SignedIn, &db))                                                                 \
+        return rc;                                                                                           \
+    if (!ManagesData(m_store, db, request->UserID))                                                          \
+        return Refuse(QStringLiteral("user %1 may not change levels of time periods").arg(request->UserID));
+
+int DsService::StoreGWLByTimePeriod(_ns1__StoreGWLByTimePeriod* request, _ns1__StoreGWLByTimePeriodResponse& response)
+{
+    QMX_ADMIT_WRITER(request)
+    response.StoreGWLByTimePeriodResult = false;
+    if (!std::isfinite(request->GroundwaterElevation) || !std::isfinite(request->elapsedTime))
+        return SOAP_OK;
+    const QDateTime when = Origin().addMSecs(qint64(std::llround(request->elapsedTime)));
+    if (!when.isValid()
+        || !Exists(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".TimePeriod WHERE TimePeriodID = ?1").arg(db),
+                   request->TimePeriodID)
+        || !Exists(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Well WHERE WellID = ?1").arg(db),
+                   request->WellID))
+        return SOAP_OK;
+    QString error;
+    response.StoreGWLByTimePeriodResult = m_store->Run(
+        QStringLiteral("INSERT OR REPLACE INTO \"%1\".GWLByTimePeriod (TimePeriodID, WellID, GWLElevation, GWLDateTime) "
+                       "VALUES (?1, ?2, ?3, ?4)")
+            .arg(db),
+        {request->TimePeriodID, request->WellID, double(request->GroundwaterElevation),
+         when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
+        &error);
+    return response.StoreGWLByTimePeriodResult ? SOAP_OK : Fail(QStringLiteral("the level could not be stored"));
+}
+
+int DsService::DeleteGWLByTimePeriod(_ns1__DeleteGWLByTimePeriod* request,
+                                     _ns1__DeleteGWLByTimePeriodResponse& response)
+{
+    QMX_ADMIT_WRITER(request)
+    QString error;
+    response.DeleteGWLByTimePeriodResult =
+        m_store->Run(QStringLiteral("DELETE FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1 AND WellID = ?2").arg(db),
+                     {request->TimePeriodID, request->WellID}, &error);
+    return response.DeleteGWLByTimePeriodResult ? SOAP_OK : Fail(QStringLiteral("the level could not be deleted"));
+}
