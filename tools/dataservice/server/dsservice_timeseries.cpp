@@ -2,6 +2,7 @@
 // from startingRecord in recorded order, as gzip payloads of little-endian
 // records (levels, production, quality) or as record arrays (levels by time
 // period). Every operation checks the account and the signed-in user first.
+#include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
 
@@ -12,25 +13,9 @@
 
 namespace {
 
-constexpr int kMaxChunk = 100000;
-
-// Milliseconds since 1900-01-01 00:00 local time of a stored date-time.
-double Milliseconds(const QVariant& value)
-{
-    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0));
-    QDateTime t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
-        t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return t.isValid() ? double(origin.msecsTo(t)) : 0.0;
-}
-
-bool Window(int start, int size, int* limit)
-{
-    if (start < 0 || size < 0)
-        return false;
-    *limit = qMin(size, kMaxChunk);
-    return true;
-}
+using DsRecordPayload::LittleEndian;
+using DsRecordPayload::Milliseconds;
+using DsRecordPayload::Window;
 
 int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* ok)
 {
@@ -38,15 +23,6 @@ int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* 
     const QList<QVariantList> rows = store->Select(sql, values, &error);
     *ok = error.isEmpty();
     return rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-}
-
-QByteArray LittleEndian(const std::function<void(QDataStream&)>& write)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    write(out);
-    return bytes;
 }
 
 } // namespace
