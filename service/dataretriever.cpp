@@ -68,13 +68,16 @@ bool dataRetriever::WriteCacheEntry(const QString& table, const QString& format,
         return false;
     if (!cache->TableExists(OwnerTable()) && !cache->CreateTextTable(OwnerTable()))
         return false;
-    // The owner goes first: an entry whose tag cannot be written is never
-    // left looking like the current user's.
-    if (!cache->WriteText(QString::number(m_context.userID), OwnerKey(table), OwnerTable()))
+    // While the entry changes hands it belongs to nobody: if the blob cannot
+    // be written, the previous user's records are not left tagged as ours,
+    // and if the tag cannot be written, our records are not left as theirs.
+    if (!cache->WriteText(QString(), OwnerKey(table), OwnerTable()))
         return false;
     // The store replaces the row in one statement, so the old entry stays
     // whole until the new one is in.
-    return cache->WriteBlob(cacheKey, blob, table);
+    if (!cache->WriteBlob(cacheKey, blob, table))
+        return false;
+    return cache->WriteText(QString::number(m_context.userID), OwnerKey(table), OwnerTable());
 }
 
 QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, double newest,

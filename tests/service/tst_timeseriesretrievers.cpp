@@ -1,6 +1,7 @@
 // The time-series retrievers against a client that answers from memory:
 // paging, retries, failures half way, freshness and the cache entries, and
 // the records' payload and cache layouts with old and foreign blobs.
+#include <sqlite3.h>
 #include "fakeseriesservice.h"
 #include "qmxtest.h"
 
@@ -75,6 +76,7 @@ private slots:
     void moreRecordsThanCounted();
     void stopEndsFetch();
     void cacheKeysAndUsers();
+    void failedCacheWriteLeavesNoEntryToAnotherUser();
     void levelBlobVersions_data();
     void levelBlobVersions();
     void foreignBlobs_data();
@@ -464,6 +466,37 @@ void TestTimeSeriesRetrievers::cacheKeysAndUsers()
     m_service->requests.clear();
     DBGWLElevationData(6, 0).run();
     QCOMPARE(m_service->RecordRequests(), 0);
+}
+
+void TestTimeSeriesRetrievers::failedCacheWriteLeavesNoEntryToAnotherUser()
+{
+    const QString sql = "select LastUpdateGWL from Well where WellID = 6";
+    m_answers.values[sql] = ServiceTime(QDateTime::currentDateTime().addDays(-1));
+    m_service->gwl = fake::Encode(fake::Levels(3), fake::WriteLevel);
+    m_database = "Basin";
+    m_userId = 7;
+    DBGWLElevationData(6, 0).run();
+    QCOMPARE(m_store->SelectColumn("GuidKey", "GWL", QString()), QStringList("Basin_DBGWLElevationData_6"));
+
+    // User 8 fetches the same series, but the cache refuses the new blob.
+    const auto exec = [this](const char* text) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(m_store->FilePath().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, text, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON GWL BEGIN SELECT RAISE(ABORT, 'full'); END");
+    m_userId = 8;
+    DBGWLElevationData(6, 0).run();
+    exec("DROP TRIGGER refuse");
+
+    // User 7's records, still in the file, are never served to user 8.
+    m_service->requests.clear();
+    DBGWLElevationData again(6, 0);
+    again.run();
+    QCOMPARE(again.status, 5);
+    QCOMPARE(m_service->RecordRequests(), 1);
+    QCOMPARE(m_service->requests.last().userId, 8);
 }
 
 void TestTimeSeriesRetrievers::levelBlobVersions_data()
