@@ -233,31 +233,20 @@ bool ObjectStore::ClearTable(const QString& table)
 
 bool ObjectStore::CopyTable(const QString& source, const QString& target)
 {
-    if (!m_valid || !Writable())
-        return false;
-    bool ok = false;
-    try {
-        const QByteArray from = Identifier(source);
-        const QByteArray to = Identifier(target);
-        Open();
-        if (m_db->tableExists(from.constData())) {
-            // Emptying the target and filling it again is one step: a failure
-            // or a crash between the two must not leave it empty.
-            QByteArray sql;
-            if (m_db->tableExists(to.constData()))
-                sql = "DELETE FROM " + to + "; ";
-            sql += "INSERT INTO " + to + " SELECT * FROM " + from;
-            ExecuteAtomically(sql);
-            ok = true;
-        }
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-    }
-    m_db->close();
-    return ok;
+    // Emptying the target and filling it again is one step: a failure or a
+    // crash between the two must not leave it empty.
+    return ReplaceTable(source, target, "DELETE FROM {to}; ", "INSERT INTO {to} SELECT * FROM {from}");
 }
 
 bool ObjectStore::RenameTable(const QString& source, const QString& target)
+{
+    // Dropping the old table and renaming the new one is one step, so the
+    // file never ends up without either.
+    return ReplaceTable(source, target, "DROP TABLE {to}; ", "ALTER TABLE {from} RENAME TO {to}");
+}
+
+bool ObjectStore::ReplaceTable(const QString& source, const QString& target, const char* clearTarget,
+                               const char* fill)
 {
     if (!m_valid || !Writable())
         return false;
@@ -267,12 +256,11 @@ bool ObjectStore::RenameTable(const QString& source, const QString& target)
         const QByteArray to = Identifier(target);
         Open();
         if (m_db->tableExists(from.constData())) {
-            // Dropping the old table and renaming the new one is one step, so
-            // the file never ends up without either.
             QByteArray sql;
             if (m_db->tableExists(to.constData()))
-                sql = "DROP TABLE " + to + "; ";
-            sql += "ALTER TABLE " + from + " RENAME TO " + to;
+                sql = clearTarget;
+            sql += fill;
+            sql.replace("{from}", from).replace("{to}", to);
             ExecuteAtomically(sql);
             ok = true;
         }

@@ -66,6 +66,9 @@ private:
     void EnsureAutoVacuum();
     // Runs statement text inside one transaction, rolled back on failure.
     void ExecuteAtomically(const QByteArray& sql);
+    // Runs fill (after clearTarget when the target exists) in one transaction;
+    // "{from}" and "{to}" stand for the checked table names.
+    bool ReplaceTable(const QString& source, const QString& target, const char* clearTarget, const char* fill);
     void Open();
 
     bool m_valid = true;
