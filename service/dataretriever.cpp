@@ -101,13 +101,14 @@ QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, dou
     in >> format >> written;
     if (in.status() != QDataStream::Ok)
         return ReferenceTime();
+    // Records of another format are not read at all.
+    const double number = format.trimmed().toDouble();
+    if (number < lowest || number > newest || !written.isValid())
+        return ReferenceTime();
     readRecords(in);
     // A blob whose records do not read completely is no entry: an empty list
     // must not pass for the whole series.
     if (in.status() != QDataStream::Ok)
-        return ReferenceTime();
-    const double number = format.trimmed().toDouble();
-    if (number < lowest || number > newest || !written.isValid())
         return ReferenceTime();
     return written;
 }
@@ -143,6 +144,19 @@ bool dataRetriever::CountWithTries(const std::function<bool(int* count)>& call, 
 {
     for (int tries = 1; tries <= 3; ++tries) {
         if (call(count))
+            return true;
+        if (tries < 3)
+            m_context.Wait(1000);
+    }
+    return false;
+}
+
+bool dataRetriever::CallWithTries(const std::function<bool()>& call, bool watchStatus)
+{
+    for (int tries = 1; tries <= 3; ++tries) {
+        if (watchStatus && status != Running)
+            return false;
+        if (call())
             return true;
         if (tries < 3)
             m_context.Wait(1000);

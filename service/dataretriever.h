@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <tuple>
 
 class ObjectStore;
 
@@ -87,8 +88,41 @@ protected:
     // A count request with up to three tries, a pause after each failed one
     // but the last. call makes one try: false when it failed.
     bool CountWithTries(const std::function<bool(int* count)>& call, int* count);
+    // Up to three tries of call, a pause after each failed one but the last.
+    // With watchStatus the tries also end as soon as status is no longer
+    // running (stop() during a pause). True when a try succeeded.
+    bool CallWithTries(const std::function<bool()>& call, bool watchStatus);
+
+    // Runs fetch and, when it fails, puts back what the containers held
+    // before, provided they held the answer for the same identity (the same
+    // list of the same database and project): a service that fails for a
+    // moment leaves the program working with what it had, but never with
+    // another project's entries. contents: std::tie of the containers.
+    template <typename... Containers>
+    void KeepPreviousOnFailure(std::tuple<Containers&...> contents, const QString& identity,
+                               const std::function<void()>& fetch)
+    {
+        const std::tuple<Containers...> previous = contents;
+        const bool same = m_heldIdentity == identity;
+        m_heldIdentity.clear();
+        m_dropPrevious = false;
+        fetch();
+        if (status == Done)
+            m_heldIdentity = identity;
+        else if (status == Failed && same && !m_dropPrevious) {
+            contents = previous;
+            m_heldIdentity = identity;
+        }
+    }
+    // Called by a fetch that failed knowing the previous entries are wrong
+    // now (the service said the list is empty).
+    void DropPrevious() { m_dropPrevious = true; }
 
 private:
     QString OwnerKey(const QString& table) const;
     RetrieverContext m_context;
+    // Whose answer the containers hold: set after a complete fetch; empty
+    // when they hold nothing complete.
+    QString m_heldIdentity;
+    bool m_dropPrevious = false;
 };

@@ -44,6 +44,7 @@ RetrieverContext RetrieverContext::Defaults()
         *value = rows.first();
         return true;
     };
+    context.queryRows = [](const QString& sql, int nValues) { return XUtility::GetContent(sql, nValues, true); };
     context.wait = [](qint64 ms) { XUtility::Wait(ms); };
     context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
     return context;
@@ -72,4 +73,9 @@ bool RetrieverContext::QueryValue(const QString& sql, QString* value) const
     if (value)
         *value = ok ? text : QString();
     return ok;
+}
+
+QStringList RetrieverContext::QueryRows(const QString& sql, int nValues) const
+{
+    return queryRows ? queryRows(sql, nValues) : QStringList();
 }

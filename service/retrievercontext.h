@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,8 @@ public:
     // The signed-in user; 0 before sign-in.
     int userID = 0;
     QByteArray databaseName;
+    // The current project, which project-wide requests name.
+    int projectID = 0;
     // Null turns caching off.
     ObjectStore* cacheStore = nullptr;
     // Server table name -> last-update text ("M/d/yyyy h:mm:ss AP").
@@ -33,6 +36,9 @@ public:
     // query failed or returned no row (then nothing is known), true with the
     // value's text otherwise (empty text for NULL).
     std::function<bool(const QString& sql, QString* value)> queryValue;
+    // The rows of a query through the service, each row's nValues columns
+    // joined by TAB; empty when the query failed or returned nothing.
+    std::function<QStringList(const QString& sql, int nValues)> queryRows;
     // The pause between tries; processes events other than user input.
     std::function<void(qint64 milliseconds)> wait;
     std::function<void(const QString& message)> runTimeLog;
@@ -62,4 +68,5 @@ public:
     void Wait(qint64 milliseconds) const;
     void Log(const QString& message) const;
     bool QueryValue(const QString& sql, QString* value) const;
+    QStringList QueryRows(const QString& sql, int nValues) const;
 };

@@ -1,5 +1,6 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
+#include "dsdemoprojectlists.h"
 #include "dsdemotimeseries.h"
 
 #include "dspasswordhash.h"
@@ -352,18 +353,24 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
             {QStringLiteral("Groundwater level"), QStringLiteral("Groundwater quality"), QStringLiteral("Stream flow"),
              QStringLiteral("Precipitation")});
 
-    // Coordinate systems: UTM 10 and 11 north on NAD83, geographic WGS 84.
-    struct Cs { int id, projection, datum, zone; double fe; const char* description; const char* hemisphere; };
-    const Cs systems[] = {{1, 1, 2, 10, 500000, "UTM zone 10 North, NAD83, metres", "N"},
-                          {2, 1, 2, 11, 500000, "UTM zone 11 North, NAD83, metres", "N"},
-                          {3, 3, 1, 0, 0, "Geographic, WGS 84, decimal degrees", "N"}};
+    // Coordinate systems: UTM 10 and 11 north on NAD83, geographic WGS 84,
+    // UTM 10 north with coordinates stored less a false easting and northing
+    // (the program subtracts them before converting), UTM 10 north on NAD27,
+    // and map coordinates.
+    struct Cs { int id, projection, datum, zone; double fe, fn; const char* description; const char* hemisphere; };
+    const Cs systems[] = {{1, 1, 2, 10, 0, 0, "UTM zone 10 North, NAD83, metres", "N"},
+                          {2, 1, 2, 11, 0, 0, "UTM zone 11 North, NAD83, metres", "N"},
+                          {3, 3, 1, 0, 0, 0, "Geographic, WGS 84, decimal degrees", "N"},
+                          {4, 1, 2, 10, 500000, 4000000, "UTM zone 10 North, NAD83, offset local grid", "N"},
+                          {5, 1, 3, 10, 0, 0, "UTM zone 10 North, NAD27, metres", "N"},
+                          {6, 4, 1, 0, 0, 0, "Web map coordinates, WGS 84, metres", "N"}};
     for (const Cs& c : systems)
         w.Insert(QStringLiteral("CoordinateSystem"),
                  {QStringLiteral("CoordinateSystemID"), QStringLiteral("ProjectionID"), QStringLiteral("DatumID"), QStringLiteral("ZoneNumber"),
                   QStringLiteral("FalseEasting"), QStringLiteral("FalseNorthing"), QStringLiteral("Description"), QStringLiteral("Hemisphere"),
                   QStringLiteral("XYDatumID"), QStringLiteral("ZDatumID"), QStringLiteral("XYUnitID"), QStringLiteral("ZUnitID"),
                   QStringLiteral("YShift"), QStringLiteral("Projection"), QStringLiteral("ProjectionZone")},
-                 {c.id, c.projection, c.datum, c.zone, c.fe, 0.0, QLatin1String(c.description), QLatin1String(c.hemisphere),
+                 {c.id, c.projection, c.datum, c.zone, c.fe, c.fn, QLatin1String(c.description), QLatin1String(c.hemisphere),
                   c.datum, 1, c.projection == 3 ? 0 : 86, 85, 0.0,
                   c.projection == 3 ? QStringLiteral("Geographic") : QStringLiteral("UTM"),
                   c.projection == 3 ? QString() : QString::number(c.zone) + QLatin1Char('N')});
@@ -407,9 +414,14 @@ void WriteProjects(Writer& w, const QList<DemoProject>& projects)
             w.Insert(QStringLiteral("ProjectUser"), {QStringLiteral("ProjectID"), QStringLiteral("UserID")}, {p.id, u});
         for (int s : p.aliasSources)
             w.Insert(QStringLiteral("ProjectWellAliasSource"), {QStringLiteral("ProjectID"), QStringLiteral("WellAliasSourceID")}, {p.id, s});
+        // Each project has periods of its own: the first of a database spring
+        // and fall measurements, the others wet and dry seasons.
+        const bool first = &p == &projects.first();
         for (int year = 2020; year <= 2022; ++year) {
-            const struct { const char* season; int from, to; } seasons[] = {{"Spring", 3, 5}, {"Fall", 9, 11}};
-            for (const auto& season : seasons) {
+            struct Season { const char* season; int from, to; };
+            const QList<Season> seasons = first ? QList<Season>{{"Spring", 3, 5}, {"Fall", 9, 11}}
+                                                : QList<Season>{{"Wet season", 1, 4}, {"Dry season", 7, 10}};
+            for (const Season& season : seasons) {
                 ++period;
                 const QDate start(year, season.from, 1);
                 const QDate end = QDate(year, season.to, 1).addMonths(1).addDays(-1);
@@ -418,7 +430,7 @@ void WriteProjects(Writer& w, const QList<DemoProject>& projects)
                           start.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
                           end.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
                 w.Insert(QStringLiteral("ProjectTimePeriod"), {QStringLiteral("ProjectID"), QStringLiteral("TimePeriodID"), QStringLiteral("IsDefault")},
-                         {p.id, period, year == 2022 && season.from == 9 ? 1 : 0});
+                         {p.id, period, year == 2022 && season.from >= 7 ? 1 : 0});
             }
         }
     }
@@ -438,6 +450,14 @@ void WriteProjects(Writer& w, const QList<DemoProject>& projects)
         for (const DemoProject& p : projects)
             w.Insert(QStringLiteral("ProjectReport"), {QStringLiteral("ProjectID"), QStringLiteral("ReportID")}, {p.id, r});
     }
+}
+
+QList<DsDemoProjectLists::Project> ListsOf(const QList<DemoProject>& projects)
+{
+    QList<DsDemoProjectLists::Project> lists;
+    for (const DemoProject& p : projects)
+        lists << DsDemoProjectLists::Project{p.id, p.name.section(QLatin1Char(' '), 0, 1), p.xmin, p.ymin, p.xmax, p.ymax};
+    return lists;
 }
 
 // Owners of the lookup list of well owners, and the agency ids of two alias
@@ -542,6 +562,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         WriteUsers(w, quillmereUsers);
         WriteProjects(w, quillmereProjects);
         WriteWellSites(w, rng, -121.9, 38.5);
+        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(quillmereProjects), 0, &w.error))
+            w.ok = false;
         WriteTableStatus(w, db, rng);
     }, error);
     const QList<DemoUser> sierraUsers = {
@@ -559,6 +581,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         WriteUsers(w, sierraUsers);
         WriteProjects(w, sierraProjects);
         WriteWellSites(w, rng, -121.3, 39.2);
+        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(sierraProjects), 100, &w.error))
+            w.ok = false;
         WriteTableStatus(w, db, rng);
     }, error);
     ok = ok && Fill(geotrackerFile, [&](Writer& w, sqlite3*) {

@@ -9,6 +9,7 @@
 #include "soapDataService2SoapService.h"
 
 #include <QString>
+#include <QVariant>
 
 class DsStore;
 
@@ -94,6 +95,15 @@ public:
     int GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* request,
                                      _ns1__GetGeoTrackerGWQRecords3GZipResponse& response) override;
 
+    // The project's aerial photos, shapefiles and base maps (dsservice_projectlists.cpp).
+    int GetNumberofAerialPhotos(_ns1__GetNumberofAerialPhotos* request,
+                                _ns1__GetNumberofAerialPhotosResponse& response) override;
+    int getAerialPhotos2(_ns1__getAerialPhotos2* request, _ns1__getAerialPhotos2Response& response) override;
+    int GetNumberofShapefiles(_ns1__GetNumberofShapefiles* request,
+                              _ns1__GetNumberofShapefilesResponse& response) override;
+    int getShapefiles3(_ns1__getShapefiles3* request, _ns1__getShapefiles3Response& response) override;
+    int GetBaseMapRecords(_ns1__GetBaseMapRecords* request, _ns1__GetBaseMapRecordsResponse& response) override;
+
 private:
     enum class Need { Account, SignedIn };
     // Checks the account and the user; on success *database is the attached
@@ -102,6 +112,11 @@ private:
               QString* database);
     // The credential content: account, account password, login, password, last.
     int AdmitCredentials(const xsd__base64Binary* content, QStringList* parts);
+    // Admit() for a signed-in member of the project.
+    int AdmitProjectMember(const char* userName, const char* password, int userId, const char* databaseName,
+                           int projectId, QString* database);
+    // The first value of a counting statement; a fault when it fails.
+    int CountOf(const QString& sql, const QVariantList& values, int* count);
     int Refuse(const QString& why);
     int Fail(const QString& why);
     char* Text(const QString& text);

@@ -1,6 +1,7 @@
 #include "dsstore.h"
 
 #include "dspasswordhash.h"
+#include "dstablestatus.h"
 #include "dswriteallowlist.h"
 
 #include <QCryptographicHash>
@@ -82,6 +83,16 @@ const ExtraColumn ExtraColumns[] = {
     {"Report", "NeedAnalyteIDsSW", "INT NOT NULL DEFAULT 0"},
     {"Report", "Comments", "VARCHAR(500) COLLATE NOCASE"},
     {"Report", "OrderByFields", "VARCHAR(500) COLLATE NOCASE"},
+    {"OpenStreetMap", "URL", "VARCHAR(500)"},
+    {"OpenStreetMap", "Comments", "VARCHAR(500) COLLATE NOCASE"},
+    {"OpenStreetMap", "UID", "VARCHAR(36) COLLATE NOCASE"},
+    {"OpenStreetMap", "MinZoomLevel", "INT NOT NULL DEFAULT 0"},
+    {"OpenStreetMap", "MaxZoomLevel", "INT NOT NULL DEFAULT 18"},
+    {"OpenStreetMap", "OSMTypeID", "INT NOT NULL DEFAULT 1"},
+    {"OpenStreetMap", "CacheMap", "INT NOT NULL DEFAULT 1"},
+    {"ProjectOSM", "DefaultOn", "INT NOT NULL DEFAULT 0"},
+    {"ProjectOSM", "Layer", "INT NOT NULL DEFAULT 1200"},
+    {"ProjectOSM", "Opacity", "INT NOT NULL DEFAULT 100"},
 };
 
 bool HasColumn(sqlite3* db, const char* table, const char* column, bool* tableExists)
@@ -264,6 +275,8 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
             ok = ExecText(db, UserGuard(QStringLiteral("main")), error);
         if (ok)
             ok = AddExtraColumns(db, error);
+        if (ok)
+            ok = DsTableStatus::InstallTriggers(db, error);
         sqlite3_close(db);
         if (!ok)
             return false;

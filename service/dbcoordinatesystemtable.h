@@ -1,0 +1,30 @@
+#pragma once
+// The coordinate systems of the database, in reply order, cached under
+// database name + "_DBCoordinateSystemTable" ("1.0") while the server table
+// "CoordinateSystem" reports nothing newer.
+
+#include "service/coordinatesystemrecord.h"
+#include "service/dataretriever.h"
+
+#include <QList>
+
+class DBCoordinateSystemTable : public dataRetriever
+{
+    Q_OBJECT
+public:
+    DBCoordinateSystemTable();
+    ~DBCoordinateSystemTable() override;
+
+    QList<CoordinateSystemRecord> systems;
+
+    // The system with that id, or null.
+    const CoordinateSystemRecord* Find(int coordinateSystemId) const;
+
+public slots:
+    void run() override;
+    void saveToCache() override;
+    QDateTime loadFromCache() override;
+
+private:
+    void getAllFields();
+};

@@ -1,0 +1,117 @@
+#include "service/dbtimeperiod.h"
+
+#include "data/xutility.h"
+#include "service/dataservice2soapproxy.h"
+#include "service/pagedlistfetch.h"
+#include "service/recordstreams.h"
+
+namespace {
+// Less than a period with empty texts and null times takes.
+const int kMinimumRecord = 40;
+}
+
+DBTimePeriod::DBTimePeriod()
+{
+    tables << QStringLiteral("TimePeriod") << QStringLiteral("ProjectTimePeriod");
+}
+
+DBTimePeriod::~DBTimePeriod() = default;
+
+int DBTimePeriod::IndexOfTimePeriod(int timePeriodID) const
+{
+    for (int i = 0; i < timePeriods.size(); ++i) {
+        if (timePeriods.at(i).TimePeriodID == timePeriodID)
+            return i;
+    }
+    return -1;
+}
+
+ZTimePeriod* DBTimePeriod::GetTimePeriod(int timePeriodID)
+{
+    const int index = IndexOfTimePeriod(timePeriodID);
+    return index < 0 ? nullptr : &timePeriods[index];
+}
+
+void DBTimePeriod::run()
+{
+    TakeContext();
+    cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBTimePeriod_")
+               + QString::number(Context().projectID);
+    KeepPreviousOnFailure(std::tie(timePeriods), cacheKey, [this] { getAllFields(); });
+    emit actionEnds(status);
+}
+
+void DBTimePeriod::getAllFields()
+{
+    if (isUpToDate()) {
+        status = Done;
+        return;
+    }
+    timePeriods.clear();
+    RetrieverContext& context = Context();
+    DataService2SoapProxy* client = context.client;
+    int count = 0;
+    bool counted = false;
+    if (!client || !(counted = CountWithTries(
+                       [&](int* result) {
+                           _ns1__GetNumberofTimePeriods request;
+                           request.ProjectID = context.projectID;
+                           context.Fill(request);
+                           _ns1__GetNumberofTimePeriodsResponse response;
+                           const bool ok = client->GetNumberofTimePeriods(&request, response) == SOAP_OK;
+                           *result = response.GetNumberofTimePeriodsResult;
+                           client->destroy();
+                           return ok;
+                       },
+                       &count))
+        || count <= 0) {
+        total = qMax(0, count);
+        status = Failed;
+        if (counted && count == 0)
+            DropPrevious(); // the project has no periods now
+        return;
+    }
+    PagedListFetch fetch;
+    fetch.request = [&](int start, int size, int* taken) {
+        _ns1__GetTimePeriods request;
+        request.startingRecord = start;
+        request.requestedChunkSize = size;
+        request.ProjectID = context.projectID;
+        context.Fill(request);
+        _ns1__GetTimePeriodsResponse response;
+        const bool ok = client->GetTimePeriods(&request, response) == SOAP_OK && response.GetTimePeriodsResult;
+        if (ok) {
+            for (const ns1__TimePeriod* item : response.GetTimePeriodsResult->TimePeriod) {
+                if (!item)
+                    continue;
+                ZTimePeriod period;
+                period.TimePeriodID = item->TimePeriodID;
+                period.Name = QString::fromUtf8(item->Name ? item->Name : "");
+                period.StartValue = item->StartDateTime;
+                period.EndValue = item->EndDateTime;
+                period.Start = XUtility::SecondsToDateTime(period.StartValue / 1000.0);
+                period.End = XUtility::SecondsToDateTime(period.EndValue / 1000.0);
+                timePeriods.append(period);
+                ++*taken;
+            }
+        }
+        client->destroy();
+        return ok;
+    };
+    if (fetch.Run(*this, context, count)) {
+        saveToCache();
+        status = Done;
+    }
+}
+
+void DBTimePeriod::saveToCache()
+{
+    WriteCacheEntry(QStringLiteral("Objects"), QStringLiteral("1.0"),
+                    [this](QDataStream& out) { RecordStreams::WriteList(out, timePeriods); });
+}
+
+QDateTime DBTimePeriod::loadFromCache()
+{
+    return ReadCacheEntry(QStringLiteral("Objects"), 1.0, 1.0,
+                          [this](QDataStream& in) { RecordStreams::ReadList(in, timePeriods, kMinimumRecord); });
+}

@@ -1,0 +1,5 @@
+#include "service/zproject.h"
+
+ZProject::ZProject() = default;
+
+ZProject::~ZProject() = default;
