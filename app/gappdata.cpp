@@ -6,6 +6,7 @@
 #include "data/xhostidentity.h"
 #include "data/xservicecontext.h"
 #include "data/xsettings.h"
+#include "data/xutility.h"
 #include "store/objectstore.h"
 
 #include <QCoreApplication>
@@ -123,12 +124,18 @@ GAppData::GAppData(const StartupValues& startup)
         RetrieverContext context =
             m_previousRetrieverContext ? m_previousRetrieverContext() : RetrieverContext::Defaults();
         context.cacheStore = cacheStore;
+        context.projectID = userData ? userData->projectID : 0;
+        context.tableStatus = m_DBTableStatusList.idToName;
+        if (progressWidget)
+            context.progress = progressWidget;
         return context;
     });
 }
 
 GAppData::~GAppData()
 {
+    // The conversions must not ask lists that go with this state.
+    XUtility::SetCoordinateSystemLookup({}, {});
     RetrieverContext::SetProvider(m_previousRetrieverContext);
     XServiceContext::SetProvider(m_previousServiceContext);
     blinkTimer.stop();
@@ -199,10 +206,4 @@ void GAppData::BuildCursors()
         else
             cursors[i] = new QCursor(pixmap, kCursorImages[i].x, kCursorImages[i].y);
     }
-}
-
-void GAppData::SwitchProject(int databaseID, int projectID)
-{
-    userData->databaseID = databaseID;
-    userData->projectID = projectID;
 }

@@ -8,6 +8,18 @@
 #include "app/reportsetting.h"
 #include "app/sampleobsolete.h"
 #include "data/xservicecontext.h"
+#include "service/dbanalytegroup.h"
+#include "service/dbcoordinatesystemtable.h"
+#include "service/dbgetmappedlist.h"
+#include "service/dbgetmappedlistwithsymbol.h"
+#include "service/dbgridtypetable.h"
+#include "service/dbgwlbytimeperioddata.h"
+#include "service/dbmaptable.h"
+#include "service/dbopenstreetmaptable.h"
+#include "service/dbproject.h"
+#include "service/dbshapefiletable.h"
+#include "service/dbtimeperiod.h"
+#include "service/dbunitconversiontable.h"
 #include "service/retrievercontext.h"
 
 #include <QByteArray>
@@ -27,6 +39,7 @@
 
 class QCursor;
 class QDataStream;
+class RetrieverProgress;
 class QTimerEvent;
 class Mainform;
 class ObjectStore;
@@ -90,17 +103,24 @@ public:
 
     // Replaceable data-service calls. When one is set it answers instead of
     // the service (tests, and callers that have a list at hand). Without
-    // stringValue or timePeriods the document code reads "the service knows
-    // nothing": documents are then refused rather than opened under a wrong
-    // project. Without databases the service's GetDatabases is asked.
+    // stringValue the document code reads "the service knows nothing":
+    // documents are then refused rather than opened under a wrong project.
+    // Without databases the service's GetDatabases is asked.
     struct ServiceCalls
     {
         // A scalar query sent to the service; empty text when it fails.
         std::function<QString(const QString& sql)> stringValue;
         // Database id (decimal text) -> name of the databases a user may use.
         std::function<QMap<QString, QString>(const QString& userName, const QString& password)> databases;
-        // The current project's time periods.
+        // The current project's time periods; without it, those the
+        // project-data initialisation loaded.
         std::function<QList<TimePeriod>()> timePeriods;
+        // A query's rows, each row's nValues columns joined by TAB; without
+        // it, XUtility::GetContent.
+        std::function<QStringList(const QString& sql, int nValues)> content;
+        // Runs instead of the project-data initialisation (document tests
+        // that have no service to load lists from).
+        std::function<void()> projectData;
     };
 
     // The Web Mercator extent, in metres, that clamped view bounds keep to.
@@ -123,6 +143,12 @@ public:
     // The newest global data record this program writes and understands.
     static QString GlobalDataVersion();
 
+    // Loads every list the program looks up while working in the current
+    // database and project, in one fixed sequence under the progress bar.
+    void InitializeProjectData();
+    // Makes the database and project current (signing the user in to another
+    // database when needed) and loads the project data; when the user may not
+    // use the database, nothing changes and a message says so.
     void SwitchProject(int databaseID, int projectID);
 
     // State services.
@@ -145,6 +171,8 @@ public:
 
     // Handles published by the main window and the canvas (not owned).
     Mainform* mainWindow = nullptr;
+    // The main window's progress widget.
+    RetrieverProgress* progressWidget = nullptr;
     vtkCamera* camera = nullptr;
     vtkRenderer* renderer = nullptr;
     vtkRenderer* overlayRenderer = nullptr;
@@ -248,6 +276,82 @@ public:
     QString spareTexts[3];
     QDateTime spareDateTimes[2];
 
+    // Server lookup lists and project tables, filled by InitializeProjectData.
+    // Retrievers in the order the state builds them.
+    DBUnitConversionTable m_DBUnitConversionTable;
+    DBCoordinateSystemTable m_DBCoordinateSystemTable;
+    DBMapTable m_DBMapTable;
+    DBShapefileTable m_DBShapefileTable;
+    DBTimePeriod m_DBTimePeriod;
+    DBProject m_DBProject;
+    DBAnalyteGroup m_DBAnalyteGroup;
+    DBOpenStreetMapTable m_DBOpenStreetMapTable;
+    DBGridTypeTable m_DBGridTypeTable;
+    DBGWLByTimePeriodData m_DBGWLByTimePeriodData;
+    // Server table name -> last-update text: what every cached list is
+    // judged against.
+    DBGetMappedList m_DBTableStatusList;
+    DBGetMappedListWithSymbol m_DBAccessModeListX;
+    DBGetMappedList m_DBHorizontalDatumList;
+    DBGetMappedList m_DBVerticalDatumList;
+    DBGetMappedList m_DBOrganizationList;
+    DBGetMappedList m_DBWellProductionMethodList;
+    DBGetMappedList m_DBReferenceFileTypeList;
+    DBGetMappedList m_DBWellAliasSourceList;
+    DBGetMappedList m_DBSWStationAliasSourceList;
+    DBGetMappedList m_DBAnalysisTypeList;
+    DBGetMappedList m_DBGWBasinList;
+    DBGetMappedList m_DBWellOwnerList;
+    DBGetMappedListWithSymbol m_DBWellStatusList;
+    DBGetMappedList m_DBWellActivityList;
+    DBGetMappedListWithSymbol m_DBWellSiteUseList;
+    DBGetMappedListWithSymbol m_DBWellSiteTypeList;
+    DBGetMappedListWithSymbol m_DBMeasurementFrequencyList;
+    DBGetMappedList m_DBCountyList;
+    DBGetMappedList m_DBQualifierList;
+    DBGetMappedList m_DBQualifierNameList;
+    DBGetMappedList m_DBWQUnitList2;
+    DBGetMappedList m_DBWQStandardList;
+    DBGetMappedList m_DBSoilStandardList;
+    DBGetMappedList m_DBSpeedUnitList;
+    DBGetMappedList m_DBLengthUnitList;
+    DBGetMappedList m_DBVolumeUnitList;
+    DBGetMappedList m_DBFlowUnitList;
+    DBGetMappedList m_DBAnalyteUnitList;
+    DBGetMappedList m_DBAnalyteList;
+    DBGetMappedList m_DBAnalyteIDUnitNameList;
+    DBGetMappedList m_DBAnalyteID_SoilUnitNameList;
+    DBGetMappedList m_DBAnalyteID_AirUnitNameList;
+    DBGetMappedList m_DBAGCYIDList;
+    DBGetMappedList m_DBAGCYXREFIDList;
+    DBGetMappedListWithSymbol m_DBStationTypeList;
+    DBGetMappedListWithSymbol m_DBStationGroupList2;
+    DBGetMappedListWithSymbol m_DBSymbolList1;
+    DBGetMappedList m_DBFlowMeasurementTypeList;
+    DBGetMappedList m_DBXYMethodList;
+    DBGetMappedList m_MeasurementMethodList;
+    DBGetMappedList m_DBManagementZoneList;
+    DBGetMappedList m_DBGeophysicalLogTypeList;
+    // EnviroStor lookups: no key and no cache, fetched at every initialisation.
+    DBGetMappedList m_DBEnviroStorConfirmedList;
+    DBGetMappedList m_DBEnviroStorPotentialList;
+    DBGetMappedList m_DBEnviroStorMediaList;
+
+    // One lookup list of the initialisation: its member, the cache key's
+    // list part, SQL, server tables and use-cache flag.
+    struct LookupList
+    {
+        DBGetMappedList* list;
+        bool symbols;
+        QString key; // empty: no key and no cache store
+        QString sql;
+        QStringList tables;
+        bool useCache;
+    };
+    // Rows 1 to 44 of the initialisation, in loading order, for the current
+    // project.
+    QList<LookupList> LookupLists();
+
 public slots:
     void WellCollectionNameChanged(QString oldName, QString newName);
     void SWStationCollectionNameChanged(QString oldName, QString newName);
@@ -257,6 +361,11 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Configures and runs one lookup list; steps the progress when asked.
+    void RunLookupList(const LookupList& entry, bool step);
+    void StepProgress();
+    QString StringValue(const QString& sql);
+    QStringList Content(const QString& sql, int nValues);
     void OpenCacheStore(bool closeAfterEachCall);
     void BuildCursors();
     bool DisplayToWorld(double displayX, double displayY, double& worldX, double& worldY) const;

@@ -289,7 +289,13 @@ void GAppData::ReadGlobalData(QDataStream& in)
         in >> sampleSymbols;
 
     // The project's time periods decide the current one.
-    const QList<TimePeriod> periods = service.timePeriods ? service.timePeriods() : QList<TimePeriod>();
+    QList<TimePeriod> periods;
+    if (service.timePeriods) {
+        periods = service.timePeriods();
+    } else {
+        for (const ZTimePeriod& period : m_DBTimePeriod.timePeriods)
+            periods.append({period.TimePeriodID, period.Name, period.Start.date(), period.End.date()});
+    }
     const TimePeriod* current = nullptr;
     for (const TimePeriod& period : periods) {
         if (period.id == currentTimePeriodID) {

@@ -1,3 +1,17 @@
 #include "service/retrieverprogress.h"
 
+#include <QCoreApplication>
+
 RetrieverProgress::~RetrieverProgress() = default;
+
+void RetrieverProgress::SetRange(int, int) {}
+
+void RetrieverProgress::SetValue(int) {}
+
+void RetrieverProgress::Step(int) {}
+
+void RetrieverProgress::ProcessEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

@@ -18,4 +18,10 @@ public:
     virtual void SetSecondaryRange(int minimum, int maximum) = 0;
     virtual void SetSecondaryText(const QString& text) = 0;
     virtual void StepSecondary(int steps) = 0;
+    // The main bar, for work of several steps (project initialisation).
+    virtual void SetRange(int minimum, int maximum);
+    virtual void SetValue(int value);
+    virtual void Step(int steps);
+    // Pending events are processed so timers and repaints keep running.
+    virtual void ProcessEvents();
 };

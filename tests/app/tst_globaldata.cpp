@@ -15,6 +15,7 @@ struct FakeService
 {
     QMap<QString, QString> answers; // SQL text -> answer
     QStringList asked;
+    int initialisations = 0;
 
     void Install(GAppData& app)
     {
@@ -22,6 +23,13 @@ struct FakeService
             asked.append(sql);
             return answers.value(sql);
         };
+        app.service.content = [this](const QString& sql, int) {
+            asked.append(sql);
+            return sql.contains(QLatin1String("from [User]"))
+                       ? QStringList{QStringLiteral("7\tDana\tWhitfield\tdemo\tpw\t1")}
+                       : QStringList();
+        };
+        app.service.projectData = [this] { ++initialisations; };
         app.service.timePeriods = []() {
             return QList<GAppData::TimePeriod>{{5, QStringLiteral("Spring"), QDate(2018, 3, 1), QDate(2018, 5, 31)},
                                                {8, QStringLiteral("Fall"), QDate(2019, 9, 1), QDate(2019, 11, 30)}};

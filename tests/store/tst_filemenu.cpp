@@ -143,6 +143,12 @@ void InstallService(GAppData& app)
         return sql.startsWith(QLatin1String("Use Quillmere; select [name] from [database]")) ? QStringLiteral("QMX_Basin")
                                                                                             : QString();
     };
+    // The document's database knows the user; its lists are not this test's.
+    app.service.content = [](const QString& sql, int) {
+        return sql.contains(QLatin1String("from [User]")) ? QStringList{QStringLiteral("7\tDana\tWhitfield\tdemo\tpw\t1")}
+                                                          : QStringList();
+    };
+    app.service.projectData = [] {};
 }
 
 QByteArray FileHash(const QString& path)
