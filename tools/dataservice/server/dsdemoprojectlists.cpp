@@ -271,6 +271,31 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
         }
     }
 
+    // Grid types: a groundwater-level surface of every project, and a
+    // precipitation grid of the first.
+    int gridId = firstId;
+    for (int p = 0; p < projects.size(); ++p) {
+        const Project& project = projects[p];
+        for (int k = 0; k < (p == 0 ? 2 : 1); ++k) {
+            ++gridId;
+            const double cell = k == 0 ? 500.0 : 4000.0;
+            const int columns = int((project.xmax - project.xmin) / cell), rows = int((project.ymax - project.ymin) / cell);
+            if (!Insert(db,
+                        "INSERT INTO GridType (GridTypeID, Name, Description, xllcorner, yllcorner, cellsize, nodata, "
+                        "ncols, nrows, UnitID, UnitMultiplier, CoordinateSystemID, AvailableData, AggregateSum, DataTypeID) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, -9999, ?7, ?8, ?9, 1.0, 1, ?10, ?11, ?12)",
+                        {gridId,
+                         k == 0 ? QStringLiteral("%1 groundwater elevation").arg(project.label)
+                                : QStringLiteral("%1 monthly precipitation").arg(project.label),
+                         k == 0 ? QStringLiteral("Kriged spring groundwater elevation") : QString(), project.xmin,
+                         project.ymin, cell, columns, rows, k == 0 ? 85 : 92, k == 0 ? 1 : 12, k, k == 0 ? 1 : 4},
+                        error)
+                || !Insert(db, "INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (?1, ?2)", {project.id, gridId},
+                           error))
+                return false;
+        }
+    }
+
     // Factors between the units of lengths, volumes and flows.
     struct Factor { int from, to; double factor; };
     const Factor factors[] = {

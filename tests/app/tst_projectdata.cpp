@@ -1,0 +1,631 @@
+// Project data initialisation against the local data service, started on a
+// free loopback port with a temporary demo database: every list loads cold,
+// a warm start asks the service only for what is never cached, a change of
+// a server table refetches exactly the lists on it, a failed fetch keeps the
+// previous entries, and switching project or database (also by opening a
+// document) replaces every project-bound list. The lookup-list retrievers'
+// own edge cases run against the same service with SQL of their own.
+#include "app/gappdata.h"
+#include "app/userdata.h"
+#include "data/xservicecontext.h"
+#include "data/xutility.h"
+#include "qmxtest.h"
+#include "service/dataservice2soapproxy.h"
+#include "service/dbgetlist.h"
+#include "service/dbgetmappedlist.h"
+#include "service/dbgetmappedlistwithsymbol.h"
+#include "service/dbgetsimplemappedlist.h"
+#include "store/objectstore.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+QString ServerProgram()
+{
+    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
+}
+
+template <class Request>
+QString SqlOf(Request*)
+{
+    return QString();
+}
+QString SqlOf(_ns1__GetMappedList2GZip* q)
+{
+    return QString::fromUtf8(q->sql ? q->sql : "");
+}
+QString SqlOf(_ns1__GetMappedListwithSymbolGZip* q)
+{
+    return QString::fromUtf8(q->sql ? q->sql : "");
+}
+
+// The real client, counting every request it sends by operation, keeping the
+// SQL of the list requests, and failing the requests a test names.
+class CountingClient : public DataService2SoapProxy
+{
+public:
+    using DataService2SoapProxy::DataService2SoapProxy;
+    QMap<QString, int> counts;
+    QStringList listSql;
+    QSet<QString> failOperations;
+    QString failSql; // list requests whose SQL contains it fail
+
+    void Reset()
+    {
+        counts.clear();
+        listSql.clear();
+    }
+    int Total() const
+    {
+        int n = 0;
+        for (int c : counts)
+            n += c;
+        return n;
+    }
+
+#define QMX_COUNT_OPERATION(Op)                                                                      \
+    int Op(const char* e, const char* a, _ns1__##Op* q, _ns1__##Op##Response& r) override         \
+    {                                                                                                \
+        ++counts[QStringLiteral(#Op)];                                                               \
+        const QString sql = SqlOf(q);                                                                \
+        if (!sql.isEmpty())                                                                          \
+            listSql << sql;                                                                          \
+        if (failOperations.contains(QStringLiteral(#Op))                                             \
+            || (!failSql.isEmpty() && sql.contains(failSql)))                                        \
+            return SOAP_EOF;                                                                         \
+        return DataService2SoapProxy::Op(e, a, q, r);                                                \
+    }
+    QMX_DATASERVICE2_OPERATIONS(QMX_COUNT_OPERATION)
+#undef QMX_COUNT_OPERATION
+};
+
+bool Exec(const QString& file, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
+    if (ok)
+        sqlite3_busy_timeout(db, 10000);
+    char* message = nullptr;
+    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (message)
+        qWarning("%s", message);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+// The operations the Parts fetch at every initialisation, cache or not.
+const QSet<QString>& AlwaysAsked()
+{
+    static const QSet<QString> operations = {
+        QStringLiteral("GetMappedList2GZip"), // the table-status list, rows 20, 24, 42-44
+        QStringLiteral("getContent"), QStringLiteral("getContentClearCode"), // unit conversions, grid types
+        QStringLiteral("GetGeocodingAccountData"), QStringLiteral("GetNumberOfProjects"), QStringLiteral("GetProjects"),
+        QStringLiteral("GetNumberofAerialPhotos"), QStringLiteral("getAerialPhotos2"),
+        QStringLiteral("GetNumberofGWLByTimePeriodRecords"), QStringLiteral("GetGWLByTimePeriodRecords"),
+        QStringLiteral("StoreRunTimeLogEx"), QStringLiteral("StoreRunTimeLog")};
+    return operations;
+}
+} // namespace
+
+class TestProjectData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void coldLoadsEveryList();
+    void warmAsksOnlyWhatIsNeverCached();
+    void tableChangeRefetchesItsListsOnly();
+    void failedFetchKeepsPreviousEntries();
+    void switchProjectReplacesProjectLists();
+    void switchDatabase();
+    void refusedDatabaseChangesNothing();
+    void documentOpenLoadsItsProject();
+    void mappedListEdgeCases_data();
+    void mappedListEdgeCases();
+    void symbolEntriesStayParallel();
+    void plainAndPagedLists();
+
+private:
+    // Waits until the clock has passed the second of the last cache writes,
+    // so a server change made now is newer than every cached entry.
+    void NextSecond();
+    void InitializeCounted();
+    QString ServiceFile() const { return m_dir.filePath(QStringLiteral("service.db")); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    QByteArray m_endpoint;
+    std::unique_ptr<CountingClient> m_client;
+    std::unique_ptr<GAppData> m_app;
+    XServiceContext::Provider m_previous;
+};
+
+void TestProjectData::initTestCase()
+{
+    if (!QFileInfo::exists(ServerProgram()))
+        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
+    m_server.reset(new qmxtest::ServerProcess(
+        ServerProgram(), {QStringLiteral("--db"), ServiceFile(), QStringLiteral("--files"),
+                          m_dir.filePath(QStringLiteral("files")), QStringLiteral("--init-demo"),
+                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")}));
+    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
+    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
+    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
+    m_client.reset(new CountingClient(m_endpoint.constData()));
+    CountingClient* client = m_client.get();
+    m_previous = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = client;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    RetrieverContext::SetProvider([] {
+        RetrieverContext context = RetrieverContext::Defaults();
+        context.wait = [](qint64) {};
+        return context;
+    });
+    m_app.reset(new GAppData);
+    UserData* user = m_app->userData;
+    user->userID = 2;
+    user->userName = QStringLiteral("demo");
+    user->password = QStringLiteral("quillmere-demo");
+    user->databaseID = 1;
+    user->projectID = 1;
+    m_app->databaseName = "Quillmere";
+}
+
+void TestProjectData::cleanupTestCase()
+{
+    m_app.reset();
+    RetrieverContext::SetProvider(nullptr);
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
+    m_server.reset();
+}
+
+void TestProjectData::NextSecond()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > now, 5000);
+}
+
+void TestProjectData::InitializeCounted()
+{
+    m_client->Reset();
+    m_app->InitializeProjectData();
+}
+
+void TestProjectData::coldLoadsEveryList()
+{
+    InitializeCounted();
+    GAppData& app = *m_app;
+    QVERIFY(app.m_DBTableStatusList.idToName.contains(QStringLiteral("Organization")));
+    for (const GAppData::LookupList& entry : app.LookupLists()) {
+        QVERIFY2(entry.list->status == 5, qPrintable(entry.key + entry.sql));
+        QVERIFY2(!entry.list->names.isEmpty(), qPrintable(entry.key + entry.sql));
+        QCOMPARE(entry.list->ids.size(), entry.list->names.size());
+        if (entry.symbols) {
+            auto* symbols = static_cast<DBGetMappedListWithSymbol*>(entry.list);
+            QCOMPARE(symbols->symbols.size(), symbols->names.size());
+            for (const QImage& image : symbols->symbols)
+                QVERIFY(!image.isNull());
+            // A fetched symbol list answers the unknown id.
+            QCOMPARE(symbols->idToName.value(QStringLiteral("-1")), QStringLiteral("Unknown"));
+            QVERIFY(!symbols->ids.contains(QStringLiteral("-1")));
+        }
+    }
+    // Reply order is the SQL's order.
+    QStringList datums = app.m_DBHorizontalDatumList.names;
+    QCOMPARE(datums, (QStringList{"NAR-C", "NAS-C", "WGE"}));
+    QCOMPARE(app.m_DBCountyList.names.first(), QStringLiteral("Colusa, CA"));
+    QCOMPARE(app.m_DBGeophysicalLogTypeList.names.first(), QStringLiteral("Gamma ray [API]"));
+    // The measurement methods end with "All".
+    QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
+    QCOMPARE(app.m_MeasurementMethodList.ids.last(), QStringLiteral("0"));
+    QCOMPARE(app.m_MeasurementMethodList.nameToId.value(QStringLiteral("All")), QStringLiteral("0"));
+    QCOMPARE(app.m_DBEnviroStorMediaList.idToName.value(QStringLiteral("GW")), QStringLiteral("Groundwater"));
+
+    QCOMPARE(app.m_DBCoordinateSystemTable.status, 5);
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 6);
+    QCOMPARE(app.m_DBProject.status, 5);
+    QCOMPARE(app.m_DBProject.Projects.size(), 2);
+    const ZProject* salinas = app.m_DBProject.GetProject(2);
+    QVERIFY(salinas);
+    QCOMPARE(salinas->Name, QStringLiteral("Salinas Valley Basin"));
+    QVERIFY(salinas->xmin < salinas->xmax && salinas->xmin < -1.3e7 && salinas->xmin > -1.4e7);
+    QCOMPARE(salinas->XMin2, salinas->xmin);
+    QVERIFY(!app.m_DBProject.GetProject(99));
+
+    QCOMPARE(app.m_DBTimePeriod.status, 5);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 2020"));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Start, QDateTime(QDate(2020, 3, 1), QTime(0, 0)));
+    QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
+    QCOMPARE(app.m_DBGWLByTimePeriodData.status, 5);
+
+    QCOMPARE(app.m_DBShapefileTable.status, 5);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
+    const ShapefileData& boundary = app.m_DBShapefileTable.shapefiles.first();
+    QCOMPARE(boundary.Name, QStringLiteral("Sacramento Valley boundary"));
+    QCOMPARE(boundary.Path, QStringLiteral("shapefiles/shape_1.shp"));
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("files/") + boundary.Path)));
+    QCOMPARE(boundary.Red, 255);
+    QCOMPARE(boundary.Green, 0);
+    QCOMPARE(boundary.FileDateTime, QDateTime(QDate(2022, 11, 10), QTime(8, 30, 15, 250)));
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.at(1).Green, 255);
+
+    QCOMPARE(app.m_DBOpenStreetMapTable.status, 5);
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("OpenStreetMap"));
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().DefaultOn, 1);
+
+    // The second photo lies in the system with a false easting and northing.
+    QCOMPARE(app.m_DBMapTable.status, 5);
+    QCOMPARE(app.m_DBMapTable.photos.size(), 2);
+    const AerialPhotoData& offset = app.m_DBMapTable.photos.at(1);
+    QCOMPARE(offset.CoordinateSystemId, 4);
+    QVERIFY(offset.XLL > 560000 && offset.XLL < 660000);
+    QVERIFY(offset.YLL > 4230000 && offset.YLL < 4420000);
+    QCOMPARE(offset.Path, QStringLiteral("aerials/county/") + offset.Filename);
+    QVERIFY(!offset.firstTileOfLevel.isEmpty());
+
+    QCOMPARE(app.m_DBGridTypeTable.status, 5);
+    QCOMPARE(app.m_DBGridTypeTable.names.size(), 2);
+    QCOMPARE(app.m_DBGridTypeTable.names.first(), QStringLiteral("Sacramento Valley groundwater elevation"));
+    const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(1);
+    QVERIFY(rain.Description.isEmpty());
+    QCOMPARE(rain.cellsize, 4000.0); // the columns after an empty one keep their places
+    QCOMPARE(rain.unitid, 92);
+    QCOMPARE(app.m_DBGridTypeTable.dataTypeNames.value(QStringLiteral("4")), QStringLiteral("Precipitation"));
+
+    QCOMPARE(app.m_DBAnalyteGroup.status, 5);
+    QCOMPARE(app.m_DBAnalyteGroup.names.size(), 5);
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(85, 86), 0.3048);
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(30, 31), 1233.48184);
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(97, 85), 3.0);
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(85, 97), -1.0); // no inverse lookup
+}
+
+void TestProjectData::warmAsksOnlyWhatIsNeverCached()
+{
+    GAppData& app = *m_app;
+    const QStringList organizations = app.m_DBOrganizationList.names;
+    const QStringList statuses = app.m_DBWellStatusList.names;
+    const int groups = app.m_DBAnalyteGroup.names.size();
+    InitializeCounted();
+    // Only the table-status list and the lists the initialisation always
+    // fetches (units of rows 20 and 24, the three EnviroStor lists).
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedList2GZip")), 6);
+    QCOMPARE(m_client->listSql.first(), QStringLiteral("SELECT TableName, LastUpdate from TableStatus"));
+    for (auto it = m_client->counts.constBegin(); it != m_client->counts.constEnd(); ++it)
+        QVERIFY2(AlwaysAsked().contains(it.key()), qPrintable(it.key()));
+    // The analyte groups' and base maps' counts go as SQL: not asked either.
+    QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 3);
+
+    for (const GAppData::LookupList& entry : app.LookupLists())
+        QVERIFY2(entry.list->status == 5, qPrintable(entry.key));
+    QCOMPARE(app.m_DBOrganizationList.names, organizations);
+    QCOMPARE(app.m_DBWellStatusList.names, statuses);
+    QCOMPARE(app.m_DBWellStatusList.symbols.size(), statuses.size());
+    // Read from the cache, a symbol list does not hold the unknown id.
+    QVERIFY(!app.m_DBWellStatusList.idToName.contains(QStringLiteral("-1")));
+    QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
+    QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
+    QCOMPARE(app.m_DBAnalyteGroup.names.size(), groups);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 6);
+}
+
+void TestProjectData::tableChangeRefetchesItsListsOnly()
+{
+    NextSecond();
+    QVERIFY(Exec(ServiceFile(), "UPDATE Organization SET Name = 'Quillmere Water Agency (QWA)' WHERE OrganizationID = 1; "
+                                "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (1, 3);"));
+    InitializeCounted();
+    GAppData& app = *m_app;
+    // The two lists on Organization, besides the six always fetched.
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedList2GZip")), 8);
+    QVERIFY(m_client->listSql.contains(app.LookupLists().at(3).sql));
+    QVERIFY(m_client->listSql.contains(app.LookupLists().at(10).sql));
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedListwithSymbolGZip")), 0);
+    QVERIFY(app.m_DBOrganizationList.names.contains(QStringLiteral("Quillmere Water Agency (QWA)")));
+    // ProjectShapefile changed: the shapefile list, and nothing of the others.
+    QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 1);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 3);
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetTimePeriods")), 0);
+    QCOMPARE(m_client->counts.value(QStringLiteral("getCoordinateSystems")), 0);
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetBaseMapRecords")), 0);
+}
+
+void TestProjectData::failedFetchKeepsPreviousEntries()
+{
+    GAppData& app = *m_app;
+    const QStringList organizations = app.m_DBOrganizationList.names;
+    const QStringList lengths = app.m_DBLengthUnitList.names;
+    const int photos = app.m_DBMapTable.photos.size();
+    NextSecond();
+    QVERIFY(Exec(ServiceFile(), "UPDATE Organization SET Name = 'Private well owner' WHERE OrganizationID = 6"));
+    m_client->failSql = QStringLiteral("Organization");
+    m_client->failOperations = {QStringLiteral("getAerialPhotos2")};
+    const QString lengthSql = app.LookupLists().at(23).sql;
+    InitializeCounted();
+    m_client->failSql.clear();
+    m_client->failOperations.clear();
+
+    QCOMPARE(app.m_DBOrganizationList.status, 4);
+    QCOMPARE(app.m_DBOrganizationList.names, organizations);
+    QCOMPARE(app.m_DBOrganizationList.nameToId.value(organizations.first()), app.m_DBOrganizationList.ids.first());
+    QCOMPARE(app.m_DBWellOwnerList.status, 4);
+    QVERIFY(!app.m_DBWellOwnerList.names.isEmpty());
+    QCOMPARE(app.m_DBMapTable.status, 4);
+    QCOMPARE(app.m_DBMapTable.photos.size(), photos);
+    QCOMPARE(m_client->counts.value(QStringLiteral("getAerialPhotos2")), 3);
+    // The rest of the initialisation went on.
+    QCOMPARE(app.m_DBLengthUnitList.status, 5);
+    QCOMPARE(app.m_DBLengthUnitList.names, lengths);
+    QVERIFY(m_client->listSql.contains(lengthSql));
+    QCOMPARE(app.m_DBAnalyteGroup.status, 5);
+    QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
+
+    // Once the service answers again, the change arrives.
+    InitializeCounted();
+    QCOMPARE(app.m_DBOrganizationList.status, 5);
+    QVERIFY(app.m_DBOrganizationList.names.contains(QStringLiteral("Private well owner")));
+}
+
+void TestProjectData::switchProjectReplacesProjectLists()
+{
+    GAppData& app = *m_app;
+    const QStringList aliasSources = app.m_DBWellAliasSourceList.names;
+    const QStringList organizations = app.m_DBOrganizationList.names;
+    m_client->Reset();
+    app.SwitchProject(1, 2);
+    QCOMPARE(app.userData->projectID, 2);
+    QCOMPARE(app.userData->databaseID, 1);
+    QVERIFY(m_client->Total() > 0);
+    QCOMPARE(app.m_DBWellAliasSourceList.status, 5);
+    QCOMPARE(app.m_DBWellAliasSourceList.names, (QStringList{"Agency ID", "CASGEM ID", "State well number"}));
+    QVERIFY(app.m_DBWellAliasSourceList.names != aliasSources);
+    QCOMPARE(app.m_DBWellAliasSourceList.cacheKey, QStringLiteral("Quillmere_m_DBWellAliasSourceList_2"));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
+    for (const ZTimePeriod& period : app.m_DBTimePeriod.timePeriods)
+        QVERIFY2(period.Name.contains(QLatin1String("season")), qPrintable(period.Name));
+    QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
+    for (const GWLByTimePeriodRecord& level : app.m_DBGWLByTimePeriodData.records)
+        QCOMPARE(level.TimePeriodID, app.currentTimePeriodID);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 1);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.first().Name, QStringLiteral("Salinas Valley boundary"));
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 3);
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("USGS Hydrography"));
+    QCOMPARE(app.m_DBMapTable.photos.size(), 1);
+    QVERIFY(app.m_DBMapTable.photos.first().Name.startsWith(QLatin1String("Salinas")));
+    QCOMPARE(app.m_DBGridTypeTable.names, (QStringList{"Salinas Valley groundwater elevation"}));
+    // Database-wide lists stay what they were.
+    QCOMPARE(app.m_DBOrganizationList.names, organizations);
+
+    // Back to the first project: its lists again, from the cache.
+    m_client->Reset();
+    app.SwitchProject(1, 1);
+    QCOMPARE(app.m_DBWellAliasSourceList.names, aliasSources);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 3);
+    QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 0);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 2020"));
+}
+
+void TestProjectData::switchDatabase()
+{
+    GAppData& app = *m_app;
+    m_client->Reset();
+    app.SwitchProject(2, 1);
+    QCOMPARE(app.databaseName, QByteArray("SierraFoothills"));
+    QCOMPARE(app.userData->databaseID, 2);
+    QCOMPARE(app.userData->userID, 1); // the same person is user 1 there
+    QCOMPARE(app.userData->fullName, QStringLiteral("Dana Whitfield"));
+    QCOMPARE(app.userData->roleIDs, QList<int>{2});
+    QCOMPARE(app.m_DBOrganizationList.cacheKey, QStringLiteral("SierraFoothills_m_DBOrganizationList"));
+    // Nothing cached under the other database is used.
+    QVERIFY(m_client->counts.value(QStringLiteral("GetMappedListwithSymbolGZip")) >= 8);
+    QCOMPARE(app.m_DBProject.Projects.size(), 1);
+    QCOMPARE(app.m_DBProject.Projects.first().Name, QStringLiteral("Yuba River Foothills"));
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
+    QVERIFY(app.m_DBShapefileTable.shapefiles.first().Name.startsWith(QLatin1String("Yuba River")));
+    QVERIFY(app.m_DBMapTable.photos.first().Name.startsWith(QLatin1String("Yuba River")));
+    QVERIFY(!app.m_DBOrganizationList.names.contains(QStringLiteral("Quillmere Water Agency (QWA)")));
+    QVERIFY(!app.m_DBOrganizationList.names.contains(QStringLiteral("Private well owner")));
+    for (const GAppData::LookupList& entry : app.LookupLists())
+        QVERIFY2(entry.list->status == 5, qPrintable(entry.key));
+
+    app.SwitchProject(1, 1);
+    QCOMPARE(app.databaseName, QByteArray("Quillmere"));
+    QCOMPARE(app.userData->userID, 2);
+    QVERIFY(app.m_DBOrganizationList.names.contains(QStringLiteral("Quillmere Water Agency (QWA)")));
+}
+
+void TestProjectData::refusedDatabaseChangesNothing()
+{
+    GAppData& app = *m_app;
+    qmxtest::MessageCapture messages;
+    const QStringList organizations = app.m_DBOrganizationList.names;
+    m_client->Reset();
+    app.SwitchProject(3, 1); // geotracker3 has no users
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("The user may not access the selected database. \n\n")});
+    QCOMPARE(app.userData->databaseID, 1);
+    QCOMPARE(app.userData->userID, 2);
+    QCOMPARE(app.databaseName, QByteArray("Quillmere"));
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedList2GZip")), 0);
+    QCOMPARE(app.m_DBOrganizationList.names, organizations);
+}
+
+void TestProjectData::documentOpenLoadsItsProject()
+{
+    GAppData& app = *m_app;
+    app.userData->projectID = 2;
+    QByteArray record;
+    {
+        QDataStream out(&record, QIODevice::WriteOnly);
+        out.setVersion(12);
+        app.WriteGlobalData(out);
+    }
+    app.userData->projectID = 1;
+    app.service.stringValue = [](const QString& sql) { return XUtility::GetStringValue(sql); };
+    m_client->Reset();
+    QDataStream in(record);
+    in.setVersion(12);
+    app.ReadGlobalData(in);
+    app.service.stringValue = nullptr;
+    QVERIFY(app.documentAccessGranted);
+    QCOMPARE(app.userData->projectID, 2);
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedList2GZip")), 6);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.first().Name, QStringLiteral("Salinas Valley boundary"));
+    QCOMPARE(app.m_DBWellAliasSourceList.cacheKey, QStringLiteral("Quillmere_m_DBWellAliasSourceList_2"));
+    QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
+}
+
+void TestProjectData::mappedListEdgeCases_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("sameName");
+    QTest::addColumn<QString>("itsId");
+    QTest::newRow("no rows") << QStringLiteral("select OrganizationID, Name from Organization where OrganizationID < 0")
+                             << QStringList() << QStringList() << QString() << QString();
+    // Two rows with one name: both listed, the later id in the map.
+    QTest::newRow("repeated name")
+        << QStringLiteral("select WellAliasSourceID, 'Same name' from WellAliasSource where WellAliasSourceID < 3 "
+                          "order by WellAliasSourceID")
+        << QStringList{"Same name", "Same name"} << QStringList{"1", "2"} << QStringLiteral("Same name")
+        << QStringLiteral("2");
+    QTest::newRow("trimmed") << QStringLiteral("select StateID, '  ' + Abbreviation + ' ' from State where StateID = 1")
+                             << QStringList{"CA"} << QStringList{"1"} << QStringLiteral("CA") << QStringLiteral("1");
+}
+
+void TestProjectData::mappedListEdgeCases()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, ids);
+    QFETCH(QString, sameName);
+    QFETCH(QString, itsId);
+    ObjectStore cache(m_dir.filePath(QStringLiteral("edge-cache")));
+    DBGetMappedList list;
+    list.sql = sql;
+    list.cache = &cache;
+    list.cacheKey = QStringLiteral("Quillmere_edge_") + QString::fromLatin1(QTest::currentDataTag());
+    list.tables << QStringLiteral("Organization");
+    QSignalSpy ends(&list, &dataRetriever::actionEnds);
+    list.run(true);
+    QCOMPARE(list.status, 5);
+    QCOMPARE(ends.count(), 1);
+    QCOMPARE(list.names, names);
+    QCOMPARE(list.ids, ids);
+    if (!sameName.isEmpty())
+        QCOMPARE(list.nameToId.value(sameName), itsId);
+    // Written to the cache, empty or not, and read back the same.
+    m_client->Reset();
+    DBGetMappedList again;
+    again.sql = sql;
+    again.cache = &cache;
+    again.cacheKey = list.cacheKey;
+    again.tables = list.tables;
+    again.run(true);
+    QCOMPARE(again.status, 5);
+    QCOMPARE(m_client->Total(), 0);
+    QCOMPARE(again.names, names);
+    QCOMPARE(again.idToName, list.idToName);
+}
+
+void TestProjectData::symbolEntriesStayParallel()
+{
+    // The third column names a picture, a file that is no picture, and a
+    // missing file: every entry keeps its place.
+    DBGetMappedListWithSymbol list;
+    list.sql = QStringLiteral("select StateID, Name, case StateID when 1 then 'symbols/well_active.bmp' when 2 then "
+                              "'shapefiles/shape_1.prj' else 'symbols/none.bmp' end from State order by StateID");
+    list.run();
+    QCOMPARE(list.status, 5);
+    QCOMPARE(list.names, (QStringList{"California", "Nevada", "Oregon"}));
+    QCOMPARE(list.symbols.size(), 3);
+    QVERIFY(!list.symbols.at(0).isNull());
+    QCOMPARE(list.symbols.at(0).size(), QSize(16, 16));
+    QVERIFY(list.symbols.at(1).isNull());
+    QVERIFY(list.symbols.at(2).isNull());
+
+    // A symbol list's cached entry of the older format is fetched again.
+    ObjectStore cache(m_dir.filePath(QStringLiteral("symbol-cache")));
+    list.cache = &cache;
+    list.cacheKey = QStringLiteral("Quillmere_symbols");
+    list.tables << QStringLiteral("State");
+    list.saveToCache();
+    QByteArray blob;
+    {
+        QDataStream out(&blob, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << QStringLiteral("1.0") << QDateTime::currentDateTime() << list.names << list.ids;
+    }
+    QVERIFY(cache.WriteBlob(list.cacheKey, blob, QStringLiteral("Objects")));
+    m_client->Reset();
+    list.run();
+    QCOMPARE(list.status, 5);
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedListwithSymbolGZip")), 1);
+    QCOMPARE(list.symbols.size(), 3);
+    m_client->Reset();
+    list.run();
+    QCOMPARE(m_client->Total(), 0);
+    QCOMPARE(list.symbols.size(), 3);
+    QVERIFY(!list.symbols.at(0).isNull());
+}
+
+void TestProjectData::plainAndPagedLists()
+{
+    DBGetList values;
+    values.sql1 = QStringLiteral("select Name from County where StateID = 1 order by Name");
+    values.sql2 = QStringLiteral("select count(*) from County where StateID = 1");
+    values.run();
+    QCOMPARE(values.status, 5);
+    QCOMPARE(values.result.size(), 8);
+    QCOMPARE(values.result.first(), QStringLiteral("Colusa"));
+
+    m_client->Reset();
+    DBGetList none;
+    none.sql1 = QStringLiteral("select Name from County where StateID = 99");
+    none.sql2 = QStringLiteral("Select 1");
+    none.run();
+    QCOMPARE(none.status, 5);
+    QVERIFY(none.result.isEmpty());
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetList")), 1);
+
+    // The second text limits the page.
+    DBGetSimpleMappedList page;
+    page.sql1 = QStringLiteral("select CountyID, Name from County order by CountyID");
+    page.sql2 = QStringLiteral("SELECT 3");
+    page.run();
+    QCOMPARE(page.status, 5);
+    QCOMPARE(page.names, (QStringList{"Yolo", "Colusa", "Sacramento"}));
+    QCOMPARE(page.ids, (QStringList{"1", "2", "3"}));
+
+    // A refused statement is a failure after three tries, not an empty list.
+    m_client->Reset();
+    DBGetList broken;
+    broken.sql1 = QStringLiteral("select Name from NoSuchTable");
+    broken.sql2 = QStringLiteral("Select 1");
+    broken.run();
+    QCOMPARE(broken.status, 4);
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetList")), 3);
+}
+
+QMX_TEST_MAIN_CORE(TestProjectData)
+#include "tst_projectdata.moc"
