@@ -1,0 +1,148 @@
+// Project data initialisation against the local data service, in one run:
+// cold (an empty cache: every list, table and symbol picture asked for and
+// cached) and warm (a cache whose server tables have not changed: the
+// table-status list, the lists that are never cached, and the rest read from
+// the cache). The ratio printed is cold time / warm time.
+#include "qmxbench.h"
+
+#include "app/gappdata.h"
+#include "app/userdata.h"
+#include "data/xservicecontext.h"
+#include "service/dataservice2soapproxy.h"
+#include "store/objectstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+struct Service
+{
+    QTemporaryDir dir;
+    QProcess process;
+    QByteArray endpoint;
+    std::unique_ptr<DataService2SoapProxy> client;
+    std::unique_ptr<GAppData> app;
+    bool ok = false;
+
+    Service()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QDir(dir.path()).mkpath("files");
+        process.start(QCoreApplication::applicationDirPath() + "/quillmere-dataservice",
+                      {"--db", dir.filePath("service.db"), "--files", dir.filePath("files"), "--init-demo",
+                       "--listen", QString("127.0.0.1:%1").arg(port)});
+        if (!process.waitForStarted(10000))
+            return;
+        for (int i = 0; i < 600 && !ok; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            ok = socket.waitForConnected(200);
+            if (!ok)
+                QThread::msleep(50);
+        }
+        endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
+        client = std::make_unique<DataService2SoapProxy>(endpoint.constData());
+        DataService2SoapProxy* c = client.get();
+        XServiceContext::SetProvider([c] {
+            XServiceContext context = XServiceContext::Defaults();
+            context.client = c;
+            return context;
+        });
+        // As the shipped version file says: the store stays open.
+        GAppData::StartupValues startup;
+        startup.closeStoreAfterEachCall = false;
+        app = std::make_unique<GAppData>(startup);
+        app->userData->userID = 2;
+        app->userData->userName = QStringLiteral("demo");
+        app->userData->password = QStringLiteral("quillmere-demo");
+        app->userData->databaseID = 1;
+        app->userData->projectID = 1;
+        app->databaseName = "Quillmere";
+    }
+    ~Service()
+    {
+        app.reset();
+        XServiceContext::SetProvider(nullptr);
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    // Every cached list is gone, as on a first start.
+    void EmptyCache()
+    {
+        for (const QString& table : {QStringLiteral("Objects"), dataRetriever::OwnerTable()}) {
+            app->cacheStore->DropTable(table);
+        }
+        app->cacheStore->CreateTable(QStringLiteral("Objects"));
+    }
+    bool Loaded() const
+    {
+        return app->m_DBTableStatusList.status == 5 && app->m_DBOrganizationList.status == 5
+               && app->m_DBWellStatusList.status == 5 && app->m_DBTimePeriod.status == 5
+               && app->m_DBShapefileTable.status == 5 && !app->m_DBCountyList.names.isEmpty();
+    }
+};
+
+Service* g_service = nullptr;
+
+void BM_ProjectDataCold(benchmark::State& state)
+{
+    if (!g_service || !g_service->ok) {
+        state.SkipWithError("quillmere-dataservice did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_service->EmptyCache();
+        state.ResumeTiming();
+        g_service->app->InitializeProjectData();
+        if (!g_service->Loaded())
+            state.SkipWithError("cold initialisation failed");
+    }
+}
+
+void BM_ProjectDataWarm(benchmark::State& state)
+{
+    if (!g_service || !g_service->ok) {
+        state.SkipWithError("quillmere-dataservice did not start");
+        return;
+    }
+    g_service->app->InitializeProjectData();
+    for (auto _ : state) {
+        g_service->app->InitializeProjectData();
+        if (!g_service->Loaded())
+            state.SkipWithError("warm initialisation failed");
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ProjectDataCold)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ProjectDataWarm)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+static const bool qmx_bench_pair_projectdata =
+    qmxbench::ComparePair("BM_ProjectDataWarm/iterations:20/real_time", "BM_ProjectDataCold/iterations:5/real_time");
+
+int main(int argc, char** argv)
+{
+    // The settings and the cache go to a folder of this run, never the
+    // developer's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    QCoreApplication app(argc, argv);
+    Service service;
+    g_service = &service;
+    const int rc = qmxbench::Main(argc, argv);
+    g_service = nullptr;
+    return rc;
+}
