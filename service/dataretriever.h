@@ -14,6 +14,7 @@
 // missing, so records fetched under one user's rights never reach another
 // user of the same computer.
 
+#include "service/recordstreams.h"
 #include "service/retrievercontext.h"
 
 #include <QDataStream>
@@ -78,6 +79,22 @@ protected:
     // another user's records are not read at all).
     QDateTime ReadCacheEntry(const QString& table, double lowest, double newest,
                              const std::function<void(QDataStream&)>& readRecords);
+    // The entry of a retriever whose records are one list in table "Objects":
+    // written in format, read when its format is exactly that number.
+    template <typename Record>
+    void SaveListEntry(const QString& format, const QList<Record>& list)
+    {
+        WriteCacheEntry(QStringLiteral("Objects"), format,
+                        [&list](QDataStream& out) { RecordStreams::WriteList(out, list); });
+    }
+    template <typename Record>
+    QDateTime LoadListEntry(double format, QList<Record>& list, int minimumRecordBytes)
+    {
+        return ReadCacheEntry(QStringLiteral("Objects"), format, format, [&](QDataStream& in) {
+            RecordStreams::ReadList(in, list, minimumRecordBytes);
+        });
+    }
+
     // Steps shared by the freshness rules once the server time is known: the
     // row's write time in table, then the blob's own time through
     // loadFromCache(); both must be at or after serverTime.

@@ -95,12 +95,10 @@ void DBCoordinateSystemTable::getAllFields()
 
 void DBCoordinateSystemTable::saveToCache()
 {
-    WriteCacheEntry(QStringLiteral("Objects"), QStringLiteral("1.0"),
-                    [this](QDataStream& out) { RecordStreams::WriteList(out, systems); });
+    SaveListEntry(QStringLiteral("1.0"), systems);
 }
 
 QDateTime DBCoordinateSystemTable::loadFromCache()
 {
-    return ReadCacheEntry(QStringLiteral("Objects"), 1.0, 1.0,
-                          [this](QDataStream& in) { RecordStreams::ReadList(in, systems, kMinimumRecord); });
+    return LoadListEntry(1.0, systems, kMinimumRecord);
 }

@@ -93,12 +93,10 @@ void DBOpenStreetMapTable::getAllFields()
 
 void DBOpenStreetMapTable::saveToCache()
 {
-    WriteCacheEntry(QStringLiteral("Objects"), QStringLiteral("1.1"),
-                    [this](QDataStream& out) { RecordStreams::WriteList(out, BaseMaps); });
+    SaveListEntry(QStringLiteral("1.1"), BaseMaps);
 }
 
 QDateTime DBOpenStreetMapTable::loadFromCache()
 {
-    return ReadCacheEntry(QStringLiteral("Objects"), 1.1, 1.1,
-                          [this](QDataStream& in) { RecordStreams::ReadList(in, BaseMaps, kMinimumRecord); });
+    return LoadListEntry(1.1, BaseMaps, kMinimumRecord);
 }

@@ -119,12 +119,10 @@ void DBShapefileTable::getAllFields()
 
 void DBShapefileTable::saveToCache()
 {
-    WriteCacheEntry(QStringLiteral("Objects"), QStringLiteral("1.0"),
-                    [this](QDataStream& out) { RecordStreams::WriteList(out, shapefiles); });
+    SaveListEntry(QStringLiteral("1.0"), shapefiles);
 }
 
 QDateTime DBShapefileTable::loadFromCache()
 {
-    return ReadCacheEntry(QStringLiteral("Objects"), 1.0, 1.0,
-                          [this](QDataStream& in) { RecordStreams::ReadList(in, shapefiles, kMinimumRecord); });
+    return LoadListEntry(1.0, shapefiles, kMinimumRecord);
 }

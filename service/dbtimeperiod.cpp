@@ -106,12 +106,10 @@ void DBTimePeriod::getAllFields()
 
 void DBTimePeriod::saveToCache()
 {
-    WriteCacheEntry(QStringLiteral("Objects"), QStringLiteral("1.0"),
-                    [this](QDataStream& out) { RecordStreams::WriteList(out, timePeriods); });
+    SaveListEntry(QStringLiteral("1.0"), timePeriods);
 }
 
 QDateTime DBTimePeriod::loadFromCache()
 {
-    return ReadCacheEntry(QStringLiteral("Objects"), 1.0, 1.0,
-                          [this](QDataStream& in) { RecordStreams::ReadList(in, timePeriods, kMinimumRecord); });
+    return LoadListEntry(1.0, timePeriods, kMinimumRecord);
 }

@@ -73,8 +73,8 @@ INSERT INTO SWStation VALUES (50, 'Creek at Bridge', -118.1, 34.2, '2019-11-02 1
 INSERT INTO Flow VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');
 INSERT INTO Report VALUES (1, 'Summary', 'R-1'), (2, 'Levels', 'R-2');
 INSERT INTO ProjectReport VALUES (1, 1), (1, 2), (1, 99);
-INSERT INTO OpenStreetMap VALUES (1, 'Streets', '2020-01-01 00:00:00'), (2, 'Topo', '2020-01-01 00:00:00');
-INSERT INTO ProjectOSM VALUES (1, 1), (1, 2), (2, 1);
+INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate) VALUES (1, 'Streets', '2020-01-01 00:00:00'), (2, 'Topo', '2020-01-01 00:00:00');
+INSERT INTO ProjectOSM (ProjectID, OpenStreetMapID) VALUES (1, 1), (1, 2), (2, 1);
 )";
 
 const char* const kGeotrackerRows = R"(
