@@ -81,7 +81,8 @@ struct Service
     void EmptyCache()
     {
         for (const QString& table : {QStringLiteral("Objects"), dataRetriever::OwnerTable()}) {
-            app->cacheStore->DropTable(table);
+            if (app->cacheStore->TableExists(table))
+                app->cacheStore->DropTable(table);
         }
         app->cacheStore->CreateTable(QStringLiteral("Objects"));
     }
