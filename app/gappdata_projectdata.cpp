@@ -292,7 +292,11 @@ void GAppData::InitializeProjectData()
             StepProgress();
             StepProgress();
         } else if (row == 39) {
-            m_MeasurementMethodList.AddEntry(QStringLiteral("0"), QStringLiteral("All"));
+            // A list kept from before (its fetch failed) has its entry already.
+            const DBGetMappedList& methods = m_MeasurementMethodList;
+            if (methods.ids.isEmpty() || methods.ids.last() != QLatin1String("0")
+                || methods.names.last() != QLatin1String("All"))
+                m_MeasurementMethodList.AddEntry(QStringLiteral("0"), QStringLiteral("All"));
         } else if (row == 41) {
             m_DBAnalyteGroup.cache = cacheStore;
             m_DBAnalyteGroup.run();

@@ -15,6 +15,7 @@
 #include "service/dbgetmappedlist.h"
 #include "service/dbgetmappedlistwithsymbol.h"
 #include "service/dbgetsimplemappedlist.h"
+#include "service/dbgwlbytimeperioddata.h"
 #include "store/objectstore.h"
 
 #include <QDataStream>
@@ -56,8 +57,16 @@ public:
     QMap<QString, int> counts;
     QStringList listSql;
     QSet<QString> failOperations;
-    QString failSql; // list requests whose SQL contains it fail
+    QStringList failSql; // list requests whose SQL contains one of these fail
 
+    bool Matches(const QString& sql) const
+    {
+        for (const QString& part : failSql) {
+            if (sql.contains(part))
+                return true;
+        }
+        return false;
+    }
     void Reset()
     {
         counts.clear();
@@ -79,7 +88,7 @@ public:
         if (!sql.isEmpty())                                                                          \
             listSql << sql;                                                                          \
         if (failOperations.contains(QStringLiteral(#Op))                                             \
-            || (!failSql.isEmpty() && sql.contains(failSql)))                                        \
+            || (!sql.isEmpty() && Matches(sql)))                                                     \
             return SOAP_EOF;                                                                         \
         return DataService2SoapProxy::Op(e, a, q, r);                                                \
     }
@@ -100,6 +109,19 @@ bool Exec(const QString& file, const QByteArray& sql)
     sqlite3_free(message);
     sqlite3_close(db);
     return ok;
+}
+
+QString Value(const QString& file, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    QString value;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
 }
 
 // The operations the Parts fetch at every initialisation, cache or not.
@@ -130,6 +152,7 @@ private slots:
     void switchDatabase();
     void refusedDatabaseChangesNothing();
     void documentOpenLoadsItsProject();
+    void serviceWriteBumpsItsRow();
     void mappedListEdgeCases_data();
     void mappedListEdgeCases();
     void symbolEntriesStayParallel();
@@ -357,13 +380,16 @@ void TestProjectData::failedFetchKeepsPreviousEntries()
     const QStringList lengths = app.m_DBLengthUnitList.names;
     const int photos = app.m_DBMapTable.photos.size();
     NextSecond();
-    QVERIFY(Exec(ServiceFile(), "UPDATE Organization SET Name = 'Private well owner' WHERE OrganizationID = 6"));
-    m_client->failSql = QStringLiteral("Organization");
+    QVERIFY(Exec(ServiceFile(), "UPDATE Organization SET Name = 'Private well owner' WHERE OrganizationID = 6; "
+                                "UPDATE MeasurementMethod SET Name = 'Steel tape, chalked' WHERE MeasurementMethodID = 1"));
+    const QStringList methods = app.m_MeasurementMethodList.names;
+    m_client->failSql = QStringList{QStringLiteral("Organization"), QStringLiteral("MeasurementMethod")};
     m_client->failOperations = {QStringLiteral("getAerialPhotos2")};
     const QString lengthSql = app.LookupLists().at(23).sql;
     InitializeCounted();
     m_client->failSql.clear();
     m_client->failOperations.clear();
+    QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
 
     QCOMPARE(app.m_DBOrganizationList.status, 4);
     QCOMPARE(app.m_DBOrganizationList.names, organizations);
@@ -378,12 +404,18 @@ void TestProjectData::failedFetchKeepsPreviousEntries()
     QCOMPARE(app.m_DBLengthUnitList.names, lengths);
     QVERIFY(m_client->listSql.contains(lengthSql));
     QCOMPARE(app.m_DBAnalyteGroup.status, 5);
-    QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
+    // The kept measurement methods end with one "All", as before.
+    QCOMPARE(app.m_MeasurementMethodList.status, 4);
+    QCOMPARE(app.m_MeasurementMethodList.names, methods);
+    QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
 
-    // Once the service answers again, the change arrives.
+    // Once the service answers again, the changes arrive.
     InitializeCounted();
     QCOMPARE(app.m_DBOrganizationList.status, 5);
     QVERIFY(app.m_DBOrganizationList.names.contains(QStringLiteral("Private well owner")));
+    QVERIFY(app.m_MeasurementMethodList.names.contains(QStringLiteral("Steel tape, chalked")));
+    QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
+    QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
 }
 
 void TestProjectData::switchProjectReplacesProjectLists()
@@ -492,6 +524,25 @@ void TestProjectData::documentOpenLoadsItsProject()
     QCOMPARE(app.m_DBShapefileTable.shapefiles.first().Name, QStringLiteral("Salinas Valley boundary"));
     QCOMPARE(app.m_DBWellAliasSourceList.cacheKey, QStringLiteral("Quillmere_m_DBWellAliasSourceList_2"));
     QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
+}
+
+void TestProjectData::serviceWriteBumpsItsRow()
+{
+    // A picked level stored through the service moves its table's row.
+    const QByteArray sql = "SELECT LastUpdate FROM TableStatus WHERE TableName = 'GWLByTimePeriod'";
+    const QString before = Value(ServiceFile(), sql);
+    QVERIFY(!before.isEmpty());
+    NextSecond();
+    const QDateTime stored = QDateTime::currentDateTime();
+    DBGWLByTimePeriodData levels;
+    levels.timePeriodId = 1;
+    const double ms = double(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).msecsTo(QDateTime(QDate(2020, 4, 15), QTime(9, 0))));
+    QVERIFY(levels.StoreRecord(7, 101.5f, ms));
+    const QDateTime after = QDateTime::fromString(Value(ServiceFile(), sql), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(after.isValid(), qPrintable(Value(ServiceFile(), sql)));
+    QVERIFY(after >= stored.addSecs(-1));
+    QVERIFY(after <= QDateTime::currentDateTime().addSecs(1));
+    QVERIFY(after > QDateTime::fromString(before, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void TestProjectData::mappedListEdgeCases_data()
