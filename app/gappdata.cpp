@@ -4,7 +4,7 @@
 #include "app/xbitmapfont.h"
 #include "app/zlithologysymbol.h"
 #include "data/xhostidentity.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "store/objectstore.h"
 
@@ -63,6 +63,8 @@ GAppData::GAppData(const StartupValues& startup)
 {
     // Set first, so code called from the rest of the constructor may use it.
     gAppData = this;
+    XDocumentState::Install(this);
+    m_previousDocumentRows = XDocumentRows::Install(&m_documentRows);
     pickedOwner = nullptr;
     serviceTimerID = 0;
     stopBlink = false;
@@ -150,6 +152,10 @@ GAppData::~GAppData()
     }
     delete lithologySymbols;
     lithologySymbols = nullptr;
+    if (XDocumentRows::Installed() == &m_documentRows)
+        XDocumentRows::Install(m_previousDocumentRows);
+    if (XDocumentState::Installed() == this)
+        XDocumentState::Install(nullptr);
     if (gAppData == this)
         gAppData = nullptr;
 }

@@ -105,10 +105,6 @@ int DatabaseIDFor(double v, int storedDatabaseID, int projectID)
 }
 } // namespace
 
-QString GAppData::GlobalDataVersion()
-{
-    return QStringLiteral("1.25");
-}
 
 void GAppData::SetDefaultFolderStates()
 {

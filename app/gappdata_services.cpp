@@ -4,7 +4,7 @@
 #include "app/gappdata.h"
 
 #include "app/preferencesdata.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xutility.h"
 #include "service/dataservice2soapproxy.h"
 #include "store/objectstore.h"
@@ -150,6 +150,21 @@ void GAppData::WaitForThreads()
 void GAppData::SetStopLoading(bool stop)
 {
     stopLoading = stop;
+}
+
+void GAppData::BeginClearingDocument()
+{
+    blinkTimer.start(10);
+    stopBlink = true;
+}
+
+void GAppData::DocumentCleared()
+{
+    findWellText.clear();
+    findLocationX = 0.0;
+    findLocationY = 0.0;
+    reportSettings.clear();
+    blinkTimer.start(1000);
 }
 
 void GAppData::StartServiceTimer(int milliseconds)

@@ -4,7 +4,7 @@
 // cache blob into records against a bare QDataStream read of the same bytes.
 #include "qmxbench.h"
 
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "service/dataservice2soapproxy.h"
 #include "service/dbgwlelevationdata.h"
 #include "service/recordstreams.h"

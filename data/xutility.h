@@ -1,6 +1,12 @@
 #pragma once
 // Static helpers that the whole program calls. One header; the implementation
 // lives in one source file per concern (xutility_*.cpp).
+//
+// Library quillmere_data, the bottom layer (values, geometry, formats,
+// codecs, settings). Errors: functions return false, an empty value or a
+// status code and never throw; what the user must read goes to XMessageSink,
+// what only the log needs to XRunTimeLogSink. Nothing here shows a widget.
+// The service helpers declared below are defined by quillmere_service.
 
 #include <QByteArray>
 #include <QDate>

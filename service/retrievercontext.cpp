@@ -1,6 +1,6 @@
 #include "service/retrievercontext.h"
 
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xutility.h"
 
 

@@ -1,6 +1,6 @@
 #include "store/documentprobe.h"
 
-#include "app/gappdata.h"
+#include "store/xdocumentstate.h"
 #include "data/zobjectdata.h"
 #include "store/cppsqlite3db.h"
 #include "store/cppsqlite3exception.h"
@@ -74,7 +74,7 @@ DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
         return;
     }
     const double v = ZObjectData::VersionNumber(m_version);
-    if (v > ZObjectData::VersionNumber(GAppData::GlobalDataVersion()) + kVersionEpsilon) {
+    if (v > ZObjectData::VersionNumber(XDocumentState::GlobalDataVersion()) + kVersionEpsilon) {
         m_result = NewerVersion;
         return;
     }

@@ -1,13 +1,12 @@
 #include "store/filemenu.h"
 
-#include "app/gappdata.h"
-#include "app/userdata.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/zobjectdata.h"
 #include "store/documentprobe.h"
 #include "store/objectstore.h"
+#include "store/xdocumentstate.h"
 #include "store/xdocumenttree.h"
 #include "store/xdocumentwindow.h"
 
@@ -89,6 +88,30 @@ int FileMenu::IsDocumentDatabase(const QString& path)
     }
 }
 
+namespace {
+// Stands in when no application state is installed: documents can still be
+// read and written, with an empty global data record.
+class DetachedDocumentState : public XDocumentState
+{
+public:
+    void WriteGlobalData(QDataStream&) override {}
+    void ReadGlobalData(QDataStream&) override {}
+    void SetDefaultFolderStates() override {}
+    void SetStopLoading(bool stop) override { stopLoading = stop; }
+    void WaitForThreads() override {}
+};
+} // namespace
+
+XDocumentState& FileMenu::State() const
+{
+    if (m_state)
+        return *m_state;
+    if (XDocumentState* installed = XDocumentState::Installed())
+        return *installed;
+    static DetachedDocumentState detached;
+    return detached;
+}
+
 // ---------------------------------------------------------------------------
 // Lock files
 
@@ -100,9 +123,9 @@ void FileMenu::CreateLockFile(const QString& path)
     const QStringList lines = {QStringLiteral("#QMX_Lockfile"),
                                QStringLiteral("1.0"),
                                QDateTime::currentDateTime().toString(Qt::ISODate),
-                               gAppData->hardwareAddress,
-                               gAppData->hostName,
-                               gAppData->systemUserName};
+                               State().hardwareAddress,
+                               State().hostName,
+                               State().systemUserName};
     QByteArray text;
     for (const QString& line : lines)
         text += line.toLocal8Bit() + "\r\n";
@@ -153,7 +176,7 @@ bool FileMenu::IsLockedByOtherUser(const QString& path, QString& hostName, QStri
     hardwareAddress = firstToken(nextLine());
     hostName = nextLine().simplified();
     loginName = nextLine().simplified();
-    return !(hardwareAddress == gAppData->hardwareAddress && loginName == gAppData->systemUserName);
+    return !(hardwareAddress == State().hardwareAddress && loginName == State().systemUserName);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,13 +217,13 @@ void FileMenu::MakeBackup(const QString& path)
 void FileMenu::UpdateWindowTitle()
 {
     m_window->SetWindowTitle(QStringLiteral("%1 - [%2] - [%3] - [%4]")
-                                 .arg(gAppData->appTitle, QString::fromLatin1(gAppData->databaseName),
-                                      m_window->CurrentProjectName(), gAppData->documentFileName));
+                                 .arg(State().appTitle, QString::fromLatin1(State().databaseName),
+                                      m_window->CurrentProjectName(), State().documentFileName));
 }
 
 void FileMenu::RememberMostRecent(const QString& path)
 {
-    gAppData->mostRecentDocument = path;
+    State().mostRecentDocument = path;
     XSettings::SetValue(SettingsGroup() + QStringLiteral("/MainWindow/mostRecentQuillFile"), path);
 }
 
@@ -216,7 +239,7 @@ void FileMenu::MakeSureAutoVacuum(ObjectStore& store)
 
 void FileMenu::OpenDocument(const QString& path)
 {
-    GAppData& app = *gAppData;
+    XDocumentState& app = State();
     QString lockHost, lockAddress, lockLogin, lockTime;
     if (IsLockedByOtherUser(path, lockHost, lockAddress, lockLogin, lockTime)) {
         XMessageSink::Show(XMessageSink::Warning,
@@ -363,7 +386,7 @@ void FileMenu::OpenDocument(const QString& path)
 
 int FileMenu::WriteDocument(const QString& path)
 {
-    GAppData& app = *gAppData;
+    XDocumentState& app = State();
     const QFileInfo target(path);
     if (target.exists() && !XUtility::IsWritable(path)) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Unable to save. The current file is read-only."),
@@ -489,9 +512,8 @@ int FileMenu::WriteDocument(const QString& path)
 
 void FileMenu::ClearDocument()
 {
-    GAppData& app = *gAppData;
-    app.blinkTimer.start(10);
-    app.stopBlink = true;
+    XDocumentState& app = State();
+    app.BeginClearingDocument();
     app.SetStopLoading(true);
     app.WaitForThreads();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 15000);
@@ -505,10 +527,6 @@ void FileMenu::ClearDocument()
         m_tree->ClearFolders();
     app.SetDefaultFolderStates();
     m_window->RemoveCanvasOverlays();
-    app.findWellText.clear();
-    app.findLocationX = 0.0;
-    app.findLocationY = 0.0;
-    app.reportSettings.clear();
     RemoveLockFile(app.documentPath);
-    app.blinkTimer.start(1000);
+    app.DocumentCleared();
 }

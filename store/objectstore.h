@@ -5,6 +5,13 @@
 // connection, does its work and closes it again unless SetCloseAfterEachCall(false)
 // holds it open. Errors never escape: they come back as the operation's result,
 // some also as a message to the user.
+//
+// Library quillmere_store (over quillmere_data). Errors: the SQLite wrapper
+// (CppSQLite3*) alone throws CppSQLite3Exception; the store catches it at
+// one place per operation and returns the result, and the document reader and
+// writer return status codes. Messages for the user go to XMessageSink, never
+// to a message box; the application state is reached only through
+// XDocumentState, XDocumentTree and XDocumentWindow.
 
 #include "store/cppsqlite3db.h"
 

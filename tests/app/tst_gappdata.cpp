@@ -1,7 +1,7 @@
 #include "app/gappdata.h"
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "qmxtest.h"

@@ -2,7 +2,7 @@
 #include "app/gappdata.h"
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
 #include "service/dataservice2soapproxy.h"

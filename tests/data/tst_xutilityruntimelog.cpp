@@ -1,5 +1,5 @@
 #include "data/xruntimelogsink.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "fakedataservice.h"

@@ -62,6 +62,16 @@ struct Request
     QByteArray user;
     QByteArray database;
     int userId = 0;
+
+    static Request Of(const QString& operation, int start, int size, int id)
+    {
+        Request request;
+        request.operation = operation;
+        request.start = start;
+        request.size = size;
+        request.id = id;
+        return request;
+    }
 };
 
 class SeriesService : public DataService2SoapProxy

@@ -462,8 +462,8 @@ void TestDataService2SoapProxy::repliesAreRead_data()
                const ns1__fileDetails* f = a.createReportFileResult;
                if (rc || !f || !f->chunkContent)
                    return QByteArray("rc=") + QByteArray::number(rc);
-               return QByteArray::number(f->chunkSize) + " " + f->fromPath + " "
-                      + QByteArray::number(static_cast<qlonglong>(f->fileLength)) + " "
+               return QByteArray::number(f->chunkSize) + QByteArray(" ") + QByteArray(f->fromPath) + QByteArray(" ")
+                      + QByteArray::number(static_cast<qlonglong>(f->fileLength)) + QByteArray(" ")
                       + QByteArray(reinterpret_cast<const char*>(f->chunkContent->__ptr),
                                    f->chunkContent->__size)
                             .toHex()

@@ -2,7 +2,7 @@
 // free loopback port with a temporary demo database: cold fetch, warm reuse,
 // a service update that makes the cache stale, a failure half way, and cache
 // entries of an older format.
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "qmxtest.h"
 #include "service/dataservice2soapproxy.h"
 #include "service/dbcdtimeseriesdata.h"

@@ -865,14 +865,14 @@ public:
     int GetNumberofGWLByTimePeriodRecords(const char*, const char*, _ns1__GetNumberofGWLByTimePeriodRecords* q,
                                           _ns1__GetNumberofGWLByTimePeriodRecordsResponse& a) override
     {
-        requests << fake::Request{"count", 0, 0, q->timePeriodID};
+        requests << fake::Request::Of("count", 0, 0, q->timePeriodID);
         a.GetNumberofGWLByTimePeriodRecordsResult = counted >= 0 ? counted : levels;
         return SOAP_OK;
     }
     int GetGWLByTimePeriodRecords(const char*, const char*, _ns1__GetGWLByTimePeriodRecords* q,
                                   _ns1__GetGWLByTimePeriodRecordsResponse& a) override
     {
-        requests << fake::Request{"Records", q->startingRecord, q->requestedChunkSize, q->TimePeriodID};
+        requests << fake::Request::Of("Records", q->startingRecord, q->requestedChunkSize, q->TimePeriodID);
         if (noArray)
             return SOAP_OK;
         a.GetGWLByTimePeriodRecordsResult = soap_new_ns1__ArrayOfGWLByTimePeriodRecord(this);
@@ -889,14 +889,14 @@ public:
     int StoreGWLByTimePeriod(const char*, const char*, _ns1__StoreGWLByTimePeriod* q,
                              _ns1__StoreGWLByTimePeriodResponse& a) override
     {
-        requests << fake::Request{"store", 0, 0, q->WellID};
+        requests << fake::Request::Of("store", 0, 0, q->WellID);
         a.StoreGWLByTimePeriodResult = storeReplies.isEmpty() ? true : storeReplies.takeFirst();
         return SOAP_OK;
     }
     int DeleteGWLByTimePeriod(const char*, const char*, _ns1__DeleteGWLByTimePeriod* q,
                               _ns1__DeleteGWLByTimePeriodResponse& a) override
     {
-        requests << fake::Request{"delete", 0, 0, q->WellID};
+        requests << fake::Request::Of("delete", 0, 0, q->WellID);
         a.DeleteGWLByTimePeriodResult = deleteReply;
         return SOAP_OK;
     }

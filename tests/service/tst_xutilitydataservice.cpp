@@ -1,6 +1,6 @@
 // The SQL and run-time log helpers against the local data service, started
 // on a free loopback port with a temporary demo database.
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "qmxtest.h"

@@ -5,7 +5,7 @@
 // what a failed try means for the next one.
 
 #include "data/xretrypolicy.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 
 #include <QByteArray>
 

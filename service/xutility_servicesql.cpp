@@ -1,7 +1,7 @@
 #include "data/xutility.h"
 
 #include "data/xmessagesink.h"
-#include "data/xservicecall.h"
+#include "service/xservicecall.h"
 #include "data/xsettings.h"
 #include "service/dataservice2soapproxy.h"
 

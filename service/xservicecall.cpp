@@ -1,4 +1,4 @@
-#include "data/xservicecall.h"
+#include "service/xservicecall.h"
 
 #include "service/dataservice2soapproxy.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/xmessagesink.h"
 #include "data/xruntimelogsink.h"
-#include "data/xservicecall.h"
+#include "service/xservicecall.h"
 #include "data/xsettings.h"
 #include "service/dataservice2soapproxy.h"
 

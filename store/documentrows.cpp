@@ -1,11 +1,11 @@
-// Raster rows of a data object in the open document. Keys come from the
+// Raster rows of data objects in the open document. Keys come from the
 // document, so they are never spliced into SQL text: rows are listed by a
 // fixed pattern, matched here, and deleted through bound keys.
-#include "data/zobjectdata.h"
+#include "store/documentrows.h"
 
-#include "app/gappdata.h"
 #include "data/xutility.h"
 #include "store/objectstore.h"
+#include "store/xdocumentstate.h"
 
 #include <QFileInfo>
 
@@ -14,7 +14,8 @@ const QString kTempRasters = QStringLiteral("tempRasters");
 
 QString DocumentPath()
 {
-    return gAppData ? gAppData->documentPath : QString();
+    const XDocumentState* state = XDocumentState::Installed();
+    return state ? state->documentPath : QString();
 }
 
 // The keys of the object's rows: "raster." followed by its GUID. The match is
@@ -47,7 +48,7 @@ QDate KeyDate(const QString& key)
 }
 } // namespace
 
-void ZObjectData::PruneRasterRows(const QDate& from, const QDate& to)
+void DocumentRows::PruneRasterRows(const QString& guid, const QDate& from, const QDate& to)
 {
     const QString path = DocumentPath();
     if (!XUtility::IsWritable(path))
@@ -62,7 +63,7 @@ void ZObjectData::PruneRasterRows(const QDate& from, const QDate& to)
     }
 }
 
-void ZObjectData::DropRasterRows()
+void DocumentRows::DropRasterRows(const QString& guid)
 {
     const QString path = DocumentPath();
     if (!XUtility::IsWritable(path))
@@ -80,7 +81,7 @@ void ZObjectData::DropRasterRows()
     }
 }
 
-bool ZObjectData::RasterDateRange(QDate& first, QDate& last)
+bool DocumentRows::RasterDateRange(const QString& guid, QDate& first, QDate& last)
 {
     const QString path = DocumentPath();
     if (!QFileInfo::exists(path))
@@ -105,7 +106,7 @@ bool ZObjectData::RasterDateRange(QDate& first, QDate& last)
     return found;
 }
 
-QStringList ZObjectData::RasterKeys()
+QStringList DocumentRows::RasterKeys(const QString& guid)
 {
     const QString path = DocumentPath();
     if (!QFileInfo::exists(path))
@@ -114,7 +115,7 @@ QStringList ZObjectData::RasterKeys()
     return KeysOf(store, guid, QLatin1Char('.'));
 }
 
-bool ZObjectData::ReadDocumentBlob(const QString& key, QByteArray& data, const QString& table)
+bool DocumentRows::ReadBlob(const QString& key, QByteArray& data, const QString& table)
 {
     const QString path = DocumentPath();
     // A store opened on a missing path would create the file.
@@ -124,7 +125,7 @@ bool ZObjectData::ReadDocumentBlob(const QString& key, QByteArray& data, const Q
     return store.ReadBlob(data, key, table);
 }
 
-bool ZObjectData::WriteDocumentBlob(const QString& key, const QByteArray& data, const QString& table)
+bool DocumentRows::WriteBlob(const QString& key, const QByteArray& data, const QString& table)
 {
     const QString path = DocumentPath();
     if (!XUtility::IsWritable(path))
