@@ -2,6 +2,7 @@
 
 #include "data/xservicecontext.h"
 #include "data/xutility.h"
+#include "service/dataserviceclient.h"
 
 
 namespace {
@@ -47,6 +48,16 @@ RetrieverContext RetrieverContext::Defaults()
     context.wait = [](qint64 ms) { XUtility::Wait(ms); };
     context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
     return context;
+}
+
+DataServiceAccount RetrieverContext::Account() const
+{
+    DataServiceAccount account;
+    account.userName = serviceUserName;
+    account.password = servicePassword;
+    account.userID = userID;
+    account.databaseName = databaseName;
+    return account;
 }
 
 void RetrieverContext::Wait(qint64 milliseconds) const
