@@ -53,10 +53,5 @@ DataServiceClient* XServiceContext::Client() const
 
 DataServiceAccount XServiceContext::Account() const
 {
-    DataServiceAccount account;
-    account.userName = serviceUserName;
-    account.password = servicePassword;
-    account.userID = userID;
-    account.databaseName = databaseName;
-    return account;
+    return DataServiceAccount{serviceUserName, servicePassword, userID, databaseName};
 }

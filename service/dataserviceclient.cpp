@@ -128,6 +128,17 @@ Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operatio
     return outcome;
 }
 
+// Replies that are a list of texts.
+template <class Request, class Response>
+Outcome Strings(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
+                Request& request, ns1__ArrayOfString* Response::*result, QStringList* rows)
+{
+    return Call(proxy, operation, request, [&](Response& response) {
+        *rows = Rows(response.*result);
+        return Outcome::Ok;
+    });
+}
+
 template <class Response>
 Outcome NoReply(Response&)
 {
@@ -137,8 +148,10 @@ Outcome NoReply(Response&)
 // Counts and payload chunks share their shape across the series kinds.
 template <class Request, class Response, class Result>
 Outcome Count(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
-              Request& request, Result Response::*result, int* count)
+              const DataServiceAccount& account, Request& request, Result Response::*result, int* count)
 {
+    WireAccount wire(account);
+    wire.Fill(request);
     return Call(proxy, operation, request, [&](Response& response) {
         *count = response.*result;
         return Outcome::Ok;
@@ -147,9 +160,11 @@ Outcome Count(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operati
 
 template <class Request, class Response>
 Outcome Chunk(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
-              Request& request, xsd__base64Binary* Response::*result, int startingRecord,
-              int requestedChunkSize, QByteArray* payload)
+              const DataServiceAccount& account, Request& request, xsd__base64Binary* Response::*result,
+              int startingRecord, int requestedChunkSize, QByteArray* payload)
 {
+    WireAccount wire(account);
+    wire.Fill(request);
     request.startingRecord = startingRecord;
     request.requestedChunkSize = requestedChunkSize;
     return Call(proxy, operation, request,
@@ -196,11 +211,8 @@ Outcome DataServiceClient::getContent(const DataServiceAccount& account, const Q
     request.content = binary.get();
     request.nValues = nValues;
     wire.Fill(request);
-    return Call(*m_proxy, &DataService2SoapProxy::getContent, request,
-                [&](_ns1__getContentResponse& response) {
-                    *rows = Rows(response.getContentResult);
-                    return Outcome::Ok;
-                });
+    return Strings(*m_proxy, &DataService2SoapProxy::getContent, request,
+                   &_ns1__getContentResponse::getContentResult, rows);
 }
 
 Outcome DataServiceClient::getContentClearCode(const DataServiceAccount& account,
@@ -213,11 +225,8 @@ Outcome DataServiceClient::getContentClearCode(const DataServiceAccount& account
     request.content = binary.get();
     request.nValues = nValues;
     wire.Fill(request);
-    return Call(*m_proxy, &DataService2SoapProxy::getContentClearCode, request,
-                [&](_ns1__getContentClearCodeResponse& response) {
-                    *rows = Rows(response.getContentClearCodeResult);
-                    return Outcome::Ok;
-                });
+    return Strings(*m_proxy, &DataService2SoapProxy::getContentClearCode, request,
+                   &_ns1__getContentClearCodeResponse::getContentClearCodeResult, rows);
 }
 
 Outcome DataServiceClient::ExecuteNonQuery3UTF(const DataServiceAccount& account,
@@ -257,11 +266,8 @@ Outcome DataServiceClient::GetGeocodingAccountData(const QByteArray& content, QS
     WireBinary binary(content);
     _ns1__GetGeocodingAccountData request;
     request.content = binary.get();
-    return Call(*m_proxy, &DataService2SoapProxy::GetGeocodingAccountData, request,
-                [&](_ns1__GetGeocodingAccountDataResponse& response) {
-                    *values = Rows(response.GetGeocodingAccountDataResult);
-                    return Outcome::Ok;
-                });
+    return Strings(*m_proxy, &DataService2SoapProxy::GetGeocodingAccountData, request,
+                   &_ns1__GetGeocodingAccountDataResponse::GetGeocodingAccountDataResult, values);
 }
 
 Outcome DataServiceClient::GetDatabases(const QByteArray& content, QStringList* values)
@@ -269,11 +275,8 @@ Outcome DataServiceClient::GetDatabases(const QByteArray& content, QStringList* 
     WireBinary binary(content);
     _ns1__GetDatabases request;
     request.content = binary.get();
-    return Call(*m_proxy, &DataService2SoapProxy::GetDatabases, request,
-                [&](_ns1__GetDatabasesResponse& response) {
-                    *values = Rows(response.GetDatabasesResult);
-                    return Outcome::Ok;
-                });
+    return Strings(*m_proxy, &DataService2SoapProxy::GetDatabases, request,
+                   &_ns1__GetDatabasesResponse::GetDatabasesResult, values);
 }
 
 Outcome DataServiceClient::StoreRunTimeLog(const DataServiceAccount& account,
@@ -309,11 +312,9 @@ Outcome DataServiceClient::StoreRunTimeLogEx(const DataServiceAccount& account,
 Outcome DataServiceClient::GetNumberofGWLRecords(const DataServiceAccount& account, int wellID,
                                                  int* count)
 {
-    WireAccount wire(account);
     _ns1__GetNumberofGWLRecords request;
     request.wellID = wellID;
-    wire.Fill(request);
-    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWLRecords, request,
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWLRecords, account, request,
                  &_ns1__GetNumberofGWLRecordsResponse::GetNumberofGWLRecordsResult, count);
 }
 
@@ -321,11 +322,9 @@ Outcome DataServiceClient::GetGWLRecordsGZip(const DataServiceAccount& account, 
                                              int startingRecord, int requestedChunkSize,
                                              QByteArray* payload)
 {
-    WireAccount wire(account);
     _ns1__GetGWLRecordsGZip request;
     request.wellID = wellID;
-    wire.Fill(request);
-    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWLRecordsGZip, request,
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWLRecordsGZip, account, request,
                  &_ns1__GetGWLRecordsGZipResponse::GetGWLRecordsGZipResult, startingRecord,
                  requestedChunkSize, payload);
 }
@@ -333,11 +332,9 @@ Outcome DataServiceClient::GetGWLRecordsGZip(const DataServiceAccount& account, 
 Outcome DataServiceClient::GetNumberofGWPRecords(const DataServiceAccount& account, int wellID,
                                                  int* count)
 {
-    WireAccount wire(account);
     _ns1__GetNumberofGWPRecords request;
     request.wellID = wellID;
-    wire.Fill(request);
-    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWPRecords, request,
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWPRecords, account, request,
                  &_ns1__GetNumberofGWPRecordsResponse::GetNumberofGWPRecordsResult, count);
 }
 
@@ -345,11 +342,9 @@ Outcome DataServiceClient::GetGWPRecordsGZip2(const DataServiceAccount& account,
                                               int startingRecord, int requestedChunkSize,
                                               QByteArray* payload)
 {
-    WireAccount wire(account);
     _ns1__GetGWPRecordsGZip2 request;
     request.wellID = wellID;
-    wire.Fill(request);
-    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWPRecordsGZip2, request,
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWPRecordsGZip2, account, request,
                  &_ns1__GetGWPRecordsGZip2Response::GetGWPRecordsGZip2Result, startingRecord,
                  requestedChunkSize, payload);
 }
@@ -357,12 +352,10 @@ Outcome DataServiceClient::GetGWPRecordsGZip2(const DataServiceAccount& account,
 Outcome DataServiceClient::GetNumberofGWQRecords(const DataServiceAccount& account, int wellID,
                                                  int analyteID, int* count)
 {
-    WireAccount wire(account);
     _ns1__GetNumberofGWQRecords request;
     request.wellID = wellID;
     request.analyteID = analyteID;
-    wire.Fill(request);
-    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWQRecords, request,
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWQRecords, account, request,
                  &_ns1__GetNumberofGWQRecordsResponse::GetNumberofGWQRecordsResult, count);
 }
 
@@ -370,12 +363,10 @@ Outcome DataServiceClient::GetGWQRecordsGZip2(const DataServiceAccount& account,
                                               int analyteID, int startingRecord,
                                               int requestedChunkSize, QByteArray* payload)
 {
-    WireAccount wire(account);
     _ns1__GetGWQRecordsGZip2 request;
     request.wellID = wellID;
     request.analyteID = analyteID;
-    wire.Fill(request);
-    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWQRecordsGZip2, request,
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWQRecordsGZip2, account, request,
                  &_ns1__GetGWQRecordsGZip2Response::GetGWQRecordsGZip2Result, startingRecord,
                  requestedChunkSize, payload);
 }
@@ -385,12 +376,10 @@ Outcome DataServiceClient::GetClimateTimeSeriesGZip(const DataServiceAccount& ac
                                                     int startingRecord, int requestedChunkSize,
                                                     QByteArray* payload)
 {
-    WireAccount wire(account);
     _ns1__GetClimateTimeSeriesGZip request;
     request.StationID = stationID;
     request.DataTypeID = dataTypeID;
-    wire.Fill(request);
-    return Chunk(*m_proxy, &DataService2SoapProxy::GetClimateTimeSeriesGZip, request,
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetClimateTimeSeriesGZip, account, request,
                  &_ns1__GetClimateTimeSeriesGZipResponse::GetClimateTimeSeriesGZipResult,
                  startingRecord, requestedChunkSize, payload);
 }
@@ -399,11 +388,9 @@ Outcome DataServiceClient::GetGeoTrackerGWLRecords4GZip(const DataServiceAccount
                                                         int wellID, int startingRecord,
                                                         int requestedChunkSize, QByteArray* payload)
 {
-    WireAccount wire(account);
     _ns1__GetGeoTrackerGWLRecords4GZip request;
     request.WellID = wellID;
-    wire.Fill(request);
-    return Chunk(*m_proxy, &DataService2SoapProxy::GetGeoTrackerGWLRecords4GZip, request,
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGeoTrackerGWLRecords4GZip, account, request,
                  &_ns1__GetGeoTrackerGWLRecords4GZipResponse::GetGeoTrackerGWLRecords4GZipResult,
                  startingRecord, requestedChunkSize, payload);
 }
@@ -412,13 +399,11 @@ Outcome DataServiceClient::GetNumberOfGeoTrackerGWQRecords3(const DataServiceAcc
                                                             int wellID, const QString& analyte,
                                                             int* count)
 {
-    WireAccount wire(account);
     WireText analyteText(analyte);
     _ns1__GetNumberOfGeoTrackerGWQRecords3 request;
     request.WellID = wellID;
     request.Analyte = analyteText.data();
-    wire.Fill(request);
-    return Count(*m_proxy, &DataService2SoapProxy::GetNumberOfGeoTrackerGWQRecords3, request,
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberOfGeoTrackerGWQRecords3, account, request,
                  &_ns1__GetNumberOfGeoTrackerGWQRecords3Response::GetNumberOfGeoTrackerGWQRecords3Result,
                  count);
 }
@@ -428,13 +413,11 @@ Outcome DataServiceClient::GetGeoTrackerGWQRecords3GZip(const DataServiceAccount
                                                         int startingRecord, int requestedChunkSize,
                                                         QByteArray* payload)
 {
-    WireAccount wire(account);
     WireText analyteText(analyte);
     _ns1__GetGeoTrackerGWQRecords3GZip request;
     request.WellID = wellID;
     request.Analyte = analyteText.data();
-    wire.Fill(request);
-    return Chunk(*m_proxy, &DataService2SoapProxy::GetGeoTrackerGWQRecords3GZip, request,
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGeoTrackerGWQRecords3GZip, account, request,
                  &_ns1__GetGeoTrackerGWQRecords3GZipResponse::GetGeoTrackerGWQRecords3GZipResult,
                  startingRecord, requestedChunkSize, payload);
 }
@@ -442,12 +425,10 @@ Outcome DataServiceClient::GetGeoTrackerGWQRecords3GZip(const DataServiceAccount
 Outcome DataServiceClient::GetNumberofGWLByTimePeriodRecords(const DataServiceAccount& account,
                                                              int timePeriodID, int* count)
 {
-    WireAccount wire(account);
     _ns1__GetNumberofGWLByTimePeriodRecords request;
     request.timePeriodID = timePeriodID;
-    wire.Fill(request);
     return Count(
-        *m_proxy, &DataService2SoapProxy::GetNumberofGWLByTimePeriodRecords, request,
+        *m_proxy, &DataService2SoapProxy::GetNumberofGWLByTimePeriodRecords, account, request,
         &_ns1__GetNumberofGWLByTimePeriodRecordsResponse::GetNumberofGWLByTimePeriodRecordsResult,
         count);
 }

@@ -52,12 +52,7 @@ RetrieverContext RetrieverContext::Defaults()
 
 DataServiceAccount RetrieverContext::Account() const
 {
-    DataServiceAccount account;
-    account.userName = serviceUserName;
-    account.password = servicePassword;
-    account.userID = userID;
-    account.databaseName = databaseName;
-    return account;
+    return DataServiceAccount{serviceUserName, servicePassword, userID, databaseName};
 }
 
 void RetrieverContext::Wait(qint64 milliseconds) const

@@ -87,7 +87,8 @@ void TestXUtilityDataService::initTestCase()
                           QStringLiteral("--init-demo"), QStringLiteral("--listen"),
                           QStringLiteral("127.0.0.1:{port}")}));
     m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
+    // Writing the demo project takes a while on a loaded machine.
+    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
     m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port())
                  + "/quillservices/dataservice2.asmx";
     m_client.reset(new DataServiceClient(m_endpoint));
