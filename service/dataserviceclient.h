@@ -6,10 +6,11 @@
 //
 // Adding an operation: declare a virtual method here named after the
 // operation, with the account first (when the operation carries one), the
-// request's own values next and pointers for what the reply brings; define
-// it in dataserviceclient.cpp on Call() (fill the request, copy the reply's
-// values out in the reader). Callers and test fakes then use this class only;
-// they never include dataservice2soapproxy.h or the generated headers.
+// request's own values next and pointers for what the reply brings; define it
+// in dataserviceclient.cpp on Call(), or on Count(), Chunk() or Strings() for
+// those reply shapes (fill the request, copy the reply's values out in the
+// reader). Callers and test fakes then use this class only; they never
+// include the SOAP client's header or the generated ones.
 //
 // Every method returns the call's Outcome; reply values are written only when
 // it is Ok. Reply data is freed before a method returns, so nothing points into
