@@ -2,6 +2,7 @@
 
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
+#include "service/dataserviceclient.h"
 
 
 namespace {
@@ -47,6 +48,11 @@ RetrieverContext RetrieverContext::Defaults()
     context.wait = [](qint64 ms) { XUtility::Wait(ms); };
     context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
     return context;
+}
+
+DataServiceAccount RetrieverContext::Account() const
+{
+    return DataServiceAccount{serviceUserName, servicePassword, userID, databaseName};
 }
 
 void RetrieverContext::Wait(qint64 milliseconds) const

@@ -2,7 +2,7 @@
 
 #include "data/xhostidentity.h"
 #include "data/xsettings.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 namespace {
 XServiceContext::Provider& CurrentProvider()
@@ -39,14 +39,19 @@ XServiceContext XServiceContext::Defaults()
     return context;
 }
 
-DataService2SoapProxy* XServiceContext::GlobalClient()
+DataServiceClient* XServiceContext::GlobalClient()
 {
     // Built at first use: its settings need the application's folders.
-    static DataService2SoapProxy client;
+    static DataServiceClient client;
     return &client;
 }
 
-DataService2SoapProxy* XServiceContext::Client() const
+DataServiceClient* XServiceContext::Client() const
 {
     return client ? client : GlobalClient();
+}
+
+DataServiceAccount XServiceContext::Account() const
+{
+    return DataServiceAccount{serviceUserName, servicePassword, userID, databaseName};
 }

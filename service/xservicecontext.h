@@ -13,7 +13,8 @@
 
 #include <functional>
 
-class DataService2SoapProxy;
+class DataServiceClient;
+struct DataServiceAccount;
 
 class XServiceContext
 {
@@ -31,7 +32,7 @@ public:
     QString hostName;
     QString hardwareAddress;
     // Null: the program's global client.
-    DataService2SoapProxy* client = nullptr;
+    DataServiceClient* client = nullptr;
     XRetryPolicy retry;
 
     using Provider = std::function<XServiceContext()>;
@@ -43,7 +44,9 @@ public:
     // computer's identity, the global client and three tries a second apart.
     static XServiceContext Defaults();
     // The one client the GUI thread calls the data service through.
-    static DataService2SoapProxy* GlobalClient();
+    static DataServiceClient* GlobalClient();
     // The client of this context.
-    DataService2SoapProxy* Client() const;
+    DataServiceClient* Client() const;
+    // The service account, user and database, as requests carry them.
+    DataServiceAccount Account() const;
 };

@@ -4,7 +4,6 @@
 #include "data/xruntimelogsink.h"
 #include "service/xservicecall.h"
 #include "data/xsettings.h"
-#include "service/dataservice2soapproxy.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,12 +32,12 @@ QString MaskSecrets(QString text, const XServiceContext& context)
     return text;
 }
 
-QByteArray LogMessage(const QString& message, const XServiceContext& context)
+QString LogMessage(const QString& message, const XServiceContext& context)
 {
     // Masked before and after simplifying, so neither the caller's spacing
     // nor the simplifying can let a secret through.
     const QString text = QStringLiteral("QMX: ") + MaskSecrets(message, context);
-    return MaskSecrets(text.simplified(), context).toUtf8();
+    return MaskSecrets(text.simplified(), context);
 }
 
 // The service is called from the application's thread only; an entry from
@@ -60,12 +59,7 @@ void Queue(std::function<void()> work)
 class LogTimeouts
 {
 public:
-    explicit LogTimeouts(DataService2SoapProxy* client)
-        : m_client(client),
-          m_connect(client->connect_timeout),
-          m_send(client->send_timeout),
-          m_recv(client->recv_timeout),
-          m_transfer(client->transfer_timeout)
+    explicit LogTimeouts(DataServiceClient* client) : m_client(client), m_saved(client->CallTimeouts())
     {
         const QString key = QStringLiteral("Service/LogTimeout");
         qlonglong ms = XSettings::Value(key).toLongLong();
@@ -73,42 +67,30 @@ public:
         if (ms <= 0)
             ms = XSettings::Default(key).toLongLong();
         ms = qMin<qlonglong>(ms, 600000);
-        const int usec = -int(ms * 1000); // negative: microseconds
-        client->connect_timeout = usec;
-        client->send_timeout = usec;
-        client->recv_timeout = usec;
-        client->transfer_timeout = usec;
+        DataServiceClient::Timeouts timeouts;
+        timeouts.connect = timeouts.send = timeouts.receive = timeouts.transfer = ms;
+        client->SetCallTimeouts(timeouts);
     }
-    ~LogTimeouts()
-    {
-        m_client->connect_timeout = m_connect;
-        m_client->send_timeout = m_send;
-        m_client->recv_timeout = m_recv;
-        m_client->transfer_timeout = m_transfer;
-    }
+    ~LogTimeouts() { m_client->SetCallTimeouts(m_saved); }
     LogTimeouts(const LogTimeouts&) = delete;
     LogTimeouts& operator=(const LogTimeouts&) = delete;
 
 private:
-    DataService2SoapProxy* m_client;
-    int m_connect, m_send, m_recv, m_transfer;
+    DataServiceClient* m_client;
+    DataServiceClient::Timeouts m_saved;
 };
 
 // Sends one entry with the retry rule of writes: an entry the service may
 // already hold is not sent twice. Failures are dropped without a word.
-template <class Request, class Response>
-void SendEntry(XServiceCall& call, Request& request,
-               int (DataService2SoapProxy::*operation)(Request*, Response&))
+void SendEntry(XServiceCall& call, const std::function<DataServiceClient::Outcome()>& send)
 {
     call.Run([&](int) {
-        int code;
+        DataServiceClient::Outcome outcome;
         {
             LogTimeouts timeouts(call.Client());
-            Response response;
-            code = (call.Client()->*operation)(&request, response);
+            outcome = send();
         }
-        call.EndTry();
-        return XServiceCall::WriteFailure(code);
+        return XServiceCall::WriteFailure(outcome);
     });
 }
 } // namespace
@@ -121,21 +103,17 @@ void XUtility::WriteRunTimeLog(const QString& message)
     }
     XServiceCall call;
     const XServiceContext& context = call.Context();
-    QByteArray text = LogMessage(message, context);
-    QByteArray host = context.hostName.toUtf8();
-    QByteArray address = context.hardwareAddress.toUtf8();
-    QByteArray database = context.databaseName.isEmpty() ? QByteArrayLiteral("Quillmere")
-                                                         : context.databaseName;
-    _ns1__StoreRunTimeLogEx request;
-    request.UserName = call.UserName();
-    request.Password = call.Password();
+    const QString text = LogMessage(message, context);
+    DataServiceAccount account = call.Account();
     // The service files entries before sign-in under the first user.
-    request.UserID = call.UserID() == 0 ? 1 : call.UserID();
-    request.logMessage = text.data();
-    request.clientComputerName = host.data();
-    request.clientComputerIP = address.data();
-    request.databaseName = database.data();
-    SendEntry(call, request, &DataService2SoapProxy::StoreRunTimeLogEx);
+    if (account.userID == 0)
+        account.userID = 1;
+    if (account.databaseName.isEmpty())
+        account.databaseName = QByteArrayLiteral("Quillmere");
+    SendEntry(call, [&] {
+        return call.Client()->StoreRunTimeLogEx(account, text, context.hostName,
+                                                context.hardwareAddress);
+    });
 }
 
 void XUtility::ReportError(const QString& message, bool showBox, bool bareMessage)
@@ -155,14 +133,8 @@ void XUtility::ReportError(const QString& message, bool showBox, bool bareMessag
                               + shown + QLatin1Char('"');
         XMessageSink::Show(XMessageSink::Warning, boxText, QStringLiteral("Quillmere"));
     }
-    QByteArray text = LogMessage(message, context);
-    _ns1__StoreRunTimeLog request;
-    request.UserName = call.UserName();
-    request.Password = call.Password();
-    request.UserID = call.UserID();
-    request.logMessage = text.data();
-    request.databaseName = call.DatabaseName();
-    SendEntry(call, request, &DataService2SoapProxy::StoreRunTimeLog);
+    const QString text = LogMessage(message, context);
+    SendEntry(call, [&] { return call.Client()->StoreRunTimeLog(call.Account(), text); });
 }
 
 void XUtility::ForwardRunTimeLogSink()

@@ -3,7 +3,6 @@
 #include "data/xmessagesink.h"
 #include "service/xservicecall.h"
 #include "data/xsettings.h"
-#include "service/dataservice2soapproxy.h"
 
 #include <QRegularExpression>
 
@@ -20,43 +19,20 @@ bool IsBlank(const QString& sql)
     return sql.simplified().isEmpty();
 }
 
-QStringList Rows(const ns1__ArrayOfString* result)
-{
-    QStringList rows;
-    if (!result)
-        return rows;
-    rows.reserve(int(result->string.size()));
-    for (const char* item : result->string)
-        rows.append(QString::fromUtf8(item ? item : ""));
-    return rows;
-}
-
-// Both query operations have the same request and reply members.
-template <class Request, class Response, class Reply>
-QStringList RunQuery(QByteArray content, int nValues,
-                     int (DataService2SoapProxy::*operation)(Request*, Response&),
-                     Reply* Response::*result)
+// Both query operations take the same values and bring the same rows.
+QStringList RunQuery(const QByteArray& content, int nValues,
+                     DataServiceClient::Outcome (DataServiceClient::*operation)(
+                         const DataServiceAccount&, const QByteArray&, int, QStringList*))
 {
     XServiceCall call;
-    xsd__base64Binary binary;
-    binary.__ptr = reinterpret_cast<unsigned char*>(content.data());
-    binary.__size = content.size();
-    Request request;
-    request.content = &binary;
-    request.nValues = nValues;
-    request.UserName = call.UserName();
-    request.Password = call.Password();
-    request.UserID = call.UserID();
-    request.databaseName = call.DatabaseName();
-
     QStringList rows;
     call.Run([&](int) {
-        Response response;
-        const int code = (call.Client()->*operation)(&request, response);
-        if (code == SOAP_OK)
-            rows = Rows(response.*result);
-        call.EndTry();
-        return XServiceCall::ReadOutcome(code);
+        QStringList received;
+        const DataServiceClient::Outcome outcome =
+            (call.Client()->*operation)(call.Account(), content, nValues, &received);
+        if (outcome == DataServiceClient::Outcome::Ok)
+            rows = received;
+        return XServiceCall::ReadOutcome(outcome);
     });
     return rows;
 }
@@ -85,16 +61,14 @@ QStringList XUtility::GetContent(const QString& sql, int nValues, bool clearCode
         return GetContentClearCode(sql, nValues);
     if (IsBlank(sql))
         return {};
-    return RunQuery(ScrambledContent(sql), nValues, &DataService2SoapProxy::getContent,
-                    &_ns1__getContentResponse::getContentResult);
+    return RunQuery(ScrambledContent(sql), nValues, &DataServiceClient::getContent);
 }
 
 QStringList XUtility::GetContentClearCode(const QString& sql, int nValues)
 {
     if (IsBlank(sql))
         return {};
-    return RunQuery(ClearCodeContent(sql), nValues, &DataService2SoapProxy::getContentClearCode,
-                    &_ns1__getContentClearCodeResponse::getContentClearCodeResult);
+    return RunQuery(ClearCodeContent(sql), nValues, &DataServiceClient::getContentClearCode);
 }
 
 QString XUtility::GetStringValue(const QString& sql)
@@ -120,36 +94,26 @@ int XUtility::ExecuteNonQuery(const QString& sql)
     if (IsBlank(sql))
         return 0;
     XServiceCall call;
-    QByteArray content = ScrambledUtf8Content(sql);
-    xsd__base64Binary binary;
-    binary.__ptr = reinterpret_cast<unsigned char*>(content.data());
-    binary.__size = content.size();
-    _ns1__ExecuteNonQuery3UTF request;
-    request.content = &binary;
-    request.UserName = call.UserName();
-    request.Password = call.Password();
-    request.UserID = call.UserID();
-    request.databaseName = call.DatabaseName();
+    const QByteArray content = ScrambledUtf8Content(sql);
 
     int rows = -1;
     const bool done = call.Run([&](int) {
-        _ns1__ExecuteNonQuery3UTFResponse response;
-        const int code = call.Client()->ExecuteNonQuery3UTF(&request, response);
-        const ns1__executionResult* result = response.ExecuteNonQuery3UTFResult;
+        DataServiceClient::ExecutionResult result;
+        const DataServiceClient::Outcome code =
+            call.Client()->ExecuteNonQuery3UTF(call.Account(), content, &result);
         XRetryPolicy::Outcome outcome;
-        if (code != SOAP_OK) {
+        if (code != DataServiceClient::Outcome::Ok) {
             outcome = XServiceCall::WriteFailure(code);
-        } else if (!result) {
+        } else if (!result.present) {
             // An answer without its result says nothing about what ran.
             outcome = XRetryPolicy::GiveUp;
-        } else if (!result->successful) {
+        } else if (!result.successful) {
             // The service says it did not run it: safe to send again.
             outcome = XRetryPolicy::TryAgain;
         } else {
-            rows = result->numberOfRowAffected;
+            rows = result.rowsAffected;
             outcome = XRetryPolicy::Done;
         }
-        call.EndTry();
         return outcome;
     });
     return done ? rows : -1;
@@ -196,19 +160,9 @@ double XUtility::GetWQStandardThreshold(int analyteId, int standardId)
 bool XUtility::RemoveServerFile(const QString& filePath)
 {
     XServiceCall call;
-    QByteArray path = filePath.toUtf8();
-    _ns1__removeFile request;
-    request.filePath = path.data();
-    request.UserName = call.UserName();
-    request.Password = call.Password();
-    request.UserID = call.UserID();
-    request.databaseName = call.DatabaseName();
     // Removing a file twice does no harm, so every failure is tried again.
     return call.Run([&](int) {
-        _ns1__removeFileResponse response;
-        const int code = call.Client()->removeFile(&request, response);
-        call.EndTry();
-        return XServiceCall::ReadOutcome(code);
+        return XServiceCall::ReadOutcome(call.Client()->removeFile(call.Account(), filePath));
     });
 }
 
@@ -219,21 +173,13 @@ QStringList XUtility::GetGeocodingAccountData(const QString& userName, const QSt
                            + QString::fromUtf8(call.Context().servicePassword) + QLatin1Char('\t')
                            + userName + QLatin1Char('\t') + password + QLatin1Char('\t')
                            + QStringLiteral("QMX");
-    QByteArray content = ScrambledContent(joined);
-    xsd__base64Binary binary;
-    binary.__ptr = reinterpret_cast<unsigned char*>(content.data());
-    binary.__size = content.size();
-    _ns1__GetGeocodingAccountData request;
-    request.content = &binary;
+    const QByteArray content = ScrambledContent(joined);
 
     QStringList account;
-    _ns1__GetGeocodingAccountDataResponse response;
-    if (call.Client()->GetGeocodingAccountData(&request, response) == SOAP_OK) {
-        const QStringList values = Rows(response.GetGeocodingAccountDataResult);
-        if (values.size() >= 2)
-            account = values.mid(0, 2);
-    }
-    call.EndTry();
+    QStringList values;
+    if (call.Client()->GetGeocodingAccountData(content, &values) == DataServiceClient::Outcome::Ok
+        && values.size() >= 2)
+        account = values.mid(0, 2);
     if (account.isEmpty())
         account = QStringList{XSettings::Value(QStringLiteral("Geocoding/FallbackHost")).toString(),
                               XSettings::Value(QStringLiteral("Geocoding/FallbackKey")).toString()};

@@ -5,7 +5,7 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "store/objectstore.h"
 
 #include "soapDataService2SoapService.h"
@@ -417,7 +417,7 @@ void TestGAppData::databaseList()
     ServiceThread thread;
     QVERIFY(thread.Bound());
     const QByteArray endpoint = thread.Endpoint();
-    DataService2SoapProxy client(endpoint.constData());
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;
@@ -450,7 +450,7 @@ void TestGAppData::databaseList()
 void TestGAppData::databaseListOfDeadService()
 {
     const QByteArray endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort()) + "/x.asmx";
-    DataService2SoapProxy client(endpoint.constData());
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;

@@ -5,7 +5,7 @@
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <sqlite3.h>
 
@@ -243,7 +243,7 @@ void TestPreferencesData::throughTheDataService()
     FakeDataService service;
     QVERIFY(service.Bound());
     const QByteArray endpoint = service.Endpoint();
-    DataService2SoapProxy client(endpoint.constData());
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;
@@ -291,7 +291,7 @@ void TestPreferencesData::againstTheLocalDataService()
     QVERIFY2(server.Start(60000), qPrintable(server.Output()));
     const QByteArray endpoint =
         "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";
-    DataService2SoapProxy client(endpoint.constData());
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;

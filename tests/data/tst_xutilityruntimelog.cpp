@@ -4,7 +4,7 @@
 #include "data/xutility.h"
 #include "fakedataservice.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -37,7 +37,7 @@ private:
 
     std::unique_ptr<FakeDataService> m_service;
     QByteArray m_endpoint;
-    std::unique_ptr<DataService2SoapProxy> m_client;
+    std::unique_ptr<DataServiceClient> m_client;
     QList<qint64> m_waits;
     XServiceContext m_context;
     QList<QThread*> m_threads; // threads the context was read on
@@ -71,7 +71,7 @@ void TestXUtilityRunTimeLog::cleanup()
 void TestXUtilityRunTimeLog::UseEndpoint(const QByteArray& endpoint)
 {
     m_endpoint = endpoint;
-    m_client.reset(new DataService2SoapProxy(m_endpoint.constData()));
+    m_client.reset(new DataServiceClient(m_endpoint));
     m_waits.clear();
     m_previous = XServiceContext::SetProvider([this] {
         m_threads << QThread::currentThread();
@@ -196,8 +196,7 @@ void TestXUtilityRunTimeLog::hangingServiceHoldsUpOneTimeOut()
     XSettings::SetValue(QStringLiteral("Service/LogTimeout"), 300);
     m_service->Script({}, Act::Slow);
     m_service->SetSlowMs(1500);
-    const int recvTimeout = m_client->recv_timeout;
-    const int connectTimeout = m_client->connect_timeout;
+    const DataServiceClient::Timeouts timeouts = m_client->CallTimeouts();
     QElapsedTimer timer;
     timer.start();
     XUtility::WriteRunTimeLog(QStringLiteral("logged out"));
@@ -209,8 +208,7 @@ void TestXUtilityRunTimeLog::hangingServiceHoldsUpOneTimeOut()
     QCOMPARE(m_service->Requests().size(), 1);
     QVERIFY(m_waits.isEmpty());
     // The client's own time-outs are back for the calls that follow.
-    QCOMPARE(m_client->recv_timeout, recvTimeout);
-    QCOMPARE(m_client->connect_timeout, connectTimeout);
+    QVERIFY(m_client->CallTimeouts() == timeouts);
 }
 
 void TestXUtilityRunTimeLog::lostReplyIsNotSentTwice()

@@ -4,7 +4,7 @@
 // entries of an older format.
 #include "service/xservicecontext.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/dbcdtimeseriesdata.h"
 #include "service/dbgtgwlelevationdata.h"
 #include "service/dbgtgwqdata.h"
@@ -32,26 +32,27 @@ QString ServerProgram()
 }
 
 // The real client, counting the level chunks and failing those a test names.
-class CountingClient : public DataService2SoapProxy
+class CountingClient : public DataServiceClient
 {
 public:
-    using DataService2SoapProxy::DataService2SoapProxy;
+    using DataServiceClient::DataServiceClient;
     int chunks = 0;
     int failFrom = 0; // chunk number from which every request fails; 0: none
-    int GetGWLRecordsGZip(const char* e, const char* a, _ns1__GetGWLRecordsGZip* q,
-                          _ns1__GetGWLRecordsGZipResponse& r) override
+    Outcome GetGWLRecordsGZip(const DataServiceAccount& a, int wellID, int start, int size,
+                              QByteArray* payload) override
     {
         ++chunks;
         if (failFrom > 0 && chunks >= failFrom)
-            return SOAP_EOF;
-        return DataService2SoapProxy::GetGWLRecordsGZip(e, a, q, r);
+            return Outcome::Failed;
+        return DataServiceClient::GetGWLRecordsGZip(a, wellID, start, size, payload);
     }
     int climateChunks = 0;
-    int GetClimateTimeSeriesGZip(const char* e, const char* a, _ns1__GetClimateTimeSeriesGZip* q,
-                                 _ns1__GetClimateTimeSeriesGZipResponse& r) override
+    Outcome GetClimateTimeSeriesGZip(const DataServiceAccount& a, int stationID, int dataTypeID,
+                                     int start, int size, QByteArray* payload) override
     {
         ++climateChunks;
-        return DataService2SoapProxy::GetClimateTimeSeriesGZip(e, a, q, r);
+        return DataServiceClient::GetClimateTimeSeriesGZip(a, stationID, dataTypeID, start, size,
+                                                           payload);
     }
 };
 
@@ -115,7 +116,7 @@ void TestTimeSeriesDataService::initTestCase()
     m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
     QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
     m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
-    m_client.reset(new CountingClient(m_endpoint.constData()));
+    m_client.reset(new CountingClient(m_endpoint));
     m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
     m_cache->CreateTable(QStringLiteral("GWL"));
     CountingClient* client = m_client.get();

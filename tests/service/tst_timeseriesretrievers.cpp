@@ -393,11 +393,10 @@ void TestTimeSeriesRetrievers::moreRecordsThanCounted()
     m_service->gwl = fake::Encode(fake::Levels(12), fake::WriteLevel);
     struct Greedy : fake::SeriesService
     {
-        int GetGWLRecordsGZip(const char* e, const char* a, _ns1__GetGWLRecordsGZip* q,
-                              _ns1__GetGWLRecordsGZipResponse& r) override
+        Outcome GetGWLRecordsGZip(const DataServiceAccount& a, int wellID, int start, int size,
+                                  QByteArray* payload) override
         {
-            q->requestedChunkSize += 2;
-            return fake::SeriesService::GetGWLRecordsGZip(e, a, q, r);
+            return fake::SeriesService::GetGWLRecordsGZip(a, wellID, start, size + 2, payload);
         }
     };
     auto greedy = std::make_unique<Greedy>();
@@ -862,43 +861,44 @@ public:
     bool noArray = false;
     QList<bool> storeReplies;
     bool deleteReply = true;
-    int GetNumberofGWLByTimePeriodRecords(const char*, const char*, _ns1__GetNumberofGWLByTimePeriodRecords* q,
-                                          _ns1__GetNumberofGWLByTimePeriodRecordsResponse& a) override
+    Outcome GetNumberofGWLByTimePeriodRecords(const DataServiceAccount&, int timePeriodID,
+                                              int* count) override
     {
-        requests << fake::Request::Of("count", 0, 0, q->timePeriodID);
-        a.GetNumberofGWLByTimePeriodRecordsResult = counted >= 0 ? counted : levels;
-        return SOAP_OK;
+        requests << fake::Request::Of("count", 0, 0, timePeriodID);
+        *count = counted >= 0 ? counted : levels;
+        return Outcome::Ok;
     }
-    int GetGWLByTimePeriodRecords(const char*, const char*, _ns1__GetGWLByTimePeriodRecords* q,
-                                  _ns1__GetGWLByTimePeriodRecordsResponse& a) override
+    Outcome GetGWLByTimePeriodRecords(const DataServiceAccount&, int timePeriodID, int start, int size,
+                                      QVector<TimePeriodLevel>* reply) override
     {
-        requests << fake::Request::Of("Records", q->startingRecord, q->requestedChunkSize, q->TimePeriodID);
+        requests << fake::Request::Of("Records", start, size, timePeriodID);
+        // A reply without its array is a failed call to the client.
         if (noArray)
-            return SOAP_OK;
-        a.GetGWLByTimePeriodRecordsResult = soap_new_ns1__ArrayOfGWLByTimePeriodRecord(this);
-        for (int i = q->startingRecord; i < q->startingRecord + q->requestedChunkSize && i < levels; ++i) {
-            auto* r = soap_new_ns1__GWLByTimePeriodRecord(this);
-            r->WellID = 1000 + i;
-            r->TimePeriodID = q->TimePeriodID;
-            r->GWLElevation = 50.0 + i;
-            r->GWLDateTime = 1500.0;
-            a.GetGWLByTimePeriodRecordsResult->GWLByTimePeriodRecord.push_back(r);
+            return Outcome::Failed;
+        reply->clear();
+        for (int i = start; i < start + size && i < levels; ++i) {
+            TimePeriodLevel r;
+            r.present = true;
+            r.wellID = 1000 + i;
+            r.timePeriodID = timePeriodID;
+            r.elevation = 50.0 + i;
+            r.dateTime = 1500.0;
+            reply->append(r);
         }
-        return SOAP_OK;
+        return Outcome::Ok;
     }
-    int StoreGWLByTimePeriod(const char*, const char*, _ns1__StoreGWLByTimePeriod* q,
-                             _ns1__StoreGWLByTimePeriodResponse& a) override
+    Outcome StoreGWLByTimePeriod(const DataServiceAccount&, int, int wellID, float, double,
+                                 bool* stored) override
     {
-        requests << fake::Request::Of("store", 0, 0, q->WellID);
-        a.StoreGWLByTimePeriodResult = storeReplies.isEmpty() ? true : storeReplies.takeFirst();
-        return SOAP_OK;
+        requests << fake::Request::Of("store", 0, 0, wellID);
+        *stored = storeReplies.isEmpty() ? true : storeReplies.takeFirst();
+        return Outcome::Ok;
     }
-    int DeleteGWLByTimePeriod(const char*, const char*, _ns1__DeleteGWLByTimePeriod* q,
-                              _ns1__DeleteGWLByTimePeriodResponse& a) override
+    Outcome DeleteGWLByTimePeriod(const DataServiceAccount&, int, int wellID, bool* deleted) override
     {
-        requests << fake::Request::Of("delete", 0, 0, q->WellID);
-        a.DeleteGWLByTimePeriodResult = deleteReply;
-        return SOAP_OK;
+        requests << fake::Request::Of("delete", 0, 0, wellID);
+        *deleted = deleteReply;
+        return Outcome::Ok;
     }
 };
 } // namespace

@@ -4,7 +4,7 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +70,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<qmxtest::ServerProcess> m_server;
     QByteArray m_endpoint;
-    std::unique_ptr<DataService2SoapProxy> m_client;
+    std::unique_ptr<DataServiceClient> m_client;
     QList<qint64> m_waits;
     XServiceContext::Provider m_previous;
 };
@@ -87,11 +87,12 @@ void TestXUtilityDataService::initTestCase()
                           QStringLiteral("--init-demo"), QStringLiteral("--listen"),
                           QStringLiteral("127.0.0.1:{port}")}));
     m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
+    // Writing the demo project takes a while on a loaded machine.
+    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
     m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port())
                  + "/quillservices/dataservice2.asmx";
-    m_client.reset(new DataService2SoapProxy(m_endpoint.constData()));
-    DataService2SoapProxy* client = m_client.get();
+    m_client.reset(new DataServiceClient(m_endpoint));
+    DataServiceClient* client = m_client.get();
     QList<qint64>* waits = &m_waits;
     m_previous = XServiceContext::SetProvider([client, waits] {
         XServiceContext context = XServiceContext::Defaults();
