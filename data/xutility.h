@@ -211,7 +211,9 @@ public:
 
     // --- Geodesy and plane geometry -----------------------------------------
     // Spherical formulas use a radius of 6378137 m; angles in degrees unless
-    // the point lists say radians.
+    // the point lists say radians. Longitudes are taken modulo a full turn
+    // (-180 and 180, 0 and 360 are one meridian); a destination's longitude
+    // comes back in [-pi, pi).
     static double HaversineDistance(double latitude1, double longitude1, double latitude2, double longitude2);
     // WGS 84 ellipsoidal distance in metres; -1 when the iteration does not
     // converge (nearly antipodal points).
