@@ -167,6 +167,8 @@ private slots:
     void reportReadsBack();
     void manyAndLongTextsReadBack_data();
     void manyAndLongTextsReadBack();
+    void surrogatesReadBack_data();
+    void surrogatesReadBack();
     void cellLimits_data();
     void cellLimits();
     void textTooLongBlocksSave();
@@ -345,6 +347,66 @@ void TestSpreadsheetBook::manyAndLongTextsReadBack()
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(CellAt(sheet, i, 0).value("v").toString(), texts.at(i));
     QCOMPARE(CellAt(sheet, 0, 1).value("v").toString(), texts.at(0));
+}
+
+void TestSpreadsheetBook::surrogatesReadBack_data()
+{
+    QTest::addColumn<BookType>("type");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("expected");
+    const QString emoji = QStringLiteral("😀");
+    const QChar high(0xD83D), low(0xDE00), replacement(QChar::ReplacementCharacter);
+    QString aThenEmoji = QStringLiteral("a");
+    for (int i = 0; i < 5000; ++i)
+        aThenEmoji += emoji;
+    QString emojiOnly;
+    for (int i = 0; i < 9000; ++i)
+        emojiOnly += emoji;
+    // The string table's first record has 8 bytes of counts; a text of 4104
+    // wide characters leaves room for the next one's header and one unit.
+    const QStringList atBoundary{QString(4104, QChar(0x6C34)), emoji + QStringLiteral("b")};
+    const QStringList lone{QStringLiteral("x") + high, low + QStringLiteral("y"),
+                           QStringLiteral("a") + high + QStringLiteral("b"), QString(low) + high,
+                           QString(500, high) + emoji};
+    const QStringList loneReplaced{QStringLiteral("x") + replacement, replacement + QStringLiteral("y"),
+                                   QStringLiteral("a") + replacement + QStringLiteral("b"),
+                                   QString(2, replacement), QString(500, replacement) + emoji};
+    for (BookType type : {BookType::Xls, BookType::Xlsx}) {
+        const char* name = type == BookType::Xls ? "xls" : "xlsx";
+        QTest::newRow(qPrintable(QStringLiteral("%1: a and 5000 emoji").arg(name)))
+            << type << QStringList{aThenEmoji} << QStringList{aThenEmoji};
+        QTest::newRow(qPrintable(QStringLiteral("%1: emoji over several records").arg(name)))
+            << type << QStringList{emojiOnly, QStringLiteral("c") + emojiOnly}
+            << QStringList{emojiOnly, QStringLiteral("c") + emojiOnly};
+        QTest::newRow(qPrintable(QStringLiteral("%1: emoji first at a record end").arg(name)))
+            << type << atBoundary << atBoundary;
+        // .xls has no way to store a lone surrogate; .xlsx escapes it.
+        QTest::newRow(qPrintable(QStringLiteral("%1: lone surrogates").arg(name)))
+            << type << lone << (type == BookType::Xls ? loneReplaced : lone);
+    }
+}
+
+// A pair split between two records, or a lone surrogate, makes xlrd refuse
+// the whole .xls file.
+void TestSpreadsheetBook::surrogatesReadBack()
+{
+    QFETCH(BookType, type);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("emoji" + Suffix(type));
+    {
+        BookHolder book(type);
+        Sheet* sheet = book->AddSheet(QStringLiteral("Texts"));
+        QVERIFY(sheet);
+        for (int i = 0; i < texts.size(); ++i)
+            QVERIFY(sheet->WriteStr(i, 0, texts.at(i)));
+        QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
+    }
+    const QJsonObject sheet = SheetNamed(ReadBook(path), "Texts");
+    QCOMPARE(sheet.value("cells").toArray().size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(CellAt(sheet, i, 0).value("v").toString(), expected.at(i));
 }
 
 void TestSpreadsheetBook::cellLimits_data()
