@@ -10,6 +10,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Spreadsheet {
@@ -68,7 +69,9 @@ bool IsHexDigit(QChar c)
 // UTF-16 unit, so such a sequence in the text gets its underscore escaped, and
 // the units XML cannot carry (lone surrogates, U+FFFE, U+FFFF) are written in
 // that form; the library escapes control characters the same way itself.
-QByteArray CellText(const QString& text)
+} // namespace
+
+QByteArray XlsxBookWriter::StoredText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -96,6 +99,15 @@ QByteArray CellText(const QString& text)
     return out.toUtf8();
 }
 
+int XlsxBookWriter::StoredLength(const QString& text)
+{
+    const QByteArray stored = StoredText(text);
+    // UTF-8 continuation bytes are 10xxxxxx; every other byte starts a character.
+    return int(std::count_if(stored.begin(), stored.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; }));
+}
+
+namespace {
+
 QString Failure(const char* what, lxw_error rc)
 {
     return QStringLiteral("The Excel workbook could not be written (%1: %2).")
@@ -117,7 +129,7 @@ bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
     std::vector<QByteArray> texts;
     texts.reserve(size_t(book.Texts().size()));
     for (const QString& text : book.Texts())
-        texts.push_back(CellText(text));
+        texts.push_back(XlsxBookWriter::StoredText(text));
 
     for (int s = 0; s < book.SheetCount(); ++s) {
         const Sheet& sheet = *book.SheetAt(s);

@@ -171,7 +171,8 @@ private slots:
     void surrogatesReadBack();
     void cellLimits_data();
     void cellLimits();
-    void textTooLongBlocksSave();
+    void textLimits_data();
+    void textLimits();
     void sheetNames_data();
     void sheetNames();
     void mergeRanges_data();
@@ -455,16 +456,56 @@ void TestSpreadsheetBook::cellLimits()
     QCOMPARE(CellAt(read, 0, 0).value("v").toString(), QStringLiteral("kept"));
 }
 
-void TestSpreadsheetBook::textTooLongBlocksSave()
+void TestSpreadsheetBook::textLimits_data()
 {
+    QTest::addColumn<BookType>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    const QString lookAlikes = QStringLiteral("_x0041_").repeated(4000);
+    QString pairs;
+    for (int i = 0; i < 16383; ++i)
+        pairs += QStringLiteral("😀");
+    for (BookType type : {BookType::Xls, BookType::Xlsx}) {
+        const char* name = type == BookType::Xls ? "xls" : "xlsx";
+        QTest::newRow(qPrintable(QStringLiteral("%1: 32767 characters").arg(name)))
+            << type << QString(32767, QLatin1Char('a')) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1: 32768 characters").arg(name)))
+            << type << QString(32768, QLatin1Char('a')) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1: 16383 emoji").arg(name))) << type << pairs << true;
+    }
+    // 28,000 characters whose .xlsx escapes take 52,000; .xls stores them as they are.
+    QTest::newRow("xls: escape look-alikes") << BookType::Xls << lookAlikes << true;
+    QTest::newRow("xlsx: escape look-alikes") << BookType::Xlsx << lookAlikes << false;
+    // A lone surrogate is stored as a 7-character escape in .xlsx.
+    QTest::newRow("xlsx: 4681 lone surrogates") << BookType::Xlsx << QString(4681, QChar(0xDC00)) << true;
+    QTest::newRow("xlsx: 4682 lone surrogates") << BookType::Xlsx << QString(4682, QChar(0xDC00)) << false;
+    QTest::newRow("xls: 5000 lone surrogates") << BookType::Xls << QString(5000, QChar(0xDC00)) << true;
+}
+
+// A text the file cannot hold is refused when it is written, and so is the
+// save; a text within the limit, as the file stores it, saves and reads back.
+void TestSpreadsheetBook::textLimits()
+{
+    QFETCH(BookType, type);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
     QTemporaryDir dir;
-    BookHolder book(BookType::Xls);
+    const QString path = dir.filePath("long" + Suffix(type));
+    BookHolder book(type);
     Sheet* sheet = book->AddSheet(QStringLiteral("Data"));
     QVERIFY(sheet);
-    QVERIFY(!sheet->WriteStr(0, 0, QString(32768, QLatin1Char('a'))));
-    QVERIFY(book->ErrorMessage().contains(QStringLiteral("32767")));
-    QVERIFY(!book->Save(dir.filePath("long.xls")));
-    QVERIFY(!QFile::exists(dir.filePath("long.xls")));
+    QCOMPARE(sheet->WriteStr(0, 0, text), accepted);
+    if (!accepted) {
+        QVERIFY2(book->ErrorMessage().contains(QStringLiteral("32767")), qPrintable(book->ErrorMessage()));
+        QVERIFY(!book->Save(path));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
+    QString expected = text;
+    if (type == BookType::Xls)
+        expected.replace(QChar(0xDC00), QChar(QChar::ReplacementCharacter));
+    QCOMPARE(CellAt(SheetNamed(ReadBook(path), "Data"), 0, 0).value("v").toString(), expected);
 }
 
 void TestSpreadsheetBook::sheetNames_data()
