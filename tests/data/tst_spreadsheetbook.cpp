@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using Spreadsheet::AlignH;
@@ -177,6 +178,8 @@ private slots:
     void sheetNames();
     void mergeRanges_data();
     void mergeRanges();
+    void numbersReadBackExactly_data();
+    void numbersReadBackExactly();
     void nonFiniteNumbersAreRefused();
     void objectsOfAnotherBookAreRefused();
     void numberFormats();
@@ -587,6 +590,76 @@ void TestSpreadsheetBook::mergeRanges()
     QCOMPARE(CellAt(read, 1, 27).value("v").toDouble(), 5.5);
 }
 
+void TestSpreadsheetBook::numbersReadBackExactly_data() { reportReadsBack_data(); }
+
+// Every finite double comes back bit for bit: the extremes, values that need
+// all 17 significant digits, and a few thousand arbitrary ones (fixed seed).
+void TestSpreadsheetBook::numbersReadBackExactly()
+{
+    QFETCH(BookType, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("numbers" + Suffix(type));
+    QList<double> values{std::numeric_limits<double>::max(),
+                         -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::denorm_min(),
+                         -std::numeric_limits<double>::denorm_min(),
+                         0.1 + 0.2,
+                         1.0 / 3.0,
+                         2.0 / 3.0,
+                         3.141592653589793,
+                         9007199254740993.0,
+                         123456789012345678.0,
+                         1e22,
+                         -0.0,
+                         0.0,
+                         5.0,
+                         -12.375,
+                         1e-300};
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 3000; ++i) {
+        // Arbitrary bit patterns (xorshift), the non-finite ones skipped.
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v))
+            values << v;
+        // And ordinary magnitudes, as measurements have.
+        values << double(state % 100000000) / 997.0;
+    }
+    {
+        BookHolder book(type);
+        Sheet* first = book->AddSheet(QStringLiteral("Numbers"));
+        Sheet* second = book->AddSheet(QStringLiteral("More"));
+        QVERIFY(first && second);
+        QVERIFY(first->WriteStr(0, 0, QStringLiteral("value")));
+        for (int i = 0; i < values.size(); ++i)
+            QVERIFY(first->WriteNum(i + 1, i % 3, values.at(i)));
+        QVERIFY(second->WriteNum(0, 0, 0.1 + 0.2));
+        QVERIFY(second->WriteNum(0, 1, 42.0));
+        QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
+    }
+    const QJsonObject read = ReadBook(path);
+    const QJsonObject sheet = SheetNamed(read, "Numbers");
+    QCOMPARE(sheet.value("cells").toArray().size(), values.size() + 1);
+    QCOMPARE(CellAt(sheet, 0, 0).value("v").toString(), QStringLiteral("value"));
+    int wrong = 0;
+    QString first;
+    for (int i = 0; i < values.size(); ++i) {
+        const double v = CellAt(sheet, i + 1, i % 3).value("v").toDouble(std::nan(""));
+        if (std::memcmp(&v, &values.at(i), sizeof v) != 0 && !(v == 0 && values.at(i) == 0)) {
+            if (wrong++ == 0)
+                first = QStringLiteral("%1 read back as %2").arg(values.at(i), 0, 'g', 17).arg(v, 0, 'g', 17);
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 values differ; %3").arg(wrong).arg(values.size()).arg(first)));
+    const QJsonObject more = SheetNamed(read, "More");
+    QVERIFY(CellAt(more, 0, 0).value("v").toDouble() == 0.1 + 0.2);
+    QVERIFY(CellAt(more, 0, 1).value("v").toDouble() == 42.0);
+}
+
 void TestSpreadsheetBook::nonFiniteNumbersAreRefused()
 {
     for (const BookType type : {BookType::Xls, BookType::Xlsx}) {
@@ -704,6 +777,8 @@ void TestSpreadsheetBook::libreOfficeReadsBothFormats()
         QVERIFY(sheet->WriteNum(1, 1, 2.25));
         QVERIFY(sheet->WriteNum(1, 2, XUtility::ToExcelSerialDate(15, 3, 2021) + 0.5, f.dateTime));
         QVERIFY(sheet->WriteNum(2, 0, XUtility::ToExcelSerialDate(31, 12, 1999), f.date));
+        // Needs all 17 digits, so the .xlsx worksheet is repacked with it.
+        QVERIFY(sheet->WriteNum(2, 1, std::numeric_limits<double>::max()));
         QVERIFY(book->Save(path));
         books << path;
     }
@@ -727,6 +802,7 @@ void TestSpreadsheetBook::libreOfficeReadsBothFormats()
         QCOMPARE(lines.at(0).trimmed(), QStringLiteral("Title,,"));
         QCOMPARE(lines.at(1).trimmed(), QStringLiteral("\"%1\",2.25,03/15/2021 12:00:00").arg(kUnicodeText));
         QVERIFY2(lines.at(2).startsWith(QStringLiteral("12/31/")), qPrintable(lines.at(2)));
+        QVERIFY2(lines.at(2).contains(QStringLiteral(",1.7976931348623157E+308")), qPrintable(lines.at(2)));
     }
 }
 
