@@ -162,6 +162,21 @@ bool Deflate(const QByteArray& data, Entry* e, QString* error)
     return true;
 }
 
+// The fields a part's own header and its directory entry have in common, from
+// "version needed" to the name's length.
+void PutSharedFields(QByteArray& out, const Entry& e)
+{
+    Put16(out, e.versionNeeded);
+    Put16(out, e.flags);
+    Put16(out, e.method);
+    Put16(out, e.time);
+    Put16(out, e.date);
+    Put32(out, e.crc);
+    Put32(out, e.compressedSize);
+    Put32(out, e.uncompressedSize);
+    Put16(out, quint16(e.name.size()));
+}
+
 // A fresh package: sizes and checksums in the part headers, so no part needs
 // a data descriptor after it.
 QByteArray Pack(std::vector<Entry>& entries)
@@ -171,16 +186,8 @@ QByteArray Pack(std::vector<Entry>& entries)
         e.flags &= quint16(~HasDataDescriptor);
         e.localOffset = quint32(out.size());
         Put32(out, LocalHeaderSignature);
-        Put16(out, e.versionNeeded);
-        Put16(out, e.flags);
-        Put16(out, e.method);
-        Put16(out, e.time);
-        Put16(out, e.date);
-        Put32(out, e.crc);
-        Put32(out, e.compressedSize);
-        Put32(out, e.uncompressedSize);
-        Put16(out, quint16(e.name.size()));
-        Put16(out, 0);
+        PutSharedFields(out, e);
+        Put16(out, 0); // extra
         out.append(e.name);
         out.append(e.data);
     }
@@ -188,15 +195,7 @@ QByteArray Pack(std::vector<Entry>& entries)
     for (const Entry& e : entries) {
         Put32(out, CentralHeaderSignature);
         Put16(out, e.versionMadeBy);
-        Put16(out, e.versionNeeded);
-        Put16(out, e.flags);
-        Put16(out, e.method);
-        Put16(out, e.time);
-        Put16(out, e.date);
-        Put32(out, e.crc);
-        Put32(out, e.compressedSize);
-        Put32(out, e.uncompressedSize);
-        Put16(out, quint16(e.name.size()));
+        PutSharedFields(out, e);
         Put16(out, 0); // extra
         Put16(out, 0); // comment
         Put16(out, 0); // disk
