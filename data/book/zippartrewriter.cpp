@@ -139,10 +139,12 @@ bool Inflate(const Entry& e, QByteArray* out, QString* error)
     return true;
 }
 
+// The fastest level: the part is compressed a second time on every save, and
+// worksheet XML shrinks nearly as well at it.
 bool Deflate(const QByteArray& data, Entry* e, QString* error)
 {
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return Fail(error, QStringLiteral("no memory to compress"));
     QByteArray out(int(deflateBound(&z, uLong(data.size()))), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
