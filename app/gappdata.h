@@ -127,6 +127,11 @@ public:
     void ReadGlobalData(QDataStream& in) override;
     void SetDefaultFolderStates() override;
     bool CheckDocumentAccess(const QString& path, const QString& userName, const QString& password);
+    // A camera point of a document of version 1.03 or older (UTM zone 11
+    // north, NAD 27, northing lowered by 3000000) in map coordinates; false,
+    // with the point unchanged, when it cannot be converted. Safe to call from
+    // any thread.
+    static bool OldCameraPointToMap(double& x, double& y);
 
     void SwitchProject(int databaseID, int projectID);
 

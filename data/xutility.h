@@ -69,6 +69,13 @@ public:
     // Replaces *output with the gzip stream of input; the caller gives output
     // a non-zero size, which is doubled while the stream does not fit.
     static bool deflater(QByteArray input, QByteArray* output);
+    // Undoes qCompress for stored values (document records, the cache, blobs
+    // inside records): every reader of such values goes through here. The
+    // 4-byte length header is checked against what deflate can reach (about
+    // 1032:1) before anything is allocated, so a damaged header reads as empty
+    // instead of asking for gigabytes; so does anything that does not uncompress.
+    static QByteArray BoundedUncompress(const unsigned char* data, int length);
+    static QByteArray BoundedUncompress(const QByteArray& data);
 
     // --- Service SQL and text scrambling ------------------------------------
     // Scrambles text with a pass phrase; scrambling an ASCII text twice gives
@@ -217,7 +224,9 @@ public:
 
     // --- Geodesy and plane geometry -----------------------------------------
     // Spherical formulas use a radius of 6378137 m; angles in degrees unless
-    // the point lists say radians.
+    // the point lists say radians. Longitudes are taken modulo a full turn
+    // (-180 and 180, 0 and 360 are one meridian); a destination's longitude
+    // comes back in [-pi, pi).
     static double HaversineDistance(double latitude1, double longitude1, double latitude2, double longitude2);
     // WGS 84 ellipsoidal distance in metres; -1 when the iteration does not
     // converge (nearly antipodal points).

@@ -1,5 +1,6 @@
 #include "store/documentprobe.h"
 
+#include "data/xutility.h"
 #include "store/xdocumentstate.h"
 #include "data/zobjectdata.h"
 #include "store/cppsqlite3db.h"
@@ -64,7 +65,7 @@ DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
         return;
     }
 
-    const QByteArray record = qUncompress(globalData);
+    const QByteArray record = XUtility::BoundedUncompress(globalData);
     QDataStream in(record);
     in.setVersion(m_streamVersion);
     QString fileName, documentPath, ignored;

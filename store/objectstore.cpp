@@ -42,21 +42,6 @@ QByteArray Now()
     return QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
 }
 
-// qCompress layout: 4-byte big-endian length, then a zlib stream. The length
-// is checked against what deflate can achieve (about 1032:1) before anything
-// is allocated for it, so a damaged header cannot ask for gigabytes.
-QByteArray Uncompress(const unsigned char* data, int length)
-{
-    if (!data || length < 4)
-        return QByteArray();
-    const quint32 claimed = qFromBigEndian<quint32>(data);
-    if (claimed == 0)
-        return QByteArray();
-    if (quint64(claimed) > quint64(length - 4) * 1032 + 64)
-        return QByteArray();
-    return qUncompress(data, length);
-}
-
 // The wait cursor of long operations, shown only when there is a screen and
 // left to an outer operation that already shows it.
 class WaitCursor
@@ -363,7 +348,7 @@ bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& 
         while (!cursor.eof()) {
             int length = 0;
             const unsigned char* blob = cursor.blobValue(0, length);
-            data = Uncompress(blob, length);
+            data = XUtility::BoundedUncompress(blob, length);
             cursor.nextRow();
         }
         cursor.finalize();

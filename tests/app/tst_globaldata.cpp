@@ -1,10 +1,14 @@
 #include "../store/globalrecordfixture.h"
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "data/xutility.h"
 #include "qmxtest.h"
 #include "store/objectstore.h"
 
 #include <QDataStream>
+#include <QThread>
+
+#include <vector>
 
 #include <vtkCamera.h>
 #include <vtkNew.h>
@@ -41,6 +45,7 @@ class TestGlobalData : public QObject
 private slots:
     void readsRecordsOfEveryVersion_data();
     void readsRecordsOfEveryVersion();
+    void oldCameraPointsFromManyThreads();
     void writerMatchesTheRecordLayout();
     void databaseOfOldProjects_data();
     void databaseOfOldProjects();
@@ -161,6 +166,53 @@ void TestGlobalData::readsRecordsOfEveryVersion()
     } else {
         QVERIFY(app.reportSettings.isEmpty());
     }
+}
+
+// The conversion of old camera points, shared by every thread: each thread
+// gets exactly what one thread alone gets, and that agrees with GEOTRANS
+// (UTM zone 11 north on "NAS-C" to map coordinates on "WGE").
+void TestGlobalData::oldCameraPointsFromManyThreads()
+{
+    struct Point
+    {
+        double x, y;
+    };
+    std::vector<Point> stored;
+    for (int i = 0; i < 40; ++i)
+        stored.push_back({200000.0 + 15000.0 * i, 600000.0 + 17000.0 * (i % 13) - 3000000.0});
+    std::vector<Point> expected;
+    for (const Point& p : stored) {
+        Point c = p;
+        QVERIFY(GAppData::OldCameraPointToMap(c.x, c.y));
+        double x = 0, y = 0;
+        QCOMPARE(XUtility::UTMToMap(p.x, p.y + 3000000.0, 11, 'N', QStringLiteral("NAS-C"), x, y,
+                                    QStringLiteral("WGE")),
+                 0u);
+        QVERIFY2(std::hypot(c.x - x, c.y - y) < 1.0,
+                 qPrintable(QStringLiteral("%1 %2 vs GEOTRANS %3 %4").arg(c.x, 0, 'f', 3).arg(c.y, 0, 'f', 3)
+                                .arg(x, 0, 'f', 3).arg(y, 0, 'f', 3)));
+        expected.push_back(c);
+    }
+    constexpr int threads = 8, rounds = 200;
+    std::vector<int> mismatches(threads, 0);
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back(QThread::create([&, t] {
+            for (int round = 0; round < rounds; ++round) {
+                for (size_t i = 0; i < stored.size(); ++i) {
+                    Point c = stored[(i + size_t(t)) % stored.size()];
+                    const Point& e = expected[(i + size_t(t)) % stored.size()];
+                    if (!GAppData::OldCameraPointToMap(c.x, c.y) || c.x != e.x || c.y != e.y)
+                        ++mismatches[size_t(t)];
+                }
+            }
+        }));
+        workers.back()->start();
+    }
+    for (auto& worker : workers)
+        QVERIFY(worker->wait(120000));
+    for (int t = 0; t < threads; ++t)
+        QCOMPARE(mismatches[size_t(t)], 0);
 }
 
 void TestGlobalData::writerMatchesTheRecordLayout()

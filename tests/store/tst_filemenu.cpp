@@ -4,6 +4,8 @@
 #include "data/zobjectdata.h"
 #include "globalrecordfixture.h"
 #include "qmxtest.h"
+#include "store/cppsqlite3db.h"
+#include "store/cppsqlite3statement.h"
 #include "store/filemenu.h"
 #include "store/objectstore.h"
 #include "store/xdocumenttree.h"
@@ -581,6 +583,8 @@ void TestFileMenu::filesThatAreNotDocuments_data()
     QTest::newRow("newer version") << "newer" << "The file %1 was saved by a newer version of Quillmere Explorer (document version 2.00) and cannot be opened with this version.";
     QTest::newRow("cut global data") << "cut" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
     QTest::newRow("cut after the header") << "cutLate" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
+    // 12 bytes: a length header of almost 2 GiB, then the zlib stream of nothing.
+    QTest::newRow("damaged length header") << "lengthHeader" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
 }
 
 void TestFileMenu::filesThatAreNotDocuments()
@@ -595,6 +599,16 @@ void TestFileMenu::filesThatAreNotDocuments()
     } else if (kind == "foreign") {
         ObjectStore store(path);
         store.Exec("CREATE TABLE wells(id int); DROP TABLE Objects; DROP TABLE VersionControl; DROP TABLE Rasters; DROP TABLE tempRasters;");
+    } else if (kind == "lengthHeader") {
+        WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"wells"});
+        const QByteArray value("\x7f\xff\xff\x00\x78\x9c\x03\x00\x00\x00\x00\x01", 12);
+        CppSQLite3DB db;
+        db.open(QFile::encodeName(path).constData());
+        CppSQLite3Statement update = db.prepareStatement("update Objects set Data = ? where GuidKey = 'GlobalData';");
+        update.bindBlob(1, reinterpret_cast<const unsigned char*>(value.constData()), value.size());
+        QCOMPARE(update.execute(), 1);
+        update.finalize();
+        db.close();
     } else {
         WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"wells"});
         fixture::GlobalRecord record;
@@ -614,7 +628,10 @@ void TestFileMenu::filesThatAreNotDocuments()
     FileMenu menu;
     menu.SetTree(&tree);
     qmxtest::MessageCapture capture;
-    menu.OpenDocument(path);
+    // Refusing a damaged file never asks for gigabytes on a header's word.
+    const qint64 growth = qmxtest::PeakVirtualGrowth([&] { menu.OpenDocument(path); }, 1LL << 30);
+    QVERIFY2(growth >= 0, "the peak size cannot be measured here");
+    QVERIFY2(growth < (256LL << 20), qPrintable(QStringLiteral("peak grew by %1 MiB").arg(growth >> 20)));
     QCOMPARE(capture.Texts(), QStringList{message.arg(path)});
     QVERIFY(tree.Names(0).isEmpty());
     QVERIFY(!QFileInfo::exists(path + ".~lock~"));

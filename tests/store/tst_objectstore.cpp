@@ -342,6 +342,7 @@ private slots:
         QTest::newRow("bad stream") << QByteArray("\x00\x00\x00\x10garbage-garbage", 19);
         QTest::newRow("huge length") << QByteArray("\x7f\xff\xff\xf0", 4) + qCompress(QByteArray("abc")).mid(4);
         QTest::newRow("truncated") << qCompress(Payload(5000, 9)).left(40);
+        QTest::newRow("12 bytes claiming almost 2 GiB") << QByteArray("\x7f\xff\xff\x00\x78\x9c\x03\x00\x00\x00\x00\x01", 12);
         QTest::newRow("text value") << QByteArray("hello");
     }
     void damagedBlobsReadAsMissing()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -49,6 +50,31 @@ QString TemporaryHome()
 QString SourceDir() { return QStringLiteral(QMX_SOURCE_DIR); }
 QString BinaryDir() { return QStringLiteral(QMX_BINARY_DIR); }
 QString TestDataDir() { return SourceDir() + QStringLiteral("/tests/fixtures"); }
+
+namespace {
+// A "Name:   123 kB" line of /proc/self/status, in bytes.
+qint64 StatusBytes(const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).simplified().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+} // namespace
+
+qint64 PeakVirtualGrowth(const std::function<void()>& work, qint64 headroom)
+{
+    const qint64 peak = StatusBytes("VmPeak");
+    const qint64 size = StatusBytes("VmSize");
+    if (peak < 0 || size < 0 || peak - size > headroom)
+        return -1;
+    work();
+    return StatusBytes("VmPeak") - peak;
+}
 
 quint16 FreePort()
 {

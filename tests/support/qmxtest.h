@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace qmxtest {
@@ -29,6 +30,12 @@ QString TestDataDir(); // tests/fixtures in the source folder
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 FreePort();
+
+// How far the process's peak virtual size (VmPeak) rose while work ran, in
+// bytes: an allocation of gigabytes shows here even when its pages are never
+// touched. -1 when the peak already lies more than `headroom` above the
+// current size, so a rise of that much could go unseen.
+qint64 PeakVirtualGrowth(const std::function<void()>& work, qint64 headroom);
 
 // Starts a server program for one test and stops it again. Every "{port}" in
 // the arguments is replaced by a free loopback port; Start() returns once the
