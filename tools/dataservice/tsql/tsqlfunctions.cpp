@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -237,11 +238,14 @@ void FnAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
         // The text converts to the other side's type: an int reads "" as 0
         // and refuses "1.5", a float reads both.
         sqlite3_value* textArg = ta == SQLITE_TEXT ? argv[0] : argv[1];
+        sqlite3_value* numberArg = ta == SQLITE_TEXT ? argv[1] : argv[0];
         const bool otherInt = ta == SQLITE_TEXT ? intB : intA;
+        const qint64 other = sqlite3_value_int64(numberArg);
+        const TsqlConvert::Number target = !otherInt ? TsqlConvert::Number::Float
+            : (other >= INT32_MIN && other <= INT32_MAX ? TsqlConvert::Number::Int : TsqlConvert::Number::BigInt);
         TsqlConvert::NumberValue n;
         QString error;
-        if (!TsqlConvert::ParseNumber(ValueText(textArg), otherInt ? TsqlConvert::Number::BigInt : TsqlConvert::Number::Float,
-                                      &n, &error)) {
+        if (!TsqlConvert::ParseNumber(ValueText(textArg), target, &n, &error)) {
             ResultError(ctx, error);
             return;
         }
@@ -290,15 +294,26 @@ void FnDateKey(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_value(ctx, argv[0]);
 }
 
+// qmx_to_int(value[, kind]): CAST to int, or with kind 1 to bit, 2 to bigint.
 void FnToInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const bool bit = argc > 1 && sqlite3_value_int(argv[1]) != 0;
+    const int kind = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const bool bit = kind == 1;
+    const TsqlConvert::Number target = bit ? TsqlConvert::Number::Bit
+                                           : (kind == 2 ? TsqlConvert::Number::BigInt : TsqlConvert::Number::Int);
+    const double limit = kind == 0 ? 2147483648.0 : 9223372036854775808.0;
+    const auto overflow = [&] {
+        ResultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type %1")
+                             .arg(QLatin1String(kind == 2 ? "bigint" : "int")));
+    };
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
         return;
     case SQLITE_INTEGER: {
         const qint64 v = sqlite3_value_int64(argv[0]);
+        if (!bit && (double(v) >= limit || double(v) < -limit))
+            return overflow();
         sqlite3_result_int64(ctx, bit ? (v != 0) : v);
         return;
     }
@@ -306,22 +321,16 @@ void FnToInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const double v = sqlite3_value_double(argv[0]);
         if (bit)
             sqlite3_result_int(ctx, v != 0);
-        else if (std::fabs(v) >= 9.2e18)
-            ResultError(ctx, QStringLiteral("Arithmetic overflow converting to int"));
+        else if (!(std::trunc(v) < limit && std::trunc(v) >= -limit))
+            overflow();
         else
             sqlite3_result_int64(ctx, qint64(std::trunc(v)));
         return;
     }
     case SQLITE_TEXT: {
-        const QString text = ValueText(argv[0]);
-        if (bit && (text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                    || text.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)) {
-            sqlite3_result_int(ctx, text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-            return;
-        }
         TsqlConvert::NumberValue n;
         QString error;
-        if (!TsqlConvert::ParseNumber(text, bit ? TsqlConvert::Number::Bit : TsqlConvert::Number::BigInt, &n, &error)) {
+        if (!TsqlConvert::ParseNumber(ValueText(argv[0]), target, &n, &error)) {
             ResultError(ctx, error);
             return;
         }

@@ -768,8 +768,9 @@ private:
         }
         switch (kind) {
         case TsqlConvert::Number::Int:
-        case TsqlConvert::Number::BigInt:
             return QStringLiteral("qmx_to_int(") + o.sql + QLatin1Char(')');
+        case TsqlConvert::Number::BigInt:
+            return QStringLiteral("qmx_to_int(") + o.sql + QStringLiteral(", 2)");
         case TsqlConvert::Number::Bit:
             return QStringLiteral("qmx_to_int(") + o.sql + QStringLiteral(", 1)");
         case TsqlConvert::Number::Decimal:
@@ -946,6 +947,8 @@ private:
         *st = TsqlTypes::OfType(type);
         switch (Classify(type.name)) {
         case TypeClass::Integer:
+            if (type.name == QLatin1String("BIGINT"))
+                return QStringLiteral("qmx_to_int(") + value + QStringLiteral(", 2)");
             return QStringLiteral("qmx_to_int(") + value + QLatin1Char(')');
         case TypeClass::Bit:
             return QStringLiteral("qmx_to_int(") + value + QStringLiteral(", 1)");

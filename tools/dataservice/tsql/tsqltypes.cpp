@@ -34,8 +34,8 @@ TsqlConvert::Number SType::NumberTarget() const
 {
     switch (kind) {
     case Integer:
-        return precision == 1 ? TsqlConvert::Number::Bit
-                              : (precision >= 19 ? TsqlConvert::Number::BigInt : TsqlConvert::Number::Int);
+        return bit ? TsqlConvert::Number::Bit
+                   : (precision >= 19 ? TsqlConvert::Number::BigInt : TsqlConvert::Number::Int);
     case Decimal:
         return TsqlConvert::Number::Decimal;
     case Money:
@@ -91,8 +91,11 @@ SType OfType(const TsqlType& type)
                                                  {QStringLiteral("BIGINT"), 19}, {QStringLiteral("SMALLINT"), 5},
                                                  {QStringLiteral("TINYINT"), 3}, {QStringLiteral("BIT"), 1}};
     const auto it = integers.constFind(type.name);
-    if (it != integers.constEnd())
-        return SType::Int(*it);
+    if (it != integers.constEnd()) {
+        SType t = SType::Int(*it);
+        t.bit = *it == 1;
+        return t;
+    }
     const QString& n = type.name;
     if (n == QLatin1String("FLOAT"))
         return type.length > 0 && type.length <= 24 ? SType::Real : SType::Float;

@@ -30,6 +30,7 @@ struct SType
     int scale = 0;
     bool caseSensitive = false; // Text of a column compared case-sensitively
     bool collated = false;      // a stored column's text, which sorts by its declared collation
+    bool bit = false;           // Integer: a bit
 
     SType() = default;
     SType(Kind k) : kind(k) {} // NOLINT: the kinds read as types
