@@ -170,14 +170,22 @@ struct TsqlBridge::Private
     QStringList databases;
     // "db.table" in lower case -> its columns; held by pointer, so that what a
     // translation holds stays put while it looks up further tables.
+    // Also under the names as a query wrote them, found without building a key.
     QHash<QString, std::shared_ptr<TsqlTableColumns>> tableColumns;
+    QHash<QPair<QString, QString>, std::shared_ptr<TsqlTableColumns>> tableColumnsAsWritten;
 
     const TsqlTableColumns* TableColumns(const QString& database, const QString& table)
     {
+        const QPair<QString, QString> written(database, table);
+        const auto w = tableColumnsAsWritten.constFind(written);
+        if (w != tableColumnsAsWritten.constEnd())
+            return w->get();
         const QString key = database.toLower() + QLatin1Char('.') + table.toLower();
         const auto it = tableColumns.constFind(key);
-        if (it != tableColumns.constEnd())
+        if (it != tableColumns.constEnd()) {
+            tableColumnsAsWritten.insert(written, *it);
             return it->get();
+        }
         auto cols = std::make_shared<TsqlTableColumns>();
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)").toUtf8();
@@ -203,13 +211,18 @@ struct TsqlBridge::Private
                                                   nullptr, nullptr, nullptr)
                     == SQLITE_OK)
                     info.caseSensitive = !collation || qstricmp(collation, "NOCASE") != 0;
-                cols->insert(QString::fromUtf8(name).toLower(), info);
+                info.sqlType = TsqlTypes::OfColumn(info);
+                info.sqlType.collated = true;
+                const QString declared = QString::fromUtf8(name);
+                cols->insert(declared, info);
+                cols->insert(declared.toLower(), info);
             }
         }
         sqlite3_finalize(st);
         if (cols->isEmpty())
             return nullptr; // no such table (yet): asked again next time
         tableColumns.insert(key, cols);
+        tableColumnsAsWritten.insert(written, cols);
         return cols.get();
     }
 
@@ -286,6 +299,7 @@ bool TsqlBridge::AttachDatabase(const QString& name, const QString& filePath, QS
     d->context.databases.insert(name.toLower(), name);
     d->databases << name;
     d->tableColumns.clear();
+    d->tableColumnsAsWritten.clear();
     return true;
 }
 

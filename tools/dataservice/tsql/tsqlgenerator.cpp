@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -107,18 +108,28 @@ struct Source
     const Variable* variable = nullptr;
     QHash<QString, SType> columns;
 
-    bool Column(const QString& column, SType* type) const
+    // `written`: the name as the query wrote it; `lower`: in lower case,
+    // made when first needed.
+    bool Column(const QString& written, QString& lower, SType* type) const
     {
+        if (lower.isEmpty() && stored) {
+            const auto it = stored->constFind(written); // the name as declared
+            if (it != stored->constEnd()) {
+                *type = it->sqlType;
+                return true;
+            }
+        }
+        if (lower.isEmpty())
+            lower = written.toLower();
         if (stored) {
-            const auto it = stored->constFind(column);
+            const auto it = stored->constFind(lower);
             if (it == stored->constEnd())
                 return false;
-            *type = TsqlTypes::OfColumn(*it);
-            type->collated = true;
+            *type = it->sqlType;
             return true;
         }
         const QHash<QString, SType>& map = variable ? variable->columnTypes : columns;
-        const auto it = map.constFind(column);
+        const auto it = map.constFind(lower);
         if (it == map.constEnd())
             return false;
         *type = *it;
@@ -305,7 +316,8 @@ private:
     SType TargetColumnType(const Target& t, const QString& column)
     {
         SType type;
-        if (!t.source.Column(column.toLower(), &type) && t.isVariable)
+        QString lower;
+        if (!t.source.Column(column, lower, &type) && t.isVariable)
             throw TsqlError(QStringLiteral("table variable has no column %1").arg(column));
         return type;
     }
@@ -467,18 +479,19 @@ private:
     // has it, the innermost query first. Unknown when it cannot be told.
     SType LookupColumn(const QStringList& parts) const
     {
-        const QString name = parts.last().toLower();
-        if (name == QLatin1String("*"))
+        const QString& written = parts.last();
+        if (written == QLatin1String("*") || m_frames.empty())
             return SType();
-        const QString qualifier = parts.size() >= 2 ? parts[parts.size() - 2].toLower() : QString();
+        QString lower;
+        const QString* qualifier = parts.size() >= 2 ? &parts[parts.size() - 2] : nullptr;
         for (auto f = m_frames.rbegin(); f != m_frames.rend(); ++f) {
             for (const Source& src : *f) {
-                if (!qualifier.isEmpty() && src.name != qualifier)
+                if (qualifier && (src.name.isEmpty() || src.name.compare(*qualifier, Qt::CaseInsensitive) != 0))
                     continue;
                 SType type;
-                if (src.Column(name, &type))
+                if (src.Column(written, lower, &type))
                     return type;
-                if (!qualifier.isEmpty())
+                if (qualifier)
                     return SType();
             }
         }
@@ -594,7 +607,7 @@ private:
                 sql += QLatin1Char(' ') + q.setOps[int(i - 1)] + QLatin1Char(' ');
             const TsqlSelectCore& core = q.cores[i];
             m_firstCore = i == 0;
-            const QString text = Core(core, i == 0 ? &result : nullptr, i == 0 ? &first : nullptr);
+            const QString text = Core(core, i == 0 ? &result : nullptr, i == 0 && !q.orderBy.empty() ? &first : nullptr);
             if (compound && core.top)
                 sql += QStringLiteral("SELECT * FROM (") + text + QStringLiteral(" LIMIT ") + Expr(*core.top)
                     + QLatin1Char(')');
@@ -737,6 +750,8 @@ private:
         bool IsLiteral() const { return expr && expr->kind == TsqlExpr::String; }
     };
 
+    using OperandList = QVarLengthArray<Operand*, 4>;
+
     Operand Operate(const TsqlExpr& e)
     {
         Operand o;
@@ -790,10 +805,11 @@ private:
     // returned to append to the comparison. `legacyDates`: a value of unknown
     // type next to a date-looking literal compares as a date when it holds one
     // (only the value can tell).
-    QString Reconcile(Operand& v, const std::vector<Operand*>& others, bool legacyDates)
+    QLatin1String Reconcile(Operand& v, const OperandList& others, bool legacyDates)
     {
-        std::vector<Operand*> all{&v};
-        all.insert(all.end(), others.begin(), others.end());
+        OperandList all;
+        all.append(&v);
+        all.append(others.constData(), others.size());
         bool date = false;
         bool oneKind = true; // stored dates of one kind compare as they are
         for (const Operand* o : all) {
@@ -802,14 +818,14 @@ private:
         }
         if (date) {
             if (oneKind)
-                return QString();
+                return QLatin1String();
             for (Operand* o : all) {
                 if (o->IsLiteral())
                     o->sql = DateOperand(o->expr->text);
                 else if (!o->type.IsNumeric())
                     o->sql = DateKey(o->sql);
             }
-            return QString();
+            return QLatin1String();
         }
         const SType* number = nullptr;
         for (const Operand* o : all)
@@ -820,7 +836,7 @@ private:
             for (Operand* o : all)
                 if (o->type == SType::Text)
                     o->sql = NumberSql(*o, target);
-            return QString();
+            return QLatin1String();
         }
         if (legacyDates && v.type == SType::Unknown) {
             bool dateLiteral = false;
@@ -830,14 +846,14 @@ private:
                 v.sql = DateKey(v.sql);
                 for (Operand* o : others)
                     o->sql = o->IsLiteral() && IsDateLiteral(o->expr->text) ? DateLiteralKey(o->expr->text) : DateKey(o->sql);
-                return QString();
+                return QLatin1String();
             }
         }
         bool caseSensitive = false;
         for (const Operand* o : all)
             caseSensitive = caseSensitive || o->type.caseSensitive;
         // A case-sensitive column still ignores trailing blanks (SQLite's RTRIM).
-        return caseSensitive ? QStringLiteral(" COLLATE RTRIM") : QString(kTextCollation);
+        return caseSensitive ? QLatin1String(" COLLATE RTRIM") : kTextCollation;
     }
 
     QString Comparison(const TsqlExpr& e)
@@ -863,7 +879,7 @@ private:
         Operand x = Operate(a);
         Operand y = Operate(b);
         // The side that is not a literal decides what the literal is read as.
-        const QString collation = x.IsLiteral() && !y.IsLiteral() ? Reconcile(y, {&x}, true) : Reconcile(x, {&y}, true);
+        const QLatin1String collation = x.IsLiteral() && !y.IsLiteral() ? Reconcile(y, {&x}, true) : Reconcile(x, {&y}, true);
         return QLatin1Char('(') + x.sql + QLatin1Char(' ') + e.op + QLatin1Char(' ') + y.sql + collation + QLatin1Char(')');
     }
 
@@ -872,7 +888,7 @@ private:
         Operand v = Operate(*e.args[0]);
         Operand lo = Operate(*e.args[1]);
         Operand hi = Operate(*e.args[2]);
-        const QString collation = Reconcile(v, {&lo, &hi}, true);
+        const QLatin1String collation = Reconcile(v, {&lo, &hi}, true);
         return QLatin1Char('(') + v.sql + collation + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
             + lo.sql + QStringLiteral(" AND ") + hi.sql + QLatin1Char(')');
     }
@@ -884,10 +900,10 @@ private:
         items.reserve(e.args.size());
         for (size_t i = 1; i < e.args.size(); ++i)
             items.push_back(Operate(*e.args[i]));
-        std::vector<Operand*> others;
+        OperandList others;
         for (Operand& o : items)
             others.push_back(&o);
-        const QString collation = Reconcile(v, others, false);
+        const QLatin1String collation = Reconcile(v, others, false);
         QStringList list;
         for (const Operand& o : items)
             list << o.sql;
@@ -902,7 +918,7 @@ private:
         const QString query = Query(*e.query, &columns);
         Operand member; // the subquery's column: only its type takes part
         member.type = columns.empty() ? SType() : columns[0].second;
-        const QString collation = Reconcile(v, {&member}, false);
+        const QLatin1String collation = Reconcile(v, {&member}, false);
         return QLatin1Char('(') + v.sql + collation + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
             + query + QStringLiteral("))");
     }
@@ -915,7 +931,7 @@ private:
             whens.push_back(Operate(*e.args[i]));
         if (e.args[0]) { // CASE x WHEN a: compares x = a
             Operand v = Operate(*e.args[0]);
-            std::vector<Operand*> others;
+            OperandList others;
             for (Operand& o : whens)
                 others.push_back(&o);
             sql += QLatin1Char(' ') + v.sql + Reconcile(v, others, false);

@@ -14,6 +14,7 @@
 // collation), and numbers written as text keep their type's form.
 
 #include "tsqlast.h"
+#include "tsqltypes.h"
 
 #include <QHash>
 #include <QString>
@@ -63,8 +64,10 @@ struct TsqlColumnInfo
     int precision = -1;         // DECIMAL(10, 2): 10 and 2; -1 when not given
     int scale = -1;
     bool caseSensitive = false; // a text column without a case-insensitive collation (Password)
+    SType sqlType;              // what that makes of its values (TsqlTypes::OfColumn)
 };
-using TsqlTableColumns = QHash<QString, TsqlColumnInfo>; // lower-case column name -> column
+// Column name as declared and in lower case -> column.
+using TsqlTableColumns = QHash<QString, TsqlColumnInfo>;
 
 class TsqlGenerator
 {

@@ -87,33 +87,34 @@ SType OfLiteral(const QString& number)
 
 SType OfType(const TsqlType& type)
 {
-    static const QHash<QString, int> integers = {{QStringLiteral("INT"), 10},   {QStringLiteral("INTEGER"), 10},
-                                                 {QStringLiteral("BIGINT"), 19}, {QStringLiteral("SMALLINT"), 5},
-                                                 {QStringLiteral("TINYINT"), 3}, {QStringLiteral("BIT"), 1}};
-    const auto it = integers.constFind(type.name);
-    if (it != integers.constEnd()) {
-        SType t = SType::Int(*it);
-        t.bit = *it == 1;
-        return t;
-    }
-    const QString& n = type.name;
-    if (n == QLatin1String("FLOAT"))
-        return type.length > 0 && type.length <= 24 ? SType::Real : SType::Float;
-    if (n == QLatin1String("REAL"))
-        return SType::Real;
-    if (n == QLatin1String("DECIMAL") || n == QLatin1String("NUMERIC"))
+    static const QHash<QString, SType> types = [] {
+        QHash<QString, SType> map;
+        const std::pair<const char*, int> integers[] = {{"INT", 10},     {"INTEGER", 10}, {"BIGINT", 19},
+                                                         {"SMALLINT", 5}, {"TINYINT", 3},  {"BIT", 1}};
+        for (const auto& i : integers) {
+            SType t = SType::Int(i.second);
+            t.bit = i.second == 1;
+            map.insert(QLatin1String(i.first), t);
+        }
+        for (const char* text : {"VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "TEXT", "NTEXT", "UNIQUEIDENTIFIER"})
+            map.insert(QLatin1String(text), SType::Text);
+        for (const char* money : {"MONEY", "SMALLMONEY"})
+            map.insert(QLatin1String(money), SType::Money);
+        for (const char* dt : {"DATETIME", "SMALLDATETIME", "DATETIME2"})
+            map.insert(QLatin1String(dt), SType::DateTime);
+        map.insert(QStringLiteral("DATE"), SType::Date);
+        map.insert(QStringLiteral("REAL"), SType::Real);
+        map.insert(QStringLiteral("FLOAT"), SType::Float);
+        map.insert(QStringLiteral("DECIMAL"), SType::Decimal);
+        map.insert(QStringLiteral("NUMERIC"), SType::Decimal);
+        return map;
+    }();
+    SType t = types.value(type.name);
+    if (t == SType::Float && type.length > 0 && type.length <= 24)
+        return SType::Real; // float(24) and below is a real
+    if (t == SType::Decimal)
         return SType::Dec(type.length > 0 ? type.length : 18, type.scale > 0 ? type.scale : 0);
-    if (n == QLatin1String("MONEY") || n == QLatin1String("SMALLMONEY"))
-        return SType::Money;
-    if (n == QLatin1String("VARCHAR") || n == QLatin1String("NVARCHAR") || n == QLatin1String("CHAR")
-        || n == QLatin1String("NCHAR") || n == QLatin1String("TEXT") || n == QLatin1String("NTEXT")
-        || n == QLatin1String("UNIQUEIDENTIFIER"))
-        return SType::Text;
-    if (n == QLatin1String("DATETIME") || n == QLatin1String("SMALLDATETIME") || n == QLatin1String("DATETIME2"))
-        return SType::DateTime;
-    if (n == QLatin1String("DATE"))
-        return SType::Date;
-    return SType::Unknown;
+    return t;
 }
 
 SType OfColumn(const TsqlColumnInfo& column)
