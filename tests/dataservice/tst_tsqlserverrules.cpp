@@ -6,6 +6,7 @@
 // expected rows are SQL Server's answers by its documented rules, named above
 // each table.
 #include "qmxtest.h"
+#include "tsqlcheck.h"
 
 #include "tsql/tsqlbridge.h"
 #include "tsql/tsqlschema.h"
@@ -17,17 +18,7 @@
 
 namespace {
 const char* const kDatabase = "Fixture";
-
-// "a|b\nc" -> rows "a\tb", "c"; "(none)" -> no rows.
-QStringList Rows(const QString& joined)
-{
-    if (joined == QLatin1String("(none)"))
-        return {};
-    QStringList rows = joined.split(QLatin1Char('\n'));
-    for (QString& r : rows)
-        r.replace(QLatin1Char('|'), QLatin1Char('\t'));
-    return rows;
-}
+using tsqlcheck::Rows;
 } // namespace
 
 class TestTsqlServerRules : public QObject
@@ -309,24 +300,8 @@ private:
         return r.ok ? r.rows : QStringList{QStringLiteral("error: ") + r.error};
     }
 
-    void Check()
-    {
-        QFETCH(QString, tsql);
-        QFETCH(QString, rows);
-        const TsqlBridge::Result r = m_bridge.Query(QLatin1String(kDatabase), tsql);
-        QVERIFY2(r.ok, qPrintable(r.error + QStringLiteral("\n") + m_bridge.Translate(QLatin1String(kDatabase), tsql)));
-        QCOMPARE(r.rows, Rows(rows));
-    }
-
-    void CheckFails()
-    {
-        QFETCH(QString, tsql);
-        QFETCH(QString, named);
-        const TsqlBridge::Result r = m_bridge.Query(QLatin1String(kDatabase), tsql);
-        QVERIFY2(!r.ok, qPrintable(r.rows.join(QLatin1Char('\n'))));
-        QVERIFY2(r.error.contains(named), qPrintable(r.error));
-        QVERIFY(r.rows.isEmpty());
-    }
+    void Check() { tsqlcheck::ExpectRows(m_bridge, QLatin1String(kDatabase)); }
+    void CheckFails() { tsqlcheck::ExpectError(m_bridge, QLatin1String(kDatabase)); }
 
     QTemporaryDir m_dir;
     TsqlBridge m_bridge;
