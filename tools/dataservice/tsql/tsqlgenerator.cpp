@@ -918,7 +918,10 @@ private:
         const QString query = Query(*e.query, &columns);
         Operand member; // the subquery's column: only its type takes part
         member.type = columns.empty() ? SType() : columns[0].second;
-        const QLatin1String collation = Reconcile(v, {&member}, false);
+        // Dates would need both sides in one form; the subquery's values
+        // cannot be rewritten from here, so they compare as they are.
+        const bool dates = v.type.IsDate() || member.type.IsDate();
+        const QLatin1String collation = dates ? QLatin1String() : Reconcile(v, {&member}, false);
         return QLatin1Char('(') + v.sql + collation + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
             + query + QStringLiteral("))");
     }
