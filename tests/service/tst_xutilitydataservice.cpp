@@ -156,18 +156,20 @@ void TestXUtilityDataService::hostileValuesStayValues()
     QCOMPARE(XUtility::GetContent(QStringLiteral("select ") + q, 1, true), QStringList{value});
     // ... and as a condition it matches no user instead of every user.
     QCOMPARE(XUtility::GetIntValue(QStringLiteral("select count(*) from [User] where UserName = ") + q), 0);
-    // Written with UpdateRecord it is stored as it was given.
+    // Written with UpdateRecord into a number column it stays one value too:
+    // text that is no number is refused, as the server refuses it, and
+    // nothing else happens.
     QVERIFY(XUtility::ExecuteNonQuery(QStringLiteral("delete from QMXPreferences where UserID = %1")
                                           .arg(kDemoUserID))
             >= 0);
     QCOMPARE(XUtility::ExecuteNonQuery(QStringLiteral("insert into QMXPreferences (UserID) values (%1)")
                                            .arg(kDemoUserID)),
              1);
-    QVERIFY(XUtility::UpdateRecord(QStringLiteral("QMXPreferences"), QStringLiteral("MapCacheLimit"), value,
-                                   QStringLiteral(" where UserID = %1").arg(kDemoUserID), false));
+    QVERIFY(!XUtility::UpdateRecord(QStringLiteral("QMXPreferences"), QStringLiteral("MapCacheLimit"), value,
+                                    QStringLiteral(" where UserID = %1").arg(kDemoUserID), false));
     QCOMPARE(XUtility::GetStringValue(QStringLiteral("select MapCacheLimit from QMXPreferences where UserID = %1")
                                           .arg(kDemoUserID)),
-             value);
+             QString());
     QCOMPARE(XUtility::GetIntValue(QStringLiteral("select count(*) from QMXPreferences")), 1);
 }
 
