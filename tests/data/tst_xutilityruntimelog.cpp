@@ -194,19 +194,26 @@ void TestXUtilityRunTimeLog::deadServiceDropsTheEntry()
 void TestXUtilityRunTimeLog::hangingServiceHoldsUpOneTimeOut()
 {
     XSettings::SetValue(QStringLiteral("Service/LogTimeout"), 300);
-    m_service->Script({}, Act::Slow);
-    m_service->SetSlowMs(1500);
+    m_service->Script({Act::Slow}); // held until released, at most a minute
     const int recvTimeout = m_client->recv_timeout;
     const int connectTimeout = m_client->connect_timeout;
     QElapsedTimer timer;
     timer.start();
     XUtility::WriteRunTimeLog(QStringLiteral("logged out"));
     const qint64 elapsed = timer.elapsed();
+    m_service->Release();
     XSettings::SetValue(QStringLiteral("Service/LogTimeout"), QVariant());
-    // Given up after the log's own time-out, well before the service
-    // answers, and not sent again: the service may already hold it.
-    QVERIFY2(elapsed < 1200, qPrintable(QString::number(elapsed)));
-    QCOMPARE(m_service->Requests().size(), 1);
+    // Given up after the log's own time-out, long before the service answers
+    // (and before the client's own two minutes).
+    QVERIFY2(elapsed < 30000, qPrintable(QString::number(elapsed)));
+    // Not sent again, since the service may already hold it: the service
+    // takes one connection after the other, so a second try would come
+    // before the next entry.
+    XUtility::WriteRunTimeLog(QStringLiteral("next"));
+    QStringList messages;
+    for (const auto& request : m_service->Requests())
+        messages << request.logMessage;
+    QCOMPARE(messages, (QStringList{"QMX: logged out", "QMX: next"}));
     QVERIFY(m_waits.isEmpty());
     // The client's own time-outs are back for the calls that follow.
     QCOMPARE(m_client->recv_timeout, recvTimeout);

@@ -3,7 +3,7 @@
 
 #include "soapDataService2SoapService.h"
 
-#include <thread>
+#include "qmxsoapthread.h"
 
 namespace {
 
@@ -25,39 +25,7 @@ public:
     }
 };
 
-// Runs the service for a given number of requests in a thread of its own.
-class ServiceThread
-{
-public:
-    explicit ServiceThread(int requests) : m_port(qmxtest::FreePort())
-    {
-        m_service.accept_timeout = 5;
-        m_bound = soap_valid_socket(m_service.bind("127.0.0.1", m_port, 4));
-        if (m_bound)
-            m_thread = std::thread([this, requests] {
-                for (int i = 0; i < requests && soap_valid_socket(m_service.accept()); ++i) {
-                    m_service.serve();
-                    m_service.destroy();
-                }
-            });
-    }
-    ~ServiceThread()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool Bound() const { return m_bound; }
-    QByteArray Endpoint() const
-    {
-        return "http://127.0.0.1:" + QByteArray::number(m_port) + "/quillservices/dataservice2.asmx";
-    }
-
-private:
-    quint16 m_port;
-    EchoService m_service;
-    bool m_bound = false;
-    std::thread m_thread;
-};
+using ServiceThread = qmxtest::ServedSoapService<EchoService>;
 
 } // namespace
 
@@ -70,7 +38,7 @@ private slots:
 
 void TestDataService2SoapServer::roundTrip()
 {
-    ServiceThread service(2);
+    ServiceThread service;
     QVERIFY(service.Bound());
     const QByteArray endpoint = service.Endpoint();
     DataService2SoapProxy proxy(endpoint.constData());

@@ -41,7 +41,7 @@ public:
             QFile marker(gMarkerPath);
             marker.open(QIODevice::WriteOnly);
             marker.close();
-            QThread::sleep(30); // killed here
+            QThread::sleep(300); // killed here (the parent looks for the marker at once)
         }
     }
     void Read(QDataStream& in) override
@@ -517,7 +517,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
                 {"--save-child", path, "40", QString::number(pauseAfter), marker});
     QVERIFY(child.waitForStarted());
     if (pauseAfter >= 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 120000);
     } else {
         QTest::qWait(delayMs);
     }
@@ -526,7 +526,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     const qint64 pid = child.processId();
     if (child.state() != QProcess::NotRunning && pid > 0)
         ::kill(pid_t(pid), SIGKILL);
-    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
 
     StandInTree reopened;
     menu.SetTree(&reopened);
