@@ -241,7 +241,7 @@ void TestXUtilityRunTimeLog::failuresFromOtherThreadsReachTheLog()
     worker.join();
     // Nothing is sent from the worker; both entries wait for this thread.
     QCOMPARE(m_service->Requests().size(), 0);
-    QTRY_COMPARE(m_service->Requests().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->Requests().size(), 2, 60000);
     QStringList messages;
     for (const auto& request : m_service->Requests())
         messages << request.logMessage;

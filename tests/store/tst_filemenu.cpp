@@ -401,12 +401,24 @@ void TestFileMenu::backupsArePrunedAndNamed()
     QVERIFY(backups.contains("b.quill.~bak~20190101000003"));
     QCOMPARE(FileHash(Path(backups.last())), original);
 
-    // A second opening within the same second takes the other name form.
-    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddhhmmss");
-    QFile::copy(path, path + ".~bak~" + stamp);
-    menu.ClearDocument();
-    menu.OpenDocument(path);
-    const QStringList second = Entries(m_dir->path(), "b.quill.bak_*");
+    // A second opening within the same second takes the other name form. On
+    // a loaded machine the second may pass during the opening: then the
+    // case did not happen, and it is tried again.
+    auto now = [] { return QDateTime::currentDateTime().toString("yyyyMMddhhmmss"); };
+    QStringList second;
+    for (int attempt = 0; attempt < 20 && second.isEmpty(); ++attempt) {
+        const QString stamp = now();
+        QFile::copy(path, path + ".~bak~" + stamp);
+        menu.ClearDocument();
+        menu.OpenDocument(path);
+        if (now() != stamp) {
+            for (const QString& name : Entries(m_dir->path(), "b.quill.bak_*"))
+                QFile::remove(Path(name));
+            continue;
+        }
+        second = Entries(m_dir->path(), "b.quill.bak_*");
+        QCOMPARE(second.size(), 1);
+    }
     QCOMPARE(second.size(), 1);
     QVERIFY(QDateTime::fromString(second.first().mid(QString("b.quill.bak_").size()), Qt::ISODate).isValid());
 }
@@ -511,7 +523,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     menu.ClearDocument();
 
     const QString marker = Path("marker");
-    QProcess child;
+    qmxtest::ChildProcess child; // ends with this program, whatever happens
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--save-child", path, "40", QString::number(pauseAfter), marker});

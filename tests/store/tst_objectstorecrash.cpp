@@ -195,7 +195,7 @@ private slots:
         QFETCH(int, rowsBeforeKill);
         QFETCH(int, extraDelayMs);
         const QString path = m_dir.filePath(QStringLiteral("loop%1.db").arg(rowsBeforeKill));
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         StartChild(child, {QStringLiteral("commit-loop"), path});
         QByteArray line;
         QVERIFY(WaitForLines(child, "committed ", rowsBeforeKill, &line));
@@ -234,7 +234,7 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("transaction.db"));
         const int committed = 12;
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         StartChild(child, {QStringLiteral("open-transaction"), path, QString::number(committed)});
         QByteArray line;
         QVERIFY(WaitForLines(child, "in transaction", 1, &line));
@@ -278,7 +278,7 @@ private slots:
         const QByteArray before = file.readAll();
         file.close();
 
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList args = {QStringLiteral("--child"), QStringLiteral("probe"), path};
         qmxtest::StartUnprivileged(child, QCoreApplication::applicationFilePath(), args);

@@ -258,8 +258,9 @@ void StartUnprivileged(QProcess& process, const QString& program, const QStringL
         return;
     }
     process.start(QStringLiteral("setpriv"),
+                  // A change of user clears the parent-death signal: set it again.
                   QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                              QStringLiteral("--clear-groups"), program}
+                              QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=TERM"), program}
                       + arguments);
 }
 
