@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <thread>
 
@@ -22,6 +24,7 @@ public:
     explicit SoapServiceThread(Service& service) : m_service(service)
     {
         m_service.accept_timeout = -50000; // microseconds
+        m_service.socket_flags = MSG_NOSIGNAL; // a reply to a client that gave up is no SIGPIPE
         if (!soap_valid_socket(m_service.bind("127.0.0.1", 0, 16)))
             return;
         m_port = SocketPort(int(m_service.master));
