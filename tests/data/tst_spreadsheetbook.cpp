@@ -762,8 +762,7 @@ void TestSpreadsheetBook::failedSaveKeepsExistingFile()
 void TestSpreadsheetBook::libreOfficeReadsBothFormats()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed");
+    QMX_REQUIRE(!soffice.isEmpty(), "LibreOffice (libreoffice-calc-nogui) is not installed");
     QTemporaryDir dir;
     QStringList books;
     for (const BookType type : {BookType::Xls, BookType::Xlsx}) {

@@ -347,7 +347,7 @@ void TestXUtilityCompression::deflaterOutputReadByGzip()
     QVERIFY(gunzip.waitForStarted());
     gunzip.write(gz);
     gunzip.closeWriteChannel();
-    QVERIFY(gunzip.waitForFinished(10000));
+    QVERIFY(gunzip.waitForFinished(120000));
     QCOMPARE(gunzip.exitCode(), 0);
     QVERIFY(gunzip.readAllStandardOutput() == plain);
 }

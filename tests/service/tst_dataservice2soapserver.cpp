@@ -6,7 +6,8 @@
 #include "soapDataService2SoapService.h"
 
 #include <cstring>
-#include <thread>
+
+#include "qmxsoapthread.h"
 
 namespace {
 
@@ -88,40 +89,7 @@ public:
     }
 };
 
-// Runs the service for a given number of requests in a thread of its own.
-template <class Service>
-class ServiceThread
-{
-public:
-    explicit ServiceThread(int requests) : m_port(qmxtest::FreePort())
-    {
-        m_service.accept_timeout = 5;
-        m_bound = soap_valid_socket(m_service.bind("127.0.0.1", m_port, 4));
-        if (m_bound)
-            m_thread = std::thread([this, requests] {
-                for (int i = 0; i < requests && soap_valid_socket(m_service.accept()); ++i) {
-                    m_service.serve();
-                    m_service.destroy();
-                }
-            });
-    }
-    ~ServiceThread()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool Bound() const { return m_bound; }
-    QByteArray Endpoint() const
-    {
-        return "http://127.0.0.1:" + QByteArray::number(m_port) + "/quillservices/dataservice2.asmx";
-    }
-
-private:
-    quint16 m_port;
-    Service m_service;
-    bool m_bound = false;
-    std::thread m_thread;
-};
+using ServiceThread = qmxtest::ServedSoapService<EchoService>;
 
 } // namespace
 
@@ -137,7 +105,7 @@ private slots:
 
 void TestDataService2SoapServer::roundTrip()
 {
-    ServiceThread<EchoService> service(2);
+    ServiceThread service;
     QVERIFY(service.Bound());
     const QByteArray endpoint = service.Endpoint();
     DataService2SoapProxy proxy(endpoint.constData());
@@ -167,7 +135,7 @@ void TestDataService2SoapServer::roundTrip()
 
 void TestDataService2SoapServer::clientRepliesInQtTypes()
 {
-    ServiceThread<ReplyService> service(3);
+    qmxtest::ServedSoapService<ReplyService> service;
     QVERIFY(service.Bound());
     DataServiceClient client(service.Endpoint());
     DataServiceAccount account;
@@ -221,11 +189,11 @@ void TestDataService2SoapServer::clientOutcomes()
     QFETCH(QString, call);
     QFETCH(int, outcome);
     // The empty endpoint's service would answer a client that fell back to it.
-    ServiceThread<ReplyService> service(call == QLatin1String("dead port") ? 0 : 1);
+    qmxtest::ServedSoapService<ReplyService> service;
     QVERIFY(service.Bound());
     QByteArray endpoint = service.Endpoint();
     if (call == QLatin1String("dead port"))
-        endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort()) + "/x.asmx";
+        endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort()) + "/x.asmx";
     if (call == QLatin1String("empty endpoint")) {
         // Built with an endpoint, even an empty one: the default is never taken.
         endpoint.clear();

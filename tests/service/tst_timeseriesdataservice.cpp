@@ -26,11 +26,6 @@
 namespace {
 const int kDemoUserID = 2;
 
-QString ServerProgram()
-{
-    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
-}
-
 // The real client, counting the level chunks and failing those a test names.
 class CountingClient : public DataServiceClient
 {
@@ -96,8 +91,8 @@ private slots:
     void storeAndDeletePickedLevel();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    QTemporaryDir m_dir; // the client's cache
+    qmxtest::DataService m_server;
     QByteArray m_endpoint;
     std::unique_ptr<CountingClient> m_client;
     std::unique_ptr<ObjectStore> m_cache;
@@ -106,16 +101,10 @@ private:
 
 void TestTimeSeriesDataService::initTestCase()
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
-    m_server.reset(new qmxtest::ServerProcess(
-        ServerProgram(), {QStringLiteral("--db"), m_dir.filePath(QStringLiteral("service.db")), QStringLiteral("--files"),
-                          m_dir.filePath(QStringLiteral("files")), QStringLiteral("--init-demo"),
-                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")}));
-    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
-    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
+    QMX_REQUIRE(qmxtest::DataService::Built(),
+                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_endpoint = m_server.Endpoint();
     m_client.reset(new CountingClient(m_endpoint));
     m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
     m_cache->CreateTable(QStringLiteral("GWL"));
@@ -142,7 +131,7 @@ void TestTimeSeriesDataService::cleanupTestCase()
     RetrieverContext::SetProvider(nullptr);
     XServiceContext::SetProvider(m_previous);
     m_client.reset();
-    m_server.reset();
+    m_server.Stop();
 }
 
 void TestTimeSeriesDataService::coldThenWarm()
@@ -170,7 +159,7 @@ void TestTimeSeriesDataService::coldThenWarm()
 void TestTimeSeriesDataService::serviceUpdateMakesStale()
 {
     DBGWLElevationData(10, 0).run();
-    const QString file = m_dir.filePath(QStringLiteral("service.db"));
+    const QString file = m_server.DatabasePath();
     const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
     QVERIFY(Exec(file, "INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth) "
                        "VALUES (10, '2024-04-30 09:00:00', 55.5, 12.25); "
@@ -191,7 +180,7 @@ void TestTimeSeriesDataService::failureHalfWayKeepsEntry()
     QByteArray before;
     QVERIFY(m_cache->ReadBlob(before, QStringLiteral("Quillmere_DBGWLElevationData_3"), QStringLiteral("GWL")));
     const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
-    QVERIFY(Exec(m_dir.filePath(QStringLiteral("service.db")),
+    QVERIFY(Exec(m_server.DatabasePath(),
                  "UPDATE Well SET LastUpdateGWL = '" + later + "' WHERE WellID = 3"));
     m_client->chunks = 0;
     m_client->failFrom = 2;
@@ -325,7 +314,7 @@ void TestTimeSeriesDataService::geoTrackerSeries()
 
 void TestTimeSeriesDataService::storeAndDeletePickedLevel()
 {
-    const QString file = m_dir.filePath(QStringLiteral("service.db"));
+    const QString file = m_server.DatabasePath();
     const double when =
         double(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).msecsTo(QDateTime(QDate(2023, 11, 1), QTime(12, 0))));
     DBGWLByTimePeriodData period;

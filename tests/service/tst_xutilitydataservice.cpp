@@ -18,11 +18,6 @@
 namespace {
 const int kDemoUserID = 2; // "demo" in the demo's "Quillmere" database
 
-QString ServerProgram()
-{
-    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
-}
-
 // The run-time log as the service stored it, read straight from its file.
 QList<QStringList> LogRows(const QString& file)
 {
@@ -67,8 +62,7 @@ private slots:
     void serverFilesAreRemoved();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    qmxtest::DataService m_server;
     QByteArray m_endpoint;
     std::unique_ptr<DataServiceClient> m_client;
     QList<qint64> m_waits;
@@ -77,20 +71,10 @@ private:
 
 void TestXUtilityDataService::initTestCase()
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QVERIFY(m_dir.isValid());
-    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
-    m_server.reset(new qmxtest::ServerProcess(
-        ServerProgram(), {QStringLiteral("--db"), m_dir.filePath(QStringLiteral("service.db")),
-                          QStringLiteral("--files"), m_dir.filePath(QStringLiteral("files")),
-                          QStringLiteral("--init-demo"), QStringLiteral("--listen"),
-                          QStringLiteral("127.0.0.1:{port}")}));
-    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    // Writing the demo project takes a while on a loaded machine.
-    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
-    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port())
-                 + "/quillservices/dataservice2.asmx";
+    QMX_REQUIRE(qmxtest::DataService::Built(),
+                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_endpoint = m_server.Endpoint();
     m_client.reset(new DataServiceClient(m_endpoint));
     DataServiceClient* client = m_client.get();
     QList<qint64>* waits = &m_waits;
@@ -115,7 +99,7 @@ void TestXUtilityDataService::cleanupTestCase()
 {
     XServiceContext::SetProvider(m_previous);
     m_client.reset();
-    m_server.reset();
+    m_server.Stop();
 }
 
 void TestXUtilityDataService::rowsComeBackTabSplit_data()
@@ -210,10 +194,10 @@ void TestXUtilityDataService::failuresGiveMinusOne()
 
 void TestXUtilityDataService::logLandsInTheLogTable()
 {
-    const int before = LogRows(m_dir.filePath(QStringLiteral("service.db"))).size();
+    const int before = LogRows(m_server.DatabasePath()).size();
     XUtility::WriteRunTimeLog(QStringLiteral("  XStationItem::DisplayWaterLevel \n"));
     XUtility::ReportError(QStringLiteral("tile   failed"), false, false);
-    const QList<QStringList> rows = LogRows(m_dir.filePath(QStringLiteral("service.db")));
+    const QList<QStringList> rows = LogRows(m_server.DatabasePath());
     QCOMPARE(rows.size(), before + 2);
     QCOMPARE(rows[before][0], QStringLiteral("QMX: XStationItem::DisplayWaterLevel"));
     QCOMPARE(rows[before][1], QString::number(kDemoUserID));
@@ -225,8 +209,8 @@ void TestXUtilityDataService::logLandsInTheLogTable()
 
 void TestXUtilityDataService::serverFilesAreRemoved()
 {
-    const QString inside = m_dir.filePath(QStringLiteral("files/report 1.pdf"));
-    const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+    const QString inside = m_server.FilesFolder() + QStringLiteral("/report 1.pdf");
+    const QString outside = m_server.Folder() + QStringLiteral("/outside.txt");
     for (const QString& path : {inside, outside}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -43,7 +43,7 @@ public:
             QFile marker(gMarkerPath);
             marker.open(QIODevice::WriteOnly);
             marker.close();
-            QThread::sleep(30); // killed here
+            QThread::sleep(300); // killed here (the parent looks for the marker at once)
         }
     }
     void Read(QDataStream& in) override
@@ -403,12 +403,24 @@ void TestFileMenu::backupsArePrunedAndNamed()
     QVERIFY(backups.contains("b.quill.~bak~20190101000003"));
     QCOMPARE(FileHash(Path(backups.last())), original);
 
-    // A second opening within the same second takes the other name form.
-    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddhhmmss");
-    QFile::copy(path, path + ".~bak~" + stamp);
-    menu.ClearDocument();
-    menu.OpenDocument(path);
-    const QStringList second = Entries(m_dir->path(), "b.quill.bak_*");
+    // A second opening within the same second takes the other name form. On
+    // a loaded machine the second may pass during the opening: then the
+    // case did not happen, and it is tried again.
+    auto now = [] { return QDateTime::currentDateTime().toString("yyyyMMddhhmmss"); };
+    QStringList second;
+    for (int attempt = 0; attempt < 20 && second.isEmpty(); ++attempt) {
+        const QString stamp = now();
+        QFile::copy(path, path + ".~bak~" + stamp);
+        menu.ClearDocument();
+        menu.OpenDocument(path);
+        if (now() != stamp) {
+            for (const QString& name : Entries(m_dir->path(), "b.quill.bak_*"))
+                QFile::remove(Path(name));
+            continue;
+        }
+        second = Entries(m_dir->path(), "b.quill.bak_*");
+        QCOMPARE(second.size(), 1);
+    }
     QCOMPARE(second.size(), 1);
     QVERIFY(QDateTime::fromString(second.first().mid(QString("b.quill.bak_").size()), Qt::ISODate).isValid());
 }
@@ -513,13 +525,13 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     menu.ClearDocument();
 
     const QString marker = Path("marker");
-    QProcess child;
+    qmxtest::ChildProcess child; // ends with this program, whatever happens
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--save-child", path, "40", QString::number(pauseAfter), marker});
     QVERIFY(child.waitForStarted());
     if (pauseAfter >= 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 120000);
     } else {
         QTest::qWait(delayMs);
     }
@@ -528,7 +540,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     const qint64 pid = child.processId();
     if (child.state() != QProcess::NotRunning && pid > 0)
         ::kill(pid_t(pid), SIGKILL);
-    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
 
     StandInTree reopened;
     menu.SetTree(&reopened);

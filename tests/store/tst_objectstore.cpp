@@ -468,17 +468,23 @@ private slots:
         ObjectStore store(path);
         RawDb holder(path);
         QVERIFY(holder.exec("begin exclusive; insert into Objects values('held', '2000-01-01T00:00:00', x'00000000');"));
+        std::atomic<bool> writing{false};
         std::atomic<bool> released{false};
         std::thread release([&] {
+            // Held a while after the write has begun, however late it begins.
+            while (!writing)
+                std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             released = true;
             holder.exec("commit;");
         });
         // The write waits for the lock instead of failing at once.
+        writing = true;
         const bool written = store.WriteBlob(QStringLiteral("k"), "v", QStringLiteral("Objects"));
+        const bool afterRelease = released;
         release.join();
         QVERIFY(written);
-        QVERIFY(released);
+        QVERIFY(afterRelease);
         QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 2);
     }
 

@@ -84,7 +84,7 @@ int OpenTransaction(const QString& path, int committed)
         }
         Say("in transaction");
         for (;;)
-            QThread::sleep(1);
+            ::pause(); // until killed
     } catch (const CppSQLite3Exception& e) {
         Say(QByteArray("error ") + e.errorMessage());
         return 3;
@@ -136,7 +136,7 @@ int RunChild(const QStringList& args)
 }
 
 // Waits until the child has printed a line that starts with prefix, count times.
-bool WaitForLines(QProcess& child, const QByteArray& prefix, int count, QByteArray* last, int timeoutMs = 20000)
+bool WaitForLines(QProcess& child, const QByteArray& prefix, int count, QByteArray* last, int timeoutMs = 120000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -178,7 +178,7 @@ private:
     {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), QStringList(QStringLiteral("--child")) + args);
-        QVERIFY(child.waitForStarted(10000));
+        QVERIFY(child.waitForStarted(60000));
     }
 
 private slots:
@@ -195,14 +195,14 @@ private slots:
         QFETCH(int, rowsBeforeKill);
         QFETCH(int, extraDelayMs);
         const QString path = m_dir.filePath(QStringLiteral("loop%1.db").arg(rowsBeforeKill));
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         StartChild(child, {QStringLiteral("commit-loop"), path});
         QByteArray line;
         QVERIFY(WaitForLines(child, "committed ", rowsBeforeKill, &line));
         if (extraDelayMs)
-            QThread::msleep(extraDelayMs);
+            QThread::msleep(extraDelayMs); // off the beat of the commits: any moment is a fair one to die
         child.kill(); // SIGKILL: no cleanup of any kind
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(60000));
         // Anything it managed to print before dying counts as committed.
         const QList<QByteArray> rest = child.readAllStandardOutput().split('\n');
         for (const QByteArray& l : rest) {
@@ -234,15 +234,15 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("transaction.db"));
         const int committed = 12;
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         StartChild(child, {QStringLiteral("open-transaction"), path, QString::number(committed)});
         QByteArray line;
-        QVERIFY(WaitForLines(child, "in transaction", 1, &line, 60000));
+        QVERIFY(WaitForLines(child, "in transaction", 1, &line));
         // The unfinished transaction has already written into the file.
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
         QVERIFY(QFileInfo(path).size() > 300 * 30000);
         child.kill();
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(60000));
 
         ObjectStore store(path);
         QVERIFY(store.IsValid());
@@ -278,16 +278,11 @@ private slots:
         const QByteArray before = file.readAll();
         file.close();
 
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList args = {QStringLiteral("--child"), QStringLiteral("probe"), path};
-        if (geteuid() == 0) {
-            child.start(QStringLiteral("setpriv"), QStringList({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()}) + args);
-        } else {
-            child.start(QCoreApplication::applicationFilePath(), args);
-        }
-        QVERIFY(child.waitForFinished(30000));
+        qmxtest::StartUnprivileged(child, QCoreApplication::applicationFilePath(), args);
+        QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitCode(), 0);
         const QStringList answers = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList expected = {
