@@ -9,9 +9,12 @@
 #include "store/cppsqlite3db.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include <map>
 #include <memory>
 
 class CppSQLite3Exception;
@@ -31,6 +34,37 @@ public:
     QString FilePath() const { return m_filePath; }
     void SetCloseAfterEachCall(bool close);
 
+    // Every write, table change and deletion made through the store while a
+    // Batch lives is one transaction: Commit() keeps them all, and a batch in
+    // which any of them failed, or that ends without Commit(), keeps none.
+    // Each call inside reports its failure as it would alone. The connection
+    // stays open for the batch, and its statements are prepared once. A batch
+    // begun inside another joins it; only the outermost commits. Compacting
+    // (ExecAndCompact, KeepNewest) needs its own transaction and is refused
+    // inside a batch.
+    class Batch
+    {
+    public:
+        explicit Batch(ObjectStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // True when every call of the batch succeeded and the transaction
+        // committed; an inner batch answers for its calls so far.
+        bool Commit();
+
+    private:
+        ObjectStore& m_store;
+        bool m_outermost = false;
+        bool m_done = false;
+    };
+
+    struct KeyedBlob
+    {
+        QString key;
+        QByteArray data; // empty for an empty or damaged record
+    };
+
     // Runs statement text as the program composes it.
     bool Exec(const QString& statement);
     bool TableExists(const QString& table);
@@ -48,6 +82,11 @@ public:
     // True when the record exists and holds data; a missing, empty or damaged
     // record gives false and empty data.
     bool ReadBlob(QByteArray& data, const QString& key, const QString& table);
+    // Every row of the table in storage order, read through one statement.
+    // False (and no rows) when the table cannot be read.
+    bool ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows);
+    // Every key and text of a text table, read through one statement.
+    bool ReadAllTexts(const QString& table, QHash<QString, QString>& texts);
     // True also when no row matched; text is then left as it was.
     bool ReadValue(QString& text, const QString& key, const QString& column, const QString& table);
     // Rows with that key, or all rows when key is empty; 0 on failure.
@@ -63,6 +102,19 @@ public:
 private:
     bool Writable() const;
     void ShowError(const CppSQLite3Exception& e) const;
+    // A write inside a batch that failed dooms the batch; a batch whose
+    // transaction SQLite has already ended takes no more writes, since they
+    // would commit one by one.
+    void WriteFailed();
+    bool BatchRefuses() const;
+    bool InBatch() const { return m_batchDepth > 0; }
+    // A statement compiled once per open connection; dropped when the
+    // connection closes or the schema changes through this store.
+    CppSQLite3Statement& Prepared(const QByteArray& sql);
+    void SchemaChanged() { m_statements.clear(); }
+    void Close();
+    void BeginBatch();
+    bool EndBatch(bool commit);
     void EnsureAutoVacuum();
     // Runs statement text inside one transaction, rolled back on failure.
     void ExecuteAtomically(const QByteArray& sql);
@@ -74,4 +126,9 @@ private:
     bool m_valid = true;
     std::unique_ptr<CppSQLite3DB> m_db;
     QString m_filePath;
+    std::map<QByteArray, CppSQLite3Statement> m_statements;
+    int m_batchDepth = 0;
+    bool m_batchFailed = false;
+    bool m_batchWritable = false;
+    bool m_closeAfterBatch = true;
 };

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -212,6 +213,7 @@ private slots:
     void locks();
     void backupsArePrunedAndNamed();
     void saveAsMovesTheLock();
+    void failedSaveKeepsThePreviousDocument_data();
     void failedSaveKeepsThePreviousDocument();
     void killedSaveKeepsThePreviousDocument_data();
     void killedSaveKeepsThePreviousDocument();
@@ -425,8 +427,21 @@ void TestFileMenu::saveAsMovesTheLock()
     QCOMPARE(m_app->documentPath, Path("second.quill"));
 }
 
+void TestFileMenu::failedSaveKeepsThePreviousDocument_data()
+{
+    // A save is one transaction. A small one stays in SQLite's page cache
+    // until it commits, so the full disk shows at the commit; a large one
+    // spills into the file while its rows are written, so a row fails.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the commit fails") << 20 << "Error:\nSQLITE_IOERR[10]: disk I/O error";
+    QTest::newRow("a row fails") << 80 << "failed to save Well Collection";
+}
+
 void TestFileMenu::failedSaveKeepsThePreviousDocument()
 {
+    QFETCH(int, rows);
+    QFETCH(QString, message);
     StandInTree tree;
     tree.Add(0, "kept wells");
     FileMenu menu;
@@ -440,7 +455,7 @@ void TestFileMenu::failedSaveKeepsThePreviousDocument()
 
     // The next save runs out of room: the file may not grow past its size.
     tree.folders[0].items.clear();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < rows; ++i) {
         QByteArray noise(50000, Qt::Uninitialized);
         for (char& c : noise)
             c = char(QRandomGenerator::global()->generate());
@@ -460,7 +475,9 @@ void TestFileMenu::failedSaveKeepsThePreviousDocument()
 
     QCOMPARE(result, 2);
     QVERIFY(capture.Texts().contains("Error(s) encountered during saving the file."));
-    QVERIFY(capture.Texts().contains("failed to save Well Collection"));
+    const QStringList texts = capture.Texts();
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&message](const QString& text) { return text.startsWith(message); }),
+             qPrintable(texts.join('\n')));
     QVERIFY(m_app->documentModified);
     QCOMPARE(m_app->documentPath, path);
     QVERIFY(QFileInfo::exists(path + ".~lock~"));
