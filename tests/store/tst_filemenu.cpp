@@ -186,12 +186,28 @@ void WriteFixtureDocument(const QString& path, int streamVersion, const QString&
     }
 }
 
+// Item i's payload in the killed saves: noise that does not compress, so a
+// save outgrows SQLite's page cache and writes into the file before it
+// commits.
+QByteArray SaveChildPayload(int i)
+{
+    QByteArray bytes(80000, Qt::Uninitialized);
+    quint32 x = 2463534242u + quint32(i) * 7919u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
 int RunSaveChild(const QString& path, int items, int pauseAfter, const QString& marker)
 {
     GAppData app;
     StandInTree tree;
     for (int i = 0; i < items; ++i)
-        tree.Add(0, QStringLiteral("new %1").arg(i), QByteArray(20000, char('a' + i % 26)));
+        tree.Add(0, QStringLiteral("new %1").arg(i), SaveChildPayload(i));
     FileMenu menu;
     menu.SetTree(&tree);
     gPauseAfterRows = pauseAfter;
@@ -501,6 +517,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument_data()
     QTest::addColumn<int>("pauseAfter");
     QTest::addColumn<int>("delayMs");
     QTest::newRow("while rows are written") << 10 << -1;
+    QTest::newRow("at the last row") << 40 << -1;
     // How long a whole save takes here, so that the kills land inside one.
     QTemporaryDir scratch;
     QElapsedTimer timer;
@@ -526,6 +543,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     const QString path = Path("crash.quill");
     QCOMPARE(menu.WriteDocument(path), 0);
     menu.ClearDocument();
+    const qint64 oldSize = QFileInfo(path).size();
 
     const QString marker = Path("marker");
     QProcess child;
@@ -535,6 +553,10 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     QVERIFY(child.waitForStarted());
     if (pauseAfter >= 0) {
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 20000);
+        // By the last row the unfinished save has outgrown SQLite's page
+        // cache and written into the document file itself.
+        if (pauseAfter == 40)
+            QVERIFY(QFileInfo(path).size() > oldSize + 1000000);
     } else {
         QTest::qWait(delayMs);
     }
@@ -558,6 +580,8 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     } else {
         // ...or the new one, whole.
         QVERIFY(reopened.Names(1).isEmpty());
+        for (const auto& item : reopened.folders[0].items)
+            QCOMPARE(item->payload, SaveChildPayload(item->name.mid(4).toInt()));
     }
     // The next save goes through and drops what the killed one left.
     QCOMPARE(menu.WriteDocument(path), 0);
