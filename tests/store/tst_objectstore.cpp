@@ -184,6 +184,28 @@ private slots:
         QCOMPARE(store.Count(QStringLiteral("empty"), QStringLiteral("Objects")), 1);
     }
 
+    void frozenStoredBlob()
+    {
+        // A stored record: the length as 4 big-endian bytes (0x28 = 40), then
+        // zlib's stream at its default level (header 78 9c, deflate, Adler-32
+        // checksum 12610cd2), written once and checked by hand.
+        static const char frozen[] = "00000028"
+                                     "789c2b4f2c492d52c8492d4bcd513034d23355482bb15628c714040012610cd2";
+        const QByteArray text = "water level 12.5 ft; water level 12.5 ft";
+        const QString path = NewPath();
+        ObjectStore store(path);
+        {
+            RawDb raw(path);
+            raw.putRaw("Objects", "frozen", QByteArray::fromHex(frozen));
+        }
+        QByteArray data;
+        QVERIFY(store.ReadBlob(data, QStringLiteral("frozen"), QStringLiteral("Objects")));
+        QCOMPARE(data, text);
+        QVERIFY(store.WriteBlob(QStringLiteral("written"), text, QStringLiteral("Objects")));
+        RawDb raw(path);
+        QCOMPARE(raw.value("select Data from Objects where GuidKey = 'written'").toHex(), QByteArray(frozen));
+    }
+
     void rewriteKeepsOneNewestRow()
     {
         const QString path = NewPath();
