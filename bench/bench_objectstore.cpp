@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "qmxbench.h"
@@ -66,7 +67,9 @@ void SetCounters(benchmark::State& state, int rows, int size)
     state.SetBytesProcessed(int64_t(state.iterations()) * rows * size);
 }
 
-void StoreWrite(benchmark::State& state, bool hold)
+enum class WriteMode { PerCall, Held, Batch };
+
+void StoreWrite(benchmark::State& state, WriteMode mode)
 {
     const int rows = Rows(state);
     const int size = int(state.range(1));
@@ -75,40 +78,18 @@ void StoreWrite(benchmark::State& state, bool hold)
         state.PauseTiming();
         auto fixture = std::make_unique<Fixture>();
         ObjectStore store(fixture->path);
-        store.SetCloseAfterEachCall(!hold);
-        state.ResumeTiming();
-        for (int i = 0; i < rows; ++i) {
-            if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects")))
-                state.SkipWithError("WriteBlob failed");
-        }
-        state.PauseTiming();
-        fixture.reset();
-        state.ResumeTiming();
-    }
-    SetCounters(state, rows, size);
-}
-
-void BM_StoreWrite(benchmark::State& state) { StoreWrite(state, false); }
-void BM_StoreWriteHeld(benchmark::State& state) { StoreWrite(state, true); }
-
-// All rows in one batch: one transaction, as the plain side does.
-void BM_StoreWriteBatch(benchmark::State& state)
-{
-    const int rows = Rows(state);
-    const int size = int(state.range(1));
-    const auto& payloads = Payloads(size);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto fixture = std::make_unique<Fixture>();
-        ObjectStore store(fixture->path);
+        store.SetCloseAfterEachCall(mode == WriteMode::PerCall);
         state.ResumeTiming();
         {
-            ObjectStore::Batch batch(store);
+            // In a batch all rows are one transaction, as on the plain side.
+            std::optional<ObjectStore::Batch> batch;
+            if (mode == WriteMode::Batch)
+                batch.emplace(store);
             for (int i = 0; i < rows; ++i) {
                 if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects")))
                     state.SkipWithError("WriteBlob failed");
             }
-            if (!batch.Commit())
+            if (batch && !batch->Commit())
                 state.SkipWithError("Commit failed");
         }
         state.PauseTiming();
@@ -117,6 +98,10 @@ void BM_StoreWriteBatch(benchmark::State& state)
     }
     SetCounters(state, rows, size);
 }
+
+void BM_StoreWrite(benchmark::State& state) { StoreWrite(state, WriteMode::PerCall); }
+void BM_StoreWriteHeld(benchmark::State& state) { StoreWrite(state, WriteMode::Held); }
+void BM_StoreWriteBatch(benchmark::State& state) { StoreWrite(state, WriteMode::Batch); }
 
 void BM_PlainWrite(benchmark::State& state)
 {

@@ -506,9 +506,8 @@ bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& 
     return !data.isEmpty();
 }
 
-bool ObjectStore::ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows)
+bool ObjectStore::ReadAllRows(const QString& table, const std::function<void(const CppSQLite3Query&)>& row)
 {
-    rows.clear();
     if (!m_valid)
         return false;
     bool ok = false;
@@ -517,42 +516,39 @@ bool ObjectStore::ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows)
         Open();
         CppSQLite3Query cursor = Prepared(sql).execQuery();
         while (!cursor.eof()) {
-            int length = 0;
-            const unsigned char* blob = cursor.blobValue(1, length);
-            rows.append({QString::fromUtf8(cursor.textValue(0)), Uncompress(blob, length)});
+            row(cursor);
             cursor.nextRow();
         }
         cursor.finalize();
         ok = true;
     } catch (const CppSQLite3Exception& e) {
-        rows.clear();
         ShowError(e);
     }
     Close();
     return ok;
 }
 
+bool ObjectStore::ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows)
+{
+    rows.clear();
+    const bool ok = ReadAllRows(table, [&rows](const CppSQLite3Query& cursor) {
+        int length = 0;
+        const unsigned char* blob = cursor.blobValue(1, length);
+        rows.append({QString::fromUtf8(cursor.textValue(0)), Uncompress(blob, length)});
+    });
+    if (!ok)
+        rows.clear();
+    return ok;
+}
+
 bool ObjectStore::ReadAllTexts(const QString& table, QHash<QString, QString>& texts)
 {
     texts.clear();
-    if (!m_valid)
-        return false;
-    bool ok = false;
-    try {
-        const QByteArray sql = "Select GuidKey, Data from " + Identifier(table) + ";";
-        Open();
-        CppSQLite3Query cursor = Prepared(sql).execQuery();
-        while (!cursor.eof()) {
-            texts.insert(QString::fromUtf8(cursor.textValue(0)), QString::fromUtf8(cursor.textValue(1)));
-            cursor.nextRow();
-        }
-        cursor.finalize();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
+    const bool ok = ReadAllRows(table, [&texts](const CppSQLite3Query& cursor) {
+        texts.insert(QString::fromUtf8(cursor.textValue(0)), QString::fromUtf8(cursor.textValue(1)));
+    });
+    if (!ok)
         texts.clear();
-        ShowError(e);
-    }
-    Close();
     return ok;
 }
 

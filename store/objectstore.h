@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -113,6 +114,8 @@ private:
     CppSQLite3Statement& Prepared(const QByteArray& sql);
     void SchemaChanged() { m_statements.clear(); }
     void Close();
+    // Runs row on every GuidKey and Data of the table, through one statement.
+    bool ReadAllRows(const QString& table, const std::function<void(const CppSQLite3Query&)>& row);
     void BeginBatch();
     bool EndBatch(bool commit);
     void EnsureAutoVacuum();
