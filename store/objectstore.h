@@ -3,8 +3,9 @@
 // GuidKey (text key), t (local time of the last write, ISO text) and Data
 // (a qCompress'ed blob, or text in the version table). Each operation opens the
 // connection, does its work and closes it again unless SetCloseAfterEachCall(false)
-// holds it open. Errors never escape: they come back as the operation's result,
-// some also as a message to the user.
+// holds it open; a held connection keeps its statements compiled for the next
+// call. Errors never escape: they come back as the operation's result, some
+// also as a message to the user.
 
 #include "store/cppsqlite3db.h"
 
