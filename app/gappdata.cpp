@@ -164,6 +164,8 @@ void GAppData::OpenCacheStore(bool closeAfterEachCall)
 {
     cacheStore = new ObjectStore(GetAppDataFolder() + QStringLiteral("QMXCache"));
     cacheStore->SetCloseAfterEachCall(closeAfterEachCall);
+    // The tables and the layout mark are made in one transaction, synced once.
+    ObjectStore::Batch batch(*cacheStore);
     for (const char* table : {"GWL", "GWQ", "GWP", "FLOW", "SWQ", "WeatherData", "Maps", "Rasters"}) {
         const QString name = QString::fromLatin1(table);
         if (!cacheStore->TableExists(name))
@@ -180,8 +182,10 @@ void GAppData::OpenCacheStore(bool closeAfterEachCall)
     if (!ok)
         number = 0;
     const int expected = int(kCacheMagicNumber);
-    if (number == expected)
+    if (number == expected) {
+        batch.Commit();
         return;
+    }
     // Blobs written under another layout cannot be read back: start afresh.
     for (const char* table : kCacheTables) {
         const QString name = QString::fromLatin1(table);
@@ -191,6 +195,7 @@ void GAppData::OpenCacheStore(bool closeAfterEachCall)
     for (const char* table : kCacheTables)
         cacheStore->CreateTable(QString::fromLatin1(table));
     cacheStore->WriteText(QString::number(expected), magicKey, versionTable);
+    batch.Commit();
 }
 
 void GAppData::BuildCursors()

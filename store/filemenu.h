@@ -49,6 +49,9 @@ private:
     void UpdateWindowTitle();
     void RememberMostRecent(const QString& path);
     void MakeSureAutoVacuum(class ObjectStore& store);
+    // The new tables of a save and their swap for the old; false when any
+    // row or step failed.
+    bool WriteTables(ObjectStore& store, int itemCount);
 
     XDocumentState* m_state = nullptr;
     XDocumentTree* m_tree = nullptr;

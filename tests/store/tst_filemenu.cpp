@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -187,12 +188,28 @@ void WriteFixtureDocument(const QString& path, int streamVersion, const QString&
     }
 }
 
+// Item i's payload in the killed saves: noise that does not compress, so a
+// save outgrows SQLite's page cache and writes into the file before it
+// commits.
+QByteArray SaveChildPayload(int i)
+{
+    QByteArray bytes(80000, Qt::Uninitialized);
+    quint32 x = 2463534242u + quint32(i) * 7919u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
 int RunSaveChild(const QString& path, int items, int pauseAfter, const QString& marker)
 {
     GAppData app;
     StandInTree tree;
     for (int i = 0; i < items; ++i)
-        tree.Add(0, QStringLiteral("new %1").arg(i), QByteArray(20000, char('a' + i % 26)));
+        tree.Add(0, QStringLiteral("new %1").arg(i), SaveChildPayload(i));
     FileMenu menu;
     menu.SetTree(&tree);
     gPauseAfterRows = pauseAfter;
@@ -214,6 +231,7 @@ private slots:
     void locks();
     void backupsArePrunedAndNamed();
     void saveAsMovesTheLock();
+    void failedSaveKeepsThePreviousDocument_data();
     void failedSaveKeepsThePreviousDocument();
     void killedSaveKeepsThePreviousDocument_data();
     void killedSaveKeepsThePreviousDocument();
@@ -439,8 +457,21 @@ void TestFileMenu::saveAsMovesTheLock()
     QCOMPARE(m_app->documentPath, Path("second.quill"));
 }
 
+void TestFileMenu::failedSaveKeepsThePreviousDocument_data()
+{
+    // A save is one transaction. A small one stays in SQLite's page cache
+    // until it commits, so the full disk shows at the commit; a large one
+    // spills into the file while its rows are written, so a row fails.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the commit fails") << 20 << "Error:\nSQLITE_IOERR[10]: disk I/O error";
+    QTest::newRow("a row fails") << 80 << "failed to save Well Collection";
+}
+
 void TestFileMenu::failedSaveKeepsThePreviousDocument()
 {
+    QFETCH(int, rows);
+    QFETCH(QString, message);
     StandInTree tree;
     tree.Add(0, "kept wells");
     FileMenu menu;
@@ -454,7 +485,7 @@ void TestFileMenu::failedSaveKeepsThePreviousDocument()
 
     // The next save runs out of room: the file may not grow past its size.
     tree.folders[0].items.clear();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < rows; ++i) {
         QByteArray noise(50000, Qt::Uninitialized);
         for (char& c : noise)
             c = char(QRandomGenerator::global()->generate());
@@ -474,7 +505,9 @@ void TestFileMenu::failedSaveKeepsThePreviousDocument()
 
     QCOMPARE(result, 2);
     QVERIFY(capture.Texts().contains("Error(s) encountered during saving the file."));
-    QVERIFY(capture.Texts().contains("failed to save Well Collection"));
+    const QStringList texts = capture.Texts();
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&message](const QString& text) { return text.startsWith(message); }),
+             qPrintable(texts.join('\n')));
     QVERIFY(m_app->documentModified);
     QCOMPARE(m_app->documentPath, path);
     QVERIFY(QFileInfo::exists(path + ".~lock~"));
@@ -498,6 +531,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument_data()
     QTest::addColumn<int>("pauseAfter");
     QTest::addColumn<int>("delayMs");
     QTest::newRow("while rows are written") << 10 << -1;
+    QTest::newRow("at the last row") << 40 << -1;
     // How long a whole save takes here, so that the kills land inside one.
     QTemporaryDir scratch;
     QElapsedTimer timer;
@@ -523,6 +557,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     const QString path = Path("crash.quill");
     QCOMPARE(menu.WriteDocument(path), 0);
     menu.ClearDocument();
+    const qint64 oldSize = QFileInfo(path).size();
 
     const QString marker = Path("marker");
     qmxtest::ChildProcess child; // ends with this program, whatever happens
@@ -532,6 +567,10 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     QVERIFY(child.waitForStarted());
     if (pauseAfter >= 0) {
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 120000);
+        // By the last row the unfinished save has outgrown SQLite's page
+        // cache and written into the document file itself.
+        if (pauseAfter == 40)
+            QVERIFY(QFileInfo(path).size() > oldSize + 1000000);
     } else {
         QTest::qWait(delayMs);
     }
@@ -555,6 +594,8 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     } else {
         // ...or the new one, whole.
         QVERIFY(reopened.Names(1).isEmpty());
+        for (const auto& item : reopened.folders[0].items)
+            QCOMPARE(item->payload, SaveChildPayload(item->name.mid(4).toInt()));
     }
     // The next save goes through and drops what the killed one left.
     QCOMPARE(menu.WriteDocument(path), 0);
