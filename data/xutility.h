@@ -9,6 +9,7 @@
 // The service helpers declared below are defined by quillmere_service.
 
 #include <QByteArray>
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -260,4 +261,10 @@ public:
     static void RestoreCursor(bool* shown);
     // Waits, processing events other than user input; the elapsed milliseconds.
     static qint64 Wait(qint64 milliseconds);
+
+    // --- Colours -------------------------------------------------------------
+    // Numbers 1-16: black, red, dark red, green, dark green, blue, dark blue,
+    // cyan, dark cyan, magenta, dark magenta, yellow, dark yellow, gray, dark
+    // gray, light gray; any other number gives the fallback.
+    static QColor GetStandardColor(int index, const QColor& fallback);
 };

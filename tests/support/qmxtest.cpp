@@ -54,6 +54,13 @@ QString TemporaryHome()
 
 QString SourceDir() { return QStringLiteral(QMX_SOURCE_DIR); }
 QString BinaryDir() { return QStringLiteral(QMX_BINARY_DIR); }
+
+QString TestOutputDir()
+{
+    const QString dir = QDir::cleanPath(BinaryDir() + QStringLiteral("/../test-output"));
+    QDir().mkpath(dir);
+    return dir;
+}
 QString TestDataDir() { return SourceDir() + QStringLiteral("/tests/fixtures"); }
 
 namespace {

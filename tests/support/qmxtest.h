@@ -27,6 +27,9 @@ QString TemporaryHome();
 QString SourceDir();   // the project's source folder
 QString BinaryDir();   // where the built programs are (build/bin)
 QString TestDataDir(); // tests/fixtures in the source folder
+// The build folder's test-output/ (made when missing): screenshots and
+// rendered images that a reviewer can look at.
+QString TestOutputDir();
 
 // A TCP port on 127.0.0.1 that was free a moment ago. Another program may
 // take it before it is used: servers of our own bind port 0 and ask the
