@@ -7,8 +7,8 @@
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
-#include "data/xservicecontext.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/xservicecontext.h"
+#include "service/dataserviceclient.h"
 #include "store/objectstore.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ struct Service
     QTemporaryDir dir;
     QProcess process;
     QByteArray endpoint;
-    std::unique_ptr<DataService2SoapProxy> client;
+    std::unique_ptr<DataServiceClient> client;
     std::unique_ptr<GAppData> app;
     bool ok = false;
 
@@ -52,8 +52,8 @@ struct Service
                 QThread::msleep(50);
         }
         endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
-        client = std::make_unique<DataService2SoapProxy>(endpoint.constData());
-        DataService2SoapProxy* c = client.get();
+        client = std::make_unique<DataServiceClient>(endpoint);
+        DataServiceClient* c = client.get();
         XServiceContext::SetProvider([c] {
             XServiceContext context = XServiceContext::Defaults();
             context.client = c;

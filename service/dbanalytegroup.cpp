@@ -1,6 +1,6 @@
 #include "service/dbanalytegroup.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedlistfetch.h"
 #include "service/recordstreams.h"
 
@@ -59,34 +59,26 @@ void DBAnalyteGroup::getAllFields()
         status = Done;
         return;
     }
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client) {
         status = Failed;
         return;
     }
     PagedListFetch fetch;
     fetch.request = [&](int start, int size, int* taken) {
-        _ns1__getAnalyteGroups request;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__getAnalyteGroupsResponse response;
-        const bool ok = client->getAnalyteGroups(&request, response) == SOAP_OK && response.getAnalyteGroupsResult;
-        if (ok) {
-            for (const ns1__AnalyteGroup* item : response.getAnalyteGroupsResult->AnalyteGroup) {
-                if (!item)
-                    continue;
-                AnalyteGroup group;
-                group.AnalyteGroupID = item->AnalyteGroupID;
-                group.GUID = QString::fromUtf8(item->GUID ? item->GUID : "");
-                group.Name = QString::fromUtf8(item->Name ? item->Name : "");
-                group.comments = QString::fromUtf8(item->comments ? item->comments : "");
-                Add(group);
-                ++*taken;
-            }
+        QVector<DataServiceClient::AnalyteGroupItem> items;
+        if (client->getAnalyteGroups(context.Account(), start, size, &items) != DataServiceClient::Outcome::Ok)
+            return false;
+        for (const DataServiceClient::AnalyteGroupItem& item : items) {
+            AnalyteGroup group;
+            group.AnalyteGroupID = item.analyteGroupID;
+            group.GUID = item.guid;
+            group.Name = item.name;
+            group.comments = item.comments;
+            Add(group);
+            ++*taken;
         }
-        client->destroy();
-        return ok;
+        return true;
     };
     if (fetch.Run(*this, context, count)) {
         saveToCache();

@@ -1,6 +1,6 @@
 #include "service/dbcoordinatesystemtable.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedlistfetch.h"
 #include "service/recordstreams.h"
 
@@ -42,17 +42,12 @@ void DBCoordinateSystemTable::getAllFields()
     }
     systems.clear();
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberofCoordinateSystems request;
-                           context.Fill(request);
-                           _ns1__GetNumberofCoordinateSystemsResponse response;
-                           const bool ok = client->GetNumberofCoordinateSystems(&request, response) == SOAP_OK;
-                           *result = response.GetNumberofCoordinateSystemsResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberofCoordinateSystems(context.Account(), result)
+                                  == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         status = Failed;
@@ -60,32 +55,23 @@ void DBCoordinateSystemTable::getAllFields()
     }
     PagedListFetch fetch;
     fetch.request = [&](int start, int size, int* taken) {
-        _ns1__getCoordinateSystems request;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__getCoordinateSystemsResponse response;
-        const bool ok =
-            client->getCoordinateSystems(&request, response) == SOAP_OK && response.getCoordinateSystemsResult;
-        if (ok) {
-            for (const ns1__CoordinateSystem* item : response.getCoordinateSystemsResult->CoordinateSystem) {
-                if (!item)
-                    continue;
-                CoordinateSystemRecord r;
-                r.CoordinateSystemId = item->CoordinateSystemId;
-                r.ProjectionID = item->ProjectionID;
-                r.DatumID = item->DatumID;
-                r.ZoneNumber = item->ZoneNumber;
-                r.FalseEasting = item->FalseEasting;
-                r.FalseNorthing = item->FalseNorthing;
-                r.Hemisphere = QString::fromUtf8(item->Hemisphere ? item->Hemisphere : "");
-                r.Description = QString::fromUtf8(item->Description ? item->Description : "");
-                systems.append(r);
-                ++*taken;
-            }
+        QVector<DataServiceClient::CoordinateSystemItem> items;
+        if (client->getCoordinateSystems(context.Account(), start, size, &items) != DataServiceClient::Outcome::Ok)
+            return false;
+        for (const DataServiceClient::CoordinateSystemItem& item : items) {
+            CoordinateSystemRecord r;
+            r.CoordinateSystemId = item.coordinateSystemId;
+            r.ProjectionID = item.projectionID;
+            r.DatumID = item.datumID;
+            r.ZoneNumber = item.zoneNumber;
+            r.FalseEasting = item.falseEasting;
+            r.FalseNorthing = item.falseNorthing;
+            r.Hemisphere = item.hemisphere;
+            r.Description = item.description;
+            systems.append(r);
+            ++*taken;
         }
-        client->destroy();
-        return ok;
+        return true;
     };
     if (fetch.Run(*this, context, count)) {
         saveToCache();

@@ -1,8 +1,7 @@
 #include "service/dbgetmappedlist.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/lookuplistpayload.h"
-#include "service/pagedgzipfetch.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -87,18 +86,10 @@ void DBGetMappedList::getAllFields(bool lookAtUseCache)
 bool DBGetMappedList::RequestPayload(QByteArray* payload)
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client)
         return false;
-    const QByteArray text = sql.toUtf8();
-    _ns1__GetMappedList2GZip request;
-    request.sql = const_cast<char*>(text.constData());
-    context.Fill(request);
-    _ns1__GetMappedList2GZipResponse response;
-    const bool ok = client->GetMappedList2GZip(&request, response) == SOAP_OK
-                    && PagedGZipFetch::TakePayload(response.GetMappedList2GZipResult, payload);
-    client->destroy();
-    return ok;
+    return client->GetMappedList2GZip(context.Account(), sql, payload) == DataServiceClient::Outcome::Ok;
 }
 
 void DBGetMappedList::TakeEntry(const QList<QByteArray>& fields)

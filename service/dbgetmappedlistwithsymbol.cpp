@@ -1,7 +1,6 @@
 #include "service/dbgetmappedlistwithsymbol.h"
 
-#include "service/dataservice2soapproxy.h"
-#include "service/pagedgzipfetch.h"
+#include "service/dataserviceclient.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -41,18 +40,10 @@ void DBGetMappedListWithSymbol::FetchKeepingPrevious(const std::function<void()>
 bool DBGetMappedListWithSymbol::RequestPayload(QByteArray* payload)
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client)
         return false;
-    const QByteArray text = sql.toUtf8();
-    _ns1__GetMappedListwithSymbolGZip request;
-    request.sql = const_cast<char*>(text.constData());
-    context.Fill(request);
-    _ns1__GetMappedListwithSymbolGZipResponse response;
-    const bool ok = client->GetMappedListwithSymbolGZip(&request, response) == SOAP_OK
-                    && PagedGZipFetch::TakePayload(response.GetMappedListwithSymbolGZipResult, payload);
-    client->destroy();
-    return ok;
+    return client->GetMappedListwithSymbolGZip(context.Account(), sql, payload) == DataServiceClient::Outcome::Ok;
 }
 
 void DBGetMappedListWithSymbol::TakeEntry(const QList<QByteArray>& fields)

@@ -1,8 +1,7 @@
 #include "service/dbgetsimplemappedlist.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/lookuplistpayload.h"
-#include "service/pagedgzipfetch.h"
 #include "service/recordstreams.h"
 
 DBGetSimpleMappedList::DBGetSimpleMappedList() = default;
@@ -28,21 +27,12 @@ void DBGetSimpleMappedList::getAllFields()
     ids.clear();
     status = Running;
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     QByteArray payload;
-    const QByteArray first = sql1.toUtf8(), second = sql2.toUtf8();
     const bool answered = client && CallWithTries(
                                         [&] {
-                                            _ns1__GetMappedListGZip request;
-                                            request.sql1 = const_cast<char*>(first.constData());
-                                            request.sql2 = const_cast<char*>(second.constData());
-                                            context.Fill(request);
-                                            _ns1__GetMappedListGZipResponse response;
-                                            const bool ok = client->GetMappedListGZip(&request, response) == SOAP_OK
-                                                            && PagedGZipFetch::TakePayload(
-                                                                response.GetMappedListGZipResult, &payload);
-                                            client->destroy();
-                                            return ok;
+                                            return client->GetMappedListGZip(context.Account(), sql1, sql2, &payload)
+                                                   == DataServiceClient::Outcome::Ok;
                                         },
                                         false);
     if (!answered) {

@@ -1,17 +1,10 @@
 #include "service/dbmaptable.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/dbcoordinatesystemtable.h"
 #include "service/pagedlistfetch.h"
 
 #include <QFileInfo>
-
-namespace {
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text ? text : "");
-}
-} // namespace
 
 DBMapTable::DBMapTable() = default;
 
@@ -30,18 +23,12 @@ void DBMapTable::getAllFields()
 {
     photos.clear();
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberofAerialPhotos request;
-                           request.ProjectID = context.projectID;
-                           context.Fill(request);
-                           _ns1__GetNumberofAerialPhotosResponse response;
-                           const bool ok = client->GetNumberofAerialPhotos(&request, response) == SOAP_OK;
-                           *result = response.GetNumberofAerialPhotosResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberofAerialPhotos(context.Account(), context.projectID, result)
+                                  == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         status = Failed;
@@ -49,59 +36,51 @@ void DBMapTable::getAllFields()
     }
     PagedListFetch fetch;
     fetch.request = [&](int start, int size, int* taken) {
-        _ns1__getAerialPhotos2 request;
-        request.ProjectID = context.projectID;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__getAerialPhotos2Response response;
-        const bool ok = client->getAerialPhotos2(&request, response) == SOAP_OK && response.getAerialPhotos2Result;
-        if (ok) {
-            for (const ns1__AerialPhoto* item : response.getAerialPhotos2Result->AerialPhoto) {
-                if (!item)
-                    continue;
-                AerialPhotoData photo;
-                photo.AerialPhotoId = item->AerialPhotoId;
-                photo.CoordinateSystemId = item->CoordinateSystemId;
-                photo.Description = Utf8(item->Description);
-                photo.Name = Utf8(item->Name);
-                photo.Path = Utf8(item->Path);
-                photo.Filename = Utf8(item->Filename);
-                photo.Subfolder = Utf8(item->Subfolder);
-                photo.XLL = item->XLL;
-                photo.YLL = item->YLL;
-                photo.XUR = item->XUR;
-                photo.YUR = item->YUR;
-                photo.PixelX = item->PixelX;
-                photo.PixelY = item->PixelY;
-                photo.Layer = item->Layer;
-                photo.DefaultOn = item->DefaultOn;
-                photo.FileDateTime = qint64(item->FileDateTime);
-                photo.FileTypeId = item->FileTypeId;
-                photo.UID = Utf8(item->UID);
-                photo.TileResolution = item->TileResolution;
-                photo.IsBackground = item->IsBackground;
-                photo.NumberOfResolutionLevels = double(item->NumberOfResolutionLevels);
-                photo.GetNumberofResolutionLevels();
-                const CoordinateSystemRecord* system =
-                    coordinateSystems ? coordinateSystems->Find(photo.CoordinateSystemId) : nullptr;
-                if (system) {
-                    photo.XLL -= system->FalseEasting;
-                    photo.XUR -= system->FalseEasting;
-                    photo.YLL -= system->FalseNorthing;
-                    photo.YUR -= system->FalseNorthing;
-                }
-                if (!photo.Subfolder.simplified().isEmpty())
-                    photo.Path = photo.Path + photo.Subfolder + QLatin1Char('/') + photo.Filename;
-                else
-                    photo.Path = photo.Path + photo.Filename;
-                photo.BaseName = QFileInfo(photo.Path).completeBaseName();
-                photos.append(photo);
-                ++*taken;
+        QVector<DataServiceClient::AerialPhotoItem> items;
+        if (client->getAerialPhotos2(context.Account(), context.projectID, start, size, &items)
+            != DataServiceClient::Outcome::Ok)
+            return false;
+        for (const DataServiceClient::AerialPhotoItem& item : items) {
+            AerialPhotoData photo;
+            photo.AerialPhotoId = item.aerialPhotoId;
+            photo.CoordinateSystemId = item.coordinateSystemId;
+            photo.Description = item.description;
+            photo.Name = item.name;
+            photo.Path = item.path;
+            photo.Filename = item.filename;
+            photo.Subfolder = item.subfolder;
+            photo.XLL = item.xll;
+            photo.YLL = item.yll;
+            photo.XUR = item.xur;
+            photo.YUR = item.yur;
+            photo.PixelX = item.pixelX;
+            photo.PixelY = item.pixelY;
+            photo.Layer = item.layer;
+            photo.DefaultOn = item.defaultOn;
+            photo.FileDateTime = item.fileDateTime;
+            photo.FileTypeId = item.fileTypeId;
+            photo.UID = item.uid;
+            photo.TileResolution = item.tileResolution;
+            photo.IsBackground = item.isBackground;
+            photo.NumberOfResolutionLevels = double(item.numberOfResolutionLevels);
+            photo.GetNumberofResolutionLevels();
+            const CoordinateSystemRecord* system =
+                coordinateSystems ? coordinateSystems->Find(photo.CoordinateSystemId) : nullptr;
+            if (system) {
+                photo.XLL -= system->FalseEasting;
+                photo.XUR -= system->FalseEasting;
+                photo.YLL -= system->FalseNorthing;
+                photo.YUR -= system->FalseNorthing;
             }
+            if (!photo.Subfolder.simplified().isEmpty())
+                photo.Path = photo.Path + photo.Subfolder + QLatin1Char('/') + photo.Filename;
+            else
+                photo.Path = photo.Path + photo.Filename;
+            photo.BaseName = QFileInfo(photo.Path).completeBaseName();
+            photos.append(photo);
+            ++*taken;
         }
-        client->destroy();
-        return ok;
+        return true;
     };
     if (fetch.Run(*this, context, count))
         status = Done;

@@ -1,16 +1,11 @@
 #include "service/dbopenstreetmaptable.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/recordstreams.h"
 
 namespace {
 // Less than a record with empty texts takes.
 const int kMinimumRecord = 40;
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text ? text : "");
-}
 } // namespace
 
 DBOpenStreetMapTable::DBOpenStreetMapTable()
@@ -48,40 +43,31 @@ void DBOpenStreetMapTable::getAllFields()
                           ? countText.trimmed().toInt()
                           : -1;
     status = Failed;
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     QList<OSMData> received;
     const bool answered = client && CallWithTries(
                                         [&] {
-                                            _ns1__GetBaseMapRecords request;
-                                            request.ProjectID = context.projectID;
-                                            request.nRecords = count;
-                                            context.Fill(request);
-                                            _ns1__GetBaseMapRecordsResponse response;
-                                            const bool ok = client->GetBaseMapRecords(&request, response) == SOAP_OK
-                                                            && response.GetBaseMapRecordsResult;
+                                            QVector<DataServiceClient::BaseMapItem> items;
                                             received.clear();
-                                            if (ok) {
-                                                for (const ns1__BaseMapRecord* item :
-                                                     response.GetBaseMapRecordsResult->BaseMapRecord) {
-                                                    if (!item)
-                                                        continue;
-                                                    OSMData m;
-                                                    m.name = Utf8(item->name);
-                                                    m.URL = Utf8(item->URL);
-                                                    m.comments = Utf8(item->comments);
-                                                    m.uid = Utf8(item->uid);
-                                                    m.minZoomLevel = item->minZoomLevel;
-                                                    m.maxZoomLevel = item->maxZoomLevel;
-                                                    m.DefaultOn = item->DefaultOn;
-                                                    m.Layer = item->Layer;
-                                                    m.Opacity = item->Opacity;
-                                                    m.OSMTypeID = item->OSMTypeID;
-                                                    m.CacheMap = item->CacheMap != 0;
-                                                    received.append(m);
-                                                }
+                                            if (client->GetBaseMapRecords(context.Account(), context.projectID, count, &items)
+                                                != DataServiceClient::Outcome::Ok)
+                                                return false;
+                                            for (const DataServiceClient::BaseMapItem& item : items) {
+                                                OSMData m;
+                                                m.name = item.name;
+                                                m.URL = item.url;
+                                                m.comments = item.comments;
+                                                m.uid = item.uid;
+                                                m.minZoomLevel = item.minZoomLevel;
+                                                m.maxZoomLevel = item.maxZoomLevel;
+                                                m.DefaultOn = item.defaultOn;
+                                                m.Layer = item.layer;
+                                                m.Opacity = item.opacity;
+                                                m.OSMTypeID = item.osmTypeID;
+                                                m.CacheMap = item.cacheMap != 0;
+                                                received.append(m);
                                             }
-                                            client->destroy();
-                                            return ok;
+                                            return true;
                                         },
                                         false);
     if (!answered)

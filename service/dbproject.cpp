@@ -1,7 +1,7 @@
 #include "service/dbproject.h"
 
 #include "data/xutility.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 DBProject::DBProject() = default;
 
@@ -29,17 +29,12 @@ void DBProject::getAllFields()
 {
     Projects.clear();
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberOfProjects request;
-                           context.Fill(request);
-                           _ns1__GetNumberOfProjectsResponse response;
-                           const bool ok = client->GetNumberOfProjects(&request, response) == SOAP_OK;
-                           *result = response.GetNumberOfProjectsResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberOfProjects(context.Account(), result)
+                                  == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         status = Failed;
@@ -48,33 +43,27 @@ void DBProject::getAllFields()
     status = Running;
     const bool answered = CallWithTries(
         [&] {
-            _ns1__GetProjects request;
-            context.Fill(request);
-            _ns1__GetProjectsResponse response;
-            const bool ok = client->GetProjects(&request, response) == SOAP_OK && response.GetProjectsResult;
-            if (ok) {
-                for (const ns1__Project* item : response.GetProjectsResult->Project) {
-                    if (!item)
-                        continue;
-                    ZProject project;
-                    project.ProjectID = item->ProjectID;
-                    project.Name = QString::fromUtf8(item->Name ? item->Name : "");
-                    project.isActive = item->isActive;
-                    project.nZoomSteps = item->nZoomSteps;
-                    project.CoordinateSystemID = item->CoordinateSystemID;
-                    double x0 = item->xmin, y0 = item->ymin, x1 = item->xmax, y1 = item->ymax;
-                    if (XUtility::ProjectToMapCoordinates(project.CoordinateSystemID, &x0, &y0, true) != 0
-                        || XUtility::ProjectToMapCoordinates(project.CoordinateSystemID, &x1, &y1, true) != 0)
-                        continue;
-                    project.xmin = project.XMin2 = x0;
-                    project.ymin = project.YMin2 = y0;
-                    project.xmax = project.XMax2 = x1;
-                    project.ymax = project.YMax2 = y1;
-                    Projects.append(project);
-                }
+            QVector<DataServiceClient::ProjectItem> items;
+            if (client->GetProjects(context.Account(), &items) != DataServiceClient::Outcome::Ok)
+                return false;
+            for (const DataServiceClient::ProjectItem& item : items) {
+                ZProject project;
+                project.ProjectID = item.projectID;
+                project.Name = item.name;
+                project.isActive = item.isActive;
+                project.nZoomSteps = item.nZoomSteps;
+                project.CoordinateSystemID = item.coordinateSystemID;
+                double x0 = item.xmin, y0 = item.ymin, x1 = item.xmax, y1 = item.ymax;
+                if (XUtility::ProjectToMapCoordinates(project.CoordinateSystemID, &x0, &y0, true) != 0
+                    || XUtility::ProjectToMapCoordinates(project.CoordinateSystemID, &x1, &y1, true) != 0)
+                    continue;
+                project.xmin = project.XMin2 = x0;
+                project.ymin = project.YMin2 = y0;
+                project.xmax = project.XMax2 = x1;
+                project.ymax = project.YMax2 = y1;
+                Projects.append(project);
             }
-            client->destroy();
-            return ok;
+            return true;
         },
         true);
     if (!answered) {

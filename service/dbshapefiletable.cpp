@@ -1,17 +1,12 @@
 #include "service/dbshapefiletable.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedlistfetch.h"
 #include "service/recordstreams.h"
 
 namespace {
 // Less than a record with empty texts and a null date-time takes.
 const int kMinimumRecord = 100;
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text ? text : "");
-}
 } // namespace
 
 DBShapefileTable::DBShapefileTable()
@@ -38,18 +33,12 @@ void DBShapefileTable::getAllFields()
     }
     shapefiles.clear();
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberofShapefiles request;
-                           request.ProjectID = context.projectID;
-                           context.Fill(request);
-                           _ns1__GetNumberofShapefilesResponse response;
-                           const bool ok = client->GetNumberofShapefiles(&request, response) == SOAP_OK;
-                           *result = response.GetNumberofShapefilesResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberofShapefiles(context.Account(), context.projectID, result)
+                                  == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         status = Failed;
@@ -57,59 +46,51 @@ void DBShapefileTable::getAllFields()
     }
     PagedListFetch fetch;
     fetch.request = [&](int start, int size, int* taken) {
-        _ns1__getShapefiles3 request;
-        request.ProjectID = context.projectID;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__getShapefiles3Response response;
-        const bool ok = client->getShapefiles3(&request, response) == SOAP_OK && response.getShapefiles3Result;
-        if (ok) {
-            for (const ns1__Shapefile3* item : response.getShapefiles3Result->Shapefile3) {
-                if (!item)
-                    continue;
-                ShapefileData s;
-                s.uid = Utf8(item->UID);
-                s.ShapefileId = item->ShapefileId;
-                s.CoordinateSystemId = item->CoordinateSystemId;
-                s.FileTypeId = item->FileTypeId;
-                s.Name = Utf8(item->Name);
-                s.StoredFilename = Utf8(item->StoredFilename);
-                s.Subfolder = Utf8(item->Subfolder);
-                s.Path = Utf8(item->Path);
-                s.Layer = item->Layer;
-                s.DefaultOn = item->DefaultOn;
-                s.LabelField = item->LabelField;
-                s.LabelSize = item->LabelSize;
-                s.LabelRGB = item->LabelRGB;
-                s.ShowLabel = item->ShowLabel;
-                s.UsePrj = item->UsePrj;
-                s.FillPolygon = item->FillPolygon;
-                s.DefaultLineWidth = item->DefaultLineWidth;
-                s.DefaultOpacity = item->DefaultOpacity;
-                // Remainders keep the sign of the value, as the colour was packed.
-                const qint32 rgb = item->RGB;
-                s.Red = rgb % 256;
-                s.Green = (rgb / 256) % 256;
-                s.Blue = (rgb / 65536) % 256;
-                s.Year = item->Year;
-                s.Month = item->Month;
-                s.Day = item->Day;
-                s.Hour = item->Hour;
-                s.Minute = item->Minute;
-                s.Second = item->Second;
-                s.MilliSecond = item->MilliSecond;
-                s.FileDateTime = QDateTime(QDate(s.Year, s.Month, s.Day), QTime(s.Hour, s.Minute, s.Second, s.MilliSecond));
-                if (!s.Subfolder.trimmed().isEmpty())
-                    s.Path = s.Path + s.Subfolder + QLatin1Char('/') + s.StoredFilename;
-                else
-                    s.Path = s.Path + s.StoredFilename;
-                shapefiles.append(s);
-                ++*taken;
-            }
+        QVector<DataServiceClient::ShapefileItem> items;
+        if (client->getShapefiles3(context.Account(), context.projectID, start, size, &items)
+            != DataServiceClient::Outcome::Ok)
+            return false;
+        for (const DataServiceClient::ShapefileItem& item : items) {
+            ShapefileData s;
+            s.uid = item.uid;
+            s.ShapefileId = item.shapefileId;
+            s.CoordinateSystemId = item.coordinateSystemId;
+            s.FileTypeId = item.fileTypeId;
+            s.Name = item.name;
+            s.StoredFilename = item.storedFilename;
+            s.Subfolder = item.subfolder;
+            s.Path = item.path;
+            s.Layer = item.layer;
+            s.DefaultOn = item.defaultOn;
+            s.LabelField = item.labelField;
+            s.LabelSize = item.labelSize;
+            s.LabelRGB = item.labelRGB;
+            s.ShowLabel = item.showLabel;
+            s.UsePrj = item.usePrj;
+            s.FillPolygon = item.fillPolygon;
+            s.DefaultLineWidth = item.defaultLineWidth;
+            s.DefaultOpacity = item.defaultOpacity;
+            // Remainders keep the sign of the value, as the colour was packed.
+            const qint32 rgb = item.rgb;
+            s.Red = rgb % 256;
+            s.Green = (rgb / 256) % 256;
+            s.Blue = (rgb / 65536) % 256;
+            s.Year = item.year;
+            s.Month = item.month;
+            s.Day = item.day;
+            s.Hour = item.hour;
+            s.Minute = item.minute;
+            s.Second = item.second;
+            s.MilliSecond = item.milliSecond;
+            s.FileDateTime = QDateTime(QDate(s.Year, s.Month, s.Day), QTime(s.Hour, s.Minute, s.Second, s.MilliSecond));
+            if (!s.Subfolder.trimmed().isEmpty())
+                s.Path = s.Path + s.Subfolder + QLatin1Char('/') + s.StoredFilename;
+            else
+                s.Path = s.Path + s.StoredFilename;
+            shapefiles.append(s);
+            ++*taken;
         }
-        client->destroy();
-        return ok;
+        return true;
     };
     if (fetch.Run(*this, context, count)) {
         saveToCache();

@@ -1,7 +1,7 @@
 #include "service/dbtimeperiod.h"
 
 #include "data/xutility.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedlistfetch.h"
 #include "service/recordstreams.h"
 
@@ -49,19 +49,13 @@ void DBTimePeriod::getAllFields()
     }
     timePeriods.clear();
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     int count = 0;
     bool counted = false;
     if (!client || !(counted = CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberofTimePeriods request;
-                           request.ProjectID = context.projectID;
-                           context.Fill(request);
-                           _ns1__GetNumberofTimePeriodsResponse response;
-                           const bool ok = client->GetNumberofTimePeriods(&request, response) == SOAP_OK;
-                           *result = response.GetNumberofTimePeriodsResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberofTimePeriods(context.Account(), context.projectID, result)
+                                  == DataServiceClient::Outcome::Ok;
                        },
                        &count))
         || count <= 0) {
@@ -73,30 +67,22 @@ void DBTimePeriod::getAllFields()
     }
     PagedListFetch fetch;
     fetch.request = [&](int start, int size, int* taken) {
-        _ns1__GetTimePeriods request;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        request.ProjectID = context.projectID;
-        context.Fill(request);
-        _ns1__GetTimePeriodsResponse response;
-        const bool ok = client->GetTimePeriods(&request, response) == SOAP_OK && response.GetTimePeriodsResult;
-        if (ok) {
-            for (const ns1__TimePeriod* item : response.GetTimePeriodsResult->TimePeriod) {
-                if (!item)
-                    continue;
-                ZTimePeriod period;
-                period.TimePeriodID = item->TimePeriodID;
-                period.Name = QString::fromUtf8(item->Name ? item->Name : "");
-                period.StartValue = item->StartDateTime;
-                period.EndValue = item->EndDateTime;
-                period.Start = XUtility::SecondsToDateTime(period.StartValue / 1000.0);
-                period.End = XUtility::SecondsToDateTime(period.EndValue / 1000.0);
-                timePeriods.append(period);
-                ++*taken;
-            }
+        QVector<DataServiceClient::TimePeriodItem> items;
+        if (client->GetTimePeriods(context.Account(), context.projectID, start, size, &items)
+            != DataServiceClient::Outcome::Ok)
+            return false;
+        for (const DataServiceClient::TimePeriodItem& item : items) {
+            ZTimePeriod period;
+            period.TimePeriodID = item.timePeriodID;
+            period.Name = item.name;
+            period.StartValue = item.startDateTime;
+            period.EndValue = item.endDateTime;
+            period.Start = XUtility::SecondsToDateTime(period.StartValue / 1000.0);
+            period.End = XUtility::SecondsToDateTime(period.EndValue / 1000.0);
+            timePeriods.append(period);
+            ++*taken;
         }
-        client->destroy();
-        return ok;
+        return true;
     };
     if (fetch.Run(*this, context, count)) {
         saveToCache();

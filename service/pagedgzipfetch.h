@@ -42,13 +42,4 @@ public:
     // done); otherwise status is final (failed or stopped).
     bool Run(dataRetriever& retriever, RetrieverContext& context, int count);
 
-    // Copies a received base64Binary; false when the reply holds none.
-    template <typename Binary>
-    static bool TakePayload(const Binary* binary, QByteArray* payload)
-    {
-        if (!binary || !binary->__ptr || binary->__size < 0)
-            return false;
-        *payload = QByteArray(reinterpret_cast<const char*>(binary->__ptr), binary->__size);
-        return true;
-    }
 };

@@ -7,15 +7,15 @@
 // own edge cases run against the same service with SQL of their own.
 #include "app/gappdata.h"
 #include "app/userdata.h"
-#include "data/xservicecontext.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/dbgetlist.h"
 #include "service/dbgetmappedlist.h"
 #include "service/dbgetmappedlistwithsymbol.h"
 #include "service/dbgetsimplemappedlist.h"
 #include "service/dbgwlbytimeperioddata.h"
+#include "service/xservicecontext.h"
 #include "store/objectstore.h"
 
 #include <QDataStream>
@@ -29,31 +29,13 @@
 #include <memory>
 
 namespace {
-QString ServerProgram()
-{
-    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
-}
-
-template <class Request>
-QString SqlOf(Request*)
-{
-    return QString();
-}
-QString SqlOf(_ns1__GetMappedList2GZip* q)
-{
-    return QString::fromUtf8(q->sql ? q->sql : "");
-}
-QString SqlOf(_ns1__GetMappedListwithSymbolGZip* q)
-{
-    return QString::fromUtf8(q->sql ? q->sql : "");
-}
-
 // The real client, counting every request it sends by operation, keeping the
-// SQL of the list requests, and failing the requests a test names.
-class CountingClient : public DataService2SoapProxy
+// SQL of the list requests, and failing the requests a test names (before
+// they are sent).
+class CountingClient : public DataServiceClient
 {
 public:
-    using DataService2SoapProxy::DataService2SoapProxy;
+    using DataServiceClient::DataServiceClient;
     QMap<QString, int> counts;
     QStringList listSql;
     QSet<QString> failOperations;
@@ -80,20 +62,79 @@ public:
         return n;
     }
 
-#define QMX_COUNT_OPERATION(Op)                                                                      \
-    int Op(const char* e, const char* a, _ns1__##Op* q, _ns1__##Op##Response& r) override         \
-    {                                                                                                \
-        ++counts[QStringLiteral(#Op)];                                                               \
-        const QString sql = SqlOf(q);                                                                \
-        if (!sql.isEmpty())                                                                          \
-            listSql << sql;                                                                          \
-        if (failOperations.contains(QStringLiteral(#Op))                                             \
-            || (!sql.isEmpty() && Matches(sql)))                                                     \
-            return SOAP_EOF;                                                                         \
-        return DataService2SoapProxy::Op(e, a, q, r);                                                \
+    template <class Send>
+    Outcome Counted(const QString& operation, const QString& sql, Send send)
+    {
+        ++counts[operation];
+        if (!sql.isEmpty())
+            listSql << sql;
+        if (failOperations.contains(operation) || (!sql.isEmpty() && Matches(sql)))
+            return Outcome::Failed;
+        return send();
     }
-    QMX_DATASERVICE2_OPERATIONS(QMX_COUNT_OPERATION)
-#undef QMX_COUNT_OPERATION
+
+    using Account = DataServiceAccount;
+#define QMX_COUNTED(Op, Sql, Params, ...)                                                            \
+    Outcome Op Params override                                                                       \
+    {                                                                                                \
+        return Counted(QStringLiteral(#Op), Sql, [&] { return DataServiceClient::Op(__VA_ARGS__); }); \
+    }
+    QMX_COUNTED(getContent, QString(), (const Account& a, const QByteArray& c, int n, QStringList* r), a, c, n, r)
+    QMX_COUNTED(getContentClearCode, QString(), (const Account& a, const QByteArray& c, int n, QStringList* r), a, c,
+                n, r)
+    QMX_COUNTED(ExecuteNonQuery3UTF, QString(), (const Account& a, const QByteArray& c, ExecutionResult* r), a, c, r)
+    QMX_COUNTED(removeFile, QString(), (const Account& a, const QString& f), a, f)
+    QMX_COUNTED(GetGeocodingAccountData, QString(), (const QByteArray& c, QStringList* v), c, v)
+    QMX_COUNTED(GetDatabases, QString(), (const QByteArray& c, QStringList* v), c, v)
+    QMX_COUNTED(StoreRunTimeLog, QString(), (const Account& a, const QString& m), a, m)
+    QMX_COUNTED(StoreRunTimeLogEx, QString(), (const Account& a, const QString& m, const QString& h, const QString& i),
+                a, m, h, i)
+    QMX_COUNTED(GetNumberofGWLRecords, QString(), (const Account& a, int w, int* n), a, w, n)
+    QMX_COUNTED(GetGWLRecordsGZip, QString(), (const Account& a, int w, int s, int z, QByteArray* p), a, w, s, z, p)
+    QMX_COUNTED(GetNumberofGWPRecords, QString(), (const Account& a, int w, int* n), a, w, n)
+    QMX_COUNTED(GetGWPRecordsGZip2, QString(), (const Account& a, int w, int s, int z, QByteArray* p), a, w, s, z, p)
+    QMX_COUNTED(GetNumberofGWQRecords, QString(), (const Account& a, int w, int an, int* n), a, w, an, n)
+    QMX_COUNTED(GetGWQRecordsGZip2, QString(), (const Account& a, int w, int an, int s, int z, QByteArray* p), a, w,
+                an, s, z, p)
+    QMX_COUNTED(GetClimateTimeSeriesGZip, QString(), (const Account& a, int st, int d, int s, int z, QByteArray* p),
+                a, st, d, s, z, p)
+    QMX_COUNTED(GetGeoTrackerGWLRecords4GZip, QString(), (const Account& a, int w, int s, int z, QByteArray* p), a,
+                w, s, z, p)
+    QMX_COUNTED(GetNumberOfGeoTrackerGWQRecords3, QString(), (const Account& a, int w, const QString& an, int* n), a,
+                w, an, n)
+    QMX_COUNTED(GetGeoTrackerGWQRecords3GZip, QString(),
+                (const Account& a, int w, const QString& an, int s, int z, QByteArray* p), a, w, an, s, z, p)
+    QMX_COUNTED(GetNumberofGWLByTimePeriodRecords, QString(), (const Account& a, int t, int* n), a, t, n)
+    QMX_COUNTED(GetGWLByTimePeriodRecords, QString(),
+                (const Account& a, int t, int s, int z, QVector<TimePeriodLevel>* l), a, t, s, z, l)
+    QMX_COUNTED(StoreGWLByTimePeriod, QString(), (const Account& a, int t, int w, float g, double e, bool* r), a, t,
+                w, g, e, r)
+    QMX_COUNTED(DeleteGWLByTimePeriod, QString(), (const Account& a, int t, int w, bool* r), a, t, w, r)
+    QMX_COUNTED(GetList, QString(), (const Account& a, const QString& s1, const QString& s2, QStringList* v), a, s1,
+                s2, v)
+    QMX_COUNTED(GetMappedList2GZip, sql, (const Account& a, const QString& sql, QByteArray* p), a, sql, p)
+    QMX_COUNTED(GetMappedListwithSymbolGZip, sql, (const Account& a, const QString& sql, QByteArray* p), a, sql, p)
+    QMX_COUNTED(GetMappedListGZip, QString(), (const Account& a, const QString& s1, const QString& s2, QByteArray* p),
+                a, s1, s2, p)
+    QMX_COUNTED(getAnalyteGroups, QString(), (const Account& a, int s, int z, QVector<AnalyteGroupItem>* r), a, s, z,
+                r)
+    QMX_COUNTED(GetNumberofCoordinateSystems, QString(), (const Account& a, int* n), a, n)
+    QMX_COUNTED(getCoordinateSystems, QString(), (const Account& a, int s, int z, QVector<CoordinateSystemItem>* r),
+                a, s, z, r)
+    QMX_COUNTED(GetNumberofAerialPhotos, QString(), (const Account& a, int pr, int* n), a, pr, n)
+    QMX_COUNTED(getAerialPhotos2, QString(), (const Account& a, int pr, int s, int z, QVector<AerialPhotoItem>* r),
+                a, pr, s, z, r)
+    QMX_COUNTED(GetBaseMapRecords, QString(), (const Account& a, int pr, int n, QVector<BaseMapItem>* r), a, pr, n,
+                r)
+    QMX_COUNTED(GetNumberOfProjects, QString(), (const Account& a, int* n), a, n)
+    QMX_COUNTED(GetProjects, QString(), (const Account& a, QVector<ProjectItem>* r), a, r)
+    QMX_COUNTED(GetNumberofShapefiles, QString(), (const Account& a, int pr, int* n), a, pr, n)
+    QMX_COUNTED(getShapefiles3, QString(), (const Account& a, int pr, int s, int z, QVector<ShapefileItem>* r), a,
+                pr, s, z, r)
+    QMX_COUNTED(GetNumberofTimePeriods, QString(), (const Account& a, int pr, int* n), a, pr, n)
+    QMX_COUNTED(GetTimePeriods, QString(), (const Account& a, int pr, int s, int z, QVector<TimePeriodItem>* r), a,
+                pr, s, z, r)
+#undef QMX_COUNTED
 };
 
 bool Exec(const QString& file, const QByteArray& sql)
@@ -163,10 +204,10 @@ private:
     // so a server change made now is newer than every cached entry.
     void NextSecond();
     void InitializeCounted();
-    QString ServiceFile() const { return m_dir.filePath(QStringLiteral("service.db")); }
+    QString ServiceFile() const { return m_server.DatabasePath(); }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    qmxtest::DataService m_server;
     QByteArray m_endpoint;
     std::unique_ptr<CountingClient> m_client;
     std::unique_ptr<GAppData> m_app;
@@ -175,17 +216,11 @@ private:
 
 void TestProjectData::initTestCase()
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
-    m_server.reset(new qmxtest::ServerProcess(
-        ServerProgram(), {QStringLiteral("--db"), ServiceFile(), QStringLiteral("--files"),
-                          m_dir.filePath(QStringLiteral("files")), QStringLiteral("--init-demo"),
-                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")}));
-    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
-    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
-    m_client.reset(new CountingClient(m_endpoint.constData()));
+    QMX_REQUIRE(qmxtest::DataService::Built(),
+                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_endpoint = m_server.Endpoint();
+    m_client.reset(new CountingClient(m_endpoint));
     CountingClient* client = m_client.get();
     m_previous = XServiceContext::SetProvider([client] {
         XServiceContext context = XServiceContext::Defaults();
@@ -214,7 +249,7 @@ void TestProjectData::cleanupTestCase()
     RetrieverContext::SetProvider(nullptr);
     XServiceContext::SetProvider(m_previous);
     m_client.reset();
-    m_server.reset();
+    m_server.Stop();
 }
 
 void TestProjectData::NextSecond()
@@ -282,7 +317,7 @@ void TestProjectData::coldLoadsEveryList()
     const ShapefileData& boundary = app.m_DBShapefileTable.shapefiles.first();
     QCOMPARE(boundary.Name, QStringLiteral("Sacramento Valley boundary"));
     QCOMPARE(boundary.Path, QStringLiteral("shapefiles/shape_1.shp"));
-    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("files/") + boundary.Path)));
+    QVERIFY(QFileInfo::exists(QDir(m_server.FilesFolder()).filePath(boundary.Path)));
     QCOMPARE(boundary.Red, 255);
     QCOMPARE(boundary.Green, 0);
     QCOMPARE(boundary.FileDateTime, QDateTime(QDate(2022, 11, 10), QTime(8, 30, 15, 250)));

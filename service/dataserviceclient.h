@@ -1,0 +1,309 @@
+#pragma once
+// The data service as the rest of the program sees it: one method per
+// operation the program calls, taking and giving Qt and plain types, so only
+// dataserviceclient.cpp and the SOAP client beneath it (DataService2SoapProxy)
+// compile the generated message classes.
+//
+// Adding an operation: declare a virtual method here named after the
+// operation, with the account first (when the operation carries one), the
+// request's own values next and pointers for what the reply brings; define it
+// in dataserviceclient.cpp on Call(), or on Count(), Chunk() or Strings() for
+// those reply shapes (fill the request, copy the reply's values out in the
+// reader). Callers and test fakes then use this class only; they never
+// include the SOAP client's header or the generated ones.
+//
+// Every method returns the call's Outcome; reply values are written only when
+// it is Ok. Reply data is freed before a method returns, so nothing points into
+// the client afterwards. A client without an endpoint takes the configured
+// default service endpoint at its first call; one built with an endpoint
+// keeps it (an empty one fails every call). Namespace, SOAP actions and
+// time-outs come from the settings, as the SOAP client reads them. A client
+// belongs to one thread.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class DataService2SoapProxy;
+
+// The four fields almost every request carries.
+struct DataServiceAccount
+{
+    // The data-service account (settings "Service/UserName", "Service/Password").
+    QByteArray userName;
+    QByteArray password;
+    // The signed-in user; 0 before sign-in.
+    int userID = 0;
+    // The project database the request works on.
+    QByteArray databaseName;
+};
+
+class DataServiceClient
+{
+public:
+    // What a call came to, as the retry rules need it.
+    enum class Outcome {
+        Ok,
+        // The request never reached the service (no endpoint, the look-up or
+        // the connect failed): sending it again cannot apply it twice.
+        NotSent,
+        // Anything else: a send or receive broken off, a time-out, an HTTP
+        // status, a SOAP fault, a reply that could not be read or that lacks
+        // what the operation must return. The service may have had the request.
+        Failed,
+    };
+
+    // The result of a statement; present is false when the reply holds none.
+    struct ExecutionResult
+    {
+        bool present = false;
+        bool successful = false;
+        int rowsAffected = 0;
+    };
+
+    // One level of a time period as the service sends it; a missing entry of
+    // the reply's array comes as present == false.
+    struct TimePeriodLevel
+    {
+        bool present = false;
+        int wellID = 0;
+        int timePeriodID = 0;
+        double elevation = 0;
+        double dateTime = 0; // milliseconds, as the service speaks
+    };
+
+    // The elements of the project-table and list replies, as the service
+    // sends them; a missing element of a reply's array is left out.
+    struct AnalyteGroupItem
+    {
+        int analyteGroupID = 0;
+        QString name;
+        QString guid;
+        QString comments;
+    };
+    struct CoordinateSystemItem
+    {
+        int coordinateSystemId = 0;
+        int projectionID = 0;
+        int datumID = 0;
+        int zoneNumber = 0;
+        float falseEasting = 0;
+        float falseNorthing = 0;
+        QString hemisphere;
+        QString description;
+    };
+    struct AerialPhotoItem
+    {
+        int aerialPhotoId = 0;
+        int coordinateSystemId = 0;
+        QString name;
+        QString description;
+        QString path;
+        int fileTypeId = 0;
+        QString subfolder;
+        QString filename;
+        QString uid;
+        float xll = 0;
+        float yll = 0;
+        float xur = 0;
+        float yur = 0;
+        int pixelX = 0;
+        int pixelY = 0;
+        int layer = 0;
+        int defaultOn = 0;
+        qint64 fileDateTime = 0;
+        double tileResolution = 0;
+        int numberOfResolutionLevels = 0;
+        int isBackground = 0;
+    };
+    struct BaseMapItem
+    {
+        QString name;
+        QString url;
+        QString comments;
+        QString uid;
+        int minZoomLevel = 0;
+        int maxZoomLevel = 0;
+        int defaultOn = 0;
+        int layer = 0;
+        int opacity = 0;
+        int osmTypeID = 0;
+        int cacheMap = 0;
+    };
+    struct ProjectItem
+    {
+        int projectID = 0;
+        QString name;
+        int nZoomSteps = 0;
+        int isActive = 0;
+        int coordinateSystemID = 0;
+        double xmin = 0;
+        double ymin = 0;
+        double xmax = 0;
+        double ymax = 0;
+    };
+    struct ShapefileItem
+    {
+        int shapefileId = 0;
+        int coordinateSystemId = 0;
+        int fileTypeId = 0;
+        QString name;
+        QString path;
+        QString subfolder;
+        QString storedFilename;
+        QString uid;
+        int layer = 0;
+        int defaultOn = 0;
+        int fillPolygon = 0;
+        int defaultLineWidth = 0;
+        int rgb = 0;
+        double defaultOpacity = 0;
+        int labelField = 0;
+        int labelRGB = 0;
+        int labelSize = 0;
+        int showLabel = 0;
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int milliSecond = 0;
+        int usePrj = 0;
+    };
+    struct TimePeriodItem
+    {
+        int timePeriodID = 0;
+        QString name;
+        double startDateTime = 0; // milliseconds, as the service speaks
+        double endDateTime = 0;
+    };
+
+    // Connect, send, receive and whole-transfer time-outs in milliseconds;
+    // 0 turns one off.
+    struct Timeouts
+    {
+        qint64 connect = 0;
+        qint64 send = 0;
+        qint64 receive = 0;
+        qint64 transfer = 0;
+        bool operator==(const Timeouts& o) const
+        {
+            return connect == o.connect && send == o.send && receive == o.receive
+                && transfer == o.transfer;
+        }
+    };
+
+    DataServiceClient();
+    explicit DataServiceClient(const QByteArray& endpoint);
+    DataServiceClient(const DataServiceClient&) = delete;
+    DataServiceClient& operator=(const DataServiceClient&) = delete;
+    virtual ~DataServiceClient();
+
+    Timeouts CallTimeouts() const;
+    void SetCallTimeouts(const Timeouts& timeouts);
+
+    // Queries: content is the scrambled (getContent) or clear-coded SQL text;
+    // each row comes as one text, NULL as empty text. A reply without rows
+    // is an empty list.
+    virtual Outcome getContent(const DataServiceAccount& account, const QByteArray& content,
+                               int nValues, QStringList* rows);
+    virtual Outcome getContentClearCode(const DataServiceAccount& account, const QByteArray& content,
+                                        int nValues, QStringList* rows);
+    virtual Outcome ExecuteNonQuery3UTF(const DataServiceAccount& account, const QByteArray& content,
+                                        ExecutionResult* result);
+    virtual Outcome removeFile(const DataServiceAccount& account, const QString& filePath);
+
+    // Sign-in look-ups: content is the scrambled account text.
+    virtual Outcome GetGeocodingAccountData(const QByteArray& content, QStringList* values);
+    virtual Outcome GetDatabases(const QByteArray& content, QStringList* values);
+
+    // Run-time log entries.
+    virtual Outcome StoreRunTimeLog(const DataServiceAccount& account, const QString& logMessage);
+    virtual Outcome StoreRunTimeLogEx(const DataServiceAccount& account, const QString& logMessage,
+                                      const QString& clientComputerName,
+                                      const QString& clientComputerIP);
+
+    // Time series: record counts and chunks of gzip payloads. A reply without
+    // its payload is Failed.
+    virtual Outcome GetNumberofGWLRecords(const DataServiceAccount& account, int wellID, int* count);
+    virtual Outcome GetGWLRecordsGZip(const DataServiceAccount& account, int wellID,
+                                      int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofGWPRecords(const DataServiceAccount& account, int wellID, int* count);
+    virtual Outcome GetGWPRecordsGZip2(const DataServiceAccount& account, int wellID,
+                                       int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofGWQRecords(const DataServiceAccount& account, int wellID, int analyteID,
+                                          int* count);
+    virtual Outcome GetGWQRecordsGZip2(const DataServiceAccount& account, int wellID, int analyteID,
+                                       int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetClimateTimeSeriesGZip(const DataServiceAccount& account, int stationID,
+                                             int dataTypeID, int startingRecord,
+                                             int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& account, int wellID,
+                                                 int startingRecord, int requestedChunkSize,
+                                                 QByteArray* payload);
+    virtual Outcome GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account, int wellID,
+                                                     const QString& analyte, int* count);
+    virtual Outcome GetGeoTrackerGWQRecords3GZip(const DataServiceAccount& account, int wellID,
+                                                 const QString& analyte, int startingRecord,
+                                                 int requestedChunkSize, QByteArray* payload);
+
+    // Levels by time period. A records reply without its array is Failed.
+    virtual Outcome GetNumberofGWLByTimePeriodRecords(const DataServiceAccount& account,
+                                                      int timePeriodID, int* count);
+    virtual Outcome GetGWLByTimePeriodRecords(const DataServiceAccount& account, int timePeriodID,
+                                              int startingRecord, int requestedChunkSize,
+                                              QVector<TimePeriodLevel>* levels);
+    virtual Outcome StoreGWLByTimePeriod(const DataServiceAccount& account, int timePeriodID,
+                                         int wellID, float groundwaterElevation, double elapsedTime,
+                                         bool* stored);
+    virtual Outcome DeleteGWLByTimePeriod(const DataServiceAccount& account, int timePeriodID,
+                                          int wellID, bool* deleted);
+
+    // Lookup lists: the reply is a gzip payload of the entries (the mapped
+    // lists) or a list of texts (GetList). A reply without its payload or its
+    // list is Failed.
+    virtual Outcome GetList(const DataServiceAccount& account, const QString& sql1,
+                            const QString& sql2, QStringList* values);
+    virtual Outcome GetMappedList2GZip(const DataServiceAccount& account, const QString& sql,
+                                       QByteArray* payload);
+    virtual Outcome GetMappedListwithSymbolGZip(const DataServiceAccount& account,
+                                                const QString& sql, QByteArray* payload);
+    virtual Outcome GetMappedListGZip(const DataServiceAccount& account, const QString& sql1,
+                                      const QString& sql2, QByteArray* payload);
+
+    // Project tables: counts and chunks of elements. A records reply without
+    // its array is Failed.
+    virtual Outcome getAnalyteGroups(const DataServiceAccount& account, int startingRecord,
+                                     int requestedChunkSize, QVector<AnalyteGroupItem>* groups);
+    virtual Outcome GetNumberofCoordinateSystems(const DataServiceAccount& account, int* count);
+    virtual Outcome getCoordinateSystems(const DataServiceAccount& account, int startingRecord,
+                                         int requestedChunkSize,
+                                         QVector<CoordinateSystemItem>* systems);
+    virtual Outcome GetNumberofAerialPhotos(const DataServiceAccount& account, int projectID,
+                                            int* count);
+    virtual Outcome getAerialPhotos2(const DataServiceAccount& account, int projectID,
+                                     int startingRecord, int requestedChunkSize,
+                                     QVector<AerialPhotoItem>* photos);
+    virtual Outcome GetBaseMapRecords(const DataServiceAccount& account, int projectID,
+                                      int nRecords, QVector<BaseMapItem>* maps);
+    virtual Outcome GetNumberOfProjects(const DataServiceAccount& account, int* count);
+    virtual Outcome GetProjects(const DataServiceAccount& account, QVector<ProjectItem>* projects);
+    virtual Outcome GetNumberofShapefiles(const DataServiceAccount& account, int projectID,
+                                          int* count);
+    virtual Outcome getShapefiles3(const DataServiceAccount& account, int projectID,
+                                   int startingRecord, int requestedChunkSize,
+                                   QVector<ShapefileItem>* shapefiles);
+    virtual Outcome GetNumberofTimePeriods(const DataServiceAccount& account, int projectID,
+                                           int* count);
+    virtual Outcome GetTimePeriods(const DataServiceAccount& account, int projectID,
+                                   int startingRecord, int requestedChunkSize,
+                                   QVector<TimePeriodItem>* periods);
+
+private:
+    QByteArray m_endpoint; // what the SOAP client points at, when built with one
+    std::unique_ptr<DataService2SoapProxy> m_proxy;
+};
