@@ -470,7 +470,7 @@ int FileMenu::WriteDocument(const QString& path)
 
 bool FileMenu::WriteTables(ObjectStore& store, int itemCount)
 {
-    GAppData& app = *gAppData;
+    XDocumentState& app = State();
     if (store.TableExists(kTempObjects))
         store.DropTable(kTempObjects);
     if (store.TableExists(kTempVersionControl))

@@ -519,7 +519,7 @@ bool ObjectStore::ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows)
     const bool ok = ReadAllRows(table, [&rows](const CppSQLite3Query& cursor) {
         int length = 0;
         const unsigned char* blob = cursor.blobValue(1, length);
-        rows.append({QString::fromUtf8(cursor.textValue(0)), Uncompress(blob, length)});
+        rows.append({QString::fromUtf8(cursor.textValue(0)), XUtility::BoundedUncompress(blob, length)});
     });
     if (!ok)
         rows.clear();
