@@ -4,6 +4,8 @@
 #include "data/zobjectdata.h"
 #include "globalrecordfixture.h"
 #include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/xservicecontext.h"
 #include "store/cppsqlite3db.h"
 #include "store/cppsqlite3statement.h"
 #include "store/filemenu.h"
@@ -253,11 +255,25 @@ private slots:
 private:
     std::unique_ptr<GAppData> m_app;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Opening a document switches project, which writes a run-time log
+    // entry: it goes to a port that refuses at once, with no pause between
+    // tries, so no opening waits on a service (or reaches a real one).
+    std::unique_ptr<DataServiceClient> m_client;
+    XServiceContext::Provider m_previous;
     QString Path(const QString& name) const { return m_dir->path() + QLatin1Char('/') + name; }
 };
 
 void TestFileMenu::init()
 {
+    m_client = std::make_unique<DataServiceClient>("http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort())
+                                                   + "/quillservices/dataservice2.asmx");
+    DataServiceClient* client = m_client.get();
+    m_previous = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = client;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
     m_app = std::make_unique<GAppData>();
     InstallService(*m_app);
     m_dir = std::make_unique<QTemporaryDir>();
@@ -267,6 +283,8 @@ void TestFileMenu::cleanup()
 {
     m_app.reset();
     m_dir.reset();
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
 }
 
 void TestFileMenu::writeThenOpenRoundTrips()
