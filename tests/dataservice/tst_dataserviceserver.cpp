@@ -532,6 +532,75 @@ private slots:
         ExpectServing();
     }
 
+    // Every start of the service serves every database from every worker:
+    // workers that open the databases at the same moment wait for one
+    // another rather than take a shorter list. Each start is hit at once by
+    // more clients than it has workers.
+    void everyStartServesEveryDatabase()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString db = dir.filePath(QStringLiteral("demo.db"));
+        constexpr int Starts = 12;
+        constexpr int Clients = 16;
+        for (int start = 0; start < Starts; ++start) {
+            QStringList args{QStringLiteral("--db"), db, QStringLiteral("--listen"),
+                             QStringLiteral("127.0.0.1:{port}")};
+            if (start == 0)
+                args << QStringLiteral("--init-demo");
+            qmxtest::ServerProcess server(qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice"), args);
+            server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
+            QVERIFY2(server.Start(60000), qPrintable(server.Output()));
+            const QByteArray endpoint =
+                "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";
+            std::vector<QString> answers(Clients);
+            std::vector<std::thread> clients;
+            for (int c = 0; c < Clients; ++c) {
+                clients.emplace_back([&, c] {
+                    DataService2SoapProxy proxy(endpoint.constData());
+                    Texts t;
+                    if (c % 2 == 0) {
+                        const QString joined =
+                            QStringList{QString::fromUtf8(ServiceUser()), QString::fromUtf8(ServicePassword()), "demo",
+                                        "quillmere-demo", "QMX"}
+                                .join('\t');
+                        Content content(XScrambleCodec::ScrambledContent(joined, PassPhrase()));
+                        _ns1__GetDatabases request;
+                        request.content = &content.binary;
+                        _ns1__GetDatabasesResponse response;
+                        answers[size_t(c)] = proxy.GetDatabases(&request, response) == 0
+                            ? Strings(response.GetDatabasesResult).join(',')
+                            : QStringLiteral("fault");
+                    } else {
+                        Content content(XScrambleCodec::ScrambledContent(
+                            QStringLiteral("use SierraFoothills; select p.Name from Project as p"), PassPhrase()));
+                        _ns1__getContent request;
+                        request.content = &content.binary;
+                        request.nValues = 1;
+                        request.UserName = t(ServiceUser());
+                        request.Password = t(ServicePassword());
+                        request.UserID = 0;
+                        request.databaseName = t("Quillmere");
+                        _ns1__getContentResponse response;
+                        answers[size_t(c)] = proxy.getContent(&request, response) == 0
+                            ? Strings(response.getContentResult).join(',')
+                            : QStringLiteral("fault");
+                    }
+                });
+            }
+            for (std::thread& c : clients)
+                c.join();
+            for (int c = 0; c < Clients; ++c)
+                QVERIFY2(answers[size_t(c)]
+                             == (c % 2 == 0 ? QLatin1String("1,Quillmere,2,SierraFoothills")
+                                            : QLatin1String("Yuba River Foothills")),
+                         qPrintable(QStringLiteral("start %1, client %2: %3\n%4")
+                                        .arg(start)
+                                        .arg(c)
+                                        .arg(answers[size_t(c)], server.Output())));
+        }
+    }
+
     void stopsCleanlyOnSigterm()
     {
         m_server->Stop();

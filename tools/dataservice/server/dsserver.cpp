@@ -3,6 +3,7 @@
 #include "dsstore.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <sys/socket.h>
 
@@ -59,7 +60,7 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
 {
     // Every copy inherits these limits from the listening context.
     m_listener.bind_flags = SO_REUSEADDR;
-    m_listener.accept_timeout = 1; // seconds: how often the loop looks at the stop flag
+    m_listener.accept_timeout = -100000; // 0.1 s (negative: microseconds): how often the loop looks at the stop flag
     m_listener.recv_timeout = m_options.receiveTimeoutSeconds;
     m_listener.send_timeout = m_options.sendTimeoutSeconds;
     m_listener.transfer_timeout = m_options.receiveTimeoutSeconds; // a whole request, however slowly it trickles in
@@ -143,12 +144,20 @@ int DsServer::Run()
 
 void DsServer::Work()
 {
-    DsStore store(m_options.databaseFile);
-    QString error;
-    const bool open = store.Open(&error);
-    if (!open)
-        std::fprintf(stderr, "quillmere-dataservice: worker cannot open the databases: %s\n",
-                     error.toUtf8().constData());
+    // A worker whose databases could not be opened says so and tries again
+    // with the next request; meanwhile its requests get a fault, never an
+    // answer from fewer databases.
+    std::unique_ptr<DsStore> store;
+    auto open = [&] {
+        auto candidate = std::make_unique<DsStore>(m_options.databaseFile);
+        QString error;
+        if (candidate->Open(&error))
+            store = std::move(candidate);
+        else
+            std::fprintf(stderr, "quillmere-dataservice: worker cannot open the databases: %s\n",
+                         error.toUtf8().constData());
+    };
+    open();
     for (;;) {
         DsService* service = nullptr;
         {
@@ -160,7 +169,9 @@ void DsServer::Work()
             m_queue.pop_front();
         }
         m_room.notify_one();
-        service->SetStore(open ? &store : nullptr);
+        if (!store)
+            open();
+        service->SetStore(store.get());
         service->serve(); // answers faults and HTTP errors itself
         service->destroy();
         delete service;

@@ -187,32 +187,53 @@ bool ExecText(sqlite3* db, const QString& sql, QString* error)
     return rc == SQLITE_OK;
 }
 
-// The databases the main file lists, as (name, file) pairs, main first.
-QList<QPair<QString, QString>> ListedDatabases(const QString& mainFile)
+// The databases the main file lists, as (name, file) pairs, main first. A
+// list that could not be read is an error, never a shorter list: a worker
+// that took one would answer "no such database" for as long as it lives.
+bool ListedDatabases(const QString& mainFile, int busyTimeoutMs, QList<QPair<QString, QString>>* list, QString* error)
 {
-    QList<QPair<QString, QString>> list{{DsStore::MainDatabase, mainFile}};
+    *list = {{DsStore::MainDatabase, mainFile}};
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT Name FROM \"database\" ORDER BY DatabaseID", -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                if (name.compare(DsStore::MainDatabase, Qt::CaseInsensitive) == 0)
-                    continue;
-                const QString file = DsStore::DatabaseFile(mainFile, name);
-                if (QFileInfo::exists(file))
-                    list << qMakePair(name, file);
-            }
-        }
-        sqlite3_finalize(st);
+    auto fail = [&](const QString& what) {
+        if (error)
+            *error = QStringLiteral("%1: %2 (%3)")
+                         .arg(what, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"))
+                         .arg(db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+        sqlite3_close(db);
+        return false;
+    };
+    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("cannot open %1").arg(mainFile));
+    // Workers open the list at the same moment; one that meets another's
+    // recovery of the WAL index must wait for it, not give up.
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Name FROM \"database\" ORDER BY DatabaseID", -1, &st, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("cannot read the list of databases"));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (name.compare(DsStore::MainDatabase, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString file = DsStore::DatabaseFile(mainFile, name);
+        if (QFileInfo::exists(file))
+            *list << qMakePair(name, file);
     }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return fail(QStringLiteral("cannot read the list of databases"));
     sqlite3_close(db);
-    return list;
+    return true;
 }
 
 } // namespace
 
-DsStore::DsStore(const QString& mainFile) : m_mainFile(mainFile) {}
+DsStore::DsStore(const QString& mainFile, int busyTimeoutMs)
+    : m_mainFile(mainFile)
+    , m_busyTimeoutMs(busyTimeoutMs)
+{
+    m_bridge.SetBusyTimeout(busyTimeoutMs);
+}
 
 DsStore::~DsStore() = default;
 
@@ -235,31 +256,40 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, DefaultBusyTimeoutMs);
     bool ok = ExecText(db, QStringLiteral("PRAGMA journal_mode=WAL;"), error)
               && ExecText(db, QString::fromUtf8(ServiceTables), error)
               && ExecText(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"database\" (DatabaseID INTEGER PRIMARY KEY, "
                                              "Name VARCHAR(128) COLLATE NOCASE NOT NULL, IsActive BIT NOT NULL DEFAULT 1);"),
                           error);
     sqlite3_close(db);
-    if (!ok)
+    QList<QPair<QString, QString>> listed;
+    if (!ok || !ListedDatabases(mainFile, DefaultBusyTimeoutMs, &listed, error))
         return false;
-    for (const auto& entry : ListedDatabases(mainFile)) {
+    for (const auto& entry : qAsConst(listed)) {
         if (sqlite3_open_v2(entry.second.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             if (error)
                 *error = QStringLiteral("%1: %2").arg(entry.second, QString::fromUtf8(sqlite3_errmsg(db)));
             sqlite3_close(db);
             return false;
         }
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, DefaultBusyTimeoutMs);
         ok = ExecText(db, QStringLiteral("PRAGMA journal_mode=WAL;"), error);
         sqlite3_stmt* st = nullptr;
         bool hasUser = false;
-        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'User'", -1, &st,
-                               nullptr)
-            == SQLITE_OK)
-            hasUser = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
+        if (ok) {
+            int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'User'", -1,
+                                        &st, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(st);
+            hasUser = rc == SQLITE_ROW;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                ok = false;
+                if (error)
+                    *error = QStringLiteral("%1: %2").arg(entry.second, QString::fromUtf8(sqlite3_errmsg(db)));
+            }
+            sqlite3_finalize(st);
+        }
         if (ok && hasUser)
             ok = ExecText(db, UserGuard(QStringLiteral("main")), error);
         if (ok)
@@ -295,7 +325,10 @@ bool DsStore::Open(QString* error)
             *error = QStringLiteral("SQLite did not open");
         return false;
     }
-    for (const auto& entry : ListedDatabases(m_mainFile)) {
+    QList<QPair<QString, QString>> listed;
+    if (!ListedDatabases(m_mainFile, m_busyTimeoutMs, &listed, error))
+        return false;
+    for (const auto& entry : qAsConst(listed)) {
         if (!m_bridge.AttachDatabase(entry.first, entry.second, error))
             return false;
         m_names.insert(entry.first.toLower(), entry.first);
@@ -335,19 +368,21 @@ QStringList DsStore::Databases() const
     return m_bridge.Databases();
 }
 
-bool DsStore::HasUserTable(const QString& database) const
+bool DsStore::HasUserTable(const QString& database, QString* error) const
 {
     sqlite3_stmt* st = nullptr;
     const QByteArray sql =
         QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE type = 'table' AND name = 'User'").arg(database).toUtf8();
-    bool found = false;
-    if (sqlite3_prepare_v2(m_bridge.Handle(), sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK)
-        found = sqlite3_step(st) == SQLITE_ROW;
+    int rc = sqlite3_prepare_v2(m_bridge.Handle(), sql.constData(), sql.size(), &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
     sqlite3_finalize(st);
-    return found;
+    return rc == SQLITE_ROW;
 }
 
-bool DsStore::CheckServiceAccount(const char* name, const char* password)
+bool DsStore::CheckServiceAccount(const char* name, const char* password, QString* error)
 {
     if (!name || !password)
         return false;
@@ -359,9 +394,15 @@ bool DsStore::CheckServiceAccount(const char* name, const char* password)
     const auto it = m_accounts.constFind(key);
     if (it != m_accounts.constEnd())
         return it.value();
-    const QList<QVariantList> rows = Select(
-        QStringLiteral("SELECT Password FROM \"Quillmere\".ServiceAccount WHERE UserName = ?1"),
-        {QString::fromUtf8(name)});
+    QString failed;
+    const QList<QVariantList> rows =
+        Select(QStringLiteral("SELECT Password FROM \"Quillmere\".ServiceAccount WHERE UserName = ?1"),
+               {QString::fromUtf8(name)}, &failed);
+    if (!failed.isEmpty()) { // not an answer: nothing is remembered
+        if (error)
+            *error = failed;
+        return false;
+    }
     const bool ok = rows.size() == 1 && DsPasswordHash::Verify(rows[0].value(0).toString(), QString::fromUtf8(password));
     if (m_accounts.size() > 64)
         m_accounts.clear();
@@ -369,25 +410,38 @@ bool DsStore::CheckServiceAccount(const char* name, const char* password)
     return ok;
 }
 
-DsStore::UserCheck DsStore::CheckUser(int userId, const QString& database)
+DsStore::UserCheck DsStore::CheckUser(int userId, const QString& database, QString* error)
 {
     if (userId == 0)
         return UserCheck::NotSignedIn;
-    if (database.isEmpty() || !HasUserTable(database))
+    if (database.isEmpty())
         return UserCheck::Refused;
+    QString failed;
+    if (!HasUserTable(database, &failed)) {
+        if (failed.isEmpty())
+            return UserCheck::Refused;
+        if (error)
+            *error = failed;
+        return UserCheck::Failed;
+    }
     const QList<QVariantList> rows = Select(
-        QStringLiteral("SELECT IsAuthorized FROM \"%1\".\"User\" WHERE UserID = ?1").arg(database), {userId});
+        QStringLiteral("SELECT IsAuthorized FROM \"%1\".\"User\" WHERE UserID = ?1").arg(database), {userId}, &failed);
+    if (!failed.isEmpty()) {
+        if (error)
+            *error = failed;
+        return UserCheck::Failed;
+    }
     return rows.size() == 1 && rows[0].value(0).toInt() == 1 ? UserCheck::SignedIn : UserCheck::Refused;
 }
 
-int DsStore::FindUser(const QString& database, const QString& userName, const QString& password)
+int DsStore::FindUser(const QString& database, const QString& userName, const QString& password, QString* error)
 {
-    if (!HasUserTable(database))
+    if (!HasUserTable(database, error))
         return 0;
-    const QList<QVariantList> rows = Select(
-        QStringLiteral("SELECT UserID, Password FROM \"%1\".\"User\" WHERE UserName = ?1 AND IsAuthorized = 1")
-            .arg(database),
-        {userName});
+    const QList<QVariantList> rows =
+        Select(QStringLiteral("SELECT UserID, Password FROM \"%1\".\"User\" WHERE UserName = ?1 AND IsAuthorized = 1")
+                   .arg(database),
+               {userName}, error);
     for (const QVariantList& row : rows) {
         if (DsPasswordHash::Verify(row.value(1).toString(), password))
             return row.value(0).toInt();
@@ -459,8 +513,11 @@ QList<QVariantList> DsStore::Select(const QString& sql, const QVariantList& valu
             row << ColumnValue(st, i);
         rows << row;
     }
-    if (rc != SQLITE_DONE && error)
-        *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+    if (rc != SQLITE_DONE) { // a part of the rows is no answer either
+        rows.clear();
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+    }
     sqlite3_finalize(st);
     return rows;
 }

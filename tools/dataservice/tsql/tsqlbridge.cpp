@@ -178,15 +178,20 @@ struct TsqlBridge::Private
             QHash<QString, QString> cols;
             sqlite3_stmt* st = nullptr;
             const QByteArray sql = QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)").toUtf8();
-            if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK) {
+            int rc = sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr);
+            if (rc == SQLITE_OK) {
                 const QByteArray t = table.toUtf8(), s = database.toUtf8();
                 sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
                 sqlite3_bind_text(st, 2, s.constData(), s.size(), SQLITE_TRANSIENT);
-                while (sqlite3_step(st) == SQLITE_ROW)
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW)
                     cols.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower(),
                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper());
             }
             sqlite3_finalize(st);
+            // Types that could not be read are not "no such column": the
+            // statement fails, and the next one looks again.
+            if (rc != SQLITE_DONE)
+                throw TsqlError(QStringLiteral("cannot read the columns of %1.%2: %3").arg(database, table, Error()));
             it = columnTypes.insert(key, cols);
         }
         QString type = it->value(column.toLower());
@@ -236,6 +241,12 @@ TsqlBridge::~TsqlBridge()
 bool TsqlBridge::IsOpen() const
 {
     return d->db != nullptr;
+}
+
+void TsqlBridge::SetBusyTimeout(int milliseconds)
+{
+    if (d->db)
+        sqlite3_busy_timeout(d->db, milliseconds);
 }
 
 sqlite3* TsqlBridge::Handle() const

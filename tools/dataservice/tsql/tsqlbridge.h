@@ -42,6 +42,8 @@ public:
     TsqlBridge& operator=(const TsqlBridge&) = delete;
 
     bool IsOpen() const;
+    // How long a statement waits for a file another connection holds.
+    void SetBusyTimeout(int milliseconds);
 
     // Attaches the SQLite file as database `name` (letters, digits and "_",
     // not "main" or "temp"); SQLite creates a missing file empty.
