@@ -240,13 +240,54 @@ private slots:
     void storedHashesNeverLeave()
     {
         QStringList rows;
-        QCOMPARE(Query(QStringLiteral("select UserName + ':' + [Password], [Password] from [User] order by UserID"), &rows), 0);
+        QCOMPARE(Query(QStringLiteral("select UserName, [Password] from [User] order by UserID"), &rows), 0);
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[1], QStringLiteral("demo:\t"));
-        for (const QString& row : rows)
-            QVERIFY2(!row.contains(QLatin1String("pbkdf2")), qPrintable(row));
+        QCOMPARE(rows[1], QStringLiteral("demo\t"));
         QCOMPARE(Query(QStringLiteral("select Password from ServiceAccount"), &rows), 0);
         QCOMPARE(rows, QStringList{QString()});
+    }
+
+    void passwordColumnsGiveNothingAway_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("substring") << "select substring([Password], 2, 200) from [User]" << true;
+        QTest::newRow("right") << "select right([Password], 60) from [User]" << true;
+        QTest::newRow("replace") << "select replace([Password], 'p', 'q') from [User]" << true;
+        QTest::newRow("service account") << "select substring(Password, 2, 200) from ServiceAccount" << true;
+        QTest::newRow("concatenated") << "select UserName + ':' + [Password] from [User]" << true;
+        QTest::newRow("compared by range") << "select count(*) from [User] where [Password] > 'p'" << true;
+        QTest::newRow("like") << "select count(*) from [User] where [Password] like 'pbkdf2%'" << true;
+        QTest::newRow("ordered by") << "select UserID from [User] order by [Password]" << true;
+        QTest::newRow("through a subquery")
+            << "select substring(p, 1, 200) from (select [Password] as p from [User]) as t" << true;
+        QTest::newRow("through a CTE") << ";with x as (select [Password] as p from [User]) select p from x" << true;
+        QTest::newRow("through a table variable")
+            << "declare @t table (p varchar(200)); insert into @t select [Password] from [User]; select p from @t"
+            << true;
+        QTest::newRow("the hashes' own table") << "select * from qmx_password" << true;
+        QTest::newRow("the hashes' own table, by name") << "select Hash from Quillmere.dbo.qmx_password" << true;
+        QTest::newRow("every column") << "select * from [User]" << false;
+        QTest::newRow("every column, then cut") << "select substring(x, 1, 200) from (select UserName + '|' + "
+                                                   "cast(UserID as varchar) as x from [User]) as t"
+                                                << false;
+    }
+
+    // Nothing a client sends, before anyone signs in, reads a stored hash:
+    // a password column is compared or selected as it is, or refused.
+    void passwordColumnsGiveNothingAway()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, refused);
+        QStringList rows;
+        const int rc = Query(sql, &rows, 0);
+        QCOMPARE(rc != 0, refused);
+        for (const QString& row : qAsConst(rows)) {
+            QVERIFY2(!row.contains(QLatin1String("pbkdf2")), qPrintable(row));
+            QVERIFY2(!row.contains(QLatin1String("qmx-password")), qPrintable(row));
+        }
+        if (!refused)
+            QVERIFY(!rows.isEmpty());
     }
 
     void scrambledQueryGivesTabRows()

@@ -237,9 +237,6 @@ int DsService::SetAllPassword(_ns1__SetAllPassword* request, _ns1__SetAllPasswor
     const QString newPassword = parts[4].simplified();
     if (newPassword.isEmpty())
         return SOAP_OK;
-    const QString hash = DsPasswordHash::Hash(newPassword);
-    if (hash.isEmpty())
-        return Fail(QStringLiteral("could not hash the password"));
     int changed = 0;
     for (const QString& db : m_store->Databases()) {
         QString error;
@@ -248,8 +245,7 @@ int DsService::SetAllPassword(_ns1__SetAllPassword* request, _ns1__SetAllPasswor
             return CouldNotLook(QStringLiteral("the users of %1").arg(db), error);
         if (userId == 0)
             continue;
-        if (!m_store->Run(QStringLiteral("UPDATE \"%1\".\"User\" SET Password = ?1 WHERE UserID = ?2").arg(db),
-                          {hash, userId}, &error, true))
+        if (!m_store->SetUserPassword(db, userId, newPassword, &error))
             return Fail(QStringLiteral("the password could not be changed in %1: %2").arg(db, error));
         ++changed;
     }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -19,6 +20,10 @@ const char* const ServiceTables = R"SQL(
 CREATE TABLE IF NOT EXISTS ServiceAccount (
   UserName VARCHAR(100) COLLATE NOCASE PRIMARY KEY,
   Password VARCHAR(200) NOT NULL
+);
+CREATE TABLE IF NOT EXISTS qmx_password (
+  Token VARCHAR(64) PRIMARY KEY,
+  Hash VARCHAR(200) NOT NULL
 );
 CREATE TABLE IF NOT EXISTS RunTimeLog (
   RunTimeLogID INTEGER PRIMARY KEY,
@@ -41,6 +46,15 @@ CREATE TABLE IF NOT EXISTS QuillGUIRelease (
   UpgradeSetupFile VARCHAR(500)
 );
 )SQL";
+
+// Password columns hold a reference to the stored hash; the hashes live in
+// qmx_password of the main database, which translated SQL may never read.
+const QLatin1String PasswordTokenPrefix("qmx-password:");
+
+QString NewPasswordToken()
+{
+    return PasswordTokenPrefix + QUuid::createUuid().toString(QUuid::Id128);
+}
 
 // Columns the service's operations read beyond those the SQL of the program
 // needs; added to the project databases when missing.
@@ -235,7 +249,10 @@ DsStore::DsStore(const QString& mainFile, int busyTimeoutMs)
     m_bridge.SetBusyTimeout(busyTimeoutMs);
 }
 
-DsStore::~DsStore() = default;
+DsStore::~DsStore()
+{
+    sqlite3_close(m_secrets);
+}
 
 QString DsStore::DatabaseFile(const QString& mainFile, const QString& name)
 {
@@ -298,7 +315,83 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
         if (!ok)
             return false;
     }
+    DsStore store(mainFile);
+    return store.Open(error) && store.MovePasswordHashes(error);
+}
+
+bool DsStore::MovePasswordHashes(QString* error)
+{
+    struct Holder {
+        QString database, table, key;
+    };
+    QList<Holder> holders{{MainDatabase, QStringLiteral("ServiceAccount"), QStringLiteral("UserName")}};
+    for (const QString& db : Databases()) {
+        QString failed;
+        if (HasUserTable(db, &failed))
+            holders << Holder{db, QStringLiteral("User"), QStringLiteral("UserID")};
+        else if (!failed.isEmpty()) {
+            if (error)
+                *error = failed;
+            return false;
+        }
+    }
+    for (const Holder& h : qAsConst(holders)) {
+        QString failed;
+        const QList<QVariantList> rows =
+            Select(QStringLiteral("SELECT %1, Password FROM \"%2\".\"%3\" WHERE Password LIKE 'pbkdf2-%'")
+                       .arg(h.key, h.database, h.table),
+                   {}, &failed);
+        if (!failed.isEmpty()) {
+            if (error)
+                *error = failed;
+            return false;
+        }
+        for (const QVariantList& row : rows) {
+            const QString token = NewPasswordToken();
+            if (!Run(QStringLiteral("INSERT INTO \"Quillmere\".qmx_password (Token, Hash) VALUES (?1, ?2)"),
+                     {token, row.value(1)}, error, true)
+                || !Run(QStringLiteral("UPDATE \"%1\".\"%2\" SET Password = ?1 WHERE %3 = ?2")
+                            .arg(h.database, h.table, h.key),
+                        {token, row.value(0)}, error, true))
+                return false;
+        }
+    }
     return true;
+}
+
+bool DsStore::SetUserPassword(const QString& database, int userId, const QString& password, QString* error)
+{
+    const QString hash = DsPasswordHash::Hash(password);
+    if (hash.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("could not hash the password");
+        return false;
+    }
+    const QString token = NewPasswordToken();
+    return Run(QStringLiteral("INSERT INTO \"Quillmere\".qmx_password (Token, Hash) VALUES (?1, ?2)"), {token, hash},
+               error, true)
+        && Run(QStringLiteral("UPDATE \"%1\".\"User\" SET Password = ?1 WHERE UserID = ?2").arg(database),
+               {token, userId}, error, true);
+}
+
+QString DsStore::StoredHash(const QString& token, QString* error)
+{
+    if (!token.startsWith(PasswordTokenPrefix))
+        return QString();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray t = token.toUtf8();
+    int rc = sqlite3_prepare_v2(m_secrets, "SELECT Hash FROM qmx_password WHERE Token = ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    const QString hash =
+        rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : QString();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && error)
+        *error = QStringLiteral("the stored password could not be read: %1")
+                     .arg(QString::fromUtf8(sqlite3_errmsg(m_secrets)));
+    sqlite3_finalize(st);
+    return hash;
 }
 
 bool DsStore::SetServiceAccount(const QString& mainFile, const QString& name, const QString& password,
@@ -313,9 +406,15 @@ bool DsStore::SetServiceAccount(const QString& mainFile, const QString& name, co
             *error = QStringLiteral("could not hash the service password");
         return false;
     }
-    return store.Run(QStringLiteral("DELETE FROM \"Quillmere\".ServiceAccount"), {}, error, true)
-           && store.Run(QStringLiteral("INSERT INTO \"Quillmere\".ServiceAccount (UserName, Password) VALUES (?1, ?2)"),
-                        {name, hash}, error, true);
+    const QString token = NewPasswordToken();
+    return store.Run(QStringLiteral("DELETE FROM \"Quillmere\".qmx_password WHERE Token IN "
+                                    "(SELECT Password FROM \"Quillmere\".ServiceAccount)"),
+                     {}, error, true)
+        && store.Run(QStringLiteral("DELETE FROM \"Quillmere\".ServiceAccount"), {}, error, true)
+        && store.Run(QStringLiteral("INSERT INTO \"Quillmere\".qmx_password (Token, Hash) VALUES (?1, ?2)"),
+                     {token, hash}, error, true)
+        && store.Run(QStringLiteral("INSERT INTO \"Quillmere\".ServiceAccount (UserName, Password) VALUES (?1, ?2)"),
+                     {name, token}, error, true);
 }
 
 bool DsStore::Open(QString* error)
@@ -336,20 +435,35 @@ bool DsStore::Open(QString* error)
     static bool noServiceWrite = false;
     sqlite3_create_function_v2(m_bridge.Handle(), "qmx_service_write", 0, SQLITE_UTF8, &noServiceWrite,
                                ServiceWriteFunction, nullptr, nullptr, nullptr);
+    // The hashes are read on a connection of their own: translated SQL never
+    // can, and the comparison function reads them while a statement runs.
+    if (sqlite3_open_v2(m_mainFile.toUtf8().constData(), &m_secrets, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2").arg(m_mainFile, QString::fromUtf8(sqlite3_errmsg(m_secrets)));
+        return false;
+    }
+    sqlite3_busy_timeout(m_secrets, m_busyTimeoutMs);
     // [Password] = '...' is answered by the stored hash; what matched is kept
     // for the statement's selected password columns.
     m_bridge.RegisterFunction(QStringLiteral("qmx_password_matches"), 2,
-                              [this](const QVariantList& args, QString*) -> QVariant {
+                              [this](const QVariantList& args, QString* error) -> QVariant {
                                   if (args.size() != 2 || args[0].isNull() || args[1].isNull())
                                       return 0;
-                                  const QString stored = args[0].toString();
+                                  const QString token = args[0].toString();
                                   const QString given = args[1].toString();
-                                  if (!DsPasswordHash::Verify(stored, given))
+                                  if (!DsPasswordHash::Verify(StoredHash(token, error), given))
                                       return 0;
-                                  m_matched.insert(stored, given);
+                                  m_matched.insert(token, given);
                                   return 1;
                               });
+    m_bridge.RegisterFunction(QStringLiteral("qmx_password_answer"), 1,
+                              [this](const QVariantList& args, QString*) -> QVariant {
+                                  const auto it = m_matched.constFind(args.value(0).toString());
+                                  return it == m_matched.constEnd() ? QVariant() : QVariant(*it);
+                              });
     m_bridge.SetComparisonFunction(QStringLiteral("Password"), QStringLiteral("qmx_password_matches"));
+    m_bridge.ProtectColumn(QStringLiteral("Password"), QStringLiteral("qmx_password_answer"));
+    m_bridge.HideTable(QStringLiteral("qmx_password"));
     m_bridge.SetWriteFilter([](const QString&, const QString& table, const QString& kind) {
         return DsWriteAllowList::Allows(table, kind);
     });
@@ -396,7 +510,8 @@ bool DsStore::CheckServiceAccount(const char* name, const char* password, QStrin
         return it.value();
     QString failed;
     const QList<QVariantList> rows =
-        Select(QStringLiteral("SELECT Password FROM \"Quillmere\".ServiceAccount WHERE UserName = ?1"),
+        Select(QStringLiteral("SELECT h.Hash FROM \"Quillmere\".ServiceAccount AS a "
+                              "JOIN \"Quillmere\".qmx_password AS h ON h.Token = a.Password WHERE a.UserName = ?1"),
                {QString::fromUtf8(name)}, &failed);
     if (!failed.isEmpty()) { // not an answer: nothing is remembered
         if (error)
@@ -439,7 +554,8 @@ int DsStore::FindUser(const QString& database, const QString& userName, const QS
     if (!HasUserTable(database, error))
         return 0;
     const QList<QVariantList> rows =
-        Select(QStringLiteral("SELECT UserID, Password FROM \"%1\".\"User\" WHERE UserName = ?1 AND IsAuthorized = 1")
+        Select(QStringLiteral("SELECT u.UserID, h.Hash FROM \"%1\".\"User\" AS u JOIN \"Quillmere\".qmx_password AS h "
+                              "ON h.Token = u.Password WHERE u.UserName = ?1 AND u.IsAuthorized = 1")
                    .arg(database),
                {userName}, error);
     for (const QVariantList& row : rows) {
@@ -451,13 +567,13 @@ int DsStore::FindUser(const QString& database, const QString& userName, const QS
 
 QStringList DsStore::AnswerPasswords(const QStringList& rows) const
 {
-    // A stored hash, alone or inside a computed value, never leaves the
-    // service: it becomes the password it was matched with, or nothing.
-    static const QRegularExpression hash(QStringLiteral("pbkdf2-sha256\\$[0-9]+\\$[A-Za-z0-9+/=]*\\$[A-Za-z0-9+/=]*"));
+    // A reference to a stored hash (a row of "select *") leaves the service
+    // as the password it was matched with, or nothing.
+    static const QRegularExpression hash(QStringLiteral("qmx-password:[0-9a-f]{32}"));
     QStringList answered;
     answered.reserve(rows.size());
     for (const QString& row : rows) {
-        if (!row.contains(QLatin1String("pbkdf2-"))) {
+        if (!row.contains(PasswordTokenPrefix)) {
             answered << row;
             continue;
         }

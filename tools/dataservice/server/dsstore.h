@@ -39,7 +39,8 @@ public:
     // releases) in the main file, the guards of protected columns in every
     // database, and switches the files to WAL. Run once before serving.
     static bool Prepare(const QString& mainFile, QString* error);
-    // Sets the service account that requests must carry (stored hashed).
+    // Sets the service account that requests must carry (stored hashed, out
+    // of SQL's reach). The main file must have been prepared.
     static bool SetServiceAccount(const QString& mainFile, const QString& name, const QString& password,
                                   QString* error);
 
@@ -74,6 +75,9 @@ public:
     bool Run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
              bool serviceWrite = false);
 
+    // Gives the user a new password (stored hashed, out of SQL's reach).
+    bool SetUserPassword(const QString& database, int userId, const QString& password, QString* error);
+
     void StoreLog(int userId, const QString& database, const QString& computer, const QString& address,
                   const QString& message);
     // What a log line keeps of a message: no password values, no control
@@ -84,11 +88,17 @@ public:
 
 private:
     QStringList AnswerPasswords(const QStringList& rows) const;
+    // Moves hashes still kept in password columns into qmx_password, leaving
+    // a reference in their place.
+    bool MovePasswordHashes(QString* error);
+    // The hash a password column refers to; empty when none.
+    QString StoredHash(const QString& token, QString* error);
 
     QString m_mainFile;
     int m_busyTimeoutMs;
     TsqlBridge m_bridge;
     QHash<QString, QString> m_names; // lower-case name -> attached name
-    QHash<QString, QString> m_matched; // stored hash -> password of this statement
+    sqlite3* m_secrets = nullptr; // reads qmx_password
+    QHash<QString, QString> m_matched; // password reference -> password of this statement
     QHash<QByteArray, bool> m_accounts; // digest of name and password -> verified
 };

@@ -5,6 +5,7 @@
 #include "tsqlgenerator.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -65,9 +66,16 @@ void AppendValue(QString& row, sqlite3_stmt* st, int i, ColumnClass cls)
 
 // Translated text only ever creates and drops table variables; anything else
 // that would reach the connection's setup is refused.
-int Authorize(void*, int action, const char*, const char*, const char*, const char*)
+int Authorize(void* hidden, int action, const char* table, const char*, const char*, const char*)
 {
     switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return table && static_cast<const QSet<QString>*>(hidden)->contains(QString::fromUtf8(table).toLower())
+            ? SQLITE_DENY
+            : SQLITE_OK;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_PRAGMA:
@@ -168,6 +176,7 @@ struct TsqlBridge::Private
     TsqlGenerator::Context context;
     WriteFilter writeFilter;
     QStringList databases;
+    QSet<QString> hiddenTables; // lower case
     QHash<QString, QHash<QString, QString>> columnTypes; // "db.table" lower -> column lower -> type
 
     QString ColumnType(const QString& database, const QString& table, const QString& column)
@@ -311,6 +320,16 @@ void TsqlBridge::SetComparisonFunction(const QString& columnName, const QString&
     d->context.compareHooks.insert(columnName.toLower(), functionName);
 }
 
+void TsqlBridge::ProtectColumn(const QString& columnName, const QString& answerFunction)
+{
+    d->context.answerHooks.insert(columnName.toLower(), answerFunction);
+}
+
+void TsqlBridge::HideTable(const QString& tableName)
+{
+    d->hiddenTables.insert(tableName.toLower());
+}
+
 QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, QString* error)
 {
     try {
@@ -372,7 +391,7 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         result.error = d->Error();
         return result;
     }
-    sqlite3_set_authorizer(d->db, Authorize, nullptr);
+    sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
     QHash<QString, sqlite3_value*> values; // scalar variables
     bool haveRows = false;
     QString error;
@@ -389,7 +408,7 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
             sqlite3_set_authorizer(d->db, nullptr, nullptr);
         const int prc = sqlite3_prepare_v3(d->db, sql.constData(), sql.size(), 0, &st, &tail);
         if (step.kind == TsqlStep::Plain)
-            sqlite3_set_authorizer(d->db, Authorize, nullptr);
+            sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
         if (prc != SQLITE_OK) {
             error = d->Error();
             sqlite3_finalize(st);

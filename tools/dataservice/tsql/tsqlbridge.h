@@ -66,6 +66,13 @@ public:
     // any table, become function(column, value); "<>" becomes NOT function(...).
     // The service answers [Password] = '...' through a salted hash this way.
     void SetComparisonFunction(const QString& columnName, const QString& functionName);
+    // Columns of this name hold secrets: translated SQL may compare them
+    // with a value (through the comparison function above) and select them
+    // as they are in a batch's result, which gives answerFunction(column);
+    // any other use of them is refused, naming the column.
+    void ProtectColumn(const QString& columnName, const QString& answerFunction);
+    // A table that translated SQL may never read.
+    void HideTable(const QString& tableName);
 
     sqlite3* Handle() const;
 

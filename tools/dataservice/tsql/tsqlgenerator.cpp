@@ -95,7 +95,9 @@ private:
         case TsqlStatement::Select:
             step.kind = TsqlStep::Rows;
             m_topTypes.clear();
+            m_result = true;
             step.sql = Query(*s.query);
+            m_result = false;
             step.textColumns = m_topTypes;
             break;
         case TsqlStatement::Insert:
@@ -471,9 +473,18 @@ private:
         }
         QStringList items;
         std::vector<bool> types;
+        // The result of the batch itself (not a CTE, subquery or INSERT's
+        // source): where a protected column may be selected as it is.
+        const bool result = m_result && m_depth == 1;
         for (const TsqlSelectItem& item : c.items) {
             SType t;
-            items << Expr(*item.expr, &t) + (item.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(item.alias));
+            const QString answer = result && item.expr->kind == TsqlExpr::Column
+                ? m_ctx.answerHooks.value(item.expr->parts.last().toLower())
+                : QString();
+            const QString value = answer.isEmpty()
+                ? Expr(*item.expr, &t)
+                : answer + QLatin1Char('(') + ColumnRef(*item.expr) + QLatin1Char(')');
+            items << value + (item.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(item.alias));
             types.push_back(t == SType::Text);
         }
         if (top)
@@ -850,6 +861,10 @@ private:
             *st = SType::Text;
             return QuoteString(e.text);
         case TsqlExpr::Column:
+            if (m_ctx.answerHooks.contains(e.parts.last().toLower()))
+                throw TsqlError(QStringLiteral("column %1 may only be compared with a value or selected as it is")
+                                    .arg(e.parts.last()),
+                                e.position);
             return ColumnRef(e);
         case TsqlExpr::Star:
             return QStringLiteral("*");
@@ -976,6 +991,7 @@ private:
     QStringList* m_params = nullptr;
     TsqlProgram m_program;
     int m_depth = 0;
+    bool m_result = false; // translating a SELECT statement's own query
     bool m_firstCore = true;
     std::vector<bool> m_topTypes;
 };

@@ -57,6 +57,10 @@ public:
         QString defaultDatabase;               // attached name of the request's database
         QHash<QString, QString> databases;     // lower-case name -> attached name
         QHash<QString, QString> compareHooks;  // lower-case column name -> SQL function(column, value)
+        // Protected columns, lower-case name -> SQL function(column): selected
+        // as they are in a batch's result they become function(column); any
+        // use but that and a compareHooks comparison is refused.
+        QHash<QString, QString> answerHooks;
         // Declared type (upper case) of a column of an attached table, empty when unknown.
         std::function<QString(const QString& database, const QString& table, const QString& column)> columnType;
     };
