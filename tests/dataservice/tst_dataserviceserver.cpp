@@ -167,11 +167,12 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_server = std::make_unique<qmxtest::ServerProcess>(
             qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice"),
-            QStringList{QStringLiteral("--db"), m_dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--init-demo"),
-                        QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}"), QStringLiteral("--timeout"),
-                        QStringLiteral("1")});
+            QStringList{QStringLiteral("--db"), m_dir.filePath(QStringLiteral("demo.db")),
+                        QStringLiteral("--init-demo"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}"),
+                        QStringLiteral("--timeout"), QStringLiteral("1"), QStringLiteral("--statement-timeout"),
+                        QStringLiteral("5")});
         m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-        QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
+        QVERIFY2(m_server->Start(180000), qPrintable(m_server->Output()));
         m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
     }
 
@@ -511,6 +512,63 @@ private slots:
         QCOMPARE(good.load(), 200);
     }
 
+    // Eight statements that would run for hours hold every worker only until
+    // their deadline; each fails saying so, and an honest request is served.
+    void longStatementsStopAtTheirDeadline()
+    {
+        const QString cross = QStringLiteral("select count(*) from GroundwaterElevation a, GroundwaterElevation b, "
+                                             "GroundwaterElevation c, GroundwaterElevation d");
+        std::vector<QString> faults(8);
+        std::vector<std::thread> clients;
+        for (size_t i = 0; i < faults.size(); ++i) {
+            clients.emplace_back([&, i] {
+                DataService2SoapProxy proxy(m_endpoint.constData());
+                proxy.recv_timeout = 120;
+                Texts t;
+                Content content(XScrambleCodec::ScrambledContent(cross, PassPhrase()));
+                _ns1__getContent request;
+                request.content = &content.binary;
+                request.UserName = t(ServiceUser());
+                request.Password = t(ServicePassword());
+                request.UserID = 0;
+                request.databaseName = t("Quillmere");
+                _ns1__getContentResponse response;
+                if (proxy.getContent(&request, response) != 0)
+                    faults[i] = QString::fromUtf8(proxy.soap_fault_string());
+            });
+        }
+        ExpectServing();
+        for (std::thread& c : clients)
+            c.join();
+        for (const QString& fault : faults)
+            QVERIFY2(fault.contains(QLatin1String("ran longer than 5 s")), qPrintable(fault));
+    }
+
+    // A statement whose client gave up stops at once, not at its deadline.
+    void statementStopsWhenTheClientHasGone()
+    {
+        std::thread client([this] {
+            DataService2SoapProxy proxy(m_endpoint.constData());
+            proxy.recv_timeout = 1; // gives up after a second and closes
+            Texts t;
+            Content content(XScrambleCodec::ScrambledContent(
+                QStringLiteral("select count(*) from GroundwaterElevation a, GroundwaterElevation b, "
+                               "GroundwaterElevation c"),
+                PassPhrase()));
+            _ns1__getContent request;
+            request.content = &content.binary;
+            request.UserName = t(ServiceUser());
+            request.Password = t(ServicePassword());
+            request.UserID = 0;
+            request.databaseName = t("Quillmere");
+            _ns1__getContentResponse response;
+            proxy.getContent(&request, response);
+        });
+        client.join();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->Output().contains(QLatin1String("its client has gone")), 30000);
+        ExpectServing();
+    }
+
     void badRequests_data()
     {
         QTest::addColumn<QByteArray>("request");
@@ -591,7 +649,7 @@ private slots:
                 args << QStringLiteral("--init-demo");
             qmxtest::ServerProcess server(qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice"), args);
             server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-            QVERIFY2(server.Start(60000), qPrintable(server.Output()));
+            QVERIFY2(server.Start(180000), qPrintable(server.Output()));
             const QByteArray endpoint =
                 "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";
             std::vector<QString> answers(Clients);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -40,6 +41,15 @@ void AnswerUnreadRequest(struct soap* soap, SOAP_SOCKET socket)
         ::send(socket, reply, sizeof reply - 1, MSG_NOSIGNAL);
     }
     service->requestPending = false;
+}
+
+// Whether the other end of the connection has closed it (or it broke).
+bool PeerGone(SOAP_SOCKET socket)
+{
+    if (!soap_valid_socket(socket))
+        return false;
+    pollfd p{socket, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 int ShutdownSocket(struct soap* soap, SOAP_SOCKET socket, int how)
@@ -151,9 +161,10 @@ void DsServer::Work()
     auto open = [&] {
         auto candidate = std::make_unique<DsStore>(m_options.databaseFile);
         QString error;
-        if (candidate->Open(&error))
+        if (candidate->Open(&error)) {
+            candidate->Bridge().SetStatementTimeout(m_options.statementTimeoutSeconds * 1000);
             store = std::move(candidate);
-        else
+        } else
             std::fprintf(stderr, "quillmere-dataservice: worker cannot open the databases: %s\n",
                          error.toUtf8().constData());
     };
@@ -172,7 +183,12 @@ void DsServer::Work()
         if (!store)
             open();
         service->SetStore(store.get());
+        // A statement whose client has gone stops rather than run on.
+        if (store)
+            store->Bridge().SetCancelCheck([service] { return PeerGone(service->socket); });
         service->serve(); // answers faults and HTTP errors itself
+        if (store)
+            store->Bridge().SetCancelCheck({});
         service->destroy();
         delete service;
     }

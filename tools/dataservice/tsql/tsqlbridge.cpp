@@ -4,6 +4,7 @@
 #include "tsqlfunctions.h"
 #include "tsqlgenerator.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
@@ -177,6 +178,31 @@ struct TsqlBridge::Private
     WriteFilter writeFilter;
     QStringList databases;
     QSet<QString> hiddenTables; // lower case
+    int statementTimeoutMs = 0;
+    std::function<bool()> cancelCheck;
+    QElapsedTimer batchClock;
+    qint64 lastCancelCheck = 0;
+    enum class Stop { None, TimedOut, Cancelled } stop = Stop::None;
+
+    // SQLite's progress handler: a non-zero answer interrupts the statement.
+    static int Progress(void* self)
+    {
+        auto* p = static_cast<Private*>(self);
+        const qint64 elapsed = p->batchClock.elapsed();
+        if (p->statementTimeoutMs > 0 && elapsed > p->statementTimeoutMs) {
+            p->stop = Stop::TimedOut;
+            return 1;
+        }
+        // Looking at the client costs a system call: ten times a second.
+        if (p->cancelCheck && elapsed - p->lastCancelCheck >= 100) {
+            p->lastCancelCheck = elapsed;
+            if (p->cancelCheck()) {
+                p->stop = Stop::Cancelled;
+                return 1;
+            }
+        }
+        return 0;
+    }
     QHash<QString, QHash<QString, QString>> columnTypes; // "db.table" lower -> column lower -> type
 
     QString ColumnType(const QString& database, const QString& table, const QString& column)
@@ -256,6 +282,16 @@ void TsqlBridge::SetBusyTimeout(int milliseconds)
 {
     if (d->db)
         sqlite3_busy_timeout(d->db, milliseconds);
+}
+
+void TsqlBridge::SetStatementTimeout(int milliseconds)
+{
+    d->statementTimeoutMs = qMax(0, milliseconds);
+}
+
+void TsqlBridge::SetCancelCheck(std::function<bool()> check)
+{
+    d->cancelCheck = std::move(check);
 }
 
 sqlite3* TsqlBridge::Handle() const
@@ -392,6 +428,10 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         return result;
     }
     sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
+    d->stop = Private::Stop::None;
+    d->lastCancelCheck = 0;
+    d->batchClock.start();
+    sqlite3_progress_handler(d->db, 10000, &Private::Progress, d.get());
     QHash<QString, sqlite3_value*> values; // scalar variables
     bool haveRows = false;
     QString error;
@@ -477,6 +517,12 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     for (sqlite3_value* v : qAsConst(values))
         sqlite3_value_free(v);
     sqlite3_set_authorizer(d->db, nullptr, nullptr);
+    sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+    if (d->stop == Private::Stop::TimedOut)
+        error =
+            QStringLiteral("the statement ran longer than %1 s and was stopped").arg(d->statementTimeoutMs / 1000.0);
+    else if (d->stop == Private::Stop::Cancelled)
+        error = QStringLiteral("the statement was stopped: its client has gone");
     if (error.isEmpty()) {
         for (const QString& t : qAsConst(program.tableVariables))
             d->Exec(("DROP TABLE IF EXISTS temp." + t.toUtf8()).constData());

@@ -44,6 +44,12 @@ public:
     bool IsOpen() const;
     // How long a statement waits for a file another connection holds.
     void SetBusyTimeout(int milliseconds);
+    // A batch that runs longer than this is stopped and fails saying so
+    // (0: no limit).
+    void SetStatementTimeout(int milliseconds);
+    // Asked now and then while a batch runs; true stops it (its client has
+    // gone, say). Empty: never.
+    void SetCancelCheck(std::function<bool()> check);
 
     // Attaches the SQLite file as database `name` (letters, digits and "_",
     // not "main" or "temp"); SQLite creates a missing file empty.
