@@ -335,6 +335,20 @@ private slots:
         QTest::addColumn<int>("affected");
         QTest::newRow("unit system of the user") << "Update [User] set UnitSystemID = 2 where userid = 2" << 2 << true << 1;
         QTest::newRow("preferences") << "delete from QMXPreferences where UserID = 2" << 2 << true << 0;
+        QTest::newRow("another user's unit system")
+            << "Update [User] set UnitSystemID = 1 where userid = 1" << 2 << false << 0;
+        QTest::newRow("every user's unit system") << "Update [User] set UnitSystemID = 1" << 2 << false << 0;
+        QTest::newRow("another user's preferences")
+            << "insert into QMXPreferences (UserID, MapCacheLimit) values (3, 5)" << 2 << false << 0;
+        QTest::newRow("another user's preferences, replaced")
+            << "insert or replace into QMXPreferences (UserID, MapCacheLimit) values (3, 5)" << 2 << false << 0;
+        QTest::newRow("another user's preferences, removed")
+            << "insert into QMXPreferences (UserID, MapCacheLimit) values (2, 5); "
+               "update QMXPreferences set UserID = 3 where UserID = 2"
+            << 2 << false << 0;
+        QTest::newRow("own preferences") << "insert into QMXPreferences (UserID, MapCacheLimit) values (2, 5); "
+                                            "delete from QMXPreferences where UserID = 2"
+                                         << 2 << true << 2;
         QTest::newRow("table not written by the program") << "update Project set Name = 'Mine' where ProjectID = 1" << 2
                                                           << false << 0;
         QTest::newRow("password in the clear") << "Update [User] set [Password] = 'plain' where userid = 2" << 2 << false << 0;

@@ -402,7 +402,7 @@ int DsService::ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__Exe
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
         return rc;
     const QString sql = XScrambleCodec::ReadScrambledUtf8Content(ContentBytes(request->content), m_config.passPhrase);
-    const TsqlBridge::Result result = m_store->Execute(db, sql);
+    const TsqlBridge::Result result = m_store->Execute(db, sql, request->UserID);
     auto* answer = soap_new_ns1__executionResult(this);
     answer->successful = result.ok;
     answer->numberOfRowAffected = result.ok ? int(qMin<qint64>(result.affected, INT_MAX)) : 0;

@@ -141,6 +141,35 @@ QString UserGuard(const QString& database)
         .arg(database);
 }
 
+// Rows that belong to a user are written by that user only: the signed-in
+// user of the statement (qmx_current_user(), 0 for none) must own the row
+// before and after the change.
+bool AddOwnerGuards(sqlite3* db, QString* error)
+{
+    for (const DsWriteAllowList::Owned& o : DsWriteAllowList::OwnedTables()) {
+        bool tableExists = false;
+        HasColumn(db, o.table.toUtf8().constData(), o.ownerColumn.toUtf8().constData(), &tableExists);
+        if (!tableExists)
+            continue;
+        const QString head = QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"qmx_owner_%1_%2\" BEFORE %2 ON \"%1\" "
+                                            "WHEN qmx_service_write() = 0 AND (%3) BEGIN SELECT RAISE(ABORT, "
+                                            "'rows of %1 that belong to another user may not be changed'); END;");
+        const QString oldRow = QStringLiteral("OLD.\"%1\" IS NOT qmx_current_user()").arg(o.ownerColumn);
+        const QString newRow = QStringLiteral("NEW.\"%1\" IS NOT qmx_current_user()").arg(o.ownerColumn);
+        if (!ExecText(db, head.arg(o.table, QStringLiteral("INSERT"), newRow), error)
+            || !ExecText(db, head.arg(o.table, QStringLiteral("UPDATE"), oldRow + QStringLiteral(" OR ") + newRow),
+                         error)
+            || !ExecText(db, head.arg(o.table, QStringLiteral("DELETE"), oldRow), error))
+            return false;
+    }
+    return true;
+}
+
+void CurrentUserFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_int(ctx, *static_cast<const int*>(sqlite3_user_data(ctx)));
+}
+
 bool Bind(sqlite3_stmt* st, const QVariantList& values)
 {
     for (int i = 0; i < values.size(); ++i) {
@@ -263,6 +292,16 @@ QString DsStore::DatabaseFile(const QString& mainFile, const QString& name)
            + QStringLiteral(".db");
 }
 
+void DsStore::WriteAsService(sqlite3* db)
+{
+    static bool serviceWrite = true;
+    static int noUser = 0;
+    sqlite3_create_function_v2(db, "qmx_service_write", 0, SQLITE_UTF8, &serviceWrite, ServiceWriteFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "qmx_current_user", 0, SQLITE_UTF8, &noUser, CurrentUserFunction, nullptr, nullptr,
+                               nullptr);
+}
+
 bool DsStore::Prepare(const QString& mainFile, QString* error)
 {
     sqlite3* db = nullptr;
@@ -291,6 +330,7 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
             return false;
         }
         sqlite3_busy_timeout(db, DefaultBusyTimeoutMs);
+        WriteAsService(db); // ALTER TABLE checks the triggers it meets
         ok = ExecText(db, QStringLiteral("PRAGMA journal_mode=WAL;"), error);
         sqlite3_stmt* st = nullptr;
         bool hasUser = false;
@@ -311,6 +351,8 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
             ok = ExecText(db, UserGuard(QStringLiteral("main")), error);
         if (ok)
             ok = AddExtraColumns(db, error);
+        if (ok)
+            ok = AddOwnerGuards(db, error);
         sqlite3_close(db);
         if (!ok)
             return false;
@@ -435,6 +477,11 @@ bool DsStore::Open(QString* error)
     static bool noServiceWrite = false;
     sqlite3_create_function_v2(m_bridge.Handle(), "qmx_service_write", 0, SQLITE_UTF8, &noServiceWrite,
                                ServiceWriteFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_bridge.Handle(), "qmx_current_user", 0, SQLITE_UTF8, &m_currentUser,
+                               CurrentUserFunction, nullptr, nullptr, nullptr);
+    // INSERT OR REPLACE removes the row it replaces: its owner is checked too.
+    if (!ExecText(m_bridge.Handle(), QStringLiteral("PRAGMA recursive_triggers = ON"), error))
+        return false;
     // The hashes are read on a connection of their own: translated SQL never
     // can, and the comparison function reads them while a statement runs.
     if (sqlite3_open_v2(m_mainFile.toUtf8().constData(), &m_secrets, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -599,10 +646,12 @@ TsqlBridge::Result DsStore::Query(const QString& database, const QString& sql)
     return result;
 }
 
-TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql)
+TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql, int userId)
 {
     m_matched.clear();
+    m_currentUser = userId;
     TsqlBridge::Result result = m_bridge.Execute(database, sql);
+    m_currentUser = 0;
     result.rows.clear();
     m_matched.clear();
     return result;

@@ -39,6 +39,9 @@ public:
     // releases) in the main file, the guards of protected columns in every
     // database, and switches the files to WAL. Run once before serving.
     static bool Prepare(const QString& mainFile, QString* error);
+    // Lets a connection of the service's own (the demo writer's) pass the
+    // guards of protected columns and of users' rows.
+    static void WriteAsService(sqlite3* db);
     // Sets the service account that requests must carry (stored hashed, out
     // of SQL's reach). The main file must have been prepared.
     static bool SetServiceAccount(const QString& mainFile, const QString& name, const QString& password,
@@ -67,7 +70,9 @@ public:
     // The program's SQL through the bridge. A selected stored hash comes back
     // as the password the statement compared it with, or empty.
     TsqlBridge::Result Query(const QString& database, const QString& sql);
-    TsqlBridge::Result Execute(const QString& database, const QString& sql);
+    // Execute runs as the signed-in user `userId`: rows that belong to a user
+    // (DsWriteAllowList) are written by their own user only.
+    TsqlBridge::Result Execute(const QString& database, const QString& sql, int userId);
 
     // The service's own statements, with bound values; *error is set (never
     // empty) when the statement failed.
@@ -99,6 +104,7 @@ private:
     TsqlBridge m_bridge;
     QHash<QString, QString> m_names; // lower-case name -> attached name
     sqlite3* m_secrets = nullptr; // reads qmx_password
+    int m_currentUser = 0; // qmx_current_user() of the running statement
     QHash<QString, QString> m_matched; // password reference -> password of this statement
     QHash<QByteArray, bool> m_accounts; // digest of name and password -> verified
 };
