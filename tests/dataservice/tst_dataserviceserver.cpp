@@ -154,6 +154,31 @@ private:
         return reply;
     }
 
+    // Sends a cross join of `tables` copies of the levels before sign-in,
+    // waiting `receiveSeconds` for the answer; the fault's text, if any.
+    QString CrossJoinFault(int tables, int receiveSeconds)
+    {
+        QStringList from;
+        for (int i = 0; i < tables; ++i)
+            from << QStringLiteral("GroundwaterElevation t%1").arg(i);
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        proxy.recv_timeout = receiveSeconds;
+        Texts t;
+        Content content(XScrambleCodec::ScrambledContent(QStringLiteral("select count(*) from ") + from.join(", "),
+                                                         PassPhrase()));
+        _ns1__getContent request;
+        request.content = &content.binary;
+        request.UserName = t(ServiceUser());
+        request.Password = t(ServicePassword());
+        request.UserID = 0;
+        request.databaseName = t("Quillmere");
+        _ns1__getContentResponse response;
+        if (proxy.getContent(&request, response) == 0)
+            return QString();
+        const char* fault = proxy.soap_fault_string();
+        return QString::fromUtf8(fault ? fault : "");
+    }
+
     void ExpectServing()
     {
         QStringList rows;
@@ -530,27 +555,10 @@ private slots:
     // their deadline; each fails saying so, and an honest request is served.
     void longStatementsStopAtTheirDeadline()
     {
-        const QString cross = QStringLiteral("select count(*) from GroundwaterElevation a, GroundwaterElevation b, "
-                                             "GroundwaterElevation c, GroundwaterElevation d");
         std::vector<QString> faults(8);
         std::vector<std::thread> clients;
-        for (size_t i = 0; i < faults.size(); ++i) {
-            clients.emplace_back([&, i] {
-                DataService2SoapProxy proxy(m_endpoint.constData());
-                proxy.recv_timeout = 120;
-                Texts t;
-                Content content(XScrambleCodec::ScrambledContent(cross, PassPhrase()));
-                _ns1__getContent request;
-                request.content = &content.binary;
-                request.UserName = t(ServiceUser());
-                request.Password = t(ServicePassword());
-                request.UserID = 0;
-                request.databaseName = t("Quillmere");
-                _ns1__getContentResponse response;
-                if (proxy.getContent(&request, response) != 0)
-                    faults[i] = QString::fromUtf8(proxy.soap_fault_string());
-            });
-        }
+        for (size_t i = 0; i < faults.size(); ++i)
+            clients.emplace_back([&, i] { faults[i] = CrossJoinFault(4, 120); });
         ExpectServing();
         for (std::thread& c : clients)
             c.join();
@@ -561,23 +569,7 @@ private slots:
     // A statement whose client gave up stops at once, not at its deadline.
     void statementStopsWhenTheClientHasGone()
     {
-        std::thread client([this] {
-            DataService2SoapProxy proxy(m_endpoint.constData());
-            proxy.recv_timeout = 1; // gives up after a second and closes
-            Texts t;
-            Content content(XScrambleCodec::ScrambledContent(
-                QStringLiteral("select count(*) from GroundwaterElevation a, GroundwaterElevation b, "
-                               "GroundwaterElevation c"),
-                PassPhrase()));
-            _ns1__getContent request;
-            request.content = &content.binary;
-            request.UserName = t(ServiceUser());
-            request.Password = t(ServicePassword());
-            request.UserID = 0;
-            request.databaseName = t("Quillmere");
-            _ns1__getContentResponse response;
-            proxy.getContent(&request, response);
-        });
+        std::thread client([this] { CrossJoinFault(3, 1); }); // gives up after a second and closes
         client.join();
         QTRY_VERIFY_WITH_TIMEOUT(m_server->Output().contains(QLatin1String("its client has gone")), 30000);
         ExpectServing();
