@@ -480,6 +480,7 @@ bool Fill(const QString& file, const std::function<void(Writer&, sqlite3*)>& fil
         sqlite3_close(db);
         return false;
     }
+    DsStore::WriteAsService(db);
     Writer w(db);
     w.Exec(QStringLiteral("BEGIN"));
     fill(w, db);

@@ -8,7 +8,9 @@
 
 #include "soapDataService2SoapService.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 class DsStore;
 
@@ -104,6 +106,11 @@ private:
     int AdmitCredentials(const xsd__base64Binary* content, QStringList* parts);
     int Refuse(const QString& why);
     int Fail(const QString& why);
+    // A statement of the service's own that failed: a fault and a log line,
+    // never "nothing found".
+    int CouldNotLook(const QString& what, const QString& error);
+    int Lookup(const QString& sql, const QVariantList& values, QList<QVariantList>* rows);
+    int Count(const QString& sql, const QVariantList& values, int* count);
     char* Text(const QString& text);
     xsd__base64Binary* Gzipped(const QByteArray& bytes);
     // The rows of a list query, cut to the count the second text gives.
