@@ -3,6 +3,7 @@
 // lives in one source file per concern (xutility_*.cpp).
 
 #include <QByteArray>
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -227,6 +228,12 @@ public:
     // Intersection of the infinite lines through the first two points of each
     // list; both coordinates are the largest double when there is none.
     static ZPoint2D LineIntersection(const QList<ZPoint2D>& line1, const QList<ZPoint2D>& line2);
+
+    // --- Colours -------------------------------------------------------------
+    // Index 1 to 16: black, red, dark red, green, dark green, blue, dark blue,
+    // cyan, dark cyan, magenta, dark magenta, yellow, dark yellow, gray, dark
+    // gray, light gray; any other index gives fallback.
+    static QColor GetStandardColor(int index, const QColor& fallback);
 
     // --- Spreadsheet books --------------------------------------------------
     // An empty book for the file the user chose: an Excel 97-2003 book when the
