@@ -8,6 +8,7 @@
 #include "app/reportsetting.h"
 #include "app/sampleobsolete.h"
 #include "data/xservicecontext.h"
+#include "service/recorddefaults.h"
 #include "service/retrievercontext.h"
 
 #include <QByteArray>
@@ -263,6 +264,7 @@ private:
 
     std::function<XServiceContext()> m_previousServiceContext;
     RetrieverContext::Provider m_previousRetrieverContext;
+    RecordDefaults::Provider m_previousRecordDefaults;
 };
 
 // The application state, set by its constructor.

@@ -1,0 +1,81 @@
+#include "service/dbswflowdata.h"
+
+#include "service/dataservice2soapproxy.h"
+#include "service/recordstreams.h"
+
+namespace {
+// The smallest cached flow record (a "1.0" record with empty texts).
+const int kMinimumBlobRecord = 48;
+} // namespace
+
+DBSWFlowData::DBSWFlowData(int station, int effluentUnit, int streamFlowUnit)
+    : StationID(station), EffluentUnitID(effluentUnit), StreamFlowUnitID(streamFlowUnit)
+{
+}
+
+DBSWFlowData::~DBSWFlowData() = default;
+
+void DBSWFlowData::run()
+{
+    TakeContext();
+    cache = Context().cacheStore;
+    cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBSWFlowData_") + QString::number(StationID);
+    getAllFields();
+    emit actionEnds(status);
+}
+
+void DBSWFlowData::saveToCache()
+{
+    WriteCacheEntry(CacheTable(), CacheFormat(), [this](QDataStream& out) { RecordStreams::WriteList(out, Records); });
+}
+
+QDateTime DBSWFlowData::loadFromCache()
+{
+    return ReadCacheEntry(CacheTable(), 1.01, 1.01,
+                          [this](QDataStream& in) { RecordStreams::ReadList(in, Records, kMinimumBlobRecord); });
+}
+
+bool DBSWFlowData::isUpToDate()
+{
+    return IsSeriesFresh(CacheTable(),
+                         QStringLiteral("select LastUpdateFlow from SWStation where SWStationID = ") + QString::number(StationID));
+}
+
+void DBSWFlowData::getAllFields()
+{
+    RetrieverContext& context = Context();
+    DataService2SoapProxy* client = context.client;
+    Series series;
+    series.busy = true;
+    series.progressText = QStringLiteral("Downloading flow data...");
+    series.clearRecords = [this] { Records.clear(); };
+    series.count = [&](int* result) {
+        _ns1__GetNumberofSWFlowRecords request;
+        request.stationID = StationID;
+        context.Fill(request);
+        _ns1__GetNumberofSWFlowRecordsResponse response;
+        const bool ok = client->GetNumberofSWFlowRecords(&request, response) == SOAP_OK;
+        *result = response.GetNumberofSWFlowRecordsResult;
+        client->destroy();
+        return ok;
+    };
+    series.request = [&](int start, int size, QByteArray* payload) {
+        _ns1__GetSWFlowRecordsGZip request;
+        request.stationID = StationID;
+        request.startingRecord = start;
+        request.requestedChunkSize = size;
+        context.Fill(request);
+        _ns1__GetSWFlowRecordsGZipResponse response;
+        const bool ok = client->GetSWFlowRecordsGZip(&request, response) == SOAP_OK
+                     && PagedGZipFetch::TakePayload(response.GetSWFlowRecordsGZipResult, payload);
+        client->destroy();
+        return ok;
+    };
+    series.readRecord = [this](QDataStream& in) {
+        FlowRecord record;
+        record.ReadPayload(in);
+        if (in.status() == QDataStream::Ok)
+            Records.append(record);
+    };
+    FetchSeries(StationID, series);
+}
