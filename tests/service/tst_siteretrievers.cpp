@@ -3,6 +3,7 @@
 // malformed replies, retries, stops, progress, and the cached station series.
 #include "fakesiteservice.h"
 #include "qmxtest.h"
+#include "recordingprogress.h"
 
 #include "service/dbpiperdiagramdata.h"
 #include "service/dbstationstable.h"
@@ -28,22 +29,6 @@ using Sizes = QList<int>;
 
 namespace {
 
-class RecordingProgress : public RetrieverProgress
-{
-public:
-    bool visible = false;
-    QStringList calls;
-    int steps = 0;
-    bool IsVisible() const override { return visible; }
-    void SetText(const QString& t) override { calls << "text " + t; }
-    void Show() override { visible = true; calls << "show"; }
-    void Hide() override { visible = false; calls << "hide"; }
-    void ShowMainBar(bool s) override { calls << QString("main %1").arg(s); }
-    void ShowSecondary(bool s) override { calls << QString("secondary %1").arg(s); }
-    void SetSecondaryRange(int a, int b) override { calls << QString("range %1 %2").arg(a).arg(b); }
-    void SetSecondaryText(const QString& t) override { calls << "secondary text " + t; }
-    void StepSecondary(int s) override { steps += s; }
-};
 
 QStringList Ids(int count, int first = 1)
 {
@@ -53,10 +38,6 @@ QStringList Ids(int count, int first = 1)
     return ids;
 }
 
-QString ServiceTime(const QDateTime& t)
-{
-    return QLocale::c().toString(t, QStringLiteral("M/d/yyyy h:mm:ss AP"));
-}
 
 QByteArray FlowPayload(int id, const QByteArray& tracking = "T1")
 {

@@ -26,21 +26,9 @@ QString Column(const QVariant& value)
     return text;
 }
 
-int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* ok)
-{
-    QString error;
-    const QList<QVariantList> rows = store->Select(sql, values, &error);
-    *ok = error.isEmpty();
-    return rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-}
 
 } // namespace
 
-#define QMX_ADMIT(request)                                                                                   \
-    QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
-        return rc;
 
 #define QMX_IDS(text, ids)                                                                                   \
     QList<int> ids;                                                                                          \
@@ -50,10 +38,6 @@ int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* 
             return Refuse(why);                                                                              \
     }
 
-#define QMX_WINDOW(request, limit)                                                                           \
-    int limit = 0;                                                                                           \
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))                               \
-        return Refuse(QStringLiteral("negative paging values"));
 
 int DsService::GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__GetWellsFromIDsGZipResponse& response)
 {

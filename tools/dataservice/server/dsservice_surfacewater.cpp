@@ -17,13 +17,6 @@ using namespace DsRecordPayload;
 
 namespace {
 
-int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* ok)
-{
-    QString error;
-    const QList<QVariantList> rows = store->Select(sql, values, &error);
-    *ok = error.isEmpty();
-    return rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-}
 
 QByteArray Tabless(const QVariant& value)
 {
@@ -34,16 +27,7 @@ QByteArray Tabless(const QVariant& value)
 
 } // namespace
 
-#define QMX_ADMIT(request)                                                                                   \
-    QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
-        return rc;
 
-#define QMX_WINDOW(request, limit)                                                                           \
-    int limit = 0;                                                                                           \
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))                               \
-        return Refuse(QStringLiteral("negative paging values"));
 
 int DsService::GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
                                         _ns1__GetNumberofSWFlowRecordsResponse& response)

@@ -13,25 +13,14 @@
 
 namespace {
 
+using DsRecordPayload::Count;
 using DsRecordPayload::LittleEndian;
 using DsRecordPayload::Milliseconds;
 using DsRecordPayload::Window;
 
-int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* ok)
-{
-    QString error;
-    const QList<QVariantList> rows = store->Select(sql, values, &error);
-    *ok = error.isEmpty();
-    return rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-}
 
 } // namespace
 
-#define QMX_ADMIT(request)                                                                                   \
-    QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
-        return rc;
 
 int DsService::GetNumberofGWLRecords(_ns1__GetNumberofGWLRecords* request,
                                      _ns1__GetNumberofGWLRecordsResponse& response)
