@@ -5,7 +5,7 @@
 #include "app/xbitmapfont.h"
 #include "app/zlithologysymbol.h"
 #include "data/xhostidentity.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "store/objectstore.h"
 
@@ -64,6 +64,8 @@ GAppData::GAppData(const StartupValues& startup)
 {
     // Set first, so code called from the rest of the constructor may use it.
     gAppData = this;
+    XDocumentState::Install(this);
+    m_previousDocumentRows = XDocumentRows::Install(&m_documentRows);
     pickedOwner = nullptr;
     serviceTimerID = 0;
     stopBlink = false;
@@ -166,6 +168,10 @@ GAppData::~GAppData()
     }
     delete lithologySymbols;
     lithologySymbols = nullptr;
+    if (XDocumentRows::Installed() == &m_documentRows)
+        XDocumentRows::Install(m_previousDocumentRows);
+    if (XDocumentState::Installed() == this)
+        XDocumentState::Install(nullptr);
     if (gAppData == this)
         gAppData = nullptr;
 }
@@ -174,6 +180,8 @@ void GAppData::OpenCacheStore(bool closeAfterEachCall)
 {
     cacheStore = new ObjectStore(GetAppDataFolder() + QStringLiteral("QMXCache"));
     cacheStore->SetCloseAfterEachCall(closeAfterEachCall);
+    // The tables and the layout mark are made in one transaction, synced once.
+    ObjectStore::Batch batch(*cacheStore);
     for (const char* table : {"GWL", "GWQ", "GWP", "FLOW", "SWQ", "WeatherData", "Maps", "Rasters"}) {
         const QString name = QString::fromLatin1(table);
         if (!cacheStore->TableExists(name))
@@ -190,8 +198,10 @@ void GAppData::OpenCacheStore(bool closeAfterEachCall)
     if (!ok)
         number = 0;
     const int expected = int(kCacheMagicNumber);
-    if (number == expected)
+    if (number == expected) {
+        batch.Commit();
         return;
+    }
     // Blobs written under another layout cannot be read back: start afresh.
     for (const char* table : kCacheTables) {
         const QString name = QString::fromLatin1(table);
@@ -201,6 +211,7 @@ void GAppData::OpenCacheStore(bool closeAfterEachCall)
     for (const char* table : kCacheTables)
         cacheStore->CreateTable(QString::fromLatin1(table));
     cacheStore->WriteText(QString::number(expected), magicKey, versionTable);
+    batch.Commit();
 }
 
 void GAppData::BuildCursors()

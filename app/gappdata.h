@@ -4,12 +4,19 @@
 // blinking, and the document-wide settings that every map document saves as
 // its global data record. Members of subsystems that are not built yet join
 // it with them.
+//
+// Library quillmere_app, the program layer: the only one that may show a
+// widget or reach gAppData. Errors from the layers below arrive as return
+// values and status codes; the message sink they report to is routed to
+// message boxes here (XMessageBoxSink).
 
 #include "app/reportsetting.h"
 #include "app/sampleobsolete.h"
-#include "data/xservicecontext.h"
 #include "service/recorddefaults.h"
+#include "service/xservicecontext.h"
 #include "service/retrievercontext.h"
+#include "store/documentrows.h"
+#include "store/xdocumentstate.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -42,7 +49,7 @@ class vtkRenderer;
 class vtkRenderWindow;
 class vtkRenderWindowInteractor;
 
-class GAppData : public QObject
+class GAppData : public QObject, public XDocumentState
 {
     Q_OBJECT
 public:
@@ -117,12 +124,15 @@ public:
     ~GAppData() override;
 
     // Global data record of a document.
-    void WriteGlobalData(QDataStream& out);
-    void ReadGlobalData(QDataStream& in);
-    void SetDefaultFolderStates();
+    void WriteGlobalData(QDataStream& out) override;
+    void ReadGlobalData(QDataStream& in) override;
+    void SetDefaultFolderStates() override;
     bool CheckDocumentAccess(const QString& path, const QString& userName, const QString& password);
-    // The newest global data record this program writes and understands.
-    static QString GlobalDataVersion();
+    // A camera point of a document of version 1.03 or older (UTM zone 11
+    // north, NAD 27, northing lowered by 3000000) in map coordinates; false,
+    // with the point unchanged, when it cannot be converted. Safe to call from
+    // any thread.
+    static bool OldCameraPointToMap(double& x, double& y);
 
     void SwitchProject(int databaseID, int projectID);
 
@@ -137,8 +147,10 @@ public:
     // World corners of the viewport; with clamp, each value is limited to the
     // Mercator extent and the result is false when one had to be.
     bool GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp);
-    void WaitForThreads();
-    void SetStopLoading(bool stop);
+    void WaitForThreads() override;
+    void SetStopLoading(bool stop) override;
+    void BeginClearingDocument() override;
+    void DocumentCleared() override;
     void StartServiceTimer(int milliseconds);
     void TrimMapCache();
 
@@ -155,13 +167,9 @@ public:
     // Sign-in state.
     QByteArray serviceUserName;
     QByteArray servicePassword;
-    QByteArray databaseName = "Quillmere";
     UserData* userData = nullptr;
     int currentTimePeriodID = 0;
     bool online = false;
-    QString hostName;
-    QString hardwareAddress;
-    QString systemUserName;
     QString geocodingAccount[2];
     QList<int>* accessibleWellIDs = nullptr;
     QList<int>* accessibleStationIDs = nullptr;
@@ -194,22 +202,11 @@ public:
     QCursor* cursors[CursorCount] = {};
 
     // Document and application flags.
-    QString documentFileName = QStringLiteral("untitled");
-    QString documentPath;
     QString globalDataVersion;
-    QString appTitle = QStringLiteral("Quillmere Explorer");
     QString fileSuffix = QStringLiteral("quill");
-    QString appVersion;
-    bool documentModified = false;
-    bool documentBusy = false;
-    bool documentOpening = false;
-    // Read by the tile download threads.
-    std::atomic<bool> stopLoading{false};
     int serviceTimerID = 0;
     bool closing = false;
-    bool documentAccessGranted = false;
     QString mostRecentPath;
-    QString mostRecentDocument;
     QString findWellText;
     QString findStationText;
     // Items whose queued tile requests the download threads drop; guarded by
@@ -265,6 +262,9 @@ private:
     std::function<XServiceContext()> m_previousServiceContext;
     RetrieverContext::Provider m_previousRetrieverContext;
     RecordDefaults::Provider m_previousRecordDefaults;
+    // The open document's raster rows, as data objects reach them.
+    DocumentRows m_documentRows;
+    XDocumentRows* m_previousDocumentRows = nullptr;
 };
 
 // The application state, set by its constructor.

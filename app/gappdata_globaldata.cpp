@@ -8,6 +8,9 @@
 #include "store/documentprobe.h"
 
 #include <QDataStream>
+#include <QMutex>
+
+#include <cmath>
 
 #include <proj.h>
 #include <vtkCamera.h>
@@ -75,27 +78,55 @@ QString SqlLiteral(const QString& text)
 }
 
 // Documents up to version 1.03 kept the camera in UTM zone 11 north on the
-// NAD 27 (CONUS) datum with the northing lowered by 3000000.
-bool OldCameraPointToMap(double& x, double& y)
+// NAD 27 (CONUS) datum with the northing lowered by 3000000. Setting up the
+// PROJ transformation (a context, a look-up in PROJ's database) costs far more
+// than using it, so it is made once, on first use, and shared; a PROJ object
+// must not be used by two threads at once, hence the lock.
+class OldCameraTransform
 {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* transform = proj_create_crs_to_crs(
-        context, "+proj=utm +zone=11 +ellps=clrk66 +towgs84=-8,160,176,0,0,0,0 +units=m +no_defs +type=crs",
-        "+proj=merc +lon_0=0 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs +type=crs", nullptr);
-    bool ok = false;
-    if (transform) {
-        PJ_COORD c = proj_coord(x, y + 3000000.0, 0, 0);
-        PJ_COORD r = proj_trans(transform, PJ_FWD, c);
-        if (std::isfinite(r.xy.x) && std::isfinite(r.xy.y)) {
-            x = r.xy.x;
-            y = r.xy.y;
-            ok = true;
-        }
-        proj_destroy(transform);
+public:
+    static OldCameraTransform& Instance()
+    {
+        static OldCameraTransform transform;
+        return transform;
     }
-    proj_context_destroy(context);
-    return ok;
-}
+
+    bool ToMap(double& x, double& y)
+    {
+        if (!m_transform)
+            return false;
+        PJ_COORD r;
+        {
+            QMutexLocker lock(&m_mutex);
+            r = proj_trans(m_transform, PJ_FWD, proj_coord(x, y + 3000000.0, 0, 0));
+        }
+        if (!std::isfinite(r.xy.x) || !std::isfinite(r.xy.y))
+            return false;
+        x = r.xy.x;
+        y = r.xy.y;
+        return true;
+    }
+
+private:
+    OldCameraTransform() : m_context(proj_context_create())
+    {
+        m_transform = proj_create_crs_to_crs(
+            m_context, "+proj=utm +zone=11 +ellps=clrk66 +towgs84=-8,160,176,0,0,0,0 +units=m +no_defs +type=crs",
+            "+proj=merc +lon_0=0 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs +type=crs", nullptr);
+    }
+    ~OldCameraTransform()
+    {
+        if (m_transform)
+            proj_destroy(m_transform);
+        proj_context_destroy(m_context);
+    }
+    OldCameraTransform(const OldCameraTransform&) = delete;
+    OldCameraTransform& operator=(const OldCameraTransform&) = delete;
+
+    QMutex m_mutex;
+    PJ_CONTEXT* m_context;
+    PJ* m_transform = nullptr;
+};
 
 int DatabaseIDFor(double v, int storedDatabaseID, int projectID)
 {
@@ -105,10 +136,11 @@ int DatabaseIDFor(double v, int storedDatabaseID, int projectID)
 }
 } // namespace
 
-QString GAppData::GlobalDataVersion()
+bool GAppData::OldCameraPointToMap(double& x, double& y)
 {
-    return QStringLiteral("1.25");
+    return OldCameraTransform::Instance().ToMap(x, y);
 }
+
 
 void GAppData::SetDefaultFolderStates()
 {

@@ -4,9 +4,9 @@
 #include "app/gappdata.h"
 
 #include "app/preferencesdata.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xutility.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "store/objectstore.h"
 
 #include <QDir>
@@ -69,26 +69,16 @@ QMap<QString, QString> GAppData::GetDatabases(const QString& userName, const QSt
     const QString content = QString::fromLatin1(serviceUserName) + QLatin1Char('\t')
                             + QString::fromLatin1(servicePassword) + QLatin1Char('\t') + userName
                             + QLatin1Char('\t') + password + QLatin1Char('\t') + QStringLiteral("QMX");
-    QByteArray bytes = XUtility::ScrambledContent(content);
-
-    DataService2SoapProxy& client = *XServiceContext::Current().Client();
-    xsd__base64Binary payload;
-    payload.__ptr = reinterpret_cast<unsigned char*>(bytes.data());
-    payload.__size = bytes.size();
-    _ns1__GetDatabases request;
-    request.content = &payload;
-    _ns1__GetDatabasesResponse response;
+    const QByteArray bytes = XUtility::ScrambledContent(content);
 
     // One try only: sign-in reports an empty list itself.
     QMap<QString, QString> databases;
-    if (client.GetDatabases(&request, response) == SOAP_OK && response.GetDatabasesResult) {
-        const std::vector<char*>& strings = response.GetDatabasesResult->string;
-        for (size_t i = 0; i + 1 < strings.size(); i += 2) {
-            databases.insert(QString::fromUtf8(strings[i] ? strings[i] : ""),
-                             QString::fromUtf8(strings[i + 1] ? strings[i + 1] : ""));
-        }
+    QStringList strings;
+    if (XServiceContext::Current().Client()->GetDatabases(bytes, &strings)
+        == DataServiceClient::Outcome::Ok) {
+        for (int i = 0; i + 1 < strings.size(); i += 2)
+            databases.insert(strings[i], strings[i + 1]);
     }
-    client.destroy();
     return databases;
 }
 
@@ -150,6 +140,21 @@ void GAppData::WaitForThreads()
 void GAppData::SetStopLoading(bool stop)
 {
     stopLoading = stop;
+}
+
+void GAppData::BeginClearingDocument()
+{
+    blinkTimer.start(10);
+    stopBlink = true;
+}
+
+void GAppData::DocumentCleared()
+{
+    findWellText.clear();
+    findLocationX = 0.0;
+    findLocationY = 0.0;
+    reportSettings.clear();
+    blinkTimer.start(1000);
 }
 
 void GAppData::StartServiceTimer(int milliseconds)

@@ -6,7 +6,7 @@
 
 #include "data/xscramblecodec.h"
 #include "data/xsettings.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -85,30 +85,22 @@ void BM_DataServiceGetContent(benchmark::State& state)
     }
     const QString pass = XSettings::Value(QStringLiteral("Security/PassPhrase")).toString();
     QByteArray content = XScrambleCodec::ScrambledContent(QString::fromLatin1(ServiceSql), pass);
-    QByteArray user = XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
-    QByteArray password = XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
-    QByteArray database = "Quillmere";
-    DataService2SoapProxy proxy(service.Endpoint());
+    DataServiceAccount account;
+    account.userName = XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
+    account.password = XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
+    account.userID = 2;
+    account.databaseName = "Quillmere";
+    DataServiceClient client(QByteArray(service.Endpoint()));
     size_t rows = 0;
     for (auto _ : state) {
-        xsd__base64Binary binary;
-        binary.__ptr = reinterpret_cast<unsigned char*>(content.data());
-        binary.__size = content.size();
-        _ns1__getContent request;
-        request.content = &binary;
-        request.nValues = 3;
-        request.UserName = user.data();
-        request.Password = password.data();
-        request.UserID = 2;
-        request.databaseName = database.data();
-        _ns1__getContentResponse response;
-        if (proxy.getContent(&request, response) != 0 || !response.getContentResult) {
+        QStringList result;
+        if (client.getContent(account, content, 3, &result) != DataServiceClient::Outcome::Ok
+            || result.isEmpty()) {
             state.SkipWithError("getContent failed");
             break;
         }
-        rows = response.getContentResult->string.size();
+        rows = size_t(result.size());
         benchmark::DoNotOptimize(rows);
-        proxy.destroy();
     }
     state.counters["rows"] = double(rows);
     state.counters["calls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -1,7 +1,10 @@
 // Saving and reopening a map document of 500 layer records and 200 raster
-// rows, against writing and reading the same bytes with plain SQLite in one
-// transaction.
+// rows, against plain SQLite doing the same work: the same tables and rows,
+// the same raster copy, in one transaction; on opening the same backup copy
+// and working copy. Also the backup copy alone, as a file copy and through
+// SQLite's backup interface.
 #include "app/gappdata.h"
+#include "data/xutility.h"
 #include "data/zobjectdata.h"
 #include "qmxbench.h"
 #include "store/filemenu.h"
@@ -10,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -89,6 +93,7 @@ struct Fixture
     BenchTree tree;
     QList<QByteArray> records;       // layer records as the document holds them
     QList<QByteArray> rasterPieces;  // raster rows, uncompressed
+    QByteArray globalRecord;         // the global data record of the document
     Fixture()
     {
         app.service.stringValue = [](const QString&) { return QStringLiteral("QMX_Basin"); };
@@ -106,6 +111,9 @@ struct Fixture
         }
         for (int i = 0; i < kRasters; ++i)
             rasterPieces << Payload(100000 + i, 20000);
+        QDataStream out(&globalRecord, QIODevice::WriteOnly);
+        out.setVersion(12);
+        app.WriteGlobalData(out);
     }
     static Fixture& Get()
     {
@@ -114,43 +122,32 @@ struct Fixture
     }
 };
 
-void BM_DocumentSave(benchmark::State& state)
+const char* const kBlobTable = "(GuidKey varchar(512) primary key, t TIMESTAMP DEFAULT CURRENT_TIMESTAMP, Data BLOB);";
+const char* const kTextTable = "(GuidKey varchar(512) primary key, t TIMESTAMP DEFAULT CURRENT_TIMESTAMP, Data TEXT);";
+
+QString DocumentPath()
 {
-    Fixture& f = Fixture::Get();
-    const QString path = f.dir.path() + "/bench.quill";
-    QFile::remove(path);
-    {
-        ObjectStore store(path);
-        for (int i = 0; i < kRasters; ++i)
-            store.WriteBlob(QStringLiteral("raster.x_2001_1_%1_1").arg(i), f.rasterPieces[i], "tempRasters");
-    }
-    FileMenu menu;
-    menu.SetTree(&f.tree);
-    for (auto _ : state) {
-        if (menu.WriteDocument(path) != 0)
-            state.SkipWithError("save failed");
-    }
+    return Fixture::Get().dir.path() + "/bench.quill";
 }
 
-void BM_DocumentOpen(benchmark::State& state)
+QString PlainPath()
+{
+    return Fixture::Get().dir.path() + "/plain.quill";
+}
+
+// The document as the program saves it, with its raster working copy.
+void MakeDocument()
 {
     Fixture& f = Fixture::Get();
-    const QString path = f.dir.path() + "/bench.quill";
-    BenchTree tree;
+    const QString path = DocumentPath();
+    if (QFile::exists(path))
+        return;
+    ObjectStore store(path);
+    for (int i = 0; i < kRasters; ++i)
+        store.WriteBlob(QStringLiteral("raster.x_2001_1_%1_1").arg(i), f.rasterPieces[i], "tempRasters");
     FileMenu menu;
-    menu.SetTree(&tree);
-    for (auto _ : state) {
-        tree.items.clear();
-        menu.OpenDocument(path);
-        if (tree.items.size() != size_t(kLayers))
-            state.SkipWithError("open lost layers");
-        state.PauseTiming();
-        menu.ClearDocument();
-        // Keep the backups from piling up between rounds.
-        for (const QString& name : QDir(f.dir.path()).entryList({"bench.quill.*bak*"}, QDir::Files))
-            QFile::remove(f.dir.path() + "/" + name);
-        state.ResumeTiming();
-    }
+    menu.SetTree(&f.tree);
+    menu.WriteDocument(path);
 }
 
 void Check(int rc)
@@ -159,73 +156,193 @@ void Check(int rc)
         std::abort();
 }
 
-void BM_PlainSqliteSave(benchmark::State& state)
+void Exec(sqlite3* db, const char* sql)
+{
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+void Insert(sqlite3_stmt* insert, const QByteArray& key, const QByteArray& value, bool blob)
+{
+    sqlite3_bind_text(insert, 1, key.constData(), key.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, "2024-05-01T10:00:00", -1, SQLITE_STATIC);
+    if (blob)
+        sqlite3_bind_blob(insert, 3, value.constData(), value.size(), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_text(insert, 3, value.constData(), value.size(), SQLITE_TRANSIENT);
+    Check(sqlite3_step(insert));
+    sqlite3_reset(insert);
+}
+
+// What a save does, in plain SQLite: new tables, the version rows, the
+// compressed records, the swap and the raster copy, in one transaction.
+void PlainSave(const QString& path)
 {
     Fixture& f = Fixture::Get();
-    const QByteArray path = QFile::encodeName(f.dir.path() + "/plain.db");
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(QFile::encodeName(path).constData(), &db));
+    Exec(db, "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE;"
+             "DROP TABLE IF EXISTS tempObjects; DROP TABLE IF EXISTS tempVersionControl;");
+    Exec(db, (QByteArray("CREATE TABLE tempObjects ") + kBlobTable + "CREATE TABLE tempVersionControl " + kTextTable
+              + "CREATE TABLE IF NOT EXISTS Rasters " + kBlobTable + "CREATE TABLE IF NOT EXISTS tempRasters " + kBlobTable)
+                 .constData());
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO tempVersionControl VALUES(?, ?, ?)", -1, &insert, nullptr));
+    Insert(insert, "Magic Number", "-1600126464", false);
+    Insert(insert, "Version Number", "1.0.0", false);
+    Insert(insert, "Number of Items", QByteArray::number(kLayers + 1), false);
+    sqlite3_finalize(insert);
+    Check(sqlite3_prepare_v2(db, "REPLACE INTO tempObjects VALUES(?, ?, ?)", -1, &insert, nullptr));
+    Insert(insert, "GlobalData", qCompress(f.globalRecord), true);
+    for (int i = 0; i < kLayers; ++i)
+        Insert(insert, f.tree.items[i]->guid.toUtf8(), qCompress(f.records[i]), true);
+    sqlite3_finalize(insert);
+    Exec(db, "DROP TABLE IF EXISTS VersionControl; ALTER TABLE tempVersionControl RENAME TO VersionControl;"
+             "DROP TABLE IF EXISTS Objects; ALTER TABLE tempObjects RENAME TO Objects;"
+             "DELETE FROM Rasters; INSERT INTO Rasters SELECT * FROM tempRasters; COMMIT;");
+    sqlite3_close(db);
+}
+
+void MakePlainDocument()
+{
+    Fixture& f = Fixture::Get();
+    const QString path = PlainPath();
+    if (QFile::exists(path))
+        return;
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(QFile::encodeName(path).constData(), &db));
+    Exec(db, (QByteArray("CREATE TABLE tempRasters ") + kBlobTable).constData());
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(db, "INSERT INTO tempRasters VALUES(?, ?, ?)", -1, &insert, nullptr));
+    for (int i = 0; i < kRasters; ++i)
+        Insert(insert, "raster.x_2001_1_" + QByteArray::number(i) + "_1", qCompress(f.rasterPieces[i]), true);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    PlainSave(path);
+}
+
+void RemoveBackups()
+{
+    const QDir dir(Fixture::Get().dir.path());
+    for (const QString& name : dir.entryList({"*.quill.*bak*"}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
+
+void BM_DocumentSave(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    MakeDocument();
+    FileMenu menu;
+    menu.SetTree(&f.tree);
     for (auto _ : state) {
-        QFile::remove(QString::fromLocal8Bit(path));
-        sqlite3* db = nullptr;
-        Check(sqlite3_open(path.constData(), &db));
-        Check(sqlite3_exec(db, "PRAGMA journal_mode = DELETE; BEGIN;"
-                               "CREATE TABLE Objects (GuidKey varchar(512) primary key, t TIMESTAMP, Data BLOB);"
-                               "CREATE TABLE Rasters (GuidKey varchar(512) primary key, t TIMESTAMP, Data BLOB);",
-                           nullptr, nullptr, nullptr));
-        sqlite3_stmt* insert = nullptr;
-        Check(sqlite3_prepare_v2(db, "INSERT INTO Objects VALUES(?, '', ?)", -1, &insert, nullptr));
-        for (int i = 0; i < kLayers; ++i) {
-            const QByteArray key = QByteArray::number(i);
-            const QByteArray blob = qCompress(f.records[i]);
-            sqlite3_bind_text(insert, 1, key.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert, 2, blob.constData(), blob.size(), SQLITE_TRANSIENT);
-            Check(sqlite3_step(insert));
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        Check(sqlite3_prepare_v2(db, "INSERT INTO Rasters VALUES(?, '', ?)", -1, &insert, nullptr));
-        for (int i = 0; i < kRasters; ++i) {
-            const QByteArray key = QByteArray::number(i);
-            const QByteArray blob = qCompress(f.rasterPieces[i]);
-            sqlite3_bind_text(insert, 1, key.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert, 2, blob.constData(), blob.size(), SQLITE_TRANSIENT);
-            Check(sqlite3_step(insert));
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        Check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr));
-        sqlite3_close(db);
+        if (menu.WriteDocument(DocumentPath()) != 0)
+            state.SkipWithError("save failed");
     }
 }
 
+void BM_PlainSqliteSave(benchmark::State& state)
+{
+    MakePlainDocument();
+    for (auto _ : state)
+        PlainSave(PlainPath());
+}
+
+void BM_DocumentOpen(benchmark::State& state)
+{
+    MakeDocument();
+    BenchTree tree;
+    FileMenu menu;
+    menu.SetTree(&tree);
+    for (auto _ : state) {
+        tree.items.clear();
+        menu.OpenDocument(DocumentPath());
+        if (tree.items.size() != size_t(kLayers))
+            state.SkipWithError("open lost layers");
+        state.PauseTiming();
+        menu.ClearDocument();
+        // Keep the backups from piling up between rounds.
+        RemoveBackups();
+        state.ResumeTiming();
+    }
+}
+
+// What an opening does, in plain SQLite: the backup copy of the file, the
+// version rows and every record read and uncompressed, and the working copy
+// of the raster rows made in the file.
 void BM_PlainSqliteRead(benchmark::State& state)
 {
-    Fixture& f = Fixture::Get();
-    const QByteArray path = QFile::encodeName(f.dir.path() + "/plain.db");
+    MakePlainDocument();
+    const QString path = PlainPath();
     for (auto _ : state) {
+        QFile::copy(path, path + ".~bak~1");
         sqlite3* db = nullptr;
-        Check(sqlite3_open(path.constData(), &db));
+        Check(sqlite3_open(QFile::encodeName(path).constData(), &db));
         sqlite3_stmt* select = nullptr;
-        Check(sqlite3_prepare_v2(db, "SELECT Data FROM Objects", -1, &select, nullptr));
         qint64 total = 0;
+        Check(sqlite3_prepare_v2(db, "SELECT GuidKey, Data FROM VersionControl", -1, &select, nullptr));
+        while (sqlite3_step(select) == SQLITE_ROW)
+            total += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))).size();
+        sqlite3_finalize(select);
+        Check(sqlite3_prepare_v2(db, "SELECT GuidKey, Data FROM Objects", -1, &select, nullptr));
         while (sqlite3_step(select) == SQLITE_ROW) {
-            const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0));
-            total += qUncompress(blob).size();
+            const QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+            total += key.size() + qUncompress(static_cast<const uchar*>(sqlite3_column_blob(select, 1)),
+                                              sqlite3_column_bytes(select, 1)).size();
         }
         sqlite3_finalize(select);
-        // Opening a document makes the working copy of its raster rows.
-        Check(sqlite3_exec(db, "BEGIN; CREATE TEMP TABLE w AS SELECT * FROM Rasters; COMMIT;", nullptr, nullptr, nullptr));
+        Exec(db, "PRAGMA journal_mode = DELETE; BEGIN; DELETE FROM tempRasters;"
+                 "INSERT INTO tempRasters SELECT * FROM Rasters; COMMIT;");
         sqlite3_close(db);
         benchmark::DoNotOptimize(total);
+        state.PauseTiming();
+        RemoveBackups();
+        state.ResumeTiming();
+    }
+}
+
+// The backup made on opening: one file copy, as the program makes it,
+// against SQLite's online backup of the same document.
+void BM_BackupFileCopy(benchmark::State& state)
+{
+    MakeDocument();
+    for (auto _ : state) {
+        if (!XUtility::CopyFile(DocumentPath(), DocumentPath() + ".~bak~1"))
+            state.SkipWithError("copy failed");
+        state.PauseTiming();
+        RemoveBackups();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BackupSqliteApi(benchmark::State& state)
+{
+    MakeDocument();
+    for (auto _ : state) {
+        sqlite3* source = nullptr;
+        sqlite3* target = nullptr;
+        Check(sqlite3_open_v2(QFile::encodeName(DocumentPath()).constData(), &source, SQLITE_OPEN_READONLY, nullptr));
+        Check(sqlite3_open(QFile::encodeName(DocumentPath() + ".~bak~1").constData(), &target));
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup || sqlite3_backup_step(backup, -1) != SQLITE_DONE)
+            state.SkipWithError("backup failed");
+        sqlite3_backup_finish(backup);
+        sqlite3_close(target);
+        sqlite3_close(source);
+        state.PauseTiming();
+        RemoveBackups();
+        state.ResumeTiming();
     }
 }
 } // namespace
 
 BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainSqliteSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BackupFileCopy)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BackupSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(10);
 static const bool kPairs = qmxbench::ComparePair("BM_DocumentSave/iterations:3", "BM_PlainSqliteSave/iterations:3")
-                          && qmxbench::ComparePair("BM_DocumentOpen/iterations:3", "BM_PlainSqliteRead/iterations:3");
+                          && qmxbench::ComparePair("BM_DocumentOpen/iterations:10", "BM_PlainSqliteRead/iterations:10")
+                          && qmxbench::ComparePair("BM_BackupFileCopy/iterations:10", "BM_BackupSqliteApi/iterations:10");
 
 int main(int argc, char** argv)
 {

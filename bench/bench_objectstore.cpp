@@ -1,7 +1,8 @@
 // The keyed-blob store against the plainest use of SQLite: the same keys and
 // the same compressed bytes through one prepared statement in one transaction.
 // The store pays for what it promises (a transaction per write, the connection
-// opened per call unless held), so both ways of running it are measured.
+// opened per call unless held), so both ways of running it are measured, and
+// a batch of writes, which is one transaction like the plain side.
 // Compression alone is measured separately, since both sides pay it.
 //
 // Arguments: row count / payload bytes. QMX_BENCH_STORE_DIVISOR=n divides the
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "qmxbench.h"
@@ -65,7 +67,9 @@ void SetCounters(benchmark::State& state, int rows, int size)
     state.SetBytesProcessed(int64_t(state.iterations()) * rows * size);
 }
 
-void StoreWrite(benchmark::State& state, bool hold)
+enum class WriteMode { PerCall, Held, Batch };
+
+void StoreWrite(benchmark::State& state, WriteMode mode)
 {
     const int rows = Rows(state);
     const int size = int(state.range(1));
@@ -74,11 +78,19 @@ void StoreWrite(benchmark::State& state, bool hold)
         state.PauseTiming();
         auto fixture = std::make_unique<Fixture>();
         ObjectStore store(fixture->path);
-        store.SetCloseAfterEachCall(!hold);
+        store.SetCloseAfterEachCall(mode == WriteMode::PerCall);
         state.ResumeTiming();
-        for (int i = 0; i < rows; ++i) {
-            if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects")))
-                state.SkipWithError("WriteBlob failed");
+        {
+            // In a batch all rows are one transaction, as on the plain side.
+            std::optional<ObjectStore::Batch> batch;
+            if (mode == WriteMode::Batch)
+                batch.emplace(store);
+            for (int i = 0; i < rows; ++i) {
+                if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects")))
+                    state.SkipWithError("WriteBlob failed");
+            }
+            if (batch && !batch->Commit())
+                state.SkipWithError("Commit failed");
         }
         state.PauseTiming();
         fixture.reset();
@@ -87,8 +99,9 @@ void StoreWrite(benchmark::State& state, bool hold)
     SetCounters(state, rows, size);
 }
 
-void BM_StoreWrite(benchmark::State& state) { StoreWrite(state, false); }
-void BM_StoreWriteHeld(benchmark::State& state) { StoreWrite(state, true); }
+void BM_StoreWrite(benchmark::State& state) { StoreWrite(state, WriteMode::PerCall); }
+void BM_StoreWriteHeld(benchmark::State& state) { StoreWrite(state, WriteMode::Held); }
+void BM_StoreWriteBatch(benchmark::State& state) { StoreWrite(state, WriteMode::Batch); }
 
 void BM_PlainWrite(benchmark::State& state)
 {
@@ -236,6 +249,7 @@ BENCHMARK(BM_Uncompress)->Apply(Sizes);
 BENCHMARK(BM_PlainWrite)->Apply(Sizes);
 BENCHMARK(BM_StoreWrite)->Apply(Sizes);
 BENCHMARK(BM_StoreWriteHeld)->Apply(Sizes);
+BENCHMARK(BM_StoreWriteBatch)->Apply(Sizes);
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
 BENCHMARK(BM_StoreRead)->Apply(Sizes);
 BENCHMARK(BM_StoreReadHeld)->Apply(Sizes);
@@ -248,6 +262,8 @@ QMX_STORE_PAIR(BM_StoreWrite, BM_PlainWrite, big);
 QMX_STORE_PAIR(BM_StoreWrite, BM_PlainWrite, small);
 QMX_STORE_PAIR(BM_StoreWriteHeld, BM_PlainWrite, big);
 QMX_STORE_PAIR(BM_StoreWriteHeld, BM_PlainWrite, small);
+QMX_STORE_PAIR(BM_StoreWriteBatch, BM_PlainWrite, big);
+QMX_STORE_PAIR(BM_StoreWriteBatch, BM_PlainWrite, small);
 QMX_STORE_PAIR(BM_StoreRead, BM_PlainRead, big);
 QMX_STORE_PAIR(BM_StoreRead, BM_PlainRead, small);
 QMX_STORE_PAIR(BM_StoreReadHeld, BM_PlainRead, big);

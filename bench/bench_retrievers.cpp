@@ -4,8 +4,8 @@
 // cache blob into records against a bare QDataStream read of the same bytes.
 #include "qmxbench.h"
 
-#include "data/xservicecontext.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/xservicecontext.h"
+#include "service/dataserviceclient.h"
 #include "service/dbgwlelevationdata.h"
 #include "service/recordstreams.h"
 #include "store/objectstore.h"
@@ -31,7 +31,7 @@ struct Service
     QTemporaryDir dir;
     QProcess process;
     QByteArray endpoint;
-    std::unique_ptr<DataService2SoapProxy> client;
+    std::unique_ptr<DataServiceClient> client;
     std::unique_ptr<ObjectStore> cache;
     bool ok = false;
 
@@ -55,10 +55,10 @@ struct Service
                 QThread::msleep(50);
         }
         endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
-        client = std::make_unique<DataService2SoapProxy>(endpoint.constData());
+        client = std::make_unique<DataServiceClient>(endpoint);
         cache = std::make_unique<ObjectStore>(dir.filePath("QMXCache"));
         cache->CreateTable("GWL");
-        DataService2SoapProxy* c = client.get();
+        DataServiceClient* c = client.get();
         XServiceContext::SetProvider([c] {
             XServiceContext context = XServiceContext::Defaults();
             context.userID = kDemoUserID;

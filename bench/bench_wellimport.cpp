@@ -6,10 +6,11 @@
 // with the bare client and reads the payload fields into locals.
 #include "qmxbench.h"
 
-#include "data/xservicecontext.h"
 #include "data/xutility.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/dbstationstable.h"
+#include "service/retrievercontext.h"
+#include "service/xservicecontext.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,19 +32,19 @@ const int kWells = 20000;
 const int kDemoUserID = 2; // "demo"
 
 // The real client, timing the well requests.
-class TimingClient : public DataService2SoapProxy
+class TimingClient : public DataServiceClient
 {
 public:
-    using DataService2SoapProxy::DataService2SoapProxy;
+    using DataServiceClient::DataServiceClient;
     qint64 waitedNs = 0;
-    int GetWellsFromIDsGZip(const char* e, const char* a, _ns1__GetWellsFromIDsGZip* q,
-                            _ns1__GetWellsFromIDsGZipResponse& r) override
+    Outcome GetWellsFromIDsGZip(const DataServiceAccount& a, const QByteArray& ids, int start, int size,
+                                QByteArray* payload) override
     {
         QElapsedTimer timer;
         timer.start();
-        const int rc = DataService2SoapProxy::GetWellsFromIDsGZip(e, a, q, r);
+        const Outcome outcome = DataServiceClient::GetWellsFromIDsGZip(a, ids, start, size, payload);
         waitedNs += timer.nsecsElapsed();
-        return rc;
+        return outcome;
     }
 };
 
@@ -77,7 +78,7 @@ struct Service
         }
         ok = ok && AddWells(dir.filePath("service.db"));
         endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
-        client = std::make_unique<TimingClient>(endpoint.constData());
+        client = std::make_unique<TimingClient>(endpoint);
         TimingClient* c = client.get();
         XServiceContext::SetProvider([c] {
             XServiceContext context = XServiceContext::Defaults();
@@ -176,28 +177,22 @@ void BM_BareClientWells(benchmark::State& state)
         return;
     }
     const XServiceContext context = XServiceContext::Current();
-    QByteArray user = context.serviceUserName, password = context.servicePassword, database = "Quillmere";
-    DataService2SoapProxy client(g_service->endpoint.constData());
+    DataServiceAccount account;
+    account.userName = context.serviceUserName;
+    account.password = context.servicePassword;
+    account.userID = kDemoUserID;
+    account.databaseName = "Quillmere";
+    DataServiceClient client(g_service->endpoint);
     qint64 wells = 0;
     for (auto _ : state) {
         for (int first = 1; first <= kWells; first += 500) {
             QByteArray joined;
             for (int id = first; id < first + 500; ++id)
                 joined += (id > first ? "," : "") + QByteArray::number(id);
-            _ns1__GetWellsFromIDsGZip request;
-            request.wellIDs = joined.data();
-            request.startingRecord = 0;
-            request.requestedChunkSize = 500;
-            request.UserName = user.data();
-            request.Password = password.data();
-            request.UserID = kDemoUserID;
-            request.databaseName = database.data();
-            _ns1__GetWellsFromIDsGZipResponse response;
-            QByteArray raw;
-            if (client.GetWellsFromIDsGZip(&request, response) != SOAP_OK || !response.GetWellsFromIDsGZipResult
-                || !XUtility::inflater(*response.GetWellsFromIDsGZipResult, &raw))
+            QByteArray payload, raw;
+            if (client.GetWellsFromIDsGZip(account, joined, 0, 500, &payload) != DataServiceClient::Outcome::Ok
+                || !XUtility::inflater(payload, &raw))
                 state.SkipWithError("request failed");
-            client.destroy();
             QBuffer buffer(&raw);
             buffer.open(QIODevice::ReadOnly);
             QDataStream in(&buffer);

@@ -71,17 +71,22 @@ if(NOT QMX_GEOTRANS_DATA_DIR)
   qmx_missing("GEOTRANS datum tables" geotranz)
 endif()
 
-add_library(qmx_deps INTERFACE)
-add_library(qmx::deps ALIAS qmx_deps)
-target_link_libraries(qmx_deps INTERFACE
-  Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Xml Qt5::Svg Qt5::PrintSupport Qt5::OpenGL
-  ${VTK_LIBRARIES}
-  QCustomPlot::QCustomPlot
-  GDAL::GDAL PROJ::proj SQLite::SQLite3 ZLIB::ZLIB OpenSSL::Crypto OpenSSL::SSL
-  QuaZip::QuaZip
-  PkgConfig::QWT PkgConfig::GEOTRANS PkgConfig::GSOAP PkgConfig::XLSXWRITER)
-target_compile_definitions(qmx_deps INTERFACE
-  QMX_GEOTRANS_DATA_DIR="${QMX_GEOTRANS_DATA_DIR}")
+# GEOTRANS: its headers include one another by bare name, so the code that
+# uses them needs each of its header folders on the include path.
+file(GLOB_RECURSE _qmx_geotrans_headers /usr/include/geotranz/*.h)
+set(QMX_GEOTRANS_INCLUDE_DIRS)
+foreach(_h ${_qmx_geotrans_headers})
+  get_filename_component(_d ${_h} DIRECTORY)
+  list(APPEND QMX_GEOTRANS_INCLUDE_DIRS ${_d})
+endforeach()
+list(REMOVE_DUPLICATES QMX_GEOTRANS_INCLUDE_DIRS)
+
+# Debian's libgeotranz 3.7 refers to a Web Mercator class that it does not
+# contain (the program never selects that projection). Programs would refuse
+# to link against it, so they accept undefined symbols inside shared
+# libraries; our own libraries are linked with --no-undefined (QmxLayers), so a
+# missing symbol of ours still fails the build.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--allow-shlib-undefined")
 
 # VTK's module system wants to see the targets that use its factories.
 function(qmx_vtk_autoinit target)

@@ -1,6 +1,12 @@
 #pragma once
 // Static helpers that the whole program calls. One header; the implementation
 // lives in one source file per concern (xutility_*.cpp).
+//
+// Library quillmere_data, the bottom layer (values, geometry, formats,
+// codecs, settings). Errors: functions return false, an empty value or a
+// status code and never throw; what the user must read goes to XMessageSink,
+// what only the log needs to XRunTimeLogSink. Nothing here shows a widget.
+// The service helpers declared below are defined by quillmere_service.
 
 #include <QByteArray>
 #include <QColor>
@@ -64,6 +70,13 @@ public:
     // Replaces *output with the gzip stream of input; the caller gives output
     // a non-zero size, which is doubled while the stream does not fit.
     static bool deflater(QByteArray input, QByteArray* output);
+    // Undoes qCompress for stored values (document records, the cache, blobs
+    // inside records): every reader of such values goes through here. The
+    // 4-byte length header is checked against what deflate can reach (about
+    // 1032:1) before anything is allocated, so a damaged header reads as empty
+    // instead of asking for gigabytes; so does anything that does not uncompress.
+    static QByteArray BoundedUncompress(const unsigned char* data, int length);
+    static QByteArray BoundedUncompress(const QByteArray& data);
 
     // --- Service SQL and text scrambling ------------------------------------
     // Scrambles text with a pass phrase; scrambling an ASCII text twice gives
@@ -212,7 +225,9 @@ public:
 
     // --- Geodesy and plane geometry -----------------------------------------
     // Spherical formulas use a radius of 6378137 m; angles in degrees unless
-    // the point lists say radians.
+    // the point lists say radians. Longitudes are taken modulo a full turn
+    // (-180 and 180, 0 and 360 are one meridian); a destination's longitude
+    // comes back in [-pi, pi).
     static double HaversineDistance(double latitude1, double longitude1, double latitude2, double longitude2);
     // WGS 84 ellipsoidal distance in metres; -1 when the iteration does not
     // converge (nearly antipodal points).
@@ -228,12 +243,6 @@ public:
     // Intersection of the infinite lines through the first two points of each
     // list; both coordinates are the largest double when there is none.
     static ZPoint2D LineIntersection(const QList<ZPoint2D>& line1, const QList<ZPoint2D>& line2);
-
-    // --- Colours -------------------------------------------------------------
-    // Index 1 to 16: black, red, dark red, green, dark green, blue, dark blue,
-    // cyan, dark cyan, magenta, dark magenta, yellow, dark yellow, gray, dark
-    // gray, light gray; any other index gives fallback.
-    static QColor GetStandardColor(int index, const QColor& fallback);
 
     // --- Spreadsheet books --------------------------------------------------
     // An empty book for the file the user chose: an Excel 97-2003 book when the
@@ -252,4 +261,10 @@ public:
     static void RestoreCursor(bool* shown);
     // Waits, processing events other than user input; the elapsed milliseconds.
     static qint64 Wait(qint64 milliseconds);
+
+    // --- Colours -------------------------------------------------------------
+    // Numbers 1-16: black, red, dark red, green, dark green, blue, dark blue,
+    // cyan, dark cyan, magenta, dark magenta, yellow, dark yellow, gray, dark
+    // gray, light gray; any other number gives the fallback.
+    static QColor GetStandardColor(int index, const QColor& fallback);
 };

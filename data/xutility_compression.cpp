@@ -3,6 +3,8 @@
 #include "data/xgzipcodec.h"
 #include "data/xruntimelogsink.h"
 
+#include <QtEndian>
+
 namespace {
 void LogInflateFailure(const XGzipCodec::Failure& failure)
 {
@@ -54,4 +56,23 @@ bool XUtility::deflater(QByteArray input, QByteArray* output)
     if (failure.outcome == XGzipCodec::Outcome::OutOfMemory)
         XRunTimeLogSink::Write(QStringLiteral("XUtility::deflater failed."));
     return false;
+}
+
+QByteArray XUtility::BoundedUncompress(const unsigned char* data, int length)
+{
+    // qCompress layout: 4-byte big-endian length, then a zlib stream.
+    constexpr quint64 deflateLimit = 1032; // deflate's best ratio, with a margin below
+    if (!data || length < 4)
+        return QByteArray();
+    const quint32 claimed = qFromBigEndian<quint32>(data);
+    if (claimed == 0)
+        return QByteArray();
+    if (quint64(claimed) > quint64(length - 4) * deflateLimit + 64)
+        return QByteArray();
+    return qUncompress(data, length);
+}
+
+QByteArray XUtility::BoundedUncompress(const QByteArray& data)
+{
+    return BoundedUncompress(reinterpret_cast<const unsigned char*>(data.constData()), data.size());
 }

@@ -25,6 +25,26 @@ double Square(double v)
     return v * v;
 }
 
+// Longitudes name meridians modulo a full turn: -180 and 180, or 0 and 360,
+// are one meridian. Every geodesy function works on the difference folded into
+// [-half turn, half turn] (remainder is exact, so -180/180 folds to exactly 0).
+double LongitudeDifferenceDegrees(double longitude1, double longitude2)
+{
+    return std::remainder(std::remainder(longitude2, 360.0) - std::remainder(longitude1, 360.0), 360.0);
+}
+
+double LongitudeDifferenceRadians(double lambda1, double lambda2)
+{
+    return std::remainder(std::remainder(lambda2, 2 * kPi) - std::remainder(lambda1, 2 * kPi), 2 * kPi);
+}
+
+// A longitude in radians folded into [-pi, pi).
+double NormalisedLongitude(double lambda)
+{
+    const double folded = std::remainder(lambda, 2 * kPi);
+    return folded >= kPi ? folded - 2 * kPi : folded;
+}
+
 ZPoint2D Point(double x, double y)
 {
     ZPoint2D p;
@@ -38,7 +58,7 @@ double XUtility::HaversineDistance(double latitude1, double longitude1, double l
 {
     const double phi1 = latitude1 * kDegreesToRadians;
     const double phi2 = latitude2 * kDegreesToRadians;
-    const double dLambda = (longitude2 - longitude1) * kDegreesToRadians;
+    const double dLambda = LongitudeDifferenceDegrees(longitude1, longitude2) * kDegreesToRadians;
     const double h = std::cos(phi1) * std::cos(phi2) * Square(std::sin(dLambda / 2))
         + Square(std::sin((phi2 - phi1) / 2));
     return 2 * std::atan2(std::sqrt(h), std::sqrt(1 - h)) * kEarthRadius;
@@ -50,36 +70,36 @@ double XUtility::VincentyDistance(double latitude1, double longitude1, double la
     const double u2 = std::atan(kOneMinusFlattening * std::tan(latitude2 * kDegreesToRadians));
     const double sinU1 = std::sin(u1), cosU1 = std::cos(u1);
     const double sinU2 = std::sin(u2), cosU2 = std::cos(u2);
-    const double l = (longitude2 - longitude1) * kDegreesToRadians;
+    // Folded, L never nears a full turn: points 360 degrees apart in
+    // longitude lie on one meridian and are measured along it, not as 0.
+    const double l = LongitudeDifferenceDegrees(longitude1, longitude2) * kDegreesToRadians;
 
     double sinSigma = 0, cosSigma = 0, sigma = 0, cosSqAlpha = 0, cos2SigmaM = 0;
-    if (std::fabs(l - 2 * kPi) > kVincentyTolerance) {
-        double lambda = l;
-        bool converged = false;
-        for (int i = 0; i < kVincentyIterations; ++i) {
-            const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
-            sinSigma = std::sqrt(Square(cosU2 * sinLambda) + Square(cosU1 * sinU2 - sinU1 * cosU2 * cosLambda));
-            if (sinSigma == 0)
-                return 0; // coincident points
-            cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
-            sigma = std::atan2(sinSigma, cosSigma);
-            const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
-            cosSqAlpha = 1 - sinAlpha * sinAlpha;
-            cos2SigmaM = cosSigma - 2 * sinU1 * sinU2 / cosSqAlpha;
-            if (std::isnan(cos2SigmaM))
-                cos2SigmaM = 0; // a line along the equator
-            const double c = kFlatteningOver16 * cosSqAlpha * (4 + kFlattening * (4 - 3 * cosSqAlpha));
-            const double previous = lambda;
-            lambda = l + (1 - c) * kFlattening * sinAlpha
-                * (sigma + c * sinSigma * (cos2SigmaM + c * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
-            if (std::fabs(lambda - previous) <= kVincentyTolerance) {
-                converged = true;
-                break;
-            }
+    double lambda = l;
+    bool converged = false;
+    for (int i = 0; i < kVincentyIterations; ++i) {
+        const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+        sinSigma = std::sqrt(Square(cosU2 * sinLambda) + Square(cosU1 * sinU2 - sinU1 * cosU2 * cosLambda));
+        if (sinSigma == 0)
+            return 0; // coincident points
+        cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+        sigma = std::atan2(sinSigma, cosSigma);
+        const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+        cosSqAlpha = 1 - sinAlpha * sinAlpha;
+        cos2SigmaM = cosSigma - 2 * sinU1 * sinU2 / cosSqAlpha;
+        if (std::isnan(cos2SigmaM))
+            cos2SigmaM = 0; // a line along the equator
+        const double c = kFlatteningOver16 * cosSqAlpha * (4 + kFlattening * (4 - 3 * cosSqAlpha));
+        const double previous = lambda;
+        lambda = l + (1 - c) * kFlattening * sinAlpha
+            * (sigma + c * sinSigma * (cos2SigmaM + c * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+        if (std::fabs(lambda - previous) <= kVincentyTolerance) {
+            converged = true;
+            break;
         }
-        if (!converged)
-            return -1;
     }
+    if (!converged)
+        return -1;
 
     const double uSq = cosSqAlpha * kAxesSquaredDifference / kSemiMinorAxisSquared;
     const double a = 1 + uSq / 16384 * (4096 + uSq * (-768 + uSq * (320 - 175 * uSq)));
@@ -100,19 +120,20 @@ double XUtility::SphericalPolygonArea(const QList<ZPoint2D>& points)
     for (int i = 0; i < n; ++i) {
         const ZPoint2D& pi = points.at(i);
         const ZPoint2D& pj = points.at((i + 1) % n);
-        const double lambdaI = pi.x, phiI = pi.y;
-        const double lambdaJ = pj.x, phiJ = pj.y;
-        if (lambdaI == lambdaJ)
+        const double phiI = pi.y, phiJ = pj.y;
+        // The edge runs the short way round, also across the antimeridian.
+        const double dLambda = LongitudeDifferenceRadians(pi.x, pj.x);
+        if (dLambda == 0)
             continue;
         // The spherical triangle of the pole and the edge, by l'Huilier.
         const double a = kPi / 2 - phiJ;
         const double b = kPi / 2 - phiI;
         const double d = 2 * std::asin(std::sqrt(Square(std::sin((phiJ - phiI) / 2))
-                                                 + std::cos(phiI) * std::cos(phiJ) * Square(std::sin((lambdaJ - lambdaI) / 2))));
+                                                 + std::cos(phiI) * std::cos(phiJ) * Square(std::sin(dLambda / 2))));
         const double s = (a + d + b) / 2;
         const double excess = 4 * std::atan(std::sqrt(std::fabs(std::tan(s / 2) * std::tan((s - a) / 2)
                                                                  * std::tan((s - b) / 2) * std::tan((s - d) / 2))));
-        sum += lambdaI < lambdaJ ? excess : -excess;
+        sum += dLambda > 0 ? excess : -excess;
     }
     return std::fabs(sum) * kEarthRadius * kEarthRadius;
 }
@@ -127,11 +148,12 @@ ZPoint2D XUtility::DestinationPoint(const ZPoint2D& start, double bearing, doubl
     const double lambda1 = start.x, phi1 = start.y;
     const double phi2 = std::asin(std::sin(phi1) * std::cos(angularDistance)
                                   + std::cos(phi1) * std::sin(angularDistance) * std::cos(bearing));
-    const double lambda2 = std::fmod(std::atan2(std::sin(bearing) * std::sin(angularDistance) * std::cos(phi1),
-                                                std::cos(angularDistance) - std::sin(phi1) * std::sin(phi2))
-                                         + lambda1 + kPi,
-                                     2 * kPi)
-        - kPi;
+    // Folded into [-pi, pi) whatever the start's representation (a remainder
+    // keeping the dividend's sign left western starts below -pi).
+    const double lambda2 = NormalisedLongitude(
+        lambda1
+        + std::atan2(std::sin(bearing) * std::sin(angularDistance) * std::cos(phi1),
+                     std::cos(angularDistance) - std::sin(phi1) * std::sin(phi2)));
     return Point(lambda2, phi2);
 }
 

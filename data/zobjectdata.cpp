@@ -1,5 +1,7 @@
 #include "data/zobjectdata.h"
 
+#include "data/xdocumentrows.h"
+
 #include <QDataStream>
 #include <QUuid>
 
@@ -158,3 +160,45 @@ int ZObjectData::FeatureCountInClass(double)
 void ZObjectData::FillAttributeTable(AttributeTableModel*) {}
 
 void ZObjectData::ExportData() {}
+
+// Raster rows and other keyed blobs live in the open document, which the
+// store reaches; without an installed implementation nothing is found.
+void ZObjectData::PruneRasterRows(const QDate& from, const QDate& to)
+{
+    if (XDocumentRows* rows = XDocumentRows::Installed())
+        rows->PruneRasterRows(guid, from, to);
+}
+
+void ZObjectData::DropRasterRows()
+{
+    if (XDocumentRows* rows = XDocumentRows::Installed())
+        rows->DropRasterRows(guid);
+}
+
+bool ZObjectData::RasterDateRange(QDate& first, QDate& last)
+{
+    XDocumentRows* rows = XDocumentRows::Installed();
+    return rows && rows->RasterDateRange(guid, first, last);
+}
+
+QStringList ZObjectData::RasterKeys()
+{
+    XDocumentRows* rows = XDocumentRows::Installed();
+    return rows ? rows->RasterKeys(guid) : QStringList();
+}
+
+bool ZObjectData::ReadDocumentBlob(const QString& key, QByteArray& data, const QString& table)
+{
+    XDocumentRows* rows = XDocumentRows::Installed();
+    if (!rows) {
+        data.clear();
+        return false;
+    }
+    return rows->ReadBlob(key, data, table);
+}
+
+bool ZObjectData::WriteDocumentBlob(const QString& key, const QByteArray& data, const QString& table)
+{
+    XDocumentRows* rows = XDocumentRows::Installed();
+    return rows && rows->WriteBlob(key, data, table);
+}

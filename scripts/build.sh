@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Quillmere Explorer into build/.
+# Configures (once) and builds Quillmere Explorer into build/. With target
+# names as arguments, builds only those (and what they need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QMX_BUILD_DIR:-build}
@@ -7,4 +8,6 @@ JOBS=${QMX_JOBS:-$(nproc)}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" --parallel "$JOBS"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" --parallel "$JOBS" "${targets[@]}"

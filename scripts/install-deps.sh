@@ -20,6 +20,8 @@ PACKAGES=(
   libxlsxwriter-dev
   # tests and benchmarks
   libbenchmark-dev xvfb xauth libgl1-mesa-dri python3 python3-openpyxl python3-xlrd
+  # GeographicLib's GeodSolve and Planimeter, the reference for the geodesy tests
+  geographiclib-tools
   # a third, independent reader of the workbooks the program writes
   libreoffice-calc-nogui
 )

@@ -64,20 +64,19 @@ bool dataRetriever::WriteCacheEntry(const QString& table, const QString& format,
         if (out.status() != QDataStream::Ok)
             return false;
     }
+    // The blob and its owner's tag change together or not at all: a failed
+    // fill leaves the previous entry whole and tagged with its own user, so
+    // one user's records never pass for another's.
+    ObjectStore::Batch batch(*cache);
     if (!cache->TableExists(table) && !cache->CreateTable(table))
         return false;
     if (!cache->TableExists(OwnerTable()) && !cache->CreateTextTable(OwnerTable()))
         return false;
-    // While the entry changes hands it belongs to nobody: if the blob cannot
-    // be written, the previous user's records are not left tagged as ours,
-    // and if the tag cannot be written, our records are not left as theirs.
-    if (!cache->WriteText(QString(), OwnerKey(table), OwnerTable()))
-        return false;
-    // The store replaces the row in one statement, so the old entry stays
-    // whole until the new one is in.
     if (!cache->WriteBlob(cacheKey, blob, table))
         return false;
-    return cache->WriteText(QString::number(m_context.userID), OwnerKey(table), OwnerTable());
+    if (!cache->WriteText(QString::number(m_context.userID), OwnerKey(table), OwnerTable()))
+        return false;
+    return batch.Commit();
 }
 
 QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, double newest,

@@ -13,6 +13,12 @@
 // who fetched them (table "CacheOwner"); another user's entry counts as
 // missing, so records fetched under one user's rights never reach another
 // user of the same computer.
+//
+// Library quillmere_service (over quillmere_store). Errors: nothing throws;
+// a retriever ends with a status (failed, stopped, done), the SQL helpers
+// return -1, false or empty rows, and every failed service call is written to
+// the run-time log. A call that could not look is never reported as having
+// found nothing. Generated SOAP types stay inside the client's own files.
 
 #include "service/retrievercontext.h"
 

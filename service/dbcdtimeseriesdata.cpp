@@ -1,6 +1,6 @@
 #include "service/dbcdtimeseriesdata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedgzipfetch.h"
 #include "service/recordstreams.h"
 #include "service/retrieverprogress.h"
@@ -62,7 +62,7 @@ void DBCDTimeSeriesData::getAllFields()
     records.clear();
 
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     // The count is a query; one that fails must not read as "no values",
     // which would be cached as a complete, empty series.
     QString countText;
@@ -92,17 +92,9 @@ void DBCDTimeSeriesData::getAllFields()
     fetch.secondaryText = QStringLiteral("Station ID %1:").arg(stationId);
     fetch.processEventsAfterText = true;
     fetch.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetClimateTimeSeriesGZip request;
-        request.StationID = stationId;
-        request.DataTypeID = dataTypeId;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetClimateTimeSeriesGZipResponse response;
-        const bool ok = client->GetClimateTimeSeriesGZip(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetClimateTimeSeriesGZipResult, payload);
-        client->destroy();
-        return ok;
+        return client->GetClimateTimeSeriesGZip(context.Account(), stationId, dataTypeId, start, size,
+                                                payload)
+            == DataServiceClient::Outcome::Ok;
     };
     fetch.readRecord = [this, dropFlagged](QDataStream& in) {
         CDTimeSeriesRecord record;

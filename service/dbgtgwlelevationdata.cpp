@@ -1,6 +1,6 @@
 #include "service/dbgtgwlelevationdata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedgzipfetch.h"
 
 DBGTGWLElevationData::DBGTGWLElevationData(int well, int unit) : wellId(well), unitId(unit) {}
@@ -17,7 +17,7 @@ void DBGTGWLElevationData::run()
 void DBGTGWLElevationData::getAllFields()
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client) {
         status = Failed;
         return;
@@ -27,16 +27,8 @@ void DBGTGWLElevationData::getAllFields()
     fetch.progressText = QStringLiteral("Downloading groundwater level data...");
     fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
     fetch.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetGeoTrackerGWLRecords4GZip request;
-        request.WellID = wellId;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetGeoTrackerGWLRecords4GZipResponse response;
-        const bool ok = client->GetGeoTrackerGWLRecords4GZip(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetGeoTrackerGWLRecords4GZipResult, payload);
-        client->destroy();
-        return ok;
+        return client->GetGeoTrackerGWLRecords4GZip(context.Account(), wellId, start, size, payload)
+            == DataServiceClient::Outcome::Ok;
     };
     fetch.readRecord = [this](QDataStream& in) {
         GTGWLElevationRecord record;

@@ -1,6 +1,6 @@
 #include "service/dbgtgwqdata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedgzipfetch.h"
 
 DBGTGWQData::DBGTGWQData(int well, const QString& analyteName) : wellId(well), analyte(analyteName) {}
@@ -17,20 +17,13 @@ void DBGTGWQData::run()
 void DBGTGWQData::getAllFields()
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
-    QByteArray analyteText = analyte.toUtf8();
+    DataServiceClient* client = context.client;
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberOfGeoTrackerGWQRecords3 request;
-                           request.WellID = wellId;
-                           request.Analyte = analyteText.data();
-                           context.Fill(request);
-                           _ns1__GetNumberOfGeoTrackerGWQRecords3Response response;
-                           const bool ok = client->GetNumberOfGeoTrackerGWQRecords3(&request, response) == SOAP_OK;
-                           *result = response.GetNumberOfGeoTrackerGWQRecords3Result;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberOfGeoTrackerGWQRecords3(context.Account(), wellId,
+                                                                           analyte, result)
+                               == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         status = Failed;
@@ -43,17 +36,9 @@ void DBGTGWQData::getAllFields()
     fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
     fetch.logName = QStringLiteral("DBGTGWQData");
     fetch.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetGeoTrackerGWQRecords3GZip request;
-        request.WellID = wellId;
-        request.Analyte = analyteText.data();
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetGeoTrackerGWQRecords3GZipResponse response;
-        const bool ok = client->GetGeoTrackerGWQRecords3GZip(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetGeoTrackerGWQRecords3GZipResult, payload);
-        client->destroy();
-        return ok;
+        return client->GetGeoTrackerGWQRecords3GZip(context.Account(), wellId, analyte, start, size,
+                                                    payload)
+            == DataServiceClient::Outcome::Ok;
     };
     fetch.readRecord = [this](QDataStream& in) {
         GTGWQRecord record;

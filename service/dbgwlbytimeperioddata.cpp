@@ -1,6 +1,6 @@
 #include "service/dbgwlbytimeperioddata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <algorithm>
 
@@ -19,19 +19,17 @@ void DBGWLByTimePeriodData::getAllFields()
 {
     records.clear();
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client) {
         status = Failed;
         return;
     }
+    const DataServiceAccount account = context.Account();
     {
-        _ns1__GetNumberofGWLByTimePeriodRecords request;
-        request.timePeriodID = timePeriodId;
-        context.Fill(request);
-        _ns1__GetNumberofGWLByTimePeriodRecordsResponse response;
-        const bool ok = client->GetNumberofGWLByTimePeriodRecords(&request, response) == SOAP_OK;
-        total = qMax(0, response.GetNumberofGWLByTimePeriodRecordsResult);
-        client->destroy();
+        int count = 0;
+        const bool ok = client->GetNumberofGWLByTimePeriodRecords(account, timePeriodId, &count)
+                     == DataServiceClient::Outcome::Ok;
+        total = qMax(0, count);
         if (!ok) {
             status = Failed;
             return;
@@ -46,26 +44,21 @@ void DBGWLByTimePeriodData::getAllFields()
     for (;;) {
         if (total - received < chunk)
             requestSize = total - received;
-        _ns1__GetGWLByTimePeriodRecords request;
-        request.TimePeriodID = timePeriodId;
-        request.startingRecord = requestStart;
-        request.requestedChunkSize = requestSize;
-        context.Fill(request);
-        _ns1__GetGWLByTimePeriodRecordsResponse response;
+        QVector<DataServiceClient::TimePeriodLevel> levels;
         const int before = received;
-        if (client->GetGWLByTimePeriodRecords(&request, response) != SOAP_OK
-            || !response.GetGWLByTimePeriodRecordsResult) {
+        if (client->GetGWLByTimePeriodRecords(account, timePeriodId, requestStart, requestSize, &levels)
+            != DataServiceClient::Outcome::Ok) {
             status = Failed;
         } else {
-            for (const ns1__GWLByTimePeriodRecord* item : response.GetGWLByTimePeriodRecordsResult->GWLByTimePeriodRecord) {
-                if (!item) {
+            for (const DataServiceClient::TimePeriodLevel& item : levels) {
+                if (!item.present) {
                     if (received < total) {
                         status = Failed;
                         break;
                     }
                     continue;
                 }
-                records.emplace_back(item->WellID, item->TimePeriodID, item->GWLElevation, item->GWLDateTime / 1000.0);
+                records.emplace_back(item.wellID, item.timePeriodID, item.elevation, item.dateTime / 1000.0);
                 ++requestStart;
                 ++received;
             }
@@ -74,7 +67,6 @@ void DBGWLByTimePeriodData::getAllFields()
             if (received == before && received < total && status == Running)
                 status = Failed;
         }
-        client->destroy();
         if (received >= total) {
             if (status == Running && received == total)
                 status = Done;
@@ -100,20 +92,16 @@ bool DBGWLByTimePeriodData::StoreRecord(int wellId, float level, double millisec
 bool DBGWLByTimePeriodData::StoreRecordInPeriod(int period, int wellId, float level, double milliseconds)
 {
     RetrieverContext context = RetrieverContext::Current();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client)
         return false;
+    const DataServiceAccount account = context.Account();
     bool stored = false;
     for (int tries = 1; tries <= 3 && !stored; ++tries) {
-        _ns1__StoreGWLByTimePeriod request;
-        request.TimePeriodID = period;
-        request.WellID = wellId;
-        request.GroundwaterElevation = level;
-        request.elapsedTime = milliseconds;
-        context.Fill(request);
-        _ns1__StoreGWLByTimePeriodResponse response;
-        stored = client->StoreGWLByTimePeriod(&request, response) == SOAP_OK && response.StoreGWLByTimePeriodResult;
-        client->destroy();
+        bool result = false;
+        stored = client->StoreGWLByTimePeriod(account, period, wellId, level, milliseconds, &result)
+                      == DataServiceClient::Outcome::Ok
+                  && result;
         if (!stored && tries < 3)
             context.Wait(1000);
     }
@@ -138,17 +126,13 @@ bool DBGWLByTimePeriodData::DeleteRecord(int wellId)
 bool DBGWLByTimePeriodData::DeleteRecordInPeriod(int period, int wellId)
 {
     RetrieverContext context = RetrieverContext::Current();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client)
         return false;
-    _ns1__DeleteGWLByTimePeriod request;
-    request.TimePeriodID = period;
-    request.WellID = wellId;
-    context.Fill(request);
-    _ns1__DeleteGWLByTimePeriodResponse response;
-    const bool ok = client->DeleteGWLByTimePeriod(&request, response) == SOAP_OK;
-    const bool deleted = ok && response.DeleteGWLByTimePeriodResult;
-    client->destroy();
+    bool result = false;
+    const bool deleted = client->DeleteGWLByTimePeriod(context.Account(), period, wellId, &result)
+                          == DataServiceClient::Outcome::Ok
+                      && result;
     if (!deleted)
         return false;
     const auto it = std::find_if(records.begin(), records.end(),

@@ -1,6 +1,6 @@
 #include "service/dbgwlelevationdata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedgzipfetch.h"
 #include "service/recordstreams.h"
 
@@ -57,7 +57,7 @@ void DBGWLElevationData::getAllFields()
     records.clear();
 
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     if (!client) {
         status = Failed;
         return;
@@ -65,14 +65,7 @@ void DBGWLElevationData::getAllFields()
     int count = 0;
     const bool counted = CountWithTries(
         [&](int* result) {
-            _ns1__GetNumberofGWLRecords request;
-            request.wellID = wellId;
-            context.Fill(request);
-            _ns1__GetNumberofGWLRecordsResponse response;
-            const bool ok = client->GetNumberofGWLRecords(&request, response) == SOAP_OK;
-            *result = response.GetNumberofGWLRecordsResult;
-            client->destroy();
-            return ok;
+            return client->GetNumberofGWLRecords(context.Account(), wellId, result) == DataServiceClient::Outcome::Ok;
         },
         &count);
     if (!counted) {
@@ -86,16 +79,7 @@ void DBGWLElevationData::getAllFields()
     fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
     fetch.logName = QStringLiteral("DBGWLElevationData");
     fetch.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetGWLRecordsGZip request;
-        request.wellID = wellId;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetGWLRecordsGZipResponse response;
-        const bool ok = client->GetGWLRecordsGZip(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetGWLRecordsGZipResult, payload);
-        client->destroy();
-        return ok;
+        return client->GetGWLRecordsGZip(context.Account(), wellId, start, size, payload) == DataServiceClient::Outcome::Ok;
     };
     fetch.readRecord = [this](QDataStream& in) {
         GWLElevationRecord record;

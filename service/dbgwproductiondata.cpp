@@ -1,6 +1,6 @@
 #include "service/dbgwproductiondata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedgzipfetch.h"
 #include "service/recordstreams.h"
 
@@ -53,18 +53,12 @@ void DBGWProductionData::getAllFields()
     records.clear();
 
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberofGWPRecords request;
-                           request.wellID = wellId;
-                           context.Fill(request);
-                           _ns1__GetNumberofGWPRecordsResponse response;
-                           const bool ok = client->GetNumberofGWPRecords(&request, response) == SOAP_OK;
-                           *result = response.GetNumberofGWPRecordsResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberofGWPRecords(context.Account(), wellId, result)
+                               == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         status = Failed;
@@ -76,16 +70,7 @@ void DBGWProductionData::getAllFields()
     fetch.progressText = QStringLiteral("Downloading groundwater production data...");
     fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
     fetch.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetGWPRecordsGZip2 request;
-        request.wellID = wellId;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetGWPRecordsGZip2Response response;
-        const bool ok = client->GetGWPRecordsGZip2(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetGWPRecordsGZip2Result, payload);
-        client->destroy();
-        return ok;
+        return client->GetGWPRecordsGZip2(context.Account(), wellId, start, size, payload) == DataServiceClient::Outcome::Ok;
     };
     fetch.readRecord = [this](QDataStream& in) {
         GWProductionRecord record;

@@ -1,6 +1,6 @@
 #include "service/dbgwqdata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedgzipfetch.h"
 #include "service/recordstreams.h"
 
@@ -54,19 +54,13 @@ void DBGWQData::getAllFields()
     records.clear();
 
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberofGWQRecords request;
-                           request.wellID = wellId;
-                           request.analyteID = analyteId;
-                           context.Fill(request);
-                           _ns1__GetNumberofGWQRecordsResponse response;
-                           const bool ok = client->GetNumberofGWQRecords(&request, response) == SOAP_OK;
-                           *result = response.GetNumberofGWQRecordsResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberofGWQRecords(context.Account(), wellId, analyteId,
+                                                                result)
+                               == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         status = Failed;
@@ -79,17 +73,8 @@ void DBGWQData::getAllFields()
     fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
     fetch.logName = QStringLiteral("DBGWQData");
     fetch.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetGWQRecordsGZip2 request;
-        request.wellID = wellId;
-        request.analyteID = analyteId;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetGWQRecordsGZip2Response response;
-        const bool ok = client->GetGWQRecordsGZip2(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetGWQRecordsGZip2Result, payload);
-        client->destroy();
-        return ok;
+        return client->GetGWQRecordsGZip2(context.Account(), wellId, analyteId, start, size, payload)
+            == DataServiceClient::Outcome::Ok;
     };
     fetch.readRecord = [this](QDataStream& in) {
         GWQRecord record;

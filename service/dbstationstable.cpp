@@ -2,7 +2,7 @@
 
 #include "data/xutility.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/idbatches.h"
 #include "service/pagedgzipfetch.h"
 
@@ -22,7 +22,8 @@ void DBStationsTable::run()
 void DBStationsTable::getAllFields()
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
+    const DataServiceAccount account = context.Account();
     const QList<int> ids = IdBatches::Integers(wellIDs);
     if (ids.isEmpty() || !client) {
         status = Failed;
@@ -50,16 +51,7 @@ void DBStationsTable::getAllFields()
     IdBatches::RunGZip(
         *this, context, wellIDs, BatchSize,
         [&](const QByteArray& joined, QByteArray* payload) {
-            _ns1__GetWellsFromIDsGZip request;
-            request.wellIDs = const_cast<char*>(joined.constData());
-            request.startingRecord = startingRecord;
-            request.requestedChunkSize = chunk;
-            context.Fill(request);
-            _ns1__GetWellsFromIDsGZipResponse response;
-            const bool ok = client->GetWellsFromIDsGZip(&request, response) == SOAP_OK
-                         && PagedGZipFetch::TakePayload(response.GetWellsFromIDsGZipResult, payload);
-            client->destroy();
-            return ok;
+            return client->GetWellsFromIDsGZip(account, joined, startingRecord, chunk, payload) == DataServiceClient::Outcome::Ok;
         },
         [&](QDataStream& in) {
             WellData well;

@@ -1,6 +1,6 @@
 #include "service/dbswflowdata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -44,32 +44,17 @@ bool DBSWFlowData::isUpToDate()
 void DBSWFlowData::getAllFields()
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
+    const DataServiceAccount account = context.Account();
     Series series;
     series.busy = true;
     series.progressText = QStringLiteral("Downloading flow data...");
     series.clearRecords = [this] { Records.clear(); };
     series.count = [&](int* result) {
-        _ns1__GetNumberofSWFlowRecords request;
-        request.stationID = StationID;
-        context.Fill(request);
-        _ns1__GetNumberofSWFlowRecordsResponse response;
-        const bool ok = client->GetNumberofSWFlowRecords(&request, response) == SOAP_OK;
-        *result = response.GetNumberofSWFlowRecordsResult;
-        client->destroy();
-        return ok;
+        return client->GetNumberofSWFlowRecords(account, StationID, result) == DataServiceClient::Outcome::Ok;
     };
     series.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetSWFlowRecordsGZip request;
-        request.stationID = StationID;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetSWFlowRecordsGZipResponse response;
-        const bool ok = client->GetSWFlowRecordsGZip(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetSWFlowRecordsGZipResult, payload);
-        client->destroy();
-        return ok;
+        return client->GetSWFlowRecordsGZip(account, StationID, start, size, payload) == DataServiceClient::Outcome::Ok;
     };
     series.readRecord = [this](QDataStream& in) {
         FlowRecord record;

@@ -1,6 +1,6 @@
 #include "service/dbswqdata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -43,34 +43,17 @@ bool DBSWQData::isUpToDate()
 void DBSWQData::getAllFields()
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
+    const DataServiceAccount account = context.Account();
     Series series;
     series.useCache = UseCache;
     series.progressText = QStringLiteral("Downloading data...");
     series.clearRecords = [this] { Records.clear(); };
     series.count = [&](int* result) {
-        _ns1__GetNumberofSWQRecords request;
-        request.stationID = StationID;
-        request.analyteID = AnalyteID;
-        context.Fill(request);
-        _ns1__GetNumberofSWQRecordsResponse response;
-        const bool ok = client->GetNumberofSWQRecords(&request, response) == SOAP_OK;
-        *result = response.GetNumberofSWQRecordsResult;
-        client->destroy();
-        return ok;
+        return client->GetNumberofSWQRecords(account, StationID, AnalyteID, result) == DataServiceClient::Outcome::Ok;
     };
     series.request = [&](int start, int size, QByteArray* payload) {
-        _ns1__GetSWQRecordsGZip2 request;
-        request.stationID = StationID;
-        request.analyteID = AnalyteID;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetSWQRecordsGZip2Response response;
-        const bool ok = client->GetSWQRecordsGZip2(&request, response) == SOAP_OK
-                     && PagedGZipFetch::TakePayload(response.GetSWQRecordsGZip2Result, payload);
-        client->destroy();
-        return ok;
+        return client->GetSWQRecordsGZip2(account, StationID, AnalyteID, start, size, payload) == DataServiceClient::Outcome::Ok;
     };
     series.readRecord = [this](QDataStream& in) {
         SWQRecord record;

@@ -1,6 +1,6 @@
 #include "service/dbweatherstationtable.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/idbatches.h"
 #include "service/pagedgzipfetch.h"
 
@@ -18,7 +18,8 @@ void DBWeatherStationTable::run()
 void DBWeatherStationTable::getAllFields()
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
+    const DataServiceAccount account = context.Account();
     if (!client) {
         status = Failed;
         return;
@@ -26,16 +27,7 @@ void DBWeatherStationTable::getAllFields()
     IdBatches::RunGZip(
         *this, context, stationIDs, BatchSize,
         [&](const QByteArray& joined, QByteArray* payload) {
-            _ns1__getWeatherStationsFromIDsGZip request;
-            request.StationIDs = const_cast<char*>(joined.constData());
-            request.startingRecord = startingRecord;
-            request.requestedChunkSize = chunk;
-            context.Fill(request);
-            _ns1__getWeatherStationsFromIDsGZipResponse response;
-            const bool ok = client->getWeatherStationsFromIDsGZip(&request, response) == SOAP_OK
-                         && PagedGZipFetch::TakePayload(response.getWeatherStationsFromIDsGZipResult, payload);
-            client->destroy();
-            return ok;
+            return client->getWeatherStationsFromIDsGZip(account, joined, startingRecord, chunk, payload) == DataServiceClient::Outcome::Ok;
         },
         [&](QDataStream& in) {
             WeatherStationRecord station;

@@ -1,6 +1,6 @@
 #include "service/dbwellefficiencydata.h"
 
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/pagedlistfetch.h"
 
 DBWellEfficiencyData::DBWellEfficiencyData(int well) : wellId(well) {}
@@ -17,18 +17,13 @@ void DBWellEfficiencyData::run()
 void DBWellEfficiencyData::getAllFields()
 {
     RetrieverContext& context = Context();
-    DataService2SoapProxy* client = context.client;
+    DataServiceClient* client = context.client;
+    const DataServiceAccount account = context.Account();
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {
-                           _ns1__GetNumberofWellEfficiencyRecords request;
-                           request.wellID = wellId;
-                           context.Fill(request);
-                           _ns1__GetNumberofWellEfficiencyRecordsResponse response;
-                           const bool ok = client->GetNumberofWellEfficiencyRecords(&request, response) == SOAP_OK;
-                           *result = response.GetNumberofWellEfficiencyRecordsResult;
-                           client->destroy();
-                           return ok;
+                           return client->GetNumberofWellEfficiencyRecords(account, wellId, result)
+                                  == DataServiceClient::Outcome::Ok;
                        },
                        &count)) {
         if (status != Stopped)
@@ -36,25 +31,18 @@ void DBWellEfficiencyData::getAllFields()
         return;
     }
 
-    PagedListFetch<ns1__WellEfficiencyRecord> fetch;
+    PagedListFetch<DataServiceClient::WellEfficiency> fetch;
     fetch.loop.chunkLimit = ChunkSize;
     fetch.loop.progressText = QStringLiteral("Downloading well efficiency data...");
     fetch.loop.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
-    fetch.request = [&](int start, int size, const PagedListFetch<ns1__WellEfficiencyRecord>::Walk& walk) {
-        _ns1__GetWellEfficiencyRecords request;
-        request.wellID = wellId;
-        request.startingRecord = start;
-        request.requestedChunkSize = size;
-        context.Fill(request);
-        _ns1__GetWellEfficiencyRecordsResponse response;
-        const bool ok = client->GetWellEfficiencyRecords(&request, response) == SOAP_OK
-                     && response.GetWellEfficiencyRecordsResult;
-        if (ok)
-            walk(response.GetWellEfficiencyRecordsResult->WellEfficiencyRecord);
-        client->destroy();
-        return ok;
+    fetch.request = [&](int start, int size, const PagedListFetch<DataServiceClient::WellEfficiency>::Walk& walk) {
+        QVector<DataServiceClient::WellEfficiency> list;
+        if (client->GetWellEfficiencyRecords(account, wellId, start, size, &list) != DataServiceClient::Outcome::Ok)
+            return false;
+        walk(list);
+        return true;
     };
-    fetch.take = [this](const ns1__WellEfficiencyRecord& element) {
+    fetch.take = [this](const DataServiceClient::WellEfficiency& element) {
         WellEfficiencyRecord record;
         record.Take(wellId, element);
         indexOfTest.insert(record.WellEfficiencyID, int(records.size()));

@@ -48,14 +48,4 @@ public:
     // the end, makes the payload malformed; the records before it were read.
     static Payload ReadRecords(const QByteArray& payload, const std::function<void(QDataStream& in)>& readRecord,
                                int* read);
-
-    // Copies a received base64Binary; false when the reply holds none.
-    template <typename Binary>
-    static bool TakePayload(const Binary* binary, QByteArray* payload)
-    {
-        if (!binary || !binary->__ptr || binary->__size < 0)
-            return false;
-        *payload = QByteArray(reinterpret_cast<const char*>(binary->__ptr), binary->__size);
-        return true;
-    }
 };

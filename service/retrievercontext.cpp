@@ -1,7 +1,8 @@
 #include "service/retrievercontext.h"
 
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xutility.h"
+#include "service/dataserviceclient.h"
 
 
 namespace {
@@ -48,6 +49,11 @@ RetrieverContext RetrieverContext::Defaults()
     context.wait = [](qint64 ms) { XUtility::Wait(ms); };
     context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
     return context;
+}
+
+DataServiceAccount RetrieverContext::Account() const
+{
+    return DataServiceAccount{serviceUserName, servicePassword, userID, databaseName};
 }
 
 void RetrieverContext::Wait(qint64 milliseconds) const

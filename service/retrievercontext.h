@@ -12,14 +12,15 @@
 
 #include <functional>
 
-class DataService2SoapProxy;
+class DataServiceClient;
+struct DataServiceAccount;
 class ObjectStore;
 class RetrieverProgress;
 
 class RetrieverContext
 {
 public:
-    DataService2SoapProxy* client = nullptr;
+    DataServiceClient* client = nullptr;
     // The data-service account (settings "Service/UserName", "Service/Password").
     QByteArray serviceUserName;
     QByteArray servicePassword;
@@ -56,16 +57,8 @@ public:
     // waits and run-time log; no cache store and no progress.
     static RetrieverContext Defaults();
 
-    // Puts the four account fields into a request. The request points at this
-    // context's bytes: the context must outlive the call.
-    template <typename Request>
-    void Fill(Request& request)
-    {
-        request.UserName = serviceUserName.data();
-        request.Password = servicePassword.data();
-        request.UserID = userID;
-        request.databaseName = databaseName.data();
-    }
+    // The four account fields every request carries.
+    DataServiceAccount Account() const;
 
     void Wait(qint64 milliseconds) const;
     void Log(const QString& message) const;

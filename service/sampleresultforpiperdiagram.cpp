@@ -1,10 +1,9 @@
 #include "service/sampleresultforpiperdiagram.h"
 
-#include "service/dataservice2soapproxy.h"
 
 SampleResultForPiperDiagram::~SampleResultForPiperDiagram() = default;
 
-bool SampleResultForPiperDiagram::IsComplete(const ns1__SampleResultForPiperDiagram& e)
+bool SampleResultForPiperDiagram::IsComplete(const DataServiceClient::PiperSample& e)
 {
     // Comparisons with NaN are false, so a value that is not a number fails.
     if (!(e.SampleDateTime >= 0))
@@ -17,7 +16,7 @@ bool SampleResultForPiperDiagram::IsComplete(const ns1__SampleResultForPiperDiag
     return true;
 }
 
-void SampleResultForPiperDiagram::Take(int siteId, const ns1__SampleResultForPiperDiagram& e)
+void SampleResultForPiperDiagram::Take(int siteId, const DataServiceClient::PiperSample& e)
 {
     SampleID = e.SampleID;
     SiteID = siteId;
@@ -31,5 +30,5 @@ void SampleResultForPiperDiagram::Take(int siteId, const ns1__SampleResultForPip
     K = e.K;
     CO3 = e.CO3;
     HCO3 = e.HCO3;
-    Comments = QString::fromUtf8(e.Comments ? e.Comments : "");
+    Comments = e.Comments;
 }

@@ -2,9 +2,9 @@
 // The major-ion results of one sample of a well or surface-water station.
 // A negative value means the constituent was not measured.
 
-#include <QString>
+#include "service/dataserviceclient.h"
 
-class ns1__SampleResultForPiperDiagram;
+#include <QString>
 
 class SampleResultForPiperDiagram
 {
@@ -16,8 +16,8 @@ public:
 
     // A sample a Piper diagram can show: a sampling time, one of the
     // carbonate species and every other ion measured (not negative, not NaN).
-    static bool IsComplete(const ns1__SampleResultForPiperDiagram& element);
-    void Take(int siteId, const ns1__SampleResultForPiperDiagram& element);
+    static bool IsComplete(const DataServiceClient::PiperSample& element);
+    void Take(int siteId, const DataServiceClient::PiperSample& element);
 
     int SampleID = 0;
     int SiteID = 0;

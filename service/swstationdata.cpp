@@ -1,7 +1,6 @@
 #include "service/swstationdata.h"
 
 #include "data/xutility.h"
-#include "service/dataservice2soapproxy.h"
 #include "service/recorddefaults.h"
 
 #include <cstdlib>
@@ -21,11 +20,11 @@ SWStationData::SWStationData() : DiagramColor(RandomStandardColor()), ChartColor
     EffluentSymbolID = defaults.effluentSymbol;
 }
 
-void SWStationData::Take(const ns1__Station& e)
+void SWStationData::Take(const DataServiceClient::Station& e)
 {
     SWStationID = e.SWStationID;
     // A station sent without a name keeps an empty one.
-    Name = QString::fromUtf8(e.Name ? e.Name : "");
+    Name = e.Name;
     XCoord = e.XCoord;
     YCoord = e.YCoord;
     Longitude = e.longitude;

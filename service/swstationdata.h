@@ -2,12 +2,11 @@
 // The program's surface-water station record: identity, position, lookup
 // codes, flow units and the display settings a station collection keeps.
 
+#include "service/dataserviceclient.h"
 #include "service/entitydata.h"
 
 #include <QColor>
 #include <QString>
-
-class ns1__Station;
 
 class SWStationData : public EntityData
 {
@@ -17,7 +16,7 @@ public:
     // The fields of one getStationsFromIDs element, the map position (from
     // longitude and latitude, else from XCoord/YCoord in the station's own
     // coordinate system) and the colours of the station id.
-    void Take(const ns1__Station& element);
+    void Take(const DataServiceClient::Station& element);
 
     int CoordinateSystemID = 1;
     int SWStationID = 0;

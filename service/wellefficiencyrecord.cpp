@@ -1,10 +1,9 @@
 #include "service/wellefficiencyrecord.h"
 
-#include "service/dataservice2soapproxy.h"
 
 WellEfficiencyRecord::~WellEfficiencyRecord() = default;
 
-void WellEfficiencyRecord::Take(int wellId, const ns1__WellEfficiencyRecord& e)
+void WellEfficiencyRecord::Take(int wellId, const DataServiceClient::WellEfficiency& e)
 {
     WellID = wellId;
     WellEfficiencyID = e.WellEfficiencyID;
@@ -22,6 +21,6 @@ void WellEfficiencyRecord::Take(int wellId, const ns1__WellEfficiencyRecord& e)
     MotorLoad = e.MotorLoad;
     OverallEfficiency = e.OverallEfficiency;
     IsDubious = e.IsDubious != 0;
-    DataTrackingID = QString::fromUtf8(e.DataTrackingID ? e.DataTrackingID : "");
-    Comments = QString::fromUtf8(e.Comments ? e.Comments : "");
+    DataTrackingID = e.DataTrackingID;
+    Comments = e.Comments;
 }

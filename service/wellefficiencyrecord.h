@@ -2,9 +2,9 @@
 // One pump efficiency test of a well. The test date is in milliseconds since
 // 1900-01-01 00:00.
 
-#include <QString>
+#include "service/dataserviceclient.h"
 
-class ns1__WellEfficiencyRecord;
+#include <QString>
 
 class WellEfficiencyRecord
 {
@@ -15,7 +15,7 @@ public:
     virtual ~WellEfficiencyRecord();
 
     // The fields of one reply element; the well id is the retriever's.
-    void Take(int wellId, const ns1__WellEfficiencyRecord& element);
+    void Take(int wellId, const DataServiceClient::WellEfficiency& element);
 
     int WellID = 0;
     int WellEfficiencyID = 0;

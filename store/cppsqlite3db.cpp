@@ -99,6 +99,11 @@ bool CppSQLite3DB::tableExists(const char* table)
     return exists;
 }
 
+bool CppSQLite3DB::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
 void CppSQLite3DB::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = milliseconds;

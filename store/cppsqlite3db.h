@@ -41,6 +41,9 @@ public:
     void setCloseAllowed(bool allowed) { m_closeAllowed = allowed; }
     bool closeAllowed() const { return m_closeAllowed; }
     bool isOpen() const { return m_open; }
+    // Whether a transaction is open on the connection (SQLite ends one by
+    // itself after some failures, such as a full disk).
+    bool inTransaction() const;
 
 private:
     sqlite3* m_db = nullptr;

@@ -1,6 +1,7 @@
 #include "store/documentprobe.h"
 
-#include "app/gappdata.h"
+#include "data/xutility.h"
+#include "store/xdocumentstate.h"
 #include "data/zobjectdata.h"
 #include "store/cppsqlite3db.h"
 #include "store/cppsqlite3exception.h"
@@ -64,7 +65,7 @@ DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
         return;
     }
 
-    const QByteArray record = qUncompress(globalData);
+    const QByteArray record = XUtility::BoundedUncompress(globalData);
     QDataStream in(record);
     in.setVersion(m_streamVersion);
     QString fileName, documentPath, ignored;
@@ -74,7 +75,7 @@ DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
         return;
     }
     const double v = ZObjectData::VersionNumber(m_version);
-    if (v > ZObjectData::VersionNumber(GAppData::GlobalDataVersion()) + kVersionEpsilon) {
+    if (v > ZObjectData::VersionNumber(XDocumentState::GlobalDataVersion()) + kVersionEpsilon) {
         m_result = NewerVersion;
         return;
     }

@@ -1,13 +1,12 @@
 #include "store/filemenu.h"
 
-#include "app/gappdata.h"
-#include "app/userdata.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/zobjectdata.h"
 #include "store/documentprobe.h"
 #include "store/objectstore.h"
+#include "store/xdocumentstate.h"
 #include "store/xdocumenttree.h"
 #include "store/xdocumentwindow.h"
 
@@ -22,6 +21,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kObjects = QStringLiteral("Objects");
@@ -89,6 +89,30 @@ int FileMenu::IsDocumentDatabase(const QString& path)
     }
 }
 
+namespace {
+// Stands in when no application state is installed: documents can still be
+// read and written, with an empty global data record.
+class DetachedDocumentState : public XDocumentState
+{
+public:
+    void WriteGlobalData(QDataStream&) override {}
+    void ReadGlobalData(QDataStream&) override {}
+    void SetDefaultFolderStates() override {}
+    void SetStopLoading(bool stop) override { stopLoading = stop; }
+    void WaitForThreads() override {}
+};
+} // namespace
+
+XDocumentState& FileMenu::State() const
+{
+    if (m_state)
+        return *m_state;
+    if (XDocumentState* installed = XDocumentState::Installed())
+        return *installed;
+    static DetachedDocumentState detached;
+    return detached;
+}
+
 // ---------------------------------------------------------------------------
 // Lock files
 
@@ -100,9 +124,9 @@ void FileMenu::CreateLockFile(const QString& path)
     const QStringList lines = {QStringLiteral("#QMX_Lockfile"),
                                QStringLiteral("1.0"),
                                QDateTime::currentDateTime().toString(Qt::ISODate),
-                               gAppData->hardwareAddress,
-                               gAppData->hostName,
-                               gAppData->systemUserName};
+                               State().hardwareAddress,
+                               State().hostName,
+                               State().systemUserName};
     QByteArray text;
     for (const QString& line : lines)
         text += line.toLocal8Bit() + "\r\n";
@@ -153,7 +177,7 @@ bool FileMenu::IsLockedByOtherUser(const QString& path, QString& hostName, QStri
     hardwareAddress = firstToken(nextLine());
     hostName = nextLine().simplified();
     loginName = nextLine().simplified();
-    return !(hardwareAddress == gAppData->hardwareAddress && loginName == gAppData->systemUserName);
+    return !(hardwareAddress == State().hardwareAddress && loginName == State().systemUserName);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,13 +218,13 @@ void FileMenu::MakeBackup(const QString& path)
 void FileMenu::UpdateWindowTitle()
 {
     m_window->SetWindowTitle(QStringLiteral("%1 - [%2] - [%3] - [%4]")
-                                 .arg(gAppData->appTitle, QString::fromLatin1(gAppData->databaseName),
-                                      m_window->CurrentProjectName(), gAppData->documentFileName));
+                                 .arg(State().appTitle, QString::fromLatin1(State().databaseName),
+                                      m_window->CurrentProjectName(), State().documentFileName));
 }
 
 void FileMenu::RememberMostRecent(const QString& path)
 {
-    gAppData->mostRecentDocument = path;
+    State().mostRecentDocument = path;
     XSettings::SetValue(SettingsGroup() + QStringLiteral("/MainWindow/mostRecentQuillFile"), path);
 }
 
@@ -216,7 +240,7 @@ void FileMenu::MakeSureAutoVacuum(ObjectStore& store)
 
 void FileMenu::OpenDocument(const QString& path)
 {
-    GAppData& app = *gAppData;
+    XDocumentState& app = State();
     QString lockHost, lockAddress, lockLogin, lockTime;
     if (IsLockedByOtherUser(path, lockHost, lockAddress, lockLogin, lockTime)) {
         XMessageSink::Show(XMessageSink::Warning,
@@ -243,19 +267,26 @@ void FileMenu::OpenDocument(const QString& path)
     const bool cursorSet = m_window->SetWaitCursor();
     app.documentOpening = true;
 
+    // One connection and one statement per table: the rows are read in one
+    // pass and parsed afterwards, so no read is left open while events run.
     ObjectStore store(path);
-    const QStringList keys = store.SelectColumn(QStringLiteral("GuidKey"), kObjects, QString());
+    store.SetCloseAfterEachCall(false);
+    QVector<ObjectStore::KeyedBlob> rows;
+    store.ReadAllBlobs(kObjects, rows);
+    QHash<QString, QString> versionTexts;
+    store.ReadAllTexts(kVersionControl, versionTexts);
     const bool writable = XUtility::IsWritable(path);
 
-    QString magic, count, versionNumber;
-    store.ReadValue(magic, QStringLiteral("Magic Number"), QStringLiteral("Data"), kVersionControl);
-    store.ReadValue(count, QStringLiteral("Number of Items"), QStringLiteral("Data"), kVersionControl);
-    store.ReadValue(versionNumber, QStringLiteral("Version Number"), QStringLiteral("Data"), kVersionControl);
+    const QString magic = versionTexts.value(QStringLiteral("Magic Number"));
+    const QString count = versionTexts.value(QStringLiteral("Number of Items"));
     const int itemCount = qMax(0, count.trimmed().toInt());
     const int streamVersion = DocumentProbe::StreamVersionFor(magic.trimmed());
 
     QByteArray globalBytes;
-    store.ReadBlob(globalBytes, kGlobalData, kObjects);
+    for (const ObjectStore::KeyedBlob& row : rows) {
+        if (row.key == kGlobalData)
+            globalBytes = row.data;
+    }
     const QString previousPath = app.documentPath;
     const QString previousFileName = app.documentFileName;
     bool damaged = false;
@@ -305,16 +336,19 @@ void FileMenu::OpenDocument(const QString& path)
         if (store.TableExists(kRasters))
             store.CopyTable(kRasters, kTempRasters);
     }
+    store.SetCloseAfterEachCall(true);
 
     app.documentFileName = QFileInfo(path).fileName();
     app.documentPath = path;
     QStringList unreadable;
     int progress = 1;
-    for (const QString& key : keys) {
-        if (key == kGlobalData)
+    for (ObjectStore::KeyedBlob& row : rows) {
+        if (row.key == kGlobalData)
             continue;
-        QByteArray bytes;
-        if (!store.ReadBlob(bytes, key, kObjects)) {
+        const QString& key = row.key;
+        // Each record is released once read: the tree holds it from then on.
+        const QByteArray bytes = std::exchange(row.data, QByteArray());
+        if (bytes.isEmpty()) {
             unreadable.append(key);
         } else {
             QDataStream in(bytes);
@@ -363,7 +397,7 @@ void FileMenu::OpenDocument(const QString& path)
 
 int FileMenu::WriteDocument(const QString& path)
 {
-    GAppData& app = *gAppData;
+    XDocumentState& app = State();
     const QFileInfo target(path);
     if (target.exists() && !XUtility::IsWritable(path)) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Unable to save. The current file is read-only."),
@@ -386,67 +420,17 @@ int FileMenu::WriteDocument(const QString& path)
     m_window->SetProgressText(QStringLiteral("Saving file..."));
     m_window->SetProgressRange(0, itemCount);
     ProcessEvents();
-    bool clean = true;
 
     ObjectStore store(path);
-    clean = store.IsValid() && store.Exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+    bool clean = store.IsValid() && store.Exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
     if (clean) {
-        if (store.TableExists(kTempObjects))
-            store.DropTable(kTempObjects);
-        if (store.TableExists(kTempVersionControl))
-            store.DropTable(kTempVersionControl);
-        clean = store.CreateTable(kTempObjects) && store.CreateTextTable(kTempVersionControl);
-    }
-    if (clean) {
-        clean = store.WriteText(MagicNumberText(), QStringLiteral("Magic Number"), kTempVersionControl)
-                && store.WriteText(app.appVersion, QStringLiteral("Version Number"), kTempVersionControl)
-                && store.WriteText(QString::number(itemCount), QStringLiteral("Number of Items"),
-                                   kTempVersionControl);
-    }
-    if (clean) {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(StreamVersion);
-        app.WriteGlobalData(out);
-        // Without its global data a document cannot be opened again.
-        clean = store.WriteBlob(kGlobalData, bytes, kTempObjects);
-        m_window->StepProgress(1);
-    }
-    // A failing row ends its folder; the next folders are still written so
-    // that every failing kind is named, but the write stays failed.
-    const bool ready = clean;
-    for (int f = 0; ready && f < folders; ++f) {
-        if (m_tree->IsExcludedFromDocument(f))
-            continue;
-        const QList<ZObjectData*> items = m_tree->LayerData(f);
-        for (ZObjectData* data : items) {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out.setVersion(StreamVersion);
-            data->Write(out);
-            if (!store.WriteBlob(data->guid, bytes, kTempObjects)) {
-                clean = false;
-                XMessageSink::Show(XMessageSink::Warning, QStringLiteral("failed to save %1").arg(data->typeName),
-                                   app.appTitle);
-                break;
-            }
-            m_window->StepProgress(1);
-            ProcessEvents();
-        }
-    }
-
-    if (clean) {
-        ProcessEvents();
-        // One transaction swaps the new rows in: a write that is cut short
-        // anywhere leaves the previous document whole.
-        clean = store.Exec(QStringLiteral("BEGIN IMMEDIATE; "
-                                          "DROP TABLE IF EXISTS VersionControl; "
-                                          "ALTER TABLE tempVersionControl RENAME TO VersionControl; "
-                                          "DROP TABLE IF EXISTS Objects; "
-                                          "ALTER TABLE tempObjects RENAME TO Objects; "
-                                          "DELETE FROM Rasters; "
-                                          "INSERT INTO Rasters SELECT * FROM tempRasters; "
-                                          "COMMIT;"));
+        // The whole save is one transaction: the rows, then the swap of the
+        // new tables for the old. A save cut short anywhere leaves the
+        // previous document whole, and the file is synced once, not per row.
+        // A failed save commits nothing, so its temporary tables go with it.
+        ObjectStore::Batch batch(store);
+        clean = WriteTables(store, itemCount);
+        clean = clean && batch.Commit();
     }
     if (clean) {
         MakeSureAutoVacuum(store);
@@ -484,14 +468,66 @@ int FileMenu::WriteDocument(const QString& path)
     return 0;
 }
 
+bool FileMenu::WriteTables(ObjectStore& store, int itemCount)
+{
+    XDocumentState& app = State();
+    if (store.TableExists(kTempObjects))
+        store.DropTable(kTempObjects);
+    if (store.TableExists(kTempVersionControl))
+        store.DropTable(kTempVersionControl);
+    if (!store.CreateTable(kTempObjects) || !store.CreateTextTable(kTempVersionControl))
+        return false;
+    if (!store.WriteText(MagicNumberText(), QStringLiteral("Magic Number"), kTempVersionControl)
+        || !store.WriteText(app.appVersion, QStringLiteral("Version Number"), kTempVersionControl)
+        || !store.WriteText(QString::number(itemCount), QStringLiteral("Number of Items"), kTempVersionControl))
+        return false;
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(StreamVersion);
+        app.WriteGlobalData(out);
+        // Without its global data a document cannot be opened again.
+        if (!store.WriteBlob(kGlobalData, bytes, kTempObjects))
+            return false;
+        m_window->StepProgress(1);
+    }
+    // A failing row ends its folder; the next folders are still written so
+    // that every failing kind is named, but the write stays failed.
+    bool clean = true;
+    const int folders = m_tree ? m_tree->FolderCount() : 0;
+    for (int f = 0; f < folders; ++f) {
+        if (m_tree->IsExcludedFromDocument(f))
+            continue;
+        const QList<ZObjectData*> items = m_tree->LayerData(f);
+        for (ZObjectData* data : items) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(StreamVersion);
+            data->Write(out);
+            if (!store.WriteBlob(data->guid, bytes, kTempObjects)) {
+                clean = false;
+                XMessageSink::Show(XMessageSink::Warning, QStringLiteral("failed to save %1").arg(data->typeName),
+                                   app.appTitle);
+                break;
+            }
+            m_window->StepProgress(1);
+            ProcessEvents();
+        }
+    }
+    if (!clean)
+        return false;
+    ProcessEvents();
+    return store.RenameTable(kTempVersionControl, kVersionControl) && store.RenameTable(kTempObjects, kObjects)
+           && store.CopyTable(kTempRasters, kRasters);
+}
+
 // ---------------------------------------------------------------------------
 // Clearing
 
 void FileMenu::ClearDocument()
 {
-    GAppData& app = *gAppData;
-    app.blinkTimer.start(10);
-    app.stopBlink = true;
+    XDocumentState& app = State();
+    app.BeginClearingDocument();
     app.SetStopLoading(true);
     app.WaitForThreads();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 15000);
@@ -505,10 +541,6 @@ void FileMenu::ClearDocument()
         m_tree->ClearFolders();
     app.SetDefaultFolderStates();
     m_window->RemoveCanvasOverlays();
-    app.findWellText.clear();
-    app.findLocationX = 0.0;
-    app.findLocationY = 0.0;
-    app.reportSettings.clear();
     RemoveLockFile(app.documentPath);
-    app.blinkTimer.start(1000);
+    app.DocumentCleared();
 }

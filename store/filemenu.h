@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+class XDocumentState;
 class XDocumentTree;
 class XDocumentWindow;
 
@@ -21,6 +22,8 @@ public:
 
     void SetTree(XDocumentTree* tree) { m_tree = tree; }
     void SetWindow(XDocumentWindow* window);
+    // Null: the installed document state.
+    void SetState(XDocumentState* state) { m_state = state; }
 
     void OpenDocument(const QString& path);
     // 0 written; 1 not written or written with errors.
@@ -41,11 +44,16 @@ public:
     static QString MagicNumberText();
 
 private:
+    XDocumentState& State() const;
     void MakeBackup(const QString& path);
     void UpdateWindowTitle();
     void RememberMostRecent(const QString& path);
     void MakeSureAutoVacuum(class ObjectStore& store);
+    // The new tables of a save and their swap for the old; false when any
+    // row or step failed.
+    bool WriteTables(ObjectStore& store, int itemCount);
 
+    XDocumentState* m_state = nullptr;
     XDocumentTree* m_tree = nullptr;
     XDocumentWindow* m_window = nullptr;
 };

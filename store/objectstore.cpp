@@ -42,21 +42,6 @@ QByteArray Now()
     return QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
 }
 
-// qCompress layout: 4-byte big-endian length, then a zlib stream. The length
-// is checked against what deflate can achieve (about 1032:1) before anything
-// is allocated for it, so a damaged header cannot ask for gigabytes.
-QByteArray Uncompress(const unsigned char* data, int length)
-{
-    if (!data || length < 4)
-        return QByteArray();
-    const quint32 claimed = qFromBigEndian<quint32>(data);
-    if (claimed == 0)
-        return QByteArray();
-    if (quint64(claimed) > quint64(length - 4) * 1032 + 64)
-        return QByteArray();
-    return qUncompress(data, length);
-}
-
 // The wait cursor of long operations, shown only when there is a screen and
 // left to an outer operation that already shows it.
 class WaitCursor
@@ -111,9 +96,121 @@ ObjectStore::~ObjectStore() = default;
 
 void ObjectStore::SetCloseAfterEachCall(bool close)
 {
+    // A batch holds the connection until it ends; the choice applies then.
+    if (InBatch()) {
+        m_closeAfterBatch = close;
+        return;
+    }
     m_db->setCloseAllowed(close);
     if (close)
-        m_db->close();
+        Close();
+}
+
+void ObjectStore::Close()
+{
+    if (!m_db->closeAllowed())
+        return;
+    m_statements.clear();
+    m_db->close();
+}
+
+CppSQLite3Statement& ObjectStore::Prepared(const QByteArray& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, m_db->prepareStatement(sql.constData())).first;
+    return it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Batches
+
+ObjectStore::Batch::Batch(ObjectStore& store) : m_store(store), m_outermost(store.m_batchDepth == 0)
+{
+    ++m_store.m_batchDepth;
+    if (m_outermost)
+        m_store.BeginBatch();
+}
+
+ObjectStore::Batch::~Batch()
+{
+    if (m_done)
+        return;
+    if (m_outermost) {
+        m_store.EndBatch(false);
+    } else {
+        // What the inner part wrote cannot be kept on its own.
+        m_store.m_batchFailed = true;
+        --m_store.m_batchDepth;
+    }
+}
+
+bool ObjectStore::Batch::Commit()
+{
+    if (m_done)
+        return false;
+    m_done = true;
+    if (m_outermost)
+        return m_store.EndBatch(true);
+    --m_store.m_batchDepth;
+    return !m_store.m_batchFailed;
+}
+
+void ObjectStore::BeginBatch()
+{
+    m_batchFailed = false;
+    m_closeAfterBatch = m_db->closeAllowed();
+    // Checked once: the calls inside refuse, silently, as they would alone.
+    m_batchWritable = m_valid && XUtility::IsWritable(m_filePath);
+    if (!m_batchWritable) {
+        m_batchFailed = true;
+        return;
+    }
+    try {
+        Open();
+        m_db->setCloseAllowed(false);
+        // The write lock is taken now, so the batch cannot meet a writer of
+        // another connection half way.
+        m_db->execute("begin immediate transaction;");
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+        m_batchFailed = true;
+    }
+}
+
+bool ObjectStore::EndBatch(bool commit)
+{
+    bool ok = commit && !m_batchFailed && m_db->inTransaction();
+    if (ok) {
+        try {
+            m_db->execute("commit transaction;");
+        } catch (const CppSQLite3Exception& e) {
+            ShowError(e);
+            ok = false;
+        }
+    }
+    if (m_db->inTransaction()) {
+        try {
+            m_db->execute("rollback transaction;");
+        } catch (const CppSQLite3Exception&) {
+        }
+    }
+    m_batchDepth = 0;
+    m_batchFailed = false;
+    m_db->setCloseAllowed(m_closeAfterBatch);
+    Close();
+    return ok;
+}
+
+void ObjectStore::WriteFailed()
+{
+    if (InBatch())
+        m_batchFailed = true;
+}
+
+bool ObjectStore::BatchRefuses() const
+{
+    return InBatch() && !m_db->inTransaction();
 }
 
 void ObjectStore::Open()
@@ -124,7 +221,7 @@ void ObjectStore::Open()
 
 bool ObjectStore::Writable() const
 {
-    return XUtility::IsWritable(m_filePath);
+    return InBatch() ? m_batchWritable : XUtility::IsWritable(m_filePath);
 }
 
 void ObjectStore::ShowError(const CppSQLite3Exception& e) const
@@ -135,6 +232,11 @@ void ObjectStore::ShowError(const CppSQLite3Exception& e) const
 
 void ObjectStore::ExecuteAtomically(const QByteArray& sql)
 {
+    // A batch is already the one transaction.
+    if (InBatch()) {
+        m_db->execute(sql.constData());
+        return;
+    }
     m_db->execute("begin transaction;");
     try {
         m_db->execute(sql.constData());
@@ -151,17 +253,19 @@ void ObjectStore::ExecuteAtomically(const QByteArray& sql)
 
 bool ObjectStore::Exec(const QString& statement)
 {
-    if (!m_valid)
+    if (!m_valid || BatchRefuses())
         return false;
     bool ok = false;
     try {
         Open();
+        SchemaChanged();
         m_db->execute(statement.toUtf8().constData());
         ok = true;
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
     }
-    m_db->close();
+    Close();
     return ok;
 }
 
@@ -176,7 +280,7 @@ bool ObjectStore::TableExists(const QString& table)
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
     }
-    m_db->close();
+    Close();
     return exists;
 }
 
@@ -188,6 +292,7 @@ bool ObjectStore::CreateTable(const QString& table)
         return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kBlobColumns));
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
         return false;
     }
 }
@@ -200,6 +305,7 @@ bool ObjectStore::CreateTextTable(const QString& table)
         return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kTextColumns));
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
         return false;
     }
 }
@@ -212,6 +318,7 @@ bool ObjectStore::DropTable(const QString& table)
         return Exec(QString::fromLatin1("DROP TABLE " + Identifier(table) + ";"));
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
         return false;
     }
 }
@@ -227,6 +334,7 @@ bool ObjectStore::ClearTable(const QString& table)
         return Exec(QString::fromLatin1("DELETE FROM " + name + ";"));
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
         return false;
     }
 }
@@ -248,7 +356,7 @@ bool ObjectStore::RenameTable(const QString& source, const QString& target)
 bool ObjectStore::ReplaceTable(const QString& source, const QString& target, const char* clearTarget,
                                const char* fill)
 {
-    if (!m_valid || !Writable())
+    if (!m_valid || !Writable() || BatchRefuses())
         return false;
     bool ok = false;
     try {
@@ -261,39 +369,41 @@ bool ObjectStore::ReplaceTable(const QString& source, const QString& target, con
                 sql = clearTarget;
             sql += fill;
             sql.replace("{from}", from).replace("{to}", to);
+            SchemaChanged();
             ExecuteAtomically(sql);
             ok = true;
         }
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
     }
-    m_db->close();
+    Close();
     return ok;
 }
 
 bool ObjectStore::DeleteKey(const QString& key, const QString& table)
 {
-    if (!m_valid || !Writable())
+    if (!m_valid || !Writable() || BatchRefuses())
         return false;
     bool ok = false;
     try {
         const QByteArray sql = "Delete from " + Identifier(table) + " where GuidKey = ?";
         Open();
-        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         statement.execute();
-        statement.finalize();
         ok = true;
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
     }
-    m_db->close();
+    Close();
     return ok;
 }
 
 bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QString& table)
 {
-    if (!m_valid || !Writable())
+    if (!m_valid || !Writable() || BatchRefuses())
         return false;
     bool ok = false;
     bool inTransaction = false;
@@ -302,17 +412,23 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
         // Compressing before the file is locked keeps the lock short.
         const QByteArray compressed = qCompress(data);
         Open();
-        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         statement.bindText(2, Now().constData());
         statement.bindBlob(3, reinterpret_cast<const unsigned char*>(compressed.constData()), compressed.size());
-        m_db->execute("begin transaction;");
-        inTransaction = true;
+        // Alone, the write is its own transaction; in a batch, the batch is.
+        if (!InBatch()) {
+            m_db->execute("begin transaction;");
+            inTransaction = true;
+        }
         const int changed = statement.execute();
-        m_db->execute("commit transaction;");
-        inTransaction = false;
-        statement.finalize();
+        if (inTransaction) {
+            m_db->execute("commit transaction;");
+            inTransaction = false;
+        }
         ok = changed == 1;
+        if (!ok)
+            WriteFailed();
     } catch (const CppSQLite3Exception& e) {
         if (inTransaction) {
             try {
@@ -321,30 +437,31 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
             }
         }
         ShowError(e);
+        WriteFailed();
     }
-    m_db->close();
+    Close();
     return ok;
 }
 
 bool ObjectStore::WriteText(const QString& text, const QString& key, const QString& table)
 {
-    if (!m_valid || !Writable())
+    if (!m_valid || !Writable() || BatchRefuses())
         return false;
     bool ok = false;
     try {
         const QByteArray sql = "Insert or Replace into " + Identifier(table) + " VALUES(?,?,?);";
         Open();
-        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         statement.bindText(2, Now().constData());
         statement.bindText(3, text.toUtf8().constData());
         statement.execute();
-        statement.finalize();
         ok = true;
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
+        WriteFailed();
     }
-    m_db->close();
+    Close();
     return ok;
 }
 
@@ -357,22 +474,67 @@ bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& 
     try {
         const QByteArray sql = "Select Data from " + Identifier(table) + " where GuidKey = ?;";
         Open();
-        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         CppSQLite3Query cursor = statement.execQuery();
         while (!cursor.eof()) {
             int length = 0;
             const unsigned char* blob = cursor.blobValue(0, length);
-            data = Uncompress(blob, length);
+            data = XUtility::BoundedUncompress(blob, length);
             cursor.nextRow();
         }
         cursor.finalize();
-        statement.finalize();
     } catch (const CppSQLite3Exception&) {
         data.clear();
     }
-    m_db->close();
+    Close();
     return !data.isEmpty();
+}
+
+bool ObjectStore::ReadAllRows(const QString& table, const std::function<void(const CppSQLite3Query&)>& row)
+{
+    if (!m_valid)
+        return false;
+    bool ok = false;
+    try {
+        const QByteArray sql = "Select GuidKey, Data from " + Identifier(table) + ";";
+        Open();
+        CppSQLite3Query cursor = Prepared(sql).execQuery();
+        while (!cursor.eof()) {
+            row(cursor);
+            cursor.nextRow();
+        }
+        cursor.finalize();
+        ok = true;
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+    }
+    Close();
+    return ok;
+}
+
+bool ObjectStore::ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows)
+{
+    rows.clear();
+    const bool ok = ReadAllRows(table, [&rows](const CppSQLite3Query& cursor) {
+        int length = 0;
+        const unsigned char* blob = cursor.blobValue(1, length);
+        rows.append({QString::fromUtf8(cursor.textValue(0)), XUtility::BoundedUncompress(blob, length)});
+    });
+    if (!ok)
+        rows.clear();
+    return ok;
+}
+
+bool ObjectStore::ReadAllTexts(const QString& table, QHash<QString, QString>& texts)
+{
+    texts.clear();
+    const bool ok = ReadAllRows(table, [&texts](const CppSQLite3Query& cursor) {
+        texts.insert(QString::fromUtf8(cursor.textValue(0)), QString::fromUtf8(cursor.textValue(1)));
+    });
+    if (!ok)
+        texts.clear();
+    return ok;
 }
 
 bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& column, const QString& table)
@@ -384,18 +546,17 @@ bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& co
         const QByteArray sql =
             "Select " + Identifier(column) + " from " + Identifier(table) + " where GuidKey = ?;";
         Open();
-        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         CppSQLite3Query cursor = statement.execQuery();
         if (!cursor.eof())
             text = QString::fromUtf8(cursor.textValue(0));
         cursor.finalize();
-        statement.finalize();
         ok = true;
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
     }
-    m_db->close();
+    Close();
     return ok;
 }
 
@@ -409,17 +570,16 @@ int ObjectStore::Count(const QString& key, const QString& table)
         if (!key.isEmpty())
             sql += " where GuidKey = ?;";
         Open();
-        CppSQLite3Statement statement = m_db->prepareStatement(sql.constData());
+        CppSQLite3Statement& statement = Prepared(sql);
         if (!key.isEmpty())
             statement.bindText(1, key.toUtf8().constData());
         CppSQLite3Query cursor = statement.execQuery();
         count = cursor.intValue(0, 0);
         cursor.finalize();
-        statement.finalize();
     } catch (const CppSQLite3Exception&) {
         count = 0;
     }
-    m_db->close();
+    Close();
     return count;
 }
 
@@ -443,7 +603,7 @@ QStringList ObjectStore::SelectColumn(const QString& column, const QString& tabl
         rows.clear();
         ShowError(e);
     }
-    m_db->close();
+    Close();
     return rows;
 }
 
@@ -464,7 +624,7 @@ bool ObjectStore::QueryNumber(const QString& statement, double& number)
     } catch (const CppSQLite3Exception& e) {
         qDebug().noquote() << e.errorMessage();
     }
-    m_db->close();
+    Close();
     return ok;
 }
 
@@ -481,24 +641,25 @@ void ObjectStore::EnsureAutoVacuum()
 
 bool ObjectStore::ExecAndCompact(const QString& statement)
 {
-    if (!m_valid || !Writable())
+    if (!m_valid || !Writable() || InBatch())
         return false;
     const WaitCursor cursor;
     int changed = 0;
     try {
         Open();
+        SchemaChanged();
         changed = m_db->execute(statement.toUtf8().constData());
         EnsureAutoVacuum();
     } catch (const CppSQLite3Exception&) {
     }
-    m_db->close();
+    Close();
     return changed != 0;
 }
 
 bool ObjectStore::KeepNewest(const QString& table, int keep)
 {
     // A negative count would make the OFFSET below 0 and delete every row.
-    if (!m_valid || !Writable() || keep < 0)
+    if (!m_valid || !Writable() || keep < 0 || InBatch())
         return false;
     int deleted = 0;
     try {
@@ -507,12 +668,13 @@ bool ObjectStore::KeepNewest(const QString& table, int keep)
             return false;
         const WaitCursor cursor;
         Open();
+        SchemaChanged();
         const QByteArray sql = "DELETE FROM " + name + " WHERE ROWID IN (SELECT ROWID FROM " + name +
                                " ORDER BY ROWID DESC LIMIT -1 OFFSET " + QByteArray::number(keep) + ")";
         deleted = m_db->execute(sql.constData());
         EnsureAutoVacuum();
     } catch (const CppSQLite3Exception&) {
     }
-    m_db->close();
+    Close();
     return deleted != 0;
 }

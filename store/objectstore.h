@@ -3,15 +3,27 @@
 // GuidKey (text key), t (local time of the last write, ISO text) and Data
 // (a qCompress'ed blob, or text in the version table). Each operation opens the
 // connection, does its work and closes it again unless SetCloseAfterEachCall(false)
-// holds it open. Errors never escape: they come back as the operation's result,
-// some also as a message to the user.
+// holds it open; a held connection keeps its statements compiled for the next
+// call. Errors never escape: they come back as the operation's result, some
+// also as a message to the user.
+//
+// Library quillmere_store (over quillmere_data). Errors: the SQLite wrapper
+// (CppSQLite3*) alone throws CppSQLite3Exception; the store catches it at
+// one place per operation and returns the result, and the document reader and
+// writer return status codes. Messages for the user go to XMessageSink, never
+// to a message box; the application state is reached only through
+// XDocumentState, XDocumentTree and XDocumentWindow.
 
 #include "store/cppsqlite3db.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class CppSQLite3Exception;
@@ -31,6 +43,37 @@ public:
     QString FilePath() const { return m_filePath; }
     void SetCloseAfterEachCall(bool close);
 
+    // Every write, table change and deletion made through the store while a
+    // Batch lives is one transaction: Commit() keeps them all, and a batch in
+    // which any of them failed, or that ends without Commit(), keeps none.
+    // Each call inside reports its failure as it would alone. The connection
+    // stays open for the batch, and its statements are prepared once. A batch
+    // begun inside another joins it; only the outermost commits. Compacting
+    // (ExecAndCompact, KeepNewest) needs its own transaction and is refused
+    // inside a batch.
+    class Batch
+    {
+    public:
+        explicit Batch(ObjectStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // True when every call of the batch succeeded and the transaction
+        // committed; an inner batch answers for its calls so far.
+        bool Commit();
+
+    private:
+        ObjectStore& m_store;
+        bool m_outermost = false;
+        bool m_done = false;
+    };
+
+    struct KeyedBlob
+    {
+        QString key;
+        QByteArray data; // empty for an empty or damaged record
+    };
+
     // Runs statement text as the program composes it.
     bool Exec(const QString& statement);
     bool TableExists(const QString& table);
@@ -48,6 +91,11 @@ public:
     // True when the record exists and holds data; a missing, empty or damaged
     // record gives false and empty data.
     bool ReadBlob(QByteArray& data, const QString& key, const QString& table);
+    // Every row of the table in storage order, read through one statement.
+    // False (and no rows) when the table cannot be read.
+    bool ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows);
+    // Every key and text of a text table, read through one statement.
+    bool ReadAllTexts(const QString& table, QHash<QString, QString>& texts);
     // True also when no row matched; text is then left as it was.
     bool ReadValue(QString& text, const QString& key, const QString& column, const QString& table);
     // Rows with that key, or all rows when key is empty; 0 on failure.
@@ -63,6 +111,21 @@ public:
 private:
     bool Writable() const;
     void ShowError(const CppSQLite3Exception& e) const;
+    // A write inside a batch that failed dooms the batch; a batch whose
+    // transaction SQLite has already ended takes no more writes, since they
+    // would commit one by one.
+    void WriteFailed();
+    bool BatchRefuses() const;
+    bool InBatch() const { return m_batchDepth > 0; }
+    // A statement compiled once per open connection; dropped when the
+    // connection closes or the schema changes through this store.
+    CppSQLite3Statement& Prepared(const QByteArray& sql);
+    void SchemaChanged() { m_statements.clear(); }
+    void Close();
+    // Runs row on every GuidKey and Data of the table, through one statement.
+    bool ReadAllRows(const QString& table, const std::function<void(const CppSQLite3Query&)>& row);
+    void BeginBatch();
+    bool EndBatch(bool commit);
     void EnsureAutoVacuum();
     // Runs statement text inside one transaction, rolled back on failure.
     void ExecuteAtomically(const QByteArray& sql);
@@ -74,4 +137,9 @@ private:
     bool m_valid = true;
     std::unique_ptr<CppSQLite3DB> m_db;
     QString m_filePath;
+    std::map<QByteArray, CppSQLite3Statement> m_statements;
+    int m_batchDepth = 0;
+    bool m_batchFailed = false;
+    bool m_batchWritable = false;
+    bool m_closeAfterBatch = true;
 };

@@ -2,6 +2,7 @@
 
 #include "data/book/book.h"
 #include "data/book/format.h"
+#include "data/book/xlsxbookwriter.h"
 
 #include <cmath>
 
@@ -121,6 +122,23 @@ bool Sheet::WriteStr(int row, int col, const QString& text, const Format* format
                                     .arg(text.size())
                                     .arg(MaxCellTextLength));
         return false;
+    }
+    // .xlsx escapes "_xHHHH_" look-alikes and lone surrogates, which can take
+    // an accepted text past the limit; refused here, where the data enters,
+    // rather than failing the whole save.
+    if (m_owner->Type() == BookType::Xlsx && text.size() > MaxCellTextLength / XlsxBookWriter::LongestEscape) {
+        const int stored = XlsxBookWriter::StoredLength(text);
+        if (stored > MaxCellTextLength) {
+            m_owner->SetSaveBlocker(QStringLiteral("The text for row %1, column %2 of sheet \"%3\" takes %4 "
+                                                   "characters as %5 stores it; a cell holds at most %6.")
+                                        .arg(row + 1)
+                                        .arg(col + 1)
+                                        .arg(m_name)
+                                        .arg(stored)
+                                        .arg(m_owner->FormatName())
+                                        .arg(MaxCellTextLength));
+            return false;
+        }
     }
     Cell& cell = m_cells[CellKey(row, col)];
     cell.isText = true;

@@ -85,14 +85,30 @@ bool FitsLatin1(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
+bool StartsPair(const QString& text, int i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+}
+
 // Characters of a BIFF8 string: one byte each when all fit, else UTF-16LE.
+// A surrogate without its partner is no character: readers (xlrd, which decodes
+// strictly) refuse the whole file over one, so it is stored as U+FFFD, the
+// replacement character, keeping the count of UTF-16 units.
 QByteArray Characters(const QString& text, bool highByte)
 {
     if (!highByte)
         return text.toLatin1();
     QByteArray out(text.size() * 2, '\0');
-    for (int i = 0; i < text.size(); ++i)
-        qToLittleEndian(text.at(i).unicode(), out.data() + 2 * i);
+    for (int i = 0; i < text.size(); ++i) {
+        ushort unit = text.at(i).unicode();
+        if (StartsPair(text, i)) {
+            qToLittleEndian(unit, out.data() + 2 * i);
+            unit = text.at(++i).unicode();
+        } else if (QChar::isSurrogate(unit)) {
+            unit = QChar::ReplacementCharacter;
+        }
+        qToLittleEndian(unit, out.data() + 2 * i);
+    }
     return out;
 }
 
@@ -242,8 +258,9 @@ void WriteSharedStrings(QByteArray& out, const QStringList& texts, quint32 refer
         const QString& text = texts.at(i);
         const bool high = !FitsLatin1(text);
         const int charSize = high ? 2 : 1;
-        // A string's count and flags never split from its first character.
-        const int needed = 3 + (text.isEmpty() ? 0 : charSize);
+        // A string's count and flags never split from its first character
+        // (both halves of it when it is a surrogate pair).
+        const int needed = 3 + (text.isEmpty() ? 0 : (high && StartsPair(text, 0) ? 4 : charSize));
         if (current.size() + needed > MaxRecordData)
             flush();
         if (i % perBucket == 0)
@@ -256,13 +273,17 @@ void WriteSharedStrings(QByteArray& out, const QStringList& texts, quint32 refer
         int done = 0;
         while (done < chars.size()) {
             const int room = (MaxRecordData - current.size()) / charSize * charSize;
-            if (room == 0) {
+            int n = std::min(room, chars.size() - done);
+            // Readers decode each record's part of a string on its own, so a
+            // surrogate pair never straddles two records.
+            if (high && n > 0 && done + n < chars.size() && StartsPair(text, (done + n) / 2 - 1))
+                n -= 2;
+            if (n == 0) {
                 flush();
                 // A string that goes on in a CONTINUE record restates its width there.
                 current.append(char(high ? 1 : 0));
                 continue;
             }
-            const int n = std::min(room, chars.size() - done);
             current.append(chars.constData() + done, n);
             done += n;
         }

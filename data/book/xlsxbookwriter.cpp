@@ -5,11 +5,16 @@
 #include "data/book/format.h"
 #include "data/book/sheet.h"
 
+#include "data/book/zippartrewriter.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <charconv>
+#include <map>
 #include <vector>
 
 namespace Spreadsheet {
@@ -68,7 +73,9 @@ bool IsHexDigit(QChar c)
 // UTF-16 unit, so such a sequence in the text gets its underscore escaped, and
 // the units XML cannot carry (lone surrogates, U+FFFE, U+FFFF) are written in
 // that form; the library escapes control characters the same way itself.
-QByteArray CellText(const QString& text)
+} // namespace
+
+QByteArray XlsxBookWriter::StoredText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -96,6 +103,15 @@ QByteArray CellText(const QString& text)
     return out.toUtf8();
 }
 
+int XlsxBookWriter::StoredLength(const QString& text)
+{
+    const QByteArray stored = StoredText(text);
+    // UTF-8 continuation bytes are 10xxxxxx; every other byte starts a character.
+    return int(std::count_if(stored.begin(), stored.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; }));
+}
+
+namespace {
+
 QString Failure(const char* what, lxw_error rc)
 {
     return QStringLiteral("The Excel workbook could not be written (%1: %2).")
@@ -117,7 +133,7 @@ bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
     std::vector<QByteArray> texts;
     texts.reserve(size_t(book.Texts().size()));
     for (const QString& text : book.Texts())
-        texts.push_back(CellText(text));
+        texts.push_back(XlsxBookWriter::StoredText(text));
 
     for (int s = 0; s < book.SheetCount(); ++s) {
         const Sheet& sheet = *book.SheetAt(s);
@@ -177,6 +193,127 @@ bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
     return true;
 }
 
+// libxlsxwriter 1.1 writes numbers with 16 significant digits ("%.16G"), so
+// about half of all doubles read back one unit in the last place away and the
+// largest ones as infinity; it has no option for more. A value needs the 17th
+// digit exactly when its shortest exact form is longer than 16 digits (the
+// correctly rounded 16-digit form is then no longer the same double).
+bool NeedsSeventeenDigits(double value)
+{
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const char* end = std::find(static_cast<const char*>(text), static_cast<const char*>(r.ptr), 'e');
+    const auto digits = std::count_if(static_cast<const char*>(text), end, [](char c) { return c >= '0' && c <= '9'; });
+    return digits > 16;
+}
+
+// The shortest text that reads back as exactly this double.
+QByteArray ExactNumberText(double value)
+{
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return QByteArray(text, int(r.ptr - text));
+}
+
+// "A1" style reference to (row << 16) | column; false when it is none.
+bool ParseReference(const char* begin, const char* end, quint64* key)
+{
+    quint64 col = 0, row = 0;
+    const char* p = begin;
+    for (; p < end && *p >= 'A' && *p <= 'Z'; ++p)
+        col = col * 26 + quint64(*p - 'A' + 1);
+    if (p == begin || col > 16384)
+        return false;
+    const char* digits = p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        row = row * 10 + quint64(*p - '0');
+    if (p != end || p == digits || row == 0 || row > 1048576)
+        return false;
+    *key = ((row - 1) << 16) | (col - 1);
+    return true;
+}
+
+// The worksheet part with the given cells' values replaced by their exact
+// text. Number cells are the <c> elements without a type attribute; their value
+// is the <v> right after the start tag. Returns how many were replaced.
+int RewriteNumberCells(const QByteArray& xml, const std::map<quint64, double>& exact, QByteArray* out)
+{
+    static const QByteArray cellStart = QByteArrayLiteral("<c r=\"");
+    static const QByteArray valueStart = QByteArrayLiteral("<v>");
+    static const QByteArray valueEnd = QByteArrayLiteral("</v>");
+    out->clear();
+    out->reserve(xml.size() + int(exact.size()) * 2);
+    int replaced = 0;
+    int copied = 0;
+    int pos = 0;
+    while ((pos = xml.indexOf(cellStart, pos)) >= 0) {
+        const int refBegin = pos + cellStart.size();
+        const int refEnd = xml.indexOf('"', refBegin);
+        const int tagEnd = refEnd < 0 ? -1 : xml.indexOf('>', refEnd);
+        if (tagEnd < 0)
+            break;
+        pos = tagEnd + 1;
+        quint64 key;
+        const QByteArray attributes = QByteArray::fromRawData(xml.constData() + refEnd, tagEnd - refEnd);
+        if (attributes.contains(" t=\"") || !ParseReference(xml.constData() + refBegin, xml.constData() + refEnd, &key))
+            continue;
+        const auto it = exact.find(key);
+        if (it == exact.end() || xml.mid(pos, valueStart.size()) != valueStart)
+            continue;
+        const int begin = pos + valueStart.size();
+        const int end = xml.indexOf(valueEnd, begin);
+        if (end < 0)
+            break;
+        out->append(xml.constData() + copied, begin - copied);
+        out->append(ExactNumberText(it->second));
+        copied = end;
+        pos = end;
+        ++replaced;
+    }
+    out->append(xml.constData() + copied, xml.size() - copied);
+    return replaced;
+}
+
+// The cells of each sheet whose number the library's form would not give back.
+std::map<int, std::map<quint64, double>> CellsNeedingExactNumbers(const Book& book)
+{
+    std::map<int, std::map<quint64, double>> result;
+    for (int s = 0; s < book.SheetCount(); ++s) {
+        for (const auto& entry : book.SheetAt(s)->Cells()) {
+            if (!entry.second.isText && NeedsSeventeenDigits(entry.second.number))
+                result[s][entry.first] = entry.second.number;
+        }
+    }
+    return result;
+}
+
+// Rewrites the worksheets that hold such cells; every other part stays as the
+// library wrote it.
+bool WriteExactNumbers(QByteArray* package, const std::map<int, std::map<quint64, double>>& cells, QString* error)
+{
+    std::map<QString, ZipPartRewriter::Edit> edits;
+    for (const auto& sheet : cells) {
+        const std::map<quint64, double>& exact = sheet.second;
+        // The library names its worksheet parts by position, from 1.
+        const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet.first + 1);
+        edits[part] = [&exact, part](QByteArray* xml, QString* why) {
+            QByteArray rewritten;
+            const int replaced = RewriteNumberCells(*xml, exact, &rewritten);
+            if (replaced != int(exact.size())) {
+                *why = QStringLiteral("The Excel workbook could not be written: %1 of %2 numbers in %3 could "
+                                      "not be stored exactly.")
+                           .arg(int(exact.size()) - replaced)
+                           .arg(exact.size())
+                           .arg(part);
+                return false;
+            }
+            *xml = rewritten;
+            return true;
+        };
+    }
+    return ZipPartRewriter::Rewrite(package, edits, error);
+}
+
 } // namespace
 
 bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
@@ -212,7 +349,8 @@ bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
         return false;
     }
     *bytes = file.readAll();
-    return true;
+    const std::map<int, std::map<quint64, double>> exact = CellsNeedingExactNumbers(book);
+    return exact.empty() || WriteExactNumbers(bytes, exact, error);
 }
 
 } // namespace Spreadsheet

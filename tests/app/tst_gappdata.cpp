@@ -1,14 +1,16 @@
 #include "app/gappdata.h"
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "store/objectstore.h"
 
 #include "soapDataService2SoapService.h"
+
+#include "qmxsoapthread.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,6 @@
 
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -55,40 +56,7 @@ public:
     QByteArray content;
 };
 
-// Serves one request in a thread of its own.
-class ServiceThread
-{
-public:
-    ServiceThread() : m_port(qmxtest::FreePort())
-    {
-        service.accept_timeout = 5;
-        m_bound = soap_valid_socket(service.bind("127.0.0.1", m_port, 4));
-        if (m_bound)
-            m_thread = std::thread([this] {
-                if (soap_valid_socket(service.accept())) {
-                    service.serve();
-                    service.destroy();
-                }
-            });
-    }
-    ~ServiceThread()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool Bound() const { return m_bound; }
-    QByteArray Endpoint() const
-    {
-        return "http://127.0.0.1:" + QByteArray::number(m_port) + "/quillservices/dataservice2.asmx";
-    }
-
-    DatabaseService service;
-
-private:
-    quint16 m_port;
-    bool m_bound = false;
-    std::thread m_thread;
-};
+using ServiceThread = qmxtest::ServedSoapService<DatabaseService>;
 
 // A render window that is never shown: only its size and the renderer's
 // camera matter for the coordinate conversions.
@@ -417,7 +385,7 @@ void TestGAppData::databaseList()
     ServiceThread thread;
     QVERIFY(thread.Bound());
     const QByteArray endpoint = thread.Endpoint();
-    DataService2SoapProxy client(endpoint.constData());
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;
@@ -449,8 +417,8 @@ void TestGAppData::databaseList()
 
 void TestGAppData::databaseListOfDeadService()
 {
-    const QByteArray endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort()) + "/x.asmx";
-    DataService2SoapProxy client(endpoint.constData());
+    const QByteArray endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort()) + "/x.asmx";
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;

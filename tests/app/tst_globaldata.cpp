@@ -1,10 +1,14 @@
 #include "../store/globalrecordfixture.h"
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "data/xutility.h"
 #include "qmxtest.h"
 #include "store/objectstore.h"
 
 #include <QDataStream>
+#include <QThread>
+
+#include <vector>
 
 #include <vtkCamera.h>
 #include <vtkNew.h>
@@ -41,7 +45,9 @@ class TestGlobalData : public QObject
 private slots:
     void readsRecordsOfEveryVersion_data();
     void readsRecordsOfEveryVersion();
+    void oldCameraPointsFromManyThreads();
     void writerMatchesTheRecordLayout();
+    void frozenRecord();
     void databaseOfOldProjects_data();
     void databaseOfOldProjects();
     void unknownDatabaseStopsReading();
@@ -163,10 +169,57 @@ void TestGlobalData::readsRecordsOfEveryVersion()
     }
 }
 
-void TestGlobalData::writerMatchesTheRecordLayout()
+// The conversion of old camera points, shared by every thread: each thread
+// gets exactly what one thread alone gets, and that agrees with GEOTRANS
+// (UTM zone 11 north on "NAS-C" to map coordinates on "WGE").
+void TestGlobalData::oldCameraPointsFromManyThreads()
 {
-    fixture::GlobalRecord record;
-    GAppData app;
+    struct Point
+    {
+        double x, y;
+    };
+    std::vector<Point> stored;
+    for (int i = 0; i < 40; ++i)
+        stored.push_back({200000.0 + 15000.0 * i, 600000.0 + 17000.0 * (i % 13) - 3000000.0});
+    std::vector<Point> expected;
+    for (const Point& p : stored) {
+        Point c = p;
+        QVERIFY(GAppData::OldCameraPointToMap(c.x, c.y));
+        double x = 0, y = 0;
+        QCOMPARE(XUtility::UTMToMap(p.x, p.y + 3000000.0, 11, 'N', QStringLiteral("NAS-C"), x, y,
+                                    QStringLiteral("WGE")),
+                 0u);
+        QVERIFY2(std::hypot(c.x - x, c.y - y) < 1.0,
+                 qPrintable(QStringLiteral("%1 %2 vs GEOTRANS %3 %4").arg(c.x, 0, 'f', 3).arg(c.y, 0, 'f', 3)
+                                .arg(x, 0, 'f', 3).arg(y, 0, 'f', 3)));
+        expected.push_back(c);
+    }
+    constexpr int threads = 8, rounds = 200;
+    std::vector<int> mismatches(threads, 0);
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back(QThread::create([&, t] {
+            for (int round = 0; round < rounds; ++round) {
+                for (size_t i = 0; i < stored.size(); ++i) {
+                    Point c = stored[(i + size_t(t)) % stored.size()];
+                    const Point& e = expected[(i + size_t(t)) % stored.size()];
+                    if (!GAppData::OldCameraPointToMap(c.x, c.y) || c.x != e.x || c.y != e.y)
+                        ++mismatches[size_t(t)];
+                }
+            }
+        }));
+        workers.back()->start();
+    }
+    for (auto& worker : workers)
+        QVERIFY(worker->wait(120000));
+    for (int t = 0; t < threads; ++t)
+        QCOMPARE(mismatches[size_t(t)], 0);
+}
+
+namespace {
+// The application state the record describes (all but camera and reports).
+void FillFromRecord(GAppData& app, const fixture::GlobalRecord& record)
+{
     app.documentFileName = record.fileName;
     app.documentPath = record.path;
     app.userData->userID = record.userID;
@@ -191,13 +244,6 @@ void TestGlobalData::writerMatchesTheRecordLayout()
     }
     app.stationLoadID = record.stationLoadID;
     app.spareInt = record.spareInt;
-    vtkNew<vtkCamera> camera;
-    camera->SetPosition(record.camera[0], record.camera[1], record.camera[2]);
-    camera->SetFocalPoint(record.camera[3], record.camera[4], record.camera[5]);
-    camera->SetViewUp(record.camera[6], record.camera[7], record.camera[8]);
-    camera->SetViewAngle(record.camera[9]);
-    camera->SetParallelScale(record.camera[13]);
-    app.camera = camera;
     app.findLocationKind = record.findKind;
     app.nonDetectOption = record.nonDetect;
     app.wqStandardID = record.wqStandard;
@@ -212,6 +258,21 @@ void TestGlobalData::writerMatchesTheRecordLayout()
     app.radius = record.radius;
     for (int i = 0; i < 3; ++i)
         app.spareTexts[i] = record.spareTexts[i];
+}
+} // namespace
+
+void TestGlobalData::writerMatchesTheRecordLayout()
+{
+    fixture::GlobalRecord record;
+    GAppData app;
+    FillFromRecord(app, record);
+    vtkNew<vtkCamera> camera;
+    camera->SetPosition(record.camera[0], record.camera[1], record.camera[2]);
+    camera->SetFocalPoint(record.camera[3], record.camera[4], record.camera[5]);
+    camera->SetViewUp(record.camera[6], record.camera[7], record.camera[8]);
+    camera->SetViewAngle(record.camera[9]);
+    camera->SetParallelScale(record.camera[13]);
+    app.camera = camera;
     ReportSetting setting;
     setting.format = QStringLiteral("XLSX");
     setting.text1 = setting.text2 = QString();
@@ -268,6 +329,125 @@ void TestGlobalData::writerMatchesTheRecordLayout()
         QCOMPARE(reader.folderChecked[i], record.checked(i));
     }
     QCOMPARE(readCamera->GetParallelScale(), 7500.0);
+}
+
+void TestGlobalData::frozenRecord()
+{
+    // A record of version 1.25 in stream version 12, written once by the
+    // writer and checked field by field against the record layout
+    // (big-endian; texts as a byte count and UTF-16; floats as doubles; a
+    // date as its Julian day; a date-time as Julian day, milliseconds and
+    // 0xff for local time; the checked run with positions 5 and 6 swapped).
+    // Reader and writer are both held to these bytes, so neither can drift
+    // along with the fixture's own encoder.
+    static const char frozen[] =
+    "0000001800730074006f007200650064002e007100750069006c006c"  // file name = "stored.quill"
+    "0000002e002f0065006c0073006500770068006500720065002f00730074006f"  // path = "/elsewhere/stored.quill"
+    "007200650064002e007100750069006c006c"
+    "00000000"  // (empty) = ""
+    "000000080031002e00320035"  // version = "1.25"
+    "00000011"  // user id = 17
+    "000000120041006e006e0020004f0074006800650072"  // full name = "Ann Other"
+    "00000021"  // project id = 33
+    "00000004"  // database id = 4
+    "3ff80000000000004004000000000000400c000000000000"  // actor factor (float as double) x3: 1.5 2.5 3.5
+    "00000003"  // image format = 3
+    "0025780c00a88888ff"  // spare date-time 1 = 2011-01-02 03:04:05 local
+    "0025799900e06550ff"  // spare date-time 2 = 2012-02-03 04:05:06 local
+    "0025780c00a88888ff0025780c00a88888ff"  // spare date-time 1 again x2: 2011-01-02 03:04:05 local 2011-01-02 03:04:05 local
+    "00000008"  // time period id = 8
+    "00000002"  // time step = 2
+    "000000fa"  // animation delay = 250
+    "00257dfb"  // period start = 2015-03-01
+    "00257fa5"  // period end = 2016-04-30
+    "00000002"  // show period = 2
+    "0000001f"  // date caption size = 31
+    "010001000100010001000100010001000100010001000100010001"  // expanded flag x27: 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1
+    "010000010001000000010000010000010000010000010000010000"  // checked flag x27: 1 0 0 1 0 1 0 0 0 1 0 0 1 0 0 1 0 0 1 0 0 1 0 0 1 0 0
+    "00000006"  // station load id = 6
+    "0000007b"  // spare int = 123
+    "0000000000000000"  // camera position x = 0.0
+    "0000000000000000"  // camera position y = 0.0
+    "408f400000000000"  // camera position z = 1000.0
+    "0000000000000000"  // camera focal x = 0.0
+    "0000000000000000"  // camera focal y = 0.0
+    "0000000000000000"  // camera focal z = 0.0
+    "0000000000000000"  // camera view up x = 0.0
+    "3ff0000000000000"  // camera view up y = 1.0
+    "0000000000000000"  // camera view up z = 0.0
+    "403e000000000000"  // camera view angle = 30.0
+    "8000000000000000"  // camera normal x = -0.0
+    "8000000000000000"  // camera normal y = -0.0
+    "3ff0000000000000"  // camera normal z = 1.0
+    "406f400000000000"  // camera parallel scale = 250.0
+    "00000000000000000000000000000000"  // (empty) x4: "" "" "" ""
+    "00000001"  // find location kind = 1
+    "00000002"  // non-detect option = 2
+    "00000009"  // water quality standard = 9
+    "00000000"  // (zero) = 0
+    "4027000000000000"  // find x = 11.5
+    "4036800000000000"  // find y = 22.5
+    "00000000000000000000000000000000"  // (zero) x2: 0.0 0.0
+    "00000004000000050000000600000007"  // find location choice x4: 4 5 6 7
+    "00000041"  // zoom project value = 65
+    "00000001"  // ruler unit 1 = 1
+    "00000002"  // ruler unit 2 = 2
+    "00000000"  // radius unit = 0
+    "4011000000000000"  // radius = 4.25
+    "000000040073003100000004007300320000000400730033"  // spare text x3: "s1" "s2" "s3"
+    "00000000"; // report settings (count) = 0
+    fixture::GlobalRecord record;
+    GAppData app;
+    FillFromRecord(app, record);
+    vtkNew<vtkCamera> camera;
+    camera->SetPosition(0, 0, 1000);
+    camera->SetFocalPoint(0, 0, 0);
+    camera->SetViewUp(0, 1, 0);
+    camera->SetViewAngle(30);
+    camera->SetParallelScale(250);
+    app.camera = camera;
+    QByteArray written;
+    QDataStream out(&written, QIODevice::WriteOnly);
+    out.setVersion(12);
+    app.WriteGlobalData(out);
+    QCOMPARE(written.toHex(), QByteArray(frozen));
+
+    GAppData reader;
+    FakeService service;
+    service.answers[NameQuery(4)] = QStringLiteral("QMX_Basin");
+    service.Install(reader);
+    vtkNew<vtkCamera> readCamera;
+    reader.camera = readCamera;
+    const QByteArray bytes = QByteArray::fromHex(frozen);
+    QDataStream in(bytes);
+    in.setVersion(12);
+    reader.ReadGlobalData(in);
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(in.atEnd());
+    QVERIFY(reader.documentAccessGranted);
+    QCOMPARE(reader.globalDataVersion, QStringLiteral("1.25"));
+    QCOMPARE(reader.documentPath, QStringLiteral("/elsewhere/stored.quill"));
+    QCOMPARE(reader.userData->projectID, 33);
+    QCOMPARE(reader.actorFactors[2], 3.5f);
+    QCOMPARE(reader.spareDateTimes[1], QDateTime(QDate(2012, 2, 3), QTime(4, 5, 6)));
+    QCOMPARE(reader.periodEnd, QDate(2016, 4, 30));
+    QCOMPARE(reader.dateCaptionSize, 31u);
+    for (int i = 0; i < GAppData::FolderSlotCount; ++i) {
+        QCOMPARE(reader.folderExpanded[i], i % 2 == 0);
+        QCOMPARE(reader.folderChecked[i], i % 3 == 0);
+    }
+    QCOMPARE(reader.spareInt, 123);
+    double position[3];
+    readCamera->GetPosition(position);
+    QCOMPARE(position[2], 1000.0);
+    QCOMPARE(readCamera->GetParallelScale(), 250.0);
+    QCOMPARE(reader.wqStandardID, 9);
+    QCOMPARE(reader.findLocationY, 22.5);
+    QCOMPARE(reader.findLocationChoices[3], 7);
+    QCOMPARE(reader.zoomProjectValue, 65);
+    QCOMPARE(reader.radius, 4.25);
+    QCOMPARE(reader.spareTexts[2], QStringLiteral("s3"));
+    QVERIFY(reader.reportSettings.isEmpty());
 }
 
 void TestGlobalData::databaseOfOldProjects_data()

@@ -16,10 +16,10 @@ void TestMainform::showsTitledWindowAndCloses()
     window->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Mainform> guard(window);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 60000)); // returns once shown
     QCOMPARE(window->windowTitle(), QStringLiteral("Quillmere Explorer"));
     QVERIFY(window->close());
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 60000);
 }
 
 QMX_TEST_MAIN(TestMainform)

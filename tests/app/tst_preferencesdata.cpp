@@ -2,10 +2,10 @@
 #include "app/gappdata.h"
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <sqlite3.h>
 
@@ -243,7 +243,7 @@ void TestPreferencesData::throughTheDataService()
     FakeDataService service;
     QVERIFY(service.Bound());
     const QByteArray endpoint = service.Endpoint();
-    DataService2SoapProxy client(endpoint.constData());
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;
@@ -280,18 +280,11 @@ void TestPreferencesData::throughTheDataService()
 
 void TestPreferencesData::againstTheLocalDataService()
 {
-    const QString program = qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
-    if (!QFileInfo(program).isExecutable())
-        QSKIP("the local data service (quillmere-dataservice) is not built in this tree");
-    QTemporaryDir dir;
-    qmxtest::ServerProcess server(program, {QStringLiteral("--db"), dir.path() + QStringLiteral("/service.db"),
-                                            QStringLiteral("--init-demo"), QStringLiteral("--listen"),
-                                            QStringLiteral("127.0.0.1:{port}")});
-    server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(server.Start(60000), qPrintable(server.Output()));
-    const QByteArray endpoint =
-        "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";
-    DataService2SoapProxy client(endpoint.constData());
+    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service (quillmere-dataservice) is not built in this tree");
+    qmxtest::DataService server;
+    QVERIFY2(server.Start(), qPrintable(server.Output()));
+    const QByteArray endpoint = server.Endpoint();
+    DataServiceClient client(endpoint);
     const auto previous = XServiceContext::SetProvider([&client] {
         XServiceContext context = XServiceContext::Defaults();
         context.client = &client;

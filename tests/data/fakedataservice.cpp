@@ -2,14 +2,14 @@
 
 #include "data/xscramblecodec.h"
 #include "data/xsettings.h"
-#include "qmxtest.h"
-
 #include "soapDataService2SoapService.h"
+
+#include "qmxsoapthread.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 QString PassPhrase()
@@ -33,25 +33,19 @@ QByteArray Text(const char* text)
 class FakeDataService::Impl : public DataService2SoapService
 {
 public:
-    Impl() : DataService2SoapService(SOAP_C_UTFSTRING), port(qmxtest::FreePort())
-    {
-        accept_timeout = -50000; // 50 ms, so the thread sees the stop flag
-        bound = soap_valid_socket(bind("127.0.0.1", port, 16));
-        if (bound)
-            thread = std::thread([this] {
-                while (!stop) {
-                    if (!soap_valid_socket(accept()))
-                        continue;
-                    serve();
-                    destroy();
-                }
-            });
-    }
+    Impl() : DataService2SoapService(SOAP_C_UTFSTRING) {}
     ~Impl() override
     {
-        stop = true;
-        if (thread.joinable())
-            thread.join();
+        Release(); // a held reply must not keep the thread from ending
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        releasedChanged.notify_all();
     }
 
     // Records the request and picks the act for it.
@@ -74,9 +68,11 @@ public:
         case Act::Drop:
             soap_closesock(this);
             return SOAP_STOP;
-        case Act::Slow:
-            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+        case Act::Slow: {
+            std::unique_lock<std::mutex> lock(mutex);
+            releasedChanged.wait_for(lock, std::chrono::milliseconds(slowMs.load()), [this] { return released; });
             return SOAP_OK;
+        }
         default:
             return SOAP_OK;
         }
@@ -177,19 +173,18 @@ public:
         return Finish(act);
     }
 
-    quint16 port;
-    bool bound = false;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-
     mutable std::mutex mutex;
+    std::condition_variable releasedChanged;
+    bool released = false;
     QList<Request> requests;
     QList<Act> acts;
     Act otherwise = Act::Answer;
     QStringList rows;
     std::atomic<int> rowsAffected{1};
-    std::atomic<int> slowMs{1000};
+    std::atomic<int> slowMs{60000};
     int executed = 0;
+    // Last, so it starts serving once the rest is in place and stops first.
+    qmxtest::SoapServiceThread<Impl> serving{*this};
 };
 
 FakeDataService::FakeDataService() : m(new Impl) {}
@@ -197,12 +192,12 @@ FakeDataService::~FakeDataService() = default;
 
 bool FakeDataService::Bound() const
 {
-    return m->bound;
+    return m->serving.Bound();
 }
 
 QByteArray FakeDataService::Endpoint() const
 {
-    return "http://127.0.0.1:" + QByteArray::number(m->port) + "/quillservices/dataservice2.asmx";
+    return m->serving.Endpoint();
 }
 
 void FakeDataService::Script(QList<Act> acts, Act otherwise)
@@ -228,6 +223,11 @@ void FakeDataService::SetSlowMs(int ms)
     m->slowMs = ms;
 }
 
+void FakeDataService::Release()
+{
+    m->Release();
+}
+
 QList<FakeDataService::Request> FakeDataService::Requests() const
 {
     std::lock_guard<std::mutex> lock(m->mutex);
@@ -242,6 +242,5 @@ int FakeDataService::Executed() const
 
 QByteArray DeadEndpoint()
 {
-    return "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort())
-           + "/quillservices/dataservice2.asmx";
+    return "http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort()) + "/quillservices/dataservice2.asmx";
 }

@@ -20,7 +20,7 @@ public:
         Fault,        // a SOAP fault, nothing done
         NotSuccessful,// a statement reply whose successful flag is false
         Drop,         // does the work, then closes without a reply
-        Slow          // does the work, answers after slowMs
+        Slow          // does the work, holds the reply until Release() (at most slowMs)
     };
 
     struct Request
@@ -48,6 +48,7 @@ public:
     void SetRows(const QStringList& rows);  // query and geocoding replies
     void SetRowsAffected(int rows);         // statement replies
     void SetSlowMs(int ms);
+    void Release(); // lets held replies go, and answers later slow ones at once
 
     QList<Request> Requests() const;
     // Requests whose work was done (every act but Fault and NotSuccessful).

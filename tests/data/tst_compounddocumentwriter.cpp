@@ -30,7 +30,7 @@ QJsonObject ReadStream(const QString& path, const QString& name)
     process.start(QStringLiteral("/usr/bin/python3"),
                   {qmxtest::TestDataDir() + QStringLiteral("/spreadsheet/readbook.py"), QStringLiteral("--stream"),
                    path, name});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
         qWarning().noquote() << "reader failed:" << process.readAllStandardError();
         return QJsonObject();
     }

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using Spreadsheet::AlignH;
@@ -167,13 +168,18 @@ private slots:
     void reportReadsBack();
     void manyAndLongTextsReadBack_data();
     void manyAndLongTextsReadBack();
+    void surrogatesReadBack_data();
+    void surrogatesReadBack();
     void cellLimits_data();
     void cellLimits();
-    void textTooLongBlocksSave();
+    void textLimits_data();
+    void textLimits();
     void sheetNames_data();
     void sheetNames();
     void mergeRanges_data();
     void mergeRanges();
+    void numbersReadBackExactly_data();
+    void numbersReadBackExactly();
     void nonFiniteNumbersAreRefused();
     void objectsOfAnotherBookAreRefused();
     void numberFormats();
@@ -347,6 +353,66 @@ void TestSpreadsheetBook::manyAndLongTextsReadBack()
     QCOMPARE(CellAt(sheet, 0, 1).value("v").toString(), texts.at(0));
 }
 
+void TestSpreadsheetBook::surrogatesReadBack_data()
+{
+    QTest::addColumn<BookType>("type");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("expected");
+    const QString emoji = QStringLiteral("😀");
+    const QChar high(0xD83D), low(0xDE00), replacement(QChar::ReplacementCharacter);
+    QString aThenEmoji = QStringLiteral("a");
+    for (int i = 0; i < 5000; ++i)
+        aThenEmoji += emoji;
+    QString emojiOnly;
+    for (int i = 0; i < 9000; ++i)
+        emojiOnly += emoji;
+    // The string table's first record has 8 bytes of counts; a text of 4104
+    // wide characters leaves room for the next one's header and one unit.
+    const QStringList atBoundary{QString(4104, QChar(0x6C34)), emoji + QStringLiteral("b")};
+    const QStringList lone{QStringLiteral("x") + high, low + QStringLiteral("y"),
+                           QStringLiteral("a") + high + QStringLiteral("b"), QString(low) + high,
+                           QString(500, high) + emoji};
+    const QStringList loneReplaced{QStringLiteral("x") + replacement, replacement + QStringLiteral("y"),
+                                   QStringLiteral("a") + replacement + QStringLiteral("b"),
+                                   QString(2, replacement), QString(500, replacement) + emoji};
+    for (BookType type : {BookType::Xls, BookType::Xlsx}) {
+        const char* name = type == BookType::Xls ? "xls" : "xlsx";
+        QTest::newRow(qPrintable(QStringLiteral("%1: a and 5000 emoji").arg(name)))
+            << type << QStringList{aThenEmoji} << QStringList{aThenEmoji};
+        QTest::newRow(qPrintable(QStringLiteral("%1: emoji over several records").arg(name)))
+            << type << QStringList{emojiOnly, QStringLiteral("c") + emojiOnly}
+            << QStringList{emojiOnly, QStringLiteral("c") + emojiOnly};
+        QTest::newRow(qPrintable(QStringLiteral("%1: emoji first at a record end").arg(name)))
+            << type << atBoundary << atBoundary;
+        // .xls has no way to store a lone surrogate; .xlsx escapes it.
+        QTest::newRow(qPrintable(QStringLiteral("%1: lone surrogates").arg(name)))
+            << type << lone << (type == BookType::Xls ? loneReplaced : lone);
+    }
+}
+
+// A pair split between two records, or a lone surrogate, makes xlrd refuse
+// the whole .xls file.
+void TestSpreadsheetBook::surrogatesReadBack()
+{
+    QFETCH(BookType, type);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("emoji" + Suffix(type));
+    {
+        BookHolder book(type);
+        Sheet* sheet = book->AddSheet(QStringLiteral("Texts"));
+        QVERIFY(sheet);
+        for (int i = 0; i < texts.size(); ++i)
+            QVERIFY(sheet->WriteStr(i, 0, texts.at(i)));
+        QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
+    }
+    const QJsonObject sheet = SheetNamed(ReadBook(path), "Texts");
+    QCOMPARE(sheet.value("cells").toArray().size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(CellAt(sheet, i, 0).value("v").toString(), expected.at(i));
+}
+
 void TestSpreadsheetBook::cellLimits_data()
 {
     QTest::addColumn<BookType>("type");
@@ -393,16 +459,56 @@ void TestSpreadsheetBook::cellLimits()
     QCOMPARE(CellAt(read, 0, 0).value("v").toString(), QStringLiteral("kept"));
 }
 
-void TestSpreadsheetBook::textTooLongBlocksSave()
+void TestSpreadsheetBook::textLimits_data()
 {
+    QTest::addColumn<BookType>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    const QString lookAlikes = QStringLiteral("_x0041_").repeated(4000);
+    QString pairs;
+    for (int i = 0; i < 16383; ++i)
+        pairs += QStringLiteral("😀");
+    for (BookType type : {BookType::Xls, BookType::Xlsx}) {
+        const char* name = type == BookType::Xls ? "xls" : "xlsx";
+        QTest::newRow(qPrintable(QStringLiteral("%1: 32767 characters").arg(name)))
+            << type << QString(32767, QLatin1Char('a')) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1: 32768 characters").arg(name)))
+            << type << QString(32768, QLatin1Char('a')) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1: 16383 emoji").arg(name))) << type << pairs << true;
+    }
+    // 28,000 characters whose .xlsx escapes take 52,000; .xls stores them as they are.
+    QTest::newRow("xls: escape look-alikes") << BookType::Xls << lookAlikes << true;
+    QTest::newRow("xlsx: escape look-alikes") << BookType::Xlsx << lookAlikes << false;
+    // A lone surrogate is stored as a 7-character escape in .xlsx.
+    QTest::newRow("xlsx: 4681 lone surrogates") << BookType::Xlsx << QString(4681, QChar(0xDC00)) << true;
+    QTest::newRow("xlsx: 4682 lone surrogates") << BookType::Xlsx << QString(4682, QChar(0xDC00)) << false;
+    QTest::newRow("xls: 5000 lone surrogates") << BookType::Xls << QString(5000, QChar(0xDC00)) << true;
+}
+
+// A text the file cannot hold is refused when it is written, and so is the
+// save; a text within the limit, as the file stores it, saves and reads back.
+void TestSpreadsheetBook::textLimits()
+{
+    QFETCH(BookType, type);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
     QTemporaryDir dir;
-    BookHolder book(BookType::Xls);
+    const QString path = dir.filePath("long" + Suffix(type));
+    BookHolder book(type);
     Sheet* sheet = book->AddSheet(QStringLiteral("Data"));
     QVERIFY(sheet);
-    QVERIFY(!sheet->WriteStr(0, 0, QString(32768, QLatin1Char('a'))));
-    QVERIFY(book->ErrorMessage().contains(QStringLiteral("32767")));
-    QVERIFY(!book->Save(dir.filePath("long.xls")));
-    QVERIFY(!QFile::exists(dir.filePath("long.xls")));
+    QCOMPARE(sheet->WriteStr(0, 0, text), accepted);
+    if (!accepted) {
+        QVERIFY2(book->ErrorMessage().contains(QStringLiteral("32767")), qPrintable(book->ErrorMessage()));
+        QVERIFY(!book->Save(path));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
+    QString expected = text;
+    if (type == BookType::Xls)
+        expected.replace(QChar(0xDC00), QChar(QChar::ReplacementCharacter));
+    QCOMPARE(CellAt(SheetNamed(ReadBook(path), "Data"), 0, 0).value("v").toString(), expected);
 }
 
 void TestSpreadsheetBook::sheetNames_data()
@@ -482,6 +588,76 @@ void TestSpreadsheetBook::mergeRanges()
     QCOMPARE(Merges(read), (QList<QList<int>>{{0, 0, 0, 26}, {1, 2, 27, 27}}));
     QCOMPARE(CellAt(read, 0, 0).value("v").toString(), QStringLiteral("Concentration of Major Ions"));
     QCOMPARE(CellAt(read, 1, 27).value("v").toDouble(), 5.5);
+}
+
+void TestSpreadsheetBook::numbersReadBackExactly_data() { reportReadsBack_data(); }
+
+// Every finite double comes back bit for bit: the extremes, values that need
+// all 17 significant digits, and a few thousand arbitrary ones (fixed seed).
+void TestSpreadsheetBook::numbersReadBackExactly()
+{
+    QFETCH(BookType, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("numbers" + Suffix(type));
+    QList<double> values{std::numeric_limits<double>::max(),
+                         -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::denorm_min(),
+                         -std::numeric_limits<double>::denorm_min(),
+                         0.1 + 0.2,
+                         1.0 / 3.0,
+                         2.0 / 3.0,
+                         3.141592653589793,
+                         9007199254740993.0,
+                         123456789012345678.0,
+                         1e22,
+                         -0.0,
+                         0.0,
+                         5.0,
+                         -12.375,
+                         1e-300};
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 3000; ++i) {
+        // Arbitrary bit patterns (xorshift), the non-finite ones skipped.
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v))
+            values << v;
+        // And ordinary magnitudes, as measurements have.
+        values << double(state % 100000000) / 997.0;
+    }
+    {
+        BookHolder book(type);
+        Sheet* first = book->AddSheet(QStringLiteral("Numbers"));
+        Sheet* second = book->AddSheet(QStringLiteral("More"));
+        QVERIFY(first && second);
+        QVERIFY(first->WriteStr(0, 0, QStringLiteral("value")));
+        for (int i = 0; i < values.size(); ++i)
+            QVERIFY(first->WriteNum(i + 1, i % 3, values.at(i)));
+        QVERIFY(second->WriteNum(0, 0, 0.1 + 0.2));
+        QVERIFY(second->WriteNum(0, 1, 42.0));
+        QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
+    }
+    const QJsonObject read = ReadBook(path);
+    const QJsonObject sheet = SheetNamed(read, "Numbers");
+    QCOMPARE(sheet.value("cells").toArray().size(), values.size() + 1);
+    QCOMPARE(CellAt(sheet, 0, 0).value("v").toString(), QStringLiteral("value"));
+    int wrong = 0;
+    QString first;
+    for (int i = 0; i < values.size(); ++i) {
+        const double v = CellAt(sheet, i + 1, i % 3).value("v").toDouble(std::nan(""));
+        if (std::memcmp(&v, &values.at(i), sizeof v) != 0 && !(v == 0 && values.at(i) == 0)) {
+            if (wrong++ == 0)
+                first = QStringLiteral("%1 read back as %2").arg(values.at(i), 0, 'g', 17).arg(v, 0, 'g', 17);
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 values differ; %3").arg(wrong).arg(values.size()).arg(first)));
+    const QJsonObject more = SheetNamed(read, "More");
+    QVERIFY(CellAt(more, 0, 0).value("v").toDouble() == 0.1 + 0.2);
+    QVERIFY(CellAt(more, 0, 1).value("v").toDouble() == 42.0);
 }
 
 void TestSpreadsheetBook::nonFiniteNumbersAreRefused()
@@ -586,8 +762,7 @@ void TestSpreadsheetBook::failedSaveKeepsExistingFile()
 void TestSpreadsheetBook::libreOfficeReadsBothFormats()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed");
+    QMX_REQUIRE(!soffice.isEmpty(), "LibreOffice (libreoffice-calc-nogui) is not installed");
     QTemporaryDir dir;
     QStringList books;
     for (const BookType type : {BookType::Xls, BookType::Xlsx}) {
@@ -601,6 +776,8 @@ void TestSpreadsheetBook::libreOfficeReadsBothFormats()
         QVERIFY(sheet->WriteNum(1, 1, 2.25));
         QVERIFY(sheet->WriteNum(1, 2, XUtility::ToExcelSerialDate(15, 3, 2021) + 0.5, f.dateTime));
         QVERIFY(sheet->WriteNum(2, 0, XUtility::ToExcelSerialDate(31, 12, 1999), f.date));
+        // Needs all 17 digits, so the .xlsx worksheet is repacked with it.
+        QVERIFY(sheet->WriteNum(2, 1, std::numeric_limits<double>::max()));
         QVERIFY(book->Save(path));
         books << path;
     }
@@ -624,6 +801,7 @@ void TestSpreadsheetBook::libreOfficeReadsBothFormats()
         QCOMPARE(lines.at(0).trimmed(), QStringLiteral("Title,,"));
         QCOMPARE(lines.at(1).trimmed(), QStringLiteral("\"%1\",2.25,03/15/2021 12:00:00").arg(kUnicodeText));
         QVERIFY2(lines.at(2).startsWith(QStringLiteral("12/31/")), qPrintable(lines.at(2)));
+        QVERIFY2(lines.at(2).contains(QStringLiteral(",1.7976931348623157E+308")), qPrintable(lines.at(2)));
     }
 }
 

@@ -93,6 +93,9 @@ class TestXUtilityCompression : public QObject
 {
     Q_OBJECT
 private slots:
+    void damagedLengthHeaderAllocatesNothing();
+    void boundedUncompress_data();
+    void boundedUncompress();
     void inflatesGoodPayloads_data();
     void inflatesGoodPayloads();
     void refusesBadPayloads_data();
@@ -107,6 +110,56 @@ private slots:
     void deflaterNeedsRoom();
     void deflaterOutputReadByGzip();
 };
+
+namespace {
+// A stored value of 12 bytes: a length header claiming almost 2 GiB, then the
+// zlib stream of nothing.
+QByteArray DamagedTwelveBytes()
+{
+    return QByteArray("\x7f\xff\xff\x00", 4) + Compress(QByteArray(), 15);
+}
+} // namespace
+
+// First, while the process's peak size is still close to its size.
+void TestXUtilityCompression::damagedLengthHeaderAllocatesNothing()
+{
+    const QByteArray value = DamagedTwelveBytes();
+    QCOMPARE(value.size(), 12);
+    QByteArray result = "stale";
+    const qint64 growth = qmxtest::PeakVirtualGrowth([&] { result = XUtility::BoundedUncompress(value); }, 1LL << 30);
+    QVERIFY2(growth >= 0, "the peak size cannot be measured here");
+    QVERIFY2(growth < (256LL << 20), qPrintable(QStringLiteral("peak grew by %1 MiB").arg(growth >> 20)));
+    QVERIFY(result.isEmpty());
+}
+
+void TestXUtilityCompression::boundedUncompress_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray records = Records(200000);
+    QTest::newRow("records") << qCompress(records) << records;
+    // Deflate's best ratio: a megabyte of zeros stays within the bound.
+    QTest::newRow("a megabyte of zeros") << qCompress(QByteArray(1 << 20, '\0')) << QByteArray(1 << 20, '\0');
+    QTest::newRow("empty payload") << QByteArray(4, '\0') << QByteArray();
+    QTest::newRow("damaged 12-byte value") << DamagedTwelveBytes() << QByteArray();
+    QTest::newRow("huge length, real stream")
+        << QByteArray("\x7f\xff\xff\xff", 4) + qCompress(QByteArray("abc")).mid(4) << QByteArray();
+    QTest::newRow("length beyond deflate's reach")
+        << QByteArray("\x00\x10\x00\x00", 4) + qCompress(QByteArray("abc")).mid(4) << QByteArray();
+    QTest::newRow("three bytes") << QByteArray("\x00\x00\x01", 3) << QByteArray();
+    QTest::newRow("cut stream") << qCompress(records).left(40) << QByteArray();
+    QTest::newRow("not compressed") << QByteArray("hello world") << QByteArray();
+}
+
+// qCompress's own form, as documents and the cache store it.
+void TestXUtilityCompression::boundedUncompress()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(XUtility::BoundedUncompress(stored), expected);
+    QCOMPARE(XUtility::BoundedUncompress(reinterpret_cast<const unsigned char*>(stored.constData()), stored.size()),
+             expected);
+}
 
 void TestXUtilityCompression::inflatesGoodPayloads_data()
 {
@@ -294,7 +347,7 @@ void TestXUtilityCompression::deflaterOutputReadByGzip()
     QVERIFY(gunzip.waitForStarted());
     gunzip.write(gz);
     gunzip.closeWriteChannel();
-    QVERIFY(gunzip.waitForFinished(10000));
+    QVERIFY(gunzip.waitForFinished(120000));
     QCOMPARE(gunzip.exitCode(), 0);
     QVERIFY(gunzip.readAllStandardOutput() == plain);
 }

@@ -528,7 +528,7 @@ void TestXUtilityCoordinates::missingTables()
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("missingTables")});
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("datum tables were not found")), qPrintable(output));

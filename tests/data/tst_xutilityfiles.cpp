@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 namespace {
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -18,8 +16,6 @@ QByteArray ReadFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-bool RunningAsRoot() { return ::geteuid() == 0; }
 } // namespace
 
 class TestXUtilityFiles : public QObject
@@ -69,8 +65,7 @@ void TestXUtilityFiles::makeDirectoryFailsUnderAFile()
 
 void TestXUtilityFiles::makeDirectoryReadOnlyParent()
 {
-    if (RunningAsRoot())
-        QSKIP("permission bits do not bind root");
+    QMX_RUN_UNPRIVILEGED(); // permission bits do not bind root
     QTemporaryDir tmp;
     const QString ro = tmp.path() + "/ro";
     QVERIFY(QDir().mkdir(ro));
@@ -122,8 +117,7 @@ void TestXUtilityFiles::emptyFolderMissing()
 
 void TestXUtilityFiles::emptyFolderReadOnly()
 {
-    if (RunningAsRoot())
-        QSKIP("permission bits do not bind root");
+    QMX_RUN_UNPRIVILEGED(); // permission bits do not bind root
     QTemporaryDir tmp;
     const QString ro = tmp.path() + "/ro";
     QVERIFY(QDir().mkdir(ro));
@@ -169,15 +163,14 @@ void TestXUtilityFiles::copyFileFailures()
 
 void TestXUtilityFiles::isWritable()
 {
+    QMX_RUN_UNPRIVILEGED(); // permission bits do not bind root
     QTemporaryDir tmp;
     QVERIFY(!XUtility::IsWritable(tmp.path() + "/missing"));
     QVERIFY(WriteFile(tmp.path() + "/file", "x"));
     QVERIFY(XUtility::IsWritable(tmp.path() + "/file"));
     QVERIFY(XUtility::IsWritable(tmp.path()));
-    if (!RunningAsRoot()) {
-        QFile::setPermissions(tmp.path() + "/file", QFileDevice::ReadOwner);
-        QVERIFY(!XUtility::IsWritable(tmp.path() + "/file"));
-    }
+    QFile::setPermissions(tmp.path() + "/file", QFileDevice::ReadOwner);
+    QVERIFY(!XUtility::IsWritable(tmp.path() + "/file"));
 }
 
 QMX_TEST_MAIN_CORE(TestXUtilityFiles)

@@ -1,6 +1,9 @@
 #include "data/xutility.h"
 #include "qmxtest.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <cfloat>
 #include <cmath>
 
@@ -58,6 +61,51 @@ double GirardArea(const QList<ZPoint2D>& ring)
     return angles - (n - 2) * kPi;
 }
 
+// Runs one of GeographicLib's command-line tools (Debian package
+// geographiclib-tools), the independent reference here, on the given input
+// lines; each output line split into numbers. Empty when the tool is missing or
+// fails, which the callers treat as a failure, never as a skip.
+QList<QList<double>> RunGeographicLib(const QString& tool, const QStringList& arguments, const QStringList& lines)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        qWarning().noquote() << tool << "is missing: scripts/install-deps.sh installs geographiclib-tools";
+        return {};
+    }
+    QProcess process;
+    process.start(program, arguments);
+    process.write(lines.join(QLatin1Char('\n')).toLatin1() + '\n');
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning().noquote() << tool << "failed:" << process.readAllStandardError();
+        return {};
+    }
+    QList<QList<double>> rows;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QList<double> row;
+        for (const QByteArray& field : line.simplified().split(' '))
+            row << field.toDouble();
+        rows << row;
+    }
+    return rows;
+}
+
+// The same meridians written in other ways: shifted by whole turns, and 180 as -180.
+QList<double> Representations(double longitude)
+{
+    QList<double> out{longitude, longitude + 360, longitude - 360, longitude + 720};
+    if (longitude == 180 || longitude == -180)
+        out << -longitude;
+    return out;
+}
+
+double FoldedDifference(double a, double b, double turn)
+{
+    return std::remainder(a - b, turn);
+}
+
 ZPolygon2D Polygon(const QList<ZPoint2D>& vertices, const QList<qint32>& partStarts)
 {
     ZPolygon2D polygon;
@@ -75,6 +123,12 @@ private slots:
     void haversine();
     void vincenty_data();
     void vincenty();
+    void distanceAgainstGeodSolve_data();
+    void distanceAgainstGeodSolve();
+    void areaAgainstPlanimeter_data();
+    void areaAgainstPlanimeter();
+    void destinationAgainstGeodSolve_data();
+    void destinationAgainstGeodSolve();
     void sphericalPolygonArea_data();
     void sphericalPolygonArea();
     void destinationPoint_data();
@@ -165,6 +219,135 @@ void TestXUtilityGeodesy::vincenty()
         QCOMPARE(d, -1.0);
     else
         QVERIFY2(std::fabs(d - expected) <= 0.001, qPrintable(QString::number(d, 'f', 4)));
+}
+
+void TestXUtilityGeodesy::distanceAgainstGeodSolve_data()
+{
+    QTest::addColumn<double>("lat1");
+    QTest::addColumn<double>("lon1");
+    QTest::addColumn<double>("lat2");
+    QTest::addColumn<double>("lon2");
+    QTest::newRow("0 and 360 at different latitudes") << 10.0 << 20.0 << 0.0 << 360.0;
+    QTest::newRow("-180 and 180 on the antimeridian") << 0.0 << -180.0 << 10.0 << 180.0;
+    QTest::newRow("one meridian from the pole") << 80.0 << 0.0 << -10.0 << 360.0;
+    QTest::newRow("half a degree each side of the antimeridian") << 5.0 << 179.5 << -5.0 << 180.5;
+    QTest::newRow("Sydney - Los Angeles east of 180") << -33.8688 << 151.2093 << 34.0522 << 241.7563;
+    QTest::newRow("a few metres, a turn apart") << 45.0 << 10.0 << 45.0001 << 370.0001;
+    QTest::newRow("several turns") << 20.0 << 725.0 << -20.0 << -600.0;
+    QTest::newRow("across the pole") << 89.0 << -90.0 << 89.0 << 270.0 + 180.0;
+}
+
+// Every way of writing the two meridians gives one distance, and it is the
+// distance GeographicLib gives (Karney's geodesics on WGS 84; the spherical
+// distance on a sphere of 6378137 m for the haversine).
+void TestXUtilityGeodesy::distanceAgainstGeodSolve()
+{
+    QFETCH(double, lat1);
+    QFETCH(double, lon1);
+    QFETCH(double, lat2);
+    QFETCH(double, lon2);
+    const QString input = QStringLiteral("%1 %2 %3 %4").arg(lat1, 0, 'g', 17).arg(lon1, 0, 'g', 17).arg(lat2, 0, 'g', 17)
+                              .arg(lon2, 0, 'g', 17);
+    const QList<QList<double>> ellipsoid = RunGeographicLib("GeodSolve", {"-i", "-p", "6"}, {input});
+    const QList<QList<double>> sphere = RunGeographicLib("GeodSolve", {"-i", "-p", "6", "-e", "6378137", "0"}, {input});
+    QVERIFY2(ellipsoid.size() == 1 && ellipsoid.at(0).size() == 3, "GeodSolve gave no answer");
+    QVERIFY2(sphere.size() == 1 && sphere.at(0).size() == 3, "GeodSolve gave no answer");
+    const double geodesic = ellipsoid.at(0).at(2);
+    const double greatCircle = sphere.at(0).at(2);
+    for (double a : Representations(lon1)) {
+        for (double b : Representations(lon2)) {
+            const QByteArray where = QStringLiteral("%1 / %2").arg(a).arg(b).toLatin1();
+            const double vincenty = XUtility::VincentyDistance(lat1, a, lat2, b);
+            QVERIFY2(std::fabs(vincenty - geodesic) <= 0.001,
+                     (where + ": " + QByteArray::number(vincenty, 'f', 4) + " vs " + QByteArray::number(geodesic, 'f', 4))
+                         .constData());
+            QVERIFY2(std::fabs(XUtility::VincentyDistance(lat2, b, lat1, a) - vincenty) <= 1e-6, where.constData());
+            const double haversine = XUtility::HaversineDistance(lat1, a, lat2, b);
+            QVERIFY2(std::fabs(haversine - greatCircle) <= 0.001,
+                     (where + ": " + QByteArray::number(haversine, 'f', 4) + " vs " + QByteArray::number(greatCircle, 'f', 4))
+                         .constData());
+        }
+    }
+}
+
+void TestXUtilityGeodesy::areaAgainstPlanimeter_data()
+{
+    QTest::addColumn<QList<ZPoint2D>>("ring"); // degrees; x = longitude
+    QTest::newRow("cell across the antimeridian")
+        << QList<ZPoint2D>{P(179.5, 0), P(-179.5, 0), P(-179.5, 1), P(179.5, 1)};
+    QTest::newRow("cell across the antimeridian, clockwise")
+        << QList<ZPoint2D>{P(179.5, 1), P(-179.5, 1), P(-179.5, 0), P(179.5, 0)};
+    QTest::newRow("cell with an edge on 180/-180")
+        << QList<ZPoint2D>{P(179, 10), P(180, 10), P(-180, 12), P(179, 12)};
+    QTest::newRow("triangle given east of 180")
+        << QList<ZPoint2D>{P(170, -20), P(200, -25), P(185, -5)};
+    QTest::newRow("cell at Greenwich written as 359 to 361")
+        << QList<ZPoint2D>{P(359, 40), P(361, 40), P(361, 42), P(359, 42)};
+    QTest::newRow("ordinary cell") << QList<ZPoint2D>{P(-120, 35), P(-119, 35), P(-119, 36), P(-120, 36)};
+}
+
+// Great-circle edges on a sphere of 6378137 m: GeographicLib's Planimeter on
+// that sphere measures exactly what the function does. The ring is also tried
+// with each vertex moved by whole turns.
+void TestXUtilityGeodesy::areaAgainstPlanimeter()
+{
+    QFETCH(QList<ZPoint2D>, ring);
+    QStringList lines;
+    for (const ZPoint2D& p : ring)
+        lines << QStringLiteral("%1 %2").arg(p.y, 0, 'g', 17).arg(p.x, 0, 'g', 17);
+    const QList<QList<double>> result = RunGeographicLib("Planimeter", {"-p", "6", "-e", "6378137", "0"}, lines);
+    QVERIFY2(result.size() == 1 && result.at(0).size() == 3, "Planimeter gave no answer");
+    const double expected = std::fabs(result.at(0).at(2));
+    QVERIFY(expected > 0);
+    for (int shifted = -1; shifted < ring.size(); ++shifted) {
+        for (double turn : {360.0, -360.0}) {
+            QList<ZPoint2D> moved = ring;
+            if (shifted >= 0)
+                moved[shifted].x += turn;
+            const double area = XUtility::SphericalPolygonArea(Radians(moved));
+            QVERIFY2(std::fabs(area - expected) <= 1e-9 * expected,
+                     qPrintable(QStringLiteral("vertex %1 moved: %2 vs %3").arg(shifted).arg(area, 0, 'f', 1)
+                                    .arg(expected, 0, 'f', 1)));
+        }
+    }
+}
+
+void TestXUtilityGeodesy::destinationAgainstGeodSolve_data()
+{
+    QTest::addColumn<double>("lonDegrees");
+    QTest::addColumn<double>("latDegrees");
+    QTest::addColumn<double>("bearingDegrees");
+    QTest::addColumn<double>("distance"); // radians of arc
+    QTest::newRow("west across the antimeridian") << -179.0 << 10.0 << 270.0 << 0.05;
+    QTest::newRow("east across the antimeridian") << 179.0 << -10.0 << 80.0 << 0.05;
+    QTest::newRow("from 180") << 180.0 << 30.0 << 45.0 << 0.3;
+    QTest::newRow("from -180") << -180.0 << 30.0 << 225.0 << 0.3;
+    QTest::newRow("western start, short step") << -100.0 << 40.0 << 10.0 << 0.01;
+    QTest::newRow("long way round") << 20.0 << 0.0 << 90.0 << 3.0;
+}
+
+// The point reached, on a sphere of 6378137 m, against GeographicLib's direct
+// geodesic on that sphere; the start written in any turn gives the same point,
+// with its longitude in [-pi, pi).
+void TestXUtilityGeodesy::destinationAgainstGeodSolve()
+{
+    QFETCH(double, lonDegrees);
+    QFETCH(double, latDegrees);
+    QFETCH(double, bearingDegrees);
+    QFETCH(double, distance);
+    const QString input = QStringLiteral("%1 %2 %3 %4").arg(latDegrees, 0, 'g', 17).arg(lonDegrees, 0, 'g', 17)
+                              .arg(bearingDegrees, 0, 'g', 17).arg(distance * 6378137.0, 0, 'g', 17);
+    const QList<QList<double>> result = RunGeographicLib("GeodSolve", {"-p", "9", "-e", "6378137", "0"}, {input});
+    QVERIFY2(result.size() == 1 && result.at(0).size() == 3, "GeodSolve gave no answer");
+    const double expectedLat = result.at(0).at(0) * kRad, expectedLon = result.at(0).at(1) * kRad;
+    for (double lon : Representations(lonDegrees)) {
+        const ZPoint2D p = XUtility::DestinationPoint(P(lon * kRad, latDegrees * kRad), bearingDegrees * kRad, distance);
+        const QByteArray where = QStringLiteral("start %1: %2 %3").arg(lon).arg(p.x, 0, 'g', 17).arg(p.y, 0, 'g', 17)
+                                     .toLatin1();
+        QVERIFY2(p.x >= -kPi && p.x < kPi, where.constData());
+        QVERIFY2(std::fabs(FoldedDifference(p.x, expectedLon, 2 * kPi)) < 1e-10, where.constData());
+        QVERIFY2(std::fabs(p.y - expectedLat) < 1e-10, where.constData());
+    }
 }
 
 void TestXUtilityGeodesy::sphericalPolygonArea_data()

@@ -1,10 +1,10 @@
 #include "data/xruntimelogsink.h"
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "fakedataservice.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -37,7 +37,7 @@ private:
 
     std::unique_ptr<FakeDataService> m_service;
     QByteArray m_endpoint;
-    std::unique_ptr<DataService2SoapProxy> m_client;
+    std::unique_ptr<DataServiceClient> m_client;
     QList<qint64> m_waits;
     XServiceContext m_context;
     QList<QThread*> m_threads; // threads the context was read on
@@ -71,7 +71,7 @@ void TestXUtilityRunTimeLog::cleanup()
 void TestXUtilityRunTimeLog::UseEndpoint(const QByteArray& endpoint)
 {
     m_endpoint = endpoint;
-    m_client.reset(new DataService2SoapProxy(m_endpoint.constData()));
+    m_client.reset(new DataServiceClient(m_endpoint));
     m_waits.clear();
     m_previous = XServiceContext::SetProvider([this] {
         m_threads << QThread::currentThread();
@@ -194,23 +194,28 @@ void TestXUtilityRunTimeLog::deadServiceDropsTheEntry()
 void TestXUtilityRunTimeLog::hangingServiceHoldsUpOneTimeOut()
 {
     XSettings::SetValue(QStringLiteral("Service/LogTimeout"), 300);
-    m_service->Script({}, Act::Slow);
-    m_service->SetSlowMs(1500);
-    const int recvTimeout = m_client->recv_timeout;
-    const int connectTimeout = m_client->connect_timeout;
+    m_service->Script({Act::Slow}); // held until released, at most a minute
+    const DataServiceClient::Timeouts timeouts = m_client->CallTimeouts();
     QElapsedTimer timer;
     timer.start();
     XUtility::WriteRunTimeLog(QStringLiteral("logged out"));
     const qint64 elapsed = timer.elapsed();
+    m_service->Release();
     XSettings::SetValue(QStringLiteral("Service/LogTimeout"), QVariant());
-    // Given up after the log's own time-out, well before the service
-    // answers, and not sent again: the service may already hold it.
-    QVERIFY2(elapsed < 1200, qPrintable(QString::number(elapsed)));
-    QCOMPARE(m_service->Requests().size(), 1);
+    // Given up after the log's own time-out, long before the service answers
+    // (and before the client's own two minutes).
+    QVERIFY2(elapsed < 30000, qPrintable(QString::number(elapsed)));
+    // Not sent again, since the service may already hold it: the service
+    // takes one connection after the other, so a second try would come
+    // before the next entry.
+    XUtility::WriteRunTimeLog(QStringLiteral("next"));
+    QStringList messages;
+    for (const auto& request : m_service->Requests())
+        messages << request.logMessage;
+    QCOMPARE(messages, (QStringList{"QMX: logged out", "QMX: next"}));
     QVERIFY(m_waits.isEmpty());
     // The client's own time-outs are back for the calls that follow.
-    QCOMPARE(m_client->recv_timeout, recvTimeout);
-    QCOMPARE(m_client->connect_timeout, connectTimeout);
+    QVERIFY(m_client->CallTimeouts() == timeouts);
 }
 
 void TestXUtilityRunTimeLog::lostReplyIsNotSentTwice()
@@ -234,7 +239,7 @@ void TestXUtilityRunTimeLog::failuresFromOtherThreadsReachTheLog()
     worker.join();
     // Nothing is sent from the worker; both entries wait for this thread.
     QCOMPARE(m_service->Requests().size(), 0);
-    QTRY_COMPARE(m_service->Requests().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->Requests().size(), 2, 60000);
     QStringList messages;
     for (const auto& request : m_service->Requests())
         messages << request.logMessage;

@@ -1,9 +1,9 @@
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "fakedataservice.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <memory>
 
@@ -99,7 +99,7 @@ private:
 
     std::unique_ptr<FakeDataService> m_service;
     QByteArray m_endpoint;
-    std::unique_ptr<DataService2SoapProxy> m_client;
+    std::unique_ptr<DataServiceClient> m_client;
     QList<qint64> m_waits;
     XServiceContext::Provider m_previous;
 };
@@ -121,9 +121,9 @@ void TestXUtilityServiceSql::cleanup()
 void TestXUtilityServiceSql::UseEndpoint(const QByteArray& endpoint)
 {
     m_endpoint = endpoint;
-    m_client.reset(new DataService2SoapProxy(m_endpoint.constData()));
+    m_client.reset(new DataServiceClient(m_endpoint));
     m_waits.clear();
-    DataService2SoapProxy* client = m_client.get();
+    DataServiceClient* client = m_client.get();
     QList<qint64>* waits = &m_waits;
     m_previous = XServiceContext::SetProvider([client, waits] {
         XServiceContext context = XServiceContext::Defaults();

@@ -92,6 +92,7 @@ private slots:
     void readsOldBlocks();
     void writerMatchesTheRecordLayout_data();
     void writerMatchesTheRecordLayout();
+    void frozenBlock();
     void roundTripKeepsEveryStreamedMember();
     void refusesNewerOrCutBlocks_data();
     void refusesNewerOrCutBlocks();
@@ -189,13 +190,9 @@ void TestZObjectData::writerMatchesTheRecordLayout_data()
     QTest::newRow("Qt 3.3 layout") << 6;
 }
 
-void TestZObjectData::writerMatchesTheRecordLayout()
+// A data object holding the fields of b, as the writer takes them.
+static void Fill(ZObjectData& data, const BlockFields& b)
 {
-    QFETCH(int, streamVersion);
-    BlockFields b;
-    b.fillers = false;
-
-    ZObjectData data;
     data.guid = b.guid;
     data.opacity = b.opacity;
     data.displayType = b.displayType;
@@ -228,12 +225,119 @@ void TestZObjectData::writerMatchesTheRecordLayout()
     for (int i = 0; i < 14; ++i)
         *fields[i] = b.t[i];
     t.integer = b.tInt;
+}
+
+void TestZObjectData::writerMatchesTheRecordLayout()
+{
+    QFETCH(int, streamVersion);
+    BlockFields b;
+    b.fillers = false;
+    ZObjectData data;
+    Fill(data, b);
 
     QByteArray written;
     QDataStream out(&written, QIODevice::WriteOnly);
     out.setVersion(streamVersion);
     data.Write(out);
     QCOMPARE(written.toHex(), BaseBlock(QStringLiteral("1.04"), streamVersion, b).toHex());
+}
+
+void TestZObjectData::frozenBlock()
+{
+    // The base block of version 1.04 in stream version 12, written once by
+    // the writer and checked field by field against the record layout
+    // (big-endian; texts as a byte count and UTF-16; floats as doubles; a
+    // date-time as Julian day, milliseconds and 0xff for local time). Reader
+    // and writer are both held to these bytes, so neither can drift along
+    // with this test's own encoder.
+    static const char frozen[] =
+    "0000004c007b00310031003100310031003100310031002d0032003200320032"  // guid = "{11111111-2222-3333-4444-555555555555}"
+    "002d0033003300330033002d0034003400340034002d00350035003500350035"
+    "0035003500350035003500350035007d"
+    "4045400000000000"  // opacity = 42.5
+    "000000080031002e00300034"  // version = "1.04"
+    "00000007"  // displayType = 7
+    "0000000000000000000000000000000000000000"  // discarded text x5
+    "0000000000000000000000000000000000000000000000000000000000000000"  // discarded float x6
+    "00000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"  // discarded double x6
+    "00000000000000000000000000000000"
+    "3fe00000000000003ff80000000000004004000000000000400c000000000000"  // value x16: 0.5 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5 13.5 14.5 15.5
+    "40120000000000004016000000000000401a000000000000401e000000000000"
+    "4021000000000000402300000000000040250000000000004027000000000000"
+    "4029000000000000402b000000000000402d000000000000402f000000000000"
+    "002569e800e06550ff"  // dateTime1 = 2001-02-03 04:05:06 local
+    "00256b7201184218ff"  // dateTime4 = 2002-03-04 05:06:07 local
+    "00256cff01501ee0ff"  // dateTime5 = 2003-04-05 06:07:08 local
+    "002566ec00000000ff"  // periodStart = 1999-01-01 00:00:00 local
+    "0025775202932e00ff"  // periodEnd = 2010-06-30 12:00:00 local
+    "0101000001000001010101"  // flags f1 f2 f3 f4 f5 f6 f11 f7 f8 f9 f10: 1 1 0 0 1 0 0 1 1 1 1
+    "000000"  // discarded byte x3
+    "0000000c004c006500670065006e0064"  // legend text = "Legend"
+    "00000000"  // legend image: null
+    "4026000000000000"  // legend position x = 11.0
+    "4036000000000000"  // legend position y = 22.0
+    "4074d00000000000"  // legend size x = 333.0
+    "407bc00000000000"  // legend size y = 444.0
+    "404b800000000000"  // legend opacity = 55.0
+    "00000028"  // legend width = 40
+    "01"  // legend visible = 1
+    "00"  // legend flag2 = 0
+    "00"  // legend flag3 = 0
+    "00"  // section 16 = 0
+    "00"  // legend section expanded = 0
+    "00"  // section 15 = 0
+    "4059000000000000"  // t2 = 100.0
+    "4059400000000000"  // t3 = 101.0
+    "4059800000000000"  // t1 = 102.0
+    "4059c00000000000"  // t4 = 103.0
+    "405a000000000000"  // t12 = 104.0
+    "405a400000000000"  // t13 = 105.0
+    "405a800000000000"  // t14 = 106.0
+    "405ac00000000000"  // t5 = 107.0
+    "405b000000000000"  // t6 = 108.0
+    "405b400000000000"  // t7 = 109.0
+    "405b800000000000"  // t8 = 110.0
+    "405bc00000000000"  // t9 = 111.0
+    "405c000000000000"  // t10 = 112.0
+    "405c400000000000"  // t11 = 113.0
+    "00000009"; // transformation integer = 9
+    BlockFields b;
+    b.fillers = false;
+    b.image = QImage();
+    ZObjectData data;
+    Fill(data, b);
+    QByteArray written;
+    QDataStream out(&written, QIODevice::WriteOnly);
+    out.setVersion(12);
+    data.Write(out);
+    QCOMPARE(written.toHex(), QByteArray(frozen));
+
+    const QByteArray bytes = QByteArray::fromHex(frozen);
+    ZObjectData read;
+    QDataStream in(bytes);
+    in.setVersion(12);
+    read.Read(in);
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(in.atEnd());
+    QCOMPARE(read.guid, b.guid);
+    QCOMPARE(read.opacity, 42.5);
+    QCOMPARE(read.displayType, 7);
+    QCOMPARE(read.values[15], 15.5);
+    QCOMPARE(read.dateTime4, QDateTime(QDate(2002, 3, 4), QTime(5, 6, 7)));
+    QCOMPARE(read.periodEnd, QDateTime(QDate(2010, 6, 30), QTime(12, 0)));
+    QVERIFY(read.lodActors && read.wireframe && !read.addedToMap && !read.flag4 && read.pickable && !read.flag6);
+    QVERIFY(!read.baseMapShown && read.flag7 && read.flag8 && read.itemExpanded && read.switchedOn);
+    QCOMPARE(read.legend.text, QStringLiteral("Legend"));
+    QVERIFY(read.legend.image.isNull());
+    QCOMPARE(read.legend.size.x, 333.0);
+    QCOMPARE(read.legend.opacity, 55.0);
+    QCOMPARE(read.legend.width, 40);
+    QVERIFY(read.legend.visible && !read.legend.flag2 && !read.sectionState15);
+    QCOMPARE(read.transformation->t2, 100.0);
+    QCOMPARE(read.transformation->t1, 102.0);
+    QCOMPARE(read.transformation->t11, 113.0);
+    QCOMPARE(read.transformation->integer, 9);
 }
 
 void TestZObjectData::roundTripKeepsEveryStreamedMember()

@@ -92,8 +92,9 @@ class TestDataServiceServer : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    // A short limit for stalled connections (10 s unless told), yet long
+    // enough that a loaded machine does not cut a sound request short.
+    qmxtest::DataService m_server{{QStringLiteral("--timeout"), QStringLiteral("2")}};
     QByteArray m_endpoint;
 
     int Query(const QString& sql, QStringList* rows, int userId = 2, const QByteArray& database = "Quillmere",
@@ -135,14 +136,14 @@ private:
     }
 
     // Sends raw bytes and returns what comes back before the server closes.
-    QByteArray Raw(const QByteArray& bytes, int waitMs = 5000)
+    QByteArray Raw(const QByteArray& bytes, int waitMs = 60000)
     {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_server->Port());
-        if (!socket.waitForConnected(2000))
+        socket.connectToHost(QHostAddress::LocalHost, m_server.Port());
+        if (!socket.waitForConnected(30000))
             return "no connection";
         socket.write(bytes);
-        socket.waitForBytesWritten(2000);
+        socket.waitForBytesWritten(30000);
         QByteArray reply;
         QElapsedTimer timer;
         timer.start();
@@ -164,15 +165,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_server = std::make_unique<qmxtest::ServerProcess>(
-            qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice"),
-            QStringList{QStringLiteral("--db"), m_dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--init-demo"),
-                        QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}"), QStringLiteral("--timeout"),
-                        QStringLiteral("1")});
-        m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-        QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
-        m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
+        QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+        m_endpoint = m_server.Endpoint();
     }
 
     void signIn_data()
@@ -335,7 +329,7 @@ private slots:
         QTest::newRow("backslashes") << QByteArray("symbols\\well_inactive.bmp") << true;
         QTest::newRow("parent folder") << QByteArray("../demo.db") << false;
         QTest::newRow("parent inside") << QByteArray("symbols/../../demo.db") << false;
-        QTest::newRow("absolute") << m_dir.filePath(QStringLiteral("demo.db")).toUtf8() << false;
+        QTest::newRow("absolute") << m_server.DatabasePath().toUtf8() << false;
         QTest::newRow("drive letter") << QByteArray("C:\\Windows\\win.ini") << false;
         QTest::newRow("empty") << QByteArray("") << false;
     }
@@ -384,7 +378,7 @@ private slots:
         _ns1__removeFileResponse removed;
         QCOMPARE(proxy.removeFile(&remove, removed) == 0, allowed);
         QCOMPARE(removed.removeFileResult, allowed);
-        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("demo.db"))));
+        QVERIFY(QFile::exists(m_server.DatabasePath()));
     }
 
     void symbolListCarriesPictures()
@@ -507,10 +501,13 @@ private slots:
         QFETCH(QByteArray, statusPrefix);
         QElapsedTimer timer;
         timer.start();
-        const QByteArray reply = Raw(request, 8000);
+        const QByteArray reply = Raw(request);
         QVERIFY2(reply.startsWith(statusPrefix), reply.left(200).constData());
         QVERIFY(!reply.startsWith("HTTP/1.1 200"));
-        QVERIFY2(timer.elapsed() < 7000, "the server must end a connection that stalls");
+        // A stall ends after about four times --timeout: 8 s here, 40 s by
+        // default; the bound leaves room for a loaded machine.
+        QVERIFY2(timer.elapsed() < 25000, qPrintable(QStringLiteral("the server must end a connection that stalls; took %1 ms")
+                                                         .arg(timer.elapsed())));
         ExpectServing();
     }
 
@@ -534,10 +531,10 @@ private slots:
 
     void stopsCleanlyOnSigterm()
     {
-        m_server->Stop();
-        QCOMPARE(m_server->Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(m_server->Process().exitCode(), 0);
-        QVERIFY(m_server->Output().contains(QLatin1String("stopped")));
+        m_server.Stop();
+        QCOMPARE(m_server.Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_server.Process().exitCode(), 0);
+        QVERIFY(m_server.Output().contains(QLatin1String("stopped")));
     }
 };
 

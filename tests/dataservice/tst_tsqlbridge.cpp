@@ -3,6 +3,7 @@
 // refuse by name, and the hooks the service uses (write filter, password
 // comparison).
 #include "qmxtest.h"
+#include "tsqlcheck.h"
 #include "tsqldemo.h"
 
 #include "tsql/tsqlbridge.h"
@@ -11,15 +12,7 @@
 #include <QTemporaryDir>
 
 namespace {
-QStringList Rows(const QString& joined)
-{
-    if (joined == QLatin1String("(none)"))
-        return {};
-    QStringList rows = joined.split(QLatin1Char('\n'));
-    for (QString& r : rows)
-        r.replace(QLatin1Char('|'), QLatin1Char('\t'));
-    return rows;
-}
+using tsqlcheck::Rows;
 } // namespace
 
 class TestTsqlBridge : public QObject
@@ -186,14 +179,7 @@ private slots:
             << "select min(LastUpdateGWL) from Well" << "1/1/2020 12:00:00 PM";
     }
 
-    void constructs()
-    {
-        QFETCH(QString, tsql);
-        QFETCH(QString, rows);
-        const TsqlBridge::Result r = m_bridge.Query(QStringLiteral("QuillmereDemo"), tsql);
-        QVERIFY2(r.ok, qPrintable(r.error + QStringLiteral("\n") + m_bridge.Translate(QStringLiteral("QuillmereDemo"), tsql)));
-        QCOMPARE(r.rows, Rows(rows));
-    }
+    void constructs() { tsqlcheck::ExpectRows(m_bridge, QStringLiteral("QuillmereDemo")); }
 
     void getDateIsAServiceDateTime()
     {
@@ -271,12 +257,9 @@ private slots:
 
     void refused()
     {
-        QFETCH(QString, tsql);
-        QFETCH(QString, named);
-        const TsqlBridge::Result r = m_bridge.Query(QStringLiteral("QuillmereDemo"), tsql);
-        QVERIFY2(!r.ok, qPrintable(r.rows.join(QLatin1Char('\n'))));
-        QVERIFY2(r.error.contains(named, Qt::CaseInsensitive), qPrintable(r.error));
-        QVERIFY(r.rows.isEmpty());
+        tsqlcheck::ExpectError(m_bridge, QStringLiteral("QuillmereDemo"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_bridge.Query(QStringLiteral("QuillmereDemo"), QStringLiteral("select count(*) from Well")).rows,
                  QStringList{QStringLiteral("3")});
     }

@@ -6,9 +6,7 @@
 // without a network.
 
 #include "data/xutility.h"
-#include "service/dataservice2soapproxy.h"
-
-#include "soapH.h"
+#include "service/dataserviceclient.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -62,12 +60,23 @@ struct Request
     QByteArray user;
     QByteArray database;
     int userId = 0;
+
+    static Request Of(const QString& operation, int start, int size, int id)
+    {
+        Request request;
+        request.operation = operation;
+        request.start = start;
+        request.size = size;
+        request.id = id;
+        return request;
+    }
 };
 
-class SeriesService : public DataService2SoapProxy
+class SeriesService : public DataServiceClient
 {
 public:
-    SeriesService() : DataService2SoapProxy("http://127.0.0.1:9/unused") {}
+    using Outcome = DataServiceClient::Outcome;
+    SeriesService() : DataServiceClient("http://127.0.0.1:9/unused") {}
 
     // Records served, encoded by the caller (one QByteArray per record).
     QList<QByteArray> gwl, gwp, gwq, climate, gtgwl, gtgwq;
@@ -97,35 +106,69 @@ public:
         return chunks;
     }
 
-#define FAKE_COUNT(Op, Store, Key)                                                                  \
-    int Op(const char*, const char*, _ns1__##Op* q, _ns1__##Op##Response& a) override              \
-    {                                                                                              \
-        if (Note(#Op, 0, 0, q->Key, q))                                                            \
-            return SOAP_EOF;                                                                       \
-        a.Op##Result = reportedCount >= 0 ? reportedCount : Store.size();                          \
-        return SOAP_OK;                                                                            \
+    Outcome GetNumberofGWLRecords(const DataServiceAccount& a, int wellID, int* count) override
+    {
+        return Count("GetNumberofGWLRecords", a, wellID, gwl, count);
     }
-#define FAKE_RECORDS(Op, Store, Key)                                                                \
-    int Op(const char*, const char*, _ns1__##Op* q, _ns1__##Op##Response& a) override              \
-    {                                                                                              \
-        const int call = requests.size() + 1;                                                      \
-        if (Note(#Op, q->startingRecord, q->requestedChunkSize, q->Key, q))                        \
-            return SOAP_EOF;                                                                       \
-        a.Op##Result = Payload(Store, q->startingRecord, q->requestedChunkSize, call);             \
-        return SOAP_OK;                                                                            \
+    Outcome GetGWLRecordsGZip(const DataServiceAccount& a, int wellID, int start, int size,
+                              QByteArray* payload) override
+    {
+        return Records("GetGWLRecordsGZip", a, wellID, start, size, gwl, payload);
     }
-    FAKE_COUNT(GetNumberofGWLRecords, gwl, wellID)
-    FAKE_RECORDS(GetGWLRecordsGZip, gwl, wellID)
-    FAKE_COUNT(GetNumberofGWPRecords, gwp, wellID)
-    FAKE_RECORDS(GetGWPRecordsGZip2, gwp, wellID)
-    FAKE_COUNT(GetNumberofGWQRecords, gwq, wellID)
-    FAKE_RECORDS(GetGWQRecordsGZip2, gwq, wellID)
-    FAKE_RECORDS(GetClimateTimeSeriesGZip, climate, StationID)
-    FAKE_RECORDS(GetGeoTrackerGWLRecords4GZip, gtgwl, WellID)
-    FAKE_COUNT(GetNumberOfGeoTrackerGWQRecords3, gtgwq, WellID)
-    FAKE_RECORDS(GetGeoTrackerGWQRecords3GZip, gtgwq, WellID)
-#undef FAKE_COUNT
-#undef FAKE_RECORDS
+    Outcome GetNumberofGWPRecords(const DataServiceAccount& a, int wellID, int* count) override
+    {
+        return Count("GetNumberofGWPRecords", a, wellID, gwp, count);
+    }
+    Outcome GetGWPRecordsGZip2(const DataServiceAccount& a, int wellID, int start, int size,
+                               QByteArray* payload) override
+    {
+        return Records("GetGWPRecordsGZip2", a, wellID, start, size, gwp, payload);
+    }
+    Outcome GetNumberofGWQRecords(const DataServiceAccount& a, int wellID, int, int* count) override
+    {
+        return Count("GetNumberofGWQRecords", a, wellID, gwq, count);
+    }
+    Outcome GetGWQRecordsGZip2(const DataServiceAccount& a, int wellID, int, int start, int size,
+                               QByteArray* payload) override
+    {
+        return Records("GetGWQRecordsGZip2", a, wellID, start, size, gwq, payload);
+    }
+    Outcome GetClimateTimeSeriesGZip(const DataServiceAccount& a, int stationID, int, int start,
+                                     int size, QByteArray* payload) override
+    {
+        return Records("GetClimateTimeSeriesGZip", a, stationID, start, size, climate, payload);
+    }
+    Outcome GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& a, int wellID, int start, int size,
+                                         QByteArray* payload) override
+    {
+        return Records("GetGeoTrackerGWLRecords4GZip", a, wellID, start, size, gtgwl, payload);
+    }
+    Outcome GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& a, int wellID, const QString&,
+                                             int* count) override
+    {
+        return Count("GetNumberOfGeoTrackerGWQRecords3", a, wellID, gtgwq, count);
+    }
+    Outcome GetGeoTrackerGWQRecords3GZip(const DataServiceAccount& a, int wellID, const QString&,
+                                         int start, int size, QByteArray* payload) override
+    {
+        return Records("GetGeoTrackerGWQRecords3GZip", a, wellID, start, size, gtgwq, payload);
+    }
+
+protected:
+    // Notes a request; true when the test has it fail.
+    bool Note(const char* op, int start, int size, int id, const DataServiceAccount& a)
+    {
+        Request r;
+        r.operation = QString::fromLatin1(op);
+        r.start = start;
+        r.size = size;
+        r.id = id;
+        r.user = a.userName;
+        r.database = a.databaseName;
+        r.userId = a.userID;
+        requests << r;
+        return failingCalls.contains(requests.size());
+    }
 
 private:
     static bool IsRecords(const Request& r)
@@ -133,23 +176,21 @@ private:
         return !r.operation.startsWith(QLatin1String("GetNumber"))
             && (r.operation.contains(QLatin1String("Records")) || r.operation.contains(QLatin1String("Series")));
     }
-    template <typename Q>
-    bool Note(const char* op, int start, int size, int id, Q* q)
+    Outcome Count(const char* op, const DataServiceAccount& a, int id, const QList<QByteArray>& store,
+                  int* count)
     {
-        Request r;
-        r.operation = QString::fromLatin1(op);
-        r.start = start;
-        r.size = size;
-        r.id = id;
-        r.user = q->UserName;
-        r.database = q->databaseName;
-        r.userId = q->UserID;
-        requests << r;
-        return failingCalls.contains(requests.size());
+        // A call that fails has lost its reply, as a broken connection would.
+        if (Note(op, 0, 0, id, a))
+            return Outcome::Failed;
+        *count = reportedCount >= 0 ? reportedCount : store.size();
+        return Outcome::Ok;
     }
-
-    xsd__base64Binary* Payload(const QList<QByteArray>& store, int start, int size, int call)
+    Outcome Records(const char* op, const DataServiceAccount& a, int id, int start, int size,
+                    const QList<QByteArray>& store, QByteArray* payload)
     {
+        const int call = requests.size() + 1;
+        if (Note(op, start, size, id, a))
+            return Outcome::Failed;
         QByteArray raw;
         if (!emptyCalls.contains(call))
             for (int i = start; i < start + size && i < store.size(); ++i)
@@ -159,11 +200,8 @@ private:
             gz = "not a gzip stream";
         else
             XUtility::deflater(raw, &gz);
-        auto* b = soap_new_xsd__base64Binary(this);
-        b->__size = gz.size();
-        b->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(gz.size()) + 1));
-        memcpy(b->__ptr, gz.constData(), size_t(gz.size()));
-        return b;
+        *payload = gz;
+        return Outcome::Ok;
     }
 };
 

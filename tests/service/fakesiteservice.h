@@ -6,9 +6,7 @@
 // checked without a network.
 
 #include "data/xutility.h"
-#include "service/dataservice2soapproxy.h"
-
-#include "soapH.h"
+#include "service/dataserviceclient.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -64,10 +62,10 @@ inline QByteArray StationPayload(int id, const QByteArray& columns, double latit
     });
 }
 
-class SiteService : public DataService2SoapProxy
+class SiteService : public DataServiceClient
 {
 public:
-    SiteService() : DataService2SoapProxy("http://127.0.0.1:9/unused") {}
+    SiteService() : DataServiceClient(QByteArray("http://127.0.0.1:9/unused")) {}
 
     // By-id records: id -> encoded payload record; ids without one are unknown.
     QMap<int, QByteArray> wells, weather;
@@ -76,7 +74,7 @@ public:
     int efficiencyTests = 0;
     QMap<int, int> perforationsOfWell;
     QList<QByteArray> flows, qualities;
-    QList<ns1__SampleResultForPiperDiagram> samples;
+    QList<PiperSample> samples;
     // Counts the service reports; -1: the number held.
     int reportedCount = -1;
     // Calls (numbered from 1) that fail, bring nothing, are not gzip, are
@@ -95,182 +93,169 @@ public:
         return list;
     }
 
-    int GetWellsFromIDsGZip(const char*, const char*, _ns1__GetWellsFromIDsGZip* q,
-                            _ns1__GetWellsFromIDsGZipResponse& a) override
+    using Outcome = DataServiceClient::Outcome;
+
+    Outcome GetWellsFromIDsGZip(const DataServiceAccount& account, const QByteArray& ids, int start, int size,
+                                QByteArray* payload) override
     {
-        const int call = Note("GetWellsFromIDsGZip", q, q->wellIDs, 0, q->startingRecord, q->requestedChunkSize);
+        const int call = Note("GetWellsFromIDsGZip", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.GetWellsFromIDsGZipResult = Gzip(ById(wells, q->wellIDs), call);
-        return SOAP_OK;
+            return Outcome::Failed;
+        *payload = Gzip(ById(wells, ids), call);
+        return Outcome::Ok;
     }
-    int getWeatherStationsFromIDsGZip(const char*, const char*, _ns1__getWeatherStationsFromIDsGZip* q,
-                                      _ns1__getWeatherStationsFromIDsGZipResponse& a) override
+    Outcome getWeatherStationsFromIDsGZip(const DataServiceAccount& account, const QByteArray& ids, int start,
+                                          int size, QByteArray* payload) override
     {
-        const int call = Note("getWeatherStationsFromIDsGZip", q, q->StationIDs, 0, q->startingRecord,
-                              q->requestedChunkSize);
+        const int call = Note("getWeatherStationsFromIDsGZip", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.getWeatherStationsFromIDsGZipResult = Gzip(ById(weather, q->StationIDs), call);
-        return SOAP_OK;
+            return Outcome::Failed;
+        *payload = Gzip(ById(weather, ids), call);
+        return Outcome::Ok;
     }
-    int getStationsFromIDs(const char*, const char*, _ns1__getStationsFromIDs* q,
-                           _ns1__getStationsFromIDsResponse& a) override
+    Outcome getStationsFromIDs(const DataServiceAccount& account, const QByteArray& ids, int start, int size,
+                               QVector<Station>* list) override
     {
-        const int call = Note("getStationsFromIDs", q, q->StationIDs, 0, q->startingRecord, q->requestedChunkSize);
+        const int call = Note("getStationsFromIDs", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.getStationsFromIDsResult = soap_new_ns1__ArrayOfStation(this);
+            return Outcome::Failed;
+        list->clear();
         if (nullCalls.contains(call))
-            a.getStationsFromIDsResult->Station.push_back(nullptr);
-        for (const QByteArray& text : QByteArray(q->StationIDs).split(',')) {
+            list->append(Station());
+        for (const QByteArray& text : ids.split(',')) {
             const int id = text.toInt();
             if (!stations.contains(id))
                 continue;
-            auto* e = soap_new_ns1__Station(this);
-            e->SWStationID = id;
-            e->CoordindateSystemID = 1;
-            e->Name = soap_strdup(this, ("Station " + QByteArray::number(id)).constData());
-            e->longitude = id == 99 ? 500.0 : -121.5;
-            e->latitude = 38.7;
-            e->XCoord = 620000;
-            e->YCoord = 4285000;
-            e->XYMethodID = 2.9;
-            e->CountyID = 3;
-            a.getStationsFromIDsResult->Station.push_back(e);
+            Station e;
+            e.present = true;
+            e.SWStationID = id;
+            e.CoordindateSystemID = 1;
+            e.Name = QStringLiteral("Station ") + QString::number(id);
+            e.longitude = id == 99 ? 500.0 : -121.5;
+            e.latitude = 38.7;
+            e.XCoord = 620000;
+            e.YCoord = 4285000;
+            e.XYMethodID = 2.9;
+            e.CountyID = 3;
+            list->append(e);
         }
-        return SOAP_OK;
+        return Outcome::Ok;
     }
-    int GetNumberofWellEfficiencyRecords(const char*, const char*, _ns1__GetNumberofWellEfficiencyRecords* q,
-                                         _ns1__GetNumberofWellEfficiencyRecordsResponse& a) override
+    Outcome GetNumberofWellEfficiencyRecords(const DataServiceAccount& account, int wellID, int* count) override
     {
-        const int call = Note("GetNumberofWellEfficiencyRecords", q, nullptr, q->wellID, 0, 0);
-        a.GetNumberofWellEfficiencyRecordsResult = reportedCount >= 0 ? reportedCount : efficiencyTests;
-        return failingCalls.contains(call) ? SOAP_EOF : SOAP_OK;
+        const int call = Note("GetNumberofWellEfficiencyRecords", account, QByteArray(), wellID, 0, 0);
+        return Counted(call, efficiencyTests, count);
     }
-    int GetWellEfficiencyRecords(const char*, const char*, _ns1__GetWellEfficiencyRecords* q,
-                                 _ns1__GetWellEfficiencyRecordsResponse& a) override
+    Outcome GetWellEfficiencyRecords(const DataServiceAccount& account, int wellID, int start, int size,
+                                     QVector<WellEfficiency>* list) override
     {
-        const int call = Note("GetWellEfficiencyRecords", q, nullptr, q->wellID, q->startingRecord, q->requestedChunkSize);
+        const int call = Note("GetWellEfficiencyRecords", account, QByteArray(), wellID, start, size);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.GetWellEfficiencyRecordsResult = soap_new_ns1__ArrayOfWellEfficiencyRecord(this);
+            return Outcome::Failed;
+        list->clear();
         if (nullCalls.contains(call))
-            a.GetWellEfficiencyRecordsResult->WellEfficiencyRecord.push_back(nullptr);
-        for (int i = q->startingRecord; !emptyCalls.contains(call) && i < q->startingRecord + q->requestedChunkSize
-                                        && i < efficiencyTests;
-             ++i) {
-            auto* e = soap_new_ns1__WellEfficiencyRecord(this);
-            e->WellID = 999; // the retriever's own well id counts
-            e->WellEfficiencyID = 100 + i;
-            e->TestDate = 3.0e12 + i;
-            e->PumpingRate = 500 + i;
-            e->OverallEfficiency = 55.5f;
-            e->IsDubious = i % 2;
-            e->Comments = soap_strdup(this, "test");
-            a.GetWellEfficiencyRecordsResult->WellEfficiencyRecord.push_back(e);
+            list->append(WellEfficiency());
+        for (int i = start; !emptyCalls.contains(call) && i < start + size && i < efficiencyTests; ++i) {
+            WellEfficiency e;
+            e.present = true;
+            e.WellID = 999; // the retriever's own well id counts
+            e.WellEfficiencyID = 100 + i;
+            e.TestDate = 3.0e12 + i;
+            e.PumpingRate = 500 + i;
+            e.OverallEfficiency = 55.5f;
+            e.IsDubious = i % 2;
+            e.Comments = QStringLiteral("test");
+            list->append(e);
         }
-        return SOAP_OK;
+        return Outcome::Ok;
     }
-    int GetNumberofWellPerforations(const char*, const char*, _ns1__GetNumberofWellPerforations* q,
-                                    _ns1__GetNumberofWellPerforationsResponse& a) override
+    Outcome GetNumberofWellPerforations(const DataServiceAccount& account, const QByteArray& ids, int* count) override
     {
-        const int call = Note("GetNumberofWellPerforations", q, q->wellIDs, 0, 0, 0);
-        a.GetNumberofWellPerforationsResult = reportedCount >= 0 ? reportedCount : int(Intervals(q->wellIDs).size());
-        return failingCalls.contains(call) ? SOAP_EOF : SOAP_OK;
+        const int call = Note("GetNumberofWellPerforations", account, ids, 0, 0, 0);
+        return Counted(call, int(Intervals(ids).size()), count);
     }
-    int getWellPerforationFromIDs(const char*, const char*, _ns1__getWellPerforationFromIDs* q,
-                                  _ns1__getWellPerforationFromIDsResponse& a) override
+    Outcome getWellPerforationFromIDs(const DataServiceAccount& account, const QByteArray& ids, int start, int size,
+                                      QVector<WellPerforation>* list) override
     {
-        const int call = Note("getWellPerforationFromIDs", q, q->wellIDs, 0, q->startingRecord, q->requestedChunkSize);
+        const int call = Note("getWellPerforationFromIDs", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.getWellPerforationFromIDsResult = soap_new_ns1__ArrayOfWellPerforation(this);
+            return Outcome::Failed;
+        list->clear();
         if (nullCalls.contains(call))
-            a.getWellPerforationFromIDsResult->WellPerforation.push_back(nullptr);
-        const QList<QPair<int, int>> all = Intervals(q->wellIDs);
-        for (int i = q->startingRecord; !emptyCalls.contains(call) && i < q->startingRecord + q->requestedChunkSize
-                                        && i < all.size();
-             ++i) {
-            auto* e = soap_new_ns1__WellPerforation(this);
-            e->WellID = all[i].first;
-            e->IntervalNumber = all[i].second;
-            e->DepthTop = 10.25 * all[i].second;
-            e->DepthBottom = e->DepthTop + 5;
-            a.getWellPerforationFromIDsResult->WellPerforation.push_back(e);
+            list->append(WellPerforation());
+        const QList<QPair<int, int>> all = Intervals(ids);
+        for (int i = start; !emptyCalls.contains(call) && i < start + size && i < all.size(); ++i) {
+            WellPerforation e;
+            e.present = true;
+            e.WellID = all[i].first;
+            e.IntervalNumber = all[i].second;
+            e.DepthTop = 10.25 * all[i].second;
+            e.DepthBottom = e.DepthTop + 5;
+            list->append(e);
         }
-        return SOAP_OK;
+        return Outcome::Ok;
     }
-    int GetNumberofSWFlowRecords(const char*, const char*, _ns1__GetNumberofSWFlowRecords* q,
-                                 _ns1__GetNumberofSWFlowRecordsResponse& a) override
+    Outcome GetNumberofSWFlowRecords(const DataServiceAccount& account, int stationID, int* count) override
     {
-        const int call = Note("GetNumberofSWFlowRecords", q, nullptr, q->stationID, 0, 0);
-        a.GetNumberofSWFlowRecordsResult = reportedCount >= 0 ? reportedCount : flows.size();
-        return failingCalls.contains(call) ? SOAP_EOF : SOAP_OK;
+        const int call = Note("GetNumberofSWFlowRecords", account, QByteArray(), stationID, 0, 0);
+        return Counted(call, flows.size(), count);
     }
-    int GetSWFlowRecordsGZip(const char*, const char*, _ns1__GetSWFlowRecordsGZip* q,
-                             _ns1__GetSWFlowRecordsGZipResponse& a) override
+    Outcome GetSWFlowRecordsGZip(const DataServiceAccount& account, int stationID, int start, int size,
+                                 QByteArray* payload) override
     {
-        const int call = Note("GetSWFlowRecordsGZip", q, nullptr, q->stationID, q->startingRecord, q->requestedChunkSize);
+        const int call = Note("GetSWFlowRecordsGZip", account, QByteArray(), stationID, start, size);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.GetSWFlowRecordsGZipResult = Gzip(Window(flows, q->startingRecord, q->requestedChunkSize), call);
-        return SOAP_OK;
+            return Outcome::Failed;
+        *payload = Gzip(Window(flows, start, size), call);
+        return Outcome::Ok;
     }
-    int GetNumberofSWQRecords(const char*, const char*, _ns1__GetNumberofSWQRecords* q,
-                              _ns1__GetNumberofSWQRecordsResponse& a) override
+    Outcome GetNumberofSWQRecords(const DataServiceAccount& account, int stationID, int, int* count) override
     {
-        const int call = Note("GetNumberofSWQRecords", q, nullptr, q->stationID, 0, 0);
-        a.GetNumberofSWQRecordsResult = reportedCount >= 0 ? reportedCount : qualities.size();
-        return failingCalls.contains(call) ? SOAP_EOF : SOAP_OK;
+        const int call = Note("GetNumberofSWQRecords", account, QByteArray(), stationID, 0, 0);
+        return Counted(call, qualities.size(), count);
     }
-    int GetSWQRecordsGZip2(const char*, const char*, _ns1__GetSWQRecordsGZip2* q,
-                           _ns1__GetSWQRecordsGZip2Response& a) override
+    Outcome GetSWQRecordsGZip2(const DataServiceAccount& account, int stationID, int, int start, int size,
+                               QByteArray* payload) override
     {
-        const int call = Note("GetSWQRecordsGZip2", q, nullptr, q->stationID, q->startingRecord, q->requestedChunkSize);
+        const int call = Note("GetSWQRecordsGZip2", account, QByteArray(), stationID, start, size);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.GetSWQRecordsGZip2Result = Gzip(Window(qualities, q->startingRecord, q->requestedChunkSize), call);
-        return SOAP_OK;
+            return Outcome::Failed;
+        *payload = Gzip(Window(qualities, start, size), call);
+        return Outcome::Ok;
     }
-    int GetNumberofSamples(const char*, const char*, _ns1__GetNumberofSamples* q,
-                           _ns1__GetNumberofSamplesResponse& a) override
+    Outcome GetNumberofSamples(const DataServiceAccount& account, int wellID, int* count) override
     {
-        const int call = Note("GetNumberofSamples", q, nullptr, q->wellID, 0, 0);
-        a.GetNumberofSamplesResult = reportedCount >= 0 ? reportedCount : samples.size();
-        return failingCalls.contains(call) ? SOAP_EOF : SOAP_OK;
+        const int call = Note("GetNumberofSamples", account, QByteArray(), wellID, 0, 0);
+        return Counted(call, samples.size(), count);
     }
-    int GetNumberofSWSamples(const char*, const char*, _ns1__GetNumberofSWSamples* q,
-                             _ns1__GetNumberofSWSamplesResponse& a) override
+    Outcome GetNumberofSWSamples(const DataServiceAccount& account, int stationID, int* count) override
     {
-        const int call = Note("GetNumberofSWSamples", q, nullptr, q->stationID, 0, 0);
-        a.GetNumberofSWSamplesResult = reportedCount >= 0 ? reportedCount : samples.size();
-        return failingCalls.contains(call) ? SOAP_EOF : SOAP_OK;
+        const int call = Note("GetNumberofSWSamples", account, QByteArray(), stationID, 0, 0);
+        return Counted(call, samples.size(), count);
     }
-    int GetSampleResultsForPiperDiagram2(const char*, const char*, _ns1__GetSampleResultsForPiperDiagram2* q,
-                                         _ns1__GetSampleResultsForPiperDiagram2Response& a) override
+    Outcome GetSampleResultsForPiperDiagram2(const DataServiceAccount& account, int wellID, int ndOption, int,
+                                             int start, int size, QVector<PiperSample>* list) override
     {
-        const int call = Note("GetSampleResultsForPiperDiagram2", q, nullptr, q->wellID, q->startingRecord,
-                              q->requestedChunkSize, q->ND_USCOREOption);
+        const int call = Note("GetSampleResultsForPiperDiagram2", account, QByteArray(), wellID, start, size, ndOption);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.GetSampleResultsForPiperDiagram2Result = Samples(q->startingRecord, q->requestedChunkSize, call);
-        return SOAP_OK;
+            return Outcome::Failed;
+        *list = Samples(start, size, call);
+        return Outcome::Ok;
     }
-    int GetSWSampleResultsForPiperDiagram2(const char*, const char*, _ns1__GetSWSampleResultsForPiperDiagram2* q,
-                                           _ns1__GetSWSampleResultsForPiperDiagram2Response& a) override
+    Outcome GetSWSampleResultsForPiperDiagram2(const DataServiceAccount& account, int stationID, int, int ndOption,
+                                               int start, int size, QVector<PiperSample>* list) override
     {
-        const int call = Note("GetSWSampleResultsForPiperDiagram2", q, nullptr, q->stationID, q->startingRecord,
-                              q->requestedChunkSize, q->ND_USCOREOption);
+        const int call =
+            Note("GetSWSampleResultsForPiperDiagram2", account, QByteArray(), stationID, start, size, ndOption);
         if (failingCalls.contains(call))
-            return SOAP_EOF;
-        a.GetSWSampleResultsForPiperDiagram2Result = Samples(q->startingRecord, q->requestedChunkSize, call);
-        return SOAP_OK;
+            return Outcome::Failed;
+        *list = Samples(start, size, call);
+        return Outcome::Ok;
     }
 
 private:
-    template <typename Q>
-    int Note(const char* op, Q* q, const char* ids, int id, int start, int size, int nd = -1)
+    int Note(const char* op, const DataServiceAccount& account, const QByteArray& ids, int id, int start, int size,
+             int nd = -1)
     {
         SiteRequest r;
         r.operation = QString::fromLatin1(op);
@@ -279,16 +264,24 @@ private:
         r.start = start;
         r.size = size;
         r.ndOption = nd;
-        r.userId = q->UserID;
+        r.userId = account.userID;
         requests << r;
         if (onCall)
             onCall(requests.size());
         return requests.size();
     }
-    static QByteArray ById(const QMap<int, QByteArray>& records, const char* ids)
+    // A count reply: the reported count when one is set, else the number held.
+    Outcome Counted(int call, int held, int* count) const
+    {
+        if (failingCalls.contains(call))
+            return Outcome::Failed;
+        *count = reportedCount >= 0 ? reportedCount : held;
+        return Outcome::Ok;
+    }
+    static QByteArray ById(const QMap<int, QByteArray>& records, const QByteArray& ids)
     {
         QByteArray raw;
-        for (const QByteArray& text : QByteArray(ids).split(','))
+        for (const QByteArray& text : ids.split(','))
             raw += records.value(text.toInt());
         return raw;
     }
@@ -299,25 +292,25 @@ private:
             raw += records.at(i);
         return raw;
     }
-    QList<QPair<int, int>> Intervals(const char* ids) const
+    QList<QPair<int, int>> Intervals(const QByteArray& ids) const
     {
         QList<QPair<int, int>> all;
-        for (const QByteArray& text : QByteArray(ids).split(','))
+        for (const QByteArray& text : ids.split(','))
             for (int n = 1; n <= perforationsOfWell.value(text.toInt()); ++n)
                 all << qMakePair(text.toInt(), n);
         return all;
     }
-    ns1__ArrayOfSampleResultForPiperDiagram* Samples(int start, int size, int call)
+    QVector<PiperSample> Samples(int start, int size, int call) const
     {
-        auto* list = soap_new_ns1__ArrayOfSampleResultForPiperDiagram(this);
+        QVector<PiperSample> list;
         for (int i = start; !emptyCalls.contains(call) && i < start + size && i < samples.size(); ++i) {
-            auto* e = soap_new_ns1__SampleResultForPiperDiagram(this);
-            *e = samples.at(i);
-            list->SampleResultForPiperDiagram.push_back(e);
+            PiperSample e = samples.at(i);
+            e.present = true;
+            list.append(e);
         }
         return list;
     }
-    xsd__base64Binary* Gzip(QByteArray raw, int call)
+    QByteArray Gzip(QByteArray raw, int call) const
     {
         if (emptyCalls.contains(call))
             raw.clear();
@@ -328,11 +321,7 @@ private:
             gz = "not a gzip stream";
         else
             XUtility::deflater(raw, &gz);
-        auto* b = soap_new_xsd__base64Binary(this);
-        b->__size = gz.size();
-        b->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(gz.size()) + 1));
-        memcpy(b->__ptr, gz.constData(), size_t(gz.size()));
-        return b;
+        return gz;
     }
 };
 

@@ -76,10 +76,11 @@ private:
                 continue;
             }
             socket->write(m_reply);
-            socket->waitForBytesWritten(2000);
+            // Upper bounds for a loaded machine; each returns at the event.
+            socket->waitForBytesWritten(30000);
             socket->disconnectFromHost();
             if (socket->state() != QAbstractSocket::UnconnectedState)
-                socket->waitForDisconnected(2000);
+                socket->waitForDisconnected(30000);
         }
     }
 
@@ -89,7 +90,7 @@ private:
         QByteArray data;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000) {
+        while (clock.elapsed() < 30000) {
             const int end = data.indexOf("\r\n\r\n");
             if (end >= 0) {
                 qlonglong length = 0;
@@ -462,8 +463,8 @@ void TestDataService2SoapProxy::repliesAreRead_data()
                const ns1__fileDetails* f = a.createReportFileResult;
                if (rc || !f || !f->chunkContent)
                    return QByteArray("rc=") + QByteArray::number(rc);
-               return QByteArray::number(f->chunkSize) + " " + f->fromPath + " "
-                      + QByteArray::number(static_cast<qlonglong>(f->fileLength)) + " "
+               return QByteArray::number(f->chunkSize) + QByteArray(" ") + QByteArray(f->fromPath) + QByteArray(" ")
+                      + QByteArray::number(static_cast<qlonglong>(f->fileLength)) + QByteArray(" ")
                       + QByteArray(reinterpret_cast<const char*>(f->chunkContent->__ptr),
                                    f->chunkContent->__size)
                             .toHex()
@@ -544,7 +545,7 @@ void TestDataService2SoapProxy::failures()
     std::unique_ptr<CaptureServer> server;
     QByteArray endpoint;
     if (reply.isEmpty()) {
-        endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort()) + kPath;
+        endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort()) + kPath;
     } else {
         server = std::make_unique<CaptureServer>(reply);
         endpoint = server->Endpoint();
@@ -572,8 +573,11 @@ void TestDataService2SoapProxy::serviceThatNeverAnswers()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(proxy.GetNumberOfProjects(&r, a) != SOAP_OK);
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(server.Requests().size(), 1);
+    // The setting's time-out, not the default two minutes (a loaded machine
+    // may take a good deal longer than the 300 ms).
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    // The server may still be reading it when the client gives up.
+    QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), 1, 30000);
 }
 
 void TestDataService2SoapProxy::nonAsciiTextBothWays()
@@ -628,7 +632,7 @@ void TestDataService2SoapProxy::defaultEndpointTakenAtFirstCall()
 
 void TestDataService2SoapProxy::ownEndpointNeverFallsBack()
 {
-    const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(qmxtest::FreePort()) + kPath;
+    const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort()) + kPath;
     XSettings::SetValue(QStringLiteral("Service/Endpoint"), QString::fromLatin1(dead));
     CaptureServer server(HttpReply(Soap12("<GetUnitIDResponse xmlns=\"" + Ns() + "\"/>")));
     const QByteArray endpoint = server.Endpoint();

@@ -62,9 +62,10 @@ QList<QByteArray> Flows(int count)
     return list;
 }
 
-ns1__SampleResultForPiperDiagram Sample(int id, double co3 = 2, double caco3 = 180, double hco3 = 210)
+DataServiceClient::PiperSample Sample(int id, double co3 = 2, double caco3 = 180, double hco3 = 210)
 {
-    ns1__SampleResultForPiperDiagram s;
+    DataServiceClient::PiperSample s;
+    s.present = true;
     s.SampleID = id;
     s.WellID = 4444;
     s.SampleDateTime = 3.0e12;
@@ -77,7 +78,7 @@ ns1__SampleResultForPiperDiagram Sample(int id, double co3 = 2, double caco3 = 1
     s.K = 3;
     s.CO3 = co3;
     s.HCO3 = hco3;
-    s.Comments = const_cast<char*>("ok");
+    s.Comments = QStringLiteral("ok");
     return s;
 }
 

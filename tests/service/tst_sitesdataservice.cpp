@@ -3,9 +3,8 @@
 // surface-water stations by id, efficiency tests, perforations, flows and
 // surface-water quality (cold and warm), Piper samples, strict id lists, and
 // a database file of the older flow layout brought up to date.
-#include "data/xservicecontext.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/dbpiperdiagramdata.h"
 #include "service/dbstationstable.h"
 #include "service/dbswflowdata.h"
@@ -14,10 +13,9 @@
 #include "service/dbweatherstationtable.h"
 #include "service/dbwellefficiencydata.h"
 #include "service/dbwellperforationdata.h"
+#include "service/xservicecontext.h"
 #include "store/objectstore.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -27,22 +25,17 @@
 namespace {
 const int kDemoUserID = 2;
 
-QString ServerProgram()
-{
-    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
-}
-
 // The real client, counting the calls of each operation.
-class CountingClient : public DataService2SoapProxy
+class CountingClient : public DataServiceClient
 {
 public:
-    using DataService2SoapProxy::DataService2SoapProxy;
+    using DataServiceClient::DataServiceClient;
     int flowChunks = 0;
-    int GetSWFlowRecordsGZip(const char* e, const char* a, _ns1__GetSWFlowRecordsGZip* q,
-                             _ns1__GetSWFlowRecordsGZipResponse& r) override
+    Outcome GetSWFlowRecordsGZip(const DataServiceAccount& a, int stationID, int start, int size,
+                                 QByteArray* payload) override
     {
         ++flowChunks;
-        return DataService2SoapProxy::GetSWFlowRecordsGZip(e, a, q, r);
+        return DataServiceClient::GetSWFlowRecordsGZip(a, stationID, start, size, payload);
     }
 };
 
@@ -108,10 +101,10 @@ private slots:
     void olderFlowLayoutIsUpgraded();
 
 private:
-    QString ServiceFile() const { return m_dir.filePath(QStringLiteral("service.db")); }
+    QString ServiceFile() const { return m_server.DatabasePath(); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    QTemporaryDir m_dir; // the client's cache
+    qmxtest::DataService m_server;
     QByteArray m_endpoint;
     std::unique_ptr<CountingClient> m_client;
     std::unique_ptr<ObjectStore> m_cache;
@@ -120,17 +113,11 @@ private:
 
 void TestSitesDataService::initTestCase()
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
-    m_server.reset(new qmxtest::ServerProcess(
-        ServerProgram(), {QStringLiteral("--db"), ServiceFile(), QStringLiteral("--files"),
-                          m_dir.filePath(QStringLiteral("files")), QStringLiteral("--init-demo"),
-                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")}));
-    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(m_server->Start(120000), qPrintable(m_server->Output()));
-    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
-    m_client.reset(new CountingClient(m_endpoint.constData()));
+    QMX_REQUIRE(qmxtest::DataService::Built(),
+                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_endpoint = m_server.Endpoint();
+    m_client.reset(new CountingClient(m_endpoint));
     m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
     CountingClient* client = m_client.get();
     m_previous = XServiceContext::SetProvider([client] {
@@ -156,7 +143,7 @@ void TestSitesDataService::cleanupTestCase()
     RetrieverContext::SetProvider(nullptr);
     XServiceContext::SetProvider(m_previous);
     m_client.reset();
-    m_server.reset();
+    m_server.Stop();
 }
 
 void TestSitesDataService::wellsById()
@@ -212,30 +199,17 @@ void TestSitesDataService::idListsParsedStrictly()
     QFETCH(QByteArray, ids);
     QFETCH(bool, accepted);
     const QString wells = Value(ServiceFile(), "SELECT count(*) FROM Well");
-    XServiceContext context = XServiceContext::Current();
-    _ns1__GetWellsFromIDsGZip request;
-    request.wellIDs = ids.data();
-    request.startingRecord = 0;
-    request.requestedChunkSize = 10;
-    request.UserName = context.serviceUserName.data();
-    request.Password = context.servicePassword.data();
-    request.UserID = kDemoUserID;
-    QByteArray database("Quillmere");
-    request.databaseName = database.data();
-    _ns1__GetWellsFromIDsGZipResponse response;
-    DataService2SoapProxy client(m_endpoint.constData());
-    const int rc = client.GetWellsFromIDsGZip(&request, response);
-    QCOMPARE(rc == SOAP_OK && response.GetWellsFromIDsGZipResult, accepted);
-    client.destroy();
-    _ns1__GetNumberofWellPerforations count;
-    count.wellIDs = ids.data();
-    count.UserName = request.UserName;
-    count.Password = request.Password;
-    count.UserID = kDemoUserID;
-    count.databaseName = database.data();
-    _ns1__GetNumberofWellPerforationsResponse counted;
-    QCOMPARE(client.GetNumberofWellPerforations(&count, counted) == SOAP_OK, accepted);
-    client.destroy();
+    const XServiceContext context = XServiceContext::Current();
+    DataServiceAccount account;
+    account.userName = context.serviceUserName;
+    account.password = context.servicePassword;
+    account.userID = kDemoUserID;
+    account.databaseName = "Quillmere";
+    DataServiceClient client(m_endpoint);
+    QByteArray payload;
+    QCOMPARE(client.GetWellsFromIDsGZip(account, ids, 0, 10, &payload) == DataServiceClient::Outcome::Ok, accepted);
+    int count = 0;
+    QCOMPARE(client.GetNumberofWellPerforations(account, ids, &count) == DataServiceClient::Outcome::Ok, accepted);
     QCOMPARE(Value(ServiceFile(), "SELECT count(*) FROM Well"), wells);
 }
 
@@ -410,7 +384,7 @@ void TestSitesDataService::olderFlowLayoutIsUpgraded()
                        "CREATE TABLE Flow (FlowID INTEGER PRIMARY KEY, SWStationID INT, FlowTypeID INT, "
                        "MeasurementDate DATETIME, FlowValue FLOAT, Comments VARCHAR(500));"
                        "INSERT INTO Flow VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');"));
-    qmxtest::ServerProcess server(ServerProgram(), {QStringLiteral("--db"), main, QStringLiteral("--listen"),
+    qmxtest::ServerProcess server(qmxtest::DataService::Program(), {QStringLiteral("--db"), main, QStringLiteral("--listen"),
                                                     QStringLiteral("127.0.0.1:{port}")});
     server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
     QVERIFY2(server.Start(60000), qPrintable(server.Output()));

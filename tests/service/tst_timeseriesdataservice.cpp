@@ -2,9 +2,9 @@
 // free loopback port with a temporary demo database: cold fetch, warm reuse,
 // a service update that makes the cache stale, a failure half way, and cache
 // entries of an older format.
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 #include "service/dbcdtimeseriesdata.h"
 #include "service/dbgtgwlelevationdata.h"
 #include "service/dbgtgwqdata.h"
@@ -26,32 +26,28 @@
 namespace {
 const int kDemoUserID = 2;
 
-QString ServerProgram()
-{
-    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
-}
-
 // The real client, counting the level chunks and failing those a test names.
-class CountingClient : public DataService2SoapProxy
+class CountingClient : public DataServiceClient
 {
 public:
-    using DataService2SoapProxy::DataService2SoapProxy;
+    using DataServiceClient::DataServiceClient;
     int chunks = 0;
     int failFrom = 0; // chunk number from which every request fails; 0: none
-    int GetGWLRecordsGZip(const char* e, const char* a, _ns1__GetGWLRecordsGZip* q,
-                          _ns1__GetGWLRecordsGZipResponse& r) override
+    Outcome GetGWLRecordsGZip(const DataServiceAccount& a, int wellID, int start, int size,
+                              QByteArray* payload) override
     {
         ++chunks;
         if (failFrom > 0 && chunks >= failFrom)
-            return SOAP_EOF;
-        return DataService2SoapProxy::GetGWLRecordsGZip(e, a, q, r);
+            return Outcome::Failed;
+        return DataServiceClient::GetGWLRecordsGZip(a, wellID, start, size, payload);
     }
     int climateChunks = 0;
-    int GetClimateTimeSeriesGZip(const char* e, const char* a, _ns1__GetClimateTimeSeriesGZip* q,
-                                 _ns1__GetClimateTimeSeriesGZipResponse& r) override
+    Outcome GetClimateTimeSeriesGZip(const DataServiceAccount& a, int stationID, int dataTypeID,
+                                     int start, int size, QByteArray* payload) override
     {
         ++climateChunks;
-        return DataService2SoapProxy::GetClimateTimeSeriesGZip(e, a, q, r);
+        return DataServiceClient::GetClimateTimeSeriesGZip(a, stationID, dataTypeID, start, size,
+                                                           payload);
     }
 };
 
@@ -95,8 +91,8 @@ private slots:
     void storeAndDeletePickedLevel();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    QTemporaryDir m_dir; // the client's cache
+    qmxtest::DataService m_server;
     QByteArray m_endpoint;
     std::unique_ptr<CountingClient> m_client;
     std::unique_ptr<ObjectStore> m_cache;
@@ -105,17 +101,11 @@ private:
 
 void TestTimeSeriesDataService::initTestCase()
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
-    m_server.reset(new qmxtest::ServerProcess(
-        ServerProgram(), {QStringLiteral("--db"), m_dir.filePath(QStringLiteral("service.db")), QStringLiteral("--files"),
-                          m_dir.filePath(QStringLiteral("files")), QStringLiteral("--init-demo"),
-                          QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")}));
-    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(m_server->Start(60000), qPrintable(m_server->Output()));
-    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port()) + "/quillservices/dataservice2.asmx";
-    m_client.reset(new CountingClient(m_endpoint.constData()));
+    QMX_REQUIRE(qmxtest::DataService::Built(),
+                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_endpoint = m_server.Endpoint();
+    m_client.reset(new CountingClient(m_endpoint));
     m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
     m_cache->CreateTable(QStringLiteral("GWL"));
     CountingClient* client = m_client.get();
@@ -141,7 +131,7 @@ void TestTimeSeriesDataService::cleanupTestCase()
     RetrieverContext::SetProvider(nullptr);
     XServiceContext::SetProvider(m_previous);
     m_client.reset();
-    m_server.reset();
+    m_server.Stop();
 }
 
 void TestTimeSeriesDataService::coldThenWarm()
@@ -169,7 +159,7 @@ void TestTimeSeriesDataService::coldThenWarm()
 void TestTimeSeriesDataService::serviceUpdateMakesStale()
 {
     DBGWLElevationData(10, 0).run();
-    const QString file = m_dir.filePath(QStringLiteral("service.db"));
+    const QString file = m_server.DatabasePath();
     const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
     QVERIFY(Exec(file, "INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth) "
                        "VALUES (10, '2024-04-30 09:00:00', 55.5, 12.25); "
@@ -190,7 +180,7 @@ void TestTimeSeriesDataService::failureHalfWayKeepsEntry()
     QByteArray before;
     QVERIFY(m_cache->ReadBlob(before, QStringLiteral("Quillmere_DBGWLElevationData_3"), QStringLiteral("GWL")));
     const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
-    QVERIFY(Exec(m_dir.filePath(QStringLiteral("service.db")),
+    QVERIFY(Exec(m_server.DatabasePath(),
                  "UPDATE Well SET LastUpdateGWL = '" + later + "' WHERE WellID = 3"));
     m_client->chunks = 0;
     m_client->failFrom = 2;
@@ -324,7 +314,7 @@ void TestTimeSeriesDataService::geoTrackerSeries()
 
 void TestTimeSeriesDataService::storeAndDeletePickedLevel()
 {
-    const QString file = m_dir.filePath(QStringLiteral("service.db"));
+    const QString file = m_server.DatabasePath();
     const double when =
         double(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).msecsTo(QDateTime(QDate(2023, 11, 1), QTime(12, 0))));
     DBGWLByTimePeriodData period;

@@ -60,6 +60,7 @@ private slots:
     void failedCacheWriteLeavesNoEntryToAnotherUser();
     void levelBlobVersions_data();
     void levelBlobVersions();
+    void frozenLevelRecord();
     void foreignBlobs_data();
     void foreignBlobs();
     void qualityRecords_data();
@@ -374,11 +375,10 @@ void TestTimeSeriesRetrievers::moreRecordsThanCounted()
     m_service->gwl = fake::Encode(fake::Levels(12), fake::WriteLevel);
     struct Greedy : fake::SeriesService
     {
-        int GetGWLRecordsGZip(const char* e, const char* a, _ns1__GetGWLRecordsGZip* q,
-                              _ns1__GetGWLRecordsGZipResponse& r) override
+        Outcome GetGWLRecordsGZip(const DataServiceAccount& a, int wellID, int start, int size,
+                                  QByteArray* payload) override
         {
-            q->requestedChunkSize += 2;
-            return fake::SeriesService::GetGWLRecordsGZip(e, a, q, r);
+            return fake::SeriesService::GetGWLRecordsGZip(a, wellID, start, size + 2, payload);
         }
     };
     auto greedy = std::make_unique<Greedy>();
@@ -552,6 +552,84 @@ void TestTimeSeriesRetrievers::levelBlobVersions()
     in2 >> r2;
     QCOMPARE(r2.AuxTag, tag);
     QCOMPARE(r2.IsEDD, isEdd);
+}
+
+void TestTimeSeriesRetrievers::frozenLevelRecord()
+{
+    // One water-level record as the service sends it (little-endian, texts
+    // as UTF-8 byte arrays) and as the cache keeps it (layout 1.03,
+    // big-endian, texts as UTF-16), both written by hand from the layouts.
+    static const char payload[] =
+        "01000000"         // IsEDD 1
+        "03000000"         // WellActivityId 3
+        "06000000"         // AuxCode 6
+        "01000000"         // IsDubious 1
+        "0000000000002940" // GWLElevation 12.5
+        "0000000000000a40" // Depth 3.25
+        "000000a2941a8d42" // MeasurementDateTime 4e12
+        "0b000000"         // RecordId 11
+        "0100000061"       // AuxText1 "a"
+        "0300000062c3a9"   // AuxText2 "b\u00e9"
+        "04000000"         // VerticalDatumId 4
+        "000000000000e03f" // AuxValue 0.5
+        "09000000";        // AuxTag 9
+    static const char cached[] =
+        "000000080031002e00300033" // version "1.03"
+        "0000000b"                 // RecordId 11
+        "00000003"                 // WellActivityId 3
+        "00000001"                 // IsDubious 1
+        "00000001"                 // IsEDD 1
+        "4029000000000000"         // GWLElevation 12.5
+        "400a000000000000"         // Depth 3.25
+        "428d1a94a2000000"         // MeasurementDateTime 4e12
+        "00000006"                 // AuxCode 6
+        "000000020061"             // AuxText1 "a"
+        "00000004006200e9"         // AuxText2 "b\u00e9"
+        "00000004"                 // VerticalDatumId 4
+        "3fe0000000000000"         // AuxValue 0.5
+        "00000009";                // AuxTag 9
+    const auto check = [](const GWLElevationRecord& r) {
+        QCOMPARE(r.RecordId, 11);
+        QCOMPARE(r.WellActivityId, 3);
+        QCOMPARE(r.IsDubious, 1);
+        QCOMPARE(r.IsEDD, 1);
+        QCOMPARE(r.GWLElevation, 12.5);
+        QCOMPARE(r.Depth, 3.25);
+        QCOMPARE(r.MeasurementDateTime, 4.0e12);
+        QCOMPARE(r.AuxCode, 6);
+        QCOMPARE(r.AuxText1, QStringLiteral("a"));
+        QCOMPARE(r.AuxText2, QStringLiteral("b\u00e9"));
+        QCOMPARE(r.VerticalDatumId, 4);
+        QCOMPARE(r.AuxValue, 0.5);
+        QCOMPARE(r.AuxTag, 9);
+    };
+    const QByteArray payloadBytes = QByteArray::fromHex(payload);
+    QDataStream fromService(payloadBytes);
+    fromService.setByteOrder(QDataStream::LittleEndian);
+    GWLElevationRecord received;
+    received.ReadPayload(fromService);
+    QCOMPARE(fromService.status(), QDataStream::Ok);
+    QVERIFY(fromService.atEnd());
+    check(received);
+    if (QTest::currentTestFailed())
+        return;
+
+    QByteArray written;
+    {
+        QDataStream out(&written, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << received;
+    }
+    QCOMPARE(written.toHex(), QByteArray(cached));
+
+    const QByteArray cachedBytes = QByteArray::fromHex(cached);
+    QDataStream fromCache(cachedBytes);
+    fromCache.setVersion(12);
+    GWLElevationRecord stored;
+    fromCache >> stored;
+    QCOMPARE(fromCache.status(), QDataStream::Ok);
+    QVERIFY(fromCache.atEnd());
+    check(stored);
 }
 
 void TestTimeSeriesRetrievers::foreignBlobs_data()
@@ -843,43 +921,44 @@ public:
     bool noArray = false;
     QList<bool> storeReplies;
     bool deleteReply = true;
-    int GetNumberofGWLByTimePeriodRecords(const char*, const char*, _ns1__GetNumberofGWLByTimePeriodRecords* q,
-                                          _ns1__GetNumberofGWLByTimePeriodRecordsResponse& a) override
+    Outcome GetNumberofGWLByTimePeriodRecords(const DataServiceAccount&, int timePeriodID,
+                                              int* count) override
     {
-        requests << fake::Request{"count", 0, 0, q->timePeriodID};
-        a.GetNumberofGWLByTimePeriodRecordsResult = counted >= 0 ? counted : levels;
-        return SOAP_OK;
+        requests << fake::Request::Of("count", 0, 0, timePeriodID);
+        *count = counted >= 0 ? counted : levels;
+        return Outcome::Ok;
     }
-    int GetGWLByTimePeriodRecords(const char*, const char*, _ns1__GetGWLByTimePeriodRecords* q,
-                                  _ns1__GetGWLByTimePeriodRecordsResponse& a) override
+    Outcome GetGWLByTimePeriodRecords(const DataServiceAccount&, int timePeriodID, int start, int size,
+                                      QVector<TimePeriodLevel>* reply) override
     {
-        requests << fake::Request{"Records", q->startingRecord, q->requestedChunkSize, q->TimePeriodID};
+        requests << fake::Request::Of("Records", start, size, timePeriodID);
+        // A reply without its array is a failed call to the client.
         if (noArray)
-            return SOAP_OK;
-        a.GetGWLByTimePeriodRecordsResult = soap_new_ns1__ArrayOfGWLByTimePeriodRecord(this);
-        for (int i = q->startingRecord; i < q->startingRecord + q->requestedChunkSize && i < levels; ++i) {
-            auto* r = soap_new_ns1__GWLByTimePeriodRecord(this);
-            r->WellID = 1000 + i;
-            r->TimePeriodID = q->TimePeriodID;
-            r->GWLElevation = 50.0 + i;
-            r->GWLDateTime = 1500.0;
-            a.GetGWLByTimePeriodRecordsResult->GWLByTimePeriodRecord.push_back(r);
+            return Outcome::Failed;
+        reply->clear();
+        for (int i = start; i < start + size && i < levels; ++i) {
+            TimePeriodLevel r;
+            r.present = true;
+            r.wellID = 1000 + i;
+            r.timePeriodID = timePeriodID;
+            r.elevation = 50.0 + i;
+            r.dateTime = 1500.0;
+            reply->append(r);
         }
-        return SOAP_OK;
+        return Outcome::Ok;
     }
-    int StoreGWLByTimePeriod(const char*, const char*, _ns1__StoreGWLByTimePeriod* q,
-                             _ns1__StoreGWLByTimePeriodResponse& a) override
+    Outcome StoreGWLByTimePeriod(const DataServiceAccount&, int, int wellID, float, double,
+                                 bool* stored) override
     {
-        requests << fake::Request{"store", 0, 0, q->WellID};
-        a.StoreGWLByTimePeriodResult = storeReplies.isEmpty() ? true : storeReplies.takeFirst();
-        return SOAP_OK;
+        requests << fake::Request::Of("store", 0, 0, wellID);
+        *stored = storeReplies.isEmpty() ? true : storeReplies.takeFirst();
+        return Outcome::Ok;
     }
-    int DeleteGWLByTimePeriod(const char*, const char*, _ns1__DeleteGWLByTimePeriod* q,
-                              _ns1__DeleteGWLByTimePeriodResponse& a) override
+    Outcome DeleteGWLByTimePeriod(const DataServiceAccount&, int, int wellID, bool* deleted) override
     {
-        requests << fake::Request{"delete", 0, 0, q->WellID};
-        a.DeleteGWLByTimePeriodResult = deleteReply;
-        return SOAP_OK;
+        requests << fake::Request::Of("delete", 0, 0, wellID);
+        *deleted = deleteReply;
+        return Outcome::Ok;
     }
 };
 } // namespace

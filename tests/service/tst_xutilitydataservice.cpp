@@ -1,10 +1,10 @@
 // The SQL and run-time log helpers against the local data service, started
 // on a free loopback port with a temporary demo database.
-#include "data/xservicecontext.h"
+#include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
-#include "service/dataservice2soapproxy.h"
+#include "service/dataserviceclient.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +17,6 @@
 
 namespace {
 const int kDemoUserID = 2; // "demo" in the demo's "Quillmere" database
-
-QString ServerProgram()
-{
-    return qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice");
-}
 
 // The run-time log as the service stored it, read straight from its file.
 QList<QStringList> LogRows(const QString& file)
@@ -67,31 +62,21 @@ private slots:
     void serverFilesAreRemoved();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<qmxtest::ServerProcess> m_server;
+    qmxtest::DataService m_server;
     QByteArray m_endpoint;
-    std::unique_ptr<DataService2SoapProxy> m_client;
+    std::unique_ptr<DataServiceClient> m_client;
     QList<qint64> m_waits;
     XServiceContext::Provider m_previous;
 };
 
 void TestXUtilityDataService::initTestCase()
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        QSKIP("the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QVERIFY(m_dir.isValid());
-    QDir(m_dir.path()).mkpath(QStringLiteral("files"));
-    m_server.reset(new qmxtest::ServerProcess(
-        ServerProgram(), {QStringLiteral("--db"), m_dir.filePath(QStringLiteral("service.db")),
-                          QStringLiteral("--files"), m_dir.filePath(QStringLiteral("files")),
-                          QStringLiteral("--init-demo"), QStringLiteral("--listen"),
-                          QStringLiteral("127.0.0.1:{port}")}));
-    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
-    QVERIFY2(m_server->Start(30000), qPrintable(m_server->Output()));
-    m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_server->Port())
-                 + "/quillservices/dataservice2.asmx";
-    m_client.reset(new DataService2SoapProxy(m_endpoint.constData()));
-    DataService2SoapProxy* client = m_client.get();
+    QMX_REQUIRE(qmxtest::DataService::Built(),
+                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_endpoint = m_server.Endpoint();
+    m_client.reset(new DataServiceClient(m_endpoint));
+    DataServiceClient* client = m_client.get();
     QList<qint64>* waits = &m_waits;
     m_previous = XServiceContext::SetProvider([client, waits] {
         XServiceContext context = XServiceContext::Defaults();
@@ -114,7 +99,7 @@ void TestXUtilityDataService::cleanupTestCase()
 {
     XServiceContext::SetProvider(m_previous);
     m_client.reset();
-    m_server.reset();
+    m_server.Stop();
 }
 
 void TestXUtilityDataService::rowsComeBackTabSplit_data()
@@ -155,18 +140,20 @@ void TestXUtilityDataService::hostileValuesStayValues()
     QCOMPARE(XUtility::GetContent(QStringLiteral("select ") + q, 1, true), QStringList{value});
     // ... and as a condition it matches no user instead of every user.
     QCOMPARE(XUtility::GetIntValue(QStringLiteral("select count(*) from [User] where UserName = ") + q), 0);
-    // Written with UpdateRecord it is stored as it was given.
+    // Written with UpdateRecord into a number column it stays one value too:
+    // text that is no number is refused, as the server refuses it, and
+    // nothing else happens.
     QVERIFY(XUtility::ExecuteNonQuery(QStringLiteral("delete from QMXPreferences where UserID = %1")
                                           .arg(kDemoUserID))
             >= 0);
     QCOMPARE(XUtility::ExecuteNonQuery(QStringLiteral("insert into QMXPreferences (UserID) values (%1)")
                                            .arg(kDemoUserID)),
              1);
-    QVERIFY(XUtility::UpdateRecord(QStringLiteral("QMXPreferences"), QStringLiteral("MapCacheLimit"), value,
-                                   QStringLiteral(" where UserID = %1").arg(kDemoUserID), false));
+    QVERIFY(!XUtility::UpdateRecord(QStringLiteral("QMXPreferences"), QStringLiteral("MapCacheLimit"), value,
+                                    QStringLiteral(" where UserID = %1").arg(kDemoUserID), false));
     QCOMPARE(XUtility::GetStringValue(QStringLiteral("select MapCacheLimit from QMXPreferences where UserID = %1")
                                           .arg(kDemoUserID)),
-             value);
+             QString());
     QCOMPARE(XUtility::GetIntValue(QStringLiteral("select count(*) from QMXPreferences")), 1);
 }
 
@@ -207,10 +194,10 @@ void TestXUtilityDataService::failuresGiveMinusOne()
 
 void TestXUtilityDataService::logLandsInTheLogTable()
 {
-    const int before = LogRows(m_dir.filePath(QStringLiteral("service.db"))).size();
+    const int before = LogRows(m_server.DatabasePath()).size();
     XUtility::WriteRunTimeLog(QStringLiteral("  XStationItem::DisplayWaterLevel \n"));
     XUtility::ReportError(QStringLiteral("tile   failed"), false, false);
-    const QList<QStringList> rows = LogRows(m_dir.filePath(QStringLiteral("service.db")));
+    const QList<QStringList> rows = LogRows(m_server.DatabasePath());
     QCOMPARE(rows.size(), before + 2);
     QCOMPARE(rows[before][0], QStringLiteral("QMX: XStationItem::DisplayWaterLevel"));
     QCOMPARE(rows[before][1], QString::number(kDemoUserID));
@@ -222,8 +209,8 @@ void TestXUtilityDataService::logLandsInTheLogTable()
 
 void TestXUtilityDataService::serverFilesAreRemoved()
 {
-    const QString inside = m_dir.filePath(QStringLiteral("files/report 1.pdf"));
-    const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+    const QString inside = m_server.FilesFolder() + QStringLiteral("/report 1.pdf");
+    const QString outside = m_server.Folder() + QStringLiteral("/outside.txt");
     for (const QString& path : {inside, outside}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -4,6 +4,8 @@
 #include "data/zobjectdata.h"
 #include "globalrecordfixture.h"
 #include "qmxtest.h"
+#include "store/cppsqlite3db.h"
+#include "store/cppsqlite3statement.h"
 #include "store/filemenu.h"
 #include "store/objectstore.h"
 #include "store/xdocumenttree.h"
@@ -14,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,7 +44,7 @@ public:
             QFile marker(gMarkerPath);
             marker.open(QIODevice::WriteOnly);
             marker.close();
-            QThread::sleep(30); // killed here
+            QThread::sleep(300); // killed here (the parent looks for the marker at once)
         }
     }
     void Read(QDataStream& in) override
@@ -185,12 +188,28 @@ void WriteFixtureDocument(const QString& path, int streamVersion, const QString&
     }
 }
 
+// Item i's payload in the killed saves: noise that does not compress, so a
+// save outgrows SQLite's page cache and writes into the file before it
+// commits.
+QByteArray SaveChildPayload(int i)
+{
+    QByteArray bytes(80000, Qt::Uninitialized);
+    quint32 x = 2463534242u + quint32(i) * 7919u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
 int RunSaveChild(const QString& path, int items, int pauseAfter, const QString& marker)
 {
     GAppData app;
     StandInTree tree;
     for (int i = 0; i < items; ++i)
-        tree.Add(0, QStringLiteral("new %1").arg(i), QByteArray(20000, char('a' + i % 26)));
+        tree.Add(0, QStringLiteral("new %1").arg(i), SaveChildPayload(i));
     FileMenu menu;
     menu.SetTree(&tree);
     gPauseAfterRows = pauseAfter;
@@ -212,6 +231,7 @@ private slots:
     void locks();
     void backupsArePrunedAndNamed();
     void saveAsMovesTheLock();
+    void failedSaveKeepsThePreviousDocument_data();
     void failedSaveKeepsThePreviousDocument();
     void killedSaveKeepsThePreviousDocument_data();
     void killedSaveKeepsThePreviousDocument();
@@ -401,12 +421,24 @@ void TestFileMenu::backupsArePrunedAndNamed()
     QVERIFY(backups.contains("b.quill.~bak~20190101000003"));
     QCOMPARE(FileHash(Path(backups.last())), original);
 
-    // A second opening within the same second takes the other name form.
-    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddhhmmss");
-    QFile::copy(path, path + ".~bak~" + stamp);
-    menu.ClearDocument();
-    menu.OpenDocument(path);
-    const QStringList second = Entries(m_dir->path(), "b.quill.bak_*");
+    // A second opening within the same second takes the other name form. On
+    // a loaded machine the second may pass during the opening: then the
+    // case did not happen, and it is tried again.
+    auto now = [] { return QDateTime::currentDateTime().toString("yyyyMMddhhmmss"); };
+    QStringList second;
+    for (int attempt = 0; attempt < 20 && second.isEmpty(); ++attempt) {
+        const QString stamp = now();
+        QFile::copy(path, path + ".~bak~" + stamp);
+        menu.ClearDocument();
+        menu.OpenDocument(path);
+        if (now() != stamp) {
+            for (const QString& name : Entries(m_dir->path(), "b.quill.bak_*"))
+                QFile::remove(Path(name));
+            continue;
+        }
+        second = Entries(m_dir->path(), "b.quill.bak_*");
+        QCOMPARE(second.size(), 1);
+    }
     QCOMPARE(second.size(), 1);
     QVERIFY(QDateTime::fromString(second.first().mid(QString("b.quill.bak_").size()), Qt::ISODate).isValid());
 }
@@ -425,8 +457,21 @@ void TestFileMenu::saveAsMovesTheLock()
     QCOMPARE(m_app->documentPath, Path("second.quill"));
 }
 
+void TestFileMenu::failedSaveKeepsThePreviousDocument_data()
+{
+    // A save is one transaction. A small one stays in SQLite's page cache
+    // until it commits, so the full disk shows at the commit; a large one
+    // spills into the file while its rows are written, so a row fails.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the commit fails") << 20 << "Error:\nSQLITE_IOERR[10]: disk I/O error";
+    QTest::newRow("a row fails") << 80 << "failed to save Well Collection";
+}
+
 void TestFileMenu::failedSaveKeepsThePreviousDocument()
 {
+    QFETCH(int, rows);
+    QFETCH(QString, message);
     StandInTree tree;
     tree.Add(0, "kept wells");
     FileMenu menu;
@@ -440,7 +485,7 @@ void TestFileMenu::failedSaveKeepsThePreviousDocument()
 
     // The next save runs out of room: the file may not grow past its size.
     tree.folders[0].items.clear();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < rows; ++i) {
         QByteArray noise(50000, Qt::Uninitialized);
         for (char& c : noise)
             c = char(QRandomGenerator::global()->generate());
@@ -460,7 +505,9 @@ void TestFileMenu::failedSaveKeepsThePreviousDocument()
 
     QCOMPARE(result, 2);
     QVERIFY(capture.Texts().contains("Error(s) encountered during saving the file."));
-    QVERIFY(capture.Texts().contains("failed to save Well Collection"));
+    const QStringList texts = capture.Texts();
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&message](const QString& text) { return text.startsWith(message); }),
+             qPrintable(texts.join('\n')));
     QVERIFY(m_app->documentModified);
     QCOMPARE(m_app->documentPath, path);
     QVERIFY(QFileInfo::exists(path + ".~lock~"));
@@ -484,6 +531,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument_data()
     QTest::addColumn<int>("pauseAfter");
     QTest::addColumn<int>("delayMs");
     QTest::newRow("while rows are written") << 10 << -1;
+    QTest::newRow("at the last row") << 40 << -1;
     // How long a whole save takes here, so that the kills land inside one.
     QTemporaryDir scratch;
     QElapsedTimer timer;
@@ -509,15 +557,20 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     const QString path = Path("crash.quill");
     QCOMPARE(menu.WriteDocument(path), 0);
     menu.ClearDocument();
+    const qint64 oldSize = QFileInfo(path).size();
 
     const QString marker = Path("marker");
-    QProcess child;
+    qmxtest::ChildProcess child; // ends with this program, whatever happens
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--save-child", path, "40", QString::number(pauseAfter), marker});
     QVERIFY(child.waitForStarted());
     if (pauseAfter >= 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 120000);
+        // By the last row the unfinished save has outgrown SQLite's page
+        // cache and written into the document file itself.
+        if (pauseAfter == 40)
+            QVERIFY(QFileInfo(path).size() > oldSize + 1000000);
     } else {
         QTest::qWait(delayMs);
     }
@@ -526,7 +579,7 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     const qint64 pid = child.processId();
     if (child.state() != QProcess::NotRunning && pid > 0)
         ::kill(pid_t(pid), SIGKILL);
-    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
 
     StandInTree reopened;
     menu.SetTree(&reopened);
@@ -541,6 +594,8 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     } else {
         // ...or the new one, whole.
         QVERIFY(reopened.Names(1).isEmpty());
+        for (const auto& item : reopened.folders[0].items)
+            QCOMPARE(item->payload, SaveChildPayload(item->name.mid(4).toInt()));
     }
     // The next save goes through and drops what the killed one left.
     QCOMPARE(menu.WriteDocument(path), 0);
@@ -581,6 +636,8 @@ void TestFileMenu::filesThatAreNotDocuments_data()
     QTest::newRow("newer version") << "newer" << "The file %1 was saved by a newer version of Quillmere Explorer (document version 2.00) and cannot be opened with this version.";
     QTest::newRow("cut global data") << "cut" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
     QTest::newRow("cut after the header") << "cutLate" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
+    // 12 bytes: a length header of almost 2 GiB, then the zlib stream of nothing.
+    QTest::newRow("damaged length header") << "lengthHeader" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
 }
 
 void TestFileMenu::filesThatAreNotDocuments()
@@ -595,6 +652,16 @@ void TestFileMenu::filesThatAreNotDocuments()
     } else if (kind == "foreign") {
         ObjectStore store(path);
         store.Exec("CREATE TABLE wells(id int); DROP TABLE Objects; DROP TABLE VersionControl; DROP TABLE Rasters; DROP TABLE tempRasters;");
+    } else if (kind == "lengthHeader") {
+        WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"wells"});
+        const QByteArray value("\x7f\xff\xff\x00\x78\x9c\x03\x00\x00\x00\x00\x01", 12);
+        CppSQLite3DB db;
+        db.open(QFile::encodeName(path).constData());
+        CppSQLite3Statement update = db.prepareStatement("update Objects set Data = ? where GuidKey = 'GlobalData';");
+        update.bindBlob(1, reinterpret_cast<const unsigned char*>(value.constData()), value.size());
+        QCOMPARE(update.execute(), 1);
+        update.finalize();
+        db.close();
     } else {
         WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"wells"});
         fixture::GlobalRecord record;
@@ -614,7 +681,10 @@ void TestFileMenu::filesThatAreNotDocuments()
     FileMenu menu;
     menu.SetTree(&tree);
     qmxtest::MessageCapture capture;
-    menu.OpenDocument(path);
+    // Refusing a damaged file never asks for gigabytes on a header's word.
+    const qint64 growth = qmxtest::PeakVirtualGrowth([&] { menu.OpenDocument(path); }, 1LL << 30);
+    QVERIFY2(growth >= 0, "the peak size cannot be measured here");
+    QVERIFY2(growth < (256LL << 20), qPrintable(QStringLiteral("peak grew by %1 MiB").arg(growth >> 20)));
     QCOMPARE(capture.Texts(), QStringList{message.arg(path)});
     QVERIFY(tree.Names(0).isEmpty());
     QVERIFY(!QFileInfo::exists(path + ".~lock~"));

@@ -184,6 +184,28 @@ private slots:
         QCOMPARE(store.Count(QStringLiteral("empty"), QStringLiteral("Objects")), 1);
     }
 
+    void frozenStoredBlob()
+    {
+        // A stored record: the length as 4 big-endian bytes (0x28 = 40), then
+        // zlib's stream at its default level (header 78 9c, deflate, Adler-32
+        // checksum 12610cd2), written once and checked by hand.
+        static const char frozen[] = "00000028"
+                                     "789c2b4f2c492d52c8492d4bcd513034d23355482bb15628c714040012610cd2";
+        const QByteArray text = "water level 12.5 ft; water level 12.5 ft";
+        const QString path = NewPath();
+        ObjectStore store(path);
+        {
+            RawDb raw(path);
+            raw.putRaw("Objects", "frozen", QByteArray::fromHex(frozen));
+        }
+        QByteArray data;
+        QVERIFY(store.ReadBlob(data, QStringLiteral("frozen"), QStringLiteral("Objects")));
+        QCOMPARE(data, text);
+        QVERIFY(store.WriteBlob(QStringLiteral("written"), text, QStringLiteral("Objects")));
+        RawDb raw(path);
+        QCOMPARE(raw.value("select Data from Objects where GuidKey = 'written'").toHex(), QByteArray(frozen));
+    }
+
     void rewriteKeepsOneNewestRow()
     {
         const QString path = NewPath();
@@ -342,6 +364,7 @@ private slots:
         QTest::newRow("bad stream") << QByteArray("\x00\x00\x00\x10garbage-garbage", 19);
         QTest::newRow("huge length") << QByteArray("\x7f\xff\xff\xf0", 4) + qCompress(QByteArray("abc")).mid(4);
         QTest::newRow("truncated") << qCompress(Payload(5000, 9)).left(40);
+        QTest::newRow("12 bytes claiming almost 2 GiB") << QByteArray("\x7f\xff\xff\x00\x78\x9c\x03\x00\x00\x00\x00\x01", 12);
         QTest::newRow("text value") << QByteArray("hello");
     }
     void damagedBlobsReadAsMissing()
@@ -461,23 +484,191 @@ private slots:
         QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 2);
     }
 
+    void batchIsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("committed") << "commit" << false << QStringList();
+        QTest::newRow("committed, held open") << "commit" << true << QStringList();
+        QTest::newRow("a refused row") << "refusedRow" << false
+                                       << QStringList(QStringLiteral("Error:\nSQLITE_CONSTRAINT[19]: refused"));
+        QTest::newRow("a refused row, held open") << "refusedRow" << true
+                                                  << QStringList(QStringLiteral("Error:\nSQLITE_CONSTRAINT[19]: refused"));
+        QTest::newRow("a bad table name") << "badName" << false
+                                          << QStringList(QStringLiteral("Error:\nCPPSQLITE_ERROR[1000]: not a valid table or column name: \"a;b\""));
+        QTest::newRow("ended without commit") << "noCommit" << false << QStringList();
+        QTest::newRow("inner batch ended without commit") << "innerNoCommit" << false << QStringList();
+    }
+    void batchIsAllOrNothing()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, held);
+        QFETCH(QStringList, messages);
+        const QString path = NewPath();
+        ObjectStore store(path);
+        store.SetCloseAfterEachCall(!held);
+        QVERIFY(store.WriteBlob(QStringLiteral("old"), "old bytes", QStringLiteral("Objects")));
+        QVERIFY(store.WriteText(QStringLiteral("1"), QStringLiteral("Number of Items"), QStringLiteral("VersionControl")));
+        QVERIFY(store.Exec(QStringLiteral("create trigger refuse before insert on Objects when new.GuidKey = 'bad' "
+                                          "begin select raise(abort, 'refused'); end;")));
+        qmxtest::MessageCapture capture;
+        bool committed = false;
+        {
+            ObjectStore::Batch batch(store);
+            QVERIFY(store.CreateTable(QStringLiteral("Fresh")));
+            QVERIFY(store.WriteText(QStringLiteral("40"), QStringLiteral("Number of Items"), QStringLiteral("VersionControl")));
+            for (int i = 0; i < 40; ++i)
+                QVERIFY(store.WriteBlob(QStringLiteral("row%1").arg(i), Payload(3000, i), QStringLiteral("Objects")));
+            QVERIFY(store.DeleteKey(QStringLiteral("old"), QStringLiteral("Objects")));
+            // Inside, the batch reads its own writes; outside, nothing shows yet.
+            QByteArray data;
+            QVERIFY(store.ReadBlob(data, QStringLiteral("row7"), QStringLiteral("Objects")));
+            QCOMPARE(data, Payload(3000, 7));
+            QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 40);
+            {
+                RawDb other(path);
+                QCOMPARE(other.value("select count(*) from Objects"), QByteArray("1"));
+            }
+            // Compacting needs a transaction of its own.
+            QVERIFY(!store.ExecAndCompact(QStringLiteral("delete from Objects where GuidKey = 'row0'")));
+            QVERIFY(!store.KeepNewest(QStringLiteral("Objects"), 1));
+            if (ending == "refusedRow")
+                QVERIFY(!store.WriteBlob(QStringLiteral("bad"), "x", QStringLiteral("Objects")));
+            if (ending == "badName")
+                QVERIFY(!store.WriteBlob(QStringLiteral("k"), "x", QStringLiteral("a;b")));
+            if (ending == "innerNoCommit") {
+                ObjectStore::Batch inner(store);
+                QVERIFY(store.WriteBlob(QStringLiteral("inner"), "x", QStringLiteral("Objects")));
+            }
+            if (ending == "commit") {
+                ObjectStore::Batch inner(store);
+                QVERIFY(store.WriteBlob(QStringLiteral("inner"), "x", QStringLiteral("Objects")));
+                QVERIFY(inner.Commit());
+            }
+            // The calls after a failure still run and report as they would alone.
+            QVERIFY(store.WriteBlob(QStringLiteral("last"), "x", QStringLiteral("Objects")));
+            if (ending != "noCommit")
+                committed = batch.Commit();
+        }
+        QCOMPARE(capture.Texts(), messages);
+        QCOMPARE(committed, ending == "commit");
+
+        RawDb raw(path);
+        QCOMPARE(raw.value("PRAGMA integrity_check"), QByteArray("ok"));
+        QByteArray data;
+        QString items;
+        QVERIFY(store.ReadValue(items, QStringLiteral("Number of Items"), QStringLiteral("Data"), QStringLiteral("VersionControl")));
+        if (committed) {
+            QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 42);
+            QVERIFY(!store.ReadBlob(data, QStringLiteral("old"), QStringLiteral("Objects")));
+            QVERIFY(store.ReadBlob(data, QStringLiteral("row39"), QStringLiteral("Objects")));
+            QCOMPARE(data, Payload(3000, 39));
+            QCOMPARE(items, QStringLiteral("40"));
+            QVERIFY(store.TableExists(QStringLiteral("Fresh")));
+        } else {
+            QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 1);
+            QVERIFY(store.ReadBlob(data, QStringLiteral("old"), QStringLiteral("Objects")));
+            QCOMPARE(data, QByteArray("old bytes"));
+            QCOMPARE(items, QStringLiteral("1"));
+            QVERIFY(!store.TableExists(QStringLiteral("Fresh")));
+        }
+        // The store goes on as before: single writes, compaction, no lock left.
+        sqlite3_busy_timeout(raw.handle(), 0);
+        QVERIFY(raw.exec("insert into Objects values('raw', '2000-01-01T00:00:00', x'00000000')"));
+        QVERIFY(store.WriteBlob(QStringLiteral("after"), "x", QStringLiteral("Objects")));
+        QVERIFY(store.KeepNewest(QStringLiteral("Objects"), 1));
+        QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 1);
+    }
+
+    void readAllRows()
+    {
+        const QString path = NewPath();
+        ObjectStore store(path);
+        QVERIFY(store.WriteBlob(QStringLiteral("b"), "second", QStringLiteral("Objects")));
+        QVERIFY(store.WriteBlob(QStringLiteral("a"), Payload(5000, 1), QStringLiteral("Objects")));
+        QVERIFY(store.WriteText(QStringLiteral("-1600126464"), QStringLiteral("Magic Number"), QStringLiteral("VersionControl")));
+        QVERIFY(store.WriteText(QStringLiteral("3"), QStringLiteral("Number of Items"), QStringLiteral("VersionControl")));
+        {
+            RawDb raw(path);
+            raw.putRaw("Objects", "cut", QByteArray::fromHex("0000ffff789c"));
+        }
+        QVector<ObjectStore::KeyedBlob> rows;
+        QVERIFY(store.ReadAllBlobs(QStringLiteral("Objects"), rows));
+        QCOMPARE(rows.size(), 3);
+        // Storage order, and a damaged record reads as empty.
+        QCOMPARE(rows[0].key, QStringLiteral("b"));
+        QCOMPARE(rows[0].data, QByteArray("second"));
+        QCOMPARE(rows[1].key, QStringLiteral("a"));
+        QCOMPARE(rows[1].data, Payload(5000, 1));
+        QCOMPARE(rows[2].key, QStringLiteral("cut"));
+        QVERIFY(rows[2].data.isEmpty());
+        QHash<QString, QString> texts;
+        QVERIFY(store.ReadAllTexts(QStringLiteral("VersionControl"), texts));
+        QCOMPARE(texts, (QHash<QString, QString>{{"Magic Number", "-1600126464"}, {"Number of Items", "3"}}));
+
+        qmxtest::MessageCapture capture;
+        QVERIFY(!store.ReadAllBlobs(QStringLiteral("Missing"), rows));
+        QVERIFY(rows.isEmpty());
+        QVERIFY(!store.ReadAllTexts(QStringLiteral("Missing"), texts));
+        QVERIFY(texts.isEmpty());
+        QCOMPARE(capture.Texts(), (QStringList{QStringLiteral("Error:\nSQLITE_ERROR[1]: "), QStringLiteral("Error:\nSQLITE_ERROR[1]: ")}));
+    }
+
+    void heldStatementsFollowTheSchema()
+    {
+        // A held connection keeps its statements compiled; a table that is
+        // dropped and made again, here or by another connection, must not
+        // be read through a stale one.
+        const QString path = NewPath();
+        ObjectStore store(path);
+        store.SetCloseAfterEachCall(false);
+        QVERIFY(store.CreateTable(QStringLiteral("GWL")));
+        QVERIFY(store.WriteBlob(QStringLiteral("k"), "first", QStringLiteral("GWL")));
+        QByteArray data;
+        QVERIFY(store.ReadBlob(data, QStringLiteral("k"), QStringLiteral("GWL")));
+        QVERIFY(store.DropTable(QStringLiteral("GWL")));
+        qmxtest::MessageCapture capture;
+        QVERIFY(!store.ReadBlob(data, QStringLiteral("k"), QStringLiteral("GWL")));
+        QVERIFY(!store.WriteBlob(QStringLiteral("k"), "x", QStringLiteral("GWL")));
+        // The same message as on a fresh connection.
+        QCOMPARE(capture.Texts(), QStringList(QStringLiteral("Error:\nSQLITE_ERROR[1]: ")));
+        QVERIFY(store.CreateTable(QStringLiteral("GWL")));
+        QVERIFY(!store.ReadBlob(data, QStringLiteral("k"), QStringLiteral("GWL")));
+        QVERIFY(store.WriteBlob(QStringLiteral("k"), "second", QStringLiteral("GWL")));
+        {
+            RawDb other(path);
+            QVERIFY(other.exec("drop table GWL; create table GWL (GuidKey varchar(512) primary key, t TIMESTAMP, Data BLOB);"));
+            other.putRaw("GWL", "k", qCompress(QByteArray("third")));
+        }
+        QVERIFY(store.ReadBlob(data, QStringLiteral("k"), QStringLiteral("GWL")));
+        QCOMPARE(data, QByteArray("third"));
+        QCOMPARE(store.Count(QStringLiteral("k"), QStringLiteral("GWL")), 1);
+    }
+
     void waitsForALockedDatabase()
     {
         const QString path = NewPath();
         ObjectStore store(path);
         RawDb holder(path);
         QVERIFY(holder.exec("begin exclusive; insert into Objects values('held', '2000-01-01T00:00:00', x'00000000');"));
+        std::atomic<bool> writing{false};
         std::atomic<bool> released{false};
         std::thread release([&] {
+            // Held a while after the write has begun, however late it begins.
+            while (!writing)
+                std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             released = true;
             holder.exec("commit;");
         });
         // The write waits for the lock instead of failing at once.
+        writing = true;
         const bool written = store.WriteBlob(QStringLiteral("k"), "v", QStringLiteral("Objects"));
+        const bool afterRelease = released;
         release.join();
         QVERIFY(written);
-        QVERIFY(released);
+        QVERIFY(afterRelease);
         QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 2);
     }
 

@@ -1,5 +1,5 @@
-// The store after a crash: a child process writes and is killed with SIGKILL,
-// in the middle of its transaction; the file must open with every committed
+// The store after a crash: a child process writes, row by row or in batches,
+// and is killed with SIGKILL, in the middle of its transaction; the file must open with every committed
 // row intact and nothing of the unfinished one. Also a store on a file the
 // user may not write. The same program is the child when started with
 // "--child".
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -57,8 +58,61 @@ int CommitLoop(const QString& path)
     }
 }
 
+constexpr int kBatchRows = 25;
+
+QString BatchKey(int batch, int row)
+{
+    return QStringLiteral("b%1_%2").arg(batch).arg(row);
+}
+
+int BatchRowSize(int batch, int row)
+{
+    return 8000 + ((batch * 7 + row) % 5) * 7000;
+}
+
+// Commits batches until it is killed: batch k writes its rows and deletes
+// those of batch k - 2, so after it the file holds batches k - 1 and k.
+int BatchLoop(const QString& path)
+{
+    ObjectStore store(path);
+    for (int k = 0;; ++k) {
+        ObjectStore::Batch batch(store);
+        for (int j = 0; j < kBatchRows; ++j) {
+            if (!store.WriteBlob(BatchKey(k, j), Payload(k * 100 + j, BatchRowSize(k, j)), kTable))
+                return 2;
+        }
+        for (int j = 0; k >= 2 && j < kBatchRows; ++j) {
+            if (!store.DeleteKey(BatchKey(k - 2, j), kTable))
+                return 2;
+        }
+        if (!batch.Commit())
+            return 2;
+        Say("committed " + QByteArray::number(k));
+    }
+}
+
 // Commits some rows, then opens a transaction large enough that SQLite writes
 // into the file before the commit, and waits there to be killed.
+int OpenBatch(const QString& path, int committed)
+{
+    ObjectStore store(path);
+    for (int i = 0; i < committed; ++i) {
+        if (!store.WriteBlob(QStringLiteral("row%1").arg(i), Payload(i, 30000), kTable))
+            return 2;
+    }
+    ObjectStore::Batch batch(store);
+    store.DeleteKey(QStringLiteral("row0"), kTable);
+    store.WriteBlob(QStringLiteral("row1"), QByteArray(), kTable);
+    store.CreateTable(QStringLiteral("Fresh"));
+    for (int i = 0; i < 300; ++i) {
+        if (!store.WriteBlob(QStringLiteral("uncommitted%1").arg(i), Payload(1000 + i, 65536), kTable))
+            return 2;
+    }
+    Say("in transaction");
+    for (;;)
+        QThread::sleep(1);
+}
+
 int OpenTransaction(const QString& path, int committed)
 {
     {
@@ -84,7 +138,7 @@ int OpenTransaction(const QString& path, int committed)
         }
         Say("in transaction");
         for (;;)
-            QThread::sleep(1);
+            ::pause(); // until killed
     } catch (const CppSQLite3Exception& e) {
         Say(QByteArray("error ") + e.errorMessage());
         return 3;
@@ -118,6 +172,11 @@ int Probe(const QString& path)
     Say("ClearTable " + yes(store.ClearTable(kTable)));
     Say("ExecAndCompact " + yes(store.ExecAndCompact(QStringLiteral("delete from Objects"))));
     Say("KeepNewest " + yes(store.KeepNewest(kTable, 0)));
+    {
+        ObjectStore::Batch batch(store);
+        const bool written = store.WriteBlob(QStringLiteral("new"), "x", kTable);
+        Say("Batch " + yes(written) + " " + yes(batch.Commit()));
+    }
     Say("Count " + QByteArray::number(store.Count(QString(), kTable)));
     return 0;
 }
@@ -130,13 +189,17 @@ int RunChild(const QStringList& args)
         return CommitLoop(path);
     if (mode == QLatin1String("open-transaction"))
         return OpenTransaction(path, args.value(4).toInt());
+    if (mode == QLatin1String("open-batch"))
+        return OpenBatch(path, args.value(4).toInt());
+    if (mode == QLatin1String("batch-loop"))
+        return BatchLoop(path);
     if (mode == QLatin1String("probe"))
         return Probe(path);
     return 1;
 }
 
 // Waits until the child has printed a line that starts with prefix, count times.
-bool WaitForLines(QProcess& child, const QByteArray& prefix, int count, QByteArray* last, int timeoutMs = 20000)
+bool WaitForLines(QProcess& child, const QByteArray& prefix, int count, QByteArray* last, int timeoutMs = 120000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -178,7 +241,7 @@ private:
     {
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), QStringList(QStringLiteral("--child")) + args);
-        QVERIFY(child.waitForStarted(10000));
+        QVERIFY(child.waitForStarted(60000));
     }
 
 private slots:
@@ -195,14 +258,14 @@ private slots:
         QFETCH(int, rowsBeforeKill);
         QFETCH(int, extraDelayMs);
         const QString path = m_dir.filePath(QStringLiteral("loop%1.db").arg(rowsBeforeKill));
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         StartChild(child, {QStringLiteral("commit-loop"), path});
         QByteArray line;
         QVERIFY(WaitForLines(child, "committed ", rowsBeforeKill, &line));
         if (extraDelayMs)
-            QThread::msleep(extraDelayMs);
+            QThread::msleep(extraDelayMs); // off the beat of the commits: any moment is a fair one to die
         child.kill(); // SIGKILL: no cleanup of any kind
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(60000));
         // Anything it managed to print before dying counts as committed.
         const QList<QByteArray> rest = child.readAllStandardOutput().split('\n');
         for (const QByteArray& l : rest) {
@@ -230,19 +293,79 @@ private slots:
         QVERIFY(store.WriteBlob(QStringLiteral("after"), "alive", kTable));
     }
 
+    void killedBetweenBatches_data()
+    {
+        QTest::addColumn<int>("batchesBeforeKill");
+        QTest::addColumn<int>("extraDelayMs");
+        QTest::newRow("early") << 2 << 0;
+        QTest::newRow("later") << 6 << 5;
+        QTest::newRow("later, off beat") << 9 << 17;
+    }
+    void killedBetweenBatches()
+    {
+        QFETCH(int, batchesBeforeKill);
+        QFETCH(int, extraDelayMs);
+        const QString path = m_dir.filePath(QStringLiteral("batches%1.db").arg(batchesBeforeKill));
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
+        StartChild(child, {QStringLiteral("batch-loop"), path});
+        QByteArray line;
+        QVERIFY(WaitForLines(child, "committed ", batchesBeforeKill, &line, 60000));
+        if (extraDelayMs)
+            QThread::msleep(extraDelayMs);
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        const QList<QByteArray> rest = child.readAllStandardOutput().split('\n');
+        for (const QByteArray& l : rest) {
+            if (l.startsWith("committed "))
+                line = l;
+        }
+        const int last = line.mid(10).toInt();
+
+        ObjectStore store(path);
+        QVERIFY(store.IsValid());
+        QCOMPARE(IntegrityCheck(path), QStringLiteral("ok"));
+        // Batches last - 1 and last, or, when the one in flight got in
+        // whole, last and last + 1: never a part of one.
+        QSet<int> present;
+        const QStringList keys = store.SelectColumn(QStringLiteral("GuidKey"), kTable, QString());
+        for (const QString& key : keys)
+            present.insert(key.mid(1, key.indexOf(QLatin1Char('_')) - 1).toInt());
+        const QSet<int> before{last - 1, last};
+        const QSet<int> after{last, last + 1};
+        QVERIFY2(present == before || present == after, qPrintable(keys.join(QLatin1Char(' '))));
+        QCOMPARE(keys.size(), present.size() * kBatchRows);
+        QByteArray data;
+        for (const int k : present) {
+            for (int j = 0; j < kBatchRows; ++j) {
+                QVERIFY2(store.ReadBlob(data, BatchKey(k, j), kTable), qPrintable(BatchKey(k, j)));
+                QCOMPARE(data, Payload(k * 100 + j, BatchRowSize(k, j)));
+            }
+        }
+        ObjectStore::Batch batch(store);
+        QVERIFY(store.WriteBlob(QStringLiteral("after"), "alive", kTable));
+        QVERIFY(batch.Commit());
+    }
+
+    void killedInsideATransaction_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("plain SQLite transaction") << "open-transaction";
+        QTest::newRow("store batch") << "open-batch";
+    }
     void killedInsideATransaction()
     {
-        const QString path = m_dir.filePath(QStringLiteral("transaction.db"));
+        QFETCH(QString, mode);
+        const QString path = m_dir.filePath(mode + QStringLiteral(".db"));
         const int committed = 12;
-        QProcess child;
-        StartChild(child, {QStringLiteral("open-transaction"), path, QString::number(committed)});
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
+        StartChild(child, {mode, path, QString::number(committed)});
         QByteArray line;
-        QVERIFY(WaitForLines(child, "in transaction", 1, &line, 60000));
+        QVERIFY(WaitForLines(child, "in transaction", 1, &line));
         // The unfinished transaction has already written into the file.
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
         QVERIFY(QFileInfo(path).size() > 300 * 30000);
         child.kill();
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(60000));
 
         ObjectStore store(path);
         QVERIFY(store.IsValid());
@@ -255,6 +378,7 @@ private slots:
             QCOMPARE(data, Payload(i, 30000));
         }
         QCOMPARE(store.Count(QStringLiteral("uncommitted0"), kTable), 0);
+        QVERIFY(!store.TableExists(QStringLiteral("Fresh")));
     }
 
     void readOnlyFileAnswersButRefusesWrites()
@@ -278,16 +402,11 @@ private slots:
         const QByteArray before = file.readAll();
         file.close();
 
-        QProcess child;
+        qmxtest::ChildProcess child; // ends with this program, whatever happens
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QStringList args = {QStringLiteral("--child"), QStringLiteral("probe"), path};
-        if (geteuid() == 0) {
-            child.start(QStringLiteral("setpriv"), QStringList({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()}) + args);
-        } else {
-            child.start(QCoreApplication::applicationFilePath(), args);
-        }
-        QVERIFY(child.waitForFinished(30000));
+        qmxtest::StartUnprivileged(child, QCoreApplication::applicationFilePath(), args);
+        QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitCode(), 0);
         const QStringList answers = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList expected = {
@@ -295,7 +414,8 @@ private slots:
             QStringLiteral("ReadValue 1 -1600126464"), QStringLiteral("SelectColumn row1"), QStringLiteral("TableExists 1"),
             QStringLiteral("QueryNumber 1 3"), QStringLiteral("WriteBlob 0"),       QStringLiteral("WriteText 0"),
             QStringLiteral("DeleteKey 0"),    QStringLiteral("CreateTable 0"),      QStringLiteral("ClearTable 0"),
-            QStringLiteral("ExecAndCompact 0"), QStringLiteral("KeepNewest 0"),     QStringLiteral("Count 3")};
+            QStringLiteral("ExecAndCompact 0"), QStringLiteral("KeepNewest 0"),     QStringLiteral("Batch 0 0"),
+            QStringLiteral("Count 3")};
         QCOMPARE(answers, expected); // and no "message" line: refusals are silent
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);

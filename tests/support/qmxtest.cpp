@@ -2,10 +2,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -48,7 +54,39 @@ QString TemporaryHome()
 
 QString SourceDir() { return QStringLiteral(QMX_SOURCE_DIR); }
 QString BinaryDir() { return QStringLiteral(QMX_BINARY_DIR); }
+
+QString TestOutputDir()
+{
+    const QString dir = QDir::cleanPath(BinaryDir() + QStringLiteral("/../test-output"));
+    QDir().mkpath(dir);
+    return dir;
+}
 QString TestDataDir() { return SourceDir() + QStringLiteral("/tests/fixtures"); }
+
+namespace {
+// A "Name:   123 kB" line of /proc/self/status, in bytes.
+qint64 StatusBytes(const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).simplified().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+} // namespace
+
+qint64 PeakVirtualGrowth(const std::function<void()>& work, qint64 headroom)
+{
+    const qint64 peak = StatusBytes("VmPeak");
+    const qint64 size = StatusBytes("VmSize");
+    if (peak < 0 || size < 0 || peak - size > headroom)
+        return -1;
+    work();
+    return StatusBytes("VmPeak") - peak;
+}
 
 quint16 FreePort()
 {
@@ -58,6 +96,37 @@ quint16 FreePort()
     const quint16 port = server.serverPort();
     server.close();
     return port;
+}
+
+quint16 SocketPort(int socket)
+{
+    sockaddr_in address = {};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+quint16 DeadPort()
+{
+    // Bound, never listening, never closed: nobody else may bind the port,
+    // and connecting to it is refused.
+    static const quint16 port = [] {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            qFatal("cannot hold a loopback port");
+        return SocketPort(s);
+    }();
+    return port;
+}
+
+void ChildProcess::setupChildProcess()
+{
+    // Runs in the child between fork and exec.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
 ServerProcess::ServerProcess(const QString& program, const QStringList& arguments)
@@ -73,37 +142,62 @@ ServerProcess::~ServerProcess()
 
 bool ServerProcess::Start(int timeoutMs)
 {
-    m_port = FreePort();
-    if (m_port == 0)
-        return false;
-    QStringList args;
-    for (QString a : m_arguments)
-        args << a.replace(QStringLiteral("{port}"), QString::number(m_port));
-    m_process.start(m_program, args);
-    if (!m_process.waitForStarted(timeoutMs))
-        return false;
     QElapsedTimer timer;
     timer.start();
-    const QByteArray ready =
-        QString(m_readyText).replace(QStringLiteral("{port}"), QString::number(m_port)).toLocal8Bit();
-    while (timer.elapsed() < timeoutMs) {
-        m_process.waitForReadyRead(0);
-        m_output += m_process.readAll();
-        if (m_process.state() != QProcess::Running)
+    // A free port may be taken by another program before the server binds
+    // it (the machine runs many tests at once): then another port.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        switch (StartOnce(int(qMax<qint64>(1, timeoutMs - timer.elapsed())))) {
+        case Outcome::Ready:
+            return true;
+        case Outcome::Failed:
             return false;
+        case Outcome::PortTaken:
+            m_output += "(port " + QByteArray::number(m_port) + " was taken: trying another)\n";
+            break;
+        }
+    }
+    return false;
+}
+
+ServerProcess::Outcome ServerProcess::StartOnce(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    m_port = FreePort();
+    if (m_port == 0)
+        return Outcome::Failed;
+    const QString port = QString::number(m_port);
+    QStringList args;
+    for (QString a : m_arguments)
+        args << a.replace(QStringLiteral("{port}"), port);
+    m_process.start(m_program, args);
+    if (!m_process.waitForStarted(timeoutMs))
+        return Outcome::Failed;
+    const QByteArray ready = QString(m_readyText).replace(QStringLiteral("{port}"), port).toLocal8Bit();
+    const QByteArray taken = QString(m_portTakenText).replace(QStringLiteral("{port}"), port).toLocal8Bit();
+    while (timer.elapsed() < timeoutMs) {
+        m_output += m_process.readAll();
+        if (!taken.isEmpty() && m_output.contains(taken)) {
+            m_process.waitForFinished(30000);
+            m_output += m_process.readAll();
+            return Outcome::PortTaken;
+        }
+        if (m_process.state() != QProcess::Running)
+            return Outcome::Failed;
         if (!ready.isEmpty() && !m_output.contains(ready)) {
-            m_process.waitForReadyRead(50);
+            m_process.waitForReadyRead(100);
             continue;
         }
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (socket.waitForConnected(200)) {
+        if (socket.waitForConnected(1000)) {
             socket.disconnectFromHost();
-            return true;
+            return Outcome::Ready;
         }
-        QThread::msleep(50);
+        m_process.waitForFinished(100); // the pause between tries ends early if the server does
     }
-    return false;
+    return Outcome::Failed;
 }
 
 void ServerProcess::Stop()
@@ -111,9 +205,10 @@ void ServerProcess::Stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate(); // SIGTERM: the server shuts down cleanly
-    if (!m_process.waitForFinished(5000)) {
+    // Generous: on a loaded machine a clean stop may take several seconds.
+    if (!m_process.waitForFinished(30000)) {
         m_process.kill();
-        m_process.waitForFinished(2000);
+        m_process.waitForFinished(10000);
     }
 }
 
@@ -122,6 +217,101 @@ QString ServerProcess::Output() const
     auto* self = const_cast<ServerProcess*>(this);
     self->m_output += self->m_process.readAll();
     return QString::fromLocal8Bit(m_output);
+}
+
+DataService::DataService(const QStringList& extraArguments)
+    : m_dir(QDir::tempPath() + QStringLiteral("/qmx-dataservice-XXXXXX"))
+{
+    m_server = std::make_unique<ServerProcess>(
+        Program(), QStringList{QStringLiteral("--db"), DatabasePath(), QStringLiteral("--files"), FilesFolder(),
+                               QStringLiteral("--init-demo"), QStringLiteral("--listen"),
+                               QStringLiteral("127.0.0.1:{port}")}
+                       + extraArguments);
+    m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
+    m_server->SetPortTakenText(QStringLiteral("cannot listen on 127.0.0.1:{port}"));
+}
+
+DataService::~DataService()
+{
+    Stop(); // before the folder goes
+}
+
+QString DataService::Program()
+{
+    return BinaryDir() + QStringLiteral("/quillmere-dataservice");
+}
+
+bool DataService::Built()
+{
+    return QFileInfo(Program()).isExecutable();
+}
+
+bool DataService::Start(int timeoutMs)
+{
+    if (!m_dir.isValid())
+        return false;
+    QDir().mkpath(FilesFolder());
+    return m_server->Start(timeoutMs);
+}
+
+void DataService::Stop()
+{
+    m_server->Stop();
+}
+
+QByteArray DataService::Endpoint() const
+{
+    return "http://127.0.0.1:" + QByteArray::number(Port()) + "/quillservices/dataservice2.asmx";
+}
+
+QString DataService::DatabasePath() const
+{
+    return m_dir.filePath(QStringLiteral("service.db"));
+}
+
+QString DataService::FilesFolder() const
+{
+    return m_dir.filePath(QStringLiteral("files"));
+}
+
+bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool UnderCI()
+{
+    return qgetenv("CI").toLower() == "true";
+}
+
+void StartUnprivileged(QProcess& process, const QString& program, const QStringList& arguments)
+{
+    if (!RunningAsRoot()) {
+        process.start(program, arguments);
+        return;
+    }
+    process.start(QStringLiteral("setpriv"),
+                  // A change of user clears the parent-death signal: set it again.
+                  QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=TERM"), program}
+                      + arguments);
+}
+
+bool RerunUnprivileged(QString* output)
+{
+    QString test = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        test += QLatin1Char(':') + QString::fromLocal8Bit(QTest::currentDataTag());
+    ChildProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    StartUnprivileged(child, QCoreApplication::applicationFilePath(), {test});
+    const bool finished = child.waitForFinished(120000);
+    const QString printed = QString::fromLocal8Bit(child.readAll());
+    *output = QStringLiteral("as the unprivileged user: ") + printed + child.errorString();
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return false;
+    // It must really have run there, not skipped.
+    return printed.contains(QStringLiteral("PASS   : ")) && !printed.contains(QStringLiteral("SKIP   : "));
 }
 
 MessageCapture::MessageCapture()

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace qmxtest {
@@ -26,9 +27,34 @@ QString TemporaryHome();
 QString SourceDir();   // the project's source folder
 QString BinaryDir();   // where the built programs are (build/bin)
 QString TestDataDir(); // tests/fixtures in the source folder
+// The build folder's test-output/ (made when missing): screenshots and
+// rendered images that a reviewer can look at.
+QString TestOutputDir();
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
+// A TCP port on 127.0.0.1 that was free a moment ago. Another program may
+// take it before it is used: servers of our own bind port 0 and ask the
+// socket (SocketPort), and ServerProcess tries another port when it is taken.
 quint16 FreePort();
+// The local port a bound socket holds.
+quint16 SocketPort(int socket);
+// A loopback port where nothing listens and nothing ever will while the test
+// program runs (this program keeps it bound without listening): a connection
+// there is refused at once.
+quint16 DeadPort();
+
+// A child process that ends with the test program, even when the program is
+// killed or crashes before it can stop the child.
+class ChildProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override;
+};
+
+// How far the process's peak virtual size (VmPeak) rose while work ran, in
+// bytes: an allocation of gigabytes shows here even when its pages are never
+// touched. -1 when the peak already lies more than `headroom` above the
+// current size, so a rise of that much could go unseen.
+qint64 PeakVirtualGrowth(const std::function<void()>& work, qint64 headroom);
 
 // Starts a server program for one test and stops it again. Every "{port}" in
 // the arguments is replaced by a free loopback port; Start() returns once the
@@ -45,20 +71,72 @@ public:
     // Start() also waits for that line, so a port taken by someone else in the
     // meantime is never mistaken for ours.
     void SetReadyText(const QString& text) { m_readyText = text; }
-    bool Start(int timeoutMs = 10000);
+    // Text the server prints when it cannot have the port ("{port}" is
+    // replaced): Start() then starts it again on another one.
+    void SetPortTakenText(const QString& text) { m_portTakenText = text; }
+    // The time-out is an upper bound for a loaded machine: Start() returns
+    // as soon as the server serves.
+    bool Start(int timeoutMs = 120000);
     void Stop();
     quint16 Port() const { return m_port; }
     QString Output() const; // what the server printed so far
     QProcess& Process() { return m_process; }
 
 private:
+    enum class Outcome { Ready, PortTaken, Failed };
+    Outcome StartOnce(int timeoutMs);
+
     QString m_program;
     QStringList m_arguments;
     quint16 m_port = 0;
     QString m_readyText;
+    QString m_portTakenText;
     QByteArray m_output;
-    QProcess m_process;
+    ChildProcess m_process;
 };
+
+// The local data service (quillmere-dataservice) for one test: its demo
+// database and files in a temporary folder of its own, a port of its own, and
+// stopped when the guard goes, however the test leaves (a failed assertion
+// too); the folder goes after the service.
+class DataService
+{
+public:
+    explicit DataService(const QStringList& extraArguments = {});
+    ~DataService();
+    DataService(const DataService&) = delete;
+    DataService& operator=(const DataService&) = delete;
+
+    static QString Program();
+    static bool Built();
+
+    bool Start(int timeoutMs = 120000); // writes the demo, waits until it serves
+    void Stop();
+    quint16 Port() const { return m_server->Port(); }
+    QByteArray Endpoint() const; // the SOAP endpoint on 127.0.0.1
+    QString Folder() const { return m_dir.path(); }
+    QString DatabasePath() const;   // the main database file
+    QString FilesFolder() const;    // the folder of the served files
+    QString Output() const { return m_server->Output(); }
+    QProcess& Process() { return m_server->Process(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+bool RunningAsRoot();
+// Whether the tests run under continuous integration (CI=true), where a
+// missing server or tool is a fault of the setup and fails the test.
+bool UnderCI();
+
+// Starts program as an unprivileged user ("nobody"), for whom permission bits
+// hold: through setpriv when the tests run as root, else as it is.
+void StartUnprivileged(QProcess& process, const QString& program, const QStringList& arguments);
+// Runs the current test function (and data row) again in a child process of
+// this program as "nobody"; true when it passed there, else false with what
+// it printed in *output.
+bool RerunUnprivileged(QString* output);
 
 // Records every message handed to XMessageSink while it lives.
 class MessageCapture
@@ -93,6 +171,29 @@ private:
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }
+
+// A test that needs permission bits to bind (they do not bind root) runs
+// itself again as an unprivileged user when the tests run as root, and
+// reports what happened there.
+#define QMX_RUN_UNPRIVILEGED()                                                                     \
+    do {                                                                                           \
+        if (qmxtest::RunningAsRoot()) {                                                            \
+            QString unprivilegedOutput;                                                            \
+            QVERIFY2(qmxtest::RerunUnprivileged(&unprivilegedOutput), qPrintable(unprivilegedOutput)); \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
+// A test that needs a server or tool which is not there skips itself on a
+// developer's machine; under CI it fails, since the setup must provide it.
+#define QMX_REQUIRE(condition, what)                                                               \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            if (qmxtest::UnderCI())                                                                \
+                QFAIL(qPrintable(QStringLiteral("missing under CI: ") + QStringLiteral(what)));    \
+            QSKIP(what);                                                                           \
+        }                                                                                          \
+    } while (false)
 
 // For tests of widgets and of the map canvas (run under Xvfb).
 #define QMX_TEST_MAIN(TestObject) QMX_TEST_MAIN_IMPL(TestObject, QApplication, true)

@@ -168,32 +168,62 @@ struct TsqlBridge::Private
     TsqlGenerator::Context context;
     WriteFilter writeFilter;
     QStringList databases;
-    QHash<QString, QHash<QString, QString>> columnTypes; // "db.table" lower -> column lower -> type
+    // "db.table" in lower case -> its columns; held by pointer, so that what a
+    // translation holds stays put while it looks up further tables.
+    // Also under the names as a query wrote them, found without building a key.
+    QHash<QString, std::shared_ptr<TsqlTableColumns>> tableColumns;
+    QHash<QPair<QString, QString>, std::shared_ptr<TsqlTableColumns>> tableColumnsAsWritten;
 
-    QString ColumnType(const QString& database, const QString& table, const QString& column)
+    const TsqlTableColumns* TableColumns(const QString& database, const QString& table)
     {
+        const QPair<QString, QString> written(database, table);
+        const auto w = tableColumnsAsWritten.constFind(written);
+        if (w != tableColumnsAsWritten.constEnd())
+            return w->get();
         const QString key = database.toLower() + QLatin1Char('.') + table.toLower();
-        auto it = columnTypes.find(key);
-        if (it == columnTypes.end()) {
-            QHash<QString, QString> cols;
-            sqlite3_stmt* st = nullptr;
-            const QByteArray sql = QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)").toUtf8();
-            if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK) {
-                const QByteArray t = table.toUtf8(), s = database.toUtf8();
-                sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 2, s.constData(), s.size(), SQLITE_TRANSIENT);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    cols.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower(),
-                                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper());
-            }
-            sqlite3_finalize(st);
-            it = columnTypes.insert(key, cols);
+        const auto it = tableColumns.constFind(key);
+        if (it != tableColumns.constEnd()) {
+            tableColumnsAsWritten.insert(written, *it);
+            return it->get();
         }
-        QString type = it->value(column.toLower());
-        const int paren = type.indexOf(QLatin1Char('('));
-        if (paren >= 0)
-            type.truncate(paren);
-        return type.trimmed();
+        auto cols = std::make_shared<TsqlTableColumns>();
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)").toUtf8();
+        const QByteArray t = table.toUtf8(), s = database.toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, s.constData(), s.size(), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QByteArray name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper();
+                TsqlColumnInfo info;
+                // DECIMAL(10, 2): the type, then its precision and scale.
+                const int paren = type.indexOf(QLatin1Char('('));
+                if (paren >= 0) {
+                    const QStringList args = type.mid(paren + 1).remove(QLatin1Char(')')).split(QLatin1Char(','));
+                    info.precision = args.value(0).trimmed().toInt();
+                    info.scale = args.size() > 1 ? args[1].trimmed().toInt() : -1;
+                    type.truncate(paren);
+                }
+                info.type = type.trimmed();
+                const char* collation = nullptr;
+                if (sqlite3_table_column_metadata(db, s.constData(), t.constData(), name.constData(), nullptr, &collation,
+                                                  nullptr, nullptr, nullptr)
+                    == SQLITE_OK)
+                    info.caseSensitive = !collation || qstricmp(collation, "NOCASE") != 0;
+                info.sqlType = TsqlTypes::OfColumn(info);
+                info.sqlType.collated = true;
+                const QString declared = QString::fromUtf8(name);
+                cols->insert(declared, info);
+                cols->insert(declared.toLower(), info);
+            }
+        }
+        sqlite3_finalize(st);
+        if (cols->isEmpty())
+            return nullptr; // no such table (yet): asked again next time
+        tableColumns.insert(key, cols);
+        tableColumnsAsWritten.insert(written, cols);
+        return cols.get();
     }
 
     QString Error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
@@ -222,9 +252,7 @@ TsqlBridge::TsqlBridge() : d(std::make_unique<Private>())
         d->db = nullptr;
         return;
     }
-    d->context.columnType = [this](const QString& db, const QString& table, const QString& column) {
-        return d->ColumnType(db, table, column);
-    };
+    d->context.tableColumns = [this](const QString& db, const QString& table) { return d->TableColumns(db, table); };
 }
 
 TsqlBridge::~TsqlBridge()
@@ -270,7 +298,8 @@ bool TsqlBridge::AttachDatabase(const QString& name, const QString& filePath, QS
         return fail(d->Error());
     d->context.databases.insert(name.toLower(), name);
     d->databases << name;
-    d->columnTypes.clear();
+    d->tableColumns.clear();
+    d->tableColumnsAsWritten.clear();
     return true;
 }
 

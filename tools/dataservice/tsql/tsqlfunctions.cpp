@@ -1,5 +1,7 @@
 #include "tsqlfunctions.h"
 
+#include "tsqlconvert.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -7,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -202,26 +205,6 @@ bool ValueDateTime(sqlite3_value* v, TsqlDateTime* dt, int style = 0)
     return false;
 }
 
-// Text read as a T-SQL number: integer or decimal, surrounding blanks allowed.
-bool TextNumber(const QString& text, bool* isInteger, qint64* i, double* d)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    *i = t.toLongLong(&ok);
-    if (ok) {
-        *isInteger = true;
-        *d = double(*i);
-        return true;
-    }
-    *d = t.toDouble(&ok);
-    if (ok && !t.isEmpty() && !t.contains(QLatin1String("nan"), Qt::CaseInsensitive)
-        && !t.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {
-        *isInteger = false;
-        return true;
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------- functions
 
 // T-SQL "+": text + text concatenates, numbers add, text meeting a number is
@@ -252,27 +235,30 @@ void FnAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
     qint64 ia = 0, ib = 0;
     double da = 0, db = 0;
     if (ta == SQLITE_TEXT || tb == SQLITE_TEXT) {
+        // The text converts to the other side's type: an int reads "" as 0
+        // and refuses "1.5", a float reads both.
         sqlite3_value* textArg = ta == SQLITE_TEXT ? argv[0] : argv[1];
+        sqlite3_value* numberArg = ta == SQLITE_TEXT ? argv[1] : argv[0];
         const bool otherInt = ta == SQLITE_TEXT ? intB : intA;
-        bool isInt = false;
-        qint64 iv = 0;
-        double dv = 0;
-        const QString text = ValueText(textArg);
-        if (!TextNumber(text, &isInt, &iv, &dv) || (otherInt && !isInt)) {
-            ResultError(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to a number")
-                                 .arg(text));
+        const qint64 other = sqlite3_value_int64(numberArg);
+        const TsqlConvert::Number target = !otherInt ? TsqlConvert::Number::Float
+            : (other >= INT32_MIN && other <= INT32_MAX ? TsqlConvert::Number::Int : TsqlConvert::Number::BigInt);
+        TsqlConvert::NumberValue n;
+        QString error;
+        if (!TsqlConvert::ParseNumber(ValueText(textArg), target, &n, &error)) {
+            ResultError(ctx, error);
             return;
         }
         if (ta == SQLITE_TEXT) {
-            intA = isInt;
-            ia = iv;
-            da = dv;
+            intA = n.isInteger;
+            ia = n.i;
+            da = n.d;
             ib = sqlite3_value_int64(argv[1]);
             db = sqlite3_value_double(argv[1]);
         } else {
-            intB = isInt;
-            ib = iv;
-            db = dv;
+            intB = n.isInteger;
+            ib = n.i;
+            db = n.d;
             ia = sqlite3_value_int64(argv[0]);
             da = sqlite3_value_double(argv[0]);
         }
@@ -308,15 +294,26 @@ void FnDateKey(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_value(ctx, argv[0]);
 }
 
+// qmx_to_int(value[, kind]): CAST to int, or with kind 1 to bit, 2 to bigint.
 void FnToInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const bool bit = argc > 1 && sqlite3_value_int(argv[1]) != 0;
+    const int kind = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const bool bit = kind == 1;
+    const TsqlConvert::Number target = bit ? TsqlConvert::Number::Bit
+                                           : (kind == 2 ? TsqlConvert::Number::BigInt : TsqlConvert::Number::Int);
+    const double limit = kind == 0 ? 2147483648.0 : 9223372036854775808.0;
+    const auto overflow = [&] {
+        ResultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type %1")
+                             .arg(QLatin1String(kind == 2 ? "bigint" : "int")));
+    };
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
         return;
     case SQLITE_INTEGER: {
         const qint64 v = sqlite3_value_int64(argv[0]);
+        if (!bit && (double(v) >= limit || double(v) < -limit))
+            return overflow();
         sqlite3_result_int64(ctx, bit ? (v != 0) : v);
         return;
     }
@@ -324,29 +321,20 @@ void FnToInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const double v = sqlite3_value_double(argv[0]);
         if (bit)
             sqlite3_result_int(ctx, v != 0);
-        else if (std::fabs(v) >= 9.2e18)
-            ResultError(ctx, QStringLiteral("Arithmetic overflow converting to int"));
+        else if (!(std::trunc(v) < limit && std::trunc(v) >= -limit))
+            overflow();
         else
             sqlite3_result_int64(ctx, qint64(std::trunc(v)));
         return;
     }
     case SQLITE_TEXT: {
-        const QString text = ValueText(argv[0]);
-        bool isInt = false;
-        qint64 iv = 0;
-        double dv = 0;
-        if (bit && (text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                    || text.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)) {
-            sqlite3_result_int(ctx, text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        TsqlConvert::NumberValue n;
+        QString error;
+        if (!TsqlConvert::ParseNumber(ValueText(argv[0]), target, &n, &error)) {
+            ResultError(ctx, error);
             return;
         }
-        if (!TextNumber(text, &isInt, &iv, &dv) || (!isInt && !bit)) {
-            ResultError(ctx,
-                        QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int")
-                            .arg(text));
-            return;
-        }
-        sqlite3_result_int64(ctx, bit ? (dv != 0) : iv);
+        sqlite3_result_int64(ctx, n.i);
         return;
     }
     default:
@@ -354,9 +342,12 @@ void FnToInt(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
+// qmx_to_real(value[, scale[, money]]): to float, or with a scale to decimal
+// (or money) rounded to it.
 void FnToReal(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const int scale = argc > 1 ? sqlite3_value_int(argv[1]) : -1;
+    const bool money = argc > 2 && sqlite3_value_int(argv[2]) != 0;
     double v = 0;
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
@@ -367,13 +358,15 @@ void FnToReal(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         v = sqlite3_value_double(argv[0]);
         break;
     case SQLITE_TEXT: {
-        const QString text = ValueText(argv[0]);
-        bool isInt = false;
-        qint64 iv = 0;
-        if (!TextNumber(text, &isInt, &iv, &v)) {
-            ResultError(ctx, QStringLiteral("Error converting data type varchar '%1' to numeric").arg(text));
+        TsqlConvert::NumberValue n;
+        QString error;
+        const TsqlConvert::Number target = scale < 0 ? TsqlConvert::Number::Float
+                                                     : (money ? TsqlConvert::Number::Money : TsqlConvert::Number::Decimal);
+        if (!TsqlConvert::ParseNumber(ValueText(argv[0]), target, &n, &error)) {
+            ResultError(ctx, error);
             return;
         }
+        v = n.d;
         break;
     }
     default:
@@ -387,22 +380,39 @@ void FnToReal(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_double(ctx, v);
 }
 
-// qmx_to_text(value, length, style): CAST/CONVERT to a character type.
-void FnToText(sqlite3_context* ctx, int, sqlite3_value** argv)
+// qmx_to_text(value, length, style[, source, scale, target]): CAST/CONVERT
+// to a character type. The source (TsqlConvert::Source) is what the
+// translation knew of the value's type; without it the value's own storage
+// class decides (an integer is an int, a real a float).
+void FnToText(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const int length = sqlite3_value_int(argv[1]);
     const int style = sqlite3_value_type(argv[2]) == SQLITE_NULL ? -1 : sqlite3_value_int(argv[2]);
+    const auto source = argc > 3 ? TsqlConvert::Source(sqlite3_value_int(argv[3])) : TsqlConvert::Source::Unknown;
+    const int scale = argc > 4 ? sqlite3_value_int(argv[4]) : 0;
+    const auto target = argc > 5 ? TsqlConvert::Target(sqlite3_value_int(argv[5])) : TsqlConvert::Target::Varchar;
     QString out;
+    QString error;
+    bool ok = true;
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
         return;
-    case SQLITE_INTEGER:
-        out = QString::number(sqlite3_value_int64(argv[0]));
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_value_int64(argv[0]);
+        if (source == TsqlConvert::Source::Unknown || source == TsqlConvert::Source::Int
+            || source == TsqlConvert::Source::BigInt)
+            ok = TsqlConvert::IntegerText(v, source, target, length, &out, &error);
+        else
+            ok = TsqlConvert::RealText(double(v), source, scale, style, target, length, &out, &error);
         break;
-    case SQLITE_FLOAT:
-        out = TsqlFunctions::FormatReal(sqlite3_value_double(argv[0]));
+    }
+    case SQLITE_FLOAT: {
+        const bool integral = source == TsqlConvert::Source::Int || source == TsqlConvert::Source::BigInt;
+        ok = TsqlConvert::RealText(sqlite3_value_double(argv[0]), integral ? TsqlConvert::Source::Float : source, scale,
+                                   style, target, length, &out, &error);
         break;
+    }
     case SQLITE_TEXT: {
         out = ValueText(argv[0]);
         TsqlDateTime dt;
@@ -411,22 +421,26 @@ void FnToText(sqlite3_context* ctx, int, sqlite3_value** argv)
         const bool isDateTime = TsqlFunctions::ParseStoredDateTime(out, &dt)
             || (style >= 0 && out.size() == 10 && TsqlFunctions::ParseDateTime(out, &dt) && !dt.hasTime);
         if (isDateTime) {
-            bool ok = false;
-            const QString formatted = TsqlFunctions::ToStyleText(dt, style < 0 ? 0 : style, &ok);
-            if (!ok) {
+            bool known = false;
+            const QString formatted = TsqlFunctions::ToStyleText(dt, style < 0 ? 0 : style, &known);
+            if (!known) {
                 ResultError(ctx, QStringLiteral("unsupported CONVERT style %1").arg(style));
                 return;
             }
             out = formatted;
         }
+        out = TsqlConvert::Fit(out, target, length);
         break;
     }
     default:
-        out = QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[0])),
-                                             sqlite3_value_bytes(argv[0])));
+        out = TsqlConvert::Fit(QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[0])),
+                                                              sqlite3_value_bytes(argv[0]))),
+                               target, length);
     }
-    if (length > 0 && out.size() > length)
-        out.truncate(length);
+    if (!ok) {
+        ResultError(ctx, error);
+        return;
+    }
     ResultText(ctx, out);
 }
 
@@ -437,7 +451,10 @@ void DateResult(sqlite3_context* ctx, sqlite3_value* v, int style, bool dateOnly
         return;
     }
     TsqlDateTime dt;
-    if (!ValueDateTime(v, &dt, style)) {
+    if (sqlite3_value_type(v) == SQLITE_TEXT && ValueText(v).trimmed().isEmpty()) {
+        dt.year = 1900; // "" is the first day of the date-time range
+        dt.month = dt.day = 1;
+    } else if (!ValueDateTime(v, &dt, style)) {
         ResultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string '%1'")
                              .arg(ValueText(v)));
         return;
@@ -690,14 +707,44 @@ void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         switch (sqlite3_value_type(argv[i])) {
         case SQLITE_NULL:
             break;
-        case SQLITE_FLOAT:
-            out += TsqlFunctions::FormatReal(sqlite3_value_double(argv[i]));
+        case SQLITE_FLOAT: // an implicit conversion writes a float in style 0
+            out += TsqlConvert::FloatStyle0(sqlite3_value_double(argv[i]));
             break;
         default:
             out += ValueText(argv[i]);
         }
     }
     ResultText(ctx, out);
+}
+
+// The collation of text in the translated SQL ("qmx_text"): letter case and
+// trailing blanks do not count, as in SQL Server's default collation, where
+// the shorter text is padded with blanks before comparing. ASCII folds here;
+// other letters fold through Qt.
+int CompareText(void*, int na, const void* a, int nb, const void* b)
+{
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    while (na > 0 && x[na - 1] == ' ')
+        --na;
+    while (nb > 0 && y[nb - 1] == ' ')
+        --nb;
+    const int n = qMin(na, nb);
+    for (int i = 0; i < n; ++i) {
+        unsigned cx = x[i], cy = y[i];
+        if (cx >= 0x80 || cy >= 0x80) {
+            const int c = QString::fromUtf8(reinterpret_cast<const char*>(x + i), na - i)
+                              .compare(QString::fromUtf8(reinterpret_cast<const char*>(y + i), nb - i), Qt::CaseInsensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        if (cx >= 'A' && cx <= 'Z')
+            cx += 'a' - 'A';
+        if (cy >= 'A' && cy <= 'Z')
+            cy += 'a' - 'A';
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
 // AVG of whole numbers is a whole number in T-SQL (truncated); of others a real.
@@ -986,7 +1033,9 @@ bool TsqlFunctions::Register(sqlite3* db)
         {"qmx_to_int", 2, FnToInt, nullptr, true},
         {"qmx_to_real", 1, FnToReal, nullptr, true},
         {"qmx_to_real", 2, FnToReal, nullptr, true},
+        {"qmx_to_real", 3, FnToReal, nullptr, true},
         {"qmx_to_text", 3, FnToText, nullptr, true},
+        {"qmx_to_text", 6, FnToText, nullptr, true},
         {"qmx_to_datetime", 1, FnToDateTime, nullptr, true},
         {"qmx_to_datetime", 2, FnToDateTime, nullptr, true},
         {"qmx_to_date", 1, FnToDate, nullptr, true},
@@ -1011,6 +1060,8 @@ bool TsqlFunctions::Register(sqlite3* db)
         if (sqlite3_create_function_v2(db, d.name, d.args, flags, d.user, d.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
+    if (sqlite3_create_collation_v2(db, "qmx_text", SQLITE_UTF8, nullptr, CompareText, nullptr) != SQLITE_OK)
+        return false;
     return sqlite3_create_function_v2(db, "qmx_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                       AvgStep, AvgFinal, nullptr)
         == SQLITE_OK;

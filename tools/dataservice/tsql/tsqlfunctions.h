@@ -1,7 +1,9 @@
 #pragma once
 // The SQL functions the translated text calls where SQLite has no T-SQL
 // equivalent (+ decided at run time, CONVERT styles, DATEADD/DATEDIFF, casts
-// that fail instead of guessing), and the date-time text forms both sides use:
+// that convert by SQL Server's rules and fail instead of guessing, see
+// TsqlConvert), the collation "qmx_text" text compares and sorts by (case and
+// trailing blanks do not count), and the date-time text forms both sides use:
 // date-times are stored as "yyyy-MM-dd HH:mm:ss[.zzz]" and leave the service
 // as "M/d/yyyy h:mm:ss AM|PM".
 
@@ -33,7 +35,8 @@ public:
     static QString ToStyleText(const TsqlDateTime& dt, int style, bool* ok);
     static bool IsKnownTextStyle(int style);
     static bool IsKnownParseStyle(int style);
-    // A double as the service writes it: shortest round-trip digits, no exponent
-    // for ordinary magnitudes.
+    // A double as the service writes it in a reply: shortest round-trip
+    // digits, no exponent for ordinary magnitudes. (CAST/CONVERT to text
+    // write it as SQL Server does: TsqlConvert.)
     static QString FormatReal(double v);
 };

@@ -5,8 +5,16 @@
 // and maps T-SQL functions, casts and operators onto SQLite or onto the qmx_*
 // functions (TsqlFunctions). A construct without a faithful mapping is an
 // error naming it.
+//
+// Expressions carry the type SQL Server would give them (from the tables'
+// declared column types, literals, casts and functions), so that values
+// convert and compare as they do there: text meeting a number converts to the
+// number, a date-looking literal is a date only next to a date, text compares
+// and orders without regard to case and trailing blanks (the "qmx_text"
+// collation), and numbers written as text keep their type's form.
 
 #include "tsqlast.h"
+#include "tsqltypes.h"
 
 #include <QHash>
 #include <QString>
@@ -49,6 +57,18 @@ struct TsqlProgram
     QString Text() const; // the SQLite statements, ";\n"-joined (tests, benchmark)
 };
 
+// A column of an attached table as the translation sees it.
+struct TsqlColumnInfo
+{
+    QString type;               // declared type in capitals without its length: "INT", "VARCHAR", "DATETIME"
+    int precision = -1;         // DECIMAL(10, 2): 10 and 2; -1 when not given
+    int scale = -1;
+    bool caseSensitive = false; // a text column without a case-insensitive collation (Password)
+    SType sqlType;              // what that makes of its values (TsqlTypes::OfColumn)
+};
+// Column name as declared and in lower case -> column.
+using TsqlTableColumns = QHash<QString, TsqlColumnInfo>;
+
 class TsqlGenerator
 {
 public:
@@ -57,8 +77,9 @@ public:
         QString defaultDatabase;               // attached name of the request's database
         QHash<QString, QString> databases;     // lower-case name -> attached name
         QHash<QString, QString> compareHooks;  // lower-case column name -> SQL function(column, value)
-        // Declared type (upper case) of a column of an attached table, empty when unknown.
-        std::function<QString(const QString& database, const QString& table, const QString& column)> columnType;
+        // The columns of an attached table, null when there is no such table.
+        // The types decide how values convert and compare, as on the server.
+        std::function<const TsqlTableColumns*(const QString& database, const QString& table)> tableColumns;
     };
 
     // Throws TsqlError.

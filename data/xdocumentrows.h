@@ -1,0 +1,30 @@
+#pragma once
+// The rows a data object keeps in the open document beside its record (the
+// raster working copies in "tempRasters" and other keyed blobs). Data objects
+// know only this interface; the store implements it over the document file
+// and the application installs that implementation. Without one, every call
+// finds nothing and writes nothing.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class XDocumentRows
+{
+public:
+    virtual ~XDocumentRows();
+
+    // Raster rows are keyed "raster.<guid>_<year>_<month>_<day>_<n>".
+    virtual void PruneRasterRows(const QString& guid, const QDate& from, const QDate& to) = 0;
+    virtual void DropRasterRows(const QString& guid) = 0;
+    virtual bool RasterDateRange(const QString& guid, QDate& first, QDate& last) = 0;
+    virtual QStringList RasterKeys(const QString& guid) = 0;
+    virtual bool ReadBlob(const QString& key, QByteArray& data, const QString& table) = 0;
+    virtual bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) = 0;
+
+    // The installed rows, or null.
+    static XDocumentRows* Installed();
+    // Installs rows (null removes them) and returns the previous ones.
+    static XDocumentRows* Install(XDocumentRows* rows);
+};

@@ -1,0 +1,5 @@
+#include "map/xdialog.h"
+
+XDialog::XDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+XDialog::~XDialog() = default;

@@ -1,0 +1,804 @@
+#include "service/dataserviceclient.h"
+
+#include "service/dataservice2soapproxy.h"
+
+#include "soapH.h"
+
+#include <climits>
+
+namespace {
+using Outcome = DataServiceClient::Outcome;
+
+Outcome Classify(int code)
+{
+    // gSOAP reports a failed look-up or connect, and a call without an
+    // endpoint, as a TCP error; a send or receive that broke off, a time-out
+    // waiting for the reply, an HTTP status or a fault all come once the
+    // service may have had the request.
+    if (code == SOAP_OK)
+        return Outcome::Ok;
+    return code == SOAP_TCP_ERROR ? Outcome::NotSent : Outcome::Failed;
+}
+
+// gSOAP time-outs: seconds when positive, microseconds when negative.
+qint64 TimeoutMs(int value)
+{
+    if (value > 0)
+        return qint64(value) * 1000;
+    return -qint64(value) / 1000;
+}
+
+int SoapTimeout(qint64 ms)
+{
+    if (ms <= 0)
+        return 0;
+    if (ms >= INT_MAX / 1000)
+        return int(qMin<qint64>(ms / 1000, INT_MAX)); // whole seconds
+    return int(-ms * 1000);
+}
+
+// The account in the form the request messages point at; it lives as long as
+// the request. Empty fields go out as empty text, never as missing elements.
+class WireAccount
+{
+public:
+    explicit WireAccount(const DataServiceAccount& account)
+        : m_userName(account.userName),
+          m_password(account.password),
+          m_databaseName(account.databaseName),
+          m_userID(account.userID)
+    {
+    }
+    template <class Request>
+    void Fill(Request& request)
+    {
+        request.UserName = m_userName.data();
+        request.Password = m_password.data();
+        request.UserID = m_userID;
+        request.databaseName = m_databaseName.data();
+    }
+
+private:
+    QByteArray m_userName;
+    QByteArray m_password;
+    QByteArray m_databaseName;
+    int m_userID;
+};
+
+// Writable text for a request field.
+class WireText
+{
+public:
+    explicit WireText(const QString& text) : m_bytes(text.toUtf8()) {}
+    char* data() { return m_bytes.data(); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// A request's base64 content pointing at bytes the caller keeps.
+class WireBinary
+{
+public:
+    explicit WireBinary(const QByteArray& content) : m_bytes(content)
+    {
+        m_binary.__ptr = reinterpret_cast<unsigned char*>(m_bytes.data());
+        m_binary.__size = m_bytes.size();
+    }
+    xsd__base64Binary* get() { return &m_binary; }
+
+private:
+    QByteArray m_bytes;
+    xsd__base64Binary m_binary;
+};
+
+QStringList Rows(const ns1__ArrayOfString* result)
+{
+    QStringList rows;
+    if (!result)
+        return rows;
+    rows.reserve(int(result->string.size()));
+    for (const char* item : result->string)
+        rows.append(QString::fromUtf8(item ? item : ""));
+    return rows;
+}
+
+Outcome TakePayload(const xsd__base64Binary* binary, QByteArray* payload)
+{
+    if (!binary || !binary->__ptr || binary->__size < 0)
+        return Outcome::Failed;
+    *payload = QByteArray(reinterpret_cast<const char*>(binary->__ptr), binary->__size);
+    return Outcome::Ok;
+}
+
+// The steps every operation shares: send, classify, let read copy the reply
+// out (it may still fail the call), free the reply.
+template <class Request, class Response, class Read>
+Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
+             Request& request, Read read)
+{
+    Outcome outcome;
+    {
+        Response response;
+        outcome = Classify((proxy.*operation)(&request, response));
+        if (outcome == Outcome::Ok)
+            outcome = read(response);
+    }
+    proxy.destroy();
+    return outcome;
+}
+
+// Replies that are a list of texts.
+template <class Request, class Response>
+Outcome Strings(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
+                Request& request, ns1__ArrayOfString* Response::*result, QStringList* rows)
+{
+    return Call(proxy, operation, request, [&](Response& response) {
+        *rows = Rows(response.*result);
+        return Outcome::Ok;
+    });
+}
+
+template <class Response>
+Outcome NoReply(Response&)
+{
+    return Outcome::Ok;
+}
+
+// Counts and payload chunks share their shape across the series kinds.
+template <class Request, class Response, class Result>
+Outcome Count(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
+              const DataServiceAccount& account, Request& request, Result Response::*result, int* count)
+{
+    WireAccount wire(account);
+    wire.Fill(request);
+    return Call(proxy, operation, request, [&](Response& response) {
+        *count = response.*result;
+        return Outcome::Ok;
+    });
+}
+
+template <class Request, class Response>
+Outcome Chunk(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
+              const DataServiceAccount& account, Request& request, xsd__base64Binary* Response::*result,
+              int startingRecord, int requestedChunkSize, QByteArray* payload)
+{
+    WireAccount wire(account);
+    wire.Fill(request);
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    return Call(proxy, operation, request,
+                [&](Response& response) { return TakePayload(response.*result, payload); });
+}
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text ? text : "");
+}
+
+// List replies: each entry copied by copy, a missing one as not present.
+template <class Item, class Element, class Copy>
+Outcome Elements(const std::vector<Item*>* items, QVector<Element>* out, Copy copy)
+{
+    if (!items)
+        return Outcome::Failed;
+    out->clear();
+    out->reserve(int(items->size()));
+    for (const Item* item : *items) {
+        Element element;
+        if (item) {
+            element.present = true;
+            copy(*item, element);
+        }
+        out->append(element);
+    }
+    return Outcome::Ok;
+}
+
+// Requests that name their sites by a comma-joined id list.
+template <class Request>
+void FillIds(Request& request, char* Request::*field, QByteArray& ids)
+{
+    request.*field = ids.data();
+}
+} // namespace
+
+DataServiceClient::DataServiceClient() : m_proxy(std::make_unique<DataService2SoapProxy>()) {}
+
+DataServiceClient::DataServiceClient(const QByteArray& endpoint)
+    : m_endpoint(endpoint), m_proxy(std::make_unique<DataService2SoapProxy>())
+{
+    // Never null, even for an empty endpoint: a client built with one must
+    // not fall back to the default.
+    m_proxy->soap_endpoint = m_endpoint.constData();
+}
+
+DataServiceClient::~DataServiceClient() = default;
+
+DataServiceClient::Timeouts DataServiceClient::CallTimeouts() const
+{
+    Timeouts t;
+    t.connect = TimeoutMs(m_proxy->connect_timeout);
+    t.send = TimeoutMs(m_proxy->send_timeout);
+    t.receive = TimeoutMs(m_proxy->recv_timeout);
+    t.transfer = TimeoutMs(m_proxy->transfer_timeout);
+    return t;
+}
+
+void DataServiceClient::SetCallTimeouts(const Timeouts& t)
+{
+    m_proxy->connect_timeout = SoapTimeout(t.connect);
+    m_proxy->send_timeout = SoapTimeout(t.send);
+    m_proxy->recv_timeout = SoapTimeout(t.receive);
+    m_proxy->transfer_timeout = SoapTimeout(t.transfer);
+}
+
+Outcome DataServiceClient::getContent(const DataServiceAccount& account, const QByteArray& content,
+                                      int nValues, QStringList* rows)
+{
+    WireAccount wire(account);
+    WireBinary binary(content);
+    _ns1__getContent request;
+    request.content = binary.get();
+    request.nValues = nValues;
+    wire.Fill(request);
+    return Strings(*m_proxy, &DataService2SoapProxy::getContent, request,
+                   &_ns1__getContentResponse::getContentResult, rows);
+}
+
+Outcome DataServiceClient::getContentClearCode(const DataServiceAccount& account,
+                                               const QByteArray& content, int nValues,
+                                               QStringList* rows)
+{
+    WireAccount wire(account);
+    WireBinary binary(content);
+    _ns1__getContentClearCode request;
+    request.content = binary.get();
+    request.nValues = nValues;
+    wire.Fill(request);
+    return Strings(*m_proxy, &DataService2SoapProxy::getContentClearCode, request,
+                   &_ns1__getContentClearCodeResponse::getContentClearCodeResult, rows);
+}
+
+Outcome DataServiceClient::ExecuteNonQuery3UTF(const DataServiceAccount& account,
+                                               const QByteArray& content, ExecutionResult* result)
+{
+    WireAccount wire(account);
+    WireBinary binary(content);
+    _ns1__ExecuteNonQuery3UTF request;
+    request.content = binary.get();
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::ExecuteNonQuery3UTF, request,
+                [&](_ns1__ExecuteNonQuery3UTFResponse& response) {
+                    const ns1__executionResult* r = response.ExecuteNonQuery3UTFResult;
+                    *result = ExecutionResult();
+                    if (r) {
+                        result->present = true;
+                        result->successful = r->successful;
+                        result->rowsAffected = r->numberOfRowAffected;
+                    }
+                    return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::removeFile(const DataServiceAccount& account, const QString& filePath)
+{
+    WireAccount wire(account);
+    WireText path(filePath);
+    _ns1__removeFile request;
+    request.filePath = path.data();
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::removeFile, request,
+                NoReply<_ns1__removeFileResponse>);
+}
+
+Outcome DataServiceClient::GetGeocodingAccountData(const QByteArray& content, QStringList* values)
+{
+    WireBinary binary(content);
+    _ns1__GetGeocodingAccountData request;
+    request.content = binary.get();
+    return Strings(*m_proxy, &DataService2SoapProxy::GetGeocodingAccountData, request,
+                   &_ns1__GetGeocodingAccountDataResponse::GetGeocodingAccountDataResult, values);
+}
+
+Outcome DataServiceClient::GetDatabases(const QByteArray& content, QStringList* values)
+{
+    WireBinary binary(content);
+    _ns1__GetDatabases request;
+    request.content = binary.get();
+    return Strings(*m_proxy, &DataService2SoapProxy::GetDatabases, request,
+                   &_ns1__GetDatabasesResponse::GetDatabasesResult, values);
+}
+
+Outcome DataServiceClient::StoreRunTimeLog(const DataServiceAccount& account,
+                                           const QString& logMessage)
+{
+    WireAccount wire(account);
+    WireText message(logMessage);
+    _ns1__StoreRunTimeLog request;
+    wire.Fill(request);
+    request.logMessage = message.data();
+    return Call(*m_proxy, &DataService2SoapProxy::StoreRunTimeLog, request,
+                NoReply<_ns1__StoreRunTimeLogResponse>);
+}
+
+Outcome DataServiceClient::StoreRunTimeLogEx(const DataServiceAccount& account,
+                                             const QString& logMessage,
+                                             const QString& clientComputerName,
+                                             const QString& clientComputerIP)
+{
+    WireAccount wire(account);
+    WireText message(logMessage);
+    WireText host(clientComputerName);
+    WireText address(clientComputerIP);
+    _ns1__StoreRunTimeLogEx request;
+    wire.Fill(request);
+    request.logMessage = message.data();
+    request.clientComputerName = host.data();
+    request.clientComputerIP = address.data();
+    return Call(*m_proxy, &DataService2SoapProxy::StoreRunTimeLogEx, request,
+                NoReply<_ns1__StoreRunTimeLogExResponse>);
+}
+
+Outcome DataServiceClient::GetNumberofGWLRecords(const DataServiceAccount& account, int wellID,
+                                                 int* count)
+{
+    _ns1__GetNumberofGWLRecords request;
+    request.wellID = wellID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWLRecords, account, request,
+                 &_ns1__GetNumberofGWLRecordsResponse::GetNumberofGWLRecordsResult, count);
+}
+
+Outcome DataServiceClient::GetGWLRecordsGZip(const DataServiceAccount& account, int wellID,
+                                             int startingRecord, int requestedChunkSize,
+                                             QByteArray* payload)
+{
+    _ns1__GetGWLRecordsGZip request;
+    request.wellID = wellID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWLRecordsGZip, account, request,
+                 &_ns1__GetGWLRecordsGZipResponse::GetGWLRecordsGZipResult, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberofGWPRecords(const DataServiceAccount& account, int wellID,
+                                                 int* count)
+{
+    _ns1__GetNumberofGWPRecords request;
+    request.wellID = wellID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWPRecords, account, request,
+                 &_ns1__GetNumberofGWPRecordsResponse::GetNumberofGWPRecordsResult, count);
+}
+
+Outcome DataServiceClient::GetGWPRecordsGZip2(const DataServiceAccount& account, int wellID,
+                                              int startingRecord, int requestedChunkSize,
+                                              QByteArray* payload)
+{
+    _ns1__GetGWPRecordsGZip2 request;
+    request.wellID = wellID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWPRecordsGZip2, account, request,
+                 &_ns1__GetGWPRecordsGZip2Response::GetGWPRecordsGZip2Result, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberofGWQRecords(const DataServiceAccount& account, int wellID,
+                                                 int analyteID, int* count)
+{
+    _ns1__GetNumberofGWQRecords request;
+    request.wellID = wellID;
+    request.analyteID = analyteID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofGWQRecords, account, request,
+                 &_ns1__GetNumberofGWQRecordsResponse::GetNumberofGWQRecordsResult, count);
+}
+
+Outcome DataServiceClient::GetGWQRecordsGZip2(const DataServiceAccount& account, int wellID,
+                                              int analyteID, int startingRecord,
+                                              int requestedChunkSize, QByteArray* payload)
+{
+    _ns1__GetGWQRecordsGZip2 request;
+    request.wellID = wellID;
+    request.analyteID = analyteID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGWQRecordsGZip2, account, request,
+                 &_ns1__GetGWQRecordsGZip2Response::GetGWQRecordsGZip2Result, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetClimateTimeSeriesGZip(const DataServiceAccount& account,
+                                                    int stationID, int dataTypeID,
+                                                    int startingRecord, int requestedChunkSize,
+                                                    QByteArray* payload)
+{
+    _ns1__GetClimateTimeSeriesGZip request;
+    request.StationID = stationID;
+    request.DataTypeID = dataTypeID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetClimateTimeSeriesGZip, account, request,
+                 &_ns1__GetClimateTimeSeriesGZipResponse::GetClimateTimeSeriesGZipResult,
+                 startingRecord, requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& account,
+                                                        int wellID, int startingRecord,
+                                                        int requestedChunkSize, QByteArray* payload)
+{
+    _ns1__GetGeoTrackerGWLRecords4GZip request;
+    request.WellID = wellID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGeoTrackerGWLRecords4GZip, account, request,
+                 &_ns1__GetGeoTrackerGWLRecords4GZipResponse::GetGeoTrackerGWLRecords4GZipResult,
+                 startingRecord, requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account,
+                                                            int wellID, const QString& analyte,
+                                                            int* count)
+{
+    WireText analyteText(analyte);
+    _ns1__GetNumberOfGeoTrackerGWQRecords3 request;
+    request.WellID = wellID;
+    request.Analyte = analyteText.data();
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberOfGeoTrackerGWQRecords3, account, request,
+                 &_ns1__GetNumberOfGeoTrackerGWQRecords3Response::GetNumberOfGeoTrackerGWQRecords3Result,
+                 count);
+}
+
+Outcome DataServiceClient::GetGeoTrackerGWQRecords3GZip(const DataServiceAccount& account,
+                                                        int wellID, const QString& analyte,
+                                                        int startingRecord, int requestedChunkSize,
+                                                        QByteArray* payload)
+{
+    WireText analyteText(analyte);
+    _ns1__GetGeoTrackerGWQRecords3GZip request;
+    request.WellID = wellID;
+    request.Analyte = analyteText.data();
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetGeoTrackerGWQRecords3GZip, account, request,
+                 &_ns1__GetGeoTrackerGWQRecords3GZipResponse::GetGeoTrackerGWQRecords3GZipResult,
+                 startingRecord, requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberofGWLByTimePeriodRecords(const DataServiceAccount& account,
+                                                             int timePeriodID, int* count)
+{
+    _ns1__GetNumberofGWLByTimePeriodRecords request;
+    request.timePeriodID = timePeriodID;
+    return Count(
+        *m_proxy, &DataService2SoapProxy::GetNumberofGWLByTimePeriodRecords, account, request,
+        &_ns1__GetNumberofGWLByTimePeriodRecordsResponse::GetNumberofGWLByTimePeriodRecordsResult,
+        count);
+}
+
+Outcome DataServiceClient::GetGWLByTimePeriodRecords(const DataServiceAccount& account,
+                                                     int timePeriodID, int startingRecord,
+                                                     int requestedChunkSize,
+                                                     QVector<TimePeriodLevel>* levels)
+{
+    WireAccount wire(account);
+    _ns1__GetGWLByTimePeriodRecords request;
+    request.TimePeriodID = timePeriodID;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetGWLByTimePeriodRecords, request,
+                [&](_ns1__GetGWLByTimePeriodRecordsResponse& response) {
+                    const ns1__ArrayOfGWLByTimePeriodRecord* array =
+                        response.GetGWLByTimePeriodRecordsResult;
+                    if (!array)
+                        return Outcome::Failed;
+                    levels->clear();
+                    levels->reserve(int(array->GWLByTimePeriodRecord.size()));
+                    for (const ns1__GWLByTimePeriodRecord* item : array->GWLByTimePeriodRecord) {
+                        TimePeriodLevel level;
+                        if (item) {
+                            level.present = true;
+                            level.wellID = item->WellID;
+                            level.timePeriodID = item->TimePeriodID;
+                            level.elevation = item->GWLElevation;
+                            level.dateTime = item->GWLDateTime;
+                        }
+                        levels->append(level);
+                    }
+                    return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::StoreGWLByTimePeriod(const DataServiceAccount& account,
+                                                int timePeriodID, int wellID,
+                                                float groundwaterElevation, double elapsedTime,
+                                                bool* stored)
+{
+    WireAccount wire(account);
+    _ns1__StoreGWLByTimePeriod request;
+    request.TimePeriodID = timePeriodID;
+    request.WellID = wellID;
+    request.GroundwaterElevation = groundwaterElevation;
+    request.elapsedTime = elapsedTime;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::StoreGWLByTimePeriod, request,
+                [&](_ns1__StoreGWLByTimePeriodResponse& response) {
+                    *stored = response.StoreGWLByTimePeriodResult;
+                    return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::DeleteGWLByTimePeriod(const DataServiceAccount& account,
+                                                 int timePeriodID, int wellID, bool* deleted)
+{
+    WireAccount wire(account);
+    _ns1__DeleteGWLByTimePeriod request;
+    request.TimePeriodID = timePeriodID;
+    request.WellID = wellID;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::DeleteGWLByTimePeriod, request,
+                [&](_ns1__DeleteGWLByTimePeriodResponse& response) {
+                    *deleted = response.DeleteGWLByTimePeriodResult;
+                    return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::GetWellsFromIDsGZip(const DataServiceAccount& account,
+                                               const QByteArray& wellIDs, int startingRecord,
+                                               int requestedChunkSize, QByteArray* payload)
+{
+    QByteArray ids(wellIDs);
+    _ns1__GetWellsFromIDsGZip request;
+    FillIds(request, &_ns1__GetWellsFromIDsGZip::wellIDs, ids);
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetWellsFromIDsGZip, account, request,
+                 &_ns1__GetWellsFromIDsGZipResponse::GetWellsFromIDsGZipResult, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::getWeatherStationsFromIDsGZip(const DataServiceAccount& account,
+                                                         const QByteArray& stationIDs,
+                                                         int startingRecord, int requestedChunkSize,
+                                                         QByteArray* payload)
+{
+    QByteArray ids(stationIDs);
+    _ns1__getWeatherStationsFromIDsGZip request;
+    FillIds(request, &_ns1__getWeatherStationsFromIDsGZip::StationIDs, ids);
+    return Chunk(*m_proxy, &DataService2SoapProxy::getWeatherStationsFromIDsGZip, account, request,
+                 &_ns1__getWeatherStationsFromIDsGZipResponse::getWeatherStationsFromIDsGZipResult,
+                 startingRecord, requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::getStationsFromIDs(const DataServiceAccount& account,
+                                              const QByteArray& stationIDs, int startingRecord,
+                                              int requestedChunkSize, QVector<Station>* stations)
+{
+    WireAccount wire(account);
+    QByteArray ids(stationIDs);
+    _ns1__getStationsFromIDs request;
+    FillIds(request, &_ns1__getStationsFromIDs::StationIDs, ids);
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::getStationsFromIDs, request,
+                [&](_ns1__getStationsFromIDsResponse& response) {
+                    const ns1__ArrayOfStation* array = response.getStationsFromIDsResult;
+                    return Elements(array ? &array->Station : nullptr, stations,
+                                    [](const ns1__Station& e, Station& s) {
+                                        s.CoordindateSystemID = e.CoordindateSystemID;
+                                        s.SWStationID = e.SWStationID;
+                                        s.StationGroupID = e.StationGroupID;
+                                        s.StationTypeID = e.StationTypeID;
+                                        s.XCoord = e.XCoord;
+                                        s.YCoord = e.YCoord;
+                                        s.longitude = e.longitude;
+                                        s.latitude = e.latitude;
+                                        s.XYMethodID = e.XYMethodID;
+                                        s.Name = Text(e.Name);
+                                        s.NumberOfPhotos = e.NumberOfPhotos;
+                                        s.NumberOfDocuments = e.NumberOfDocuments;
+                                        s.CountyID = e.CountyID;
+                                    });
+                });
+}
+
+Outcome DataServiceClient::GetNumberofWellPerforations(const DataServiceAccount& account,
+                                                       const QByteArray& wellIDs, int* count)
+{
+    QByteArray ids(wellIDs);
+    _ns1__GetNumberofWellPerforations request;
+    FillIds(request, &_ns1__GetNumberofWellPerforations::wellIDs, ids);
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofWellPerforations, account, request,
+                 &_ns1__GetNumberofWellPerforationsResponse::GetNumberofWellPerforationsResult, count);
+}
+
+Outcome DataServiceClient::getWellPerforationFromIDs(const DataServiceAccount& account,
+                                                     const QByteArray& wellIDs, int startingRecord,
+                                                     int requestedChunkSize,
+                                                     QVector<WellPerforation>* perforations)
+{
+    WireAccount wire(account);
+    QByteArray ids(wellIDs);
+    _ns1__getWellPerforationFromIDs request;
+    FillIds(request, &_ns1__getWellPerforationFromIDs::wellIDs, ids);
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::getWellPerforationFromIDs, request,
+                [&](_ns1__getWellPerforationFromIDsResponse& response) {
+                    const ns1__ArrayOfWellPerforation* array = response.getWellPerforationFromIDsResult;
+                    return Elements(array ? &array->WellPerforation : nullptr, perforations,
+                                    [](const ns1__WellPerforation& e, WellPerforation& p) {
+                                        p.WellID = e.WellID;
+                                        p.IntervalNumber = e.IntervalNumber;
+                                        p.DepthTop = e.DepthTop;
+                                        p.DepthBottom = e.DepthBottom;
+                                        p.OutsideDiameter = e.OutsideDiameter;
+                                        p.InsideDiameter = e.InsideDiameter;
+                                        p.CasingMaterial = Text(e.CasingMaterial);
+                                        p.Comments = Text(e.Comments);
+                                        p.GravelDepthTop = e.GravelDepthTop;
+                                        p.GravelDepthBottom = e.GravelDepthBottom;
+                                        p.PerforationType = Text(e.PerforationType);
+                                    });
+                });
+}
+
+Outcome DataServiceClient::GetNumberofWellEfficiencyRecords(const DataServiceAccount& account,
+                                                            int wellID, int* count)
+{
+    _ns1__GetNumberofWellEfficiencyRecords request;
+    request.wellID = wellID;
+    return Count(
+        *m_proxy, &DataService2SoapProxy::GetNumberofWellEfficiencyRecords, account, request,
+        &_ns1__GetNumberofWellEfficiencyRecordsResponse::GetNumberofWellEfficiencyRecordsResult,
+        count);
+}
+
+Outcome DataServiceClient::GetWellEfficiencyRecords(const DataServiceAccount& account, int wellID,
+                                                    int startingRecord, int requestedChunkSize,
+                                                    QVector<WellEfficiency>* records)
+{
+    WireAccount wire(account);
+    _ns1__GetWellEfficiencyRecords request;
+    request.wellID = wellID;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetWellEfficiencyRecords, request,
+                [&](_ns1__GetWellEfficiencyRecordsResponse& response) {
+                    const ns1__ArrayOfWellEfficiencyRecord* array = response.GetWellEfficiencyRecordsResult;
+                    return Elements(array ? &array->WellEfficiencyRecord : nullptr, records,
+                                    [](const ns1__WellEfficiencyRecord& e, WellEfficiency& r) {
+                                        r.WellID = e.WellID;
+                                        r.WellEfficiencyID = e.WellEfficiencyID;
+                                        r.TestDate = e.TestDate;
+                                        r.DischargePressure = e.DischargePressure;
+                                        r.StaticLevel = e.StaticLevel;
+                                        r.PumpingLevel = e.PumpingLevel;
+                                        r.FrictionLoss = e.FrictionLoss;
+                                        r.PumpingRate = e.PumpingRate;
+                                        r.KWInput = e.KWInput;
+                                        r.MotorEfficiency = e.MotorEfficiency;
+                                        r.MotorHP = e.MotorHP;
+                                        r.PumpEfficiency = e.PumpEfficiency;
+                                        r.TotalHead = e.TotalHead;
+                                        r.MotorLoad = e.MotorLoad;
+                                        r.OverallEfficiency = e.OverallEfficiency;
+                                        r.DataTrackingID = Text(e.DataTrackingID);
+                                        r.Comments = Text(e.Comments);
+                                        r.IsDubious = e.IsDubious;
+                                    });
+                });
+}
+
+Outcome DataServiceClient::GetNumberofSWFlowRecords(const DataServiceAccount& account, int stationID,
+                                                    int* count)
+{
+    _ns1__GetNumberofSWFlowRecords request;
+    request.stationID = stationID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSWFlowRecords, account, request,
+                 &_ns1__GetNumberofSWFlowRecordsResponse::GetNumberofSWFlowRecordsResult, count);
+}
+
+Outcome DataServiceClient::GetSWFlowRecordsGZip(const DataServiceAccount& account, int stationID,
+                                                int startingRecord, int requestedChunkSize,
+                                                QByteArray* payload)
+{
+    _ns1__GetSWFlowRecordsGZip request;
+    request.stationID = stationID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetSWFlowRecordsGZip, account, request,
+                 &_ns1__GetSWFlowRecordsGZipResponse::GetSWFlowRecordsGZipResult, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberofSWQRecords(const DataServiceAccount& account, int stationID,
+                                                 int analyteID, int* count)
+{
+    _ns1__GetNumberofSWQRecords request;
+    request.stationID = stationID;
+    request.analyteID = analyteID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSWQRecords, account, request,
+                 &_ns1__GetNumberofSWQRecordsResponse::GetNumberofSWQRecordsResult, count);
+}
+
+Outcome DataServiceClient::GetSWQRecordsGZip2(const DataServiceAccount& account, int stationID,
+                                              int analyteID, int startingRecord,
+                                              int requestedChunkSize, QByteArray* payload)
+{
+    _ns1__GetSWQRecordsGZip2 request;
+    request.stationID = stationID;
+    request.analyteID = analyteID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetSWQRecordsGZip2, account, request,
+                 &_ns1__GetSWQRecordsGZip2Response::GetSWQRecordsGZip2Result, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberofSamples(const DataServiceAccount& account, int wellID, int* count)
+{
+    _ns1__GetNumberofSamples request;
+    request.wellID = wellID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSamples, account, request,
+                 &_ns1__GetNumberofSamplesResponse::GetNumberofSamplesResult, count);
+}
+
+Outcome DataServiceClient::GetNumberofSWSamples(const DataServiceAccount& account, int stationID,
+                                                int* count)
+{
+    _ns1__GetNumberofSWSamples request;
+    request.stationID = stationID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSWSamples, account, request,
+                 &_ns1__GetNumberofSWSamplesResponse::GetNumberofSWSamplesResult, count);
+}
+
+namespace {
+void CopySample(const ns1__SampleResultForPiperDiagram& e, DataServiceClient::PiperSample& s)
+{
+    s.SampleID = e.SampleID;
+    s.WellID = e.WellID;
+    s.SampleDateTime = e.SampleDateTime;
+    s.CACO3 = e.CACO3;
+    s.SO4 = e.SO4;
+    s.Cl = e.Cl;
+    s.Ca = e.Ca;
+    s.Mg = e.Mg;
+    s.Na = e.Na;
+    s.K = e.K;
+    s.CO3 = e.CO3;
+    s.HCO3 = e.HCO3;
+    s.Comments = Text(e.Comments);
+}
+} // namespace
+
+Outcome DataServiceClient::GetSampleResultsForPiperDiagram2(const DataServiceAccount& account,
+                                                            int wellID, int ndOption, int analyteID,
+                                                            int startingRecord, int requestedChunkSize,
+                                                            QVector<PiperSample>* samples)
+{
+    WireAccount wire(account);
+    _ns1__GetSampleResultsForPiperDiagram2 request;
+    request.wellID = wellID;
+    request.ND_USCOREOption = ndOption;
+    request.analyteID = analyteID;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetSampleResultsForPiperDiagram2, request,
+                [&](_ns1__GetSampleResultsForPiperDiagram2Response& response) {
+                    const ns1__ArrayOfSampleResultForPiperDiagram* array =
+                        response.GetSampleResultsForPiperDiagram2Result;
+                    return Elements(array ? &array->SampleResultForPiperDiagram : nullptr, samples,
+                                    CopySample);
+                });
+}
+
+Outcome DataServiceClient::GetSWSampleResultsForPiperDiagram2(const DataServiceAccount& account,
+                                                              int stationID, int analyteID,
+                                                              int ndOption, int startingRecord,
+                                                              int requestedChunkSize,
+                                                              QVector<PiperSample>* samples)
+{
+    WireAccount wire(account);
+    _ns1__GetSWSampleResultsForPiperDiagram2 request;
+    request.stationID = stationID;
+    request.analyteID = analyteID;
+    request.ND_USCOREOption = ndOption;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetSWSampleResultsForPiperDiagram2, request,
+                [&](_ns1__GetSWSampleResultsForPiperDiagram2Response& response) {
+                    const ns1__ArrayOfSampleResultForPiperDiagram* array =
+                        response.GetSWSampleResultsForPiperDiagram2Result;
+                    return Elements(array ? &array->SampleResultForPiperDiagram : nullptr, samples,
+                                    CopySample);
+                });
+}

@@ -1,0 +1,248 @@
+#pragma once
+// The data service as the rest of the program sees it: one method per
+// operation the program calls, taking and giving Qt and plain types, so only
+// dataserviceclient.cpp and the SOAP client beneath it (DataService2SoapProxy)
+// compile the generated message classes.
+//
+// Adding an operation: declare a virtual method here named after the
+// operation, with the account first (when the operation carries one), the
+// request's own values next and pointers for what the reply brings; define it
+// in dataserviceclient.cpp on Call(), or on Count(), Chunk() or Strings() for
+// those reply shapes (fill the request, copy the reply's values out in the
+// reader). Callers and test fakes then use this class only; they never
+// include the SOAP client's header or the generated ones.
+//
+// Every method returns the call's Outcome; reply values are written only when
+// it is Ok. Reply data is freed before a method returns, so nothing points into
+// the client afterwards. A client without an endpoint takes the configured
+// default service endpoint at its first call; one built with an endpoint
+// keeps it (an empty one fails every call). Namespace, SOAP actions and
+// time-outs come from the settings, as the SOAP client reads them. A client
+// belongs to one thread.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class DataService2SoapProxy;
+
+// The four fields almost every request carries.
+struct DataServiceAccount
+{
+    // The data-service account (settings "Service/UserName", "Service/Password").
+    QByteArray userName;
+    QByteArray password;
+    // The signed-in user; 0 before sign-in.
+    int userID = 0;
+    // The project database the request works on.
+    QByteArray databaseName;
+};
+
+class DataServiceClient
+{
+public:
+    // What a call came to, as the retry rules need it.
+    enum class Outcome {
+        Ok,
+        // The request never reached the service (no endpoint, the look-up or
+        // the connect failed): sending it again cannot apply it twice.
+        NotSent,
+        // Anything else: a send or receive broken off, a time-out, an HTTP
+        // status, a SOAP fault, a reply that could not be read or that lacks
+        // what the operation must return. The service may have had the request.
+        Failed,
+    };
+
+    // The result of a statement; present is false when the reply holds none.
+    struct ExecutionResult
+    {
+        bool present = false;
+        bool successful = false;
+        int rowsAffected = 0;
+    };
+
+    // One level of a time period as the service sends it; a missing entry of
+    // the reply's array comes as present == false.
+    struct TimePeriodLevel
+    {
+        bool present = false;
+        int wellID = 0;
+        int timePeriodID = 0;
+        double elevation = 0;
+        double dateTime = 0; // milliseconds, as the service speaks
+    };
+
+    // Elements of the site replies; a missing entry of a reply's array comes
+    // as present == false. Texts sent without a value are empty.
+    struct PiperSample
+    {
+        bool present = false;
+        int SampleID = 0;
+        int WellID = 0;
+        double SampleDateTime = 0;
+        double CACO3 = 0, SO4 = 0, Cl = 0, Ca = 0, Mg = 0, Na = 0, K = 0, CO3 = 0, HCO3 = 0;
+        QString Comments;
+    };
+    struct Station
+    {
+        bool present = false;
+        int CoordindateSystemID = 0;
+        int SWStationID = 0;
+        int StationGroupID = 0;
+        int StationTypeID = 0;
+        double XCoord = 0, YCoord = 0, longitude = 0, latitude = 0, XYMethodID = 0;
+        QString Name;
+        int NumberOfPhotos = 0;
+        int NumberOfDocuments = 0;
+        int CountyID = 0;
+    };
+    struct WellEfficiency
+    {
+        bool present = false;
+        int WellID = 0;
+        int WellEfficiencyID = 0;
+        double TestDate = 0;
+        float DischargePressure = 0, StaticLevel = 0, PumpingLevel = 0, FrictionLoss = 0, PumpingRate = 0,
+              KWInput = 0, MotorEfficiency = 0, MotorHP = 0, PumpEfficiency = 0, TotalHead = 0, MotorLoad = 0,
+              OverallEfficiency = 0;
+        QString DataTrackingID;
+        QString Comments;
+        int IsDubious = 0;
+    };
+    struct WellPerforation
+    {
+        bool present = false;
+        int WellID = 0;
+        int IntervalNumber = 0;
+        double DepthTop = 0, DepthBottom = 0, OutsideDiameter = 0, InsideDiameter = 0;
+        QString CasingMaterial;
+        QString Comments;
+        double GravelDepthTop = 0, GravelDepthBottom = 0;
+        QString PerforationType;
+    };
+
+    // Connect, send, receive and whole-transfer time-outs in milliseconds;
+    // 0 turns one off.
+    struct Timeouts
+    {
+        qint64 connect = 0;
+        qint64 send = 0;
+        qint64 receive = 0;
+        qint64 transfer = 0;
+        bool operator==(const Timeouts& o) const
+        {
+            return connect == o.connect && send == o.send && receive == o.receive
+                && transfer == o.transfer;
+        }
+    };
+
+    DataServiceClient();
+    explicit DataServiceClient(const QByteArray& endpoint);
+    DataServiceClient(const DataServiceClient&) = delete;
+    DataServiceClient& operator=(const DataServiceClient&) = delete;
+    virtual ~DataServiceClient();
+
+    Timeouts CallTimeouts() const;
+    void SetCallTimeouts(const Timeouts& timeouts);
+
+    // Queries: content is the scrambled (getContent) or clear-coded SQL text;
+    // each row comes as one text, NULL as empty text. A reply without rows
+    // is an empty list.
+    virtual Outcome getContent(const DataServiceAccount& account, const QByteArray& content,
+                               int nValues, QStringList* rows);
+    virtual Outcome getContentClearCode(const DataServiceAccount& account, const QByteArray& content,
+                                        int nValues, QStringList* rows);
+    virtual Outcome ExecuteNonQuery3UTF(const DataServiceAccount& account, const QByteArray& content,
+                                        ExecutionResult* result);
+    virtual Outcome removeFile(const DataServiceAccount& account, const QString& filePath);
+
+    // Sign-in look-ups: content is the scrambled account text.
+    virtual Outcome GetGeocodingAccountData(const QByteArray& content, QStringList* values);
+    virtual Outcome GetDatabases(const QByteArray& content, QStringList* values);
+
+    // Run-time log entries.
+    virtual Outcome StoreRunTimeLog(const DataServiceAccount& account, const QString& logMessage);
+    virtual Outcome StoreRunTimeLogEx(const DataServiceAccount& account, const QString& logMessage,
+                                      const QString& clientComputerName,
+                                      const QString& clientComputerIP);
+
+    // Time series: record counts and chunks of gzip payloads. A reply without
+    // its payload is Failed.
+    virtual Outcome GetNumberofGWLRecords(const DataServiceAccount& account, int wellID, int* count);
+    virtual Outcome GetGWLRecordsGZip(const DataServiceAccount& account, int wellID,
+                                      int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofGWPRecords(const DataServiceAccount& account, int wellID, int* count);
+    virtual Outcome GetGWPRecordsGZip2(const DataServiceAccount& account, int wellID,
+                                       int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofGWQRecords(const DataServiceAccount& account, int wellID, int analyteID,
+                                          int* count);
+    virtual Outcome GetGWQRecordsGZip2(const DataServiceAccount& account, int wellID, int analyteID,
+                                       int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetClimateTimeSeriesGZip(const DataServiceAccount& account, int stationID,
+                                             int dataTypeID, int startingRecord,
+                                             int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& account, int wellID,
+                                                 int startingRecord, int requestedChunkSize,
+                                                 QByteArray* payload);
+    virtual Outcome GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account, int wellID,
+                                                     const QString& analyte, int* count);
+    virtual Outcome GetGeoTrackerGWQRecords3GZip(const DataServiceAccount& account, int wellID,
+                                                 const QString& analyte, int startingRecord,
+                                                 int requestedChunkSize, QByteArray* payload);
+
+    // Levels by time period. A records reply without its array is Failed.
+    virtual Outcome GetNumberofGWLByTimePeriodRecords(const DataServiceAccount& account,
+                                                      int timePeriodID, int* count);
+    virtual Outcome GetGWLByTimePeriodRecords(const DataServiceAccount& account, int timePeriodID,
+                                              int startingRecord, int requestedChunkSize,
+                                              QVector<TimePeriodLevel>* levels);
+    virtual Outcome StoreGWLByTimePeriod(const DataServiceAccount& account, int timePeriodID,
+                                         int wellID, float groundwaterElevation, double elapsedTime,
+                                         bool* stored);
+    virtual Outcome DeleteGWLByTimePeriod(const DataServiceAccount& account, int timePeriodID,
+                                          int wellID, bool* deleted);
+
+    // Sites by id (ids: the comma-joined list) and their counted records. A
+    // payload or list reply without its payload or array is Failed.
+    virtual Outcome GetWellsFromIDsGZip(const DataServiceAccount& account, const QByteArray& wellIDs,
+                                        int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome getWeatherStationsFromIDsGZip(const DataServiceAccount& account,
+                                                  const QByteArray& stationIDs, int startingRecord,
+                                                  int requestedChunkSize, QByteArray* payload);
+    virtual Outcome getStationsFromIDs(const DataServiceAccount& account, const QByteArray& stationIDs,
+                                       int startingRecord, int requestedChunkSize,
+                                       QVector<Station>* stations);
+    virtual Outcome GetNumberofWellPerforations(const DataServiceAccount& account,
+                                                const QByteArray& wellIDs, int* count);
+    virtual Outcome getWellPerforationFromIDs(const DataServiceAccount& account, const QByteArray& wellIDs,
+                                              int startingRecord, int requestedChunkSize,
+                                              QVector<WellPerforation>* perforations);
+    virtual Outcome GetNumberofWellEfficiencyRecords(const DataServiceAccount& account, int wellID,
+                                                     int* count);
+    virtual Outcome GetWellEfficiencyRecords(const DataServiceAccount& account, int wellID,
+                                             int startingRecord, int requestedChunkSize,
+                                             QVector<WellEfficiency>* records);
+    virtual Outcome GetNumberofSWFlowRecords(const DataServiceAccount& account, int stationID, int* count);
+    virtual Outcome GetSWFlowRecordsGZip(const DataServiceAccount& account, int stationID,
+                                         int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofSWQRecords(const DataServiceAccount& account, int stationID, int analyteID,
+                                          int* count);
+    virtual Outcome GetSWQRecordsGZip2(const DataServiceAccount& account, int stationID, int analyteID,
+                                       int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofSamples(const DataServiceAccount& account, int wellID, int* count);
+    virtual Outcome GetNumberofSWSamples(const DataServiceAccount& account, int stationID, int* count);
+    virtual Outcome GetSampleResultsForPiperDiagram2(const DataServiceAccount& account, int wellID,
+                                                     int ndOption, int analyteID, int startingRecord,
+                                                     int requestedChunkSize, QVector<PiperSample>* samples);
+    virtual Outcome GetSWSampleResultsForPiperDiagram2(const DataServiceAccount& account, int stationID,
+                                                       int analyteID, int ndOption, int startingRecord,
+                                                       int requestedChunkSize,
+                                                       QVector<PiperSample>* samples);
+
+private:
+    QByteArray m_endpoint; // what the SOAP client points at, when built with one
+    std::unique_ptr<DataService2SoapProxy> m_proxy;
+};

@@ -1,0 +1,26 @@
+#include "service/xservicecall.h"
+
+XServiceCall::XServiceCall() : XServiceCall(XServiceContext::Current()) {}
+
+XServiceCall::XServiceCall(XServiceContext context)
+    : m_context(std::move(context)), m_client(m_context.Client()), m_account(m_context.Account())
+{
+}
+
+XRetryPolicy::Outcome XServiceCall::ReadOutcome(DataServiceClient::Outcome outcome)
+{
+    return outcome == DataServiceClient::Outcome::Ok ? XRetryPolicy::Done : XRetryPolicy::TryAgain;
+}
+
+XRetryPolicy::Outcome XServiceCall::WriteFailure(DataServiceClient::Outcome outcome)
+{
+    switch (outcome) {
+    case DataServiceClient::Outcome::Ok:
+        return XRetryPolicy::Done;
+    case DataServiceClient::Outcome::NotSent:
+        return XRetryPolicy::TryAgain;
+    case DataServiceClient::Outcome::Failed:
+        break;
+    }
+    return XRetryPolicy::GiveUp;
+}

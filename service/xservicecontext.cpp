@@ -1,0 +1,57 @@
+#include "service/xservicecontext.h"
+
+#include "data/xhostidentity.h"
+#include "data/xsettings.h"
+#include "service/dataserviceclient.h"
+
+namespace {
+XServiceContext::Provider& CurrentProvider()
+{
+    static XServiceContext::Provider provider;
+    return provider;
+}
+} // namespace
+
+XServiceContext XServiceContext::Current()
+{
+    const Provider& provider = CurrentProvider();
+    return provider ? provider() : Defaults();
+}
+
+XServiceContext::Provider XServiceContext::SetProvider(Provider provider)
+{
+    Provider previous = std::move(CurrentProvider());
+    CurrentProvider() = std::move(provider);
+    return previous;
+}
+
+XServiceContext XServiceContext::Defaults()
+{
+    XServiceContext context;
+    context.serviceUserName = XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
+    context.servicePassword = XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
+    context.databaseName = QByteArrayLiteral("Quillmere");
+    // Looked up once: asking the system at every call would cost more than the call.
+    static const QString hostName = XHostIdentity::HostName();
+    static const QString hardwareAddress = XHostIdentity::HardwareAddress();
+    context.hostName = hostName;
+    context.hardwareAddress = hardwareAddress;
+    return context;
+}
+
+DataServiceClient* XServiceContext::GlobalClient()
+{
+    // Built at first use: its settings need the application's folders.
+    static DataServiceClient client;
+    return &client;
+}
+
+DataServiceClient* XServiceContext::Client() const
+{
+    return client ? client : GlobalClient();
+}
+
+DataServiceAccount XServiceContext::Account() const
+{
+    return DataServiceAccount{serviceUserName, servicePassword, userID, databaseName};
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The rows data objects keep in the open document (see XDocumentRows), read
+// and written through the blob store on the file the installed document
+// state names.
+
+#include "data/xdocumentrows.h"
+
+class DocumentRows : public XDocumentRows
+{
+public:
+    void PruneRasterRows(const QString& guid, const QDate& from, const QDate& to) override;
+    void DropRasterRows(const QString& guid) override;
+    bool RasterDateRange(const QString& guid, QDate& first, QDate& last) override;
+    QStringList RasterKeys(const QString& guid) override;
+    bool ReadBlob(const QString& key, QByteArray& data, const QString& table) override;
+    bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) override;
+};
