@@ -1,5 +1,6 @@
 #include "app/gappdata.h"
 
+#include "app/preferencesdata.h"
 #include "app/userdata.h"
 #include "app/xbitmapfont.h"
 #include "app/zlithologysymbol.h"
@@ -125,12 +126,27 @@ GAppData::GAppData(const StartupValues& startup)
         RetrieverContext context =
             m_previousRetrieverContext ? m_previousRetrieverContext() : RetrieverContext::Defaults();
         context.cacheStore = cacheStore;
+        context.nonDetectOption = gPreferencesData.NonDetectOption;
+        context.setBusy = [this](bool busy) { documentBusy = busy; };
         return context;
+    });
+    // New site records take the user's default chart symbols.
+    m_previousRecordDefaults = RecordDefaults::SetProvider([] {
+        RecordDefaults defaults;
+        defaults.wellEfficiencySymbol = gPreferencesData.WESymbolID;
+        defaults.groundwaterLevelSymbol = gPreferencesData.GWLSymbolID;
+        defaults.groundwaterParameterSymbol = gPreferencesData.GWQSymbolID;
+        defaults.streamFlowSymbol = gPreferencesData.SFSymbolID;
+        defaults.effluentSymbol = gPreferencesData.EFSymbolID;
+        defaults.surfaceWaterQualitySymbol = gPreferencesData.SWQSymbolID;
+        defaults.timeSeriesSymbol = gPreferencesData.TimeSeriesSymbolID;
+        return defaults;
     });
 }
 
 GAppData::~GAppData()
 {
+    RecordDefaults::SetProvider(m_previousRecordDefaults);
     RetrieverContext::SetProvider(m_previousRetrieverContext);
     XServiceContext::SetProvider(m_previousServiceContext);
     blinkTimer.stop();

@@ -12,6 +12,7 @@
 
 #include "app/reportsetting.h"
 #include "app/sampleobsolete.h"
+#include "service/recorddefaults.h"
 #include "service/xservicecontext.h"
 #include "service/retrievercontext.h"
 #include "store/documentrows.h"
@@ -260,6 +261,7 @@ private:
 
     std::function<XServiceContext()> m_previousServiceContext;
     RetrieverContext::Provider m_previousRetrieverContext;
+    RecordDefaults::Provider m_previousRecordDefaults;
     // The open document's raster rows, as data objects reach them.
     DocumentRows m_documentRows;
     XDocumentRows* m_previousDocumentRows = nullptr;

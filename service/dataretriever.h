@@ -91,7 +91,8 @@ protected:
     // unknown (failed query, no row, NULL or unreadable text).
     bool QueryServerTime(const QString& sql, QDateTime* serverTime);
     // A count request with up to three tries, a pause after each failed one
-    // but the last. call makes one try: false when it failed.
+    // but the last; a stop during a pause ends it. call makes one try: false
+    // when it failed.
     bool CountWithTries(const std::function<bool(int* count)>& call, int* count);
 
 private:

@@ -45,6 +45,7 @@ RetrieverContext RetrieverContext::Defaults()
         *value = rows.first();
         return true;
     };
+    context.content = [](const QString& sql, int nValues) { return XUtility::GetContent(sql, nValues, true); };
     context.wait = [](qint64 ms) { XUtility::Wait(ms); };
     context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
     return context;
@@ -78,4 +79,15 @@ bool RetrieverContext::QueryValue(const QString& sql, QString* value) const
     if (value)
         *value = ok ? text : QString();
     return ok;
+}
+
+QStringList RetrieverContext::Content(const QString& sql, int nValues) const
+{
+    return content ? content(sql, nValues) : QStringList();
+}
+
+void RetrieverContext::SetBusy(bool busy) const
+{
+    if (setBusy)
+        setBusy(busy);
 }

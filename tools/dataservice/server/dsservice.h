@@ -96,8 +96,37 @@ public:
     int GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* request,
                                      _ns1__GetGeoTrackerGWQRecords3GZipResponse& response) override;
 
+    // Wells, stations, efficiency tests and perforations by id (dsservice_sites.cpp).
+    int GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__GetWellsFromIDsGZipResponse& response) override;
+    int GetNumberofWellEfficiencyRecords(_ns1__GetNumberofWellEfficiencyRecords* request,
+                                         _ns1__GetNumberofWellEfficiencyRecordsResponse& response) override;
+    int GetWellEfficiencyRecords(_ns1__GetWellEfficiencyRecords* request,
+                                 _ns1__GetWellEfficiencyRecordsResponse& response) override;
+    int GetNumberofWellPerforations(_ns1__GetNumberofWellPerforations* request,
+                                    _ns1__GetNumberofWellPerforationsResponse& response) override;
+    int getWellPerforationFromIDs(_ns1__getWellPerforationFromIDs* request,
+                                  _ns1__getWellPerforationFromIDsResponse& response) override;
+    int getWeatherStationsFromIDsGZip(_ns1__getWeatherStationsFromIDsGZip* request,
+                                      _ns1__getWeatherStationsFromIDsGZipResponse& response) override;
+    int getStationsFromIDs(_ns1__getStationsFromIDs* request, _ns1__getStationsFromIDsResponse& response) override;
+    // Stations' flows and quality, Piper samples (dsservice_surfacewater.cpp).
+    int GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
+                                 _ns1__GetNumberofSWFlowRecordsResponse& response) override;
+    int GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__GetSWFlowRecordsGZipResponse& response) override;
+    int GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1__GetNumberofSWQRecordsResponse& response) override;
+    int GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSWQRecordsGZip2Response& response) override;
+    int GetNumberofSamples(_ns1__GetNumberofSamples* request, _ns1__GetNumberofSamplesResponse& response) override;
+    int GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDiagram2* request,
+                                         _ns1__GetSampleResultsForPiperDiagram2Response& response) override;
+    int GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response) override;
+    int GetSWSampleResultsForPiperDiagram2(_ns1__GetSWSampleResultsForPiperDiagram2* request,
+                                           _ns1__GetSWSampleResultsForPiperDiagram2Response& response) override;
+
 private:
     enum class Need { Account, SignedIn };
+    // One page of a site's Piper samples (siteColumn WellID or SWStationID).
+    int PiperSamples(const QString& database, const char* siteColumn, int siteId, int ndOption, int start, int limit,
+                     ns1__ArrayOfSampleResultForPiperDiagram** result);
     // Checks the account and the user; on success *database is the attached
     // database the request works in.
     int Admit(const char* userName, const char* password, int userId, const char* databaseName, Need need,

@@ -13,17 +13,13 @@
 
 namespace {
 
+using DsRecordPayload::Count;
 using DsRecordPayload::LittleEndian;
 using DsRecordPayload::Milliseconds;
 using DsRecordPayload::Window;
 
 } // namespace
 
-#define QMX_ADMIT(request)                                                                                   \
-    QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
-        return rc;
 
 int DsService::GetNumberofGWLRecords(_ns1__GetNumberofGWLRecords* request,
                                      _ns1__GetNumberofGWLRecordsResponse& response)

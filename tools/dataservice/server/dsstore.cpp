@@ -1,6 +1,7 @@
 #include "dsstore.h"
 
 #include "dspasswordhash.h"
+#include "dsschemaupgrade.h"
 #include "dswriteallowlist.h"
 
 #include <QCryptographicHash>
@@ -349,6 +350,9 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
         }
         if (ok && hasUser)
             ok = ExecText(db, UserGuard(QStringLiteral("main")), error);
+        // Files of an older service: the schema's tables and columns first.
+        if (ok)
+            ok = DsSchemaUpgrade::Apply(db, error);
         if (ok)
             ok = AddExtraColumns(db, error);
         if (ok)
