@@ -88,7 +88,7 @@ int DsService::GetNumberofWellEfficiencyRecords(_ns1__GetNumberofWellEfficiencyR
     QMX_ADMIT(request)
     bool ok = false;
     response.GetNumberofWellEfficiencyRecordsResult =
-        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".WellEfficiency WHERE WellID = ?1").arg(db),
+        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".WellEfficiency WHERE WellID = ?1").arg(db),
               {request->wellID}, &ok);
     return ok ? SOAP_OK : Fail(QStringLiteral("efficiency tests could not be counted"));
 }
@@ -133,7 +133,7 @@ int DsService::GetNumberofWellPerforations(_ns1__GetNumberofWellPerforations* re
     QMX_ADMIT(request)
     QMX_IDS(request->wellIDs, ids)
     bool ok = false;
-    response.GetNumberofWellPerforationsResult = Count(
+    response.GetNumberofWellPerforationsResult = DsRecordPayload::Count(
         m_store,
         QStringLiteral("SELECT count(*) FROM \"%1\".WellPerforation WHERE WellID IN (%2)").arg(db, DsIdList::InList(ids)),
         {}, &ok);

@@ -35,7 +35,7 @@ int DsService::GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
     QMX_ADMIT(request)
     bool ok = false;
     response.GetNumberofSWFlowRecordsResult =
-        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1").arg(db),
+        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1").arg(db),
               {request->stationID}, &ok);
     return ok ? SOAP_OK : Fail(QStringLiteral("flows could not be counted"));
 }
@@ -66,7 +66,7 @@ int DsService::GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1_
 {
     QMX_ADMIT(request)
     bool ok = false;
-    response.GetNumberofSWQRecordsResult = Count(
+    response.GetNumberofSWQRecordsResult = DsRecordPayload::Count(
         m_store,
         QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2").arg(db),
         {request->stationID, request->analyteID}, &ok);
@@ -154,7 +154,7 @@ int DsService::GetNumberofSamples(_ns1__GetNumberofSamples* request, _ns1__GetNu
     QMX_ADMIT(request)
     bool ok = false;
     response.GetNumberofSamplesResult =
-        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE WellID = ?1").arg(db), {request->wellID},
+        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE WellID = ?1").arg(db), {request->wellID},
               &ok);
     return ok ? SOAP_OK : Fail(QStringLiteral("samples could not be counted"));
 }
@@ -173,7 +173,7 @@ int DsService::GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__G
     QMX_ADMIT(request)
     bool ok = false;
     response.GetNumberofSWSamplesResult =
-        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1").arg(db),
+        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1").arg(db),
               {request->stationID}, &ok);
     return ok ? SOAP_OK : Fail(QStringLiteral("samples could not be counted"));
 }
