@@ -1,5 +1,6 @@
 #include "app/gappdata.h"
 
+#include "app/preferencesdata.h"
 #include "app/userdata.h"
 #include "app/xbitmapfont.h"
 #include "app/zlithologysymbol.h"
@@ -130,7 +131,21 @@ GAppData::GAppData(const StartupValues& startup)
         context.tableStatus = m_DBTableStatusList.idToName;
         if (progressWidget)
             context.progress = progressWidget;
+        context.nonDetectOption = gPreferencesData.NonDetectOption;
+        context.setBusy = [this](bool busy) { documentBusy = busy; };
         return context;
+    });
+    // New site records take the user's default chart symbols.
+    m_previousRecordDefaults = RecordDefaults::SetProvider([] {
+        RecordDefaults defaults;
+        defaults.wellEfficiencySymbol = gPreferencesData.WESymbolID;
+        defaults.groundwaterLevelSymbol = gPreferencesData.GWLSymbolID;
+        defaults.groundwaterParameterSymbol = gPreferencesData.GWQSymbolID;
+        defaults.streamFlowSymbol = gPreferencesData.SFSymbolID;
+        defaults.effluentSymbol = gPreferencesData.EFSymbolID;
+        defaults.surfaceWaterQualitySymbol = gPreferencesData.SWQSymbolID;
+        defaults.timeSeriesSymbol = gPreferencesData.TimeSeriesSymbolID;
+        return defaults;
     });
 }
 
@@ -138,6 +153,7 @@ GAppData::~GAppData()
 {
     // The conversions must not ask lists that go with this state.
     XUtility::SetCoordinateSystemLookup({}, {});
+    RecordDefaults::SetProvider(m_previousRecordDefaults);
     RetrieverContext::SetProvider(m_previousRetrieverContext);
     XServiceContext::SetProvider(m_previousServiceContext);
     blinkTimer.stop();

@@ -24,6 +24,7 @@
 #include "service/dbshapefiletable.h"
 #include "service/dbtimeperiod.h"
 #include "service/dbunitconversiontable.h"
+#include "service/recorddefaults.h"
 #include "service/xservicecontext.h"
 #include "service/retrievercontext.h"
 #include "store/documentrows.h"
@@ -369,6 +370,7 @@ private:
 
     std::function<XServiceContext()> m_previousServiceContext;
     RetrieverContext::Provider m_previousRetrieverContext;
+    RecordDefaults::Provider m_previousRecordDefaults;
     // The open document's raster rows, as data objects reach them.
     DocumentRows m_documentRows;
     XDocumentRows* m_previousDocumentRows = nullptr;

@@ -144,8 +144,12 @@ bool dataRetriever::CountWithTries(const std::function<bool(int* count)>& call, 
     for (int tries = 1; tries <= 3; ++tries) {
         if (call(count))
             return true;
-        if (tries < 3)
+        if (tries < 3) {
             m_context.Wait(1000);
+            // stop() during the pause ends the count.
+            if (status == Stopped)
+                return false;
+        }
     }
     return false;
 }

@@ -109,7 +109,8 @@ protected:
     // unknown (failed query, no row, NULL or unreadable text).
     bool QueryServerTime(const QString& sql, QDateTime* serverTime);
     // A count request with up to three tries, a pause after each failed one
-    // but the last. call makes one try: false when it failed.
+    // but the last; a stop during a pause ends it. call makes one try: false
+    // when it failed.
     bool CountWithTries(const std::function<bool(int* count)>& call, int* count);
     // Up to three tries of call, a pause after each failed one but the last.
     // With watchStatus the tries also end as soon as status is no longer

@@ -170,7 +170,8 @@ Outcome Chunk(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operati
     return Call(proxy, operation, request,
                 [&](Response& response) { return TakePayload(response.*result, payload); });
 }
-QString Utf8(const char* text)
+
+QString Text(const char* text)
 {
     return QString::fromUtf8(text ? text : "");
 }
@@ -192,6 +193,25 @@ Outcome TakeElements(const Array* array, std::vector<Element*> Array::*elements,
     return Outcome::Ok;
 }
 
+// List replies: each entry copied by copy, a missing one as not present.
+template <class Item, class Element, class Copy>
+Outcome Elements(const std::vector<Item*>* items, QVector<Element>* out, Copy copy)
+{
+    if (!items)
+        return Outcome::Failed;
+    out->clear();
+    out->reserve(int(items->size()));
+    for (const Item* item : *items) {
+        Element element;
+        if (item) {
+            element.present = true;
+            copy(*item, element);
+        }
+        out->append(element);
+    }
+    return Outcome::Ok;
+}
+
 // Replies that are one gzip payload.
 template <class Request, class Response>
 Outcome Payload(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
@@ -199,6 +219,13 @@ Outcome Payload(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*opera
 {
     return Call(proxy, operation, request,
                 [&](Response& response) { return TakePayload(response.*result, payload); });
+}
+
+// Requests that name their sites by a comma-joined id list.
+template <class Request>
+void FillIds(Request& request, char* Request::*field, QByteArray& ids)
+{
+    request.*field = ids.data();
 }
 } // namespace
 
@@ -604,9 +631,9 @@ Outcome DataServiceClient::getAnalyteGroups(const DataServiceAccount& account, i
                                         [](const ns1__AnalyteGroup& e) {
                                             AnalyteGroupItem item;
                                             item.analyteGroupID = e.AnalyteGroupID;
-                                            item.name = Utf8(e.Name);
-                                            item.guid = Utf8(e.GUID);
-                                            item.comments = Utf8(e.comments);
+                                            item.name = Text(e.Name);
+                                            item.guid = Text(e.GUID);
+                                            item.comments = Text(e.comments);
                                             return item;
                                         });
                 });
@@ -642,8 +669,8 @@ Outcome DataServiceClient::getCoordinateSystems(const DataServiceAccount& accoun
                                             item.zoneNumber = e.ZoneNumber;
                                             item.falseEasting = e.FalseEasting;
                                             item.falseNorthing = e.FalseNorthing;
-                                            item.hemisphere = Utf8(e.Hemisphere);
-                                            item.description = Utf8(e.Description);
+                                            item.hemisphere = Text(e.Hemisphere);
+                                            item.description = Text(e.Description);
                                             return item;
                                         });
                 });
@@ -676,13 +703,13 @@ Outcome DataServiceClient::getAerialPhotos2(const DataServiceAccount& account, i
                                             AerialPhotoItem item;
                                             item.aerialPhotoId = e.AerialPhotoId;
                                             item.coordinateSystemId = e.CoordinateSystemId;
-                                            item.name = Utf8(e.Name);
-                                            item.description = Utf8(e.Description);
-                                            item.path = Utf8(e.Path);
+                                            item.name = Text(e.Name);
+                                            item.description = Text(e.Description);
+                                            item.path = Text(e.Path);
                                             item.fileTypeId = e.FileTypeId;
-                                            item.subfolder = Utf8(e.Subfolder);
-                                            item.filename = Utf8(e.Filename);
-                                            item.uid = Utf8(e.UID);
+                                            item.subfolder = Text(e.Subfolder);
+                                            item.filename = Text(e.Filename);
+                                            item.uid = Text(e.UID);
                                             item.xll = e.XLL;
                                             item.yll = e.YLL;
                                             item.xur = e.XUR;
@@ -714,10 +741,10 @@ Outcome DataServiceClient::GetBaseMapRecords(const DataServiceAccount& account, 
                                         &ns1__ArrayOfBaseMapRecord::BaseMapRecord, maps,
                                         [](const ns1__BaseMapRecord& e) {
                                             BaseMapItem item;
-                                            item.name = Utf8(e.name);
-                                            item.url = Utf8(e.URL);
-                                            item.comments = Utf8(e.comments);
-                                            item.uid = Utf8(e.uid);
+                                            item.name = Text(e.name);
+                                            item.url = Text(e.URL);
+                                            item.comments = Text(e.comments);
+                                            item.uid = Text(e.uid);
                                             item.minZoomLevel = e.minZoomLevel;
                                             item.maxZoomLevel = e.maxZoomLevel;
                                             item.defaultOn = e.DefaultOn;
@@ -749,7 +776,7 @@ Outcome DataServiceClient::GetProjects(const DataServiceAccount& account,
                                         projects, [](const ns1__Project& e) {
                                             ProjectItem item;
                                             item.projectID = e.ProjectID;
-                                            item.name = Utf8(e.Name);
+                                            item.name = Text(e.Name);
                                             item.nZoomSteps = e.nZoomSteps;
                                             item.isActive = e.isActive;
                                             item.coordinateSystemID = e.CoordinateSystemID;
@@ -790,11 +817,11 @@ Outcome DataServiceClient::getShapefiles3(const DataServiceAccount& account, int
                                             item.shapefileId = e.ShapefileId;
                                             item.coordinateSystemId = e.CoordinateSystemId;
                                             item.fileTypeId = e.FileTypeId;
-                                            item.name = Utf8(e.Name);
-                                            item.path = Utf8(e.Path);
-                                            item.subfolder = Utf8(e.Subfolder);
-                                            item.storedFilename = Utf8(e.StoredFilename);
-                                            item.uid = Utf8(e.UID);
+                                            item.name = Text(e.Name);
+                                            item.path = Text(e.Path);
+                                            item.subfolder = Text(e.Subfolder);
+                                            item.storedFilename = Text(e.StoredFilename);
+                                            item.uid = Text(e.UID);
                                             item.layer = e.Layer;
                                             item.defaultOn = e.DefaultOn;
                                             item.fillPolygon = e.FillPolygon;
@@ -844,10 +871,281 @@ Outcome DataServiceClient::GetTimePeriods(const DataServiceAccount& account, int
                                         [](const ns1__TimePeriod& e) {
                                             TimePeriodItem item;
                                             item.timePeriodID = e.TimePeriodID;
-                                            item.name = Utf8(e.Name);
+                                            item.name = Text(e.Name);
                                             item.startDateTime = e.StartDateTime;
                                             item.endDateTime = e.EndDateTime;
                                             return item;
                                         });
+                });
+}
+
+Outcome DataServiceClient::GetWellsFromIDsGZip(const DataServiceAccount& account,
+                                               const QByteArray& wellIDs, int startingRecord,
+                                               int requestedChunkSize, QByteArray* payload)
+{
+    QByteArray ids(wellIDs);
+    _ns1__GetWellsFromIDsGZip request;
+    FillIds(request, &_ns1__GetWellsFromIDsGZip::wellIDs, ids);
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetWellsFromIDsGZip, account, request,
+                 &_ns1__GetWellsFromIDsGZipResponse::GetWellsFromIDsGZipResult, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::getWeatherStationsFromIDsGZip(const DataServiceAccount& account,
+                                                         const QByteArray& stationIDs,
+                                                         int startingRecord, int requestedChunkSize,
+                                                         QByteArray* payload)
+{
+    QByteArray ids(stationIDs);
+    _ns1__getWeatherStationsFromIDsGZip request;
+    FillIds(request, &_ns1__getWeatherStationsFromIDsGZip::StationIDs, ids);
+    return Chunk(*m_proxy, &DataService2SoapProxy::getWeatherStationsFromIDsGZip, account, request,
+                 &_ns1__getWeatherStationsFromIDsGZipResponse::getWeatherStationsFromIDsGZipResult,
+                 startingRecord, requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::getStationsFromIDs(const DataServiceAccount& account,
+                                              const QByteArray& stationIDs, int startingRecord,
+                                              int requestedChunkSize, QVector<Station>* stations)
+{
+    WireAccount wire(account);
+    QByteArray ids(stationIDs);
+    _ns1__getStationsFromIDs request;
+    FillIds(request, &_ns1__getStationsFromIDs::StationIDs, ids);
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::getStationsFromIDs, request,
+                [&](_ns1__getStationsFromIDsResponse& response) {
+                    const ns1__ArrayOfStation* array = response.getStationsFromIDsResult;
+                    return Elements(array ? &array->Station : nullptr, stations,
+                                    [](const ns1__Station& e, Station& s) {
+                                        s.CoordindateSystemID = e.CoordindateSystemID;
+                                        s.SWStationID = e.SWStationID;
+                                        s.StationGroupID = e.StationGroupID;
+                                        s.StationTypeID = e.StationTypeID;
+                                        s.XCoord = e.XCoord;
+                                        s.YCoord = e.YCoord;
+                                        s.longitude = e.longitude;
+                                        s.latitude = e.latitude;
+                                        s.XYMethodID = e.XYMethodID;
+                                        s.Name = Text(e.Name);
+                                        s.NumberOfPhotos = e.NumberOfPhotos;
+                                        s.NumberOfDocuments = e.NumberOfDocuments;
+                                        s.CountyID = e.CountyID;
+                                    });
+                });
+}
+
+Outcome DataServiceClient::GetNumberofWellPerforations(const DataServiceAccount& account,
+                                                       const QByteArray& wellIDs, int* count)
+{
+    QByteArray ids(wellIDs);
+    _ns1__GetNumberofWellPerforations request;
+    FillIds(request, &_ns1__GetNumberofWellPerforations::wellIDs, ids);
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofWellPerforations, account, request,
+                 &_ns1__GetNumberofWellPerforationsResponse::GetNumberofWellPerforationsResult, count);
+}
+
+Outcome DataServiceClient::getWellPerforationFromIDs(const DataServiceAccount& account,
+                                                     const QByteArray& wellIDs, int startingRecord,
+                                                     int requestedChunkSize,
+                                                     QVector<WellPerforation>* perforations)
+{
+    WireAccount wire(account);
+    QByteArray ids(wellIDs);
+    _ns1__getWellPerforationFromIDs request;
+    FillIds(request, &_ns1__getWellPerforationFromIDs::wellIDs, ids);
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::getWellPerforationFromIDs, request,
+                [&](_ns1__getWellPerforationFromIDsResponse& response) {
+                    const ns1__ArrayOfWellPerforation* array = response.getWellPerforationFromIDsResult;
+                    return Elements(array ? &array->WellPerforation : nullptr, perforations,
+                                    [](const ns1__WellPerforation& e, WellPerforation& p) {
+                                        p.WellID = e.WellID;
+                                        p.IntervalNumber = e.IntervalNumber;
+                                        p.DepthTop = e.DepthTop;
+                                        p.DepthBottom = e.DepthBottom;
+                                        p.OutsideDiameter = e.OutsideDiameter;
+                                        p.InsideDiameter = e.InsideDiameter;
+                                        p.CasingMaterial = Text(e.CasingMaterial);
+                                        p.Comments = Text(e.Comments);
+                                        p.GravelDepthTop = e.GravelDepthTop;
+                                        p.GravelDepthBottom = e.GravelDepthBottom;
+                                        p.PerforationType = Text(e.PerforationType);
+                                    });
+                });
+}
+
+Outcome DataServiceClient::GetNumberofWellEfficiencyRecords(const DataServiceAccount& account,
+                                                            int wellID, int* count)
+{
+    _ns1__GetNumberofWellEfficiencyRecords request;
+    request.wellID = wellID;
+    return Count(
+        *m_proxy, &DataService2SoapProxy::GetNumberofWellEfficiencyRecords, account, request,
+        &_ns1__GetNumberofWellEfficiencyRecordsResponse::GetNumberofWellEfficiencyRecordsResult,
+        count);
+}
+
+Outcome DataServiceClient::GetWellEfficiencyRecords(const DataServiceAccount& account, int wellID,
+                                                    int startingRecord, int requestedChunkSize,
+                                                    QVector<WellEfficiency>* records)
+{
+    WireAccount wire(account);
+    _ns1__GetWellEfficiencyRecords request;
+    request.wellID = wellID;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetWellEfficiencyRecords, request,
+                [&](_ns1__GetWellEfficiencyRecordsResponse& response) {
+                    const ns1__ArrayOfWellEfficiencyRecord* array = response.GetWellEfficiencyRecordsResult;
+                    return Elements(array ? &array->WellEfficiencyRecord : nullptr, records,
+                                    [](const ns1__WellEfficiencyRecord& e, WellEfficiency& r) {
+                                        r.WellID = e.WellID;
+                                        r.WellEfficiencyID = e.WellEfficiencyID;
+                                        r.TestDate = e.TestDate;
+                                        r.DischargePressure = e.DischargePressure;
+                                        r.StaticLevel = e.StaticLevel;
+                                        r.PumpingLevel = e.PumpingLevel;
+                                        r.FrictionLoss = e.FrictionLoss;
+                                        r.PumpingRate = e.PumpingRate;
+                                        r.KWInput = e.KWInput;
+                                        r.MotorEfficiency = e.MotorEfficiency;
+                                        r.MotorHP = e.MotorHP;
+                                        r.PumpEfficiency = e.PumpEfficiency;
+                                        r.TotalHead = e.TotalHead;
+                                        r.MotorLoad = e.MotorLoad;
+                                        r.OverallEfficiency = e.OverallEfficiency;
+                                        r.DataTrackingID = Text(e.DataTrackingID);
+                                        r.Comments = Text(e.Comments);
+                                        r.IsDubious = e.IsDubious;
+                                    });
+                });
+}
+
+Outcome DataServiceClient::GetNumberofSWFlowRecords(const DataServiceAccount& account, int stationID,
+                                                    int* count)
+{
+    _ns1__GetNumberofSWFlowRecords request;
+    request.stationID = stationID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSWFlowRecords, account, request,
+                 &_ns1__GetNumberofSWFlowRecordsResponse::GetNumberofSWFlowRecordsResult, count);
+}
+
+Outcome DataServiceClient::GetSWFlowRecordsGZip(const DataServiceAccount& account, int stationID,
+                                                int startingRecord, int requestedChunkSize,
+                                                QByteArray* payload)
+{
+    _ns1__GetSWFlowRecordsGZip request;
+    request.stationID = stationID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetSWFlowRecordsGZip, account, request,
+                 &_ns1__GetSWFlowRecordsGZipResponse::GetSWFlowRecordsGZipResult, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberofSWQRecords(const DataServiceAccount& account, int stationID,
+                                                 int analyteID, int* count)
+{
+    _ns1__GetNumberofSWQRecords request;
+    request.stationID = stationID;
+    request.analyteID = analyteID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSWQRecords, account, request,
+                 &_ns1__GetNumberofSWQRecordsResponse::GetNumberofSWQRecordsResult, count);
+}
+
+Outcome DataServiceClient::GetSWQRecordsGZip2(const DataServiceAccount& account, int stationID,
+                                              int analyteID, int startingRecord,
+                                              int requestedChunkSize, QByteArray* payload)
+{
+    _ns1__GetSWQRecordsGZip2 request;
+    request.stationID = stationID;
+    request.analyteID = analyteID;
+    return Chunk(*m_proxy, &DataService2SoapProxy::GetSWQRecordsGZip2, account, request,
+                 &_ns1__GetSWQRecordsGZip2Response::GetSWQRecordsGZip2Result, startingRecord,
+                 requestedChunkSize, payload);
+}
+
+Outcome DataServiceClient::GetNumberofSamples(const DataServiceAccount& account, int wellID, int* count)
+{
+    _ns1__GetNumberofSamples request;
+    request.wellID = wellID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSamples, account, request,
+                 &_ns1__GetNumberofSamplesResponse::GetNumberofSamplesResult, count);
+}
+
+Outcome DataServiceClient::GetNumberofSWSamples(const DataServiceAccount& account, int stationID,
+                                                int* count)
+{
+    _ns1__GetNumberofSWSamples request;
+    request.stationID = stationID;
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofSWSamples, account, request,
+                 &_ns1__GetNumberofSWSamplesResponse::GetNumberofSWSamplesResult, count);
+}
+
+namespace {
+void CopySample(const ns1__SampleResultForPiperDiagram& e, DataServiceClient::PiperSample& s)
+{
+    s.SampleID = e.SampleID;
+    s.WellID = e.WellID;
+    s.SampleDateTime = e.SampleDateTime;
+    s.CACO3 = e.CACO3;
+    s.SO4 = e.SO4;
+    s.Cl = e.Cl;
+    s.Ca = e.Ca;
+    s.Mg = e.Mg;
+    s.Na = e.Na;
+    s.K = e.K;
+    s.CO3 = e.CO3;
+    s.HCO3 = e.HCO3;
+    s.Comments = Text(e.Comments);
+}
+} // namespace
+
+Outcome DataServiceClient::GetSampleResultsForPiperDiagram2(const DataServiceAccount& account,
+                                                            int wellID, int ndOption, int analyteID,
+                                                            int startingRecord, int requestedChunkSize,
+                                                            QVector<PiperSample>* samples)
+{
+    WireAccount wire(account);
+    _ns1__GetSampleResultsForPiperDiagram2 request;
+    request.wellID = wellID;
+    request.ND_USCOREOption = ndOption;
+    request.analyteID = analyteID;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetSampleResultsForPiperDiagram2, request,
+                [&](_ns1__GetSampleResultsForPiperDiagram2Response& response) {
+                    const ns1__ArrayOfSampleResultForPiperDiagram* array =
+                        response.GetSampleResultsForPiperDiagram2Result;
+                    return Elements(array ? &array->SampleResultForPiperDiagram : nullptr, samples,
+                                    CopySample);
+                });
+}
+
+Outcome DataServiceClient::GetSWSampleResultsForPiperDiagram2(const DataServiceAccount& account,
+                                                              int stationID, int analyteID,
+                                                              int ndOption, int startingRecord,
+                                                              int requestedChunkSize,
+                                                              QVector<PiperSample>* samples)
+{
+    WireAccount wire(account);
+    _ns1__GetSWSampleResultsForPiperDiagram2 request;
+    request.stationID = stationID;
+    request.analyteID = analyteID;
+    request.ND_USCOREOption = ndOption;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetSWSampleResultsForPiperDiagram2, request,
+                [&](_ns1__GetSWSampleResultsForPiperDiagram2Response& response) {
+                    const ns1__ArrayOfSampleResultForPiperDiagram* array =
+                        response.GetSWSampleResultsForPiperDiagram2Result;
+                    return Elements(array ? &array->SampleResultForPiperDiagram : nullptr, samples,
+                                    CopySample);
                 });
 }

@@ -181,6 +181,54 @@ public:
         double startDateTime = 0; // milliseconds, as the service speaks
         double endDateTime = 0;
     };
+    // Elements of the site replies; a missing entry of a reply's array comes
+    // as present == false. Texts sent without a value are empty.
+    struct PiperSample
+    {
+        bool present = false;
+        int SampleID = 0;
+        int WellID = 0;
+        double SampleDateTime = 0;
+        double CACO3 = 0, SO4 = 0, Cl = 0, Ca = 0, Mg = 0, Na = 0, K = 0, CO3 = 0, HCO3 = 0;
+        QString Comments;
+    };
+    struct Station
+    {
+        bool present = false;
+        int CoordindateSystemID = 0;
+        int SWStationID = 0;
+        int StationGroupID = 0;
+        int StationTypeID = 0;
+        double XCoord = 0, YCoord = 0, longitude = 0, latitude = 0, XYMethodID = 0;
+        QString Name;
+        int NumberOfPhotos = 0;
+        int NumberOfDocuments = 0;
+        int CountyID = 0;
+    };
+    struct WellEfficiency
+    {
+        bool present = false;
+        int WellID = 0;
+        int WellEfficiencyID = 0;
+        double TestDate = 0;
+        float DischargePressure = 0, StaticLevel = 0, PumpingLevel = 0, FrictionLoss = 0, PumpingRate = 0,
+              KWInput = 0, MotorEfficiency = 0, MotorHP = 0, PumpEfficiency = 0, TotalHead = 0, MotorLoad = 0,
+              OverallEfficiency = 0;
+        QString DataTrackingID;
+        QString Comments;
+        int IsDubious = 0;
+    };
+    struct WellPerforation
+    {
+        bool present = false;
+        int WellID = 0;
+        int IntervalNumber = 0;
+        double DepthTop = 0, DepthBottom = 0, OutsideDiameter = 0, InsideDiameter = 0;
+        QString CasingMaterial;
+        QString Comments;
+        double GravelDepthTop = 0, GravelDepthBottom = 0;
+        QString PerforationType;
+    };
 
     // Connect, send, receive and whole-transfer time-outs in milliseconds;
     // 0 turns one off.
@@ -302,6 +350,42 @@ public:
     virtual Outcome GetTimePeriods(const DataServiceAccount& account, int projectID,
                                    int startingRecord, int requestedChunkSize,
                                    QVector<TimePeriodItem>* periods);
+    // Sites by id (ids: the comma-joined list) and their counted records. A
+    // payload or list reply without its payload or array is Failed.
+    virtual Outcome GetWellsFromIDsGZip(const DataServiceAccount& account, const QByteArray& wellIDs,
+                                        int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome getWeatherStationsFromIDsGZip(const DataServiceAccount& account,
+                                                  const QByteArray& stationIDs, int startingRecord,
+                                                  int requestedChunkSize, QByteArray* payload);
+    virtual Outcome getStationsFromIDs(const DataServiceAccount& account, const QByteArray& stationIDs,
+                                       int startingRecord, int requestedChunkSize,
+                                       QVector<Station>* stations);
+    virtual Outcome GetNumberofWellPerforations(const DataServiceAccount& account,
+                                                const QByteArray& wellIDs, int* count);
+    virtual Outcome getWellPerforationFromIDs(const DataServiceAccount& account, const QByteArray& wellIDs,
+                                              int startingRecord, int requestedChunkSize,
+                                              QVector<WellPerforation>* perforations);
+    virtual Outcome GetNumberofWellEfficiencyRecords(const DataServiceAccount& account, int wellID,
+                                                     int* count);
+    virtual Outcome GetWellEfficiencyRecords(const DataServiceAccount& account, int wellID,
+                                             int startingRecord, int requestedChunkSize,
+                                             QVector<WellEfficiency>* records);
+    virtual Outcome GetNumberofSWFlowRecords(const DataServiceAccount& account, int stationID, int* count);
+    virtual Outcome GetSWFlowRecordsGZip(const DataServiceAccount& account, int stationID,
+                                         int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofSWQRecords(const DataServiceAccount& account, int stationID, int analyteID,
+                                          int* count);
+    virtual Outcome GetSWQRecordsGZip2(const DataServiceAccount& account, int stationID, int analyteID,
+                                       int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetNumberofSamples(const DataServiceAccount& account, int wellID, int* count);
+    virtual Outcome GetNumberofSWSamples(const DataServiceAccount& account, int stationID, int* count);
+    virtual Outcome GetSampleResultsForPiperDiagram2(const DataServiceAccount& account, int wellID,
+                                                     int ndOption, int analyteID, int startingRecord,
+                                                     int requestedChunkSize, QVector<PiperSample>* samples);
+    virtual Outcome GetSWSampleResultsForPiperDiagram2(const DataServiceAccount& account, int stationID,
+                                                       int analyteID, int ndOption, int startingRecord,
+                                                       int requestedChunkSize,
+                                                       QVector<PiperSample>* samples);
 
 private:
     QByteArray m_endpoint; // what the SOAP client points at, when built with one

@@ -1,7 +1,7 @@
 #include "service/dbanalytegroup.h"
 
 #include "service/dataserviceclient.h"
-#include "service/pagedlistfetch.h"
+#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 
 #include <QIODevice>
@@ -64,8 +64,9 @@ void DBAnalyteGroup::getAllFields()
         status = Failed;
         return;
     }
-    PagedListFetch fetch;
-    fetch.request = [&](int start, int size, int* taken) {
+    PagedFetchLoop fetch;
+    fetch.showProgress = false;
+    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
         QVector<DataServiceClient::AnalyteGroupItem> items;
         if (client->getAnalyteGroups(context.Account(), start, size, &items) != DataServiceClient::Outcome::Ok)
             return false;

@@ -1,7 +1,7 @@
 #include "service/dbcoordinatesystemtable.h"
 
 #include "service/dataserviceclient.h"
-#include "service/pagedlistfetch.h"
+#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -53,8 +53,9 @@ void DBCoordinateSystemTable::getAllFields()
         status = Failed;
         return;
     }
-    PagedListFetch fetch;
-    fetch.request = [&](int start, int size, int* taken) {
+    PagedFetchLoop fetch;
+    fetch.showProgress = false;
+    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
         QVector<DataServiceClient::CoordinateSystemItem> items;
         if (client->getCoordinateSystems(context.Account(), start, size, &items) != DataServiceClient::Outcome::Ok)
             return false;

@@ -21,7 +21,7 @@ void DBGridTypeTable::getAllFields()
     dataTypeNames.clear();
 
     const QString project = QString::number(Context().projectID);
-    const QStringList rows = Context().QueryRows(
+    const QStringList rows = Context().Content(
         QStringLiteral("select gt.GridTypeID, [Name], [Description], [xllcorner], [yllcorner], cellsize, nodata, ncols, nrows, ")
             + QStringLiteral("unitid, unitmultiplier, coordinateSystemID, AvailableData, AggregateSum, DataTypeID from GridType as gt, ")
             + QStringLiteral("ProjectGridType as p where p.GridTypeID = gt.GridTypeID and ")
@@ -56,7 +56,7 @@ void DBGridTypeTable::getAllFields()
     }
     status = Done;
 
-    const QStringList types = Context().QueryRows(
+    const QStringList types = Context().Content(
         QStringLiteral("select distinct d.DataTypeID, d.Name from DataType as d, GridType as gt, ProjectGridType as p where ")
             + QStringLiteral("p.GridTypeID = gt.GridTypeID and d.DataTypeID = gt.DataTypeID and p.ProjectID = %1 group by d.DataTypeID, d.Name")
                   .arg(project),

@@ -2,7 +2,7 @@
 
 #include "service/dataserviceclient.h"
 #include "service/dbcoordinatesystemtable.h"
-#include "service/pagedlistfetch.h"
+#include "service/pagedfetchloop.h"
 
 #include <QFileInfo>
 
@@ -34,8 +34,9 @@ void DBMapTable::getAllFields()
         status = Failed;
         return;
     }
-    PagedListFetch fetch;
-    fetch.request = [&](int start, int size, int* taken) {
+    PagedFetchLoop fetch;
+    fetch.showProgress = false;
+    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
         QVector<DataServiceClient::AerialPhotoItem> items;
         if (client->getAerialPhotos2(context.Account(), context.projectID, start, size, &items)
             != DataServiceClient::Outcome::Ok)

@@ -1,7 +1,7 @@
 #include "service/dbshapefiletable.h"
 
 #include "service/dataserviceclient.h"
-#include "service/pagedlistfetch.h"
+#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -44,8 +44,9 @@ void DBShapefileTable::getAllFields()
         status = Failed;
         return;
     }
-    PagedListFetch fetch;
-    fetch.request = [&](int start, int size, int* taken) {
+    PagedFetchLoop fetch;
+    fetch.showProgress = false;
+    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
         QVector<DataServiceClient::ShapefileItem> items;
         if (client->getShapefiles3(context.Account(), context.projectID, start, size, &items)
             != DataServiceClient::Outcome::Ok)

@@ -2,7 +2,7 @@
 
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
-#include "service/pagedlistfetch.h"
+#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -65,8 +65,9 @@ void DBTimePeriod::getAllFields()
             DropPrevious(); // the project has no periods now
         return;
     }
-    PagedListFetch fetch;
-    fetch.request = [&](int start, int size, int* taken) {
+    PagedFetchLoop fetch;
+    fetch.showProgress = false;
+    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
         QVector<DataServiceClient::TimePeriodItem> items;
         if (client->GetTimePeriods(context.Account(), context.projectID, start, size, &items)
             != DataServiceClient::Outcome::Ok)

@@ -16,7 +16,7 @@ void DBUnitConversionTable::Load()
         factors.clear();
     cacheKey = key;
     const QStringList rows =
-        context.QueryRows(QStringLiteral("Select FromUnitID, ToUnitID, ConversionFactor from UnitConversion"), 3);
+        context.Content(QStringLiteral("Select FromUnitID, ToUnitID, ConversionFactor from UnitConversion"), 3);
     for (const QString& row : rows) {
         const QStringList parts = row.split(QLatin1Char('\t'));
         factors.insert(qMakePair(qint32(parts.value(0).toInt()), qint32(parts.value(1).toInt())),

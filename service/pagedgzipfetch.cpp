@@ -2,110 +2,66 @@
 
 #include "data/xutility.h"
 #include "service/dataretriever.h"
+#include "service/pagedfetchloop.h"
 #include "service/retrievercontext.h"
-#include "service/retrieverprogress.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+
+PagedGZipFetch::Payload PagedGZipFetch::ReadRecords(const QByteArray& payload,
+                                                    const std::function<void(QDataStream& in)>& readRecord, int* read)
+{
+    *read = 0;
+    QByteArray records;
+    if (!XUtility::inflater(payload, &records))
+        return Payload::NotInflated;
+    QBuffer buffer(&records);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    in.setByteOrder(QDataStream::LittleEndian);
+    while (!in.atEnd()) {
+        readRecord(in);
+        // A record cut short is not a record: the reply is broken.
+        if (in.status() != QDataStream::Ok)
+            return Payload::Malformed;
+        ++*read;
+    }
+    return Payload::Read;
+}
 
 bool PagedGZipFetch::Run(dataRetriever& r, RetrieverContext& context, int count)
 {
-    r.total = qMax(0, count);
-    r.chunk = qMin(r.total, chunkLimit);
-    const int chunks = r.chunk > 0 ? (r.total + r.chunk - 1) / r.chunk : 0;
-
-    RetrieverProgress* progress = chunks > 1 ? context.progress : nullptr;
-    bool showedWidget = false;
-    if (progress) {
-        if (!progress->IsVisible()) {
-            progress->SetText(progressText);
-            progress->Show();
-            progress->ShowMainBar(false);
-            showedWidget = true;
-        }
-        progress->ShowSecondary(true);
-        progress->SetSecondaryRange(0, chunks);
-        progress->SetSecondaryText(secondaryText);
-        if (processEventsAfterText && QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    int requestStart = r.startingRecord;
-    int requestSize = r.chunk;
-    int received = 0;
-    int tries = 0;
-    r.status = dataRetriever::Running;
-    for (;;) {
-        if (r.total - received < r.chunk)
-            requestSize = r.total - received;
-        ++tries;
+    PagedFetchLoop loop;
+    loop.chunkLimit = chunkLimit;
+    loop.progressText = progressText;
+    loop.secondaryText = secondaryText;
+    loop.processEventsAfterText = processEventsAfterText;
+    loop.logName = logName;
+    loop.stopIsFailure = stopIsFailure;
+    loop.step = [&](int start, int size, int received, int* taken) {
         QByteArray payload;
-        if (!request(requestStart, requestSize, &payload)) {
-            if (tries >= 3) {
-                if (!logName.isEmpty())
-                    context.Log(logName + QStringLiteral("::getAllFields failed: #") + QString::number(tries));
-                r.status = dataRetriever::Failed;
-            } else {
-                context.Wait(1000);
-            }
-        } else {
-            tries = 0;
-            if (progress)
-                progress->StepSecondary(1);
-            QByteArray records;
-            if (!XUtility::inflater(payload, &records)) {
-                if (!logName.isEmpty())
-                    context.Log(logName + QStringLiteral("::getAllFields inflater failed: #0"));
-                r.status = dataRetriever::Failed;
-            } else {
-                QBuffer buffer(&records);
-                buffer.open(QIODevice::ReadOnly);
-                QDataStream in(&buffer);
-                in.setByteOrder(QDataStream::LittleEndian);
-                const int before = received;
-                while (!in.atEnd()) {
-                    readRecord(in);
-                    // A record cut short is not a record: the reply is broken.
-                    if (in.status() != QDataStream::Ok) {
-                        r.status = dataRetriever::Failed;
-                        break;
-                    }
-                    ++requestStart;
-                    ++received;
-                    if (recordRead)
-                        recordRead(received, r.total);
-                }
-                if (replyRead)
-                    replyRead(received, r.total);
-                // A reply that brings nothing while records are missing would
-                // have the same chunk asked for again and again.
-                if (received == before && received < r.total && r.status == dataRetriever::Running)
-                    r.status = dataRetriever::Failed;
-            }
+        if (!request(start, size, &payload))
+            return false;
+        int read = 0;
+        const Payload result = ReadRecords(
+            payload,
+            [&](QDataStream& in) {
+                readRecord(in);
+                if (recordRead && in.status() == QDataStream::Ok)
+                    recordRead(received + *taken + 1, r.total);
+                if (in.status() == QDataStream::Ok)
+                    ++*taken;
+            },
+            &read);
+        if (result == Payload::NotInflated) {
+            if (!logName.isEmpty())
+                context.Log(logName + QStringLiteral("::getAllFields inflater failed: #0"));
+            r.status = dataRetriever::Failed;
+        } else if (result == Payload::Malformed) {
+            r.status = dataRetriever::Failed;
         }
-        if (received >= r.total)
-            break;
-        if (r.status != dataRetriever::Running) {
-            if (received < r.total && r.status == dataRetriever::Stopped)
-                r.status = dataRetriever::Failed;
-            break;
-        }
-    }
-
-    if (progress) {
-        progress->ShowSecondary(false);
-        if (showedWidget) {
-            progress->Hide();
-            progress->ShowMainBar(false);
-        }
-    }
-    if (r.status != dataRetriever::Running)
-        return false;
-    if (received != r.total) {
-        // More records than counted: the series changed while it was read.
-        // Nothing is cached, and the fetch does not claim to be complete.
-        r.status = dataRetriever::Failed;
-        return false;
-    }
-    return true;
+        if (replyRead)
+            replyRead(received + *taken, r.total);
+        return true;
+    };
+    return loop.Run(r, context, count);
 }

@@ -1,9 +1,7 @@
 #pragma once
-// The records loop of the time-series retrievers: chunks of at most `chunk`
-// records asked for from the records received so far, each reply a gzip
-// payload of little-endian records read to its end, three tries per chunk
-// with a pause between them, the nested progress bar while more than one
-// chunk is needed. The retriever supplies the request and the record reader.
+// The records loop (PagedFetchLoop) of the gzip series: each reply a gzip
+// payload of little-endian records read to its end. The retriever supplies
+// the request and the record reader.
 
 #include <QByteArray>
 #include <QDataStream>
@@ -35,6 +33,8 @@ public:
     bool processEventsAfterText = false;
     // Class name for run-time log lines; empty: failures are not logged.
     QString logName;
+    // The time series of wells report a stop with records missing as failed.
+    bool stopIsFailure = true;
 
     // Runs steps "total and chunk" to the end of the loop on the retriever's
     // total, chunk, startingRecord and status. True when every counted record
@@ -42,4 +42,10 @@ public:
     // done); otherwise status is final (failed or stopped).
     bool Run(dataRetriever& retriever, RetrieverContext& context, int count);
 
+    enum class Payload { Read, NotInflated, Malformed };
+    // Inflates a payload and reads its little-endian records to the end,
+    // counting them in *read. A record cut short, or a length running past
+    // the end, makes the payload malformed; the records before it were read.
+    static Payload ReadRecords(const QByteArray& payload, const std::function<void(QDataStream& in)>& readRecord,
+                               int* read);
 };

@@ -1,28 +1,48 @@
 #pragma once
-// The records loop of the retrievers whose replies are lists of elements
-// (project tables and project lists): chunks of at most `chunkLimit` records
-// from startingRecord, three tries per chunk with a pause between them, the
-// try counter starting again after every chunk that brings records. A reply
-// that brings nothing while records are missing counts as a failed try, so
-// the loop always ends. A count of 0 still sends one request for 0 records.
+// The records loop (PagedFetchLoop) of the operations that answer with a
+// list of elements: each present element of a reply is taken and counted as
+// received; a missing element while records are missing marks the reply broken
+// (the fetch fails) and, unless takeAfterNull is set, ends the walk through
+// that reply.
+
+#include "service/dataretriever.h"
+#include "service/pagedfetchloop.h"
+
+#include <QVector>
 
 #include <functional>
 
-class dataRetriever;
-class RetrieverContext;
-
+template <typename Element>
 class PagedListFetch
 {
 public:
-    // One try of one chunk: false when the call failed or the reply holds no
-    // list; otherwise *taken is the number of records it added.
-    std::function<bool(int startingRecord, int requestedChunkSize, int* taken)> request;
-    int chunkLimit = 1000;
+    using Walk = std::function<void(const QVector<Element>& elements)>;
+    // One try: sends the request and, when the reply holds a list, hands it
+    // to walk. False when the try failed.
+    std::function<bool(int start, int size, const Walk& walk)> request;
+    // Takes one element (keeps it or not); it counts as received either way.
+    std::function<void(const Element& element)> take;
+    bool takeAfterNull = false;
+    PagedFetchLoop loop;
 
-    // Runs the loop on the retriever's total, chunk, startingRecord and
-    // status. True when exactly the counted records arrived and the status is
-    // still running (the caller then caches and sets done); otherwise the
-    // status is final: failed (three failed tries, or more records than
-    // counted) or stopped.
-    bool Run(dataRetriever& retriever, RetrieverContext& context, int count);
+    bool Run(dataRetriever& r, RetrieverContext& context, int count)
+    {
+        loop.step = [&](int start, int size, int received, int* taken) {
+            return request(start, size, [&](const QVector<Element>& elements) {
+                for (const Element& e : elements) {
+                    if (!e.present) {
+                        if (received + *taken < r.total) {
+                            r.status = dataRetriever::Failed;
+                            if (!takeAfterNull)
+                                break;
+                        }
+                        continue;
+                    }
+                    take(e);
+                    ++*taken;
+                }
+            });
+        };
+        return loop.Run(r, context, count);
+    }
 };

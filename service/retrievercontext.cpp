@@ -45,7 +45,7 @@ RetrieverContext RetrieverContext::Defaults()
         *value = rows.first();
         return true;
     };
-    context.queryRows = [](const QString& sql, int nValues) { return XUtility::GetContent(sql, nValues, true); };
+    context.content = [](const QString& sql, int nValues) { return XUtility::GetContent(sql, nValues, true); };
     context.wait = [](qint64 ms) { XUtility::Wait(ms); };
     context.runTimeLog = [](const QString& message) { XUtility::WriteRunTimeLog(message); };
     return context;
@@ -81,7 +81,13 @@ bool RetrieverContext::QueryValue(const QString& sql, QString* value) const
     return ok;
 }
 
-QStringList RetrieverContext::QueryRows(const QString& sql, int nValues) const
+QStringList RetrieverContext::Content(const QString& sql, int nValues) const
 {
-    return queryRows ? queryRows(sql, nValues) : QStringList();
+    return content ? content(sql, nValues) : QStringList();
+}
+
+void RetrieverContext::SetBusy(bool busy) const
+{
+    if (setBusy)
+        setBusy(busy);
 }

@@ -37,13 +37,17 @@ public:
     // query failed or returned no row (then nothing is known), true with the
     // value's text otherwise (empty text for NULL).
     std::function<bool(const QString& sql, QString* value)> queryValue;
-    // The rows of a query through the service, each row's nValues columns
-    // joined by TAB; empty when the query failed or returned nothing.
-    std::function<QStringList(const QString& sql, int nValues)> queryRows;
+    // The rows of a query through the service, columns TAB-separated; empty
+    // when it failed or found nothing.
+    std::function<QStringList(const QString& sql, int nValues)> content;
+    // The application's busy flag, raised while a download processes events.
+    std::function<void(bool busy)> setBusy;
     // The pause between tries; processes events other than user input.
     std::function<void(qint64 milliseconds)> wait;
     std::function<void(const QString& message)> runTimeLog;
     RetrieverProgress* progress = nullptr;
+    // The user's non-detect option (preferences), sent with Piper requests.
+    int nonDetectOption = 0;
 
     using Provider = std::function<RetrieverContext()>;
     // The provider's answer, or Defaults() without one.
@@ -61,5 +65,6 @@ public:
     void Wait(qint64 milliseconds) const;
     void Log(const QString& message) const;
     bool QueryValue(const QString& sql, QString* value) const;
-    QStringList QueryRows(const QString& sql, int nValues) const;
+    QStringList Content(const QString& sql, int nValues) const;
+    void SetBusy(bool busy) const;
 };

@@ -69,8 +69,10 @@ INSERT INTO GridType VALUES (1, 'Rain 2020', 'Annual rain', 100.5, 200.25, 30, -
 INSERT INTO ProjectGridType VALUES (1, 1), (1, 2);
 INSERT INTO TimePeriod VALUES (1, 'Spring 2020', '2020-03-01 00:00:00', '2020-05-31 00:00:00');
 INSERT INTO ProjectTimePeriod VALUES (1, 1, 1);
-INSERT INTO SWStation VALUES (50, 'Creek at Bridge', -118.1, 34.2, '2019-11-02 15:30:00', '2020-01-01 00:00:00');
-INSERT INTO Flow VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');
+INSERT INTO SWStation (SWStationID, Name, Longitude, Latitude, LastUpdateFlow, LastUpdateSWQ)
+  VALUES (50, 'Creek at Bridge', -118.1, 34.2, '2019-11-02 15:30:00', '2020-01-01 00:00:00');
+INSERT INTO Flow (FlowID, SWStationID, FlowTypeID, MeasurementDateTime, FlowValue, Comments)
+  VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');
 INSERT INTO Report VALUES (1, 'Summary', 'R-1'), (2, 'Levels', 'R-2');
 INSERT INTO ProjectReport VALUES (1, 1), (1, 2), (1, 99);
 INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate) VALUES (1, 'Streets', '2020-01-01 00:00:00'), (2, 'Topo', '2020-01-01 00:00:00');

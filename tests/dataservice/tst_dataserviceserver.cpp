@@ -94,7 +94,8 @@ class TestDataServiceServer : public QObject
 private:
     // A short limit for stalled connections (10 s unless told), yet long
     // enough that a loaded machine does not cut a sound request short.
-    qmxtest::DataService m_server{{QStringLiteral("--timeout"), QStringLiteral("2")}};
+    qmxtest::DataService m_server{{QStringLiteral("--timeout"), QStringLiteral("2"), QStringLiteral("--statement-timeout"),
+                                   QStringLiteral("5")}};
     QByteArray m_endpoint;
 
     int Query(const QString& sql, QStringList* rows, int userId = 2, const QByteArray& database = "Quillmere",
@@ -155,6 +156,31 @@ private:
         return reply;
     }
 
+    // Sends a cross join of `tables` copies of the levels before sign-in,
+    // waiting `receiveSeconds` for the answer; the fault's text, if any.
+    QString CrossJoinFault(int tables, int receiveSeconds)
+    {
+        QStringList from;
+        for (int i = 0; i < tables; ++i)
+            from << QStringLiteral("GroundwaterElevation t%1").arg(i);
+        DataService2SoapProxy proxy(m_endpoint.constData());
+        proxy.recv_timeout = receiveSeconds;
+        Texts t;
+        Content content(XScrambleCodec::ScrambledContent(QStringLiteral("select count(*) from ") + from.join(", "),
+                                                         PassPhrase()));
+        _ns1__getContent request;
+        request.content = &content.binary;
+        request.UserName = t(ServiceUser());
+        request.Password = t(ServicePassword());
+        request.UserID = 0;
+        request.databaseName = t("Quillmere");
+        _ns1__getContentResponse response;
+        if (proxy.getContent(&request, response) == 0)
+            return QString();
+        const char* fault = proxy.soap_fault_string();
+        return QString::fromUtf8(fault ? fault : "");
+    }
+
     void ExpectServing()
     {
         QStringList rows;
@@ -165,7 +191,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+        QVERIFY2(m_server.Start(180000), qPrintable(m_server.Output()));
         m_endpoint = m_server.Endpoint();
     }
 
@@ -234,13 +260,54 @@ private slots:
     void storedHashesNeverLeave()
     {
         QStringList rows;
-        QCOMPARE(Query(QStringLiteral("select UserName + ':' + [Password], [Password] from [User] order by UserID"), &rows), 0);
+        QCOMPARE(Query(QStringLiteral("select UserName, [Password] from [User] order by UserID"), &rows), 0);
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[1], QStringLiteral("demo:\t"));
-        for (const QString& row : rows)
-            QVERIFY2(!row.contains(QLatin1String("pbkdf2")), qPrintable(row));
+        QCOMPARE(rows[1], QStringLiteral("demo\t"));
         QCOMPARE(Query(QStringLiteral("select Password from ServiceAccount"), &rows), 0);
         QCOMPARE(rows, QStringList{QString()});
+    }
+
+    void passwordColumnsGiveNothingAway_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("substring") << "select substring([Password], 2, 200) from [User]" << true;
+        QTest::newRow("right") << "select right([Password], 60) from [User]" << true;
+        QTest::newRow("replace") << "select replace([Password], 'p', 'q') from [User]" << true;
+        QTest::newRow("service account") << "select substring(Password, 2, 200) from ServiceAccount" << true;
+        QTest::newRow("concatenated") << "select UserName + ':' + [Password] from [User]" << true;
+        QTest::newRow("compared by range") << "select count(*) from [User] where [Password] > 'p'" << true;
+        QTest::newRow("like") << "select count(*) from [User] where [Password] like 'pbkdf2%'" << true;
+        QTest::newRow("ordered by") << "select UserID from [User] order by [Password]" << true;
+        QTest::newRow("through a subquery")
+            << "select substring(p, 1, 200) from (select [Password] as p from [User]) as t" << true;
+        QTest::newRow("through a CTE") << ";with x as (select [Password] as p from [User]) select p from x" << true;
+        QTest::newRow("through a table variable")
+            << "declare @t table (p varchar(200)); insert into @t select [Password] from [User]; select p from @t"
+            << true;
+        QTest::newRow("the hashes' own table") << "select * from qmx_password" << true;
+        QTest::newRow("the hashes' own table, by name") << "select Hash from Quillmere.dbo.qmx_password" << true;
+        QTest::newRow("every column") << "select * from [User]" << false;
+        QTest::newRow("every column, then cut") << "select substring(x, 1, 200) from (select UserName + '|' + "
+                                                   "cast(UserID as varchar) as x from [User]) as t"
+                                                << false;
+    }
+
+    // Nothing a client sends, before anyone signs in, reads a stored hash:
+    // a password column is compared or selected as it is, or refused.
+    void passwordColumnsGiveNothingAway()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, refused);
+        QStringList rows;
+        const int rc = Query(sql, &rows, 0);
+        QCOMPARE(rc != 0, refused);
+        for (const QString& row : qAsConst(rows)) {
+            QVERIFY2(!row.contains(QLatin1String("pbkdf2")), qPrintable(row));
+            QVERIFY2(!row.contains(QLatin1String("qmx-password")), qPrintable(row));
+        }
+        if (!refused)
+            QVERIFY(!rows.isEmpty());
     }
 
     void scrambledQueryGivesTabRows()
@@ -287,6 +354,20 @@ private slots:
         QTest::addColumn<int>("affected");
         QTest::newRow("unit system of the user") << "Update [User] set UnitSystemID = 2 where userid = 2" << 2 << true << 1;
         QTest::newRow("preferences") << "delete from QMXPreferences where UserID = 2" << 2 << true << 0;
+        QTest::newRow("another user's unit system")
+            << "Update [User] set UnitSystemID = 1 where userid = 1" << 2 << false << 0;
+        QTest::newRow("every user's unit system") << "Update [User] set UnitSystemID = 1" << 2 << false << 0;
+        QTest::newRow("another user's preferences")
+            << "insert into QMXPreferences (UserID, MapCacheLimit) values (3, 5)" << 2 << false << 0;
+        QTest::newRow("another user's preferences, replaced")
+            << "insert or replace into QMXPreferences (UserID, MapCacheLimit) values (3, 5)" << 2 << false << 0;
+        QTest::newRow("another user's preferences, removed")
+            << "insert into QMXPreferences (UserID, MapCacheLimit) values (2, 5); "
+               "update QMXPreferences set UserID = 3 where UserID = 2"
+            << 2 << false << 0;
+        QTest::newRow("own preferences") << "insert into QMXPreferences (UserID, MapCacheLimit) values (2, 5); "
+                                            "delete from QMXPreferences where UserID = 2"
+                                         << 2 << true << 2;
         QTest::newRow("table not written by the program") << "update Project set Name = 'Mine' where ProjectID = 1" << 2
                                                           << false << 0;
         QTest::newRow("password in the clear") << "Update [User] set [Password] = 'plain' where userid = 2" << 2 << false << 0;
@@ -464,6 +545,30 @@ private slots:
         QCOMPARE(good.load(), 200);
     }
 
+    // Eight statements that would run for hours hold every worker only until
+    // their deadline; each fails saying so, and an honest request is served.
+    void longStatementsStopAtTheirDeadline()
+    {
+        std::vector<QString> faults(8);
+        std::vector<std::thread> clients;
+        for (size_t i = 0; i < faults.size(); ++i)
+            clients.emplace_back([&, i] { faults[i] = CrossJoinFault(4, 120); });
+        ExpectServing();
+        for (std::thread& c : clients)
+            c.join();
+        for (const QString& fault : faults)
+            QVERIFY2(fault.contains(QLatin1String("ran longer than 5 s")), qPrintable(fault));
+    }
+
+    // A statement whose client gave up stops at once, not at its deadline.
+    void statementStopsWhenTheClientHasGone()
+    {
+        std::thread client([this] { CrossJoinFault(3, 1); }); // gives up after a second and closes
+        client.join();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.Output().contains(QLatin1String("its client has gone")), 30000);
+        ExpectServing();
+    }
+
     void badRequests_data()
     {
         QTest::addColumn<QByteArray>("request");
@@ -527,6 +632,75 @@ private slots:
         QStringList rows;
         QVERIFY(Query(QStringLiteral("select * from Project for xml path"), &rows) != 0);
         ExpectServing();
+    }
+
+    // Every start of the service serves every database from every worker:
+    // workers that open the databases at the same moment wait for one
+    // another rather than take a shorter list. Each start is hit at once by
+    // more clients than it has workers.
+    void everyStartServesEveryDatabase()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString db = dir.filePath(QStringLiteral("demo.db"));
+        constexpr int Starts = 12;
+        constexpr int Clients = 16;
+        for (int start = 0; start < Starts; ++start) {
+            QStringList args{QStringLiteral("--db"), db, QStringLiteral("--listen"),
+                             QStringLiteral("127.0.0.1:{port}")};
+            if (start == 0)
+                args << QStringLiteral("--init-demo");
+            qmxtest::ServerProcess server(qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice"), args);
+            server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
+            QVERIFY2(server.Start(180000), qPrintable(server.Output()));
+            const QByteArray endpoint =
+                "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";
+            std::vector<QString> answers(Clients);
+            std::vector<std::thread> clients;
+            for (int c = 0; c < Clients; ++c) {
+                clients.emplace_back([&, c] {
+                    DataService2SoapProxy proxy(endpoint.constData());
+                    Texts t;
+                    if (c % 2 == 0) {
+                        const QString joined =
+                            QStringList{QString::fromUtf8(ServiceUser()), QString::fromUtf8(ServicePassword()), "demo",
+                                        "quillmere-demo", "QMX"}
+                                .join('\t');
+                        Content content(XScrambleCodec::ScrambledContent(joined, PassPhrase()));
+                        _ns1__GetDatabases request;
+                        request.content = &content.binary;
+                        _ns1__GetDatabasesResponse response;
+                        answers[size_t(c)] = proxy.GetDatabases(&request, response) == 0
+                            ? Strings(response.GetDatabasesResult).join(',')
+                            : QStringLiteral("fault");
+                    } else {
+                        Content content(XScrambleCodec::ScrambledContent(
+                            QStringLiteral("use SierraFoothills; select p.Name from Project as p"), PassPhrase()));
+                        _ns1__getContent request;
+                        request.content = &content.binary;
+                        request.nValues = 1;
+                        request.UserName = t(ServiceUser());
+                        request.Password = t(ServicePassword());
+                        request.UserID = 0;
+                        request.databaseName = t("Quillmere");
+                        _ns1__getContentResponse response;
+                        answers[size_t(c)] = proxy.getContent(&request, response) == 0
+                            ? Strings(response.getContentResult).join(',')
+                            : QStringLiteral("fault");
+                    }
+                });
+            }
+            for (std::thread& c : clients)
+                c.join();
+            for (int c = 0; c < Clients; ++c)
+                QVERIFY2(answers[size_t(c)]
+                             == (c % 2 == 0 ? QLatin1String("1,Quillmere,2,SierraFoothills")
+                                            : QLatin1String("Yuba River Foothills")),
+                         qPrintable(QStringLiteral("start %1, client %2: %3\n%4")
+                                        .arg(start)
+                                        .arg(c)
+                                        .arg(answers[size_t(c)], server.Output())));
+        }
     }
 
     void stopsCleanlyOnSigterm()

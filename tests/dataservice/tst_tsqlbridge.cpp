@@ -292,10 +292,10 @@ private slots:
     void dateWrittenIntoADateTimeColumnIsStored()
     {
         QVERIFY(m_bridge.Execute(QStringLiteral("QuillmereDemo"),
-                                 QStringLiteral("update Flow set MeasurementDate = '7/4/2020 3:15 PM' where FlowID = 5"))
+                                 QStringLiteral("update Flow set MeasurementDateTime = '7/4/2020 3:15 PM' where FlowID = 5"))
                     .ok);
         QCOMPARE(m_bridge.Query(QStringLiteral("QuillmereDemo"),
-                                QStringLiteral("select MeasurementDate from Flow where MeasurementDate > '07/01/2020'"))
+                                QStringLiteral("select MeasurementDateTime from Flow where MeasurementDateTime > '07/01/2020'"))
                      .rows,
                  QStringList{QStringLiteral("7/4/2020 3:15:00 PM")});
     }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include "fakeseriesservice.h"
 #include "qmxtest.h"
+#include "recordingprogress.h"
 
 #include "service/dbcdtimeseriesdata.h"
 #include "service/dbgtgwlelevationdata.h"
@@ -25,22 +26,6 @@ using Chunks = QList<QPair<int, int>>;
 
 namespace {
 
-class RecordingProgress : public RetrieverProgress
-{
-public:
-    bool visible = false;
-    QStringList calls;
-    int steps = 0;
-    bool IsVisible() const override { return visible; }
-    void SetText(const QString& t) override { calls << "text " + t; }
-    void Show() override { visible = true; calls << "show"; }
-    void Hide() override { visible = false; calls << "hide"; }
-    void ShowMainBar(bool s) override { calls << QString("main %1").arg(s); }
-    void ShowSecondary(bool s) override { calls << QString("secondary %1").arg(s); }
-    void SetSecondaryRange(int a, int b) override { calls << QString("range %1 %2").arg(a).arg(b); }
-    void SetSecondaryText(const QString& t) override { calls << "secondary text " + t; }
-    void StepSecondary(int s) override { steps += s; }
-};
 
 // The service's answers to scalar queries: sql -> value; a missing entry is
 // a failed query.
@@ -50,10 +35,6 @@ struct Answers
     QStringList asked;
 };
 
-QString ServiceTime(const QDateTime& t)
-{
-    return QLocale::c().toString(t, QStringLiteral("M/d/yyyy h:mm:ss AP"));
-}
 
 } // namespace
 

@@ -118,8 +118,41 @@ CREATE TABLE IF NOT EXISTS Well (
   WellSiteID INT,
   LastUpdateGWL DATETIME,
   LastUpdateGWQ DATETIME,
-  LastUpdateGWP DATETIME
+  LastUpdateGWP DATETIME,
+  -- What the well records by id carry; NULL bedrock and base of aquifer
+  -- travel as empty columns.
+  Owner VARCHAR(100) COLLATE NOCASE,
+  AccessModeID INT, CoordinateSystemID INT, XCoord FLOAT, YCoord FLOAT,
+  CountyID INT, WellStatusID INT, FrequencyID INT, ManagementZoneID INT,
+  WellSiteUseID INT, WellSiteTypeID INT, XYMethodID INT,
+  LengthUnitID INT NOT NULL DEFAULT 85, SecondUnitID INT NOT NULL DEFAULT 93, VolumeUnitID INT NOT NULL DEFAULT 103,
+  WellDepth FLOAT, MinPerforatedDepth FLOAT, MaxPerforatedDepth FLOAT,
+  RPElevation FLOAT, GSElevation FLOAT, MetricLevel FLOAT, ThresholdLevel FLOAT,
+  CompletionDate DATETIME, AuxInt1 INT NOT NULL DEFAULT 0, AuxInt2 INT NOT NULL DEFAULT 0,
+  BedrockEncountered INT, BaseOfAquiferElevation FLOAT
 );
+-- Pump efficiency tests and perforation intervals of wells.
+CREATE TABLE IF NOT EXISTS WellEfficiency (
+  WellEfficiencyID INTEGER PRIMARY KEY,
+  WellID INT NOT NULL,
+  TestDate DATETIME,
+  DischargePressure FLOAT, StaticLevel FLOAT, PumpingLevel FLOAT, FrictionLoss FLOAT, PumpingRate FLOAT,
+  KWInput FLOAT, MotorEfficiency FLOAT, MotorHP FLOAT, PumpEfficiency FLOAT, TotalHead FLOAT, MotorLoad FLOAT,
+  OverallEfficiency FLOAT,
+  DataTrackingID VARCHAR(50) COLLATE NOCASE, Comments VARCHAR(500) COLLATE NOCASE,
+  IsDubious INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS WellEfficiencyWell ON WellEfficiency (WellID, WellEfficiencyID);
+CREATE TABLE IF NOT EXISTS WellPerforation (
+  WellPerforationID INTEGER PRIMARY KEY,
+  WellID INT NOT NULL,
+  IntervalNumber INT NOT NULL,
+  DepthTop FLOAT, DepthBottom FLOAT, OutsideDiameter FLOAT, InsideDiameter FLOAT,
+  CasingMaterial VARCHAR(50) COLLATE NOCASE, Comments VARCHAR(500) COLLATE NOCASE,
+  GravelDepthTop FLOAT, GravelDepthBottom FLOAT,
+  PerforationType VARCHAR(50) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS WellPerforationWell ON WellPerforation (WellID, IntervalNumber);
 -- Time series of wells, read by the record operations in recorded order.
 CREATE TABLE IF NOT EXISTS GroundwaterElevation (
   GroundwaterElevationID INTEGER PRIMARY KEY,
@@ -155,6 +188,7 @@ CREATE TABLE IF NOT EXISTS GWLByTimePeriod (
 );
 CREATE TABLE IF NOT EXISTS WellAlias (WellID INT NOT NULL, WellAliasSourceID INT NOT NULL, Alias VARCHAR(100) COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS WellSiteLithology (WellSiteLithologyID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL);
+CREATE INDEX IF NOT EXISTS WellSiteLithologySite ON WellSiteLithology (WellSiteID);
 CREATE TABLE IF NOT EXISTS StationType (StationTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, ReferenceFileID INT);
 CREATE TABLE IF NOT EXISTS StationGroup (StationGroupID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, ReferenceFileID INT);
 CREATE TABLE IF NOT EXISTS FlowMeasurementType (FlowMeasurementTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE);
@@ -196,16 +230,57 @@ CREATE TABLE IF NOT EXISTS SWStation (
   Longitude FLOAT,
   Latitude FLOAT,
   LastUpdateFlow DATETIME,
-  LastUpdateSWQ DATETIME
+  LastUpdateSWQ DATETIME,
+  CoordinateSystemID INT NOT NULL DEFAULT 1, XCoord FLOAT, YCoord FLOAT,
+  StationGroupID INT, StationTypeID INT, XYMethodID INT, CountyID INT,
+  NumberOfPhotos INT NOT NULL DEFAULT 0, NumberOfDocuments INT NOT NULL DEFAULT 0
 );
+-- Flow measurements of stations: FlowTypeID 1 stream flow, 2 effluent,
+-- 3 water supply; FlowValue in the station's unit, MeasuredFlowValue in
+-- MeasurementUnitID as read.
 CREATE TABLE IF NOT EXISTS Flow (
   FlowID INTEGER PRIMARY KEY,
   SWStationID INT,
   FlowTypeID INT,
-  MeasurementDate DATETIME,
+  MeasurementDateTime DATETIME,
   FlowValue FLOAT,
+  Comments VARCHAR(500) COLLATE NOCASE,
+  MeasurementTypeID INT NOT NULL DEFAULT 0,
+  IsDubious INT NOT NULL DEFAULT 0,
+  DataTrackingID VARCHAR(50) COLLATE NOCASE,
+  DocNo VARCHAR(50) COLLATE NOCASE,
+  MeasuredFlowValue FLOAT,
+  MeasurementUnitID INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS FlowStation ON Flow (SWStationID, FlowID);
+-- Water-quality results of stations, read per analyte in recorded order.
+CREATE TABLE IF NOT EXISTS SWSampleResult (
+  SampleResultID INTEGER PRIMARY KEY,
+  SWStationID INT NOT NULL, AnalyteID INT NOT NULL,
+  SampleDateTime DATETIME, Result FLOAT, DetectionLimit FLOAT,
+  IsDubious INT NOT NULL DEFAULT 0, QualifierID INT NOT NULL DEFAULT 0, AnalysisTypeID INT NOT NULL DEFAULT 0,
+  ResultCode INT NOT NULL DEFAULT 0,
+  DocNo VARCHAR(50) COLLATE NOCASE, DataTrackingID VARCHAR(50) COLLATE NOCASE, Comments VARCHAR(500) COLLATE NOCASE,
+  MeasurementMethod VARCHAR(10) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS SWSampleResultStation ON SWSampleResult (SWStationID, AnalyteID, SampleResultID);
+-- Water samples of wells (WellID) or stations (SWStationID) and their
+-- results by analyte; the Piper operations gather the major ions of each.
+CREATE TABLE IF NOT EXISTS Sample (
+  SampleID INTEGER PRIMARY KEY,
+  WellID INT, SWStationID INT,
+  SampleDateTime DATETIME,
   Comments VARCHAR(500) COLLATE NOCASE
 );
+CREATE INDEX IF NOT EXISTS SampleWell ON Sample (WellID, SampleID);
+CREATE INDEX IF NOT EXISTS SampleStation ON Sample (SWStationID, SampleID);
+CREATE TABLE IF NOT EXISTS SampleResult (
+  SampleResultID INTEGER PRIMARY KEY,
+  SampleID INT NOT NULL, AnalyteID INT NOT NULL,
+  Result FLOAT, DetectionLimit FLOAT,
+  IsNonDetect INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS SampleResultSample ON SampleResult (SampleID, AnalyteID);
 CREATE TABLE IF NOT EXISTS Report (ReportID INTEGER PRIMARY KEY, Name VARCHAR(200) COLLATE NOCASE, GUID VARCHAR(36) COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS ProjectReport (ProjectID INT NOT NULL, ReportID INT NOT NULL);
 CREATE TABLE IF NOT EXISTS OpenStreetMap (
@@ -276,7 +351,13 @@ CREATE INDEX IF NOT EXISTS GeoTrackerSampleResultWell ON GeoTrackerSampleResult 
 
 -- database: climate
 CREATE TABLE IF NOT EXISTS WeatherStation (
-  StationID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Latitude FLOAT, Longitude FLOAT, Elevation FLOAT
+  StationID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Latitude FLOAT, Longitude FLOAT, Elevation FLOAT,
+  SecondID INT NOT NULL DEFAULT 0, ElevationUnitID INT NOT NULL DEFAULT 86, Active INT NOT NULL DEFAULT -1,
+  StationTypeID INT NOT NULL DEFAULT 0,
+  NetworkStationID VARCHAR(30) COLLATE NOCASE, WMOID VARCHAR(10) COLLATE NOCASE, WBANID VARCHAR(10) COLLATE NOCASE,
+  NWSID VARCHAR(10) COLLATE NOCASE, Country VARCHAR(50) COLLATE NOCASE, State VARCHAR(50) COLLATE NOCASE,
+  County VARCHAR(50) COLLATE NOCASE, Network VARCHAR(50) COLLATE NOCASE, ConnectDate VARCHAR(20) COLLATE NOCASE,
+  DisconnectDate VARCHAR(20) COLLATE NOCASE, OperatingAgency VARCHAR(100) COLLATE NOCASE
 );
 CREATE TABLE IF NOT EXISTS DataType (DataTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Unit VARCHAR(20) COLLATE NOCASE);
 -- One value of a station for a data type; CInt1..CInt3 are the source's

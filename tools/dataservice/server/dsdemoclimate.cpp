@@ -1,5 +1,7 @@
 #include "dsdemoclimate.h"
 
+#include "dsdemosql.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -10,69 +12,15 @@
 
 namespace {
 
-class Rng
+using DsDemoSql::Fill;
+using DsDemoSql::Stamp;
+using DsDemoSql::Statement;
+
+class Rng : public DsDemoSql::Rng
 {
 public:
-    explicit Rng(unsigned seed) : m_state(seed ^ 0xc11aeu) {}
-    unsigned Next()
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return m_state >> 8;
-    }
-    int Below(int n) { return int(Next() % unsigned(n)); }
-    double Unit() { return (Next() & 0xffffff) / double(0x1000000); }
-
-private:
-    unsigned m_state;
+    explicit Rng(unsigned seed) : DsDemoSql::Rng(seed, 0xc11aeu) {}
 };
-
-class Statement
-{
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr); }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement& Int(int i, int v) { sqlite3_bind_int(m_st, i, v); return *this; }
-    Statement& Real(int i, double v) { sqlite3_bind_double(m_st, i, v); return *this; }
-    Statement& Text(int i, const QByteArray& v)
-    {
-        sqlite3_bind_text(m_st, i, v.constData(), v.size(), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool Step()
-    {
-        const int rc = sqlite3_step(m_st);
-        sqlite3_reset(m_st);
-        return rc == SQLITE_DONE;
-    }
-    bool Valid() const { return m_st != nullptr; }
-
-private:
-    sqlite3_stmt* m_st = nullptr;
-};
-
-QByteArray Stamp(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-}
-
-// Runs fill inside one transaction on the file.
-bool Fill(const QString& file, QString* error, const std::function<bool(sqlite3*)>& fill)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        if (error)
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    const bool ok = fill(db);
-    if (!ok && error)
-        *error = file + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return ok;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
 #include "dsdemoprojectlists.h"
+#include "dsdemosites.h"
 #include "dsdemotimeseries.h"
 
 #include "dspasswordhash.h"
@@ -308,7 +309,7 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
         {"Potassium", 1, 0},      {"Bicarbonate", 1, 0}, {"Carbonate", 1, 0},  {"Boron", 2, 0},
         {"Uranium", 4, 20},       {"Hexavalent chromium", 2, 10}, {"Tetrachloroethylene", 2, 5},
         {"Trichloroethylene", 2, 5}, {"1,2,3-Trichloropropane", 3, 5}, {"Specific conductance", 5, 0},
-        {"pH", 7, 0},             {"Turbidity", 6, 5},
+        {"pH", 7, 0},             {"Turbidity", 6, 5},      {"Alkalinity as CaCO3", 1, 0},
     };
     int a = 0;
     for (const AnalyteRow& r : analytes) {
@@ -500,6 +501,7 @@ bool Fill(const QString& file, const std::function<void(Writer&, sqlite3*)>& fil
         sqlite3_close(db);
         return false;
     }
+    DsStore::WriteAsService(db);
     Writer w(db);
     w.Exec(QStringLiteral("BEGIN"));
     fill(w, db);
@@ -607,6 +609,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!ok)
         return false;
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
+        || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))

@@ -1,5 +1,7 @@
 #include "dsdemotimeseries.h"
 
+#include "dsdemosql.h"
+
 #include <QDateTime>
 
 #include <sqlite3.h>
@@ -8,51 +10,14 @@
 
 namespace {
 
-class Rng
+using DsDemoSql::Stamp;
+using DsDemoSql::Statement;
+
+class Rng : public DsDemoSql::Rng
 {
 public:
-    explicit Rng(unsigned seed) : m_state(seed ^ 0x5eedu) {}
-    unsigned Next()
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return m_state >> 8;
-    }
-    int Below(int n) { return int(Next() % unsigned(n)); }
-    double Unit() { return (Next() & 0xffffff) / double(0x1000000); }
-
-private:
-    unsigned m_state;
+    explicit Rng(unsigned seed) : DsDemoSql::Rng(seed, 0x5eedu) {}
 };
-
-class Statement
-{
-public:
-    Statement(sqlite3* db, const char* sql) : m_db(db) { sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr); }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement& Int(int i, int v) { sqlite3_bind_int(m_st, i, v); return *this; }
-    Statement& Real(int i, double v) { sqlite3_bind_double(m_st, i, v); return *this; }
-    Statement& Text(int i, const QByteArray& v)
-    {
-        sqlite3_bind_text(m_st, i, v.constData(), v.size(), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool Step()
-    {
-        const int rc = sqlite3_step(m_st);
-        sqlite3_reset(m_st);
-        return rc == SQLITE_DONE;
-    }
-    bool Valid() const { return m_st != nullptr; }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_st = nullptr;
-};
-
-QByteArray Stamp(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-}
 
 int LevelCount(int well, Rng& rng)
 {

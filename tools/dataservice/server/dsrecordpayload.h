@@ -1,6 +1,9 @@
 #pragma once
 // What the record operations share: times as the program reads them, paging
-// windows, and little-endian payloads.
+// windows, counts, little-endian payloads, and the checks each operation
+// begins with.
+
+#include "dsstore.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -39,6 +42,15 @@ inline bool Window(int start, int size, int* limit)
     return true;
 }
 
+// The first value of a count query; *ok false when the statement failed.
+inline int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* ok)
+{
+    QString error;
+    const QList<QVariantList> rows = store->Select(sql, values, &error);
+    *ok = error.isEmpty();
+    return rows.isEmpty() ? 0 : rows[0].value(0).toInt();
+}
+
 inline QByteArray LittleEndian(const std::function<void(QDataStream&)>& write)
 {
     QByteArray bytes;
@@ -49,3 +61,17 @@ inline QByteArray LittleEndian(const std::function<void(QDataStream&)>& write)
 }
 
 } // namespace DsRecordPayload
+
+// Inside a DsService operation: the account and the signed-in user, then the
+// database the request works in as `db`.
+#define QMX_ADMIT(request)                                                                                   \
+    QString db;                                                                                              \
+    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
+                       Need::SignedIn, &db))                                                                 \
+        return rc;
+
+// Inside a DsService operation: the request's paging window as `limit`.
+#define QMX_WINDOW(request, limit)                                                                           \
+    int limit = 0;                                                                                           \
+    if (!DsRecordPayload::Window(request->startingRecord, request->requestedChunkSize, &limit))              \
+        return Refuse(QStringLiteral("negative paging values"));

@@ -3,7 +3,9 @@
 #include "dsstore.h"
 
 #include <cstdio>
+#include <memory>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -41,6 +43,15 @@ void AnswerUnreadRequest(struct soap* soap, SOAP_SOCKET socket)
     service->requestPending = false;
 }
 
+// Whether the other end of the connection has closed it (or it broke).
+bool PeerGone(SOAP_SOCKET socket)
+{
+    if (!soap_valid_socket(socket))
+        return false;
+    pollfd p{socket, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 int ShutdownSocket(struct soap* soap, SOAP_SOCKET socket, int how)
 {
     AnswerUnreadRequest(soap, socket);
@@ -59,7 +70,7 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
 {
     // Every copy inherits these limits from the listening context.
     m_listener.bind_flags = SO_REUSEADDR;
-    m_listener.accept_timeout = 1; // seconds: how often the loop looks at the stop flag
+    m_listener.accept_timeout = -100000; // 0.1 s (negative: microseconds): how often the loop looks at the stop flag
     m_listener.recv_timeout = m_options.receiveTimeoutSeconds;
     m_listener.send_timeout = m_options.sendTimeoutSeconds;
     m_listener.transfer_timeout = m_options.receiveTimeoutSeconds; // a whole request, however slowly it trickles in
@@ -143,12 +154,21 @@ int DsServer::Run()
 
 void DsServer::Work()
 {
-    DsStore store(m_options.databaseFile);
-    QString error;
-    const bool open = store.Open(&error);
-    if (!open)
-        std::fprintf(stderr, "quillmere-dataservice: worker cannot open the databases: %s\n",
-                     error.toUtf8().constData());
+    // A worker whose databases could not be opened says so and tries again
+    // with the next request; meanwhile its requests get a fault, never an
+    // answer from fewer databases.
+    std::unique_ptr<DsStore> store;
+    auto open = [&] {
+        auto candidate = std::make_unique<DsStore>(m_options.databaseFile);
+        QString error;
+        if (candidate->Open(&error)) {
+            candidate->Bridge().SetStatementTimeout(m_options.statementTimeoutSeconds * 1000);
+            store = std::move(candidate);
+        } else
+            std::fprintf(stderr, "quillmere-dataservice: worker cannot open the databases: %s\n",
+                         error.toUtf8().constData());
+    };
+    open();
     for (;;) {
         DsService* service = nullptr;
         {
@@ -160,8 +180,15 @@ void DsServer::Work()
             m_queue.pop_front();
         }
         m_room.notify_one();
-        service->SetStore(open ? &store : nullptr);
+        if (!store)
+            open();
+        service->SetStore(store.get());
+        // A statement whose client has gone stops rather than run on.
+        if (store)
+            store->Bridge().SetCancelCheck([service] { return PeerGone(service->socket); });
         service->serve(); // answers faults and HTTP errors itself
+        if (store)
+            store->Bridge().SetCancelCheck({});
         service->destroy();
         delete service;
     }

@@ -25,6 +25,7 @@ struct DsServerOptions
     qint64 maxRequestBytes = 16 * 1024 * 1024;
     int receiveTimeoutSeconds = 10;
     int sendTimeoutSeconds = 10;
+    int statementTimeoutSeconds = 30; // a batch of the program's SQL
 };
 
 class DsServer

@@ -90,7 +90,29 @@ int DsService::Refuse(const QString& why)
 
 int DsService::Fail(const QString& why)
 {
+    std::fprintf(stderr, "quillmere-dataservice: failed: %s\n", why.toUtf8().constData());
     return soap_receiverfault(why.toUtf8().constData(), nullptr);
+}
+
+int DsService::CouldNotLook(const QString& what, const QString& error)
+{
+    return Fail(QStringLiteral("%1 could not be read: %2").arg(what, error));
+}
+
+int DsService::Lookup(const QString& sql, const QVariantList& values, QList<QVariantList>* rows)
+{
+    QString error;
+    *rows = m_store->Select(sql, values, &error);
+    return error.isEmpty() ? int(SOAP_OK) : CouldNotLook(QStringLiteral("the database"), error);
+}
+
+int DsService::Count(const QString& sql, const QVariantList& values, int* count)
+{
+    QList<QVariantList> found;
+    if (int rc = Lookup(sql, values, &found))
+        return rc;
+    *count = found.isEmpty() ? 0 : found[0].value(0).toInt();
+    return SOAP_OK;
 }
 
 char* DsService::Text(const QString& text)
@@ -115,18 +137,22 @@ int DsService::Admit(const char* userName, const char* password, int userId, con
 {
     if (!m_store)
         return Fail(QStringLiteral("the service is not ready"));
-    if (!m_store->CheckServiceAccount(userName, password))
-        return Refuse(QStringLiteral("unknown service account"));
+    QString error;
+    if (!m_store->CheckServiceAccount(userName, password, &error))
+        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
+                               : CouldNotLook(QStringLiteral("the service account"), error);
     *database = m_store->ResolveDatabase(FromUtf8(databaseName));
     if (database->isEmpty())
         return Refuse(QStringLiteral("unknown database"));
-    switch (m_store->CheckUser(userId, *database)) {
+    switch (m_store->CheckUser(userId, *database, &error)) {
     case DsStore::UserCheck::SignedIn:
         return SOAP_OK;
     case DsStore::UserCheck::NotSignedIn:
         if (need == Need::Account)
             return SOAP_OK;
         return Refuse(QStringLiteral("the operation needs a signed-in user"));
+    case DsStore::UserCheck::Failed:
+        return CouldNotLook(QStringLiteral("the users"), error);
     case DsStore::UserCheck::Refused:
         break;
     }
@@ -141,8 +167,10 @@ int DsService::AdmitCredentials(const xsd__base64Binary* content, QStringList* p
     if (parts->size() != 5)
         return Refuse(QStringLiteral("malformed credential content"));
     const QByteArray name = parts->at(0).toUtf8(), password = parts->at(1).toUtf8();
-    if (!m_store->CheckServiceAccount(name.constData(), password.constData()))
-        return Refuse(QStringLiteral("unknown service account"));
+    QString error;
+    if (!m_store->CheckServiceAccount(name.constData(), password.constData(), &error))
+        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
+                               : CouldNotLook(QStringLiteral("the service account"), error);
     return SOAP_OK;
 }
 
@@ -153,13 +181,21 @@ int DsService::GetDatabases(_ns1__GetDatabases* request, _ns1__GetDatabasesRespo
     QStringList parts;
     if (int rc = AdmitCredentials(request->content, &parts))
         return rc;
+    QList<QVariantList> listed;
+    if (int rc = Lookup(QStringLiteral("SELECT DatabaseID, Name FROM \"Quillmere\".\"database\" WHERE IsActive = 1 "
+                                       "ORDER BY DatabaseID"),
+                        {}, &listed))
+        return rc;
     response.GetDatabasesResult = soap_new_ns1__ArrayOfString(this);
-    const QList<QVariantList> listed =
-        m_store->Select(QStringLiteral("SELECT DatabaseID, Name FROM \"Quillmere\".\"database\" WHERE IsActive = 1 "
-                                       "ORDER BY DatabaseID"));
-    for (const QVariantList& row : listed) {
+    for (const QVariantList& row : qAsConst(listed)) {
         const QString name = m_store->ResolveDatabase(row.value(1).toString());
-        if (name.isEmpty() || m_store->FindUser(name, parts[2], parts[3]) == 0)
+        if (name.isEmpty()) // listed, yet no file beside the main one
+            continue;
+        QString error;
+        const int userId = m_store->FindUser(name, parts[2], parts[3], &error);
+        if (!error.isEmpty())
+            return CouldNotLook(QStringLiteral("the users of %1").arg(name), error);
+        if (userId == 0)
             continue;
         response.GetDatabasesResult->string.push_back(Text(QString::number(row.value(0).toLongLong())));
         response.GetDatabasesResult->string.push_back(Text(row.value(1).toString()));
@@ -174,8 +210,12 @@ int DsService::GetGeocodingAccountData(_ns1__GetGeocodingAccountData* request,
     if (int rc = AdmitCredentials(request->content, &parts))
         return rc;
     bool known = false;
-    for (const QString& db : m_store->Databases())
-        known = known || m_store->FindUser(db, parts[2], parts[3]) != 0;
+    for (const QString& db : m_store->Databases()) {
+        QString error;
+        known = known || m_store->FindUser(db, parts[2], parts[3], &error) != 0;
+        if (!error.isEmpty())
+            return CouldNotLook(QStringLiteral("the users of %1").arg(db), error);
+    }
     if (!known)
         return Refuse(QStringLiteral("unknown user"));
     response.GetGeocodingAccountDataResult = soap_new_ns1__ArrayOfString(this);
@@ -197,17 +237,17 @@ int DsService::SetAllPassword(_ns1__SetAllPassword* request, _ns1__SetAllPasswor
     const QString newPassword = parts[4].simplified();
     if (newPassword.isEmpty())
         return SOAP_OK;
-    const QString hash = DsPasswordHash::Hash(newPassword);
-    if (hash.isEmpty())
-        return Fail(QStringLiteral("could not hash the password"));
     int changed = 0;
     for (const QString& db : m_store->Databases()) {
-        const int userId = m_store->FindUser(db, parts[2], parts[3]);
+        QString error;
+        const int userId = m_store->FindUser(db, parts[2], parts[3], &error);
+        if (!error.isEmpty())
+            return CouldNotLook(QStringLiteral("the users of %1").arg(db), error);
         if (userId == 0)
             continue;
-        if (m_store->Run(QStringLiteral("UPDATE \"%1\".\"User\" SET Password = ?1 WHERE UserID = ?2").arg(db),
-                         {hash, userId}, nullptr, true))
-            ++changed;
+        if (!m_store->SetUserPassword(db, userId, newPassword, &error))
+            return Fail(QStringLiteral("the password could not be changed in %1: %2").arg(db, error));
+        ++changed;
     }
     response.SetAllPasswordResult = changed > 0;
     return SOAP_OK;
@@ -219,12 +259,18 @@ int DsService::GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* requ
     // Asked before anyone signs in: the account is all there is to check.
     if (!m_store)
         return Fail(QStringLiteral("the service is not ready"));
-    if (!m_store->CheckServiceAccount(request->UserName, request->Password))
-        return Refuse(QStringLiteral("unknown service account"));
-    const QList<QVariantList> rows = m_store->Select(QStringLiteral(
-        "SELECT QuillGUIID, MajorVersion, MinorVersion, Build, Revision, SetupFile, ReleaseDateTime, ReleaseMessage, "
-        "UpgradeSetupFile FROM \"Quillmere\".QuillGUIRelease "
-        "ORDER BY MajorVersion DESC, MinorVersion DESC, Build DESC, Revision DESC LIMIT 1"));
+    QString error;
+    if (!m_store->CheckServiceAccount(request->UserName, request->Password, &error))
+        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
+                               : CouldNotLook(QStringLiteral("the service account"), error);
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral("SELECT QuillGUIID, MajorVersion, MinorVersion, Build, Revision, SetupFile, "
+                                  "ReleaseDateTime, ReleaseMessage, "
+                                  "UpgradeSetupFile FROM \"Quillmere\".QuillGUIRelease "
+                                  "ORDER BY MajorVersion DESC, MinorVersion DESC, Build DESC, Revision DESC LIMIT 1"),
+                   {}, &rows))
+        return rc;
     if (rows.isEmpty())
         return SOAP_OK;
     const QVariantList& r = rows[0];
@@ -248,13 +294,11 @@ int DsService::GetNumberOfProjects(_ns1__GetNumberOfProjects* request, _ns1__Get
     QString db;
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
         return rc;
-    const QList<QVariantList> rows = m_store->Select(
+    return Count(
         QStringLiteral("SELECT count(DISTINCT p.ProjectID) FROM \"%1\".Project AS p JOIN \"%1\".ProjectUser AS pu "
                        "ON pu.ProjectID = p.ProjectID WHERE pu.UserID = ?1")
             .arg(db),
-        {request->UserID});
-    response.GetNumberOfProjectsResult = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-    return SOAP_OK;
+        {request->UserID}, &response.GetNumberOfProjectsResult);
 }
 
 int DsService::GetProjects(_ns1__GetProjects* request, _ns1__GetProjectsResponse& response)
@@ -262,12 +306,15 @@ int DsService::GetProjects(_ns1__GetProjects* request, _ns1__GetProjectsResponse
     QString db;
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
         return rc;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT DISTINCT p.ProjectID, p.Name, p.nZoomSteps, p.IsActive, p.CoordinateSystemID, p.xmin, "
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral(
+                       "SELECT DISTINCT p.ProjectID, p.Name, p.nZoomSteps, p.IsActive, p.CoordinateSystemID, p.xmin, "
                        "p.ymin, p.xmax, p.ymax FROM \"%1\".Project AS p JOIN \"%1\".ProjectUser AS pu "
                        "ON pu.ProjectID = p.ProjectID WHERE pu.UserID = ?1 ORDER BY p.ProjectID")
-            .arg(db),
-        {request->UserID});
+                       .arg(db),
+                   {request->UserID}, &rows))
+        return rc;
     response.GetProjectsResult = soap_new_ns1__ArrayOfProject(this);
     for (const QVariantList& r : rows) {
         auto* p = soap_new_ns1__Project(this);
@@ -291,17 +338,20 @@ int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectU
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
         return rc;
     // Members' names and addresses are for the project's own members.
-    const QList<QVariantList> member = m_store->Select(
-        QStringLiteral("SELECT 1 FROM \"%1\".ProjectUser WHERE ProjectID = ?1 AND UserID = ?2").arg(db),
-        {request->ProjectID, request->UserID});
+    QList<QVariantList> member;
+    if (int rc = Lookup(QStringLiteral("SELECT 1 FROM \"%1\".ProjectUser WHERE ProjectID = ?1 AND UserID = ?2").arg(db),
+                        {request->ProjectID, request->UserID}, &member))
+        return rc;
     if (member.isEmpty())
         return Refuse(QStringLiteral("user %1 is not a member of project %2").arg(request->UserID).arg(request->ProjectID));
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT DISTINCT u.FirstName, u.LastName, u.Email, u.UserID FROM \"%1\".ProjectUser AS pu "
-                       "JOIN \"%1\".\"User\" AS u ON u.UserID = pu.UserID WHERE pu.ProjectID = ?1 "
-                       "AND u.IsAuthorized = 1 ORDER BY u.LastName, u.FirstName, u.UserID")
-            .arg(db),
-        {request->ProjectID});
+    QList<QVariantList> rows;
+    if (int rc = Lookup(
+            QStringLiteral("SELECT DISTINCT u.FirstName, u.LastName, u.Email, u.UserID FROM \"%1\".ProjectUser AS pu "
+                           "JOIN \"%1\".\"User\" AS u ON u.UserID = pu.UserID WHERE pu.ProjectID = ?1 "
+                           "AND u.IsAuthorized = 1 ORDER BY u.LastName, u.FirstName, u.UserID")
+                .arg(db),
+            {request->ProjectID}, &rows))
+        return rc;
     response.GetProjectUsersResult = soap_new_ns1__ArrayOfProjectUser(this);
     for (const QVariantList& r : rows) {
         auto* u = soap_new_ns1__ProjectUser(this);
@@ -352,7 +402,7 @@ int DsService::ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__Exe
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
         return rc;
     const QString sql = XScrambleCodec::ReadScrambledUtf8Content(ContentBytes(request->content), m_config.passPhrase);
-    const TsqlBridge::Result result = m_store->Execute(db, sql);
+    const TsqlBridge::Result result = m_store->Execute(db, sql, request->UserID);
     auto* answer = soap_new_ns1__executionResult(this);
     answer->successful = result.ok;
     answer->numberOfRowAffected = result.ok ? int(qMin<qint64>(result.affected, INT_MAX)) : 0;
@@ -462,11 +512,14 @@ int DsService::getAnalyteGroups(_ns1__getAnalyteGroups* request, _ns1__getAnalyt
     const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
     if (start < 0)
         return Refuse(QStringLiteral("negative paging values"));
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT AnalyteGroupID, Name, GUID, Comments FROM \"%1\".AnalyteGroup ORDER BY AnalyteGroupID "
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral(
+                       "SELECT AnalyteGroupID, Name, GUID, Comments FROM \"%1\".AnalyteGroup ORDER BY AnalyteGroupID "
                        "LIMIT ?1 OFFSET ?2")
-            .arg(db),
-        {limit, start});
+                       .arg(db),
+                   {limit, start}, &rows))
+        return rc;
     response.getAnalyteGroupsResult = soap_new_ns1__ArrayOfAnalyteGroup(this);
     for (const QVariantList& r : rows) {
         auto* g = soap_new_ns1__AnalyteGroup(this);
@@ -485,10 +538,8 @@ int DsService::GetNumberofTimePeriods(_ns1__GetNumberofTimePeriods* request,
     QString db;
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
         return rc;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT count(*) FROM \"%1\".ProjectTimePeriod WHERE ProjectID = ?1").arg(db), {request->ProjectID});
-    response.GetNumberofTimePeriodsResult = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-    return SOAP_OK;
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectTimePeriod WHERE ProjectID = ?1").arg(db),
+                 {request->ProjectID}, &response.GetNumberofTimePeriodsResult);
 }
 
 int DsService::GetTimePeriods(_ns1__GetTimePeriods* request, _ns1__GetTimePeriodsResponse& response)
@@ -500,12 +551,14 @@ int DsService::GetTimePeriods(_ns1__GetTimePeriods* request, _ns1__GetTimePeriod
     const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
     if (start < 0)
         return Refuse(QStringLiteral("negative paging values"));
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT t.TimePeriodID, t.Name, t.StartDate, t.EndDate FROM \"%1\".TimePeriod AS t "
-                       "JOIN \"%1\".ProjectTimePeriod AS pt ON pt.TimePeriodID = t.TimePeriodID "
-                       "WHERE pt.ProjectID = ?1 ORDER BY t.StartDate, t.TimePeriodID LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->ProjectID, limit, start});
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral("SELECT t.TimePeriodID, t.Name, t.StartDate, t.EndDate FROM \"%1\".TimePeriod AS t "
+                                  "JOIN \"%1\".ProjectTimePeriod AS pt ON pt.TimePeriodID = t.TimePeriodID "
+                                  "WHERE pt.ProjectID = ?1 ORDER BY t.StartDate, t.TimePeriodID LIMIT ?2 OFFSET ?3")
+                       .arg(db),
+                   {request->ProjectID, limit, start}, &rows))
+        return rc;
     response.GetTimePeriodsResult = soap_new_ns1__ArrayOfTimePeriod(this);
     for (const QVariantList& r : rows) {
         auto* t = soap_new_ns1__TimePeriod(this);
@@ -524,9 +577,8 @@ int DsService::GetNumberofCoordinateSystems(_ns1__GetNumberofCoordinateSystems* 
     QString db;
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
         return rc;
-    const QList<QVariantList> rows = m_store->Select(QStringLiteral("SELECT count(*) FROM \"%1\".CoordinateSystem").arg(db));
-    response.GetNumberofCoordinateSystemsResult = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-    return SOAP_OK;
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".CoordinateSystem").arg(db), {},
+                 &response.GetNumberofCoordinateSystemsResult);
 }
 
 int DsService::getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__getCoordinateSystemsResponse& response)
@@ -538,12 +590,14 @@ int DsService::getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__g
     const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
     if (start < 0)
         return Refuse(QStringLiteral("negative paging values"));
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT CoordinateSystemID, ProjectionID, DatumID, ZoneNumber, FalseEasting, FalseNorthing, "
-                       "Description, XYDatumID, ZDatumID, XYUnitID, ZUnitID, YShift, Projection, ProjectionZone, "
-                       "Hemisphere FROM \"%1\".CoordinateSystem ORDER BY CoordinateSystemID LIMIT ?1 OFFSET ?2")
-            .arg(db),
-        {limit, start});
+    QList<QVariantList> rows;
+    if (int rc = Lookup(
+            QStringLiteral("SELECT CoordinateSystemID, ProjectionID, DatumID, ZoneNumber, FalseEasting, FalseNorthing, "
+                           "Description, XYDatumID, ZDatumID, XYUnitID, ZUnitID, YShift, Projection, ProjectionZone, "
+                           "Hemisphere FROM \"%1\".CoordinateSystem ORDER BY CoordinateSystemID LIMIT ?1 OFFSET ?2")
+                .arg(db),
+            {limit, start}, &rows))
+        return rc;
     response.getCoordinateSystemsResult = soap_new_ns1__ArrayOfCoordinateSystem(this);
     for (const QVariantList& r : rows) {
         auto* c = soap_new_ns1__CoordinateSystem(this);
@@ -604,10 +658,8 @@ int DsService::GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* requ
     QVariantList values;
     const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
                                              FromUtf8(request->matchPattern), &values);
-    const QList<QVariantList> rows =
-        m_store->Select(QStringLiteral("SELECT count(*) FROM \"%1\".ReferenceFile").arg(db) + where, values);
-    response.GetNumberofReferenceFiles4Result = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-    return SOAP_OK;
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ReferenceFile").arg(db) + where, values,
+                 &response.GetNumberofReferenceFiles4Result);
 }
 
 int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetReferenceFiles4Response& response)
@@ -623,15 +675,18 @@ int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetRe
     const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
                                              FromUtf8(request->matchPattern), &values);
     values << limit << start;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT rf.ReferenceFileID, rf.FileTypeID, rf.ProviderID, "
-                       "coalesce(rft.Path, '') || coalesce(rf.StoredFileName, ''), rf.Description, "
-                       "rf.OriginalFilename, rf.FileSize FROM \"%1\".ReferenceFile AS rf "
-                       "LEFT JOIN \"%1\".ReferenceFileType AS rft ON rft.FileTypeID = rf.FileTypeID")
-                .arg(db)
-            + QString(where).replace(QLatin1String("FileTypeID ="), QLatin1String("rf.FileTypeID ="))
-            + QStringLiteral(" ORDER BY rf.ReferenceFileID LIMIT ?%1 OFFSET ?%2").arg(values.size() - 1).arg(values.size()),
-        values);
+    QList<QVariantList> rows;
+    if (int rc = Lookup(QStringLiteral("SELECT rf.ReferenceFileID, rf.FileTypeID, rf.ProviderID, "
+                                       "coalesce(rft.Path, '') || coalesce(rf.StoredFileName, ''), rf.Description, "
+                                       "rf.OriginalFilename, rf.FileSize FROM \"%1\".ReferenceFile AS rf "
+                                       "LEFT JOIN \"%1\".ReferenceFileType AS rft ON rft.FileTypeID = rf.FileTypeID")
+                                .arg(db)
+                            + QString(where).replace(QLatin1String("FileTypeID ="), QLatin1String("rf.FileTypeID ="))
+                            + QStringLiteral(" ORDER BY rf.ReferenceFileID LIMIT ?%1 OFFSET ?%2")
+                                  .arg(values.size() - 1)
+                                  .arg(values.size()),
+                        values, &rows))
+        return rc;
     response.GetReferenceFiles4Result = soap_new_ns1__ArrayOfReferenceFile(this);
     for (const QVariantList& r : rows) {
         auto* f = soap_new_ns1__referenceFile(this);
@@ -669,14 +724,17 @@ int DsService::getReports(_ns1__getReports* request, _ns1__getReportsResponse& r
     const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
     if (start < 0)
         return Refuse(QStringLiteral("negative paging values"));
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT r.ReportID, r.GUID, r.Name, r.ReportPath, r.ReportType, r.NeedWells, r.NeedStations, "
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral(
+                       "SELECT r.ReportID, r.GUID, r.Name, r.ReportPath, r.ReportType, r.NeedWells, r.NeedStations, "
                        "r.NeedDatetime, r.NeedAliasSourceID, r.NeedWellReferenceType, r.NeedAnalyteIDsGW, "
                        "r.NeedAnalyteIDsSW, r.Comments, r.OrderByFields FROM \"%1\".Report AS r "
                        "JOIN \"%1\".ProjectReport AS pr ON pr.ReportID = r.ReportID WHERE pr.ProjectID = ?1 "
                        "ORDER BY r.ReportID LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->ProjectID, limit, start});
+                       .arg(db),
+                   {request->ProjectID, limit, start}, &rows))
+        return rc;
     response.getReportsResult = soap_new_ns1__ArrayOfReport(this);
     for (const QVariantList& r : rows) {
         auto* p = soap_new_ns1__Report(this);
@@ -706,8 +764,10 @@ int DsService::createReportFile(_ns1__createReportFile* request, _ns1__createRep
         return rc;
     auto* details = soap_new_ns1__fileDetails(this);
     response.createReportFileResult = details;
-    const QList<QVariantList> report = m_store->Select(
-        QStringLiteral("SELECT Name FROM \"%1\".Report WHERE ReportPath = ?1").arg(db), {FromUtf8(request->reportPath)});
+    QList<QVariantList> report;
+    if (int rc = Lookup(QStringLiteral("SELECT Name FROM \"%1\".Report WHERE ReportPath = ?1").arg(db),
+                        {FromUtf8(request->reportPath)}, &report))
+        return rc;
     if (report.isEmpty() || !m_config.files.IsSet())
         return SOAP_OK; // fileLength 0: no such report
     // The service has no report engine: it writes the report's name and its

@@ -8,6 +8,7 @@
 
 #include "soapDataService2SoapService.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -103,9 +104,37 @@ public:
                               _ns1__GetNumberofShapefilesResponse& response) override;
     int getShapefiles3(_ns1__getShapefiles3* request, _ns1__getShapefiles3Response& response) override;
     int GetBaseMapRecords(_ns1__GetBaseMapRecords* request, _ns1__GetBaseMapRecordsResponse& response) override;
+    // Wells, stations, efficiency tests and perforations by id (dsservice_sites.cpp).
+    int GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__GetWellsFromIDsGZipResponse& response) override;
+    int GetNumberofWellEfficiencyRecords(_ns1__GetNumberofWellEfficiencyRecords* request,
+                                         _ns1__GetNumberofWellEfficiencyRecordsResponse& response) override;
+    int GetWellEfficiencyRecords(_ns1__GetWellEfficiencyRecords* request,
+                                 _ns1__GetWellEfficiencyRecordsResponse& response) override;
+    int GetNumberofWellPerforations(_ns1__GetNumberofWellPerforations* request,
+                                    _ns1__GetNumberofWellPerforationsResponse& response) override;
+    int getWellPerforationFromIDs(_ns1__getWellPerforationFromIDs* request,
+                                  _ns1__getWellPerforationFromIDsResponse& response) override;
+    int getWeatherStationsFromIDsGZip(_ns1__getWeatherStationsFromIDsGZip* request,
+                                      _ns1__getWeatherStationsFromIDsGZipResponse& response) override;
+    int getStationsFromIDs(_ns1__getStationsFromIDs* request, _ns1__getStationsFromIDsResponse& response) override;
+    // Stations' flows and quality, Piper samples (dsservice_surfacewater.cpp).
+    int GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
+                                 _ns1__GetNumberofSWFlowRecordsResponse& response) override;
+    int GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__GetSWFlowRecordsGZipResponse& response) override;
+    int GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1__GetNumberofSWQRecordsResponse& response) override;
+    int GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSWQRecordsGZip2Response& response) override;
+    int GetNumberofSamples(_ns1__GetNumberofSamples* request, _ns1__GetNumberofSamplesResponse& response) override;
+    int GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDiagram2* request,
+                                         _ns1__GetSampleResultsForPiperDiagram2Response& response) override;
+    int GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response) override;
+    int GetSWSampleResultsForPiperDiagram2(_ns1__GetSWSampleResultsForPiperDiagram2* request,
+                                           _ns1__GetSWSampleResultsForPiperDiagram2Response& response) override;
 
 private:
     enum class Need { Account, SignedIn };
+    // One page of a site's Piper samples (siteColumn WellID or SWStationID).
+    int PiperSamples(const QString& database, const char* siteColumn, int siteId, int ndOption, int start, int limit,
+                     ns1__ArrayOfSampleResultForPiperDiagram** result);
     // Checks the account and the user; on success *database is the attached
     // database the request works in.
     int Admit(const char* userName, const char* password, int userId, const char* databaseName, Need need,
@@ -115,10 +144,13 @@ private:
     // Admit() for a signed-in member of the project.
     int AdmitProjectMember(const char* userName, const char* password, int userId, const char* databaseName,
                            int projectId, QString* database);
-    // The first value of a counting statement; a fault when it fails.
-    int CountOf(const QString& sql, const QVariantList& values, int* count);
     int Refuse(const QString& why);
     int Fail(const QString& why);
+    // A statement of the service's own that failed: a fault and a log line,
+    // never "nothing found".
+    int CouldNotLook(const QString& what, const QString& error);
+    int Lookup(const QString& sql, const QVariantList& values, QList<QVariantList>* rows);
+    int Count(const QString& sql, const QVariantList& values, int* count);
     char* Text(const QString& text);
     xsd__base64Binary* Gzipped(const QByteArray& bytes);
     // The rows of a list query, cut to the count the second text gives.

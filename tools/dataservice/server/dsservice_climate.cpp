@@ -23,15 +23,14 @@ int DsService::GetClimateTimeSeriesGZip(_ns1__GetClimateTimeSeriesGZip* request,
     const QString climate = m_store->ResolveDatabase(QStringLiteral("Climate"));
     if (climate.isEmpty())
         return Fail(QStringLiteral("the climate database is not attached"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT CInt1, Value, MeasurementFlag, QualityFlag, CInt2, CInt3, ObservationDateTime "
-                       "FROM \"%1\".\"Data\" WHERE StationID = ?1 AND DataTypeID = ?2 "
-                       "ORDER BY ObservationDateTime, DataID LIMIT ?3 OFFSET ?4")
-            .arg(climate),
-        {request->StationID, request->DataTypeID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("climate values could not be read"));
+    QList<QVariantList> rows;
+    if (int rc = Lookup(
+            QStringLiteral("SELECT CInt1, Value, MeasurementFlag, QualityFlag, CInt2, CInt3, ObservationDateTime "
+                           "FROM \"%1\".\"Data\" WHERE StationID = ?1 AND DataTypeID = ?2 "
+                           "ORDER BY ObservationDateTime, DataID LIMIT ?3 OFFSET ?4")
+                .arg(climate),
+            {request->StationID, request->DataTypeID, limit, request->startingRecord}, &rows))
+        return rc;
     response.GetClimateTimeSeriesGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << r[1].toDouble() << r[2].toString().toUtf8() << r[3].toString().toUtf8()

@@ -33,15 +33,15 @@ int DsService::GetGeoTrackerGWLRecords4GZip(_ns1__GetGeoTrackerGWLRecords4GZip* 
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT WellID, GSElevation, RiserHeight, DTW, MeasurementDateTime, SurveyDate, VerticalDatum, "
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral(
+                       "SELECT WellID, GSElevation, RiserHeight, DTW, MeasurementDateTime, SurveyDate, VerticalDatum, "
                        "WellActivity, DataTrackingID FROM \"%1\".GeoTrackerGWElevation WHERE WellID = ?1 "
                        "ORDER BY GWElevationID LIMIT ?2 OFFSET ?3")
-            .arg(geotracker),
-        {request->WellID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("GeoTracker levels could not be read"));
+                       .arg(geotracker),
+                   {request->WellID, limit, request->startingRecord}, &rows))
+        return rc;
     response.GetGeoTrackerGWLRecords4GZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << r[1].toDouble() << r[2].toDouble() << r[3].toDouble() << Milliseconds(r[4])
@@ -55,15 +55,9 @@ int DsService::GetNumberOfGeoTrackerGWQRecords3(_ns1__GetNumberOfGeoTrackerGWQRe
                                                 _ns1__GetNumberOfGeoTrackerGWQRecords3Response& response)
 {
     QMX_ADMIT_GEOTRACKER(request)
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT count(*) FROM \"%1\".GeoTrackerSampleResult WHERE WellID = ?1 AND Analyte = ?2")
-            .arg(geotracker),
-        {request->WellID, AnalyteText(request->Analyte)}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("GeoTracker results could not be counted"));
-    response.GetNumberOfGeoTrackerGWQRecords3Result = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-    return SOAP_OK;
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GeoTrackerSampleResult WHERE WellID = ?1 AND Analyte = ?2")
+                     .arg(geotracker),
+                 {request->WellID, AnalyteText(request->Analyte)}, &response.GetNumberOfGeoTrackerGWQRecords3Result);
 }
 
 int DsService::GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* request,
@@ -73,15 +67,14 @@ int DsService::GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* 
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT WellID, Analyte, Qualifier, Unit, AnalysisMethodCode, ParValue, SampleDateTime, "
-                       "DataTrackingID FROM \"%1\".GeoTrackerSampleResult WHERE WellID = ?1 AND Analyte = ?2 "
-                       "ORDER BY SampleResultID LIMIT ?3 OFFSET ?4")
-            .arg(geotracker),
-        {request->WellID, AnalyteText(request->Analyte), limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("GeoTracker results could not be read"));
+    QList<QVariantList> rows;
+    if (int rc = Lookup(
+            QStringLiteral("SELECT WellID, Analyte, Qualifier, Unit, AnalysisMethodCode, ParValue, SampleDateTime, "
+                           "DataTrackingID FROM \"%1\".GeoTrackerSampleResult WHERE WellID = ?1 AND Analyte = ?2 "
+                           "ORDER BY SampleResultID LIMIT ?3 OFFSET ?4")
+                .arg(geotracker),
+            {request->WellID, AnalyteText(request->Analyte), limit, request->startingRecord}, &rows))
+        return rc;
     response.GetGeoTrackerGWQRecords3GZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << r[1].toString().toUtf8() << r[2].toString().toUtf8()

@@ -12,32 +12,18 @@
 
 using namespace DsRecordPayload;
 
-namespace {
-
-bool ManagesData(DsStore* store, const QString& db, int userId)
-{
-    QString error;
-    const QList<QVariantList> rows = store->Select(
-        QStringLiteral("SELECT count(*) FROM \"%1\".UserInDMRole WHERE UserID = ?1 AND DMUserRoleID IN (1, 99)").arg(db),
-        {userId}, &error);
-    return error.isEmpty() && !rows.isEmpty() && rows[0].value(0).toInt() > 0;
-}
-
-bool Exists(DsStore* store, const QString& sql, int id)
-{
-    QString error;
-    const QList<QVariantList> rows = store->Select(sql, {id}, &error);
-    return error.isEmpty() && !rows.isEmpty() && rows[0].value(0).toInt() > 0;
-}
-
-} // namespace
-
-#define QMX_ADMIT_WRITER(request)                                                                            \
-    QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
-        return rc;                                                                                           \
-    if (!ManagesData(m_store, db, request->UserID))                                                          \
+#define QMX_ADMIT_WRITER(request)                                                                                      \
+    QString db;                                                                                                        \
+    if (int rc =                                                                                                       \
+            Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))  \
+        return rc;                                                                                                     \
+    int managers = 0;                                                                                                  \
+    if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".UserInDMRole WHERE UserID = ?1 "                    \
+                                      "AND DMUserRoleID IN (1, 99)")                                                   \
+                           .arg(db),                                                                                   \
+                       {request->UserID}, &managers))                                                                  \
+        return rc;                                                                                                     \
+    if (managers == 0)                                                                                                 \
         return Refuse(QStringLiteral("user %1 may not change levels of time periods").arg(request->UserID));
 
 int DsService::StoreGWLByTimePeriod(_ns1__StoreGWLByTimePeriod* request, _ns1__StoreGWLByTimePeriodResponse& response)
@@ -47,11 +33,16 @@ int DsService::StoreGWLByTimePeriod(_ns1__StoreGWLByTimePeriod* request, _ns1__S
     if (!std::isfinite(request->GroundwaterElevation) || !std::isfinite(request->elapsedTime))
         return SOAP_OK;
     const QDateTime when = Origin().addMSecs(qint64(std::llround(request->elapsedTime)));
-    if (!when.isValid()
-        || !Exists(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".TimePeriod WHERE TimePeriodID = ?1").arg(db),
-                   request->TimePeriodID)
-        || !Exists(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Well WHERE WellID = ?1").arg(db),
-                   request->WellID))
+    if (!when.isValid())
+        return SOAP_OK;
+    int periods = 0, wells = 0;
+    if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".TimePeriod WHERE TimePeriodID = ?1").arg(db),
+                       {request->TimePeriodID}, &periods))
+        return rc;
+    if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".Well WHERE WellID = ?1").arg(db), {request->WellID},
+                       &wells))
+        return rc;
+    if (periods == 0 || wells == 0)
         return SOAP_OK;
     QString error;
     response.StoreGWLByTimePeriodResult = m_store->Run(
@@ -61,7 +52,8 @@ int DsService::StoreGWLByTimePeriod(_ns1__StoreGWLByTimePeriod* request, _ns1__S
         {request->TimePeriodID, request->WellID, double(request->GroundwaterElevation),
          when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
         &error);
-    return response.StoreGWLByTimePeriodResult ? SOAP_OK : Fail(QStringLiteral("the level could not be stored"));
+    return response.StoreGWLByTimePeriodResult ? SOAP_OK
+                                               : Fail(QStringLiteral("the level could not be stored: ") + error);
 }
 
 int DsService::DeleteGWLByTimePeriod(_ns1__DeleteGWLByTimePeriod* request,
@@ -72,5 +64,6 @@ int DsService::DeleteGWLByTimePeriod(_ns1__DeleteGWLByTimePeriod* request,
     response.DeleteGWLByTimePeriodResult =
         m_store->Run(QStringLiteral("DELETE FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1 AND WellID = ?2").arg(db),
                      {request->TimePeriodID, request->WellID}, &error);
-    return response.DeleteGWLByTimePeriodResult ? SOAP_OK : Fail(QStringLiteral("the level could not be deleted"));
+    return response.DeleteGWLByTimePeriodResult ? SOAP_OK
+                                                : Fail(QStringLiteral("the level could not be deleted: ") + error);
 }

@@ -26,21 +26,13 @@ int DsService::AdmitProjectMember(const char* userName, const char* password, in
 {
     if (int rc = Admit(userName, password, userId, databaseName, Need::SignedIn, database))
         return rc;
-    const QList<QVariantList> member = m_store->Select(
-        QStringLiteral("SELECT 1 FROM \"%1\".ProjectUser WHERE ProjectID = ?1 AND UserID = ?2").arg(*database),
-        {projectId, userId});
+    QList<QVariantList> member;
+    if (int rc = Lookup(
+            QStringLiteral("SELECT 1 FROM \"%1\".ProjectUser WHERE ProjectID = ?1 AND UserID = ?2").arg(*database),
+            {projectId, userId}, &member))
+        return rc;
     if (member.isEmpty())
         return Refuse(QStringLiteral("user %1 is not a member of project %2").arg(userId).arg(projectId));
-    return SOAP_OK;
-}
-
-int DsService::CountOf(const QString& sql, const QVariantList& values, int* count)
-{
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(sql, values, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("the count could not be read"));
-    *count = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
     return SOAP_OK;
 }
 
@@ -51,7 +43,7 @@ int DsService::GetNumberofAerialPhotos(_ns1__GetNumberofAerialPhotos* request,
     if (int rc = AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
                                     request->ProjectID, &db))
         return rc;
-    return CountOf(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectAerialPhoto WHERE ProjectID = ?1").arg(db),
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectAerialPhoto WHERE ProjectID = ?1").arg(db),
                    {request->ProjectID}, &response.GetNumberofAerialPhotosResult);
 }
 
@@ -116,7 +108,7 @@ int DsService::GetNumberofShapefiles(_ns1__GetNumberofShapefiles* request,
     if (int rc = AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
                                     request->ProjectID, &db))
         return rc;
-    return CountOf(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectShapefile WHERE ProjectID = ?1").arg(db),
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectShapefile WHERE ProjectID = ?1").arg(db),
                    {request->ProjectID}, &response.GetNumberofShapefilesResult);
 }
 

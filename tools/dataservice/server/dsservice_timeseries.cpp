@@ -13,35 +13,20 @@
 
 namespace {
 
+using DsRecordPayload::Count;
 using DsRecordPayload::LittleEndian;
 using DsRecordPayload::Milliseconds;
 using DsRecordPayload::Window;
 
-int Count(DsStore* store, const QString& sql, const QVariantList& values, bool* ok)
-{
-    QString error;
-    const QList<QVariantList> rows = store->Select(sql, values, &error);
-    *ok = error.isEmpty();
-    return rows.isEmpty() ? 0 : rows[0].value(0).toInt();
-}
-
 } // namespace
 
-#define QMX_ADMIT(request)                                                                                   \
-    QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
-        return rc;
 
 int DsService::GetNumberofGWLRecords(_ns1__GetNumberofGWLRecords* request,
                                      _ns1__GetNumberofGWLRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    bool ok = false;
-    response.GetNumberofGWLRecordsResult =
-        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterElevation WHERE WellID = ?1").arg(db),
-              {request->wellID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("levels could not be counted"));
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterElevation WHERE WellID = ?1").arg(db),
+                 {request->wellID}, &response.GetNumberofGWLRecordsResult);
 }
 
 int DsService::GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLRecordsGZipResponse& response)
@@ -50,16 +35,16 @@ int DsService::GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLR
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT IsEDD, WellActivityID, AuxCode, IsDubious, GWLElevation, Depth, MeasurementDateTime, "
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral(
+                       "SELECT IsEDD, WellActivityID, AuxCode, IsDubious, GWLElevation, Depth, MeasurementDateTime, "
                        "GroundwaterElevationID, Comments, DataTrackingID, VerticalDatumID, AuxValue, AuxTag "
                        "FROM \"%1\".GroundwaterElevation WHERE WellID = ?1 ORDER BY GroundwaterElevationID "
                        "LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->wellID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("levels could not be read"));
+                       .arg(db),
+                   {request->wellID, limit, request->startingRecord}, &rows))
+        return rc;
     response.GetGWLRecordsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << qint32(r[2].toInt()) << qint32(r[3].toInt())
@@ -74,11 +59,8 @@ int DsService::GetNumberofGWPRecords(_ns1__GetNumberofGWPRecords* request,
                                      _ns1__GetNumberofGWPRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    bool ok = false;
-    response.GetNumberofGWPRecordsResult =
-        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".WellProduction WHERE WellID = ?1").arg(db),
-              {request->wellID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("production could not be counted"));
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".WellProduction WHERE WellID = ?1").arg(db),
+                 {request->wellID}, &response.GetNumberofGWPRecordsResult);
 }
 
 int DsService::GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGWPRecordsGZip2Response& response)
@@ -87,15 +69,15 @@ int DsService::GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGW
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT WellProductionID, WellID, Volume, StartDateTime, EndDateTime, WellProductionMethodID, "
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral(
+                       "SELECT WellProductionID, WellID, Volume, StartDateTime, EndDateTime, WellProductionMethodID, "
                        "IsDubious, AuxCode, Comments, DataProviderID FROM \"%1\".WellProduction WHERE WellID = ?1 "
                        "ORDER BY WellProductionID LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->wellID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("production could not be read"));
+                       .arg(db),
+                   {request->wellID, limit, request->startingRecord}, &rows))
+        return rc;
     response.GetGWPRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << r[2].toDouble() << Milliseconds(r[3])
@@ -109,12 +91,9 @@ int DsService::GetNumberofGWQRecords(_ns1__GetNumberofGWQRecords* request,
                                      _ns1__GetNumberofGWQRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    bool ok = false;
-    response.GetNumberofGWQRecordsResult = Count(
-        m_store,
+    return Count(
         QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2").arg(db),
-        {request->wellID, request->analyteID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("results could not be counted"));
+        {request->wellID, request->analyteID}, &response.GetNumberofGWQRecordsResult);
 }
 
 int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGWQRecordsGZip2Response& response)
@@ -123,16 +102,16 @@ int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGW
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT GroundwaterQualityID, IsDubious, QualifierID, Result, ReportingLimit, SampleDateTime, "
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral(
+                       "SELECT GroundwaterQualityID, IsDubious, QualifierID, Result, ReportingLimit, SampleDateTime, "
                        "DetectionLimit, LabID, MethodID, Qualifier, Method, Lab, Selector, Tag "
                        "FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2 "
                        "ORDER BY GroundwaterQualityID LIMIT ?3 OFFSET ?4")
-            .arg(db),
-        {request->wellID, request->analyteID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("results could not be read"));
+                       .arg(db),
+                   {request->wellID, request->analyteID, limit, request->startingRecord}, &rows))
+        return rc;
     response.GetGWQRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
         for (const QVariantList& r : rows) {
             // Texts travel as one TAB-joined tail: qualifier, method, lab,
@@ -152,11 +131,8 @@ int DsService::GetNumberofGWLByTimePeriodRecords(_ns1__GetNumberofGWLByTimePerio
                                                  _ns1__GetNumberofGWLByTimePeriodRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    bool ok = false;
-    response.GetNumberofGWLByTimePeriodRecordsResult =
-        Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1").arg(db),
-              {request->timePeriodID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("levels could not be counted"));
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1").arg(db),
+                 {request->timePeriodID}, &response.GetNumberofGWLByTimePeriodRecordsResult);
 }
 
 int DsService::GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* request,
@@ -166,14 +142,13 @@ int DsService::GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* reques
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT WellID, TimePeriodID, GWLElevation, GWLDateTime FROM \"%1\".GWLByTimePeriod "
-                       "WHERE TimePeriodID = ?1 ORDER BY WellID LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->TimePeriodID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("levels could not be read"));
+    QList<QVariantList> rows;
+    if (int rc =
+            Lookup(QStringLiteral("SELECT WellID, TimePeriodID, GWLElevation, GWLDateTime FROM \"%1\".GWLByTimePeriod "
+                                  "WHERE TimePeriodID = ?1 ORDER BY WellID LIMIT ?2 OFFSET ?3")
+                       .arg(db),
+                   {request->TimePeriodID, limit, request->startingRecord}, &rows))
+        return rc;
     response.GetGWLByTimePeriodRecordsResult = soap_new_ns1__ArrayOfGWLByTimePeriodRecord(this);
     for (const QVariantList& r : rows) {
         auto* item = soap_new_ns1__GWLByTimePeriodRecord(this);

@@ -2,12 +2,14 @@
 
 #include "dspasswordhash.h"
 #include "dstablestatus.h"
+#include "dsschemaupgrade.h"
 #include "dswriteallowlist.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -20,6 +22,10 @@ const char* const ServiceTables = R"SQL(
 CREATE TABLE IF NOT EXISTS ServiceAccount (
   UserName VARCHAR(100) COLLATE NOCASE PRIMARY KEY,
   Password VARCHAR(200) NOT NULL
+);
+CREATE TABLE IF NOT EXISTS qmx_password (
+  Token VARCHAR(64) PRIMARY KEY,
+  Hash VARCHAR(200) NOT NULL
 );
 CREATE TABLE IF NOT EXISTS RunTimeLog (
   RunTimeLogID INTEGER PRIMARY KEY,
@@ -42,6 +48,15 @@ CREATE TABLE IF NOT EXISTS QuillGUIRelease (
   UpgradeSetupFile VARCHAR(500)
 );
 )SQL";
+
+// Password columns hold a reference to the stored hash; the hashes live in
+// qmx_password of the main database, which translated SQL may never read.
+const QLatin1String PasswordTokenPrefix("qmx-password:");
+
+QString NewPasswordToken()
+{
+    return PasswordTokenPrefix + QUuid::createUuid().toString(QUuid::Id128);
+}
 
 // Columns the service's operations read beyond those the SQL of the program
 // needs; added to the project databases when missing.
@@ -138,6 +153,35 @@ QString UserGuard(const QString& database)
         .arg(database);
 }
 
+// Rows that belong to a user are written by that user only: the signed-in
+// user of the statement (qmx_current_user(), 0 for none) must own the row
+// before and after the change.
+bool AddOwnerGuards(sqlite3* db, QString* error)
+{
+    for (const DsWriteAllowList::Owned& o : DsWriteAllowList::OwnedTables()) {
+        bool tableExists = false;
+        HasColumn(db, o.table.toUtf8().constData(), o.ownerColumn.toUtf8().constData(), &tableExists);
+        if (!tableExists)
+            continue;
+        const QString head = QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"qmx_owner_%1_%2\" BEFORE %2 ON \"%1\" "
+                                            "WHEN qmx_service_write() = 0 AND (%3) BEGIN SELECT RAISE(ABORT, "
+                                            "'rows of %1 that belong to another user may not be changed'); END;");
+        const QString oldRow = QStringLiteral("OLD.\"%1\" IS NOT qmx_current_user()").arg(o.ownerColumn);
+        const QString newRow = QStringLiteral("NEW.\"%1\" IS NOT qmx_current_user()").arg(o.ownerColumn);
+        if (!ExecText(db, head.arg(o.table, QStringLiteral("INSERT"), newRow), error)
+            || !ExecText(db, head.arg(o.table, QStringLiteral("UPDATE"), oldRow + QStringLiteral(" OR ") + newRow),
+                         error)
+            || !ExecText(db, head.arg(o.table, QStringLiteral("DELETE"), oldRow), error))
+            return false;
+    }
+    return true;
+}
+
+void CurrentUserFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_int(ctx, *static_cast<const int*>(sqlite3_user_data(ctx)));
+}
+
 bool Bind(sqlite3_stmt* st, const QVariantList& values)
 {
     for (int i = 0; i < values.size(); ++i) {
@@ -198,34 +242,58 @@ bool ExecText(sqlite3* db, const QString& sql, QString* error)
     return rc == SQLITE_OK;
 }
 
-// The databases the main file lists, as (name, file) pairs, main first.
-QList<QPair<QString, QString>> ListedDatabases(const QString& mainFile)
+// The databases the main file lists, as (name, file) pairs, main first. A
+// list that could not be read is an error, never a shorter list: a worker
+// that took one would answer "no such database" for as long as it lives.
+bool ListedDatabases(const QString& mainFile, int busyTimeoutMs, QList<QPair<QString, QString>>* list, QString* error)
 {
-    QList<QPair<QString, QString>> list{{DsStore::MainDatabase, mainFile}};
+    *list = {{DsStore::MainDatabase, mainFile}};
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT Name FROM \"database\" ORDER BY DatabaseID", -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                if (name.compare(DsStore::MainDatabase, Qt::CaseInsensitive) == 0)
-                    continue;
-                const QString file = DsStore::DatabaseFile(mainFile, name);
-                if (QFileInfo::exists(file))
-                    list << qMakePair(name, file);
-            }
-        }
-        sqlite3_finalize(st);
+    auto fail = [&](const QString& what) {
+        if (error)
+            *error = QStringLiteral("%1: %2 (%3)")
+                         .arg(what, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"))
+                         .arg(db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+        sqlite3_close(db);
+        return false;
+    };
+    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("cannot open %1").arg(mainFile));
+    // Workers open the list at the same moment; one that meets another's
+    // recovery of the WAL index must wait for it, not give up.
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Name FROM \"database\" ORDER BY DatabaseID", -1, &st, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("cannot read the list of databases"));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (name.compare(DsStore::MainDatabase, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString file = DsStore::DatabaseFile(mainFile, name);
+        if (QFileInfo::exists(file))
+            *list << qMakePair(name, file);
     }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return fail(QStringLiteral("cannot read the list of databases"));
     sqlite3_close(db);
-    return list;
+    return true;
 }
 
 } // namespace
 
-DsStore::DsStore(const QString& mainFile) : m_mainFile(mainFile) {}
+DsStore::DsStore(const QString& mainFile, int busyTimeoutMs)
+    : m_mainFile(mainFile)
+    , m_busyTimeoutMs(busyTimeoutMs)
+{
+    m_bridge.SetBusyTimeout(busyTimeoutMs);
+}
 
-DsStore::~DsStore() = default;
+DsStore::~DsStore()
+{
+    sqlite3_close(m_secrets);
+}
 
 QString DsStore::DatabaseFile(const QString& mainFile, const QString& name)
 {
@@ -234,6 +302,16 @@ QString DsStore::DatabaseFile(const QString& mainFile, const QString& name)
     const QFileInfo info(mainFile);
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') + name
            + QStringLiteral(".db");
+}
+
+void DsStore::WriteAsService(sqlite3* db)
+{
+    static bool serviceWrite = true;
+    static int noUser = 0;
+    sqlite3_create_function_v2(db, "qmx_service_write", 0, SQLITE_UTF8, &serviceWrite, ServiceWriteFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "qmx_current_user", 0, SQLITE_UTF8, &noUser, CurrentUserFunction, nullptr, nullptr,
+                               nullptr);
 }
 
 bool DsStore::Prepare(const QString& mainFile, QString* error)
@@ -246,42 +324,133 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, DefaultBusyTimeoutMs);
     bool ok = ExecText(db, QStringLiteral("PRAGMA journal_mode=WAL;"), error)
               && ExecText(db, QString::fromUtf8(ServiceTables), error)
               && ExecText(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"database\" (DatabaseID INTEGER PRIMARY KEY, "
                                              "Name VARCHAR(128) COLLATE NOCASE NOT NULL, IsActive BIT NOT NULL DEFAULT 1);"),
                           error);
     sqlite3_close(db);
-    if (!ok)
+    QList<QPair<QString, QString>> listed;
+    if (!ok || !ListedDatabases(mainFile, DefaultBusyTimeoutMs, &listed, error))
         return false;
-    for (const auto& entry : ListedDatabases(mainFile)) {
+    for (const auto& entry : qAsConst(listed)) {
         if (sqlite3_open_v2(entry.second.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             if (error)
                 *error = QStringLiteral("%1: %2").arg(entry.second, QString::fromUtf8(sqlite3_errmsg(db)));
             sqlite3_close(db);
             return false;
         }
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, DefaultBusyTimeoutMs);
+        WriteAsService(db); // ALTER TABLE checks the triggers it meets
         ok = ExecText(db, QStringLiteral("PRAGMA journal_mode=WAL;"), error);
         sqlite3_stmt* st = nullptr;
         bool hasUser = false;
-        if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'User'", -1, &st,
-                               nullptr)
-            == SQLITE_OK)
-            hasUser = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
+        if (ok) {
+            int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'User'", -1,
+                                        &st, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(st);
+            hasUser = rc == SQLITE_ROW;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                ok = false;
+                if (error)
+                    *error = QStringLiteral("%1: %2").arg(entry.second, QString::fromUtf8(sqlite3_errmsg(db)));
+            }
+            sqlite3_finalize(st);
+        }
         if (ok && hasUser)
             ok = ExecText(db, UserGuard(QStringLiteral("main")), error);
+        // Files of an older service: the schema's tables and columns first.
+        if (ok)
+            ok = DsSchemaUpgrade::Apply(db, error);
         if (ok)
             ok = AddExtraColumns(db, error);
         if (ok)
             ok = DsTableStatus::InstallTriggers(db, error);
+        if (ok)
+            ok = AddOwnerGuards(db, error);
         sqlite3_close(db);
         if (!ok)
             return false;
     }
+    DsStore store(mainFile);
+    return store.Open(error) && store.MovePasswordHashes(error);
+}
+
+bool DsStore::MovePasswordHashes(QString* error)
+{
+    struct Holder {
+        QString database, table, key;
+    };
+    QList<Holder> holders{{MainDatabase, QStringLiteral("ServiceAccount"), QStringLiteral("UserName")}};
+    for (const QString& db : Databases()) {
+        QString failed;
+        if (HasUserTable(db, &failed))
+            holders << Holder{db, QStringLiteral("User"), QStringLiteral("UserID")};
+        else if (!failed.isEmpty()) {
+            if (error)
+                *error = failed;
+            return false;
+        }
+    }
+    for (const Holder& h : qAsConst(holders)) {
+        QString failed;
+        const QList<QVariantList> rows =
+            Select(QStringLiteral("SELECT %1, Password FROM \"%2\".\"%3\" WHERE Password LIKE 'pbkdf2-%'")
+                       .arg(h.key, h.database, h.table),
+                   {}, &failed);
+        if (!failed.isEmpty()) {
+            if (error)
+                *error = failed;
+            return false;
+        }
+        for (const QVariantList& row : rows) {
+            const QString token = NewPasswordToken();
+            if (!Run(QStringLiteral("INSERT INTO \"Quillmere\".qmx_password (Token, Hash) VALUES (?1, ?2)"),
+                     {token, row.value(1)}, error, true)
+                || !Run(QStringLiteral("UPDATE \"%1\".\"%2\" SET Password = ?1 WHERE %3 = ?2")
+                            .arg(h.database, h.table, h.key),
+                        {token, row.value(0)}, error, true))
+                return false;
+        }
+    }
     return true;
+}
+
+bool DsStore::SetUserPassword(const QString& database, int userId, const QString& password, QString* error)
+{
+    const QString hash = DsPasswordHash::Hash(password);
+    if (hash.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("could not hash the password");
+        return false;
+    }
+    const QString token = NewPasswordToken();
+    return Run(QStringLiteral("INSERT INTO \"Quillmere\".qmx_password (Token, Hash) VALUES (?1, ?2)"), {token, hash},
+               error, true)
+        && Run(QStringLiteral("UPDATE \"%1\".\"User\" SET Password = ?1 WHERE UserID = ?2").arg(database),
+               {token, userId}, error, true);
+}
+
+QString DsStore::StoredHash(const QString& token, QString* error)
+{
+    if (!token.startsWith(PasswordTokenPrefix))
+        return QString();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray t = token.toUtf8();
+    int rc = sqlite3_prepare_v2(m_secrets, "SELECT Hash FROM qmx_password WHERE Token = ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    const QString hash =
+        rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : QString();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && error)
+        *error = QStringLiteral("the stored password could not be read: %1")
+                     .arg(QString::fromUtf8(sqlite3_errmsg(m_secrets)));
+    sqlite3_finalize(st);
+    return hash;
 }
 
 bool DsStore::SetServiceAccount(const QString& mainFile, const QString& name, const QString& password,
@@ -296,9 +465,15 @@ bool DsStore::SetServiceAccount(const QString& mainFile, const QString& name, co
             *error = QStringLiteral("could not hash the service password");
         return false;
     }
-    return store.Run(QStringLiteral("DELETE FROM \"Quillmere\".ServiceAccount"), {}, error, true)
-           && store.Run(QStringLiteral("INSERT INTO \"Quillmere\".ServiceAccount (UserName, Password) VALUES (?1, ?2)"),
-                        {name, hash}, error, true);
+    const QString token = NewPasswordToken();
+    return store.Run(QStringLiteral("DELETE FROM \"Quillmere\".qmx_password WHERE Token IN "
+                                    "(SELECT Password FROM \"Quillmere\".ServiceAccount)"),
+                     {}, error, true)
+        && store.Run(QStringLiteral("DELETE FROM \"Quillmere\".ServiceAccount"), {}, error, true)
+        && store.Run(QStringLiteral("INSERT INTO \"Quillmere\".qmx_password (Token, Hash) VALUES (?1, ?2)"),
+                     {token, hash}, error, true)
+        && store.Run(QStringLiteral("INSERT INTO \"Quillmere\".ServiceAccount (UserName, Password) VALUES (?1, ?2)"),
+                     {name, token}, error, true);
 }
 
 bool DsStore::Open(QString* error)
@@ -308,7 +483,10 @@ bool DsStore::Open(QString* error)
             *error = QStringLiteral("SQLite did not open");
         return false;
     }
-    for (const auto& entry : ListedDatabases(m_mainFile)) {
+    QList<QPair<QString, QString>> listed;
+    if (!ListedDatabases(m_mainFile, m_busyTimeoutMs, &listed, error))
+        return false;
+    for (const auto& entry : qAsConst(listed)) {
         if (!m_bridge.AttachDatabase(entry.first, entry.second, error))
             return false;
         m_names.insert(entry.first.toLower(), entry.first);
@@ -316,20 +494,40 @@ bool DsStore::Open(QString* error)
     static bool noServiceWrite = false;
     sqlite3_create_function_v2(m_bridge.Handle(), "qmx_service_write", 0, SQLITE_UTF8, &noServiceWrite,
                                ServiceWriteFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_bridge.Handle(), "qmx_current_user", 0, SQLITE_UTF8, &m_currentUser,
+                               CurrentUserFunction, nullptr, nullptr, nullptr);
+    // INSERT OR REPLACE removes the row it replaces: its owner is checked too.
+    if (!ExecText(m_bridge.Handle(), QStringLiteral("PRAGMA recursive_triggers = ON"), error))
+        return false;
+    // The hashes are read on a connection of their own: translated SQL never
+    // can, and the comparison function reads them while a statement runs.
+    if (sqlite3_open_v2(m_mainFile.toUtf8().constData(), &m_secrets, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2").arg(m_mainFile, QString::fromUtf8(sqlite3_errmsg(m_secrets)));
+        return false;
+    }
+    sqlite3_busy_timeout(m_secrets, m_busyTimeoutMs);
     // [Password] = '...' is answered by the stored hash; what matched is kept
     // for the statement's selected password columns.
     m_bridge.RegisterFunction(QStringLiteral("qmx_password_matches"), 2,
-                              [this](const QVariantList& args, QString*) -> QVariant {
+                              [this](const QVariantList& args, QString* error) -> QVariant {
                                   if (args.size() != 2 || args[0].isNull() || args[1].isNull())
                                       return 0;
-                                  const QString stored = args[0].toString();
+                                  const QString token = args[0].toString();
                                   const QString given = args[1].toString();
-                                  if (!DsPasswordHash::Verify(stored, given))
+                                  if (!DsPasswordHash::Verify(StoredHash(token, error), given))
                                       return 0;
-                                  m_matched.insert(stored, given);
+                                  m_matched.insert(token, given);
                                   return 1;
                               });
+    m_bridge.RegisterFunction(QStringLiteral("qmx_password_answer"), 1,
+                              [this](const QVariantList& args, QString*) -> QVariant {
+                                  const auto it = m_matched.constFind(args.value(0).toString());
+                                  return it == m_matched.constEnd() ? QVariant() : QVariant(*it);
+                              });
     m_bridge.SetComparisonFunction(QStringLiteral("Password"), QStringLiteral("qmx_password_matches"));
+    m_bridge.ProtectColumn(QStringLiteral("Password"), QStringLiteral("qmx_password_answer"));
+    m_bridge.HideTable(QStringLiteral("qmx_password"));
     m_bridge.SetWriteFilter([](const QString&, const QString& table, const QString& kind) {
         return DsWriteAllowList::Allows(table, kind);
     });
@@ -348,19 +546,21 @@ QStringList DsStore::Databases() const
     return m_bridge.Databases();
 }
 
-bool DsStore::HasUserTable(const QString& database) const
+bool DsStore::HasUserTable(const QString& database, QString* error) const
 {
     sqlite3_stmt* st = nullptr;
     const QByteArray sql =
         QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE type = 'table' AND name = 'User'").arg(database).toUtf8();
-    bool found = false;
-    if (sqlite3_prepare_v2(m_bridge.Handle(), sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK)
-        found = sqlite3_step(st) == SQLITE_ROW;
+    int rc = sqlite3_prepare_v2(m_bridge.Handle(), sql.constData(), sql.size(), &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
     sqlite3_finalize(st);
-    return found;
+    return rc == SQLITE_ROW;
 }
 
-bool DsStore::CheckServiceAccount(const char* name, const char* password)
+bool DsStore::CheckServiceAccount(const char* name, const char* password, QString* error)
 {
     if (!name || !password)
         return false;
@@ -372,9 +572,16 @@ bool DsStore::CheckServiceAccount(const char* name, const char* password)
     const auto it = m_accounts.constFind(key);
     if (it != m_accounts.constEnd())
         return it.value();
-    const QList<QVariantList> rows = Select(
-        QStringLiteral("SELECT Password FROM \"Quillmere\".ServiceAccount WHERE UserName = ?1"),
-        {QString::fromUtf8(name)});
+    QString failed;
+    const QList<QVariantList> rows =
+        Select(QStringLiteral("SELECT h.Hash FROM \"Quillmere\".ServiceAccount AS a "
+                              "JOIN \"Quillmere\".qmx_password AS h ON h.Token = a.Password WHERE a.UserName = ?1"),
+               {QString::fromUtf8(name)}, &failed);
+    if (!failed.isEmpty()) { // not an answer: nothing is remembered
+        if (error)
+            *error = failed;
+        return false;
+    }
     const bool ok = rows.size() == 1 && DsPasswordHash::Verify(rows[0].value(0).toString(), QString::fromUtf8(password));
     if (m_accounts.size() > 64)
         m_accounts.clear();
@@ -382,25 +589,39 @@ bool DsStore::CheckServiceAccount(const char* name, const char* password)
     return ok;
 }
 
-DsStore::UserCheck DsStore::CheckUser(int userId, const QString& database)
+DsStore::UserCheck DsStore::CheckUser(int userId, const QString& database, QString* error)
 {
     if (userId == 0)
         return UserCheck::NotSignedIn;
-    if (database.isEmpty() || !HasUserTable(database))
+    if (database.isEmpty())
         return UserCheck::Refused;
+    QString failed;
+    if (!HasUserTable(database, &failed)) {
+        if (failed.isEmpty())
+            return UserCheck::Refused;
+        if (error)
+            *error = failed;
+        return UserCheck::Failed;
+    }
     const QList<QVariantList> rows = Select(
-        QStringLiteral("SELECT IsAuthorized FROM \"%1\".\"User\" WHERE UserID = ?1").arg(database), {userId});
+        QStringLiteral("SELECT IsAuthorized FROM \"%1\".\"User\" WHERE UserID = ?1").arg(database), {userId}, &failed);
+    if (!failed.isEmpty()) {
+        if (error)
+            *error = failed;
+        return UserCheck::Failed;
+    }
     return rows.size() == 1 && rows[0].value(0).toInt() == 1 ? UserCheck::SignedIn : UserCheck::Refused;
 }
 
-int DsStore::FindUser(const QString& database, const QString& userName, const QString& password)
+int DsStore::FindUser(const QString& database, const QString& userName, const QString& password, QString* error)
 {
-    if (!HasUserTable(database))
+    if (!HasUserTable(database, error))
         return 0;
-    const QList<QVariantList> rows = Select(
-        QStringLiteral("SELECT UserID, Password FROM \"%1\".\"User\" WHERE UserName = ?1 AND IsAuthorized = 1")
-            .arg(database),
-        {userName});
+    const QList<QVariantList> rows =
+        Select(QStringLiteral("SELECT u.UserID, h.Hash FROM \"%1\".\"User\" AS u JOIN \"Quillmere\".qmx_password AS h "
+                              "ON h.Token = u.Password WHERE u.UserName = ?1 AND u.IsAuthorized = 1")
+                   .arg(database),
+               {userName}, error);
     for (const QVariantList& row : rows) {
         if (DsPasswordHash::Verify(row.value(1).toString(), password))
             return row.value(0).toInt();
@@ -410,13 +631,13 @@ int DsStore::FindUser(const QString& database, const QString& userName, const QS
 
 QStringList DsStore::AnswerPasswords(const QStringList& rows) const
 {
-    // A stored hash, alone or inside a computed value, never leaves the
-    // service: it becomes the password it was matched with, or nothing.
-    static const QRegularExpression hash(QStringLiteral("pbkdf2-sha256\\$[0-9]+\\$[A-Za-z0-9+/=]*\\$[A-Za-z0-9+/=]*"));
+    // A reference to a stored hash (a row of "select *") leaves the service
+    // as the password it was matched with, or nothing.
+    static const QRegularExpression hash(QStringLiteral("qmx-password:[0-9a-f]{32}"));
     QStringList answered;
     answered.reserve(rows.size());
     for (const QString& row : rows) {
-        if (!row.contains(QLatin1String("pbkdf2-"))) {
+        if (!row.contains(PasswordTokenPrefix)) {
             answered << row;
             continue;
         }
@@ -442,10 +663,12 @@ TsqlBridge::Result DsStore::Query(const QString& database, const QString& sql)
     return result;
 }
 
-TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql)
+TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql, int userId)
 {
     m_matched.clear();
+    m_currentUser = userId;
     TsqlBridge::Result result = m_bridge.Execute(database, sql);
+    m_currentUser = 0;
     result.rows.clear();
     m_matched.clear();
     return result;
@@ -472,8 +695,11 @@ QList<QVariantList> DsStore::Select(const QString& sql, const QVariantList& valu
             row << ColumnValue(st, i);
         rows << row;
     }
-    if (rc != SQLITE_DONE && error)
-        *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+    if (rc != SQLITE_DONE) { // a part of the rows is no answer either
+        rows.clear();
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+    }
     sqlite3_finalize(st);
     return rows;
 }

@@ -24,7 +24,11 @@ class DsStore
 public:
     static const QString MainDatabase; // "Quillmere"
 
-    explicit DsStore(const QString& mainFile);
+    // How long a statement waits for a database file another connection
+    // holds before it fails (and the request with it).
+    static constexpr int DefaultBusyTimeoutMs = 10000;
+
+    explicit DsStore(const QString& mainFile, int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~DsStore();
     DsStore(const DsStore&) = delete;
     DsStore& operator=(const DsStore&) = delete;
@@ -35,35 +39,49 @@ public:
     // releases) in the main file, the guards of protected columns in every
     // database, and switches the files to WAL. Run once before serving.
     static bool Prepare(const QString& mainFile, QString* error);
-    // Sets the service account that requests must carry (stored hashed).
+    // Lets a connection of the service's own (the demo writer's) pass the
+    // guards of protected columns and of users' rows.
+    static void WriteAsService(sqlite3* db);
+    // Sets the service account that requests must carry (stored hashed, out
+    // of SQL's reach). The main file must have been prepared.
     static bool SetServiceAccount(const QString& mainFile, const QString& name, const QString& password,
                                   QString* error);
 
+    // Attaches every listed database; false with *error set when the list or
+    // a database could not be read (never a store with fewer databases).
     bool Open(QString* error);
 
     // The attached database a request names: empty means "Quillmere"; a name
     // we do not hold gives empty text.
     QString ResolveDatabase(const QString& requested) const;
     QStringList Databases() const;
-    bool HasUserTable(const QString& database) const;
 
-    bool CheckServiceAccount(const char* name, const char* password);
-    enum class UserCheck { SignedIn, NotSignedIn, Refused };
+    // Each check tells "no" from "could not look": when a statement fails,
+    // *error says why and the answer means nothing.
+    bool HasUserTable(const QString& database, QString* error) const;
+    bool CheckServiceAccount(const char* name, const char* password, QString* error);
+    enum class UserCheck { SignedIn, NotSignedIn, Refused, Failed };
     // UserID 0 is a program that has not signed in yet; any other id must be
     // an authorised user of the database.
-    UserCheck CheckUser(int userId, const QString& database);
+    UserCheck CheckUser(int userId, const QString& database, QString* error);
     // The user of a database with that login and password, or 0.
-    int FindUser(const QString& database, const QString& userName, const QString& password);
+    int FindUser(const QString& database, const QString& userName, const QString& password, QString* error);
 
     // The program's SQL through the bridge. A selected stored hash comes back
     // as the password the statement compared it with, or empty.
     TsqlBridge::Result Query(const QString& database, const QString& sql);
-    TsqlBridge::Result Execute(const QString& database, const QString& sql);
+    // Execute runs as the signed-in user `userId`: rows that belong to a user
+    // (DsWriteAllowList) are written by their own user only.
+    TsqlBridge::Result Execute(const QString& database, const QString& sql, int userId);
 
-    // The service's own statements, with bound values.
+    // The service's own statements, with bound values; *error is set (never
+    // empty) when the statement failed.
     QList<QVariantList> Select(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     bool Run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
              bool serviceWrite = false);
+
+    // Gives the user a new password (stored hashed, out of SQL's reach).
+    bool SetUserPassword(const QString& database, int userId, const QString& password, QString* error);
 
     void StoreLog(int userId, const QString& database, const QString& computer, const QString& address,
                   const QString& message);
@@ -75,10 +93,18 @@ public:
 
 private:
     QStringList AnswerPasswords(const QStringList& rows) const;
+    // Moves hashes still kept in password columns into qmx_password, leaving
+    // a reference in their place.
+    bool MovePasswordHashes(QString* error);
+    // The hash a password column refers to; empty when none.
+    QString StoredHash(const QString& token, QString* error);
 
     QString m_mainFile;
+    int m_busyTimeoutMs;
     TsqlBridge m_bridge;
     QHash<QString, QString> m_names; // lower-case name -> attached name
-    QHash<QString, QString> m_matched; // stored hash -> password of this statement
+    sqlite3* m_secrets = nullptr; // reads qmx_password
+    int m_currentUser = 0; // qmx_current_user() of the running statement
+    QHash<QString, QString> m_matched; // password reference -> password of this statement
     QHash<QByteArray, bool> m_accounts; // digest of name and password -> verified
 };

@@ -1,18 +1,23 @@
 #include "dswriteallowlist.h"
 
 #include <QHash>
-#include <QStringList>
 
 namespace {
-// table (lower case) -> kinds of statement allowed on it
-const QHash<QString, QStringList>& Table()
+struct Rule {
+    QStringList kinds;
+    QString ownerColumn; // empty: the rows belong to no one
+};
+
+// table (lower case) -> what may be done to it
+const QHash<QString, Rule>& Table()
 {
-    static const QHash<QString, QStringList> table = {
+    static const QHash<QString, Rule> table = {
         // -- user preferences: the preference row is replaced and updated; the
         // user row only gets its unit system (the other columns of User are
-        // guarded by a trigger as well).
-        {QStringLiteral("qmxpreferences"), {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}},
-        {QStringLiteral("user"), {QStringLiteral("UPDATE")}},
+        // guarded by a trigger as well). Both belong to their user.
+        {QStringLiteral("qmxpreferences"),
+         {{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}, QStringLiteral("UserID")}},
+        {QStringLiteral("user"), {{QStringLiteral("UPDATE")}, QStringLiteral("UserID")}},
     };
     return table;
 }
@@ -20,5 +25,15 @@ const QHash<QString, QStringList>& Table()
 
 bool DsWriteAllowList::Allows(const QString& table, const QString& kind)
 {
-    return Table().value(table.toLower()).contains(kind.toUpper());
+    return Table().value(table.toLower()).kinds.contains(kind.toUpper());
+}
+
+QList<DsWriteAllowList::Owned> DsWriteAllowList::OwnedTables()
+{
+    QList<Owned> owned;
+    for (auto it = Table().constBegin(); it != Table().constEnd(); ++it) {
+        if (!it->ownerColumn.isEmpty())
+            owned << Owned{it.key(), it->ownerColumn};
+    }
+    return owned;
 }

@@ -43,7 +43,7 @@ int Usage(const char* message)
         std::fprintf(stderr, "quillmere-dataservice: %s\n", message);
     std::fprintf(stderr,
                  "usage: quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo]\n"
-                 "                             [--workers N] [--timeout SECONDS]\n");
+                 "                             [--workers N] [--timeout SECONDS] [--statement-timeout SECONDS]\n");
     return 2;
 }
 
@@ -94,6 +94,10 @@ int main(int argc, char** argv)
             if (!value(&v) || v.toInt() < 1 || v.toInt() > 3600)
                 return Usage("--timeout needs seconds from 1 to 3600");
             options.receiveTimeoutSeconds = options.sendTimeoutSeconds = v.toInt();
+        } else if (a == QLatin1String("--statement-timeout")) {
+            if (!value(&v) || v.toInt() < 1 || v.toInt() > 86400)
+                return Usage("--statement-timeout needs seconds from 1 to 86400");
+            options.statementTimeoutSeconds = v.toInt();
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             Usage(nullptr);
             return 0;

@@ -4,7 +4,9 @@
 #include "tsqlfunctions.h"
 #include "tsqlgenerator.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -65,9 +67,16 @@ void AppendValue(QString& row, sqlite3_stmt* st, int i, ColumnClass cls)
 
 // Translated text only ever creates and drops table variables; anything else
 // that would reach the connection's setup is refused.
-int Authorize(void*, int action, const char*, const char*, const char*, const char*)
+int Authorize(void* hidden, int action, const char* table, const char*, const char*, const char*)
 {
     switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return table && static_cast<const QSet<QString>*>(hidden)->contains(QString::fromUtf8(table).toLower())
+            ? SQLITE_DENY
+            : SQLITE_OK;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_PRAGMA:
@@ -173,6 +182,32 @@ struct TsqlBridge::Private
     // Also under the names as a query wrote them, found without building a key.
     QHash<QString, std::shared_ptr<TsqlTableColumns>> tableColumns;
     QHash<QPair<QString, QString>, std::shared_ptr<TsqlTableColumns>> tableColumnsAsWritten;
+    QSet<QString> hiddenTables; // lower case
+    int statementTimeoutMs = 0;
+    std::function<bool()> cancelCheck;
+    QElapsedTimer batchClock;
+    qint64 lastCancelCheck = 0;
+    enum class Stop { None, TimedOut, Cancelled } stop = Stop::None;
+
+    // SQLite's progress handler: a non-zero answer interrupts the statement.
+    static int Progress(void* self)
+    {
+        auto* p = static_cast<Private*>(self);
+        const qint64 elapsed = p->batchClock.elapsed();
+        if (p->statementTimeoutMs > 0 && elapsed > p->statementTimeoutMs) {
+            p->stop = Stop::TimedOut;
+            return 1;
+        }
+        // Looking at the client costs a system call: ten times a second.
+        if (p->cancelCheck && elapsed - p->lastCancelCheck >= 100) {
+            p->lastCancelCheck = elapsed;
+            if (p->cancelCheck()) {
+                p->stop = Stop::Cancelled;
+                return 1;
+            }
+        }
+        return 0;
+    }
 
     const TsqlTableColumns* TableColumns(const QString& database, const QString& table)
     {
@@ -190,10 +225,11 @@ struct TsqlBridge::Private
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)").toUtf8();
         const QByteArray t = table.toUtf8(), s = database.toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK) {
+        int rc = sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr);
+        if (rc == SQLITE_OK) {
             sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, s.constData(), s.size(), SQLITE_TRANSIENT);
-            while (sqlite3_step(st) == SQLITE_ROW) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 const QByteArray name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
                 QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper();
                 TsqlColumnInfo info;
@@ -219,6 +255,10 @@ struct TsqlBridge::Private
             }
         }
         sqlite3_finalize(st);
+        // Types that could not be read are not "no such column": the
+        // statement fails, and the next one looks again.
+        if (rc != SQLITE_DONE)
+            throw TsqlError(QStringLiteral("cannot read the columns of %1.%2: %3").arg(database, table, Error()));
         if (cols->isEmpty())
             return nullptr; // no such table (yet): asked again next time
         tableColumns.insert(key, cols);
@@ -264,6 +304,22 @@ TsqlBridge::~TsqlBridge()
 bool TsqlBridge::IsOpen() const
 {
     return d->db != nullptr;
+}
+
+void TsqlBridge::SetBusyTimeout(int milliseconds)
+{
+    if (d->db)
+        sqlite3_busy_timeout(d->db, milliseconds);
+}
+
+void TsqlBridge::SetStatementTimeout(int milliseconds)
+{
+    d->statementTimeoutMs = qMax(0, milliseconds);
+}
+
+void TsqlBridge::SetCancelCheck(std::function<bool()> check)
+{
+    d->cancelCheck = std::move(check);
 }
 
 sqlite3* TsqlBridge::Handle() const
@@ -329,6 +385,16 @@ void TsqlBridge::SetComparisonFunction(const QString& columnName, const QString&
     d->context.compareHooks.insert(columnName.toLower(), functionName);
 }
 
+void TsqlBridge::ProtectColumn(const QString& columnName, const QString& answerFunction)
+{
+    d->context.answerHooks.insert(columnName.toLower(), answerFunction);
+}
+
+void TsqlBridge::HideTable(const QString& tableName)
+{
+    d->hiddenTables.insert(tableName.toLower());
+}
+
 QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, QString* error)
 {
     try {
@@ -390,7 +456,11 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         result.error = d->Error();
         return result;
     }
-    sqlite3_set_authorizer(d->db, Authorize, nullptr);
+    sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
+    d->stop = Private::Stop::None;
+    d->lastCancelCheck = 0;
+    d->batchClock.start();
+    sqlite3_progress_handler(d->db, 10000, &Private::Progress, d.get());
     QHash<QString, sqlite3_value*> values; // scalar variables
     bool haveRows = false;
     QString error;
@@ -407,7 +477,7 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
             sqlite3_set_authorizer(d->db, nullptr, nullptr);
         const int prc = sqlite3_prepare_v3(d->db, sql.constData(), sql.size(), 0, &st, &tail);
         if (step.kind == TsqlStep::Plain)
-            sqlite3_set_authorizer(d->db, Authorize, nullptr);
+            sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
         if (prc != SQLITE_OK) {
             error = d->Error();
             sqlite3_finalize(st);
@@ -476,6 +546,12 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     for (sqlite3_value* v : qAsConst(values))
         sqlite3_value_free(v);
     sqlite3_set_authorizer(d->db, nullptr, nullptr);
+    sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+    if (d->stop == Private::Stop::TimedOut)
+        error =
+            QStringLiteral("the statement ran longer than %1 s and was stopped").arg(d->statementTimeoutMs / 1000.0);
+    else if (d->stop == Private::Stop::Cancelled)
+        error = QStringLiteral("the statement was stopped: its client has gone");
     if (error.isEmpty()) {
         for (const QString& t : qAsConst(program.tableVariables))
             d->Exec(("DROP TABLE IF EXISTS temp." + t.toUtf8()).constData());

@@ -42,6 +42,14 @@ public:
     TsqlBridge& operator=(const TsqlBridge&) = delete;
 
     bool IsOpen() const;
+    // How long a statement waits for a file another connection holds.
+    void SetBusyTimeout(int milliseconds);
+    // A batch that runs longer than this is stopped and fails saying so
+    // (0: no limit).
+    void SetStatementTimeout(int milliseconds);
+    // Asked now and then while a batch runs; true stops it (its client has
+    // gone, say). Empty: never.
+    void SetCancelCheck(std::function<bool()> check);
 
     // Attaches the SQLite file as database `name` (letters, digits and "_",
     // not "main" or "temp"); SQLite creates a missing file empty.
@@ -64,6 +72,13 @@ public:
     // any table, become function(column, value); "<>" becomes NOT function(...).
     // The service answers [Password] = '...' through a salted hash this way.
     void SetComparisonFunction(const QString& columnName, const QString& functionName);
+    // Columns of this name hold secrets: translated SQL may compare them
+    // with a value (through the comparison function above) and select them
+    // as they are in a batch's result, which gives answerFunction(column);
+    // any other use of them is refused, naming the column.
+    void ProtectColumn(const QString& columnName, const QString& answerFunction);
+    // A table that translated SQL may never read.
+    void HideTable(const QString& tableName);
 
     sqlite3* Handle() const;
 

@@ -182,7 +182,9 @@ private:
         case TsqlStatement::Select:
             step.kind = TsqlStep::Rows;
             m_topTypes.clear();
+            m_result = true;
             step.sql = Query(*s.query);
+            m_result = false;
             step.textColumns = m_topTypes;
             break;
         case TsqlStatement::Insert:
@@ -651,9 +653,17 @@ private:
         QStringList items;
         std::vector<bool> types;
         Columns result;
+        // The result of the batch itself (not a CTE, subquery or INSERT's
+        // source): where a protected column may be selected as it is.
+        const bool batchResult = m_result && m_depth == 1;
         for (const TsqlSelectItem& item : c.items) {
             SType t;
-            QString text = Expr(*item.expr, &t);
+            const QString answer = batchResult && item.expr->kind == TsqlExpr::Column
+                ? m_ctx.answerHooks.value(item.expr->parts.last().toLower())
+                : QString();
+            QString text = answer.isEmpty()
+                ? Expr(*item.expr, &t)
+                : answer + QLatin1Char('(') + ColumnRef(*item.expr, &t) + QLatin1Char(')');
             // DISTINCT tells text apart as the server's collation does; a
             // stored column brings its own.
             if (c.distinct && t == SType::Text && !t.caseSensitive && !t.collated)
@@ -1285,6 +1295,10 @@ private:
             *st = SType::Text;
             return QuoteString(e.text);
         case TsqlExpr::Column:
+            if (m_ctx.answerHooks.contains(e.parts.last().toLower()))
+                throw TsqlError(QStringLiteral("column %1 may only be compared with a value or selected as it is")
+                                    .arg(e.parts.last()),
+                                e.position);
             return ColumnRef(e, st);
         case TsqlExpr::Star:
             return QStringLiteral("*");
@@ -1400,6 +1414,7 @@ private:
     QStringList* m_params = nullptr;
     TsqlProgram m_program;
     int m_depth = 0;
+    bool m_result = false; // translating a SELECT statement's own query
     bool m_firstCore = true;
     std::vector<bool> m_topTypes;
 };

@@ -80,6 +80,10 @@ public:
         // The columns of an attached table, null when there is no such table.
         // The types decide how values convert and compare, as on the server.
         std::function<const TsqlTableColumns*(const QString& database, const QString& table)> tableColumns;
+        // Protected columns, lower-case name -> SQL function(column): selected
+        // as they are in a batch's result they become function(column); any
+        // use but that and a compareHooks comparison is refused.
+        QHash<QString, QString> answerHooks;
     };
 
     // Throws TsqlError.

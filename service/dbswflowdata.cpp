@@ -1,0 +1,66 @@
+#include "service/dbswflowdata.h"
+
+#include "service/dataserviceclient.h"
+#include "service/recordstreams.h"
+
+namespace {
+// The smallest cached flow record (a "1.0" record with empty texts).
+const int kMinimumBlobRecord = 48;
+} // namespace
+
+DBSWFlowData::DBSWFlowData(int station, int effluentUnit, int streamFlowUnit)
+    : StationID(station), EffluentUnitID(effluentUnit), StreamFlowUnitID(streamFlowUnit)
+{
+}
+
+DBSWFlowData::~DBSWFlowData() = default;
+
+void DBSWFlowData::run()
+{
+    TakeContext();
+    cache = Context().cacheStore;
+    cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBSWFlowData_") + QString::number(StationID);
+    getAllFields();
+    emit actionEnds(status);
+}
+
+void DBSWFlowData::saveToCache()
+{
+    WriteCacheEntry(CacheTable(), CacheFormat(), [this](QDataStream& out) { RecordStreams::WriteList(out, Records); });
+}
+
+QDateTime DBSWFlowData::loadFromCache()
+{
+    return ReadCacheEntry(CacheTable(), 1.01, 1.01,
+                          [this](QDataStream& in) { RecordStreams::ReadList(in, Records, kMinimumBlobRecord); });
+}
+
+bool DBSWFlowData::isUpToDate()
+{
+    return IsSeriesFresh(CacheTable(),
+                         QStringLiteral("select LastUpdateFlow from SWStation where SWStationID = ") + QString::number(StationID));
+}
+
+void DBSWFlowData::getAllFields()
+{
+    RetrieverContext& context = Context();
+    DataServiceClient* client = context.client;
+    const DataServiceAccount account = context.Account();
+    Series series;
+    series.busy = true;
+    series.progressText = QStringLiteral("Downloading flow data...");
+    series.clearRecords = [this] { Records.clear(); };
+    series.count = [&](int* result) {
+        return client->GetNumberofSWFlowRecords(account, StationID, result) == DataServiceClient::Outcome::Ok;
+    };
+    series.request = [&](int start, int size, QByteArray* payload) {
+        return client->GetSWFlowRecordsGZip(account, StationID, start, size, payload) == DataServiceClient::Outcome::Ok;
+    };
+    series.readRecord = [this](QDataStream& in) {
+        FlowRecord record;
+        record.ReadPayload(in);
+        if (in.status() == QDataStream::Ok)
+            Records.append(record);
+    };
+    FetchSeries(StationID, series);
+}

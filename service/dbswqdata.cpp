@@ -1,0 +1,66 @@
+#include "service/dbswqdata.h"
+
+#include "service/dataserviceclient.h"
+#include "service/recordstreams.h"
+
+namespace {
+// The smallest cached result (a "1.0" record with empty texts).
+const int kMinimumBlobRecord = 64;
+} // namespace
+
+DBSWQData::DBSWQData(int station, int analyte) : StationID(station), AnalyteID(analyte) {}
+
+DBSWQData::~DBSWQData() = default;
+
+void DBSWQData::run()
+{
+    TakeContext();
+    cache = Context().cacheStore;
+    // The groundwater quality retriever's key text; the tables differ.
+    cacheKey = QString::fromUtf8(Context().databaseName)
+             + QStringLiteral("_DBGWQData_%1_%2").arg(StationID).arg(AnalyteID);
+    getAllFields();
+    emit actionEnds(status);
+}
+
+void DBSWQData::saveToCache()
+{
+    WriteCacheEntry(CacheTable(), CacheFormat(), [this](QDataStream& out) { RecordStreams::WriteList(out, Records); });
+}
+
+QDateTime DBSWQData::loadFromCache()
+{
+    return ReadCacheEntry(CacheTable(), 1.0, 1.0,
+                          [this](QDataStream& in) { RecordStreams::ReadList(in, Records, kMinimumBlobRecord); });
+}
+
+bool DBSWQData::isUpToDate()
+{
+    return IsSeriesFresh(CacheTable(),
+                         QStringLiteral("select LastUpdateSWQ from SWStation where SWStationID = ") + QString::number(StationID));
+}
+
+void DBSWQData::getAllFields()
+{
+    RetrieverContext& context = Context();
+    DataServiceClient* client = context.client;
+    const DataServiceAccount account = context.Account();
+    Series series;
+    series.useCache = UseCache;
+    series.progressText = QStringLiteral("Downloading data...");
+    series.clearRecords = [this] { Records.clear(); };
+    series.count = [&](int* result) {
+        return client->GetNumberofSWQRecords(account, StationID, AnalyteID, result) == DataServiceClient::Outcome::Ok;
+    };
+    series.request = [&](int start, int size, QByteArray* payload) {
+        return client->GetSWQRecordsGZip2(account, StationID, AnalyteID, start, size, payload) == DataServiceClient::Outcome::Ok;
+    };
+    series.readRecord = [this](QDataStream& in) {
+        SWQRecord record;
+        record.ReadPayload(in);
+        record.AnalyteID = AnalyteID;
+        if (in.status() == QDataStream::Ok)
+            Records.append(record);
+    };
+    FetchSeries(StationID, series);
+}

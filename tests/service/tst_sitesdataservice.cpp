@@ -1,0 +1,404 @@
+// The site retrievers against the local data service, started on a free
+// loopback port with a temporary demo database: wells, weather and
+// surface-water stations by id, efficiency tests, perforations, flows and
+// surface-water quality (cold and warm), Piper samples, strict id lists, and
+// a database file of the older flow layout brought up to date.
+#include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/dbpiperdiagramdata.h"
+#include "service/dbstationstable.h"
+#include "service/dbswflowdata.h"
+#include "service/dbswqdata.h"
+#include "service/dbswstationstable.h"
+#include "service/dbweatherstationtable.h"
+#include "service/dbwellefficiencydata.h"
+#include "service/dbwellperforationdata.h"
+#include "service/xservicecontext.h"
+#include "store/objectstore.h"
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+const int kDemoUserID = 2;
+
+// The real client, counting the calls of each operation.
+class CountingClient : public DataServiceClient
+{
+public:
+    using DataServiceClient::DataServiceClient;
+    int flowChunks = 0;
+    Outcome GetSWFlowRecordsGZip(const DataServiceAccount& a, int stationID, int start, int size,
+                                 QByteArray* payload) override
+    {
+        ++flowChunks;
+        return DataServiceClient::GetSWFlowRecordsGZip(a, stationID, start, size, payload);
+    }
+};
+
+QList<QStringList> Rows(const QString& file, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    QList<QStringList> rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            rows << row;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+QString Value(const QString& file, const QByteArray& sql)
+{
+    const QList<QStringList> rows = Rows(file, sql);
+    return rows.isEmpty() ? QString() : rows.first().value(0);
+}
+
+bool Exec(const QString& file, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+QStringList Ids(int count, int first = 1)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << QString::number(first + i);
+    return ids;
+}
+} // namespace
+
+class TestSitesDataService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wellsById();
+    void idListsParsedStrictly_data();
+    void idListsParsedStrictly();
+    void efficiencyTests();
+    void perforations();
+    void weatherStations();
+    void surfaceWaterStations();
+    void flowsColdThenWarm();
+    void surfaceWaterQuality();
+    void piperSamples();
+    void olderFlowLayoutIsUpgraded();
+
+private:
+    QString ServiceFile() const { return m_server.DatabasePath(); }
+
+    QTemporaryDir m_dir; // the client's cache
+    qmxtest::DataService m_server;
+    QByteArray m_endpoint;
+    std::unique_ptr<CountingClient> m_client;
+    std::unique_ptr<ObjectStore> m_cache;
+    XServiceContext::Provider m_previous;
+};
+
+void TestSitesDataService::initTestCase()
+{
+    QMX_REQUIRE(qmxtest::DataService::Built(),
+                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_endpoint = m_server.Endpoint();
+    m_client.reset(new CountingClient(m_endpoint));
+    m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
+    CountingClient* client = m_client.get();
+    m_previous = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.userID = kDemoUserID;
+        context.databaseName = "Quillmere";
+        context.client = client;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    ObjectStore* cache = m_cache.get();
+    RetrieverContext::SetProvider([cache] {
+        RetrieverContext context = RetrieverContext::Defaults();
+        context.cacheStore = cache;
+        context.wait = [](qint64) {};
+        context.nonDetectOption = 1;
+        return context;
+    });
+}
+
+void TestSitesDataService::cleanupTestCase()
+{
+    RetrieverContext::SetProvider(nullptr);
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
+    m_server.Stop();
+}
+
+void TestSitesDataService::wellsById()
+{
+    DBStationsTable r;
+    r.wellIDs = Ids(1001);
+    r.wellIDs << QStringLiteral("999999"); // no such well
+    r.run();
+    QCOMPARE(r.status, 5);
+    QCOMPARE(int(r.wells.size()), 1001);
+    const QString file = ServiceFile();
+    for (int i : {0, 6, 9, 10, 15, 1000}) {
+        const WellData& w = r.wells[size_t(i)];
+        const QByteArray id = QByteArray::number(i + 1);
+        QCOMPARE(w.WellID, i + 1);
+        QCOMPARE(w.Name, Value(file, "SELECT WellName FROM Well WHERE WellID = " + id));
+        QCOMPARE(w.Owner, Value(file, "SELECT Owner FROM Well WHERE WellID = " + id));
+        QCOMPARE(w.WellSiteID, i + 1);
+        QCOMPARE(w.WellDepth, Value(file, "SELECT WellDepth FROM Well WHERE WellID = " + id).toDouble());
+        QCOMPARE(w.LithologyIntervalCount,
+                 Value(file, "SELECT count(*) FROM WellSiteLithology WHERE WellSiteID = " + id).toInt());
+        QCOMPARE(w.Latitude, Value(file, "SELECT Latitude FROM WellSite WHERE WellSiteID = " + id).toDouble());
+        const QString bedrock = Value(file, "SELECT BedrockEncountered FROM Well WHERE WellID = " + id);
+        QCOMPARE(w.BedrockEncountered, bedrock.isEmpty() ? 1 : bedrock.toInt());
+        const QString base = Value(file, "SELECT BaseOfAquiferElevation FROM Well WHERE WellID = " + id);
+        QCOMPARE(w.BaseOfAquiferElevation, base.isEmpty() ? -999999.0 : base.toDouble());
+        const QString completed = Value(file, "SELECT CompletionDate FROM Well WHERE WellID = " + id);
+        QCOMPARE(w.CompletionDate, completed.isEmpty() ? QDateTime(QDate(1800, 1, 1), QTime(0, 0))
+                                                       : QDateTime::fromString(completed, "yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(w.MapX < -13000000 && w.MapX > -14000000);
+    }
+    // Well 10's site has no lithology; others do.
+    QCOMPARE(r.wells[9].LithologyIntervalCount, 0);
+    QVERIFY(r.wells[0].LithologyIntervalCount > 0);
+}
+
+void TestSitesDataService::idListsParsedStrictly_data()
+{
+    QTest::addColumn<QByteArray>("ids");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << QByteArray("12,7") << true;
+    QTest::newRow("negative") << QByteArray("-3,7") << true;
+    QTest::newRow("statement") << QByteArray("1) ; DELETE FROM Well; --") << false;
+    QTest::newRow("subquery") << QByteArray("1,(SELECT 2)") << false;
+    QTest::newRow("blank") << QByteArray(" 1,2") << false;
+    QTest::newRow("trailing comma") << QByteArray("1,2,") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("too large") << QByteArray("99999999999") << false;
+}
+
+void TestSitesDataService::idListsParsedStrictly()
+{
+    QFETCH(QByteArray, ids);
+    QFETCH(bool, accepted);
+    const QString wells = Value(ServiceFile(), "SELECT count(*) FROM Well");
+    const XServiceContext context = XServiceContext::Current();
+    DataServiceAccount account;
+    account.userName = context.serviceUserName;
+    account.password = context.servicePassword;
+    account.userID = kDemoUserID;
+    account.databaseName = "Quillmere";
+    DataServiceClient client(m_endpoint);
+    QByteArray payload;
+    QCOMPARE(client.GetWellsFromIDsGZip(account, ids, 0, 10, &payload) == DataServiceClient::Outcome::Ok, accepted);
+    int count = 0;
+    QCOMPARE(client.GetNumberofWellPerforations(account, ids, &count) == DataServiceClient::Outcome::Ok, accepted);
+    QCOMPARE(Value(ServiceFile(), "SELECT count(*) FROM Well"), wells);
+}
+
+void TestSitesDataService::efficiencyTests()
+{
+    DBWellEfficiencyData many(5);
+    many.run();
+    QCOMPARE(many.status, 5);
+    QCOMPARE(int(many.records.size()), 4001);
+    QCOMPARE(many.indexOfTest.size(), 4001);
+    const QList<QStringList> first = Rows(ServiceFile(), "SELECT WellEfficiencyID, PumpingRate, DataTrackingID FROM "
+                                                         "WellEfficiency WHERE WellID = 5 ORDER BY WellEfficiencyID LIMIT 1");
+    QCOMPARE(many.records[0].WellEfficiencyID, first[0][0].toInt());
+    QCOMPARE(double(many.records[0].PumpingRate), first[0][1].toDouble());
+    QCOMPARE(many.records[0].DataTrackingID, first[0][2]);
+    QCOMPARE(many.records[0].WellID, 5);
+
+    DBWellEfficiencyData none(1);
+    none.run();
+    QCOMPARE(none.status, 5);
+    QCOMPARE(int(none.records.size()), 0);
+}
+
+void TestSitesDataService::perforations()
+{
+    DBWellPerforationData r;
+    r.wellIDs = Ids(250);
+    r.run();
+    QCOMPARE(r.status, 5);
+    QCOMPARE(int(r.perforations.size()),
+             Value(ServiceFile(), "SELECT count(*) FROM WellPerforation WHERE WellID <= 250").toInt());
+    QVERIFY(r.perforations.size() > 500); // the first batch needs two chunks
+    QCOMPARE(r.perforations.front().WellID, 1);
+    QCOMPARE(r.perforations.front().IntervalNumber, 1);
+    QCOMPARE(double(r.perforations.front().DepthTop),
+             double(float(Value(ServiceFile(), "SELECT DepthTop FROM WellPerforation WHERE WellID = 1 AND "
+                                               "IntervalNumber = 1")
+                              .toDouble())));
+}
+
+void TestSitesDataService::weatherStations()
+{
+    DBWeatherStationTable r;
+    r.stationIDs = Ids(6); // station 6 does not exist
+    r.run();
+    QCOMPARE(r.status, 5);
+    QCOMPARE(int(r.stations.size()), 5);
+    QCOMPARE(r.stations[0].Name, QString("Davis 2 WSW"));
+    QCOMPARE(r.stations[0].Network, QString("GHCND"));
+    QCOMPARE(r.stations[0].County, QString("Yolo"));
+    QCOMPARE(r.stations[2].Active, -1);
+    QCOMPARE(r.stations[3].WMOID, QString("72491"));
+    QCOMPARE(r.stations[4].DisconnectDate, QString("12/31/2015"));
+    QCOMPARE(r.stations[0].SecondID, 1001);
+}
+
+void TestSitesDataService::surfaceWaterStations()
+{
+    DBSWStationsTable r;
+    r.StationIDs = Ids(41);
+    r.run();
+    QCOMPARE(r.status, 5);
+    QCOMPARE(int(r.Stations.size()), 40);
+    QCOMPARE(r.Stations[0].Name, Value(ServiceFile(), "SELECT Name FROM SWStation WHERE SWStationID = 1"));
+    QCOMPARE(r.Stations[39].SWStationID, 40);
+    QVERIFY(r.Stations[0].MapX < -13000000);
+}
+
+void TestSitesDataService::flowsColdThenWarm()
+{
+    m_client->flowChunks = 0;
+    DBSWFlowData cold(1, 16, 19);
+    cold.run();
+    QCOMPARE(cold.status, 5);
+    QCOMPARE(cold.Records.size(), 2500);
+    QCOMPARE(m_client->flowChunks, 3);
+    const QList<QStringList> last = Rows(ServiceFile(), "SELECT FlowID, FlowValue, MeasuredFlowValue, MeasurementUnitID, "
+                                                        "DataTrackingID FROM Flow WHERE SWStationID = 1 ORDER BY FlowID DESC LIMIT 1");
+    QCOMPARE(cold.Records.last().FlowID, last[0][0].toInt());
+    QCOMPARE(cold.Records.last().FlowValue, last[0][1].toDouble());
+    QCOMPARE(cold.Records.last().MeasuredFlowValue, last[0][2].toDouble());
+    QCOMPARE(cold.Records.last().MeasurementUnitID, last[0][3].toInt());
+    QCOMPARE(cold.Records.last().DataTrackingID, last[0][4]);
+    QCOMPARE(cold.Records.first().FlowTypeID, 1);
+
+    m_client->flowChunks = 0;
+    DBSWFlowData warm(1, 16, 19);
+    warm.run();
+    QCOMPARE(warm.status, 5);
+    QCOMPARE(m_client->flowChunks, 0);
+    QCOMPARE(warm.Records.size(), 2500);
+
+    // A later update on the server makes the entry stale.
+    const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
+    QVERIFY(Exec(ServiceFile(), "INSERT INTO Flow (SWStationID, FlowTypeID, MeasurementDateTime, FlowValue) VALUES "
+                                "(1, 1, '2024-04-30 07:00:00', 77.5); UPDATE SWStation SET LastUpdateFlow = '"
+                                    + later + "' WHERE SWStationID = 1"));
+    DBSWFlowData stale(1, 16, 19);
+    stale.run();
+    QCOMPARE(stale.status, 5);
+    QCOMPARE(stale.Records.size(), 2501);
+    QCOMPARE(stale.Records.last().FlowValue, 77.5);
+    QCOMPARE(stale.Records.last().MeasurementUnitID, 0);
+}
+
+void TestSitesDataService::surfaceWaterQuality()
+{
+    DBSWQData r(2, 4);
+    r.run();
+    QCOMPARE(r.status, 5);
+    QCOMPARE(r.Records.size(),
+             Value(ServiceFile(), "SELECT count(*) FROM SWSampleResult WHERE SWStationID = 2 AND AnalyteID = 4").toInt());
+    // The first results carry no method: "1".
+    QCOMPARE(r.Records.first().MeasurementMethod, QString("1"));
+    QVERIFY(r.Records.last().MeasurementMethod == "1" || r.Records.last().MeasurementMethod == "2");
+    QVERIFY(r.Records.first().DocNo.startsWith("WQ-"));
+    QCOMPARE(r.Records.first().AnalyteID, 4);
+    QCOMPARE(m_cache->Count(QStringLiteral("Quillmere_DBGWQData_2_4"), QStringLiteral("SWQ")), 1);
+}
+
+void TestSitesDataService::piperSamples()
+{
+    const QString file = ServiceFile();
+    DBPiperDiagramData well(3, 0);
+    well.run();
+    QCOMPARE(well.status, 5);
+    const int samples = Value(file, "SELECT count(*) FROM Sample WHERE WellID = 3").toInt();
+    QVERIFY(samples > 0);
+    QVERIFY(int(well.Samples.size()) <= samples);
+    for (const SampleResultForPiperDiagram& s : well.Samples) {
+        QCOMPARE(s.SiteID, 3);
+        QVERIFY(s.SO4 >= 0 && s.Cl >= 0 && s.Ca >= 0 && s.Mg >= 0 && s.Na >= 0 && s.K >= 0);
+        QVERIFY(s.CACO3 >= 0 || s.CO3 >= 0 || s.HCO3 >= 0);
+        // Non-detect carbonate with a limit of 1 counts as half the limit.
+        const QString nd = Value(file, "SELECT IsNonDetect FROM SampleResult WHERE AnalyteID = 11 AND SampleID = "
+                                           + QByteArray::number(s.SampleID));
+        if (nd == "1")
+            QCOMPARE(s.CO3, 0.5);
+    }
+
+    // Across all stations, the kept samples are exactly the complete ones.
+    int kept = 0;
+    for (int station = 1; station <= 40; ++station) {
+        DBPiperDiagramData r(station, 1);
+        r.run();
+        QCOMPARE(r.status, 5);
+        kept += int(r.Samples.size());
+    }
+    const int complete = Value(file, "SELECT count(*) FROM Sample s WHERE s.SWStationID IS NOT NULL AND "
+                                     "(SELECT count(*) FROM SampleResult r WHERE r.SampleID = s.SampleID AND r.AnalyteID "
+                                     "IN (4,5,6,7,8,9)) = 6 AND EXISTS (SELECT 1 FROM SampleResult r WHERE r.SampleID = "
+                                     "s.SampleID AND r.AnalyteID IN (10,11,21))")
+                             .toInt();
+    QCOMPARE(kept, complete);
+    QVERIFY(kept < 40 * 12);
+}
+
+void TestSitesDataService::olderFlowLayoutIsUpgraded()
+{
+    // A project database written by the older service: Flow with
+    // MeasurementDate, none of the new tables or columns.
+    QTemporaryDir dir;
+    const QString main = dir.filePath(QStringLiteral("old.db"));
+    QVERIFY(Exec(main, "CREATE TABLE \"database\" (DatabaseID INTEGER PRIMARY KEY, Name VARCHAR(128) NOT NULL, "
+                       "IsActive BIT NOT NULL DEFAULT 1);"
+                       "INSERT INTO \"database\" VALUES (1, 'Quillmere', 1);"
+                       "CREATE TABLE \"User\" (UserID INTEGER PRIMARY KEY, FirstName VARCHAR(50), LastName VARCHAR(50), "
+                       "UserName VARCHAR(50) NOT NULL, Password VARCHAR(128), OrganizationID INT, UnitSystemID INT, "
+                       "IsAuthorized BIT NOT NULL DEFAULT 1);"
+                       "CREATE TABLE SWStation (SWStationID INTEGER PRIMARY KEY, Name VARCHAR(100), Longitude FLOAT, "
+                       "Latitude FLOAT, LastUpdateFlow DATETIME, LastUpdateSWQ DATETIME);"
+                       "CREATE TABLE Flow (FlowID INTEGER PRIMARY KEY, SWStationID INT, FlowTypeID INT, "
+                       "MeasurementDate DATETIME, FlowValue FLOAT, Comments VARCHAR(500));"
+                       "INSERT INTO Flow VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');"));
+    qmxtest::ServerProcess server(qmxtest::DataService::Program(), {QStringLiteral("--db"), main, QStringLiteral("--listen"),
+                                                    QStringLiteral("127.0.0.1:{port}")});
+    server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
+    QVERIFY2(server.Start(60000), qPrintable(server.Output()));
+    const QList<QStringList> flow =
+        Rows(main, "SELECT FlowID, MeasurementDateTime, FlowValue, Comments, MeasurementUnitID, IsDubious, DocNo FROM Flow");
+    QCOMPARE(flow.size(), 1);
+    QCOMPARE(flow[0], (QStringList{"5", "2020-02-03 04:05:06", "12.5", "gage read", "0", "0", ""}));
+    QCOMPARE(Value(main, "SELECT count(*) FROM pragma_table_info('SWStation') WHERE name = 'XCoord'"), QString("1"));
+    QCOMPARE(Value(main, "SELECT count(*) FROM sqlite_master WHERE name IN ('WellEfficiency', 'WellPerforation', "
+                         "'SWSampleResult', 'Sample', 'SampleResult', 'FlowStation')"),
+             QString("6"));
+    // Added text columns compare as the others do.
+    QVERIFY(Value(main, "SELECT sql FROM sqlite_master WHERE name = 'Flow'").contains("\"DocNo\" VARCHAR(50) COLLATE NOCASE"));
+}
+
+QMX_TEST_MAIN_CORE(TestSitesDataService)
+#include "tst_sitesdataservice.moc"

@@ -1,0 +1,188 @@
+// Surface-water stations' flows and quality results, as gzip payloads of
+// little-endian records in recorded order, and the Piper samples of wells
+// and stations: each sample's major ions gathered from its results, a
+// non-detect counted by the user's option, an ion not analysed sent as -1.
+#include "dspiperions.h"
+#include "dsrecordpayload.h"
+#include "dsservice.h"
+#include "dsstore.h"
+
+#include "soapH.h"
+
+#include <QHash>
+
+#include <cmath>
+
+using namespace DsRecordPayload;
+
+namespace {
+
+
+QByteArray Tabless(const QVariant& value)
+{
+    QString text = value.isNull() ? QString() : value.toString();
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text.toUtf8();
+}
+
+} // namespace
+
+
+
+int DsService::GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
+                                        _ns1__GetNumberofSWFlowRecordsResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofSWFlowRecordsResult =
+        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1").arg(db),
+              {request->stationID}, &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("flows could not be counted"));
+}
+
+int DsService::GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__GetSWFlowRecordsGZipResponse& response)
+{
+    QMX_ADMIT(request)
+    QMX_WINDOW(request, limit)
+    QString error;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT FlowID, FlowValue, MeasurementDateTime, DataTrackingID, IsDubious, MeasurementTypeID, "
+                       "FlowTypeID, DocNo, Comments, MeasuredFlowValue, MeasurementUnitID FROM \"%1\".Flow "
+                       "WHERE SWStationID = ?1 ORDER BY FlowID LIMIT ?2 OFFSET ?3")
+            .arg(db),
+        {request->stationID, limit, request->startingRecord}, &error);
+    if (!error.isEmpty())
+        return Fail(QStringLiteral("flows could not be read"));
+    response.GetSWFlowRecordsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
+        for (const QVariantList& r : rows)
+            out << qint32(r[0].toInt()) << r[1].toDouble() << Milliseconds(r[2]) << r[3].toString().toUtf8()
+                << qint32(r[4].toInt()) << qint32(r[5].toInt()) << qint32(r[6].toInt()) << r[7].toString().toUtf8()
+                << r[8].toString().toUtf8() << r[9].toDouble() << qint32(r[10].toInt());
+    }));
+    return response.GetSWFlowRecordsGZipResult ? SOAP_OK : Fail(QStringLiteral("flows could not be packed"));
+}
+
+int DsService::GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1__GetNumberofSWQRecordsResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofSWQRecordsResult = DsRecordPayload::Count(
+        m_store,
+        QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2").arg(db),
+        {request->stationID, request->analyteID}, &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("results could not be counted"));
+}
+
+int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSWQRecordsGZip2Response& response)
+{
+    QMX_ADMIT(request)
+    QMX_WINDOW(request, limit)
+    QString error;
+    const QList<QVariantList> rows = m_store->Select(
+        QStringLiteral("SELECT SampleResultID, IsDubious, QualifierID, Result, SampleDateTime, DetectionLimit, "
+                       "ResultCode, AnalysisTypeID, DocNo, DataTrackingID, Comments, MeasurementMethod "
+                       "FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2 "
+                       "ORDER BY SampleResultID LIMIT ?3 OFFSET ?4")
+            .arg(db),
+        {request->stationID, request->analyteID, limit, request->startingRecord}, &error);
+    if (!error.isEmpty())
+        return Fail(QStringLiteral("results could not be read"));
+    response.GetSWQRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
+        for (const QVariantList& r : rows) {
+            // Document number, tracking id, comments and, when known, the
+            // method, TAB-joined.
+            QByteArray text = Tabless(r[8]) + '\t' + Tabless(r[9]) + '\t' + Tabless(r[10]);
+            if (!r[11].isNull())
+                text += '\t' + Tabless(r[11]);
+            out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << qint32(r[2].toInt()) << r[3].toDouble()
+                << Milliseconds(r[4]) << r[5].toDouble() << qint32(r[6].toInt()) << qint32(r[7].toInt()) << text;
+        }
+    }));
+    return response.GetSWQRecordsGZip2Result ? SOAP_OK : Fail(QStringLiteral("results could not be packed"));
+}
+
+int DsService::PiperSamples(const QString& db, const char* siteColumn, int siteId, int ndOption, int start, int limit,
+                            ns1__ArrayOfSampleResultForPiperDiagram** result)
+{
+    if (ndOption < 0 || ndOption > 2)
+        return Refuse(QStringLiteral("unknown non-detect option"));
+    QString error;
+    const QList<QVariantList> samples = m_store->Select(
+        QStringLiteral("SELECT SampleID, SampleDateTime, Comments FROM \"%1\".Sample WHERE %2 = ?1 "
+                       "ORDER BY SampleID LIMIT ?2 OFFSET ?3")
+            .arg(db, QLatin1String(siteColumn)),
+        {siteId, limit, start}, &error);
+    if (!error.isEmpty())
+        return Fail(QStringLiteral("samples could not be read"));
+    QHash<QPair<int, int>, double> ions;
+    if (!samples.isEmpty()) {
+        const QList<QVariantList> results = m_store->Select(
+            QStringLiteral("SELECT SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect FROM \"%1\".SampleResult "
+                           "WHERE SampleID BETWEEN ?1 AND ?2 AND SampleID IN (SELECT SampleID FROM \"%1\".Sample "
+                           "WHERE %2 = ?3)")
+                .arg(db, QLatin1String(siteColumn)),
+            {samples.first()[0].toInt(), samples.last()[0].toInt(), siteId}, &error);
+        if (!error.isEmpty())
+            return Fail(QStringLiteral("sample results could not be read"));
+        for (const QVariantList& r : results) {
+            double value = r[2].toDouble();
+            if (r[4].toInt() != 0) {
+                const double limitValue = r[3].toDouble();
+                value = ndOption == 0 ? limitValue / std::sqrt(2.0) : ndOption == 1 ? limitValue / 2 : 0.0;
+            }
+            ions.insert(qMakePair(r[0].toInt(), r[1].toInt()), value);
+        }
+    }
+    *result = soap_new_ns1__ArrayOfSampleResultForPiperDiagram(this);
+    for (const QVariantList& s : samples) {
+        auto* e = soap_new_ns1__SampleResultForPiperDiagram(this);
+        const int sampleId = s[0].toInt();
+        e->SampleID = sampleId;
+        e->WellID = siteId;
+        e->SampleDateTime = s[1].isNull() ? -1.0 : Milliseconds(s[1]);
+        double* fields[9] = {&e->CACO3, &e->SO4, &e->Cl, &e->Ca, &e->Mg, &e->Na, &e->K, &e->CO3, &e->HCO3};
+        for (int i = 0; i < 9; ++i)
+            *fields[i] = ions.value(qMakePair(sampleId, DsPiperIons::Order[i]), -1.0);
+        e->Comments = Text(s[2].toString());
+        (*result)->SampleResultForPiperDiagram.push_back(e);
+    }
+    return SOAP_OK;
+}
+
+int DsService::GetNumberofSamples(_ns1__GetNumberofSamples* request, _ns1__GetNumberofSamplesResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofSamplesResult =
+        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE WellID = ?1").arg(db), {request->wellID},
+              &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("samples could not be counted"));
+}
+
+int DsService::GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDiagram2* request,
+                                                _ns1__GetSampleResultsForPiperDiagram2Response& response)
+{
+    QMX_ADMIT(request)
+    QMX_WINDOW(request, limit)
+    return PiperSamples(db, "WellID", request->wellID, request->ND_USCOREOption, request->startingRecord, limit,
+                        &response.GetSampleResultsForPiperDiagram2Result);
+}
+
+int DsService::GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response)
+{
+    QMX_ADMIT(request)
+    bool ok = false;
+    response.GetNumberofSWSamplesResult =
+        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1").arg(db),
+              {request->stationID}, &ok);
+    return ok ? SOAP_OK : Fail(QStringLiteral("samples could not be counted"));
+}
+
+int DsService::GetSWSampleResultsForPiperDiagram2(_ns1__GetSWSampleResultsForPiperDiagram2* request,
+                                                  _ns1__GetSWSampleResultsForPiperDiagram2Response& response)
+{
+    QMX_ADMIT(request)
+    QMX_WINDOW(request, limit)
+    return PiperSamples(db, "SWStationID", request->stationID, request->ND_USCOREOption, request->startingRecord, limit,
+                        &response.GetSWSampleResultsForPiperDiagram2Result);
+}
