@@ -1,12 +1,14 @@
 #include "app/mainform.h"
 #include "app/xmessageboxsink.h"
 #include "data/xutility.h"
+#include "data/xlocaltimezone.h"
 
 #include <QApplication>
 #include <QFont>
 
 int main(int argc, char* argv[])
 {
+    CacheLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationName(QStringLiteral("Quillmere Explorer"));

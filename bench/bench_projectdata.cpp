@@ -7,6 +7,7 @@
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "data/xlocaltimezone.h"
 #include "service/xservicecontext.h"
 #include "service/dataserviceclient.h"
 #include "store/objectstore.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    // As the program does at start.
+    CacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     Service service;
     g_service = &service;

@@ -12,6 +12,7 @@
 #include "dsstore.h"
 
 #include "data/xservicedefaults.h"
+#include "data/xlocaltimezone.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +52,7 @@ int Usage(const char* message)
 
 int main(int argc, char** argv)
 {
+    CacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     DsServerOptions options;
     options.host = QString::fromLatin1(XServiceDefaults::ListenHost);
