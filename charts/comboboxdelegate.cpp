@@ -29,9 +29,8 @@ void ComboBoxDelegate::setEditorData(QWidget* editorWidget, const QModelIndex& i
     auto* combo = qobject_cast<QComboBox*>(editorWidget);
     if (!combo)
         return;
-    // Showing the cell's value is not a choice: without the blocker the new
-    // editor would commit and close itself as soon as it opened on any value
-    // but the first.
+    // Showing the cell's value is not a choice: without the blocker a model
+    // update under an open editor would commit and close it.
     const QSignalBlocker blocker(combo);
     combo->setCurrentIndex(index.data(Qt::EditRole).toInt());
 }
