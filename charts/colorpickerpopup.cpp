@@ -209,16 +209,6 @@ void ColorPickerPopup::keyPressEvent(QKeyEvent* event)
         cell->setFocus();
 }
 
-void ColorPickerPopup::mousePressEvent(QMouseEvent* event)
-{
-    // A press on the button that opened the popup only closes it: replayed to
-    // the button it would open the popup again at once.
-    if (!rect().contains(event->pos()) && parentWidget()
-        && parentWidget()->rect().contains(parentWidget()->mapFromGlobal(event->globalPos())))
-        setAttribute(Qt::WA_NoMouseReplay);
-    QFrame::mousePressEvent(event);
-}
-
 void ColorPickerPopup::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!rect().contains(event->pos()))
@@ -238,7 +228,6 @@ void ColorPickerPopup::showEvent(QShowEvent* event)
             }
         }
     }
-    setAttribute(Qt::WA_NoMouseReplay, false);
     if (target)
         target->setFocus();
     else if (QWidget* first = CellAt(0, 0); first && !colorItems.isEmpty())
