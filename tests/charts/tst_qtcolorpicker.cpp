@@ -71,6 +71,25 @@ QStringList Names(const ColorPickerPopup* popup)
     return names;
 }
 
+// Once the colour dialog shows (run modally from the "..." cell), notes the
+// colour it starts from, sets `color` and accepts or cancels it.
+void AnswerColourDialog(const QColor& color, bool accept, bool* answered, QColor* startColor = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QColorDialog*>(QApplication::activeModalWidget()), 20000);
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog->testOption(QColorDialog::ShowAlphaChannel));
+        if (startColor)
+            *startColor = dialog->currentColor();
+        dialog->setCurrentColor(color);
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+        *answered = true;
+    });
+}
+
 QList<QRect> Screens(std::initializer_list<QRect> rects)
 {
     return QList<QRect>(rects);
@@ -218,17 +237,11 @@ void TestQtColorPicker::colourDialogAddsCustomOnce()
     for (int round = 0; round < 2; ++round) {
         QVERIFY(w.Open());
         bool answered = false;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QColorDialog*>(QApplication::activeModalWidget()), 20000);
-            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog->testOption(QColorDialog::ShowAlphaChannel));
-            QCOMPARE(dialog->currentColor(), round == 0 ? QColor(Qt::black) : chosen);
-            dialog->setCurrentColor(chosen);
-            dialog->accept();
-            answered = true;
-        });
+        QColor start;
+        AnswerColourDialog(chosen, true, &answered, &start);
         QTest::mouseClick(w.Popup()->CustomButton(), Qt::LeftButton);
         QVERIFY(answered);
+        QCOMPARE(start, round == 0 ? QColor(Qt::black) : chosen); // the popup's last colour
         QTRY_VERIFY(!w.Popup()->isVisible());
         QCOMPARE(w.picker->currentColor(), chosen);
         QCOMPARE(w.Popup()->LastColor(), chosen);
@@ -246,13 +259,7 @@ void TestQtColorPicker::colourDialogCancelled()
     QSignalSpy changed(w.picker, &QtColorPicker::colorChanged);
     QVERIFY(w.Open());
     bool answered = false;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QColorDialog*>(QApplication::activeModalWidget()), 20000);
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        dialog->setCurrentColor(QColor(1, 2, 3));
-        dialog->reject();
-        answered = true;
-    });
+    AnswerColourDialog(QColor(1, 2, 3), false, &answered);
     QTest::mouseClick(w.Popup()->CustomButton(), Qt::LeftButton);
     QVERIFY(answered);
     QCOMPARE(changed.count(), 0);
@@ -401,13 +408,7 @@ void TestQtColorPicker::customCellByKeyboard()
     QCOMPARE(w.Popup()->focusWidget(), static_cast<QWidget*>(w.Popup()->CustomButton()));
     QSignalSpy clicked(w.Popup()->CustomButton(), &ColorPickerButton::clicked);
     bool answered = false;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QColorDialog*>(QApplication::activeModalWidget()), 20000);
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        dialog->setCurrentColor(QColor(0, 128, 255));
-        dialog->accept();
-        answered = true;
-    });
+    AnswerColourDialog(QColor(0, 128, 255), true, &answered);
     w.Key(Qt::Key_Return);
     QVERIFY(answered);
     QCOMPARE(clicked.count(), 1);
