@@ -232,35 +232,27 @@ void ZStationData::GetGroupStyle(int code, QString& groupName, double& red, doub
         return;
     red = green = blue = 255;
     groupName = GetWellLookupName(code, legendField);
-    switch (legendField) {
-    case 0:
-        symbol = code + 30 > 37 ? 31 : code + 30;
-        break;
-    case 1:
-        symbol = code + 5 > 16 ? 15 : code + 5;
-        break;
-    case 2:
-        if (groupName.isEmpty()) {
-            groupName = GetWellLookupName(1, 2);
-            symbol = 51;
-        } else {
-            symbol = code + 50 > 70 ? 51 : code + 50;
-        }
-        break;
-    case 3:
-        if (groupName.isEmpty()) {
-            groupName = GetWellLookupName(1, 3);
-            symbol = 71;
-        } else {
-            symbol = code + 70 > 80 ? 71 : code + 70;
-        }
-        break;
-    case 4:
+    // Symbols are numbered from `first` per field; a code past `last` takes
+    // `fallback`. Uses and types without a name show as code 1.
+    struct Rule
+    {
+        int first, last, fallback;
+        bool unnamedAsCodeOne;
+    };
+    static const Rule rules[] = {{30, 37, 31, false}, {5, 16, 15, false}, {50, 70, 51, true}, {70, 80, 71, true}};
+    if (legendField == 4) {
         if (groupName.isEmpty())
             groupName = QStringLiteral("Undetermined");
         symbol = 0;
-        break;
+        return;
     }
+    const Rule& rule = rules[legendField];
+    if (rule.unnamedAsCodeOne && groupName.isEmpty()) {
+        groupName = GetWellLookupName(1, legendField);
+        symbol = rule.fallback;
+        return;
+    }
+    symbol = code + rule.first > rule.last ? rule.fallback : code + rule.first;
 }
 
 QImage ZStationData::GetGroupSymbolImage(int code) const

@@ -25,6 +25,20 @@ QStringList Rows(sqlite3* db, const char* sql)
     sqlite3_finalize(st);
     return rows;
 }
+
+// A database file in dir written by sql, then brought up to date.
+sqlite3* Upgraded(const QTemporaryDir& dir, const char* sql, QString* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(dir.filePath(QStringLiteral("project.db")).toUtf8().constData(), &db) != SQLITE_OK
+        || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK || !DsSchemaUpgrade::Apply(db, error)) {
+        if (error->isEmpty())
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
 } // namespace
 
 class TestDsSchemaUpgrade : public QObject
@@ -38,9 +52,8 @@ private slots:
 void TestDsSchemaUpgrade::sitesTakeTheirWellsAccess()
 {
     QTemporaryDir dir;
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(dir.filePath(QStringLiteral("old.db")).toUtf8().constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db,
+    QString error;
+    sqlite3* db = Upgraded(dir,
                           "CREATE TABLE \"User\" (UserID INTEGER PRIMARY KEY, UserName VARCHAR(50) NOT NULL);"
                           "CREATE TABLE WellSite (WellSiteID INTEGER PRIMARY KEY, OwnerOrganizationID INT, "
                           "Longitude FLOAT, Latitude FLOAT);"
@@ -48,10 +61,8 @@ void TestDsSchemaUpgrade::sitesTakeTheirWellsAccess()
                           "AccessModeID INT, ManagementZoneID INT);"
                           "INSERT INTO WellSite VALUES (1, 4, -121, 38), (2, 5, -121, 38), (3, 6, -121, 38);"
                           "INSERT INTO Well VALUES (10, 'a', 1, 2, 1), (11, 'b', 2, 3, 2), (12, 'c', 2, 1, 4);",
-                          nullptr, nullptr, nullptr),
-             SQLITE_OK);
-    QString error;
-    QVERIFY2(DsSchemaUpgrade::Apply(db, &error), qPrintable(error));
+                          &error);
+    QVERIFY2(db, qPrintable(error));
     // Site 2 has two wells: the first one's values; site 3 has none.
     QCOMPARE(Rows(db, "SELECT WellSiteID, OwnerOrganizationID, AccessModeID, ManagementZoneID, DataTrackingID FROM "
                       "WellSite ORDER BY WellSiteID"),
@@ -63,19 +74,16 @@ void TestDsSchemaUpgrade::sitesTakeTheirWellsAccess()
 void TestDsSchemaUpgrade::currentFileKeepsItsAccess()
 {
     QTemporaryDir dir;
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(dir.filePath(QStringLiteral("new.db")).toUtf8().constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db,
+    QString error;
+    sqlite3* db = Upgraded(dir,
                           "CREATE TABLE \"User\" (UserID INTEGER PRIMARY KEY, UserName VARCHAR(50) NOT NULL);"
                           "CREATE TABLE WellSite (WellSiteID INTEGER PRIMARY KEY, OwnerOrganizationID INT, "
                           "Longitude FLOAT, Latitude FLOAT, AccessModeID INT, DataTrackingID INT, ManagementZoneID INT);"
                           "CREATE TABLE Well (WellID INTEGER PRIMARY KEY, WellSiteID INT, AccessModeID INT);"
                           "INSERT INTO WellSite VALUES (1, 4, -121, 38, 3, 7, 2);"
                           "INSERT INTO Well VALUES (10, 1, 1);",
-                          nullptr, nullptr, nullptr),
-             SQLITE_OK);
-    QString error;
-    QVERIFY2(DsSchemaUpgrade::Apply(db, &error), qPrintable(error));
+                          &error);
+    QVERIFY2(db, qPrintable(error));
     QCOMPARE(Rows(db, "SELECT AccessModeID, DataTrackingID, ManagementZoneID FROM WellSite"), QStringList{"3|7|2"});
     sqlite3_close(db);
 }

@@ -7,6 +7,7 @@
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/xwellsstate.h"
 #include "qmxtest.h"
+#include "serviceuser.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
 #include "service/dbstationstable.h"
@@ -246,7 +247,7 @@ private:
     qmxtest::DataService m_server;
     std::unique_ptr<DataServiceClient> m_client;
     std::unique_ptr<DemoAccess> m_demo;
-    XServiceContext::Provider m_previous;
+    std::unique_ptr<ServiceUser> m_signedIn;
 };
 
 void TestWellAccessConditions::wellConditionTexts_data()
@@ -340,20 +341,12 @@ void TestWellAccessConditions::initTestCase()
     QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
     m_client.reset(new DataServiceClient(m_server.Endpoint()));
     m_demo.reset(new DemoAccess(m_server.DatabasePath()));
-    DataServiceClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = 2;
-        context.databaseName = "Quillmere";
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    m_signedIn.reset(new ServiceUser(m_client.get(), 2));
 }
 
 void TestWellAccessConditions::cleanupTestCase()
 {
-    XServiceContext::SetProvider(m_previous);
+    m_signedIn.reset();
     RetrieverContext::SetProvider(nullptr);
 }
 
@@ -448,16 +441,9 @@ void TestWellAccessConditions::visibleSamplesOnDemo()
 void TestWellAccessConditions::failedQueryMeansNoAccessibleWell()
 {
     DataServiceClient dead(QByteArray("http://127.0.0.1:") + QByteArray::number(qmxtest::DeadPort()) + "/");
-    const XServiceContext::Provider previous = XServiceContext::SetProvider([&dead] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = 2;
-        context.client = &dead;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    ServiceUser signedIn(&dead, 2);
     UserState state(2, 1, {33, 34});
     const QList<int> accessible = GetAccessibleWellIds();
-    XServiceContext::SetProvider(previous);
     QVERIFY(accessible.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "layers/wells/zstationdata.h"
 #include "map/attributetablemodel.h"
 #include "qmxtest.h"
+#include "serviceuser.h"
 #include "service/dataserviceclient.h"
 #include "service/retrievercontext.h"
 #include "service/xservicecontext.h"
@@ -455,20 +456,12 @@ void TestZStationData::loadStationDataFromService()
     qmxtest::DataService server;
     QVERIFY2(server.Start(), qPrintable(server.Output()));
     DataServiceClient client(server.Endpoint());
-    const XServiceContext::Provider previous = XServiceContext::SetProvider([&client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = 2;
-        context.databaseName = "Quillmere";
-        context.client = &client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    ServiceUser signedIn(&client, 2);
     TestState state;
     ZStationData data;
     data.wellFiltrationOptionsData.SelectedWellAliasID = 12;
     Add(data, Well(2, 5, 5)); // replaced by the fetched record
     const bool loaded = data.LoadStationData({"1", "2", "3", "bogus"});
-    XServiceContext::SetProvider(previous);
     QVERIFY(loaded);
     QCOMPARE(data.wellDataMap.keys(), (QStringList{"1", "2", "3"}));
     QCOMPARE(data.wellDataMap.value("2").WellID, 2);
@@ -485,13 +478,7 @@ void TestZStationData::loadStationDataFromService()
 void TestZStationData::loadStationDataFailingKeepsWells()
 {
     DataServiceClient dead(QByteArray("http://127.0.0.1:") + QByteArray::number(qmxtest::DeadPort()) + "/");
-    const XServiceContext::Provider previous = XServiceContext::SetProvider([&dead] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = 2;
-        context.client = &dead;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    ServiceUser signedIn(&dead, 2);
     RetrieverContext::SetProvider([] {
         RetrieverContext context = RetrieverContext::Defaults();
         context.wait = [](qint64) {};
@@ -503,7 +490,6 @@ void TestZStationData::loadStationDataFailingKeepsWells()
     data.wellAliasList.idToName.insert("7", "kept");
     const bool loaded = data.LoadStationData({"1", "2"});
     RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(previous);
     QVERIFY(!loaded);
     QCOMPARE(data.wellDataMap.keys(), QStringList{"7"});
     QCOMPARE(data.wellAliasList.idToName.value("7"), QStringLiteral("kept"));
