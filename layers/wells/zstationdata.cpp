@@ -38,34 +38,26 @@ ZStationData::ZStationData()
     pickable = true;
 
     const XWellsState& state = XWellsState::Current();
-    waterLevelChartOptions.title = QStringLiteral("Groundwater Level Elevation");
-    waterLevelChartOptions.xTitle = QStringLiteral("Date");
-    waterLevelChartOptions.yTitle = QStringLiteral("Groundwater Level Elevation [ft]");
-    waterLevelChartOptions.auxCurve = 0;
-    waterLevelChartOptions.symbolSize = state.waterLevelSymbolSize;
-
-    waterQualityChartOptions.title = QStringLiteral("GW Quality/Subsurface Parameter");
-    waterQualityChartOptions.yTitle = QStringLiteral("GW Quality/Subsurface Parameter");
-    waterQualityChartOptions.xTitle = QStringLiteral("Date");
-    waterQualityChartOptions.yRightTitle1 = QStringLiteral("Groundwater Level Elevation [ft]");
-    waterQualityChartOptions.auxCurve = 0;
-    waterQualityChartOptions.symbolSize = state.waterQualitySymbolSize;
-
-    wellEfficiencyChartOptions.title = QStringLiteral("Well Efficiency");
-    wellEfficiencyChartOptions.xTitle = QStringLiteral("Date");
-    wellEfficiencyChartOptions.yTitle = QStringLiteral("Overall Well Efficiency [%]");
+    const auto chart = [](chartOptions& options, const char* title, const char* left, const char* right, int size) {
+        options.title = QLatin1String(title);
+        options.xTitle = QStringLiteral("Date");
+        options.yTitle = QLatin1String(left);
+        if (right)
+            options.yRightTitle1 = QLatin1String(right);
+        options.auxCurve = 0;
+        options.symbolSize = size;
+    };
+    const char* const level = "Groundwater Level Elevation [ft]";
+    chart(waterLevelChartOptions, "Groundwater Level Elevation", level, nullptr, state.waterLevelSymbolSize);
+    chart(waterQualityChartOptions, "GW Quality/Subsurface Parameter", "GW Quality/Subsurface Parameter", level,
+          state.waterQualitySymbolSize);
+    chart(wellEfficiencyChartOptions, "Well Efficiency", "Overall Well Efficiency [%]", nullptr,
+          state.wellEfficiencySymbolSize);
     wellEfficiencyChartOptions.y0 = 0;
     wellEfficiencyChartOptions.y1 = 100;
     wellEfficiencyChartOptions.yStep = 10;
-    wellEfficiencyChartOptions.auxCurve = 0;
-    wellEfficiencyChartOptions.symbolSize = state.wellEfficiencySymbolSize;
-
-    productionChartOptions.title = QStringLiteral("Groundwater Production");
-    productionChartOptions.xTitle = QStringLiteral("Date");
-    productionChartOptions.yTitle = QStringLiteral("Production Rate [acre-ft/day]");
-    productionChartOptions.yRightTitle1 = QStringLiteral("Groundwater Level Elevation [ft]");
-    productionChartOptions.auxCurve = 0;
-    productionChartOptions.symbolSize = state.productionSymbolSize;
+    chart(productionChartOptions, "Groundwater Production", "Production Rate [acre-ft/day]", level,
+          state.productionSymbolSize);
 
     for (chartOptions* options : {&waterLevelChartOptions, &waterQualityChartOptions, &productionChartOptions,
                                   &wellEfficiencyChartOptions})
