@@ -1,12 +1,16 @@
 #include "layers/wells/xwellsstate.h"
 
 #include "data/xutility.h"
+#include "service/dataserviceclient.h"
+#include "service/xservicecall.h"
 
 #include <cmath>
 
 namespace {
 XWellsState* g_installed = nullptr;
 const double kWorldEdge = 20037508.0;
+// Longer queries go as plain text, as XUtility::GetContent sends them.
+const int kLongQueryLength = 100;
 } // namespace
 
 XWellsState::XWellsState() = default;
@@ -59,8 +63,30 @@ QStringList XWellsState::Content(const QString& sql, int nValues, bool clearCode
 
 bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString, QString>>* entries) const
 {
+    // As XUtility::GetContent sends it, but a failed call is told apart from
+    // a list without entries, so the caller can keep what it had.
+    const bool longText = sql.size() > kLongQueryLength;
+    const QByteArray content = longText ? XUtility::ClearCodeContent(sql) : XUtility::ScrambledContent(sql);
+    XServiceCall call;
+    QStringList rows;
+    bool answered = false;
+    call.Run([&](int) {
+        QStringList received;
+        DataServiceClient* client = call.Client();
+        const DataServiceClient::Outcome outcome =
+            !client ? DataServiceClient::Outcome::NotSent
+            : longText ? client->getContentClearCode(call.Account(), content, 2, &received)
+                       : client->getContent(call.Account(), content, 2, &received);
+        if (outcome == DataServiceClient::Outcome::Ok) {
+            rows = received;
+            answered = true;
+        }
+        return XServiceCall::ReadOutcome(outcome);
+    });
+    if (!answered)
+        return false;
     entries->clear();
-    for (const QString& row : Content(sql, 2, true)) {
+    for (const QString& row : qAsConst(rows)) {
         const int tab = row.indexOf(QLatin1Char('\t'));
         entries->append(qMakePair(row.left(tab).trimmed(), tab < 0 ? QString() : row.mid(tab + 1).trimmed()));
     }

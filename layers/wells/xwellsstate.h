@@ -55,7 +55,7 @@ public:
     virtual QStringList Content(const QString& sql, int nValues, bool clearCodeForLongText) const;
     // An (id, name) list through the data service, in reply order, ids and
     // names trimmed; the cache may be used when allowed. False when the
-    // query failed. The default asks through Content().
+    // query failed. The default asks the service's query operations.
     virtual bool FetchMappedList(const QString& sql, bool useCache, QList<QPair<QString, QString>>* entries) const;
 
     // The installed state, or the default one; never null.

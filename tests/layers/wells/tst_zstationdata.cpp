@@ -494,6 +494,11 @@ void TestZStationData::loadStationDataFailingKeepsWells()
     QCOMPARE(data.wellDataMap.keys(), QStringList{"7"});
     QCOMPARE(data.wellAliasList.idToName.value("7"), QStringLiteral("kept"));
     QVERIFY(state.mappedSql.isEmpty());
+    // An alias list whose query fails is not an empty list: it keeps what
+    // it had.
+    data.wellAliasList.sql = QStringLiteral("select wellid, alias from wellAlias where wellaliassourceid = 6 order by wellid");
+    QVERIFY(!data.wellAliasList.run(true));
+    QCOMPARE(data.wellAliasList.idToName.value("7"), QStringLiteral("kept"));
 }
 
 void TestZStationData::defaultBaseline_data()
