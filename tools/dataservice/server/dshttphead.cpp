@@ -90,10 +90,11 @@ DsHttpHead DsHttpHead::Parse(const char* data, size_t size, uint64_t maxBody)
             for (const char* c = value; c < valueEnd; ++c) {
                 if (*c < '0' || *c > '9')
                     return Refuse(400, "the request's Content-Length is no number");
-                if (!tooLarge) {
-                    length = length * 10 + uint64_t(*c - '0');
-                    tooLarge = length > maxBody;
-                }
+                const uint64_t digit = uint64_t(*c - '0');
+                if (tooLarge || length > (UINT64_MAX - digit) / 10 || length * 10 + digit > maxBody)
+                    tooLarge = true;
+                else
+                    length = length * 10 + digit;
             }
             if (tooLarge)
                 return Refuse(413, "the request is larger than the service accepts");
