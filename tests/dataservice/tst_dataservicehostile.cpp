@@ -269,24 +269,7 @@ private:
 
     qint64 ServerPid() { return m_server.Process().processId(); }
 
-    int Query(const QString& sql, QStringList* rows, int userId = 2)
-    {
-        DataService2SoapProxy proxy(m_endpoint.constData());
-        Texts t;
-        Content content(XScrambleCodec::ScrambledContent(sql, PassPhrase()));
-        _ns1__getContent request;
-        request.content = &content.binary;
-        request.nValues = 1;
-        request.UserName = t(ServiceUser());
-        request.Password = t(ServicePassword());
-        request.UserID = userId;
-        request.databaseName = t("Quillmere");
-        _ns1__getContentResponse response;
-        const int rc = proxy.getContent(&request, response);
-        if (rows)
-            *rows = Strings(response.getContentResult);
-        return rc;
-    }
+    int Query(const QString& sql, QStringList* rows) { return dstest::Query(m_endpoint, sql, rows); }
 
     // The latest release through the program's client; its fault text, if any.
     int Release(const QByteArray& password, QString* fault = nullptr)
@@ -294,9 +277,7 @@ private:
         DataService2SoapProxy proxy(m_endpoint.constData());
         Texts t;
         _ns1__GetLastQuillGUIReleaseInfo request;
-        request.UserName = t(ServiceUser());
-        request.Password = t(password);
-        request.UserID = 1;
+        Carry(request, t, 1, QByteArray(), password); // asked before sign-in, with no database
         _ns1__GetLastQuillGUIReleaseInfoResponse response;
         const int rc = proxy.GetLastQuillGUIReleaseInfo(&request, response);
         if (rc == 0 && !response.GetLastQuillGUIReleaseInfoResult)
@@ -325,10 +306,7 @@ private:
         Texts t;
         DataService2SoapProxy proxy(m_endpoint.constData());
         _ns1__GetProjects request;
-        request.UserName = t(ServiceUser());
-        request.Password = t(ServicePassword());
-        request.UserID = 3;
-        request.databaseName = t("Quillmere");
+        Carry(request, t, 3); // the viewer, a member of one project
         _ns1__GetProjectsResponse response;
         if (proxy.GetProjects(&request, response) != 0 || !response.GetProjectsResult)
             return QStringLiteral("fault");
@@ -338,19 +316,12 @@ private:
         return names.join(',');
     }
 
-    void ExpectServing()
-    {
-        QStringList rows;
-        QCOMPARE(Query(QStringLiteral("select count(*) from Project"), &rows), 0);
-        QCOMPARE(rows, QStringList{QStringLiteral("2")});
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.Start(180000), qPrintable(m_server.Output()));
         m_endpoint = m_server.Endpoint();
-        ExpectServing();
+        QVERIFY(Serves(m_endpoint));
     }
 
     // Eighty connections that send nothing or trickle a byte at a time hold
@@ -408,7 +379,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(c->Stirred(), 60000);
             QCOMPARE(c->Reply(1000), QByteArray()); // closed without a word
         }
-        ExpectServing();
+        QVERIFY(Serves(m_endpoint));
     }
 
     void requestsAreReadByTheirLength_data()
@@ -437,18 +408,22 @@ private slots:
     }
 
     // Each is answered as soon as its declared length is in (or refused on
-    // its head alone) while the client keeps the connection open: an answer
-    // that waited for more bytes would be the deadline's 408.
+    // its head alone) while the client keeps the connection open, not when
+    // the service gives up waiting for more.
     void requestsAreReadByTheirLength()
     {
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, status);
         Connection c(m_server.Port());
         QVERIFY(c.Open());
+        QElapsedTimer timer;
+        timer.start();
         QVERIFY(c.Send(request));
         const QByteArray reply = c.Reply();
         QVERIFY2(reply.startsWith(status), reply.left(300).constData());
-        ExpectServing();
+        QVERIFY2(timer.elapsed() < RequestSeconds * 1000,
+                 qPrintable(QStringLiteral("answered after %1 ms, at the receive deadline").arg(timer.elapsed())));
+        QVERIFY(Serves(m_endpoint));
     }
 
     // Requests that follow one another on a kept connection, the second
@@ -527,10 +502,7 @@ private slots:
         Texts t;
         DataService2SoapProxy proxy(m_endpoint.constData());
         _ns1__GetClientComputers request;
-        request.UserName = t(ServiceUser());
-        request.Password = t(ServicePassword());
-        request.UserID = 2;
-        request.databaseName = t("Quillmere");
+        Carry(request, t, 2);
         _ns1__GetClientComputersResponse response;
         QVERIFY(proxy.GetClientComputers(&request, response) != 0);
         const QString fault = QString::fromUtf8(proxy.soap_fault_string() ? proxy.soap_fault_string() : "");

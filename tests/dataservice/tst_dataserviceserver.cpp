@@ -60,21 +60,7 @@ private:
     int Query(const QString& sql, QStringList* rows, int userId = 2, const QByteArray& database = "Quillmere",
               const QByteArray& account = ServicePassword())
     {
-        DataService2SoapProxy proxy(m_endpoint.constData());
-        Texts t;
-        Content content(XScrambleCodec::ScrambledContent(sql, PassPhrase()));
-        _ns1__getContent request;
-        request.content = &content.binary;
-        request.nValues = 1;
-        request.UserName = t(ServiceUser());
-        request.Password = t(account);
-        request.UserID = userId;
-        request.databaseName = database.isNull() ? nullptr : t(database);
-        _ns1__getContentResponse response;
-        const int rc = proxy.getContent(&request, response);
-        if (rows)
-            *rows = Strings(response.getContentResult);
-        return rc;
+        return dstest::Query(m_endpoint, sql, rows, userId, database, account);
     }
 
     int Execute(const QString& sql, ns1__executionResult* result, int userId = 2)
