@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -602,12 +603,20 @@ private slots:
         constexpr int Guesses = 20;
         std::atomic<int> accepted{0};
         std::atomic<int> rightServed{0};
+        std::mutex mutex;
+        QString backOffFault;
+        QElapsedTimer burst;
+        burst.start();
         std::vector<std::thread> threads;
         for (int i = 0; i < Threads; ++i) {
             threads.emplace_back([&, i] {
                 for (int g = 0; g < Guesses; ++g) {
-                    if (Release("guess-" + QByteArray::number(i) + '-' + QByteArray::number(g)) == 0)
+                    QString fault;
+                    if (Release("guess-" + QByteArray::number(i) + '-' + QByteArray::number(g), &fault) == 0)
                         ++accepted;
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (fault.contains(QLatin1String("too many failed")))
+                        backOffFault = fault;
                 }
             });
         }
@@ -623,25 +632,28 @@ private slots:
             t.join();
         for (std::thread& t : right)
             t.join();
+        const qint64 burstMs = burst.elapsed();
         const qint64 cpuTicks = CpuTicks(ServerPid()) - cpuBefore;
         QCOMPARE(accepted.load(), 0);
         QCOMPARE(rightServed.load(), 40);
-        // Only the refusals without a check say so in the log.
+        QVERIFY2(backOffFault.contains(QLatin1String("try again in")), qPrintable(backOffFault));
+        // Only the refusals without a check say so in the log. Full checks:
+        // a first wave as wide as the workers, a few free ones, then one per
+        // back-off (a burst slowed by a loaded machine outlasts several).
+        const int fullChecks = 2 * 8 + 3 + int(burstMs / 2000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server.Output().count(QLatin1String("too many failed service-account checks"))
                                      - refusedBefore
-                                     >= Threads * Guesses - 40,
+                                     >= Threads * Guesses - fullChecks,
                                  30000);
-        qInfo("%d wrong passwords cost the service %lld clock ticks of processor time", Threads * Guesses,
-              cpuTicks);
+        qInfo("%d wrong passwords in %lld ms cost the service %lld clock ticks of processor time", Threads * Guesses,
+              burstMs, cpuTicks);
 
-        QString fault;
-        QVERIFY(Release("one more guess", &fault) != 0);
-        QVERIFY2(fault.contains(QLatin1String("try again in")), qPrintable(fault));
         // The back-off is short: a wrong password is soon checked again.
+        QString fault;
         QDeadlineTimer bound(30000);
         while (!fault.contains(QLatin1String("unknown service account")) && !bound.hasExpired()) {
-            QTest::qWait(50);
             Release("a later guess", &fault);
+            QTest::qWait(50);
         }
         QVERIFY2(fault.contains(QLatin1String("unknown service account")), qPrintable(fault));
         QCOMPARE(Release(ServicePassword()), 0);
