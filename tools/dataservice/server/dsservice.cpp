@@ -82,6 +82,42 @@ DataService2SoapService* DsService::copy()
     return new DsService(*this);
 }
 
+int DsService::dispatch()
+{
+    // The body's element is the operation; the runtime's own fault would
+    // name whatever element it read last.
+    (void)soap_peek_element(this);
+    const QString name = QString::fromUtf8(tag).section(QLatin1Char(':'), -1);
+    const int rc = DataService2SoapService::dispatch();
+    if (rc != SOAP_NO_METHOD)
+        return rc;
+    return Refuse(QStringLiteral("the service does not implement the operation %1").arg(name));
+}
+
+int DsService::CheckAccount(const char* name, const char* password)
+{
+    DsAccountGuard* guard = m_config.accounts;
+    const QByteArray key = DsAccountGuard::Key(name, password);
+    if (guard && guard->Known(key))
+        return SOAP_OK;
+    const QString peer = QString::fromLatin1(host);
+    std::chrono::milliseconds wait{0};
+    if (guard && !guard->MayCheck(peer, &wait))
+        return Refuse(QStringLiteral("too many failed service-account checks from %1; try again in %2 ms")
+                          .arg(peer)
+                          .arg(wait.count()));
+    QString error;
+    const bool right = m_store->CheckServiceAccount(name, password, &error);
+    if (!error.isEmpty()) {
+        if (guard)
+            guard->Abandon(peer);
+        return CouldNotLook(QStringLiteral("the service account"), error);
+    }
+    if (guard)
+        guard->Record(peer, key, right);
+    return right ? int(SOAP_OK) : Refuse(QStringLiteral("unknown service account"));
+}
+
 int DsService::Refuse(const QString& why)
 {
     std::fprintf(stderr, "quillmere-dataservice: refused: %s\n", why.toUtf8().constData());
@@ -137,10 +173,9 @@ int DsService::Admit(const char* userName, const char* password, int userId, con
 {
     if (!m_store)
         return Fail(QStringLiteral("the service is not ready"));
+    if (int rc = CheckAccount(userName, password))
+        return rc;
     QString error;
-    if (!m_store->CheckServiceAccount(userName, password, &error))
-        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
-                               : CouldNotLook(QStringLiteral("the service account"), error);
     *database = m_store->ResolveDatabase(FromUtf8(databaseName));
     if (database->isEmpty())
         return Refuse(QStringLiteral("unknown database"));
@@ -167,11 +202,7 @@ int DsService::AdmitCredentials(const xsd__base64Binary* content, QStringList* p
     if (parts->size() != 5)
         return Refuse(QStringLiteral("malformed credential content"));
     const QByteArray name = parts->at(0).toUtf8(), password = parts->at(1).toUtf8();
-    QString error;
-    if (!m_store->CheckServiceAccount(name.constData(), password.constData(), &error))
-        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
-                               : CouldNotLook(QStringLiteral("the service account"), error);
-    return SOAP_OK;
+    return CheckAccount(name.constData(), password.constData());
 }
 
 // -- sign-in, release and projects
@@ -259,10 +290,8 @@ int DsService::GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* requ
     // Asked before anyone signs in: the account is all there is to check.
     if (!m_store)
         return Fail(QStringLiteral("the service is not ready"));
-    QString error;
-    if (!m_store->CheckServiceAccount(request->UserName, request->Password, &error))
-        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
-                               : CouldNotLook(QStringLiteral("the service account"), error);
+    if (int rc = CheckAccount(request->UserName, request->Password))
+        return rc;
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral("SELECT QuillGUIID, MajorVersion, MinorVersion, Build, Revision, SetupFile, "
