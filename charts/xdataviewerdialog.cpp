@@ -4,7 +4,6 @@
 #include "charts/xtimeseriesplot.h"
 
 #include <QAction>
-#include <QMenu>
 
 XDataViewerDialog::XDataViewerDialog(QWidget* parent, Qt::WindowFlags flags) : XDialog(parent, flags)
 {
@@ -12,13 +11,7 @@ XDataViewerDialog::XDataViewerDialog(QWidget* parent, Qt::WindowFlags flags) : X
         setObjectName(QStringLiteral("XDataViewerDialog"));
     setupUi(this);
 
-    exportAction = new QAction(QIcon(QStringLiteral(":/images/export.png")), QStringLiteral("Export Data"), this);
-    saveAction = new QAction(QIcon(QStringLiteral(":/images/camera128.png")), QStringLiteral("Save Chart"), this);
-    printAction = new QAction(QIcon(QStringLiteral(":/images/print.png")), QStringLiteral("Print Chart"), this);
-    actionMenu = new QMenu(this);
-    actionMenu->addAction(exportAction);
-    actionMenu->addAction(saveAction);
-    actionMenu->addAction(printAction);
+    actionMenu = BuildActionMenu(this, false, &exportAction, &saveAction, &printAction);
     pbAction->setMenu(actionMenu);
 
     connect(printAction, &QAction::triggered, this, &XDataViewerDialog::Print_Clicked);

@@ -6,6 +6,9 @@
 #include "charts/xtimeseriesplot.h"
 #include "map/printpreviewdialog.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <limits>
 
 namespace {
@@ -178,4 +181,19 @@ void XViewerCurves::DeleteDetachedCurves()
         if (deleted.contains(*focus))
             *focus = nullptr;
     }
+}
+
+QMenu* XViewerCurves::BuildActionMenu(QWidget* dialog, bool separatorAfterExport, QAction** exportAction,
+                                      QAction** saveAction, QAction** printAction)
+{
+    *exportAction = new QAction(QIcon(QStringLiteral(":/images/export.png")), QStringLiteral("Export Data"), dialog);
+    *saveAction = new QAction(QIcon(QStringLiteral(":/images/camera128.png")), QStringLiteral("Save Chart"), dialog);
+    *printAction = new QAction(QIcon(QStringLiteral(":/images/print.png")), QStringLiteral("Print Chart"), dialog);
+    auto* menu = new QMenu(dialog);
+    menu->addAction(*exportAction);
+    if (separatorAfterExport)
+        menu->addSeparator();
+    menu->addAction(*saveAction);
+    menu->addAction(*printAction);
+    return menu;
 }

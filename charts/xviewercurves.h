@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QString>
 
+class QAction;
+class QMenu;
 class QWidget;
 class QwtPlotItem;
 class XPlotCurve;
@@ -43,4 +45,8 @@ protected:
     void SaveChart();
     // A curve that was never attached to a chart has no chart to delete it.
     void DeleteDetachedCurves();
+    // The "More Actions" menu of a viewer: "Export Data", "Save Chart" and
+    // "Print Chart" with their icons, all owned by the dialog.
+    static QMenu* BuildActionMenu(QWidget* dialog, bool separatorAfterExport, QAction** exportAction,
+                                  QAction** saveAction, QAction** printAction);
 };

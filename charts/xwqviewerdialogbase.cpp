@@ -5,7 +5,6 @@
 #include "charts/xtimeseriesplot.h"
 
 #include <QAction>
-#include <QMenu>
 
 XWQViewerDialogBase::XWQViewerDialogBase(QWidget* parent, Qt::WindowFlags flags) : XDialog(parent, flags)
 {
@@ -13,14 +12,7 @@ XWQViewerDialogBase::XWQViewerDialogBase(QWidget* parent, Qt::WindowFlags flags)
         setObjectName(QStringLiteral("XWQViewerDialogBase"));
     setupUi(this);
 
-    exportAction = new QAction(QIcon(QStringLiteral(":/images/export.png")), QStringLiteral("Export Data"), this);
-    saveAction = new QAction(QIcon(QStringLiteral(":/images/camera128.png")), QStringLiteral("Save Chart"), this);
-    printAction = new QAction(QIcon(QStringLiteral(":/images/print.png")), QStringLiteral("Print Chart"), this);
-    actionMenu = new QMenu(this);
-    actionMenu->addAction(exportAction);
-    actionMenu->addSeparator();
-    actionMenu->addAction(saveAction);
-    actionMenu->addAction(printAction);
+    actionMenu = BuildActionMenu(this, true, &exportAction, &saveAction, &printAction);
     pbAction->setMenu(actionMenu);
 
     connect(buttonOk, &QPushButton::clicked, this, &XWQViewerDialogBase::OK_Clicked);
