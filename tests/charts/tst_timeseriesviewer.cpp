@@ -125,6 +125,10 @@ private:
 
 void TestTimeSeriesViewer::initTestCase()
 {
+    const QDateTime winter(QDate(2020, 1, 15), QTime(12, 0), Qt::LocalTime);
+    const QDateTime spring(QDate(2020, 4, 15), QTime(12, 0), Qt::LocalTime);
+    QMX_REQUIRE(winter.offsetFromUtc() != spring.offsetFromUtc(),
+                "a time zone with daylight saving (TZ=America/Los_Angeles and tzdata)");
     QMX_REQUIRE(qmxtest::DataService::Built(),
                 "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
     QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
@@ -224,6 +228,13 @@ void TestTimeSeriesViewer::viewWell()
     const int index = curve->ClosestPoint(click, &at);
     QVERIFY(qAbs(index - middle) <= 2);
     QVERIFY(curve->sampleIds.at(size_t(index)) > 0);
+    // The time the chart shows is the stored wall-clock time, daylight saving
+    // or not (the test and its service run in a zone that has it).
+    const QString file = m_server.DatabasePath();
+    const QByteArray stamp = XUtility::SecondsToDateTime(s.x()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    QCOMPARE(Value(file, "SELECT count(*) FROM GroundwaterElevation WHERE WellID = 1 AND MeasurementDateTime = '"
+                             + stamp + "'"),
+             QStringLiteral("1"));
     // In a window above every level, a click picks nothing.
     zoomer->zoom(QRectF(QPointF(spring.left(), all.top() + 100), QSizeF(spring.width(), 50)));
     QVERIFY(!zoomer->PickNearestCurve(plot->canvas()->rect().center()));
@@ -231,7 +242,6 @@ void TestTimeSeriesViewer::viewWell()
     zoomer->zoom(-1);
 
     // Store the picked level: the marker shows and the service holds it.
-    const QString file = m_server.DatabasePath();
     const QByteArray level = "SELECT GWLElevation FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 1";
     const QByteArray count = "SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 1";
     QVERIFY(curve->SetHighlightMarkerAtPoint(click, true));
@@ -240,9 +250,8 @@ void TestTimeSeriesViewer::viewWell()
     QVERIFY2(qAbs(Value(file, level).toDouble() - double(float(y))) < 1e-3, qPrintable(Value(file, level)));
     const QString when =
         Value(file, "SELECT GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 1");
-    QCOMPARE(when.left(10), XUtility::SecondsToDateTime(plot->canvasMap(QwtPlot::xBottom).invTransform(click.x()))
-                                .date()
-                                .toString(Qt::ISODate));
+    QCOMPARE(when.left(16), XUtility::SecondsToDateTime(plot->canvasMap(QwtPlot::xBottom).invTransform(click.x()))
+                                .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     QVERIFY(m_levels.FindRecord(kPeriod, 1));
     plot->replot();
     QVERIFY(plot->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/timeseriesviewer-marker.png")));

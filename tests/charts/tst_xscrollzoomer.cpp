@@ -24,6 +24,7 @@ private slots:
     void zoomRestoresLayout_data();
     void zoomRestoresLayout();
     void scrollingMovesZoom();
+    void deletedScrollBarIsForgotten();
     void pickNearestCurve_data();
     void pickNearestCurve();
     void selectCurve();
@@ -252,6 +253,25 @@ void TestXScrollZoomer::scrollingMovesZoom()
     // Past the end the window stops at the base's edge.
     bar->setValue(bar->maximum());
     QVERIFY(qAbs(zoomer.zoomRect().right() - 1000) < 1e-6);
+}
+
+void TestXScrollZoomer::deletedScrollBarIsForgotten()
+{
+    QwtPlot plot;
+    BuildChart(&plot);
+    XScrollZoomer zoomer(plot.canvas());
+    zoomer.setZoomBase(true);
+    const QRectF window(QPointF(200, 20), QPointF(400, 60));
+    zoomer.zoom(window);
+    QVERIFY(zoomer.horizontalScrollBar() && zoomer.verticalScrollBar());
+    delete zoomer.horizontalScrollBar();
+    delete zoomer.cornerWidget();
+    QVERIFY(!zoomer.horizontalScrollBar());
+    QVERIFY(!zoomer.cornerWidget());
+    zoomer.zoom(0);
+    zoomer.zoom(window);
+    QVERIFY(zoomer.horizontalScrollBar() && !zoomer.horizontalScrollBar()->isHidden());
+    QVERIFY(zoomer.cornerWidget());
 }
 
 void TestXScrollZoomer::pickNearestCurve_data()
