@@ -1,4 +1,5 @@
 #include "dsservice.h"
+#include "dsrecordpayload.h"
 
 #include "dspasswordhash.h"
 #include "dsstore.h"
@@ -44,17 +45,11 @@ void AppendField(QByteArray& out, const QByteArray& field)
     out.append(field);
 }
 
-// Milliseconds since 1900-01-01 00:00 local time of a stored date.
+// Milliseconds since 1900-01-01 00:00 of a stored date (wall-clock
+// arithmetic, see DsRecordPayload::Origin).
 double MsSince1900(const QVariant& stored)
 {
-    const QString text = stored.toString();
-    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (!dt.isValid())
-        return 0;
-    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0));
-    return double(origin.msecsTo(dt));
+    return DsRecordPayload::Milliseconds(stored);
 }
 
 int Paging(int start, int size, int* limit)
