@@ -468,14 +468,20 @@ void VObject::AddPolygonCell(vtkPolyData* polyData, int count, int firstPointId)
 {
     if (!polyData || count <= 0)
         return;
-    if (!polyData->GetPolys()) {
+    // Without polygons VTK hands out a shared empty array: never append there.
+    if (polyData->GetNumberOfPolys() == 0) {
         vtkNew<vtkCellArray> polys;
         polyData->SetPolys(polys);
     }
     std::vector<vtkIdType> ids(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         ids[size_t(i)] = firstPointId + i;
-    polyData->InsertNextCell(VTK_POLYGON, count, ids.data());
+    // Appended to the polygon array itself: the data set's own InsertNextCell
+    // needs its cell table allocated first. The table is dropped so that it
+    // is built again with the new cell when next asked for.
+    polyData->GetPolys()->InsertNextCell(count, ids.data());
+    polyData->DeleteCells();
+    polyData->Modified();
 }
 
 vtkActor* VObject::MakePolyDataActor(vtkPolyData* polyData, double opacityPercent, double lineWidth,

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -145,7 +146,19 @@ XCanvas3D::~XCanvas3D()
     }
 }
 
-vtkOpenGLRenderer* XCanvas3D::GetRenderer() const
+void XCanvas3D::PrepareSurfaceFormat()
+{
+    QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
+}
+
+QImage XCanvas3D::GrabImage()
+{
+    if (!m_vtkWidget->isVisible())
+        return QImage();
+    return m_vtkWidget->grabFramebuffer();
+}
+
+vtkRenderer* XCanvas3D::GetRenderer() const
 {
     return m_renderer;
 }

@@ -15,6 +15,7 @@
 // is built. The application must set QVTKOpenGLNativeWidget::defaultFormat()
 // as the default surface format before it creates its QApplication.
 
+#include <QImage>
 #include <QMultiHash>
 #include <QWidget>
 
@@ -49,6 +50,14 @@ public:
     explicit XCanvas3D(QWidget* parent = nullptr);
     ~XCanvas3D() override;
 
+    // Sets the surface format the VTK widget needs as the application's
+    // default; call it before the QApplication is created.
+    static void PrepareSurfaceFormat();
+
+    // Renders the map window and returns what it shows (an empty image while
+    // the canvas is not shown).
+    QImage GrabImage();
+
     // Animated move so that the view is centred on (x, y) with the given
     // parallel scale; steps of 0 or less do not move.
     void FlyTo(double x, double y, double scale, int steps, double milliseconds);
@@ -67,7 +76,7 @@ public:
     void CreateScaleBar();
 
     // --- Published objects -------------------------------------------------
-    vtkOpenGLRenderer* GetRenderer() const;
+    vtkRenderer* GetRenderer() const; // a vtkOpenGLRenderer
     vtkRenderer* GetOverlayRenderer() const;
     vtkRenderWindow* GetRenderWindow() const;
     vtkRenderWindowInteractor* GetInteractor() const;
