@@ -30,15 +30,17 @@ bool DisplayToWorld(vtkRenderer* renderer, double displayX, double displayY, dou
     return true;
 }
 
-// The centres of the viewport's corner pixels, in display pixels.
+// The viewport's outer corners in display coordinates. VTK's display
+// coordinates run from a pixel's edge: the viewport spans origin .. origin +
+// size, and its centre is the camera's focal point.
 void ViewportCorners(vtkRenderer* renderer, double& x0, double& y0, double& x1, double& y1)
 {
     const int* size = renderer->GetSize();
     const int* origin = renderer->GetOrigin();
     x0 = origin[0];
     y0 = origin[1];
-    x1 = origin[0] + size[0] - 1;
-    y1 = origin[1] + size[1] - 1;
+    x1 = origin[0] + size[0];
+    y1 = origin[1] + size[1];
 }
 } // namespace
 
