@@ -14,6 +14,7 @@
 #include <vtkColorTransferFunction.h>
 #include <vtkDoubleArray.h>
 #include <vtkGeometryFilter.h>
+#include <vtkIdTypeArray.h>
 #include <vtkLODActor.h>
 #include <vtkNew.h>
 #include <vtkOpenGLActor.h>
@@ -60,44 +61,47 @@ void ForEachProp(vtkPropCollection* collection, Visit visit)
 
 // The textured quads of labels and squares: points with two texture
 // coordinates each, four per quad, the k-th quad through ids 4k .. 4k + 3.
+// The polygon cells are made in one go when the actor is built: with ids
+// that simply count up, their connectivity is 0, 1, 2, ... in cells of four.
 class QuadMesh
 {
 public:
-    QuadMesh()
+    explicit QuadMesh(vtkIdType expectedQuads)
     {
         m_points->SetDataTypeToDouble();
+        m_points->Allocate(4 * expectedQuads);
         m_texture->SetNumberOfComponents(2);
+        m_texture->Allocate(8 * expectedQuads);
         m_texture->SetName("TextureCoordinates");
-        m_grid->SetPoints(m_points);
-        m_grid->GetPointData()->SetTCoords(m_texture);
     }
 
     void Add(double x, double y, double z, double u, double v)
     {
         m_points->InsertNextPoint(x, y, z);
-        const double uv[2] = {u, v};
-        m_texture->InsertNextTuple(uv);
+        m_texture->InsertNextTuple2(u, v);
     }
-
-    // One polygon cell through each group of four points added since the
-    // last call.
-    void CloseQuads()
-    {
-        const vtkIdType total = m_points->GetNumberOfPoints();
-        for (vtkIdType first = m_closed; first + 3 < total; first += 4) {
-            const vtkIdType ids[4] = {first, first + 1, first + 2, first + 3};
-            m_grid->InsertNextCell(VTK_POLYGON, 4, ids);
-        }
-        m_closed = total - total % 4;
-    }
-
-    vtkIdType QuadCount() const { return m_grid->GetNumberOfCells(); }
 
     // The actor into the collection: never pickable; the collection owns it.
     void AddActor(vtkPropCollection* collection, vtkTexture* texture, const double* color, double opacity)
     {
+        const vtkIdType corners = m_points->GetNumberOfPoints() - m_points->GetNumberOfPoints() % 4;
+        vtkNew<vtkIdTypeArray> connectivity;
+        connectivity->SetNumberOfValues(corners);
+        vtkIdType* ids = connectivity->GetPointer(0);
+        for (vtkIdType i = 0; i < corners; ++i)
+            ids[i] = i;
+        vtkNew<vtkCellArray> cells;
+        cells->SetData(4, connectivity);
+        vtkNew<vtkUnstructuredGrid> grid;
+        grid->SetPoints(m_points);
+        grid->GetPointData()->SetTCoords(m_texture);
+        grid->SetCells(VTK_POLYGON, cells);
+
         vtkNew<vtkGeometryFilter> filter;
-        filter->SetInputData(m_grid);
+        filter->SetInputData(grid);
+        // The grid holds polygons only, all of them on its surface: the fast
+        // path gives the same poly data as the general one.
+        filter->FastModeOn();
         vtkNew<vtkPolyDataMapper> mapper;
         mapper->SetInputConnection(filter->GetOutputPort());
         vtkNew<vtkActor> actor;
@@ -115,11 +119,18 @@ public:
     }
 
 private:
-    vtkNew<vtkUnstructuredGrid> m_grid;
     vtkNew<vtkPoints> m_points;
     vtkNew<vtkDoubleArray> m_texture;
-    vtkIdType m_closed = 0;
 };
+
+// At most one quad per character.
+vtkIdType ExpectedGlyphs(const QStringList& labels)
+{
+    vtkIdType count = 0;
+    for (const QString& label : labels)
+        count += label.size();
+    return count;
+}
 
 bool IsBlank(const QString& text)
 {
@@ -131,7 +142,6 @@ void AddGlyphs(QuadMesh& mesh, const QString& text, double x, double y, double z
 {
     for (const XBitmapFont::Vertex& v : font.Layout(text))
         mesh.Add(x + v.x * scale, y - v.y * scale, z, v.u, v.v);
-    mesh.CloseQuads();
 }
 
 void AddSquare(QuadMesh& mesh, const ZPoint3D& c, double s)
@@ -140,7 +150,6 @@ void AddSquare(QuadMesh& mesh, const ZPoint3D& c, double s)
     mesh.Add(c.x + s, c.y - s, c.z, 1.0, 0.0);
     mesh.Add(c.x + s, c.y + s, c.z, 1.0, 1.0);
     mesh.Add(c.x - s, c.y + s, c.z, 0.0, 1.0);
-    mesh.CloseQuads();
 }
 
 } // namespace
@@ -548,7 +557,7 @@ void VObject::AddTextLabels(vtkPropCollection* collection, const QStringList& la
     if (!collection || labels.size() != positions.size() || labels.isEmpty())
         return;
     vtkObject::GlobalWarningDisplayOff();
-    QuadMesh mesh;
+    QuadMesh mesh(ExpectedGlyphs(labels));
     for (int i = 0; i < labels.size(); ++i) {
         if (IsBlank(labels.at(i)))
             continue;
@@ -565,7 +574,7 @@ void VObject::AddRotatedTextLabels(vtkPropCollection* collection, const QStringL
     if (!collection || labels.size() != positions.size() || labels.isEmpty())
         return;
     vtkObject::GlobalWarningDisplayOff();
-    QuadMesh mesh;
+    QuadMesh mesh(ExpectedGlyphs(labels));
     for (int i = 0; i < labels.size(); ++i) {
         if (IsBlank(labels.at(i)))
             continue;
@@ -587,7 +596,6 @@ void VObject::AddRotatedTextLabels(vtkPropCollection* collection, const QStringL
                 mesh.Add(out[0], out[1], out[2], v.u, v.v);
             }
         }
-        mesh.CloseQuads();
     }
     mesh.AddActor(collection, texture, color, opacity);
 }
@@ -599,7 +607,7 @@ void VObject::AddTextLabel(vtkPropCollection* collection, const QString& text, c
     if (!collection || IsBlank(text))
         return;
     vtkObject::GlobalWarningDisplayOff();
-    QuadMesh mesh;
+    QuadMesh mesh(text.size());
     AddGlyphs(mesh, text, position.x, position.y, position.z, scale, font);
     mesh.AddActor(collection, texture, color, opacity);
 }
@@ -610,7 +618,7 @@ void VObject::AddTexturedSquare(vtkPropCollection* collection, const ZPoint3D& c
     if (!collection || halfSide <= 0.0)
         return;
     vtkObject::GlobalWarningDisplayOff();
-    QuadMesh mesh;
+    QuadMesh mesh(1);
     AddSquare(mesh, centre, halfSide);
     mesh.AddActor(collection, texture, color, opacity);
 }
@@ -621,7 +629,7 @@ void VObject::AddTexturedSquares(vtkPropCollection* collection, const QList<ZPoi
     if (!collection || centres.isEmpty())
         return;
     vtkObject::GlobalWarningDisplayOff();
-    QuadMesh mesh;
+    QuadMesh mesh(centres.size());
     for (const ZPoint3D& c : centres)
         AddSquare(mesh, c, halfSide);
     mesh.AddActor(collection, texture, color, opacity);

@@ -35,6 +35,7 @@ constexpr unsigned long kContextEvent = 1000;
 // The United States and the world in map coordinates.
 constexpr double kUSA[4] = {-14210078.0, 2293173.0, -7123500.0, 6885200.0};
 constexpr double kWorld = 20000000.0;
+constexpr double kCameraHeight = 10000.0;
 
 XCanvasMotion::CameraPose ReadPose(vtkCamera* camera)
 {
@@ -60,6 +61,13 @@ XCanvas3D::XCanvas3D(QWidget* parent) : QWidget(parent)
 
     m_camera = vtkSmartPointer<vtkCamera>::New();
     m_camera->ParallelProjectionOn();
+    // Above the map and its layer depths (down to -4000), looking down. VTK's
+    // default, one unit above the origin, leaves the layers nearer than the
+    // near clipping plane the renderer chooses, so nothing would show until
+    // a document placed the camera.
+    m_camera->SetPosition(0.0, 0.0, kCameraHeight);
+    m_camera->SetFocalPoint(0.0, 0.0, 0.0);
+    m_camera->SetViewUp(0.0, 1.0, 0.0);
     state->camera = m_camera;
 
     m_picker = vtkSmartPointer<vtkCellPicker>::New();

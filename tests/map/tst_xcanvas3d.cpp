@@ -152,8 +152,6 @@ void TestXCanvas3D::init()
     m_canvas->resize(kWidth, kHeight);
     m_canvas->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), 30000));
-    m_canvas->GetCamera()->SetPosition(0, 0, 1000);
-    m_canvas->GetCamera()->SetFocalPoint(0, 0, 0);
     m_canvas->GetRenderWindow()->Render();
     m_state->UpdateViewScale();
 }
