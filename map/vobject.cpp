@@ -16,6 +16,7 @@
 #include <vtkGeometryFilter.h>
 #include <vtkIdTypeArray.h>
 #include <vtkLODActor.h>
+#include <vtkMapper.h>
 #include <vtkNew.h>
 #include <vtkOpenGLActor.h>
 #include <vtkOpenGLPolyDataMapper.h>
@@ -199,11 +200,7 @@ void VObject::AddPropToRenderer(vtkProp* prop, vtkRenderer* renderer, bool rende
 {
     if (!prop)
         return;
-    if (renderer)
-        renderer->AddViewProp(prop);
-    if (EntersPickTable())
-        if (XCanvas3D* canvas = Canvas())
-            canvas->AddPickEntry(prop, this);
+    EnterProp(prop, renderer, EntersPickTable() ? Canvas() : nullptr);
     if (render)
         RenderStep(renderer);
 }
@@ -221,12 +218,7 @@ void VObject::AddCollectionToRenderer(vtkPropCollection* collection, vtkRenderer
     if (!collection)
         return;
     XCanvas3D* canvas = EntersPickTable() ? Canvas() : nullptr;
-    ForEachProp(collection, [&](vtkProp* prop) {
-        if (renderer)
-            renderer->AddViewProp(prop);
-        if (canvas)
-            canvas->AddPickEntry(prop, this);
-    });
+    ForEachProp(collection, [&](vtkProp* prop) { EnterProp(prop, renderer, canvas); });
     if (render)
         RenderStep(renderer);
 }
@@ -235,10 +227,7 @@ void VObject::RemoveActor(vtkProp* prop, vtkRenderer* renderer, bool render)
 {
     if (!prop)
         return;
-    if (renderer)
-        renderer->RemoveViewProp(prop);
-    if (XCanvas3D* canvas = Canvas())
-        canvas->RemovePickEntries(prop);
+    LeaveProp(prop, renderer, Canvas());
     if (render)
         RenderStep(renderer);
 }
@@ -256,14 +245,25 @@ void VObject::RemoveCollectionFromRenderer(vtkPropCollection* collection, vtkRen
     if (!collection)
         return;
     XCanvas3D* canvas = Canvas();
-    ForEachProp(collection, [&](vtkProp* prop) {
-        if (renderer)
-            renderer->RemoveViewProp(prop);
-        if (canvas)
-            canvas->RemovePickEntries(prop);
-    });
+    ForEachProp(collection, [&](vtkProp* prop) { LeaveProp(prop, renderer, canvas); });
     if (render)
         RenderStep(renderer);
+}
+
+void VObject::EnterProp(vtkProp* prop, vtkRenderer* renderer, XCanvas3D* pickCanvas)
+{
+    if (renderer)
+        renderer->AddViewProp(prop);
+    if (pickCanvas)
+        pickCanvas->AddPickEntry(prop, this);
+}
+
+void VObject::LeaveProp(vtkProp* prop, vtkRenderer* renderer, XCanvas3D* pickCanvas)
+{
+    if (renderer)
+        renderer->RemoveViewProp(prop);
+    if (pickCanvas)
+        pickCanvas->RemovePickEntries(prop);
 }
 
 void VObject::SetOpacity(vtkRenderer* renderer, double opacity, bool render)
@@ -289,6 +289,59 @@ void VObject::SetCollectionOpacity(vtkRenderer* renderer, vtkPropCollection* col
         RenderStep(renderer);
 }
 
+void VObject::SetUpActor(vtkActor* actor, vtkMapper* mapper, double opacity, double lineWidth, double scaleX,
+                         double scaleY, double scaleZ, vtkTexture* texture, bool pickable, bool wireframe)
+{
+    actor->SetMapper(mapper);
+    actor->SetVisibility(true);
+    vtkProperty* property = actor->GetProperty();
+    property->SetOpacity(opacity);
+    property->SetInterpolationToPhong();
+    actor->SetScale(scaleX, scaleY, scaleZ);
+    actor->SetPickable(pickable);
+    if (lineWidth > 0.0)
+        property->SetLineWidth(float(lineWidth));
+    if (wireframe)
+        property->SetRepresentationToWireframe();
+    else
+        property->SetRepresentationToSurface();
+    if (texture)
+        actor->SetTexture(texture);
+}
+
+void VObject::KeepActor(vtkActor* actor, vtkPropCollection* collection, bool pickTable)
+{
+    if (collection)
+        collection->AddItem(actor);
+    if (pickTable)
+        if (XCanvas3D* canvas = Canvas())
+            canvas->AddPickEntry(actor, this);
+}
+
+namespace {
+// A mapper of point scalars through the given lookup table.
+vtkSmartPointer<vtkOpenGLPolyDataMapper> ScalarMapper(vtkPolyData* polyData, vtkScalarsToColors* lookupTable)
+{
+    auto mapper = vtkSmartPointer<vtkOpenGLPolyDataMapper>::New();
+    mapper->SetInputData(polyData);
+    if (lookupTable)
+        mapper->SetLookupTable(lookupTable);
+    mapper->SetScalarModeToUsePointData();
+    mapper->SetColorModeToMapScalars();
+    mapper->ReleaseDataFlagOn();
+    return mapper;
+}
+
+// The mapper for a caller that asked for it, with the caller's reference.
+vtkPolyDataMapper* HandOver(vtkPolyDataMapper* mapper, bool returnMapper)
+{
+    if (!returnMapper)
+        return nullptr;
+    mapper->Register(nullptr);
+    return mapper;
+}
+} // namespace
+
 vtkPolyDataMapper* VObject::AddGreyScaleActor(vtkPolyData* polyData, vtkPropCollection* collection,
                                               double opacityPercent, double lineWidth, double red, double green,
                                               double blue, double scaleX, double scaleY, double scaleZ,
@@ -301,39 +354,18 @@ vtkPolyDataMapper* VObject::AddGreyScaleActor(vtkPolyData* polyData, vtkPropColl
     ramp->AddHSVPoint(0.0, 120.0 / 360.0, 0.0, 0.2);
     ramp->AddHSVPoint(1.0, 120.0 / 360.0, 0.0, 1.0);
 
-    vtkSmartPointer<vtkOpenGLPolyDataMapper> mapper = vtkSmartPointer<vtkOpenGLPolyDataMapper>::New();
+    auto mapper = vtkSmartPointer<vtkOpenGLPolyDataMapper>::New();
     mapper->SetInputData(polyData);
     mapper->SetLookupTable(ramp);
     mapper->SetColorModeToMapScalars();
     mapper->ReleaseDataFlagOn();
 
     vtkNew<vtkOpenGLActor> actor;
-    actor->SetMapper(mapper);
-    actor->SetVisibility(true);
-    vtkProperty* property = actor->GetProperty();
-    property->SetOpacity(std::min(1.0, opacityPercent / 100.0));
-    property->SetInterpolationToPhong();
-    property->SetColor(red, green, blue);
-    actor->SetScale(scaleX, scaleY, scaleZ);
-    actor->SetPickable(pickable);
-    if (lineWidth > 0.0)
-        property->SetLineWidth(float(lineWidth));
-    if (wireframe)
-        property->SetRepresentationToWireframe();
-    else
-        property->SetRepresentationToSurface();
-    if (texture)
-        actor->SetTexture(texture);
-
-    if (collection)
-        collection->AddItem(actor);
-    if (pickable)
-        if (XCanvas3D* canvas = Canvas())
-            canvas->AddPickEntry(actor, this);
-    if (!returnMapper)
-        return nullptr;
-    mapper->Register(nullptr); // the caller's reference
-    return mapper;
+    SetUpActor(actor, mapper, std::min(1.0, opacityPercent / 100.0), lineWidth, scaleX, scaleY, scaleZ, texture,
+               pickable, wireframe);
+    actor->GetProperty()->SetColor(red, green, blue);
+    KeepActor(actor, collection, pickable);
+    return HandOver(mapper, returnMapper);
 }
 
 void VObject::AddLookupTableActor(vtkPolyData* polyData, vtkPropCollection* collection,
@@ -342,41 +374,15 @@ void VObject::AddLookupTableActor(vtkPolyData* polyData, vtkPropCollection* coll
 {
     if (!polyData)
         return;
-    vtkNew<vtkOpenGLPolyDataMapper> mapper;
-    mapper->SetInputData(polyData);
-    if (lookupTable)
-        mapper->SetLookupTable(lookupTable);
-    mapper->SetScalarModeToUsePointData();
-    mapper->SetColorModeToMapScalars();
-    mapper->ReleaseDataFlagOn();
-
-    const bool lod = m_data && m_data->lodActors;
+    auto mapper = ScalarMapper(polyData, lookupTable);
     vtkSmartPointer<vtkActor> actor;
-    if (lod)
+    if (m_data && m_data->lodActors)
         actor = vtkSmartPointer<vtkLODActor>::New();
     else
         actor = vtkSmartPointer<vtkActor>::New();
-    actor->SetMapper(mapper);
-    actor->SetVisibility(true);
-    vtkProperty* property = actor->GetProperty();
-    property->SetOpacity(std::min(1.0f, float(opacityPercent) / 100.0f));
-    property->SetInterpolationToPhong();
-    actor->SetScale(scaleX, scaleY, scaleZ);
-    actor->SetPickable(pickable);
-    if (lineWidth > 0.0)
-        property->SetLineWidth(float(lineWidth));
-    if (m_data && m_data->wireframe)
-        property->SetRepresentationToWireframe();
-    else
-        property->SetRepresentationToSurface();
-    if (texture)
-        actor->SetTexture(texture);
-
-    if (collection)
-        collection->AddItem(actor);
-    if (pickable)
-        if (XCanvas3D* canvas = Canvas())
-            canvas->AddPickEntry(actor, this);
+    SetUpActor(actor, mapper, std::min(1.0f, float(opacityPercent) / 100.0f), lineWidth, scaleX, scaleY, scaleZ,
+               texture, pickable, m_data && m_data->wireframe);
+    KeepActor(actor, collection, pickable);
 }
 
 vtkPolyDataMapper* VObject::AddScalarActor(vtkPolyData* polyData, vtkPropCollection* collection,
@@ -389,47 +395,22 @@ vtkPolyDataMapper* VObject::AddScalarActor(vtkPolyData* polyData, vtkPropCollect
         return nullptr;
     // VTK 9 has no immediate-mode switch: its OpenGL mapper always draws from
     // buffer objects.
-    vtkSmartPointer<vtkOpenGLPolyDataMapper> mapper = vtkSmartPointer<vtkOpenGLPolyDataMapper>::New();
-    mapper->SetInputData(polyData);
-    if (lookupTable)
-        mapper->SetLookupTable(lookupTable);
-    mapper->SetScalarModeToUsePointData();
-    mapper->SetColorModeToMapScalars();
-    mapper->ReleaseDataFlagOn();
+    auto mapper = ScalarMapper(polyData, lookupTable);
     if (rangeMin == 0.0f && rangeMax == 0.0f && lookupTable)
         mapper->UseLookupTableScalarRangeOn();
     else
         mapper->SetScalarRange(rangeMin, rangeMax);
 
-    const bool lod = m_data && m_data->lodActors;
     vtkSmartPointer<vtkActor> actor;
-    if (lod)
+    if (m_data && m_data->lodActors)
         actor = vtkSmartPointer<vtkLODActor>::New();
     else
         actor = vtkSmartPointer<vtkOpenGLActor>::New();
-    actor->SetMapper(mapper);
-    actor->SetVisibility(true);
-    vtkProperty* property = actor->GetProperty();
-    property->SetOpacity(std::min(1.0, opacityPercent / 100.0));
-    property->SetInterpolationToPhong();
-    actor->SetScale(scaleX, scaleY, scaleZ);
-    actor->SetPickable(pickable);
-    if (lineWidth > 0.0)
-        property->SetLineWidth(float(lineWidth));
-    if (m_data && m_data->wireframe)
-        property->SetRepresentationToWireframe();
-    else
-        property->SetRepresentationToSurface();
-    if (texture)
-        actor->SetTexture(texture);
-
+    SetUpActor(actor, mapper, std::min(1.0, opacityPercent / 100.0), lineWidth, scaleX, scaleY, scaleZ, texture,
+               pickable, m_data && m_data->wireframe);
     // Not entered in the pick table, even when pickable.
-    if (collection)
-        collection->AddItem(actor);
-    if (!returnMapper)
-        return nullptr;
-    mapper->Register(nullptr);
-    return mapper;
+    KeepActor(actor, collection, false);
+    return HandOver(mapper, returnMapper);
 }
 
 QString VObject::GetFeatureID(vtkProp* /*prop*/, int /*cellId*/)

@@ -20,6 +20,7 @@
 #include <vtkSmartPointer.h>
 
 class XBitmapFont;
+class XCanvas3D;
 class XObjectItem;
 class ZObjectData;
 class ZPoint3D;
@@ -27,6 +28,7 @@ class ZPoint4D;
 class vtkPolyData;
 class vtkPolyDataMapper;
 class vtkActor;
+class vtkMapper;
 class vtkProp;
 class vtkRenderer;
 class vtkScalarsToColors;
@@ -128,6 +130,18 @@ protected:
     static void RenderStep(vtkRenderer* renderer);
     // Whether props added to a renderer go into the pick table.
     bool EntersPickTable() const;
+    // One prop into or out of a renderer (when given) and the pick table of
+    // the canvas (when given).
+    void EnterProp(vtkProp* prop, vtkRenderer* renderer, XCanvas3D* pickCanvas);
+    void LeaveProp(vtkProp* prop, vtkRenderer* renderer, XCanvas3D* pickCanvas);
+    // What every actor builder sets on its actor: mapper, visibility,
+    // opacity (a fraction), Phong shading, scale, pickability, line width
+    // when above 0, representation, texture when given.
+    static void SetUpActor(vtkActor* actor, vtkMapper* mapper, double opacity, double lineWidth, double scaleX,
+                           double scaleY, double scaleZ, vtkTexture* texture, bool pickable, bool wireframe);
+    // The actor into the collection (its owner from now on) and, when asked,
+    // into the pick table for this visual.
+    void KeepActor(vtkActor* actor, vtkPropCollection* collection, bool pickTable);
 
     ZObjectData* m_data = nullptr;
     XObjectItem* m_ownerItem = nullptr;
