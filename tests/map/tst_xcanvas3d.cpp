@@ -5,6 +5,7 @@
 #include "map/vobject.h"
 #include "map/xcanvasmotion.h"
 #include "map/zpoint3d.h"
+#include "store/xdocumentstate.h"
 
 #include <vtkActor.h>
 #include <vtkCallbackCommand.h>
@@ -93,6 +94,27 @@ private:
     unsigned long m_tag = 0;
 };
 
+// A document state that keeps the stop-loading flag as the application does.
+class DocumentState : public XDocumentState
+{
+public:
+    DocumentState() { m_previous = XDocumentState::Install(this); }
+    ~DocumentState() override { XDocumentState::Install(m_previous); }
+    void WriteGlobalData(QDataStream&) override {}
+    void ReadGlobalData(QDataStream&) override {}
+    void SetDefaultFolderStates() override {}
+    void SetStopLoading(bool stop) override
+    {
+        stopLoading = stop;
+        ++stopCalls;
+    }
+    void WaitForThreads() override {}
+    int stopCalls = 0;
+
+private:
+    XDocumentState* m_previous = nullptr;
+};
+
 bool IsRed(QRgb c)
 {
     return qRed(c) > 120 && qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c);
@@ -129,6 +151,7 @@ private slots:
     void viewAgreesWithTheCoordinateFunctions();
     void viewExtentIsWidenedByATenth();
     void zoomToExtentWithOneStepDoesNotRefresh();
+    void zoomsReachTheDocumentState();
     void namedZoomsRefresh();
     void zoomToProjectFlies();
     void flyToSteps();
@@ -359,6 +382,21 @@ void TestXCanvas3D::zoomToExtentWithOneStepDoesNotRefresh()
     QVERIFY(std::abs(view.scale - 500.0) < 1e-6);
     QCOMPARE(m_state->calls,
              (QStringList{QStringLiteral("AbortTileLoads"), QStringLiteral("RemoveHeavyLayers(render)")}));
+    QVERIFY(!m_state->IsStopLoading());
+}
+
+void TestXCanvas3D::zoomsReachTheDocumentState()
+{
+    DocumentState document;
+    m_canvas->ZoomToExtent(0.0, 0.0, 5000.0, 5000.0, 1);
+    QVERIFY(document.documentModified);
+    // Set for the zoom, cleared again by the move.
+    QCOMPARE(document.stopCalls, 2);
+    QVERIFY(!document.stopLoading);
+    // Whatever sets the document's flag stops a flight.
+    document.stopLoading = true;
+    QVERIFY(m_state->IsStopLoading());
+    document.stopLoading = false;
     QVERIFY(!m_state->IsStopLoading());
 }
 
