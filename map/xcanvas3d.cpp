@@ -26,11 +26,13 @@
 #include <cmath>
 
 namespace {
-// The interactor events the pick command observes: a probe (VTK's
-// MouseMoveEvent number in VTK 7.1's numbering) and a right click without
-// movement (the program's own event number).
+// The interactor events the pick command observes, as the interactor styles
+// invoke them: 8 for a probe under the cursor and 1000 for a right click
+// without movement. VTK 9 still numbers them StartPickEvent and UserEvent.
 constexpr unsigned long kProbeEvent = 8;
 constexpr unsigned long kContextEvent = 1000;
+static_assert(kProbeEvent == vtkCommand::StartPickEvent && kContextEvent == vtkCommand::UserEvent,
+              "the styles' event numbers");
 
 // The United States and the world in map coordinates.
 constexpr double kUSA[4] = {-14210078.0, 2293173.0, -7123500.0, 6885200.0};
@@ -81,7 +83,8 @@ XCanvas3D::XCanvas3D(QWidget* parent) : QWidget(parent)
     m_overlayRenderer = vtkSmartPointer<vtkRenderer>::New();
     state->overlayRenderer = m_overlayRenderer;
     m_overlayRenderer->SetLayer(1);
-    // The overlay draws over the map, not over a background of its own.
+    // Mouse events belong to the map: the overlay, on top, holds screen-fixed
+    // decorations only, and would otherwise be the renderer under the mouse.
     m_overlayRenderer->InteractiveOff();
 
     // Until the program's own styles are given (SetStyles), VTK's 2-D style
