@@ -2,7 +2,7 @@
 
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
-#include "app/xbitmapfont.h"
+#include "map/xbitmapfont.h"
 #include "app/zlithologysymbol.h"
 #include "data/xhostidentity.h"
 #include "service/xservicecontext.h"
