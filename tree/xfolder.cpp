@@ -290,6 +290,7 @@ XObjectItem* XFolder::ItemFromData(std::unique_ptr<ZObjectData> data)
     }
     if (item->Data())
         item->SetObjectId(item->Data()->guid);
+    item->ApplyStoredStates();
     if (isExpanded()) {
         if (QTreeWidget* tree = treeWidget())
             tree->setCurrentItem(item);

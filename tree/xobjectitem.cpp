@@ -86,6 +86,21 @@ XObjectItem* XObjectItem::AsObjectItem()
     return this;
 }
 
+void XObjectItem::SetVisible(bool visible)
+{
+    if (m_data)
+        m_data->switchedOn = visible;
+    XItem::SetVisible(visible);
+}
+
+void XObjectItem::ApplyStoredStates()
+{
+    if (!m_data)
+        return;
+    setCheckState(0, m_data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    QTreeWidgetItem::setExpanded(m_data->itemExpanded);
+}
+
 bool XObjectItem::LegendWidgetActive() const
 {
     // The legend widget (made by the on-map legend tools) reports its own

@@ -31,6 +31,8 @@ public:
     ~XObjectItem() override;
 
     XObjectItem* AsObjectItem() override;
+    // Also keeps the check box in the data object, which the document saves.
+    void SetVisible(bool visible) override;
     void Show(bool render) override;
     void Hide(bool render) override;
 
@@ -90,6 +92,13 @@ protected:
     // Panes belong to the item; the docks only show them.
     void SetPanes(XPropertyTableWidget* settingPane, XPropertyTableWidget* propertyPane);
     void SetValid(bool valid) { m_valid = valid; }
+
+public:
+    // The check box and expanded state the data object keeps, applied to
+    // the entry (an item made of a document record).
+    void ApplyStoredStates();
+
+protected:
 
     bool m_valid = false;
     QString m_objectId;
