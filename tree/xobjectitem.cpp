@@ -4,6 +4,8 @@
 #include "map/vobject.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QImage>
@@ -91,6 +93,15 @@ void XObjectItem::SetVisible(bool visible)
     if (m_data)
         m_data->switchedOn = visible;
     XItem::SetVisible(visible);
+}
+
+void XObjectItem::MakeCurrent()
+{
+    XTreeState& state = XTreeState::Current();
+    if (state.settingDock)
+        state.settingDock->SetTableWidget(m_settingPane);
+    if (state.propertyDock)
+        state.propertyDock->SetTableWidget(m_propertyPane);
 }
 
 void XObjectItem::ApplyStoredStates()

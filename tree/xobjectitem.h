@@ -33,6 +33,9 @@ public:
     XObjectItem* AsObjectItem() override;
     // Also keeps the check box in the data object, which the document saves.
     void SetVisible(bool visible) override;
+    // Shows the item's setting and property panes in the two docks (a dock
+    // without a pane from the item shows its empty table).
+    void MakeCurrent() override;
     void Show(bool render) override;
     void Hide(bool render) override;
 

@@ -8,9 +8,11 @@
 #include "data/zobjectdata.h"
 #include "store/xdocumentstate.h"
 #include "map/vobject.h"
+#include "map/xmapstate.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectitem.h"
 #include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
 
 #include <QDataStream>
 #include <QPointer>
@@ -129,7 +131,9 @@ public:
         Log().append(text(0) + ":FeaturePicked:" + featureId);
         XObjectItem::FeaturePicked(featureId, a);
     }
-    using XObjectItem::AdoptWindow;
+    int TypeId() override { return typeId; }
+    using XObjectItem::SetPanes;
+    int typeId = -1;
 };
 
 class Folder : public XFolder
@@ -204,17 +208,24 @@ private:
     QList<XObjectList::FolderRow> m_rows;
 };
 
-// The document state of the tests: a global data record of one text, access
-// always granted; installed while it lives.
+// The document state of the tests: a global data record with the head every
+// document has (names, version, user, project, database) and one text,
+// access always granted; installed while it lives.
 class DocumentState : public XDocumentState
 {
 public:
     DocumentState() { m_previous = XDocumentState::Install(this); }
     ~DocumentState() override { XDocumentState::Install(m_previous); }
-    void WriteGlobalData(QDataStream& out) override { out << globalText; }
+    void WriteGlobalData(QDataStream& out) override
+    {
+        out << documentFileName << documentPath << QString() << GlobalDataVersion() << qint32(1) << QString()
+            << qint32(2) << qint32(1) << globalText;
+    }
     void ReadGlobalData(QDataStream& in) override
     {
-        in >> globalText;
+        QString text, version;
+        qint32 number = 0;
+        in >> text >> text >> text >> version >> number >> text >> number >> number >> globalText;
         documentAccessGranted = true;
     }
     void SetDefaultFolderStates() override {}
@@ -225,5 +236,44 @@ public:
 private:
     XDocumentState* m_previous = nullptr;
 };
+
+// The tree's view of the application in the tests: questions answered from
+// a list (an empty list answers "&No"), log lines and the selection tool
+// recorded; installed while it lives.
+class TreeState : public XTreeState
+{
+public:
+    TreeState() { m_previous = XTreeState::Install(this); }
+    ~TreeState() override { XTreeState::Install(m_previous); }
+    bool AskYesNo(const QString& question) override
+    {
+        questions.append(question);
+        return !answers.isEmpty() && answers.takeFirst();
+    }
+    void WriteRunTimeLog(const QString& message) override { runTimeLog.append(message); }
+    void SetSelectionToolEnabled(bool enabled) override { selectionTool = enabled; }
+    void UpdateReportActions() override { ++reportUpdates; }
+    void DiscardData(ZObjectData* data) override { discarded.append(data); }
+    QList<bool> answers;
+    QStringList questions;
+    QStringList runTimeLog;
+    bool selectionTool = false;
+    int reportUpdates = 0;
+    QList<ZObjectData*> discarded;
+
+private:
+    XTreeState* m_previous = nullptr;
+};
+
+// Every data folder's row, for a tree whose folders all make stand-in items.
+inline QList<XObjectList::FolderRow> DataFolderRows()
+{
+    QList<XObjectList::FolderRow> rows;
+    for (int r = 0; r < XObjectList::FolderRowCount; ++r) {
+        if (!XObjectList::Spec(XObjectList::FolderRow(r)).group)
+            rows.append(XObjectList::FolderRow(r));
+    }
+    return rows;
+}
 
 } // namespace standin
