@@ -32,6 +32,51 @@ void XPropertyTableWidget::SetCell(int row, int column, QString text, bool visib
     setRowHidden(row, !visible);
 }
 
+namespace {
+// Marks a header row's item and whether its section is open.
+constexpr int kSectionRole = Qt::UserRole + 1;
+} // namespace
+
+void XPropertyTableWidget::SetSectionHeader(int row, const QString& text)
+{
+    QPixmap open(QStringLiteral(":/images/IndicatorOpen.png"));
+    SetCell(row, 0, text, true, &open);
+    QTableWidgetItem* header = item(row, 0);
+    header->setBackground(QColor(240, 240, 240));
+    header->setData(kSectionRole, true);
+    setSpan(row, 0, 1, 2);
+}
+
+void XPropertyTableWidget::SetSectionLabel(int row, const QString& text, bool visible)
+{
+    QPixmap nothing(QStringLiteral(":/images/IndicatorNothing.png"));
+    SetCell(row, 0, text, visible, &nothing);
+}
+
+bool XPropertyTableWidget::IsSectionHeader(int row) const
+{
+    const QTableWidgetItem* header = item(row, 0);
+    return header && header->data(kSectionRole).isValid();
+}
+
+bool XPropertyTableWidget::IsSectionOpen(int headerRow) const
+{
+    return IsSectionHeader(headerRow) && item(headerRow, 0)->data(kSectionRole).toBool();
+}
+
+void XPropertyTableWidget::ToggleSection(int headerRow)
+{
+    if (!IsSectionHeader(headerRow))
+        return;
+    const bool open = !IsSectionOpen(headerRow);
+    QTableWidgetItem* header = item(headerRow, 0);
+    header->setData(kSectionRole, open);
+    header->setData(Qt::DecorationRole, QPixmap(open ? QStringLiteral(":/images/IndicatorOpen.png")
+                                                     : QStringLiteral(":/images/IndicatorClose.png")));
+    for (int r = headerRow + 1; r < rowCount() && !IsSectionHeader(r); ++r)
+        setRowHidden(r, !open);
+}
+
 void XPropertyTableWidget::UpdateTable() {}
 
 void XPropertyTableWidget::ShowFeature(QString) {}

@@ -21,6 +21,16 @@ public:
     // row fits its contents and is shown only when visible is set.
     void SetCell(int row, int column, QString text, bool visible, QPixmap* icon);
 
+    // A section header: a row spanning both columns with the open marker on
+    // a light grey background; the rows up to the next header belong to it.
+    void SetSectionHeader(int row, const QString& text);
+    // A label in column 0 of a row inside a section.
+    void SetSectionLabel(int row, const QString& text, bool visible = true);
+    bool IsSectionHeader(int row) const;
+    // Folds a section (its rows hidden, the closed marker) or unfolds it.
+    void ToggleSection(int headerRow);
+    bool IsSectionOpen(int headerRow) const;
+
     QString FeatureId() const { return m_featureId; }
     bool IsReady() const { return m_ready; }
     int ResizeCount() const { return m_resizeCount; }
