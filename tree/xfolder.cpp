@@ -369,49 +369,39 @@ void XFolder::hideAllObjects()
     }
 }
 
-void XFolder::RemoveVisuals(bool render)
+bool XFolder::RunLayerPass(const std::function<void(XObjectItem*)>& pass)
 {
     if (!AllAncestorsChecked() || m_group)
-        return;
+        return false;
     BusyScope busy;
     try {
         for (XItem* c : Children()) {
             if (XObjectItem* item = c->AsObjectItem(); item && item->IsChecked())
-                item->RemoveVisual(false);
+                pass(item);
         }
-        if (render)
-            RenderMain();
     } catch (...) {
     }
+    return true;
+}
+
+void XFolder::RemoveVisuals(bool render)
+{
+    const bool ran = RunLayerPass([](XObjectItem* item) { item->RemoveVisual(false); });
+    if (ran && render)
+        RenderMain();
 }
 
 void XFolder::RefreshVisuals()
 {
-    if (!AllAncestorsChecked() || m_group)
-        return;
-    BusyScope busy;
-    try {
-        for (XItem* c : Children()) {
-            XObjectItem* item = c->AsObjectItem();
-            if (item && item->IsChecked() && item->Visual())
-                item->Visual()->BringToFront();
-        }
-    } catch (...) {
-    }
+    RunLayerPass([](XObjectItem* item) {
+        if (item->Visual())
+            item->Visual()->BringToFront();
+    });
 }
 
 void XFolder::UpdateItems()
 {
-    if (!AllAncestorsChecked() || m_group)
-        return;
-    BusyScope busy;
-    try {
-        for (XItem* c : Children()) {
-            if (XObjectItem* item = c->AsObjectItem(); item && item->IsChecked())
-                item->Rebuild(true);
-        }
-    } catch (...) {
-    }
+    RunLayerPass([](XObjectItem* item) { item->Rebuild(true); });
 }
 
 XItem* XFolder::FindChildById(const QString& id)

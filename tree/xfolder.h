@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 class XObjectList;
@@ -101,6 +103,11 @@ protected:
 private:
     void Init();
     void ShowOrHideChildren(bool show, bool render);
+    // A layer pass over the checked items, run only when the folder and
+    // every folder above it are checked and it is no group folder; the busy
+    // flag is set meanwhile and an exception ends the pass quietly. False
+    // when it did not run.
+    bool RunLayerPass(const std::function<void(XObjectItem*)>& pass);
     // The bulk menu commands first stop every tile load.
     void StopTileLoads();
 };

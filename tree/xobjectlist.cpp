@@ -360,26 +360,24 @@ void XObjectList::ChangedItem(QTreeWidgetItem* item, int)
 
 void XObjectList::expandedItem(QTreeWidgetItem* item)
 {
-    XItem* entry = XItem::From(item);
-    if (!entry)
-        return;
-    XObjectItem* layer = entry->AsObjectItem();
-    if (layer && layer->Data())
-        layer->Data()->itemExpanded = true;
-    else if (entry->IsFolder())
-        entry->setExpanded(true);
+    RecordExpanded(item, true);
 }
 
 void XObjectList::collapsedItem(QTreeWidgetItem* item)
+{
+    RecordExpanded(item, false);
+}
+
+void XObjectList::RecordExpanded(QTreeWidgetItem* item, bool expanded)
 {
     XItem* entry = XItem::From(item);
     if (!entry)
         return;
     XObjectItem* layer = entry->AsObjectItem();
     if (layer && layer->Data())
-        layer->Data()->itemExpanded = false;
+        layer->Data()->itemExpanded = expanded;
     else if (entry->IsFolder())
-        entry->setExpanded(false);
+        entry->setExpanded(expanded);
 }
 
 void XObjectList::currentItemChanged_Slot(QTreeWidgetItem* current, QTreeWidgetItem*)

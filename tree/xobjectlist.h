@@ -100,6 +100,9 @@ protected:
 
 private:
     XFolder* MakeFolder(FolderRow row);
+    // A layer item's data object keeps its expanded state; a folder records
+    // its own (the group folders in the application state).
+    void RecordExpanded(QTreeWidgetItem* item, bool expanded);
     // The places item of older releases' rows, made when missing.
     XObjectItem* MyPlacesItem();
 
