@@ -323,12 +323,8 @@ bool XFolder::AcceptNewItem(XObjectItem* item, const QString& logName)
 void XFolder::StopTileLoads()
 {
     XTreeState::Current().SetStopLoading(true);
-    if (XObjectList* tree = Tree()) {
-        if (XFolder* photos = tree->Folder(XObjectList::MapFolderRow))
-            photos->AbortAll();
-        if (XFolder* baseMaps = tree->Folder(XObjectList::OSMFolderRow))
-            baseMaps->AbortAll();
-    }
+    if (XObjectList* tree = Tree())
+        tree->AbortTileLoads();
 }
 
 void XFolder::removeAllObjects()

@@ -217,6 +217,32 @@ bool XObjectList::SnapLegendEdge(int edge, XItem* moving, double* value, double 
     return false;
 }
 
+void XObjectList::AbortTileLoads()
+{
+    for (FolderRow row : {MapFolderRow, OSMFolderRow}) {
+        if (XFolder* folder = Folder(row))
+            folder->AbortAll();
+    }
+}
+
+void XObjectList::RemoveHeavyLayers(bool render)
+{
+    for (FolderRow row : {GTSiteFolderRow, NWISStationFolderRow, NWISWellFolderRow, DMFolderRow, StationFolderRow})
+        Folder(row)->RemoveVisuals(false);
+    Folder(SWStationFolderRow)->RemoveVisuals(render);
+}
+
+void XObjectList::UpdateLayerItems()
+{
+    static const FolderRow order[] = {
+        ShapeFolderRow,       POIFolderRow,       ViewFolderRow,           StiffFolderRow,     DMFolderRow,
+        WeatherStationFolderRow, RMFolderRow,     LSFolderRow,             GTSiteFolderRow,    GTUSTFolderRow,
+        GTWellFolderRow,      ESSiteFolderRow,    NWISStationFolderRow,    NWISWellFolderRow,  NWQMCSiteFolderRow,
+        WQPDMFolderRow,       StationFolderRow,   SWStationFolderRow,      PiperFolderRow};
+    for (FolderRow row : order)
+        Folder(row)->UpdateItems();
+}
+
 // ---------------------------------------------------------------------------
 // Documents
 

@@ -75,6 +75,16 @@ public:
     XItem* SelectedXItem() const;
     bool SnapLegendEdge(int edge, XItem* moving, double* value, double tolerance);
 
+    // The canvas's passes over the layers (the application's map state calls
+    // them): the aerial-photo and base-map folders stop loading tiles; the
+    // heaviest point layers leave the renderer before a camera move (only
+    // the last, surface-water stations, renders); every ticked item of the
+    // ticked data folders rebuilds for the view, in the canvas's order
+    // (captions, base maps and aerial photos are not part of it).
+    void AbortTileLoads();
+    void RemoveHeavyLayers(bool render);
+    void UpdateLayerItems();
+
     // XDocumentTree.
     int FolderCount() const override;
     bool IsExcludedFromDocument(int folder) const override;

@@ -71,6 +71,7 @@ public:
     ~StandInVisual() override { ++VisualsDestroyed(); }
     bool Create(bool, int) override
     {
+        Log().append(GetData()->name + ":Create");
         ++creates;
         return createSucceeds;
     }

@@ -42,6 +42,7 @@ private slots:
     void emptyingOtherwiseSkipsOnRemove();
     void layerPasses_data();
     void layerPasses();
+    void canvasPassesRunInTheCanvasOrder();
     void namesAndIds();
     void deletingAnItemDeletesWhatItOwns();
     void rebuild_data();
@@ -225,7 +226,7 @@ void TestXFolder::layerPasses()
     target->UpdateItems();
     Item* checked = ItemAt(wells, 0);
     if (runs) {
-        QCOMPARE(Log(), QStringList{"w0:RemoveVisual"});
+        QCOMPARE(Log(), QStringList({"w0:RemoveVisual", "w0:Create"}));
         QCOMPARE(checked->Drawn()->broughtToFront, 1);
         QCOMPARE(checked->Drawn()->creates, 1);
         QCOMPARE(ItemAt(wells, 1)->Drawn()->creates, 0);
@@ -236,6 +237,33 @@ void TestXFolder::layerPasses()
     }
     // The busy flag is the passes' only while they run.
     QVERIFY(!m_document->documentBusy);
+}
+
+void TestXFolder::canvasPassesRunInTheCanvasOrder()
+{
+    XObjectList tree;
+    const QList<QPair<XObjectList::FolderRow, QString>> layers = {
+        {XObjectList::PiperFolderRow, "piper"},    {XObjectList::StationFolderRow, "wells"},
+        {XObjectList::ShapeFolderRow, "shapes"},   {XObjectList::NWISWellFolderRow, "nwis wells"},
+        {XObjectList::CaptionFolderRow, "title"},  {XObjectList::OSMFolderRow, "streets"},
+        {XObjectList::SWStationFolderRow, "sw"},   {XObjectList::GTSiteFolderRow, "cleanup"},
+        {XObjectList::POIFolderRow, "places"}};
+    for (const auto& layer : layers) {
+        XFolder* folder = tree.Folder(layer.first);
+        folder->setCheckState(0, Qt::Checked);
+        new Item(folder, std::make_unique<standin::StandInData>(folder->Key(), layer.second));
+    }
+    Log().clear();
+    tree.UpdateLayerItems();
+    QCOMPARE(Log(), QStringList({"shapes:Create", "places:Create", "cleanup:Create", "nwis wells:Create",
+                                 "wells:Create", "sw:Create", "piper:Create"}));
+    Log().clear();
+    tree.RemoveHeavyLayers(true);
+    QCOMPARE(Log(), QStringList({"cleanup:RemoveVisual", "nwis wells:RemoveVisual", "wells:RemoveVisual",
+                                 "sw:RemoveVisual"}));
+    Log().clear();
+    tree.AbortTileLoads();
+    QCOMPARE(Log(), QStringList{"streets:AbortWork"});
 }
 
 void TestXFolder::namesAndIds()
