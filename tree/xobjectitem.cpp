@@ -46,6 +46,11 @@ XObjectItem::~XObjectItem()
     for (const QPointer<QWidget>& window : m_windows)
         delete window.data();
     delete m_attributeTable.data();
+    // A dock that shows a pane of this item goes back to its empty table.
+    if (state.settingDock && m_settingPane && state.settingDock->ShownWidget() == m_settingPane)
+        state.settingDock->SetTableWidget(nullptr);
+    if (state.propertyDock && m_propertyPane && state.propertyDock->ShownWidget() == m_propertyPane)
+        state.propertyDock->SetTableWidget(nullptr);
     delete m_settingPane.data();
     delete m_propertyPane.data();
     delete m_data;

@@ -4,6 +4,9 @@
 #include "qmxtest.h"
 #include "standinkind.h"
 
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
+
 #include <vtkNew.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -45,6 +48,7 @@ private slots:
     void canvasPassesRunInTheCanvasOrder();
     void namesAndIds();
     void deletingAnItemDeletesWhatItOwns();
+    void docksLetGoOfADeletedItemsPanes();
     void rebuild_data();
     void rebuild();
     void pickProp();
@@ -305,6 +309,27 @@ void TestXFolder::deletingAnItemDeletesWhatItOwns()
     QVERIFY(tableGuard.isNull());
     QCOMPARE(XMapState::Get()->pickedOwner, nullptr);
     QCOMPARE(wells->childCount(), 0);
+}
+
+void TestXFolder::docksLetGoOfADeletedItemsPanes()
+{
+    QWidget window;
+    auto* settings = new XSettingDockWindow("Settings", &window);
+    auto* properties = new XPropertyDockWindow("Properties", &window);
+    XObjectList tree;
+    XFolder* wells = Wells(tree, 1);
+    Item* item = ItemAt(wells, 0);
+    QPointer<XPropertyTableWidget> settingPane = new XPropertyTableWidget(settings);
+    QPointer<XPropertyTableWidget> propertyPane = new XPropertyTableWidget(properties);
+    item->SetPanes(settingPane, propertyPane);
+    tree.ClickedItem(item, 0);
+    QCOMPARE(properties->ShownWidget(), static_cast<QWidget*>(propertyPane));
+    m_state->answers = {true};
+    wells->removeAllObjects();
+    QVERIFY(settingPane.isNull() && propertyPane.isNull());
+    QCOMPARE(settings->ShownWidget(), static_cast<QWidget*>(settings->DefaultTable()));
+    QCOMPARE(properties->ShownWidget(), static_cast<QWidget*>(properties->DefaultTable()));
+    QCOMPARE(settings->widget(), static_cast<QWidget*>(settings->DefaultTable()));
 }
 
 void TestXFolder::rebuild_data()
