@@ -187,6 +187,8 @@ void Mainform::CreateDocks()
     m_objectDock = CreateDock(tr("Table of Contents"), QStringLiteral("TOC"));
     m_settingDock = CreateDock(tr("Settings"), QStringLiteral("Settings"));
     m_propertyDock = CreateDock(tr("Properties"), QStringLiteral("Properties"));
+    // The map keeps most of the width.
+    resizeDocks({m_objectDock}, {300}, Qt::Horizontal);
     m_viewMenu->addSeparator();
     m_viewMenu->addAction(m_objectDock->toggleViewAction());
     m_viewMenu->addAction(m_settingDock->toggleViewAction());

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -32,11 +33,18 @@ QSettings OpenSettings()
     return QSettings(XSettings::FilePath(), QSettings::IniFormat);
 }
 
-QAction* MakeAction(QObject* parent, const char* icon)
+// The program's own icon, or the style's icon of the same meaning while the
+// program's picture is not in its resources.
+QAction* MakeAction(QObject* parent, const char* icon, QStyle::StandardPixmap fallback = QStyle::SP_CustomBase)
 {
     auto* action = new QAction(parent);
-    if (icon)
-        action->setIcon(QIcon(QString::fromLatin1(icon)));
+    if (icon) {
+        const QString path = QString::fromLatin1(icon);
+        if (QFileInfo::exists(path))
+            action->setIcon(QIcon(path));
+        else if (fallback != QStyle::SP_CustomBase)
+            action->setIcon(QApplication::style()->standardIcon(fallback));
+    }
     return action;
 }
 
@@ -57,17 +65,17 @@ XFileMenu::XFileMenu(Mainform* mainWindow) : FileMenu(mainWindow), m_mainWindow(
     };
 
     // The actions are children of the main window, so its shortcuts reach them.
-    fileNewAction = MakeAction(mainWindow, ":/images/filenew.png");
-    fileOpenAction = MakeAction(mainWindow, ":/images/fileopen.png");
-    fileSaveAction = MakeAction(mainWindow, ":/images/filesave.png");
+    fileNewAction = MakeAction(mainWindow, ":/images/filenew.png", QStyle::SP_FileIcon);
+    fileOpenAction = MakeAction(mainWindow, ":/images/fileopen.png", QStyle::SP_DialogOpenButton);
+    fileSaveAction = MakeAction(mainWindow, ":/images/filesave.png", QStyle::SP_DialogSaveButton);
     fileSaveAsAction = MakeAction(mainWindow, ":/images/filesaveas.png");
     fileSwitchProjectAction = MakeAction(mainWindow, ":/images/project.png");
     fileProjectMemberAction = MakeAction(mainWindow, ":/images/users.png");
     fileSetPasswordAction = MakeAction(mainWindow, ":/images/lock.png");
     fileExitAction = MakeAction(mainWindow, nullptr);
-    fileSaveImageAction = MakeAction(mainWindow, ":/images/camera128.png");
-    filePreferencesAction = MakeAction(mainWindow, ":/images/preferences.png");
-    fileLibraryAction = MakeAction(mainWindow, ":/images/library.png");
+    fileSaveImageAction = MakeAction(mainWindow, ":/images/camera128.png", QStyle::SP_DesktopIcon);
+    filePreferencesAction = MakeAction(mainWindow, ":/images/preferences.png", QStyle::SP_FileDialogDetailedView);
+    fileLibraryAction = MakeAction(mainWindow, ":/images/library.png", QStyle::SP_DirIcon);
     filePrintAction = MakeAction(mainWindow, ":/images/print.png");
     for (QAction*& action : recentFileActions) {
         action = new QAction(mainWindow);
@@ -297,6 +305,8 @@ void XFileMenu::OpenChosenFile(const QString& path)
 
 void XFileMenu::fileNew()
 {
+    if (!gAppData)
+        return;
     gAppData->SetStopLoading(true);
     if (MaybeSave() == -1) {
         ReleaseAndRefresh();
@@ -310,6 +320,8 @@ void XFileMenu::fileNew()
 
 void XFileMenu::fileOpen()
 {
+    if (!gAppData)
+        return;
     gAppData->SetStopLoading(true);
     if (MaybeSave() == -1) {
         ReleaseAndRefresh();
@@ -327,6 +339,8 @@ void XFileMenu::fileOpen()
 
 void XFileMenu::openRecentFile()
 {
+    if (!gAppData)
+        return;
     auto* action = qobject_cast<QAction*>(sender());
     if (!action)
         return;
@@ -361,6 +375,8 @@ void XFileMenu::OpenFile(const QString& path)
 
 int XFileMenu::fileSave()
 {
+    if (!gAppData)
+        return 1;
     const QString path = gAppData->documentPath;
     if (path.isEmpty() || path == QLatin1String("untitled"))
         return fileSaveAs();
@@ -375,6 +391,8 @@ int XFileMenu::fileSave()
 
 int XFileMenu::fileSaveAs()
 {
+    if (!gAppData)
+        return 1;
     QString name = chooseSaveFile(m_mainWindow, QStringLiteral("Save As"), gAppData->documentFileName,
                                   QStringLiteral("Quillmere Files (*.quill)"));
     if (name.isEmpty())
@@ -434,6 +452,8 @@ void XFileMenu::fileLibraryAction_slot()
 
 void XFileMenu::filePreferences_slot()
 {
+    if (!gAppData)
+        return;
     const int unitSystem = gAppData->userData->unitSystemID;
     const int wqStandard = gAppData->wqStandardID;
     const unsigned int labelSize = gAppData->dateCaptionSize;
