@@ -303,15 +303,22 @@ void XFileMenu::OpenChosenFile(const QString& path)
 // ---------------------------------------------------------------------------
 // Commands
 
-void XFileMenu::fileNew()
+bool XFileMenu::HoldLoadingAndAskToSave()
 {
     if (!gAppData)
-        return;
+        return false;
     gAppData->SetStopLoading(true);
     if (MaybeSave() == -1) {
         ReleaseAndRefresh();
-        return;
+        return false;
     }
+    return true;
+}
+
+void XFileMenu::fileNew()
+{
+    if (!HoldLoadingAndAskToSave())
+        return;
     ClearDocument();
     gAppData->SwitchProject(gAppData->userData->defaultDatabaseID, gAppData->userData->defaultProjectID);
     m_mainWindow->loadDefaultConfiguration();
@@ -320,13 +327,8 @@ void XFileMenu::fileNew()
 
 void XFileMenu::fileOpen()
 {
-    if (!gAppData)
+    if (!HoldLoadingAndAskToSave())
         return;
-    gAppData->SetStopLoading(true);
-    if (MaybeSave() == -1) {
-        ReleaseAndRefresh();
-        return;
-    }
     const QString path = chooseOpenFile(m_mainWindow, tr("Open Quillmere File"), QDir::currentPath(),
                                         tr("Quillmere files (*.quill)"));
     if (path.isEmpty() || RefusedByLock(path)) {
@@ -350,8 +352,9 @@ void XFileMenu::openRecentFile()
         return;
     }
     WarnWhenReadOnly(path);
-    gAppData->SetStopLoading(true);
-    if (MaybeSave() == -1 || RefusedByLock(path)) {
+    if (!HoldLoadingAndAskToSave())
+        return;
+    if (RefusedByLock(path)) {
         ReleaseAndRefresh();
         return;
     }

@@ -91,6 +91,9 @@ private:
     // Tile loading released again and the map refreshed: the end of every
     // command that gives up before the document is touched.
     void ReleaseAndRefresh();
+    // Tile loading held back and the ask-to-save question: false (loading
+    // released again) when the command must stop.
+    bool HoldLoadingAndAskToSave();
     // Steps shared by Open and the recent entries once the file is chosen:
     // false when the command stopped.
     bool RefusedByLock(const QString& path);
