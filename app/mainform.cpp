@@ -316,6 +316,8 @@ void Mainform::loadDefaultConfiguration()
                             gAppData->documentFileName));
     gAppData->documentBusy = false;
     gAppData->documentOpening = false;
+    // The new view's base maps may load their tiles again.
+    gAppData->SetStopLoading(false);
     m_fileMenu->UpdatePasswordAction();
     bool shown = cursorSet;
     XUtility::RestoreCursor(&shown);

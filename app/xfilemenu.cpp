@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 const QString kRecentFileList = QStringLiteral("recentFileList");
 // Rows of the tile cache per megabyte of the "Map Cache Limit" preference.
@@ -433,9 +435,38 @@ void XFileMenu::filePrint()
     // The print preview shows the canvas's picture; enabled with the canvas.
 }
 
+void XFileMenu::SetProjectDialog(ProjectDialog dialog)
+{
+    m_projectDialog = std::move(dialog);
+    fileSwitchProjectAction->setEnabled(bool(m_projectDialog));
+}
+
 void XFileMenu::fileSwitchProject()
 {
-    // The project dialog joins with the sign-in dialogs.
+    if (!m_projectDialog || !HoldLoadingAndAskToSave())
+        return;
+    ProjectChoice choice;
+    choice.databaseID = gAppData->userData->databaseID;
+    choice.projectID = gAppData->userData->projectID;
+    choice.setDefault = OpenSettings().value(QStringLiteral("setDefault"), false).toBool();
+    if (!m_projectDialog(m_mainWindow, choice)) {
+        ReleaseAndRefresh();
+        return;
+    }
+    ClearDocument();
+    gAppData->SwitchProject(choice.databaseID, choice.projectID);
+    if (choice.setDefault) {
+        gAppData->userData->defaultDatabaseID = choice.databaseID;
+        gAppData->userData->defaultProjectID = choice.projectID;
+    }
+    {
+        QSettings settings = OpenSettings();
+        settings.setValue(QStringLiteral("DatabaseID"), QString::number(choice.databaseID));
+        settings.setValue(QStringLiteral("ProjectID"), QString::number(choice.projectID));
+        settings.setValue(QStringLiteral("setDefault"), choice.setDefault);
+    }
+    m_mainWindow->loadDefaultConfiguration();
+    m_mainWindow->ReloadPreferences();
 }
 
 void XFileMenu::fileProjectMember()

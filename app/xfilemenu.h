@@ -48,6 +48,19 @@ public:
     FileChooser chooseOpenFile;
     FileChooser chooseSaveFile;
 
+    // The project dialog of Switch Project: initialised from the signed-in
+    // user, it answers false when rejected, else the chosen database,
+    // project and whether they become the default. Switch Project is
+    // enabled once it is set (SetProjectDialog).
+    struct ProjectChoice
+    {
+        int databaseID = 0;
+        int projectID = 0;
+        bool setDefault = false;
+    };
+    using ProjectDialog = std::function<bool(QWidget* parent, ProjectChoice& choice)>;
+    void SetProjectDialog(ProjectDialog dialog);
+
     QAction* recentFileActions[MaxRecentFiles] = {};
     QMenu* fileMenu = nullptr;
     QMenu* recentMenu = nullptr;
@@ -102,4 +115,5 @@ private:
     void Warn(const QString& text);
 
     Mainform* m_mainWindow = nullptr;
+    ProjectDialog m_projectDialog;
 };

@@ -198,6 +198,13 @@ private slots:
     void recentFileThatIsGoneIsReportedAndKept();
     void closeWithUnsavedChanges_data();
     void closeWithUnsavedChanges();
+    void defaultConfigurationTakesTheDefaultPeriod_data();
+    void defaultConfigurationTakesTheDefaultPeriod();
+    void switchProject_data();
+    void switchProject();
+    void openFileAtStartUp_data();
+    void openFileAtStartUp();
+    void passwordNeedsRight19();
     void aboutShowsTheVersion();
     void helpOpensTheShippedDocuments_data();
     void helpOpensTheShippedDocuments();
@@ -580,6 +587,149 @@ void TestMainform::closeWithUnsavedChanges()
         QVERIFY(!session.app->stopLoading);
     }
     session.app->documentModified = false;
+}
+
+void TestMainform::defaultConfigurationTakesTheDefaultPeriod_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("currentID");
+    QTest::newRow("default period") << "12" << 12;
+    QTest::newRow("not among the periods") << "99" << 11;
+    QTest::newRow("no answer") << "" << 11;
+    QTest::newRow("not a number") << "none" << 11;
+}
+
+void TestMainform::defaultConfigurationTakesTheDefaultPeriod()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, currentID);
+    Session session;
+    session.app->userData->projectID = 4;
+    QStringList asked;
+    session.app->service.timePeriods = [] {
+        return QList<GAppData::TimePeriod>{{11, QStringLiteral("Water Year 2019"), {2018, 10, 1}, {2019, 9, 30}},
+                                           {12, QStringLiteral("Water Year 2020"), {2019, 10, 1}, {2020, 9, 30}}};
+    };
+    session.app->service.stringValue = [&](const QString& sql) {
+        asked << sql;
+        return answer;
+    };
+    session.app->documentModified = true;
+    session.app->documentPath = QStringLiteral("/data/old.quill");
+    session.window->loadDefaultConfiguration();
+
+    QCOMPARE(asked, QStringList{QStringLiteral(
+                        "Select Top 1 TimePeriodID from ProjectTimePeriod where ProjectID = 4 and IsDefault = 1")});
+    QComboBox* combo = session.window->timePeriodCombo;
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QStringLiteral("Water Year 2020"));
+    QCOMPARE(combo->itemData(1).toInt(), 12);
+    QCOMPARE(session.app->currentTimePeriodID, currentID);
+    QCOMPARE(combo->currentData().toInt(), currentID);
+    const QDate start = currentID == 12 ? QDate(2019, 10, 1) : QDate(2018, 10, 1);
+    QCOMPARE(session.app->periodStart, start);
+    QCOMPARE(session.app->periodEnd, QDate(start.year(), 12, 31));
+    QCOMPARE(session.app->timeStepIndex, 4);
+    QVERIFY(!session.app->documentModified);
+    QVERIFY(session.app->documentPath.isEmpty());
+    QCOMPARE(session.window->windowTitle(), QStringLiteral("Quillmere Explorer - [Quillmere] - [] - [untitled]"));
+    QVERIFY(!session.app->documentBusy);
+    QVERIFY(!session.app->documentOpening);
+    QVERIFY(!session.app->stopLoading);
+
+    // Choosing the period already current fetches nothing and changes nothing.
+    asked.clear();
+    session.window->TimePeriodChanged(combo->currentIndex());
+    QCOMPARE(session.app->currentTimePeriodID, currentID);
+    QVERIFY(asked.isEmpty());
+    const int other = currentID == 12 ? 0 : 1;
+    combo->setCurrentIndex(other);
+    session.window->TimePeriodChanged(other);
+    QCOMPARE(session.app->currentTimePeriodID, combo->itemData(other).toInt());
+}
+
+void TestMainform::switchProject_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("setDefault");
+    QTest::newRow("cancelled") << false << false;
+    QTest::newRow("chosen") << true << false;
+    QTest::newRow("chosen as default") << true << true;
+}
+
+void TestMainform::switchProject()
+{
+    QFETCH(bool, accepted);
+    QFETCH(bool, setDefault);
+    Session session;
+    XFileMenu* files = session.Files();
+    QVERIFY(!files->fileSwitchProjectAction->isEnabled());
+    session.saveName = m_dir->filePath(QStringLiteral("current.quill"));
+    QCOMPARE(files->fileSaveAs(), 0);
+    XFileMenu::ProjectChoice offered;
+    files->SetProjectDialog([&](QWidget*, XFileMenu::ProjectChoice& choice) {
+        offered = choice;
+        choice.databaseID = 3;
+        choice.projectID = 8;
+        choice.setDefault = setDefault;
+        return accepted;
+    });
+    QVERIFY(files->fileSwitchProjectAction->isEnabled());
+    files->fileSwitchProjectAction->trigger();
+    QCOMPARE(offered.databaseID, 1);
+    QVERIFY(!session.app->stopLoading);
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    if (!accepted) {
+        QCOMPARE(session.app->documentPath, session.saveName);
+        QCOMPARE(session.app->userData->projectID, 0);
+        QVERIFY(!settings.contains(QStringLiteral("ProjectID")));
+        return;
+    }
+    QVERIFY(session.app->documentPath.isEmpty());
+    QCOMPARE(session.app->documentFileName, QStringLiteral("untitled"));
+    QVERIFY(!QFileInfo::exists(FileMenu::LockFilePath(session.saveName)));
+    QCOMPARE(session.app->userData->databaseID, 3);
+    QCOMPARE(session.app->userData->projectID, 8);
+    QCOMPARE(session.app->userData->defaultProjectID, setDefault ? 8 : 0);
+    QCOMPARE(settings.value(QStringLiteral("DatabaseID")).toString(), QStringLiteral("3"));
+    QCOMPARE(settings.value(QStringLiteral("ProjectID")).toString(), QStringLiteral("8"));
+    QCOMPARE(settings.value(QStringLiteral("setDefault")).toBool(), setDefault);
+}
+
+void TestMainform::openFileAtStartUp_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("document") << "start.quill" << true;
+    QTest::newRow("suffix in mixed case") << "start.Quill" << true;
+    QTest::newRow("text file") << "start.txt" << false;
+}
+
+void TestMainform::openFileAtStartUp()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, opened);
+    const QString path = m_dir->filePath(name);
+    Session session;
+    session.saveName = m_dir->filePath(QStringLiteral("made.quill"));
+    QCOMPARE(session.Files()->fileSaveAs(), 0);
+    QVERIFY(QFile::copy(session.saveName, path));
+    session.Files()->fileNew();
+    qmxtest::MessageCapture messages;
+    session.Files()->OpenFile(QString());
+    QVERIFY(session.app->documentPath.isEmpty());
+    session.Files()->OpenFile(path);
+    QCOMPARE(session.app->documentPath, opened ? path : QString());
+    QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
+}
+
+void TestMainform::passwordNeedsRight19()
+{
+    Session session;
+    QVERIFY(!session.Files()->fileSetPasswordAction->isEnabled());
+    session.app->userData->roleIDs = {3, 19};
+    session.Files()->UpdatePasswordAction();
+    QVERIFY(session.Files()->fileSetPasswordAction->isEnabled());
 }
 
 void TestMainform::aboutShowsTheVersion()
