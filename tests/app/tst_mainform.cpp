@@ -196,6 +196,8 @@ private slots:
     void openRefusesAFileThatIsNoDocument();
     void recentFilesKeepTenNewestWithForwardSlashes();
     void recentFileThatIsGoneIsReportedAndKept();
+    void commandsStopAtCancel_data();
+    void commandsStopAtCancel();
     void closeWithUnsavedChanges_data();
     void closeWithUnsavedChanges();
     void defaultConfigurationTakesTheDefaultPeriod_data();
@@ -526,6 +528,45 @@ void TestMainform::recentFileThatIsGoneIsReportedAndKept()
     session.Files()->recentFileActions[0]->trigger();
     QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('\n'))));
     QCOMPARE(session.app->documentPath, kept);
+}
+
+void TestMainform::commandsStopAtCancel_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new") << "new";
+    QTest::newRow("open") << "open";
+    QTest::newRow("recent file") << "recent";
+}
+
+void TestMainform::commandsStopAtCancel()
+{
+    QFETCH(QString, command);
+    Session session;
+    const QString path = m_dir->filePath(QStringLiteral("work.quill"));
+    session.saveName = path;
+    QCOMPARE(session.Files()->fileSaveAs(), 0);
+    session.app->documentModified = true;
+    bool chooserAsked = false;
+    session.Files()->chooseOpenFile = [&](QWidget*, const QString&, const QString&, const QString&) {
+        chooserAsked = true;
+        return path;
+    };
+    bool asked = false;
+    WhenModal<QMessageBox>(
+        m_timers, [](QMessageBox* box) { ButtonWithText(box, QStringLiteral("&Cancel"))->click(); }, &asked);
+    if (command == QLatin1String("new"))
+        session.Files()->fileNew();
+    else if (command == QLatin1String("open"))
+        session.Files()->fileOpen();
+    else
+        session.Files()->recentFileActions[0]->trigger();
+    QVERIFY(asked);
+    QVERIFY(!chooserAsked);
+    QCOMPARE(session.app->documentPath, path);
+    QVERIFY(session.app->documentModified);
+    QVERIFY(!session.app->stopLoading);
+    QVERIFY(QFileInfo::exists(FileMenu::LockFilePath(path)));
+    session.app->documentModified = false;
 }
 
 void TestMainform::closeWithUnsavedChanges_data()
