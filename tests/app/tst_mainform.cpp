@@ -853,11 +853,14 @@ void TestMainform::preferencesRoundTripThroughTheLocalDataService()
 
         bool shown = false;
         int standards = 0;
+        int soilStandards = 0;
         WhenModal<PreferencesDialog>(
             m_timers,
             [&](PreferencesDialog* dialog) {
                 QVERIFY(!dialog->sbMapCacheLimit->isVisible());
                 standards = dialog->cbWQStandard->count();
+                soilStandards = dialog->cbSoilStandard->count();
+                dialog->cbSoilStandard->setCurrentIndex(0);
                 dialog->symbolBoxes[6]->setCurrentIndex(4); // "All Others": Star
                 dialog->cbUnitSystem->setCurrentIndex(1);
                 dialog->cbNonDetect->setCurrentIndex(2);
@@ -872,6 +875,7 @@ void TestMainform::preferencesRoundTripThroughTheLocalDataService()
         session.Files()->filePreferences_slot();
         QVERIFY(shown);
         QVERIFY2(standards > 0, "the demo project lists its water-quality standards");
+        QVERIFY2(soilStandards > 0, "the demo project lists its soil standards");
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).toBool(), true);
         QCOMPARE(changed.at(0).at(1).toBool(), true);
@@ -887,6 +891,8 @@ void TestMainform::preferencesRoundTripThroughTheLocalDataService()
         QCOMPARE(stored.UnitSystemID, 2);
         QCOMPARE(stored.NonDetectOption, 2);
         QCOMPARE(stored.WQStandardID, session.app->wqStandardID);
+        QCOMPARE(stored.SoilStandardID, session.app->soilStandardID);
+        QVERIFY(stored.SoilStandardID > 0);
         QCOMPARE(stored.WQStandardName, gPreferencesData.WQStandardName);
         // The hidden cache limit survives OK unchanged.
         QCOMPARE(stored.MapCacheLimit, cacheLimit);
