@@ -61,7 +61,7 @@ const char* const kSelectionImages[GAppData::SelectionImageCount] = {
 
 GAppData::GAppData() : GAppData(StartupValues()) {}
 
-GAppData::GAppData(const StartupValues& startup)
+GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
 {
     // Set first, so code called from the rest of the constructor may use it.
     gAppData = this;

@@ -181,6 +181,8 @@ public:
     void TrimMapCache();
 
     ServiceCalls service;
+    // What start-up read from the version file.
+    StartupValues startupValues;
 
     // Handles published by the main window and the canvas (not owned).
     Mainform* mainWindow = nullptr;
