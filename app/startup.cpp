@@ -62,8 +62,7 @@ void CloseSplash()
 
 QString Title()
 {
-    return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Quillmere Explorer")
-                                                         : QCoreApplication::applicationName();
+    return QStringLiteral("Quillmere Explorer");
 }
 
 void ShowDownloadFailure()
@@ -226,8 +225,10 @@ void ChooseSetupAddress(QuillGUIReleaseInfoData& release, const QString& archite
 
 bool SetupFileName(const QString& address, QString* name)
 {
-    const QString path = QUrl(address).path();
-    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    // The segment is cut from the path as sent, then decoded, so an escaped
+    // separator cannot hide inside it.
+    const QString path = QUrl(address).path(QUrl::FullyEncoded);
+    const QString last = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLatin1());
     if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")
         || last.contains(QLatin1Char('\\')) || last.contains(QLatin1Char('/')) || last.contains(QChar(0)))
         return false;
@@ -280,11 +281,11 @@ int RunUpdatePath(QuillGUIReleaseInfoData release, const UpdatePathHooks& hooks)
     QString why;
     if (!downloaded
         || !SetupSignature::Verify(localFile, signatureFile, SetupSignature::PublisherKeyFile(), &why)) {
-        if (downloaded) {
-            // Never leave an unverified program where the user might start it.
+        if (downloaded)
             XUtility::WriteRunTimeLog(QStringLiteral("Setup program refused: ") + why);
-            QFile::remove(localFile);
-        }
+        // Never leave an unverified program where the user might start it.
+        QFile::remove(localFile);
+        QFile::remove(signatureFile);
         ShowDownloadFailure();
         return 0;
     }
