@@ -6,6 +6,7 @@
 // file, an unwritable local file, the notice declined).
 #include "app/gappdata.h"
 #include "app/httpdownload.h"
+#include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/update.h"
 #include "ui_Update.h"
@@ -145,6 +146,7 @@ private slots:
     void updateRefusesBadSignature();
     void unwritableSetupFileFails();
     void declinedUpdateEndsWithoutDownload();
+    void secondInstanceIsRefused();
 
 private:
     // Puts a release into the service's database; the newest one counts.
@@ -538,6 +540,23 @@ void TestStartup::declinedUpdateEndsWithoutDownload()
     QVERIFY(server.userAgents.isEmpty());
     QVERIFY2(notice.startsWith(QStringLiteral("A required update of Quillmere Explorer 5.4.5 is available.")),
              qPrintable(notice));
+}
+
+void TestStartup::secondInstanceIsRefused()
+{
+    const QString key = m_dir.filePath(QStringLiteral("instance"));
+    auto first = std::make_unique<SingleInstance>(key);
+    QVERIFY(!first->AnotherIsRunning());
+    {
+        SingleInstance second(key);
+        QVERIFY(second.AnotherIsRunning());
+    }
+    // Another user (another key) runs a program of their own.
+    SingleInstance other(key + QStringLiteral("-other"));
+    QVERIFY(!other.AnotherIsRunning());
+    first.reset();
+    SingleInstance after(key);
+    QVERIFY(!after.AnotherIsRunning());
 }
 
 QMX_TEST_MAIN(TestStartup)
