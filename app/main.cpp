@@ -26,8 +26,10 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(
         XSettings::Value(QStringLiteral("Application/OrganizationDomain")).toString());
     QApplication::setApplicationName(QStringLiteral("Quillmere Explorer"));
+    // Without the stray closing brace of the old text, which made Qt drop the
+    // whole sheet.
     app.setStyleSheet(QStringLiteral(
-        "QDockWidget {background-color: #b1d2f3} QSplitter::handle { background-color: #c8c8c8 }  }"));
+        "QDockWidget {background-color: #b1d2f3} QSplitter::handle { background-color: #c8c8c8 }"));
 
     // Held until the process ends, as the named mutex was.
     SingleInstance instance;

@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <cpl_conv.h>
+#include <cpl_error.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 #include <proj.h>
@@ -160,8 +161,10 @@ void ImportMapSpatialReference()
     OGRSpatialReference& reference = MapSpatialReference();
     // 54004 is World Mercator in the ESRI register, which newer GDAL keeps
     // apart from EPSG's.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
     MapSpatialReferenceValid = reference.importFromEPSG(54004) == OGRERR_NONE
                                || reference.SetFromUserInput("ESRI:54004") == OGRERR_NONE;
+    CPLPopErrorHandler();
 }
 
 QString ApplicationVersionText(int major, int minor)

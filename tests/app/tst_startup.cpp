@@ -16,6 +16,8 @@
 #include "service/xservicecontext.h"
 
 #include <QDir>
+
+#include <ogr_spatialref.h>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -147,6 +149,7 @@ private slots:
     void unwritableSetupFileFails();
     void declinedUpdateEndsWithoutDownload();
     void secondInstanceIsRefused();
+    void worldMercator();
 
 private:
     // Puts a release into the service's database; the newest one counts.
@@ -557,6 +560,13 @@ void TestStartup::secondInstanceIsRefused()
     first.reset();
     SingleInstance after(key);
     QVERIFY(!after.AnotherIsRunning());
+}
+
+void TestStartup::worldMercator()
+{
+    ImportMapSpatialReference();
+    QVERIFY(MapSpatialReferenceValid);
+    QVERIFY(MapSpatialReference().IsProjected());
 }
 
 QMX_TEST_MAIN(TestStartup)
