@@ -116,6 +116,25 @@ void WriteText(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
+// Release 2.1.3, the one the test server offers.
+QuillGUIReleaseInfoData Release213()
+{
+    QuillGUIReleaseInfoData release;
+    release.major = 2;
+    release.minor = 1;
+    release.build = 3;
+    return release;
+}
+
+// A 64-bit machine whose setup start only notes that it ran.
+UpdatePathHooks NotingHooks(bool* started)
+{
+    UpdatePathHooks hooks;
+    hooks.architecture = QStringLiteral("x86_64");
+    hooks.startSetup = [started](const QString&) { return *started = true; };
+    return hooks;
+}
+
 void ClickWhenShown(const char* button)
 {
     qmxtest::WhenShown<Update>([button](Update* dialog) {
@@ -406,10 +425,7 @@ void TestStartup::updateWithGoodSignature()
     QSettings(GAppData::GetAppDataFolder() + QStringLiteral("QuillmereExplorer.ini"), QSettings::IniFormat)
         .setValue(QStringLiteral("2.1/MainWindow/kept"), 7);
 
-    QuillGUIReleaseInfoData release;
-    release.major = 2;
-    release.minor = 1;
-    release.build = 3;
+    QuillGUIReleaseInfoData release = Release213();
     release.releaseMessage = QStringLiteral("<p>Release notes</p>");
     QString started;
     UpdatePathHooks hooks;
@@ -475,14 +491,9 @@ void TestStartup::updateRefusesBadSignature()
     if (kind == 3)
         server.files.clear();
 
-    QuillGUIReleaseInfoData release;
-    release.major = 2;
-    release.minor = 1;
-    release.build = 3;
+    const QuillGUIReleaseInfoData release = Release213();
     bool started = false;
-    UpdatePathHooks hooks;
-    hooks.architecture = QStringLiteral("x86_64");
-    hooks.startSetup = [&](const QString&) { return started = true; };
+    const UpdatePathHooks hooks = NotingHooks(&started);
     qmxtest::MessageCapture messages;
     ClickWhenShown("buttonOk");
     QCOMPARE(RunUpdatePath(release, hooks), 0);
@@ -503,14 +514,9 @@ void TestStartup::unwritableSetupFileFails()
     const QString local = QDir::homePath() + QStringLiteral("/qmx64_2.1.3.exe");
     QFile::remove(local);
     QVERIFY(QDir().mkpath(local + QStringLiteral("/inside")));
-    QuillGUIReleaseInfoData release;
-    release.major = 2;
-    release.minor = 1;
-    release.build = 3;
+    const QuillGUIReleaseInfoData release = Release213();
     bool started = false;
-    UpdatePathHooks hooks;
-    hooks.architecture = QStringLiteral("x86_64");
-    hooks.startSetup = [&](const QString&) { return started = true; };
+    const UpdatePathHooks hooks = NotingHooks(&started);
     qmxtest::MessageCapture messages;
     ClickWhenShown("buttonOk");
     QCOMPARE(RunUpdatePath(release, hooks), 0);
@@ -525,14 +531,9 @@ void TestStartup::declinedUpdateEndsWithoutDownload()
 {
     FileServer server;
     Serve(server, "setup", m_key.Sign("setup"));
-    QuillGUIReleaseInfoData release;
-    release.major = 2;
-    release.minor = 1;
-    release.build = 3;
-    UpdatePathHooks hooks;
-    hooks.architecture = QStringLiteral("x86_64");
+    const QuillGUIReleaseInfoData release = Release213();
     bool started = false;
-    hooks.startSetup = [&](const QString&) { return started = true; };
+    const UpdatePathHooks hooks = NotingHooks(&started);
     QString notice;
     qmxtest::WhenShown<Update>([&](Update* dialog) {
         notice = dialog->Form()->msg->toPlainText();
