@@ -6,6 +6,8 @@
 // file, an unwritable local file, the notice declined).
 #include "app/gappdata.h"
 #include "app/httpdownload.h"
+#include "app/mainform.h"
+#include "app/xupdatetimer.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/update.h"
@@ -18,6 +20,11 @@
 #include <QDir>
 
 #include <ogr_spatialref.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkNew.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -169,6 +176,7 @@ private slots:
     void declinedUpdateEndsWithoutDownload();
     void secondInstanceIsRefused();
     void worldMercator();
+    void updateTimerRendersOnlyNewSizes();
 
 private:
     // Puts a release into the service's database; the newest one counts.
@@ -568,6 +576,41 @@ void TestStartup::worldMercator()
     ImportMapSpatialReference();
     QVERIFY(MapSpatialReferenceValid);
     QVERIFY(MapSpatialReference().IsProjected());
+}
+
+void TestStartup::updateTimerRendersOnlyNewSizes()
+{
+    vtkNew<vtkRenderWindow> window;
+    vtkNew<vtkRenderer> renderer;
+    window->SetOffScreenRendering(1);
+    window->AddRenderer(renderer);
+    window->SetSize(120, 80);
+    int renders = 0;
+    vtkNew<vtkCallbackCommand> counter;
+    counter->SetClientData(&renders);
+    counter->SetCallback([](vtkObject*, unsigned long, void* data, void*) { ++*static_cast<int*>(data); });
+    window->AddObserver(vtkCommand::StartEvent, counter);
+    m_app->renderWindow = window;
+    auto fire = [this] {
+        m_app->StartUpdateTimer(0);
+        QVERIFY(m_app->updateTimer->isSingleShot());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->updateTimer->isActive(), 10000);
+    };
+    // Before the main window is ready nothing renders.
+    fire();
+    QCOMPARE(renders, 0);
+    Mainform main;
+    m_app->mainWindow = &main;
+    fire();
+    QCOMPARE(renders, 1);
+    fire();
+    QCOMPARE(renders, 1);
+    window->SetSize(140, 80);
+    fire();
+    QCOMPARE(renders, 2);
+    QCOMPARE(m_app->updateTimer->LastSize(), QSize(140, 80));
+    m_app->mainWindow = nullptr;
+    m_app->renderWindow = nullptr;
 }
 
 QMX_TEST_MAIN(TestStartup)
