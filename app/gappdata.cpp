@@ -3,6 +3,7 @@
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
 #include "map/xbitmapfont.h"
+#include "app/xupdatetimer.h"
 #include "app/zlithologysymbol.h"
 #include "data/xhostidentity.h"
 #include "service/xservicecontext.h"
@@ -99,6 +100,8 @@ GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
     labelFontImage = QImage(QStringLiteral(":/fonts/calibri20_0.png"));
     for (int i = 0; i < SelectionImageCount; ++i)
         selectionImages[i] = QImage(QString::fromLatin1(kSelectionImages[i]));
+
+    updateTimer = new XUpdateTimer(this);
 
     connect(&blinkTimer, &QTimer::timeout, this, &GAppData::blink);
     blinkTimer.setInterval(1000);

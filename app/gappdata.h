@@ -55,6 +55,8 @@ class UserData;
 class VObject;
 class XBitmapFont;
 class XItem;
+class XStatusBarLabels;
+class XUpdateTimer;
 class ZLithologySymbol;
 class vtkActor;
 class vtkCamera;
@@ -178,6 +180,8 @@ public:
     void BeginClearingDocument() override;
     void DocumentCleared() override;
     void StartServiceTimer(int milliseconds);
+    // Restarts the canvas update timer, single-shot, after delay milliseconds.
+    void StartUpdateTimer(int delay);
     void TrimMapCache();
 
     ServiceCalls service;
@@ -188,6 +192,9 @@ public:
     Mainform* mainWindow = nullptr;
     // The main window's progress widget.
     RetrieverProgress* progressWidget = nullptr;
+    XStatusBarLabels* statusBarLabels = nullptr;
+    // Re-renders the canvas after its docks were resized; owned.
+    XUpdateTimer* updateTimer = nullptr;
     vtkCamera* camera = nullptr;
     vtkRenderer* renderer = nullptr;
     vtkRenderer* overlayRenderer = nullptr;

@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
+#include <QWidget>
 #include <QtTest>
 
 #include <functional>
@@ -124,6 +127,28 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ServerProcess> m_server;
 };
+
+// Runs act on the first visible top-level widget of type T once it shows
+// (a modal dialog opened by the code under test), polling from the event
+// loop that the dialog's exec() runs.
+template <class T>
+void WhenShown(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            T* found = qobject_cast<T*>(widget);
+            if (found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(found);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
 
 bool RunningAsRoot();
 // Whether the tests run under continuous integration (CI=true), where a
