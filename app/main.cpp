@@ -3,6 +3,8 @@
 #include "app/gappdata.h"
 #include "app/logindialog.h"
 #include "app/mainform.h"
+#include "app/mapandtree.h"
+#include "map/xcanvas3d.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/userdata.h"
@@ -12,7 +14,7 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/xlocaltimezone.h"
-#include "store/filemenu.h"
+#include "app/xfilemenu.h"
 
 #include <QApplication>
 #include <QFont>
@@ -23,6 +25,8 @@
 int main(int argc, char* argv[])
 {
     CacheLocalTimeZone();
+    // The canvas's OpenGL surface, before the application object exists.
+    XCanvas3D::PrepareSurfaceFormat();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(XSettings::Value(QStringLiteral("Application/OrganizationName")).toString());
     QApplication::setOrganizationDomain(
@@ -90,15 +94,15 @@ int main(int argc, char* argv[])
     XUtility::WriteRunTimeLog(QStringLiteral("logged in"));
 
     auto window = std::make_unique<Mainform>();
+    auto mapAndTree = std::make_unique<MapAndTree>(window.get(), state.get());
     InstallStatusWidgets(window.get());
     window->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     InstallMessageBoxSink(window.get());
     state->mainWindow = window.get();
 
-    FileMenu fileMenu;
     if (!documentPath.isEmpty()) {
-        fileMenu.OpenDocument(documentPath);
+        window->fileMenu()->OpenFile(documentPath);
     } else {
         state->InitializeProjectData();
         state->TrimMapCache();
@@ -108,6 +112,7 @@ int main(int argc, char* argv[])
     state->mainWindow = nullptr;
     InstallMessageBoxSink(nullptr);
     window.reset();
+    mapAndTree.reset();
     state.reset();
     return result;
 }

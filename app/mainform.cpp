@@ -220,6 +220,29 @@ void Mainform::SetDockContents(QWidget* objectTree, QWidget* settingPane, QWidge
     }
 }
 
+void Mainform::SetDocks(QDockWidget* objectDock, QDockWidget* settingDock, QDockWidget* propertyDock)
+{
+    QDockWidget** places[] = {&m_objectDock, &m_settingDock, &m_propertyDock};
+    QDockWidget* docks[] = {objectDock, settingDock, propertyDock};
+    for (int i = 0; i < 3; ++i) {
+        QDockWidget* old = *places[i];
+        QDockWidget* dock = docks[i];
+        if (!dock || dock == old)
+            continue;
+        dock->setObjectName(old->objectName());
+        dock->setWindowTitle(old->windowTitle());
+        const Qt::DockWidgetArea area = dockWidgetArea(old);
+        // The View menu's entry keeps its place.
+        m_viewMenu->insertAction(old->toggleViewAction(), dock->toggleViewAction());
+        m_viewMenu->removeAction(old->toggleViewAction());
+        removeDockWidget(old);
+        delete old;
+        addDockWidget(area == Qt::NoDockWidgetArea ? Qt::LeftDockWidgetArea : area, dock);
+        *places[i] = dock;
+    }
+    resizeDocks({m_objectDock}, {300}, Qt::Horizontal);
+}
+
 void Mainform::SetDocumentTree(XDocumentTree* tree)
 {
     m_tree = tree;

@@ -49,6 +49,10 @@ public:
     // docks, and the commands that need them are enabled.
     void SetCanvas(QWidget* canvas);
     void SetDockContents(QWidget* objectTree, QWidget* settingPane, QWidget* propertyPane);
+    // Docks that bring their own frame take the places of the window's
+    // (the same object names, so saved window states still apply); null
+    // keeps the window's dock.
+    void SetDocks(QDockWidget* objectDock, QDockWidget* settingDock, QDockWidget* propertyDock);
     void SetDocumentTree(XDocumentTree* tree);
 
     // The close sequence up to accepting the close: false when the user

@@ -123,6 +123,8 @@ public:
                 return QStringLiteral("1");
             return QString();
         };
+        // The window's tests do not load a project's lists.
+        app->service.projectData = [] {};
         window = std::make_unique<Mainform>();
         window->fileMenu()->chooseSaveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
             return saveName;

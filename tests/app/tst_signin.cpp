@@ -121,6 +121,7 @@ void TestSignIn::init()
 
 void TestSignIn::cleanup()
 {
+    qmxtest::DisarmWhenShown();
     m_app.reset();
 }
 
@@ -200,7 +201,8 @@ void TestSignIn::oneDatabaseOneProject()
     QCOMPARE(user.unitSystemID, 2);
     QCOMPARE(user.databaseID, 1);
     QCOMPARE(user.projectID, 1);
-    QCOMPARE(user.roleIDs, QList<int>{3});
+    // The demo gives the viewer its own role and the right to see public wells.
+    QCOMPARE(user.roleIDs, (QList<int>{3, 32}));
     QVERIFY(!user.dataManager);
     QCOMPARE(user.defaultProjectID, 1);
     QCOMPARE(user.databases.keys(), QStringList{QStringLiteral("1")});
@@ -225,7 +227,9 @@ void TestSignIn::projectDialogChooses()
         chooser->Form()->cbDatabase->setCurrentIndex(chooser->Form()->cbDatabase->findText(QStringLiteral("SierraFoothills")));
         chooser->Form()->buttonOk->click();
     });
-    QVERIFY(SignIn(dialog, QStringLiteral("  demo "), QStringLiteral("quillmere-demo")));
+    qmxtest::MessageCapture messages;
+    QVERIFY2(SignIn(dialog, QStringLiteral("  demo "), QStringLiteral("quillmere-demo")),
+             qPrintable(messages.Texts().join(QLatin1Char('|'))));
     QCOMPARE(title, QStringLiteral("Quillmere - Select Project"));
     QVERIFY(!cancelShown);
     QCOMPARE(databases, (QStringList{QStringLiteral("Quillmere"), QStringLiteral("SierraFoothills")}));

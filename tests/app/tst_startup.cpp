@@ -155,6 +155,7 @@ class TestStartup : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
     void init();
     void readVersionFile_data();
@@ -206,6 +207,11 @@ void TestStartup::initTestCase()
     const QString key = m_dir.filePath(QStringLiteral("publisher.pem"));
     QVERIFY(m_key.WritePublic(key));
     XSettings::SetValue(QStringLiteral("Update/PublisherKeyFile"), key);
+}
+
+void TestStartup::cleanup()
+{
+    qmxtest::DisarmWhenShown();
 }
 
 void TestStartup::cleanupTestCase()
