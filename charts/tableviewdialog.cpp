@@ -34,6 +34,10 @@ TableViewDialog::~TableViewDialog() = default;
 void TableViewDialog::SetModel(QAbstractItemModel* model)
 {
     tableView->setModel(model);
+    // A view sorts only when its sort order changes: sort the new rows by
+    // the order the header shows.
+    QHeaderView* header = tableView->horizontalHeader();
+    tableView->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
 }
 
 void TableViewDialog::RestoreHeaderState()
@@ -43,8 +47,9 @@ void TableViewDialog::RestoreHeaderState()
     const QVariant state = XSettings::Value(path + QStringLiteral("DataTableHorizontalHeaderState"));
     if (state.isValid() && version == HeaderStateVersion) {
         const QByteArray bytes = state.toByteArray();
-        if (!bytes.isEmpty())
-            tableView->horizontalHeader()->restoreState(bytes);
+        QHeaderView* header = tableView->horizontalHeader();
+        if (!bytes.isEmpty() && header->restoreState(bytes) && tableView->model())
+            tableView->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
     }
 }
 
