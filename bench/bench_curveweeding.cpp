@@ -61,10 +61,12 @@ const QPolygonF& CanvasPoints(int n)
     return cache.emplace(n, points).first->second;
 }
 
-void BM_XQwtWeedingCurveFitter(benchmark::State& state)
+// Any QwtCurveFitter built with the tolerance: ours or Qwt's own.
+template <typename Fitter>
+void RunFitter(benchmark::State& state)
 {
     const QPolygonF& points = CanvasPoints(int(state.range(0)));
-    const XQwtWeedingCurveFitter fitter(Tolerance);
+    const Fitter fitter(Tolerance);
     int kept = 0;
     for (auto _ : state) {
         const QPolygonF fitted = fitter.fitCurve(points);
@@ -73,6 +75,11 @@ void BM_XQwtWeedingCurveFitter(benchmark::State& state)
     }
     state.counters["kept"] = kept;
     state.SetComplexityN(state.range(0));
+}
+
+void BM_XQwtWeedingCurveFitter(benchmark::State& state)
+{
+    RunFitter<XQwtWeedingCurveFitter>(state);
 }
 
 void BM_Douglas_Peucker(benchmark::State& state)
@@ -98,16 +105,7 @@ void BM_Douglas_Peucker(benchmark::State& state)
 
 void BM_QwtWeedingCurveFitter(benchmark::State& state)
 {
-    const QPolygonF& points = CanvasPoints(int(state.range(0)));
-    QwtWeedingCurveFitter fitter(Tolerance);
-    int kept = 0;
-    for (auto _ : state) {
-        const QPolygonF fitted = fitter.fitCurve(points);
-        kept = fitted.size();
-        benchmark::DoNotOptimize(fitted.constData());
-    }
-    state.counters["kept"] = kept;
-    state.SetComplexityN(state.range(0));
+    RunFitter<QwtWeedingCurveFitter>(state);
 }
 
 #define WEEDING_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN)
