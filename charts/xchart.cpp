@@ -314,6 +314,8 @@ QCPBars* XChart::AddBars(QString name, QString legendName, QStringList stackOrde
 
     // Stacking: next to the nearest stack neighbour already present, later
     // names first; names earlier in the order end further from the origin.
+    // QCustomPlot 2 still stacks bars by QCPBars::moveAbove/moveBelow; only
+    // the drawing order of other plottables moved to layers.
     if (!barsMap.isEmpty()) {
         bool placed = false;
         for (int i = index + 1; i < stackOrder.size() && !placed; ++i) {
