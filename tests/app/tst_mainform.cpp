@@ -123,8 +123,16 @@ public:
                 return QStringLiteral("1");
             return QString();
         };
-        // The window's tests do not load a project's lists.
+        // The window's tests do not load a project's lists; a switch to
+        // another database finds the signed-in user's row there.
         app->service.projectData = [] {};
+        app->service.content = [](const QString& sql, int) {
+            if (sql.contains(QLatin1String("from [User]")))
+                return QStringList{QStringLiteral("2\tDana\tWhitfield\tdemo\tquillmere-demo\t1")};
+            if (sql.contains(QLatin1String("from userInRole")))
+                return QStringList{QStringLiteral("2")};
+            return QStringList();
+        };
         window = std::make_unique<Mainform>();
         window->fileMenu()->chooseSaveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
             return saveName;

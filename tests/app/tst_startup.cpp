@@ -591,6 +591,8 @@ void TestStartup::updateTimerRendersOnlyNewSizes()
     window->SetOffScreenRendering(1);
     window->AddRenderer(renderer);
     window->SetSize(120, 80);
+    // The first render makes the window; what it settles is not the timer's.
+    window->Render();
     int renders = 0;
     vtkNew<vtkCallbackCommand> counter;
     counter->SetClientData(&renders);
