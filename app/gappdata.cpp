@@ -5,7 +5,8 @@
 
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
-#include "app/xbitmapfont.h"
+#include "map/xbitmapfont.h"
+#include "app/xupdatetimer.h"
 #include "app/zlithologysymbol.h"
 #include "data/xhostidentity.h"
 #include "service/xservicecontext.h"
@@ -64,7 +65,7 @@ const char* const kSelectionImages[GAppData::SelectionImageCount] = {
 
 GAppData::GAppData() : GAppData(StartupValues()) {}
 
-GAppData::GAppData(const StartupValues& startup)
+GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
 {
     // Set first, so code called from the rest of the constructor may use it.
     gAppData = this;
@@ -102,6 +103,8 @@ GAppData::GAppData(const StartupValues& startup)
     labelFontImage = QImage(QStringLiteral(":/fonts/calibri20_0.png"));
     for (int i = 0; i < SelectionImageCount; ++i)
         selectionImages[i] = QImage(QString::fromLatin1(kSelectionImages[i]));
+
+    updateTimer = new XUpdateTimer(this);
 
     connect(&blinkTimer, &QTimer::timeout, this, &GAppData::blink);
     blinkTimer.setInterval(1000);

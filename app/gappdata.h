@@ -57,6 +57,8 @@ class UserData;
 class VObject;
 class XBitmapFont;
 class XItem;
+class XStatusBarLabels;
+class XUpdateTimer;
 class ZLithologySymbol;
 class vtkActor;
 class vtkCamera;
@@ -180,14 +182,21 @@ public:
     void BeginClearingDocument() override;
     void DocumentCleared() override;
     void StartServiceTimer(int milliseconds);
+    // Restarts the canvas update timer, single-shot, after delay milliseconds.
+    void StartUpdateTimer(int delay);
     void TrimMapCache();
 
     ServiceCalls service;
+    // What start-up read from the version file.
+    StartupValues startupValues;
 
     // Handles published by the main window and the canvas (not owned).
     Mainform* mainWindow = nullptr;
     // The main window's progress widget.
     RetrieverProgress* progressWidget = nullptr;
+    XStatusBarLabels* statusBarLabels = nullptr;
+    // Re-renders the canvas after its docks were resized; owned.
+    XUpdateTimer* updateTimer = nullptr;
     vtkCamera* camera = nullptr;
     vtkRenderer* renderer = nullptr;
     vtkRenderer* overlayRenderer = nullptr;

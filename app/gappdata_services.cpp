@@ -4,6 +4,7 @@
 #include "app/gappdata.h"
 
 #include "app/preferencesdata.h"
+#include "app/xupdatetimer.h"
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
@@ -163,6 +164,13 @@ void GAppData::StartServiceTimer(int milliseconds)
     if (serviceTimerID != 0)
         killTimer(serviceTimerID);
     serviceTimerID = startTimer(milliseconds, Qt::CoarseTimer);
+}
+
+void GAppData::StartUpdateTimer(int delay)
+{
+    updateTimer->stop();
+    updateTimer->setSingleShot(true);
+    updateTimer->start(delay);
 }
 
 void GAppData::TrimMapCache()

@@ -1,10 +1,486 @@
 #include "app/mainform.h"
 
-Mainform::Mainform(QWidget* parent)
-    : QMainWindow(parent)
+#include "app/gappdata.h"
+#include "app/helpmenu.h"
+#include "app/preferencesdata.h"
+#include "app/userdata.h"
+#include "app/xfilemenu.h"
+#include "charts/ensurewidgetonscreen.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <vtkObject.h>
+
+namespace {
+QSettings OpenSettings()
 {
-    setWindowTitle(QStringLiteral("Quillmere Explorer"));
-    resize(1280, 800);
+    return QSettings(XSettings::FilePath(), QSettings::IniFormat);
 }
 
-Mainform::~Mainform() = default;
+// A dock's place until the object tree's own widget arrives.
+QWidget* Placeholder(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    label->setWordWrap(true);
+    return label;
+}
+
+QList<GAppData::TimePeriod> ProjectTimePeriods()
+{
+    if (gAppData && gAppData->service.timePeriods)
+        return gAppData->service.timePeriods();
+    return {};
+}
+
+QString AskService(const QString& sql)
+{
+    if (gAppData && gAppData->service.stringValue)
+        return gAppData->service.stringValue(sql);
+    return XUtility::GetStringValue(sql);
+}
+} // namespace
+
+Mainform::Mainform(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
+{
+    setupUi();
+    // The status bar holds one line of the window's font, never less than 24 pixels.
+    const QFontMetrics metrics(font());
+    statusBar()->setFixedHeight(qMax(24, metrics.boundingRect(QStringLiteral("X")).height() + 4));
+    mainWindowReady = false;
+    init();
+}
+
+Mainform::~Mainform()
+{
+    if (gAppData && gAppData->mainWindow == this)
+        gAppData->mainWindow = nullptr;
+}
+
+QString Mainform::SettingsGroup()
+{
+    return FileMenu::SettingsGroup() + QStringLiteral("/MainWindow");
+}
+
+void Mainform::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("Mainform"));
+    resize(800, 600);
+    setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("widget"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Placeholder(tr("The map canvas is not part of this build."), central));
+    setCentralWidget(central);
+    menuBar()->setObjectName(QStringLiteral("menubar"));
+    menuBar()->setGeometry(QRect(0, 0, 800, 26));
+    languageChange();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void Mainform::languageChange()
+{
+    setWindowTitle(tr("Quillmere Explorer"));
+}
+
+void Mainform::init()
+{
+    vtkObject::GlobalWarningDisplayOff();
+    if (gAppData) {
+        gAppData->mainWindow = this;
+        gAppData->documentFileName = QStringLiteral("untitled");
+    }
+
+    m_fileMenu = new XFileMenu(this);
+    CreateViewMenu();
+    CreateReportMenu();
+    m_helpMenu = new HelpMenu(this);
+
+    CreateTimePeriodToolBar();
+    CreateStatusBarWidgets();
+    CreateDocks();
+
+    readSettings();
+    mainWindowReady = true;
+    UpdateCanvasActions();
+}
+
+void Mainform::CreateViewMenu()
+{
+    // The map tools fill the menu in front of the dock entries once the canvas is in.
+    m_viewMenu = menuBar()->addMenu(tr("&View"));
+}
+
+void Mainform::CreateReportMenu()
+{
+    m_reportMenu = menuBar()->addMenu(tr("&Report"));
+    m_groundwaterAction = new QAction(QIcon(QStringLiteral(":/images/well.png")), tr("&Groundwater..."), this);
+    m_groundwaterAction->setToolTip(tr("Create reports related to groundwater"));
+    m_surfaceWaterAction = new QAction(QIcon(QStringLiteral(":/images/sw.png")), tr("&Surface Water..."), this);
+    m_surfaceWaterAction->setToolTip(tr("Create reports related to surface water"));
+    m_reportMenu->addAction(m_groundwaterAction);
+    m_reportMenu->addAction(m_surfaceWaterAction);
+    // The entries need the well and station folders they report on.
+    m_groundwaterAction->setEnabled(false);
+    m_surfaceWaterAction->setEnabled(false);
+}
+
+void Mainform::CreateTimePeriodToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Time Period"));
+    bar->setObjectName(QStringLiteral("TimeSpanControl"));
+    bar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    bar->addWidget(new QLabel(tr("Time Period: "), bar));
+    timePeriodCombo = new QComboBox(bar);
+    timePeriodCombo->setObjectName(QStringLiteral("timePeriodCombo"));
+    timePeriodCombo->setMaxVisibleItems(30);
+    timePeriodCombo->setFixedWidth(250);
+    bar->addWidget(timePeriodCombo);
+    connect(timePeriodCombo, QOverload<int>::of(&QComboBox::activated), this, &Mainform::TimePeriodChanged);
+}
+
+void Mainform::CreateStatusBarWidgets()
+{
+    m_progressBar = new QProgressBar(statusBar());
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    statusBar()->addPermanentWidget(m_progressBar, 300);
+    m_progressBar->hide();
+    // The coordinate labels of the map take this place.
+    m_statusLabels = new QLabel(statusBar());
+    m_statusLabels->setObjectName(QStringLiteral("statusBarLabels"));
+    statusBar()->addPermanentWidget(m_statusLabels, 0);
+}
+
+QDockWidget* Mainform::CreateDock(const QString& title, const QString& objectName)
+{
+    auto* dock = new QDockWidget(title, this);
+    dock->setObjectName(objectName);
+    dock->setWidget(Placeholder(tr("Not part of this build."), dock));
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    return dock;
+}
+
+void Mainform::CreateDocks()
+{
+    m_objectDock = CreateDock(tr("Table of Contents"), QStringLiteral("TOC"));
+    m_settingDock = CreateDock(tr("Settings"), QStringLiteral("Settings"));
+    m_propertyDock = CreateDock(tr("Properties"), QStringLiteral("Properties"));
+    // The map keeps most of the width.
+    resizeDocks({m_objectDock}, {300}, Qt::Horizontal);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_objectDock->toggleViewAction());
+    m_viewMenu->addAction(m_settingDock->toggleViewAction());
+    m_viewMenu->addAction(m_propertyDock->toggleViewAction());
+}
+
+void Mainform::SetCanvas(QWidget* canvas)
+{
+    if (!canvas)
+        return;
+    canvas->setObjectName(QStringLiteral("widget"));
+    QWidget* old = takeCentralWidget();
+    setCentralWidget(canvas);
+    delete old;
+    m_canvas = canvas;
+    UpdateCanvasActions();
+}
+
+void Mainform::SetDockContents(QWidget* objectTree, QWidget* settingPane, QWidget* propertyPane)
+{
+    const QPair<QDockWidget*, QWidget*> docks[] = {
+        {m_objectDock, objectTree}, {m_settingDock, settingPane}, {m_propertyDock, propertyPane}};
+    for (const auto& dock : docks) {
+        if (!dock.second)
+            continue;
+        QWidget* old = dock.first->widget();
+        dock.first->setWidget(dock.second);
+        delete old;
+    }
+}
+
+void Mainform::SetDocks(QDockWidget* objectDock, QDockWidget* settingDock, QDockWidget* propertyDock)
+{
+    QDockWidget** places[] = {&m_objectDock, &m_settingDock, &m_propertyDock};
+    QDockWidget* docks[] = {objectDock, settingDock, propertyDock};
+    for (int i = 0; i < 3; ++i) {
+        QDockWidget* old = *places[i];
+        QDockWidget* dock = docks[i];
+        if (!dock || dock == old)
+            continue;
+        dock->setObjectName(old->objectName());
+        dock->setWindowTitle(old->windowTitle());
+        const Qt::DockWidgetArea area = dockWidgetArea(old);
+        // The View menu's entry keeps its place.
+        m_viewMenu->insertAction(old->toggleViewAction(), dock->toggleViewAction());
+        m_viewMenu->removeAction(old->toggleViewAction());
+        removeDockWidget(old);
+        delete old;
+        addDockWidget(area == Qt::NoDockWidgetArea ? Qt::LeftDockWidgetArea : area, dock);
+        *places[i] = dock;
+    }
+    resizeDocks({m_objectDock}, {300}, Qt::Horizontal);
+}
+
+void Mainform::SetDocumentTree(XDocumentTree* tree)
+{
+    m_tree = tree;
+    m_fileMenu->SetTree(tree);
+}
+
+void Mainform::UpdateCanvasActions()
+{
+    m_fileMenu->SetCanvasCommandsEnabled(m_canvas != nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void Mainform::readSettings()
+{
+    QSettings settings = OpenSettings();
+    settings.beginGroup(SettingsGroup());
+    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const QByteArray state = settings.value(QStringLiteral("state")).toByteArray();
+    if (!state.isEmpty())
+        restoreState(state, 0);
+    const QString path = settings.value(QStringLiteral("mostRecentPath"), QDir::homePath()).toString();
+    const QString document = settings.value(QStringLiteral("mostRecentQuillFile"), QString()).toString();
+    settings.endGroup();
+    if (gAppData) {
+        gAppData->mostRecentPath = path;
+        gAppData->mostRecentDocument = document;
+    }
+    QDir::setCurrent(path);
+    EnsureWidgetOnScreen(this);
+}
+
+void Mainform::writeSettings()
+{
+    QSettings settings = OpenSettings();
+    settings.beginGroup(SettingsGroup());
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("state"), saveState(0));
+    if (gAppData) {
+        settings.setValue(QStringLiteral("mostRecentPath"), gAppData->mostRecentPath);
+        settings.setValue(QStringLiteral("mostRecentQuillFile"), gAppData->mostRecentDocument);
+    }
+    settings.endGroup();
+    settings.sync();
+}
+
+// ---------------------------------------------------------------------------
+// The project's default view
+
+void Mainform::loadDefaultConfiguration()
+{
+    if (!mainWindowReady || !gAppData)
+        return;
+    gAppData->documentOpening = true;
+    const bool cursorSet = XUtility::SetWaitCursor();
+    gAppData->documentBusy = true;
+    gAppData->SetStopLoading(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const QList<GAppData::TimePeriod> periods = ProjectTimePeriods();
+    if (!periods.isEmpty()) {
+        timePeriodCombo->clear();
+        for (const GAppData::TimePeriod& period : periods)
+            timePeriodCombo->addItem(period.name, period.id);
+        const QString answer = AskService(
+            QStringLiteral("Select Top 1 TimePeriodID from ProjectTimePeriod where ProjectID = %1 and IsDefault = 1")
+                .arg(gAppData->userData->projectID, 0, 10));
+        bool isNumber = false;
+        const int defaultID = answer.trimmed().toInt(&isNumber);
+        int index = isNumber && !answer.trimmed().isEmpty() ? timePeriodCombo->findData(defaultID) : -1;
+        if (index < 0)
+            index = 0;
+        const GAppData::TimePeriod& current = periods.at(index);
+        gAppData->currentTimePeriodID = current.id;
+        timePeriodCombo->setCurrentIndex(index);
+        // The time step "Year"; the displayed period the start date's year.
+        gAppData->timeStepIndex = 4;
+        gAppData->periodStart = current.start;
+        gAppData->periodEnd = QDate(current.start.year(), 12, 31);
+        gAppData->showPeriod = 0;
+        gAppData->dateCaptionSize = 20;
+    }
+    gAppData->folderExpanded[GAppData::QMFolder] = true;
+    gAppData->folderChecked[GAppData::QMFolder] = true;
+
+    gAppData->documentModified = false;
+    gAppData->documentPath.clear();
+    gAppData->documentFileName = QStringLiteral("untitled");
+    SetWindowTitle(QStringLiteral("%1 - [%2] - [%3] - [%4]")
+                       .arg(gAppData->appTitle, QString::fromLatin1(gAppData->databaseName), CurrentProjectName(),
+                            gAppData->documentFileName));
+    gAppData->documentBusy = false;
+    gAppData->documentOpening = false;
+    // The new view's base maps may load their tiles again.
+    gAppData->SetStopLoading(false);
+    m_fileMenu->UpdatePasswordAction();
+    bool shown = cursorSet;
+    XUtility::RestoreCursor(&shown);
+}
+
+void Mainform::TimePeriodChanged(int index)
+{
+    Q_UNUSED(index);
+    if (!gAppData)
+        return;
+    const int id = timePeriodCombo->currentData().toInt();
+    if (id == gAppData->currentTimePeriodID)
+        return;
+    // The View menu's dates, the period's water levels and the folders
+    // follow the period with the parts that keep them.
+    gAppData->currentTimePeriodID = id;
+}
+
+void Mainform::ViewMenuDateChangedSlot(QDate start, QDate end)
+{
+    // The dates themselves are read from the View menu; the date caption is
+    // the canvas's, which rebuilds it when it is there.
+    Q_UNUSED(start);
+    Q_UNUSED(end);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void Mainform::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (mainWindowReady && gAppData)
+        gAppData->UpdateViewScale();
+}
+
+bool Mainform::RunCloseSequence()
+{
+    if (m_closed)
+        return true;
+    if (gAppData)
+        gAppData->SetStopLoading(true);
+    if (m_fileMenu->MaybeSave() == -1) {
+        if (gAppData)
+            gAppData->SetStopLoading(false);
+        RefreshCanvas();
+        return false;
+    }
+    m_closed = true;
+    if (gAppData)
+        gAppData->closing = true;
+    m_fileMenu->ClearDocument();
+    writeSettings();
+    XUtility::WriteRunTimeLog(QStringLiteral("logged out"));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (gAppData) {
+        for (const QString& file : gAppData->temporaryFiles)
+            QFile::remove(file);
+        gAppData->temporaryFiles.clear();
+    }
+    return true;
+}
+
+void Mainform::closeEvent(QCloseEvent* event)
+{
+    if (!RunCloseSequence()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void Mainform::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// The document code's view of the window
+
+void Mainform::SetProgressText(const QString& text)
+{
+    m_progressBar->setFormat(text + QStringLiteral(" %p%"));
+    m_progressBar->show();
+}
+
+void Mainform::SetProgressRange(int value, int maximum)
+{
+    m_progressBar->setRange(0, qMax(maximum, 1));
+    m_progressBar->setValue(qMin(value, m_progressBar->maximum()));
+    m_progressBar->show();
+}
+
+void Mainform::StepProgress(int steps)
+{
+    m_progressBar->setValue(qMin(m_progressBar->value() + steps, m_progressBar->maximum()));
+}
+
+void Mainform::HideProgress()
+{
+    m_progressBar->hide();
+}
+
+bool Mainform::SetWaitCursor()
+{
+    return XUtility::SetWaitCursor();
+}
+
+void Mainform::RestoreCursor(bool wasSet)
+{
+    XUtility::RestoreCursor(&wasSet);
+}
+
+QString Mainform::CurrentProjectName()
+{
+    // The project table of the project data names the project.
+    return QString();
+}
+
+void Mainform::SetWindowTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void Mainform::LoadDefaultConfiguration()
+{
+    loadDefaultConfiguration();
+}
+
+void Mainform::AddRecentFile(const QString& path)
+{
+    m_fileMenu->AddRecentFile(path);
+}
+
+void Mainform::ReloadPreferences()
+{
+    if (gAppData && gAppData->userData && gAppData->userData->userID > 0)
+        gPreferencesData.Load(gAppData->userData->userID);
+}

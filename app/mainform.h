@@ -1,12 +1,117 @@
 #pragma once
+// The program's one main window: the map canvas in the centre, the File,
+// View, Report and Help menus, the "Time Period" toolbar, the status bar with
+// the progress bar, and the three docks of the object tree and the current
+// item's panes. The canvas and the tree come from their own libraries; until
+// they are handed in (SetCanvas, SetDockContents, SetDocumentTree) the window
+// holds their places, and the commands that need them stay disabled.
 
+#include "store/xdocumentwindow.h"
+
+#include <QDate>
 #include <QMainWindow>
 
-// The program's one main window.
-class Mainform : public QMainWindow
+class HelpMenu;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class XDocumentTree;
+class XFileMenu;
+
+class Mainform : public QMainWindow, public XDocumentWindow
 {
     Q_OBJECT
 public:
-    explicit Mainform(QWidget* parent = nullptr);
+    explicit Mainform(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~Mainform() override;
+
+    // The settings group of this window: "<application version>/MainWindow".
+    static QString SettingsGroup();
+
+    XFileMenu* fileMenu() const { return m_fileMenu; }
+    HelpMenu* helpMenu() const { return m_helpMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
+    QMenu* reportMenu() const { return m_reportMenu; }
+    QAction* groundwaterReportAction() const { return m_groundwaterAction; }
+    QAction* surfaceWaterReportAction() const { return m_surfaceWaterAction; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QDockWidget* objectDock() const { return m_objectDock; }
+    QDockWidget* settingDock() const { return m_settingDock; }
+    QDockWidget* propertyDock() const { return m_propertyDock; }
+    bool IsReady() const { return mainWindowReady; }
+    bool HasCanvas() const { return m_canvas != nullptr; }
+
+    // Where the map canvas and the object tree join the window: the canvas
+    // replaces the central placeholder, the tree and the two panes fill the
+    // docks, and the commands that need them are enabled.
+    void SetCanvas(QWidget* canvas);
+    void SetDockContents(QWidget* objectTree, QWidget* settingPane, QWidget* propertyPane);
+    // Docks that bring their own frame take the places of the window's
+    // (the same object names, so saved window states still apply); null
+    // keeps the window's dock.
+    void SetDocks(QDockWidget* objectDock, QDockWidget* settingDock, QDockWidget* propertyDock);
+    void SetDocumentTree(XDocumentTree* tree);
+
+    // The close sequence up to accepting the close: false when the user
+    // stopped it at the ask-to-save question. Runs once; later calls answer
+    // true at once.
+    bool RunCloseSequence();
+
+    QComboBox* timePeriodCombo = nullptr;
+    bool mainWindowReady = false;
+
+    // The document code's view of the window.
+    void SetProgressText(const QString& text) override;
+    void SetProgressRange(int value, int maximum) override;
+    void StepProgress(int steps) override;
+    void HideProgress() override;
+    bool SetWaitCursor() override;
+    void RestoreCursor(bool wasSet) override;
+    QString CurrentProjectName() override;
+    void SetWindowTitle(const QString& title) override;
+    void LoadDefaultConfiguration() override;
+    void AddRecentFile(const QString& path) override;
+    void ReloadPreferences() override;
+
+public slots:
+    void init();
+    void loadDefaultConfiguration();
+    void readSettings();
+    void writeSettings();
+    void TimePeriodChanged(int index);
+    void ViewMenuDateChangedSlot(QDate start, QDate end);
+    void languageChange();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void setupUi();
+    void CreateViewMenu();
+    void CreateReportMenu();
+    void CreateTimePeriodToolBar();
+    void CreateStatusBarWidgets();
+    void CreateDocks();
+    QDockWidget* CreateDock(const QString& title, const QString& objectName);
+    void UpdateCanvasActions();
+
+    XFileMenu* m_fileMenu = nullptr;
+    HelpMenu* m_helpMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_reportMenu = nullptr;
+    QAction* m_groundwaterAction = nullptr;
+    QAction* m_surfaceWaterAction = nullptr;
+    QWidget* m_canvas = nullptr;
+    QDockWidget* m_objectDock = nullptr;
+    QDockWidget* m_settingDock = nullptr;
+    QDockWidget* m_propertyDock = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_statusLabels = nullptr;
+    XDocumentTree* m_tree = nullptr;
+    bool m_closed = false;
 };

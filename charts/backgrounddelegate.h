@@ -2,11 +2,12 @@
 // Paints the colour cells of a class table: the cell's background brush,
 // then the usual contents, and a black frame around the selected cell.
 
-#include <QStyledItemDelegate>
+#include "charts/singlerowbackgrounddelegate.h"
 
-class BackgroundDelegate : public QStyledItemDelegate
+class BackgroundDelegate : public SingleRowBackgroundDelegate
 {
+    Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using SingleRowBackgroundDelegate::SingleRowBackgroundDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

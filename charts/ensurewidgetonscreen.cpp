@@ -40,11 +40,16 @@ void EnsureWidgetOnScreen(QWidget* widget)
     EnsureWidgetOnScreen(widget, screens);
 }
 
-namespace {
-QString GroupPath(const QString& group)
+QString WidgetSettingsPath(const QString& group)
 {
     const QString version = QCoreApplication::applicationVersion();
     return (version.isEmpty() ? QStringLiteral("0.0") : version) + QLatin1Char('/') + group + QLatin1Char('/');
+}
+
+namespace {
+QString GroupPath(const QString& group)
+{
+    return WidgetSettingsPath(group);
 }
 } // namespace
 

@@ -19,5 +19,7 @@ void EnsureWidgetOnScreen(QWidget* widget, const QList<QRect>& screens);
 // followed by the group (for example "DataMappingClassesDialogGeometry"),
 // integer keys "x", "y", "width", "height". Restoring applies them only when
 // all four exist, then calls EnsureWidgetOnScreen; it returns whether it did.
+// "<application version>/<group>/": the prefix of a window's own keys.
+QString WidgetSettingsPath(const QString& group);
 bool RestoreWidgetGeometry(QWidget* widget, const QString& group);
 void SaveWidgetGeometry(const QWidget* widget, const QString& group);

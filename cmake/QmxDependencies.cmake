@@ -38,7 +38,7 @@ set(QMX_VTK_COMPONENTS
     CommonCore CommonDataModel CommonTransforms CommonColor FiltersCore FiltersGeneral
     FiltersSources FiltersGeometry FiltersModeling FiltersExtraction ImagingCore
     IOImage IOGeometry InteractionStyle InteractionWidgets RenderingCore
-    RenderingOpenGL2 RenderingAnnotation RenderingFreeType RenderingLabel
+    RenderingLOD RenderingOpenGL2 RenderingAnnotation RenderingFreeType RenderingLabel
     RenderingContext2D RenderingContextOpenGL2 GUISupportQt)
 find_package(VTK 9.1 QUIET COMPONENTS ${QMX_VTK_COMPONENTS})
 if(NOT VTK_FOUND)

@@ -42,6 +42,20 @@ const QHash<QString, QVariant>& Defaults()
 
         // -- web services
 
+        // -- start-up and updates
+        // The maker's name and web address given to the application object.
+        {QStringLiteral("Application/OrganizationName"), QStringLiteral("Quillmere Software")},
+        {QStringLiteral("Application/OrganizationDomain"), QStringLiteral("quillmere.example")},
+        // Whom the connection failure message asks the user to write to.
+        {QStringLiteral("Support/Email"), QStringLiteral("support@quillmere.example")},
+        // The web server holding the setup programs (".../QMXSetup/qmx64_5.4.5.exe").
+        {QStringLiteral("Update/SetupBaseAddress"), QStringLiteral("https://www.quillmere.example")},
+        // The host of the release-notes link in the update notice.
+        {QStringLiteral("Update/ReleaseNotesHost"), QStringLiteral("https://www.quillmere.example")},
+        // The publisher's public key (PEM) that a setup program's detached
+        // signature must verify against; relative to the program's folder.
+        {QStringLiteral("Update/PublisherKeyFile"), QStringLiteral("publisher.pem")},
+
         // -- documents
         // Whom the refusal of a document of another project asks the user to contact.
         {QStringLiteral("Document/SupportContact"), QStringLiteral("the database administrator")},

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -267,4 +268,12 @@ public:
     // cyan, dark cyan, magenta, dark magenta, yellow, dark yellow, gray, dark
     // gray, light gray; any other number gives the fallback.
     static QColor GetStandardColor(int index, const QColor& fallback);
+
+    // --- Images (defined by quillmere_map) ------------------------------------
+    // Asks for a file ("Save Image"; PNG, JPEG or TIFF) and writes the image
+    // there in the format of the chosen filter with quality 95; false when the
+    // user cancels or the write fails (then the user is told).
+    static bool SaveImage(const QImage& image);
+    // The writing half: the format follows the filter, not the name's suffix.
+    static bool SaveImageAs(const QImage& image, const QString& fileName, const QString& filter);
 };

@@ -24,6 +24,9 @@
 
 #import "stlvector.h"
 #import "soap12.h"
+// The service's address and every operation's SOAP action, written at build
+// time from this file and the program's default endpoint.
+#import "dataservice2soap.actions.h"
 
 // Bytes with their count, sent as base64 without line breaks.
 class xsd__base64Binary

@@ -1155,6 +1155,63 @@ Outcome DataServiceClient::GetSWSampleResultsForPiperDiagram2(const DataServiceA
                 });
 }
 
+Outcome DataServiceClient::GetLastQuillGUIReleaseInfo(const DataServiceAccount& account, bool* present,
+                                                      ReleaseInfo* info)
+{
+    WireAccount wire(account);
+    _ns1__GetLastQuillGUIReleaseInfo request;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetLastQuillGUIReleaseInfo, request,
+                [&](_ns1__GetLastQuillGUIReleaseInfoResponse& response) {
+                    const ns1__QuillGUIReleaseInfo* r = response.GetLastQuillGUIReleaseInfoResult;
+                    *present = r != nullptr;
+                    *info = ReleaseInfo();
+                    if (r) {
+                        info->quillGUIID = r->QuillGUIID;
+                        info->majorVersion = r->MajorVersion;
+                        info->minorVersion = r->MinorVersion;
+                        info->build = r->Build;
+                        info->revision = r->Revision;
+                        info->setupFile = Text(r->SetupFile);
+                        info->releaseMessage = Text(r->ReleaseMessage);
+                        info->upgradeSetupFile = Text(r->UpgradeSetupFile);
+                    }
+                    return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::GetProjectUsers(const DataServiceAccount& account, int projectID,
+                                           QVector<ProjectUserItem>* users)
+{
+    WireAccount wire(account);
+    _ns1__GetProjectUsers request;
+    wire.Fill(request);
+    request.ProjectID = projectID;
+    return Call(*m_proxy, &DataService2SoapProxy::GetProjectUsers, request,
+                [&](_ns1__GetProjectUsersResponse& response) {
+                    return TakeElements(response.GetProjectUsersResult, &ns1__ArrayOfProjectUser::ProjectUser,
+                                        users, [](const ns1__ProjectUser& e) {
+                                            ProjectUserItem item;
+                                            item.firstName = Text(e.FirstName);
+                                            item.lastName = Text(e.LastName);
+                                            item.email = Text(e.Email);
+                                            return item;
+                                        });
+                });
+}
+
+Outcome DataServiceClient::SetAllPassword(const QByteArray& content, bool* changed)
+{
+    WireBinary binary(content);
+    _ns1__SetAllPassword request;
+    request.content = binary.get();
+    return Call(*m_proxy, &DataService2SoapProxy::SetAllPassword, request,
+                [&](_ns1__SetAllPasswordResponse& response) {
+                    *changed = response.SetAllPasswordResult;
+                    return Outcome::Ok;
+                });
+}
+
 Outcome DataServiceClient::downloadFileGZip(const DataServiceAccount& account, const QString& fromPath,
                                             const QString& toPath, int requestedChunkSize, int chunkNumber,
                                             QByteArray* payload)

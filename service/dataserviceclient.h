@@ -453,6 +453,33 @@ public:
                                                        int requestedChunkSize,
                                                        QVector<PiperSample>* samples);
 
+    // Start-up, sign-in and project members. The release reply may hold no
+    // record (*present false); its absent texts come as empty text.
+    struct ReleaseInfo
+    {
+        int quillGUIID = 0;
+        int majorVersion = 0;
+        int minorVersion = 0;
+        int build = 0;
+        int revision = 0;
+        QString setupFile;
+        QString releaseMessage;
+        QString upgradeSetupFile;
+    };
+    struct ProjectUserItem
+    {
+        QString firstName;
+        QString lastName;
+        QString email;
+    };
+    virtual Outcome GetLastQuillGUIReleaseInfo(const DataServiceAccount& account, bool* present,
+                                               ReleaseInfo* info);
+    // A members reply without its list is Failed.
+    virtual Outcome GetProjectUsers(const DataServiceAccount& account, int projectID,
+                                    QVector<ProjectUserItem>* users);
+    // content is the scrambled credential text ending in the new password.
+    virtual Outcome SetAllPassword(const QByteArray& content, bool* changed);
+
 private:
     QByteArray m_endpoint; // what the SOAP client points at, when built with one
     std::unique_ptr<DataService2SoapProxy> m_proxy;

@@ -43,12 +43,6 @@ void ProcessEvents()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-QString SettingsGroup()
-{
-    const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral("0.0") : version;
-}
-
 bool IsUntitled(const QString& path)
 {
     return path.isEmpty() || path == QLatin1String("untitled");
@@ -62,6 +56,12 @@ FileMenu::~FileMenu() = default;
 void FileMenu::SetWindow(XDocumentWindow* window)
 {
     m_window = window ? window : &HeadlessWindow();
+}
+
+QString FileMenu::SettingsGroup()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("0.0") : version;
 }
 
 QString FileMenu::MagicNumberText()

@@ -42,6 +42,9 @@ public:
     // The data-stream version of every record of a document.
     static constexpr int StreamVersion = 12;
     static QString MagicNumberText();
+    // The settings group of the running version: the application version,
+    // "0.0" when none is set.
+    static QString SettingsGroup();
 
 private:
     XDocumentState& State() const;

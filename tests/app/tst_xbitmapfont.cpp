@@ -1,4 +1,4 @@
-#include "app/xbitmapfont.h"
+#include "map/xbitmapfont.h"
 #include "qmxtest.h"
 
 #include <QImage>
@@ -27,6 +27,7 @@ class TestXBitmapFont : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void readsTheDescriptor();
     void laysOutOneGlyph();
     void kerningMovesOnlyItsGlyph();
@@ -39,6 +40,13 @@ private slots:
     void missingAttributesReadAsZero();
     void shippedLabelFont();
 };
+
+void TestXBitmapFont::initTestCase()
+{
+    // The shipped font's glyph page is a resource of the program library;
+    // naming it here also keeps that library linked to this test.
+    Q_INIT_RESOURCE(fonts);
+}
 
 void TestXBitmapFont::readsTheDescriptor()
 {

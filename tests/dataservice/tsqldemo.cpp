@@ -35,7 +35,11 @@ INSERT INTO ProjectWellAliasSource VALUES (1, 6), (1, 3), (2, 12);
 INSERT INTO SWStationAliasSource VALUES (1, 'USGS'), (2, 'Local');
 INSERT INTO AnalysisType VALUES (1, 'Lab'), (2, 'Field');
 INSERT INTO GroundwaterBasin VALUES (1, 'Upper'), (2, 'Lower');
-INSERT INTO WellSite VALUES (100, 1, -118.25, 34.05), (101, 2, -118.5, 34.125), (102, 1, -119.0, 35.0);
+INSERT INTO WellSite (WellSiteID, OwnerOrganizationID, Longitude, Latitude, AccessModeID, DataTrackingID, ManagementZoneID)
+  VALUES (100, 1, -118.25, 34.05, 1, NULL, NULL), (101, 2, -118.5, 34.125, 2, 1, NULL), (102, 1, -119.0, 35.0, 3, NULL, 1);
+INSERT INTO DataTracking VALUES (1, 1, 5, 0, 0), (2, 1, 6, 6, 6);
+INSERT INTO WellAccessControl VALUES (5, 1);
+INSERT INTO WellAccessControlPro VALUES (6, 1002);
 INSERT INTO Well (WellID, WellName, WellSiteID, LastUpdateGWL, LastUpdateGWQ) VALUES (1000, 'MW-1', 100, '2021-05-06 07:08:09', NULL), (1001, 'MW-2', 101, NULL, NULL),
   (1002, 'PW-3', 102, '2020-01-01 12:00:00', NULL);
 INSERT INTO WellStatus VALUES (1, 'Active', 10), (2, 'Destroyed', 11), (3, 'No symbol', 99);

@@ -1,3 +1,4 @@
+#include "dsrequests.h"
 #include "qmxtest.h"
 
 #include "data/xgzipcodec.h"
@@ -15,54 +16,12 @@
 
 namespace {
 
-// Text fields of a request point at byte arrays that live as long as it.
-class Texts
-{
-public:
-    char* operator()(const QByteArray& text)
-    {
-        m_texts.push_back(text);
-        return m_texts.back().data();
-    }
-
-private:
-    std::list<QByteArray> m_texts;
-};
-
-QString PassPhrase()
-{
-    return XSettings::Value(QStringLiteral("Security/PassPhrase")).toString();
-}
-
-QByteArray ServiceUser()
-{
-    return XSettings::Value(QStringLiteral("Service/UserName")).toString().toUtf8();
-}
-
-QByteArray ServicePassword()
-{
-    return XSettings::Value(QStringLiteral("Service/Password")).toString().toUtf8();
-}
-
-struct Content
-{
-    explicit Content(const QByteArray& bytes) : data(bytes)
-    {
-        binary.__ptr = reinterpret_cast<unsigned char*>(data.data());
-        binary.__size = data.size();
-    }
-    QByteArray data;
-    xsd__base64Binary binary{};
-};
-
-QStringList Strings(const ns1__ArrayOfString* array)
-{
-    QStringList list;
-    if (array)
-        for (const char* s : array->string)
-            list << QString::fromUtf8(s ? s : "");
-    return list;
-}
+using dstest::Content;
+using dstest::PassPhrase;
+using dstest::ServicePassword;
+using dstest::ServiceUser;
+using dstest::Strings;
+using dstest::Texts;
 
 // The fields of one list-payload entry after another.
 QList<QByteArray> PayloadFields(const xsd__base64Binary* payload)
@@ -101,21 +60,7 @@ private:
     int Query(const QString& sql, QStringList* rows, int userId = 2, const QByteArray& database = "Quillmere",
               const QByteArray& account = ServicePassword())
     {
-        DataService2SoapProxy proxy(m_endpoint.constData());
-        Texts t;
-        Content content(XScrambleCodec::ScrambledContent(sql, PassPhrase()));
-        _ns1__getContent request;
-        request.content = &content.binary;
-        request.nValues = 1;
-        request.UserName = t(ServiceUser());
-        request.Password = t(account);
-        request.UserID = userId;
-        request.databaseName = database.isNull() ? nullptr : t(database);
-        _ns1__getContentResponse response;
-        const int rc = proxy.getContent(&request, response);
-        if (rows)
-            *rows = Strings(response.getContentResult);
-        return rc;
+        return dstest::Query(m_endpoint, sql, rows, userId, database, account);
     }
 
     int Execute(const QString& sql, ns1__executionResult* result, int userId = 2)
@@ -609,8 +554,8 @@ private slots:
         const QByteArray reply = Raw(request);
         QVERIFY2(reply.startsWith(statusPrefix), reply.left(200).constData());
         QVERIFY(!reply.startsWith("HTTP/1.1 200"));
-        // A stall ends after about four times --timeout: 8 s here, 40 s by
-        // default; the bound leaves room for a loaded machine.
+        // A stall ends at --timeout: 2 s here, 10 s by default; the bound
+        // leaves room for a loaded machine.
         QVERIFY2(timer.elapsed() < 25000, qPrintable(QStringLiteral("the server must end a connection that stalls; took %1 ms")
                                                          .arg(timer.elapsed())));
         ExpectServing();

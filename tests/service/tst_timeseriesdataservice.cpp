@@ -3,6 +3,7 @@
 // a service update that makes the cache stale, a failure half way, and cache
 // entries of an older format.
 #include "service/xservicecontext.h"
+#include "data/xutility.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbcdtimeseriesdata.h"
@@ -315,8 +316,8 @@ void TestTimeSeriesDataService::geoTrackerSeries()
 void TestTimeSeriesDataService::storeAndDeletePickedLevel()
 {
     const QString file = m_server.DatabasePath();
-    const double when =
-        double(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).msecsTo(QDateTime(QDate(2023, 11, 1), QTime(12, 0))));
+    // The program's milliseconds since 1900: calendar days and time of day.
+    const double when = 1000.0 * XUtility::DateAndTimeToSeconds(QDate(2023, 11, 1), QTime(12, 0));
     DBGWLByTimePeriodData period;
     period.timePeriodId = 1;
     QVERIFY(period.StoreRecord(2, 42.5f, when));

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QTimer>
+#include <QApplication>
+#include <QWidget>
 #include <QtTest>
 
 #include <functional>
@@ -124,6 +128,44 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ServerProcess> m_server;
 };
+
+// Runs act on the first visible top-level widget of type T once it shows
+// (a modal dialog opened by the code under test), polling from the event
+// loop that the dialog's exec() runs.
+// The WhenShown timers still waiting; a test's cleanup() disarms them so
+// that one left by a test whose dialog never came cannot act on the next
+// test's dialog.
+inline QList<QPointer<QTimer>>& ArmedWhenShown()
+{
+    static QList<QPointer<QTimer>> timers;
+    return timers;
+}
+inline void DisarmWhenShown()
+{
+    for (const QPointer<QTimer>& timer : ArmedWhenShown())
+        delete timer.data();
+    ArmedWhenShown().clear();
+}
+
+template <class T>
+void WhenShown(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    ArmedWhenShown().append(timer);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            T* found = qobject_cast<T*>(widget);
+            if (found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(found);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
 
 bool RunningAsRoot();
 // Whether the tests run under continuous integration (CI=true), where a

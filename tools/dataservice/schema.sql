@@ -110,8 +110,23 @@ CREATE TABLE IF NOT EXISTS WellSite (
   WellSiteID INTEGER PRIMARY KEY,
   OwnerOrganizationID INT,
   Longitude FLOAT,
-  Latitude FLOAT
+  Latitude FLOAT,
+  -- Who may see the site's wells: 1 everyone, 2 and 3 restricted by the
+  -- user's rights, tracked data, granted wells and zones, organisation.
+  AccessModeID INT,
+  DataTrackingID INT,
+  ManagementZoneID INT
 );
+-- Who added, manages and processed a batch of data.
+CREATE TABLE IF NOT EXISTS DataTracking (
+  DataTrackingID INTEGER PRIMARY KEY,
+  DataTypeID INT,
+  AddedBy INT, DataManager INT, DataProcessor INT
+);
+CREATE TABLE IF NOT EXISTS ProjectDataTracking (ProjectID INT NOT NULL, DataTrackingID INT NOT NULL);
+-- Wells granted to a user one by one, and management zones granted to a user.
+CREATE TABLE IF NOT EXISTS WellAccessControlPro (UserID INT NOT NULL, WellID INT NOT NULL);
+CREATE TABLE IF NOT EXISTS WellAccessControl (UserID INT NOT NULL, ManagementZoneID INT NOT NULL);
 CREATE TABLE IF NOT EXISTS Well (
   WellID INTEGER PRIMARY KEY,
   WellName VARCHAR(100) COLLATE NOCASE,
@@ -129,7 +144,9 @@ CREATE TABLE IF NOT EXISTS Well (
   WellDepth FLOAT, MinPerforatedDepth FLOAT, MaxPerforatedDepth FLOAT,
   RPElevation FLOAT, GSElevation FLOAT, MetricLevel FLOAT, ThresholdLevel FLOAT,
   CompletionDate DATETIME, AuxInt1 INT NOT NULL DEFAULT 0, AuxInt2 INT NOT NULL DEFAULT 0,
-  BedrockEncountered INT, BaseOfAquiferElevation FLOAT
+  BedrockEncountered INT, BaseOfAquiferElevation FLOAT,
+  -- Who may see the well's water-quality samples (as WellSite.AccessModeID).
+  GWQAccessModeID INT
 );
 -- Pump efficiency tests and perforation intervals of wells.
 CREATE TABLE IF NOT EXISTS WellEfficiency (
@@ -270,7 +287,8 @@ CREATE TABLE IF NOT EXISTS Sample (
   SampleID INTEGER PRIMARY KEY,
   WellID INT, SWStationID INT,
   SampleDateTime DATETIME,
-  Comments VARCHAR(500) COLLATE NOCASE
+  Comments VARCHAR(500) COLLATE NOCASE,
+  DataTrackingID INT
 );
 CREATE INDEX IF NOT EXISTS SampleWell ON Sample (WellID, SampleID);
 CREATE INDEX IF NOT EXISTS SampleStation ON Sample (SWStationID, SampleID);
@@ -278,7 +296,8 @@ CREATE TABLE IF NOT EXISTS SampleResult (
   SampleResultID INTEGER PRIMARY KEY,
   SampleID INT NOT NULL, AnalyteID INT NOT NULL,
   Result FLOAT, DetectionLimit FLOAT,
-  IsNonDetect INT NOT NULL DEFAULT 0
+  IsNonDetect INT NOT NULL DEFAULT 0,
+  SourceOrganizationID INT
 );
 CREATE INDEX IF NOT EXISTS SampleResultSample ON SampleResult (SampleID, AnalyteID);
 CREATE TABLE IF NOT EXISTS Report (ReportID INTEGER PRIMARY KEY, Name VARCHAR(200) COLLATE NOCASE, GUID VARCHAR(36) COLLATE NOCASE);

@@ -5,10 +5,15 @@
 // rendered from DejaVu Sans (Bitstream Vera / DejaVu licence: free to use and
 // to redistribute renderings); the patterns are drawn here.
 //
+// It also typesets the help documents opened from the Help menu (qmx.pdf,
+// terms_qm.pdf, legalnotices_qm.pdf) from the texts in resources/help/, and
+// draws the About box's picture (resources/images/qmx.png).
+//
 // Usage: makeruntimefiles <resources/runtime folder>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -16,6 +21,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
+#include <QTextDocument>
 #include <QTextStream>
 
 #include <cmath>
@@ -349,6 +356,90 @@ bool MakeLithology(const QString& folder)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// Help documents: a text whose first line is the title, "## " lines are
+// headings and blank lines separate paragraphs, typeset on A4 pages.
+bool MakeHelpDocument(const QString& textPath, const QString& pdfPath)
+{
+    QFile file(textPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return Fail(QStringLiteral("cannot read ") + textPath);
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QString html = QStringLiteral("<h1>") + lines.value(0).toHtmlEscaped() + QStringLiteral("</h1>");
+    QString paragraph;
+    auto flush = [&]() {
+        if (!paragraph.trimmed().isEmpty())
+            html += QStringLiteral("<p>") + paragraph.trimmed().toHtmlEscaped() + QStringLiteral("</p>");
+        paragraph.clear();
+    };
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.startsWith(QLatin1String("## "))) {
+            flush();
+            html += QStringLiteral("<h2>") + line.mid(3).toHtmlEscaped() + QStringLiteral("</h2>");
+        } else if (line.trimmed().isEmpty()) {
+            flush();
+        } else {
+            paragraph += line + QLatin1Char(' ');
+        }
+    }
+    flush();
+
+    QPdfWriter writer(pdfPath);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    writer.setResolution(300);
+    writer.setTitle(lines.value(0));
+    writer.setCreator(QStringLiteral("Quillmere Explorer"));
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    document.setHtml(html);
+    document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+    document.print(&writer);
+    return QFileInfo(pdfPath).size() > 0 || Fail(QStringLiteral("cannot write ") + pdfPath);
+}
+
+bool MakeHelpDocuments(const QString& runtimeFolder)
+{
+    const QString help = runtimeFolder + QStringLiteral("/../help/");
+    for (const char* name : {"qmx", "terms_qm", "legalnotices_qm"}) {
+        const QString base = QString::fromLatin1(name);
+        if (!MakeHelpDocument(help + base + QStringLiteral(".txt"), runtimeFolder + QLatin1Char('/') + base
+                                                                          + QStringLiteral(".pdf")))
+            return false;
+    }
+    return true;
+}
+
+// The About box's picture: the program's name over a water-blue band.
+bool MakeAboutPicture(const QString& runtimeFolder)
+{
+    QImage image(561, 160, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 160);
+    sky.setColorAt(0, QColor(0x1f, 0x5f, 0x8b));
+    sky.setColorAt(1, QColor(0x6f, 0xb3, 0xd9));
+    painter.fillRect(image.rect(), sky);
+    QPainterPath wave;
+    wave.moveTo(0, 120);
+    for (int x = 0; x <= 561; x += 10)
+        wave.lineTo(x, 120 + 8 * std::sin(x / 40.0));
+    wave.lineTo(561, 160);
+    wave.lineTo(0, 160);
+    painter.fillPath(wave, QColor(0x0b, 0x3d, 0x5c));
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 30, QFont::Bold));
+    painter.drawText(QRect(24, 20, 520, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quillmere Explorer"));
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    painter.drawText(QRect(26, 76, 520, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Groundwater and surface water on the map"));
+    painter.end();
+    const QString path = runtimeFolder + QStringLiteral("/../images/qmx.png");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return image.save(path) || Fail(QStringLiteral("cannot write ") + path);
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -359,5 +450,5 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    return MakeFont(folder) && MakeLithology(folder) ? 0 : 1;
+    return MakeFont(folder) && MakeLithology(folder) && MakeHelpDocuments(folder) && MakeAboutPicture(folder) ? 0 : 1;
 }

@@ -230,12 +230,45 @@ bool WriteSamples(sqlite3* db, Rng& rng)
     return ok;
 }
 
+// Who may see which well and sample. Derived from the ids alone, so the
+// random rows above stay as they were. The sites take their wells' access
+// mode and zone; tracked data, grants, zones and organisations differ per
+// user, so that every demo user sees a different set of wells:
+//   user 1 (admin, organisation 1): rights 31, 32 and 33
+//   user 2 (demo, organisation 1): rights 33, 34, 103 and 104 (every well)
+//   user 3 (viewer, organisation 2): right 32
+//   user 4 (former, organisation 1): none of them
+bool WriteAccess(sqlite3* db)
+{
+    const char* const statements[] = {
+        "UPDATE WellSite SET AccessModeID = (SELECT w.AccessModeID FROM Well AS w WHERE w.WellSiteID = "
+        "WellSite.WellSiteID), ManagementZoneID = (SELECT w.ManagementZoneID FROM Well AS w WHERE w.WellSiteID = "
+        "WellSite.WellSiteID), DataTrackingID = CASE WHEN WellSiteID % 6 = 5 THEN NULL ELSE 1 + WellSiteID % 6 END",
+        "UPDATE Well SET GWQAccessModeID = 1 + (WellID * 7) % 3",
+        "INSERT INTO DataTracking (DataTrackingID, DataTypeID, AddedBy, DataManager, DataProcessor) VALUES "
+        "(1, 1, 1, 0, 0), (2, 1, 0, 2, 0), (3, 2, 0, 0, 3), (4, 1, 3, 1, 0), (5, 2, 4, 0, 0)",
+        "INSERT INTO ProjectDataTracking (ProjectID, DataTrackingID) VALUES (1, 3), (2, 5)",
+        "INSERT INTO WellAccessControlPro (UserID, WellID) SELECT 3, WellID FROM Well WHERE WellID % 7 = 0 AND "
+        "WellID <= 140",
+        "INSERT INTO WellAccessControlPro (UserID, WellID) VALUES (1, 12), (1, 24), (4, 30)",
+        "INSERT INTO WellAccessControl (UserID, ManagementZoneID) VALUES (1, 2), (3, 1), (4, 1)",
+        "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 31), (1, 32), (1, 33), (2, 33), (2, 34), "
+        "(2, 103), (2, 104), (3, 32)",
+        "UPDATE Sample SET DataTrackingID = CASE WHEN SampleID % 7 = 6 THEN NULL ELSE 1 + SampleID % 7 END",
+        "UPDATE SampleResult SET SourceOrganizationID = 1 + SampleResultID % 4",
+    };
+    for (const char* sql : statements)
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool DsDemoSites::Write(const QString& projectFile, const QString& climateFile, unsigned seed, QString* error)
 {
     Rng rng(seed);
-    if (!Fill(projectFile, error, [&](sqlite3* db) { return WriteWells(db, rng) && WriteStations(db, rng) && WriteSamples(db, rng); }))
+    if (!Fill(projectFile, error, [&](sqlite3* db) { return WriteWells(db, rng) && WriteStations(db, rng) && WriteSamples(db, rng) && WriteAccess(db); }))
         return false;
     return Fill(climateFile, error, [&](sqlite3* db) {
         Statement station(db, "UPDATE WeatherStation SET SecondID = ?1, ElevationUnitID = ?2, Active = ?3, "

@@ -16,21 +16,41 @@ namespace DsRecordPayload {
 
 constexpr int MaxChunk = 100000;
 
+// The program counts times from 1900-01-01 00:00 in calendar days and time
+// of day (wall-clock arithmetic, blind to daylight saving), as the maker's
+// service does. Stored texts are local wall-clock times; taking them as UTC
+// makes Qt's arithmetic exactly that, whatever the zone the service runs in.
 inline const QDateTime& Origin()
 {
-    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0));
+    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
     return origin;
 }
 
-// Milliseconds since 1900-01-01 00:00 local time of a stored date-time; 0 for
-// none.
+// A stored "yyyy-MM-dd[ HH:mm:ss[.zzz]]" text as a wall-clock date-time
+// (spec UTC, see Origin); invalid for anything else. Parsed in two parts, so
+// a time that a local clock skips (the hour daylight saving jumps) still reads.
+inline QDateTime WallClock(const QVariant& value)
+{
+    const QString text = value.toString().trimmed();
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return QDateTime();
+    QTime time(0, 0);
+    if (text.size() > 10) {
+        const QString rest = text.mid(11);
+        time = QTime::fromString(rest, QStringLiteral("HH:mm:ss.zzz"));
+        if (!time.isValid())
+            time = QTime::fromString(rest.left(8), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            return QDateTime();
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// Milliseconds since 1900-01-01 00:00 of a stored date-time; 0 for none.
 inline double Milliseconds(const QVariant& value)
 {
-    QDateTime t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
-        t = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!t.isValid())
-        t = QDateTime(QDate::fromString(value.toString(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    const QDateTime t = WallClock(value);
     return t.isValid() ? double(Origin().msecsTo(t)) : 0.0;
 }
 

@@ -110,6 +110,10 @@ bool DsSchemaUpgrade::Apply(sqlite3* db, QString* error)
         if (HasColumn(flow, QStringLiteral("MeasurementDate")) && !HasColumn(flow, QStringLiteral("MeasurementDateTime")))
             ok = Exec(db, QStringLiteral("ALTER TABLE Flow RENAME COLUMN MeasurementDate TO MeasurementDateTime"), error);
     }
+    // Sites of an older file take the access mode and zone of their wells,
+    // so that the wells stay visible to the users who saw them before.
+    const bool sitesWithoutAccess = present.contains(QLatin1String("WellSite"), Qt::CaseInsensitive)
+                                    && !HasColumn(Columns(db, QStringLiteral("WellSite")), QStringLiteral("AccessModeID"));
     for (const QString& table : Tables(model)) {
         if (!ok)
             break;
@@ -133,6 +137,13 @@ bool DsSchemaUpgrade::Apply(sqlite3* db, QString* error)
         }
     }
     ok = ok && Exec(db, schema, error);
+    if (ok && sitesWithoutAccess && present.contains(QLatin1String("Well"), Qt::CaseInsensitive))
+        ok = Exec(db,
+                  QStringLiteral("UPDATE WellSite SET AccessModeID = (SELECT w.AccessModeID FROM Well AS w WHERE "
+                                 "w.WellSiteID = WellSite.WellSiteID ORDER BY w.WellID LIMIT 1), ManagementZoneID = "
+                                 "(SELECT w.ManagementZoneID FROM Well AS w WHERE w.WellSiteID = WellSite.WellSiteID "
+                                 "ORDER BY w.WellID LIMIT 1)"),
+                  error);
     Exec(db, ok ? QStringLiteral("RELEASE qmx_upgrade") : QStringLiteral("ROLLBACK TO qmx_upgrade; RELEASE qmx_upgrade"),
          nullptr);
     sqlite3_close(model);

@@ -3,7 +3,8 @@
 // kind: the Flow table's measurement time takes the name the flow operations
 // read (MeasurementDate -> MeasurementDateTime), columns the schema has and
 // the file lacks are added (text columns comparing without regard to case),
-// and missing tables and indexes are created. Rows are kept.
+// and missing tables and indexes are created. Rows are kept; well sites that
+// had no access mode take the access mode and zone of their wells.
 
 #include <QString>
 

@@ -1,15 +1,27 @@
 #include "dsserver.h"
 
+#include "dshttphead.h"
 #include "dsstore.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 constexpr soap_mode Mode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
+// Requests being read or waiting for a worker hold at most this many times
+// the largest request in memory; past it a request is told to come again.
+constexpr uint64_t BufferedRequests = 8;
 
 int (*g_shutdownSocket)(struct soap*, SOAP_SOCKET, int) = nullptr;
 int (*g_closeSocket)(struct soap*, SOAP_SOCKET) = nullptr;
@@ -29,9 +41,9 @@ int Response(struct soap* soap, int status, ULONG64 count)
     return g_response(soap, status, count);
 }
 
-// gSOAP takes a body that ends inside its XML (or never comes) for a vanished
-// peer and closes without a word; a client whose request was read but never
-// answered gets "400 Bad Request" instead.
+// gSOAP takes a body that ends inside its XML for a vanished peer and closes
+// without a word; a client whose request was read but never answered gets
+// "400 Bad Request" instead.
 void AnswerUnreadRequest(struct soap* soap, SOAP_SOCKET socket)
 {
     auto* service = static_cast<DsService*>(soap);
@@ -63,18 +75,84 @@ int CloseSocket(struct soap* soap, SOAP_SOCKET socket)
     AnswerUnreadRequest(soap, socket);
     return g_closeSocket(soap, socket);
 }
+
+// The request a worker parses: the bytes the reader collected, then the end.
+struct RequestInput
+{
+    const std::string* bytes;
+    size_t at = 0;
+};
+
+size_t ReceiveFromRequest(struct soap* soap, char* buffer, size_t length)
+{
+    auto* input = static_cast<RequestInput*>(soap->user);
+    const size_t n = std::min(length, input->bytes->size() - input->at);
+    std::memcpy(buffer, input->bytes->data() + input->at, n);
+    input->at += n;
+    return n;
 }
+
+// A short answer from the reader itself; the connection closes after it.
+void AnswerAndClose(int fd, int status, const char* title, const std::string& text)
+{
+    const std::string reply = "HTTP/1.1 " + std::to_string(status) + ' ' + title
+        + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(text.size())
+        + "\r\nConnection: close\r\n\r\n" + text;
+    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+}
+
+const char* StatusTitle(int status)
+{
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 408:
+        return "Request Timeout";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Service Unavailable";
+    }
+}
+
+} // namespace
+
+struct DsServer::Connection
+{
+    int fd = -1;
+    sockaddr_storage peer{};
+    socklen_t peerLength = 0;
+    std::string host;       // the peer's address as text
+    std::string bytes;      // read and not yet served
+    DsHttpHead head;        // of `bytes`, once its head is in
+    uint64_t reserved = 0;  // of the reader's budget, for this request
+    Clock::time_point since; // the current request's first byte, or the start of the wait for it
+    bool busy = false;      // with a worker
+    bool continued = false; // "100 Continue" sent for this request
+    int served = 0;
+
+    bool HeadKnown() const { return head.headBytes > 0; }
+    bool Idle() const { return !busy && bytes.empty(); }
+};
 
 DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config)
     : m_options(options), m_config(config), m_listener(m_config, Mode)
 {
-    // Every copy inherits these limits from the listening context.
+    m_config.accounts = &m_accounts;
+    // Every copy inherits these limits from the listening context. The whole
+    // request is in memory before gSOAP reads it, so its receive limits only
+    // guard the reading thread's own checks; sending keeps its time-outs.
     m_listener.bind_flags = SO_REUSEADDR;
-    m_listener.accept_timeout = -100000; // 0.1 s (negative: microseconds): how often the loop looks at the stop flag
+    m_listener.socket_flags = MSG_NOSIGNAL;
     m_listener.recv_timeout = m_options.receiveTimeoutSeconds;
     m_listener.send_timeout = m_options.sendTimeoutSeconds;
-    m_listener.transfer_timeout = m_options.receiveTimeoutSeconds; // a whole request, however slowly it trickles in
-    m_listener.recv_maxlength = ULONG64(m_options.maxRequestBytes);
+    m_listener.transfer_timeout = m_options.sendTimeoutSeconds;
+    m_listener.recv_maxlength = ULONG64(m_options.maxRequestBytes) + DsHttpHead::MaxHeadBytes;
     m_listener.maxlevel = 64;
     m_listener.maxoccurs = 100000;
     m_listener.max_keep_alive = 100;
@@ -86,6 +164,7 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
     m_listener.fclosesocket = CloseSocket;
     m_listener.fparse = Parse;
     m_listener.fresponse = Response;
+    m_listener.frecv = ReceiveFromRequest;
 }
 
 DsServer::~DsServer()
@@ -95,13 +174,14 @@ DsServer::~DsServer()
         m_closing = true;
     }
     m_ready.notify_all();
-    m_room.notify_all();
     for (std::thread& t : m_workers) {
         if (t.joinable())
             t.join();
     }
-    for (DsService* s : m_queue)
-        delete s;
+    for (int fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 bool DsServer::Bind(QString* error)
@@ -114,7 +194,18 @@ bool DsServer::Bind(QString* error)
             *error = QString::fromUtf8(buffer).simplified();
         return false;
     }
+    if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0 || ::fcntl(m_listener.master, F_SETFL, O_NONBLOCK) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     return true;
+}
+
+void DsServer::Wake()
+{
+    const char byte = 1;
+    (void)!::write(m_wake[1], &byte, 1);
 }
 
 int DsServer::Run()
@@ -123,33 +214,236 @@ int DsServer::Run()
         m_workers.emplace_back([this] { Work(); });
     std::fprintf(stderr, "quillmere-dataservice: listening on %s:%d\n", m_options.host.toUtf8().constData(),
                  m_options.port);
+    const auto timeout = std::chrono::seconds(m_options.receiveTimeoutSeconds);
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::vector<pollfd> polled;
+    std::vector<Connection*> polledConnections;
+    auto drop = [&](size_t i) {
+        Connection& c = *connections[i];
+        if (c.fd >= 0)
+            ::close(c.fd);
+        m_reserved -= c.reserved;
+        connections[i] = std::move(connections.back());
+        connections.pop_back();
+    };
     while (!m_stop.load()) {
-        const SOAP_SOCKET s = m_listener.accept();
-        if (!soap_valid_socket(s)) {
-            if (m_listener.errnum == 0 || m_stop.load())
-                continue; // time-out: look at the stop flag again
-            std::fprintf(stderr, "quillmere-dataservice: accept failed (%d)\n", m_listener.errnum);
-            continue;
+        // Connections the workers are done with: closed ones go, kept-alive
+        // ones wait for their next request (which may be in already).
+        std::vector<Connection*> returned;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            returned.swap(m_returned);
         }
-        auto* copy = static_cast<DsService*>(m_listener.copy());
-        m_listener.socket = SOAP_INVALID_SOCKET; // the copy owns the connection now
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_room.wait(lock, [this] { return int(m_queue.size()) < m_options.queueLimit || m_closing; });
-        m_queue.push_back(copy);
-        lock.unlock();
-        m_ready.notify_one();
+        for (Connection* c : returned) {
+            c->busy = false;
+            m_reserved -= c->reserved;
+            c->reserved = 0;
+            c->head = DsHttpHead{};
+            c->continued = false;
+            c->since = Clock::now();
+        }
+        for (size_t i = connections.size(); i-- > 0;) {
+            Connection& c = *connections[i];
+            if (std::find(returned.begin(), returned.end(), &c) == returned.end())
+                continue;
+            if (c.fd < 0) {
+                drop(i);
+                continue;
+            }
+            if (!c.bytes.empty()) {
+                // A request that came right behind the last one.
+                c.since = Clock::now();
+                if (!TakeHead(c)) {
+                    drop(i);
+                    continue;
+                }
+                DispatchIfComplete(c);
+            }
+        }
+
+        polled.clear();
+        polledConnections.clear();
+        polled.push_back({m_wake[0], POLLIN, 0});
+        const bool room = int(connections.size()) < m_options.maxConnections
+            || std::any_of(connections.begin(), connections.end(), [](const auto& c) { return !c->busy; });
+        polled.push_back({room ? m_listener.master : -1, POLLIN, 0});
+        auto next = Clock::now() + std::chrono::milliseconds(100); // how often the loop looks at the stop flag
+        for (const auto& c : connections) {
+            if (c->busy)
+                continue;
+            polled.push_back({c->fd, POLLIN | POLLRDHUP, 0});
+            polledConnections.push_back(c.get());
+            next = std::min(next, c->since + timeout);
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        if (::poll(polled.data(), polled.size(), int(std::max<long long>(0, wait))) < 0 && errno != EINTR) {
+            std::fprintf(stderr, "quillmere-dataservice: poll failed: %s\n", std::strerror(errno));
+            break;
+        }
+        if (polled[0].revents & POLLIN) {
+            char drain[256];
+            while (::read(m_wake[0], drain, sizeof drain) > 0) {
+            }
+        }
+        std::vector<Connection*> gone;
+        for (size_t i = 0; i < polledConnections.size(); ++i) {
+            if (polled[i + 2].revents != 0 && ReadFrom(*polledConnections[i]))
+                gone.push_back(polledConnections[i]);
+        }
+        // Requests not in within the time-out end, and so do idle connections.
+        const auto now = Clock::now();
+        for (const auto& c : connections) {
+            if (c->busy || now < c->since + timeout || std::find(gone.begin(), gone.end(), c.get()) != gone.end())
+                continue;
+            if (c->Idle())
+                ::close(c->fd);
+            else
+                AnswerAndClose(c->fd, 408, StatusTitle(408), "the request did not come in time");
+            c->fd = -1;
+            gone.push_back(c.get());
+        }
+        for (size_t i = connections.size(); i-- > 0;) {
+            if (std::find(gone.begin(), gone.end(), connections[i].get()) != gone.end())
+                drop(i);
+        }
+        if (polled[1].revents & POLLIN)
+            Accept(connections);
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_closing = true;
     }
     m_ready.notify_all();
-    m_room.notify_all();
     for (std::thread& t : m_workers)
         t.join();
     m_workers.clear();
+    for (const auto& c : connections) {
+        if (c->fd >= 0)
+            ::close(c->fd);
+    }
     std::fprintf(stderr, "quillmere-dataservice: stopped\n");
     return 0;
+}
+
+void DsServer::Accept(std::vector<std::unique_ptr<Connection>>& connections)
+{
+    for (;;) {
+        auto c = std::make_unique<Connection>();
+        c->peerLength = sizeof c->peer;
+        c->fd = ::accept4(m_listener.master, reinterpret_cast<sockaddr*>(&c->peer), &c->peerLength,
+                          SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (c->fd < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+                std::fprintf(stderr, "quillmere-dataservice: accept failed: %s\n", std::strerror(errno));
+            return;
+        }
+        if (int(connections.size()) >= m_options.maxConnections) {
+            // Room for the newest: an idle connection may be closed at any
+            // time; failing that, the request that has taken longest.
+            auto oldest = connections.end();
+            for (auto it = connections.begin(); it != connections.end(); ++it) {
+                if ((*it)->busy)
+                    continue;
+                if (oldest == connections.end() || (*it)->Idle() > (*oldest)->Idle()
+                    || ((*it)->Idle() == (*oldest)->Idle() && (*it)->since < (*oldest)->since))
+                    oldest = it;
+            }
+            if (oldest == connections.end()) {
+                AnswerAndClose(c->fd, 503, StatusTitle(503), "the service is busy; try again");
+                continue;
+            }
+            Connection& o = **oldest;
+            if (o.Idle())
+                ::close(o.fd);
+            else
+                AnswerAndClose(o.fd, 503, StatusTitle(503), "the service is busy; try again");
+            m_reserved -= o.reserved;
+            *oldest = std::move(connections.back());
+            connections.pop_back();
+        }
+        char text[INET6_ADDRSTRLEN] = {0};
+        if (c->peer.ss_family == AF_INET)
+            ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&c->peer)->sin_addr, text, sizeof text);
+        else if (c->peer.ss_family == AF_INET6)
+            ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&c->peer)->sin6_addr, text, sizeof text);
+        c->host = text;
+        c->since = Clock::now();
+        connections.push_back(std::move(c));
+    }
+}
+
+bool DsServer::ReadFrom(Connection& c)
+{
+    char buffer[64 * 1024];
+    size_t want = sizeof buffer;
+    if (c.HeadKnown())
+        want = std::min(want, c.head.RequestBytes() - c.bytes.size()); // never past the declared length
+    const ssize_t n = ::recv(c.fd, buffer, want, 0);
+    if (n < 0)
+        return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+    if (n == 0) {
+        // The client stopped sending: what it sent is all there is.
+        if (!c.bytes.empty())
+            AnswerAndClose(c.fd, 400, StatusTitle(400), "the request ended before its declared length");
+        else
+            ::close(c.fd);
+        c.fd = -1;
+        return true;
+    }
+    if (c.bytes.empty())
+        c.since = Clock::now(); // the request's own time starts with its first byte
+    c.bytes.append(buffer, size_t(n));
+    if (!c.HeadKnown() && !TakeHead(c))
+        return true;
+    if (c.HeadKnown() && c.head.expectsContinue && !c.continued && c.bytes.size() < c.head.RequestBytes()) {
+        static const char goOn[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        ::send(c.fd, goOn, sizeof goOn - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        c.continued = true;
+    }
+    DispatchIfComplete(c);
+    return false;
+}
+
+bool DsServer::TakeHead(Connection& c)
+{
+    c.head = DsHttpHead::Parse(c.bytes.data(), c.bytes.size(), uint64_t(m_options.maxRequestBytes));
+    if (c.head.state == DsHttpHead::State::Refused) {
+        AnswerAndClose(c.fd, c.head.status, StatusTitle(c.head.status), c.head.reason);
+        c.fd = -1;
+        return false;
+    }
+    if (!c.HeadKnown())
+        return true;
+    const uint64_t budget = BufferedRequests * uint64_t(m_options.maxRequestBytes);
+    if (m_reserved + c.head.RequestBytes() > budget) {
+        AnswerAndClose(c.fd, 503, StatusTitle(503), "the service is busy; try again");
+        c.fd = -1;
+        return false;
+    }
+    c.reserved = c.head.RequestBytes();
+    m_reserved += c.reserved;
+    c.bytes.reserve(c.reserved);
+    return true;
+}
+
+bool DsServer::DispatchIfComplete(Connection& c)
+{
+    if (!c.HeadKnown() || c.bytes.size() < c.head.RequestBytes())
+        return false;
+    Job job{&c, {}};
+    if (c.bytes.size() == c.head.RequestBytes()) {
+        job.request.swap(c.bytes);
+    } else {
+        job.request = c.bytes.substr(0, c.head.RequestBytes());
+        c.bytes.erase(0, c.head.RequestBytes());
+    }
+    c.busy = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_ready.notify_one();
+    return true;
 }
 
 void DsServer::Work()
@@ -170,26 +464,59 @@ void DsServer::Work()
     };
     open();
     for (;;) {
-        DsService* service = nullptr;
+        Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_ready.wait(lock, [this] { return !m_queue.empty() || m_closing; });
-            if (m_queue.empty())
+            m_ready.wait(lock, [this] { return !m_jobs.empty() || m_closing; });
+            if (m_jobs.empty())
                 return; // closing, nothing left to serve
-            service = m_queue.front();
-            m_queue.pop_front();
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
         }
-        m_room.notify_one();
         if (!store)
             open();
+        auto* service = static_cast<DsService*>(m_listener.copy());
         service->SetStore(store.get());
         // A statement whose client has gone stops rather than run on.
         if (store)
             store->Bridge().SetCancelCheck([service] { return PeerGone(service->socket); });
-        service->serve(); // answers faults and HTTP errors itself
+        Serve(job, service);
         if (store)
             store->Bridge().SetCancelCheck({});
         service->destroy();
-        delete service;
+        delete service; // closes the connection unless Serve kept it
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_returned.push_back(job.connection);
+        }
+        Wake();
     }
+}
+
+void DsServer::Serve(Job& job, DsService* service)
+{
+    Connection& c = *job.connection;
+    RequestInput input{&job.request};
+    service->user = &input;
+    service->socket = c.fd;
+    service->master = SOAP_INVALID_SOCKET;
+    std::memcpy(&service->peer, &c.peer, std::min(sizeof service->peer, size_t(c.peerLength)));
+    service->peerlen = c.peerLength;
+    std::snprintf(service->host, sizeof service->host, "%s", c.host.c_str());
+    // As gSOAP's own serve loop counts: the last request allowed on a
+    // connection is answered with "Connection: close".
+    service->keep_alive = std::max(0, service->max_keep_alive - c.served);
+    ++c.served;
+    bool answered = false;
+    if (soap_begin_serve(service) == SOAP_OK) { // answers HTTP errors and faults of the envelope itself
+        if (service->dispatch() && service->error && service->error < SOAP_STOP)
+            soap_send_fault(service);
+        else
+            answered = service->error == SOAP_OK;
+    }
+    if (answered && service->keep_alive != 0 && soap_valid_socket(service->socket)) {
+        service->socket = SOAP_INVALID_SOCKET; // the reader keeps it for the next request
+        return;
+    }
+    c.fd = -1; // the service object closes it
 }

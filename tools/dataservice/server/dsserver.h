@@ -1,17 +1,23 @@
 #pragma once
-// The listening side of the local data service: gSOAP's own bind and accept on
-// the listening context, one copy of the context per accepted connection, and
-// a fixed pool of workers that serve the copies. When every worker is busy
-// and the queue is full, the accept loop waits, so connections wait in the
-// listen backlog rather than piling up in memory. Stop() (safe from a signal
-// handler) ends the loop; workers finish the requests they hold.
+// The listening side of the local data service. One thread (Run) accepts
+// connections and reads each request whole, exactly as long as its head
+// declares, before any worker sees it; a fixed pool of workers then parse and
+// answer complete requests from memory. So a client that sends slowly, or
+// opens a connection and sends nothing, costs a descriptor and a buffer in the
+// reading thread and never holds a worker; the reader ends it when its
+// request is not in within the receive time-out. Connections kept alive go
+// back to the reader between requests. Stop() (safe from a signal handler)
+// ends the loop; workers finish the requests they hold.
 
+#include "dsaccountguard.h"
 #include "dsservice.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,9 +27,11 @@ struct DsServerOptions
     int port = 0;
     QString databaseFile;
     int workers = 8;
-    int queueLimit = 64;
+    // Connections held at once (being read, idle or served); past it the
+    // oldest idle or unfinished one makes room for the newest.
+    int maxConnections = 256;
     qint64 maxRequestBytes = 16 * 1024 * 1024;
-    int receiveTimeoutSeconds = 10;
+    int receiveTimeoutSeconds = 10; // a whole request, and an idle connection
     int sendTimeoutSeconds = 10;
     int statementTimeoutSeconds = 30; // a batch of the program's SQL
 };
@@ -40,17 +48,38 @@ public:
     int Run();
     void Stop() { m_stop.store(true); }
 
+    struct Connection;
+
 private:
+    struct Job
+    {
+        Connection* connection;
+        std::string request; // one request, head and body
+    };
+
     void Work();
+    void Serve(Job& job, DsService* service);
+    void Accept(std::vector<std::unique_ptr<Connection>>& connections);
+    // Reads what the connection has; true when it is to be dropped.
+    bool ReadFrom(Connection& c);
+    // Judges the head of the connection's bytes and books its request's
+    // memory; false when it refused the request (and closed the connection).
+    bool TakeHead(Connection& c);
+    // Hands a complete request to the workers; true when it did.
+    bool DispatchIfComplete(Connection& c);
+    void Wake();
 
     DsServerOptions m_options;
+    DsAccountGuard m_accounts;
     DsServiceConfig m_config;
     DsService m_listener;
     std::atomic<bool> m_stop{false};
+    int m_wake[2] = {-1, -1}; // workers tell the reader that connections came back
+    uint64_t m_reserved = 0;  // bytes of requests being read or served
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::condition_variable m_room;
-    std::deque<DsService*> m_queue;
+    std::deque<Job> m_jobs;
+    std::vector<Connection*> m_returned;
     bool m_closing = false;
     std::vector<std::thread> m_workers;
 };

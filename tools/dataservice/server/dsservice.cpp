@@ -1,4 +1,5 @@
 #include "dsservice.h"
+#include "dsrecordpayload.h"
 
 #include "dspasswordhash.h"
 #include "dsreports.h"
@@ -48,17 +49,11 @@ void AppendField(QByteArray& out, const QByteArray& field)
     out.append(field);
 }
 
-// Milliseconds since 1900-01-01 00:00 local time of a stored date.
+// Milliseconds since 1900-01-01 00:00 of a stored date (wall-clock
+// arithmetic, see DsRecordPayload::Origin).
 double MsSince1900(const QVariant& stored)
 {
-    const QString text = stored.toString();
-    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (!dt.isValid())
-        return 0;
-    static const QDateTime origin(QDate(1900, 1, 1), QTime(0, 0));
-    return double(origin.msecsTo(dt));
+    return DsRecordPayload::Milliseconds(stored);
 }
 
 int Paging(int start, int size, int* limit)
@@ -84,6 +79,42 @@ DsService::DsService(const DsService& other)
 DataService2SoapService* DsService::copy()
 {
     return new DsService(*this);
+}
+
+int DsService::dispatch()
+{
+    // The body's element is the operation; the runtime's own fault would
+    // name whatever element it read last.
+    (void)soap_peek_element(this);
+    const QString name = QString::fromUtf8(tag).section(QLatin1Char(':'), -1);
+    const int rc = DataService2SoapService::dispatch();
+    if (rc != SOAP_NO_METHOD)
+        return rc;
+    return Refuse(QStringLiteral("the service does not implement the operation %1").arg(name));
+}
+
+int DsService::CheckAccount(const char* name, const char* password)
+{
+    DsAccountGuard* guard = m_config.accounts;
+    const QByteArray key = DsAccountGuard::Key(name, password);
+    if (guard && guard->Known(key))
+        return SOAP_OK;
+    const QString peer = QString::fromLatin1(host);
+    std::chrono::milliseconds wait{0};
+    if (guard && !guard->MayCheck(peer, &wait))
+        return Refuse(QStringLiteral("too many failed service-account checks from %1; try again in %2 ms")
+                          .arg(peer)
+                          .arg(wait.count()));
+    QString error;
+    const bool right = m_store->CheckServiceAccount(name, password, &error);
+    if (!error.isEmpty()) {
+        if (guard)
+            guard->Abandon(peer);
+        return CouldNotLook(QStringLiteral("the service account"), error);
+    }
+    if (guard)
+        guard->Record(peer, key, right);
+    return right ? int(SOAP_OK) : Refuse(QStringLiteral("unknown service account"));
 }
 
 int DsService::Refuse(const QString& why)
@@ -141,10 +172,9 @@ int DsService::Admit(const char* userName, const char* password, int userId, con
 {
     if (!m_store)
         return Fail(QStringLiteral("the service is not ready"));
+    if (int rc = CheckAccount(userName, password))
+        return rc;
     QString error;
-    if (!m_store->CheckServiceAccount(userName, password, &error))
-        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
-                               : CouldNotLook(QStringLiteral("the service account"), error);
     *database = m_store->ResolveDatabase(FromUtf8(databaseName));
     if (database->isEmpty())
         return Refuse(QStringLiteral("unknown database"));
@@ -171,11 +201,7 @@ int DsService::AdmitCredentials(const xsd__base64Binary* content, QStringList* p
     if (parts->size() != 5)
         return Refuse(QStringLiteral("malformed credential content"));
     const QByteArray name = parts->at(0).toUtf8(), password = parts->at(1).toUtf8();
-    QString error;
-    if (!m_store->CheckServiceAccount(name.constData(), password.constData(), &error))
-        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
-                               : CouldNotLook(QStringLiteral("the service account"), error);
-    return SOAP_OK;
+    return CheckAccount(name.constData(), password.constData());
 }
 
 // -- sign-in, release and projects
@@ -263,10 +289,8 @@ int DsService::GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* requ
     // Asked before anyone signs in: the account is all there is to check.
     if (!m_store)
         return Fail(QStringLiteral("the service is not ready"));
-    QString error;
-    if (!m_store->CheckServiceAccount(request->UserName, request->Password, &error))
-        return error.isEmpty() ? Refuse(QStringLiteral("unknown service account"))
-                               : CouldNotLook(QStringLiteral("the service account"), error);
+    if (int rc = CheckAccount(request->UserName, request->Password))
+        return rc;
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral("SELECT QuillGUIID, MajorVersion, MinorVersion, Build, Revision, SetupFile, "

@@ -4,6 +4,7 @@
 // operation first checks the service account the request carries and the
 // user it names; refusals and failures go back as SOAP faults.
 
+#include "dsaccountguard.h"
 #include "dsfilesfolder.h"
 
 #include "soapDataService2SoapService.h"
@@ -20,6 +21,7 @@ struct DsServiceConfig
     DsFilesFolder files;
     QString geocodingHost; // empty: the program uses its own defaults
     QString geocodingKey;
+    DsAccountGuard* accounts = nullptr; // shared by the workers; none: every check is made
 };
 
 class DsService : public DataService2SoapService
@@ -29,6 +31,8 @@ public:
     DsService(const DsService& other);
 
     DataService2SoapService* copy() override;
+    // Names the operation in the fault of one the service does not serve.
+    int dispatch() override;
     void SetStore(DsStore* store) { m_store = store; }
 
     // Set while a request's header has been read and its answer not begun.
@@ -139,6 +143,8 @@ private:
     // database the request works in.
     int Admit(const char* userName, const char* password, int userId, const char* databaseName, Need need,
               QString* database);
+    // The service account a request carries, through the shared guard.
+    int CheckAccount(const char* name, const char* password);
     // The credential content: account, account password, login, password, last.
     int AdmitCredentials(const xsd__base64Binary* content, QStringList* parts);
     // Admit() for a signed-in member of the project.

@@ -6,6 +6,7 @@
 #include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
+#include "dswellaccess.h"
 
 #include "soapH.h"
 
@@ -44,6 +45,7 @@ int DsService::GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__Get
     QMX_ADMIT(request)
     QMX_IDS(request->wellIDs, ids)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_WELLS(request, "w.WellID", visible)
     QString error;
     const QList<QVariantList> rows = m_store->Select(
         QStringLiteral("SELECT w.XCoord, w.YCoord, s.Longitude, s.Latitude, w.MinPerforatedDepth, w.MaxPerforatedDepth, "
@@ -53,8 +55,8 @@ int DsService::GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__Get
                        "w.XYMethodID, w.LengthUnitID, w.SecondUnitID, w.VolumeUnitID, w.AuxInt1, w.AuxInt2, "
                        "w.BedrockEncountered, w.BaseOfAquiferElevation "
                        "FROM \"%1\".Well AS w LEFT JOIN \"%1\".WellSite AS s ON s.WellSiteID = w.WellSiteID "
-                       "WHERE w.WellID IN (%2) ORDER BY w.WellID LIMIT ?1 OFFSET ?2")
-            .arg(db, DsIdList::InList(ids)),
+                       "WHERE w.WellID IN (%2) AND %3 ORDER BY w.WellID LIMIT ?1 OFFSET ?2")
+            .arg(db, DsIdList::InList(ids), visible),
         {limit, request->startingRecord}, &error);
     if (!error.isEmpty())
         return Fail(QStringLiteral("wells could not be read"));
@@ -86,9 +88,10 @@ int DsService::GetNumberofWellEfficiencyRecords(_ns1__GetNumberofWellEfficiencyR
                                                 _ns1__GetNumberofWellEfficiencyRecordsResponse& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     bool ok = false;
-    response.GetNumberofWellEfficiencyRecordsResult =
-        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".WellEfficiency WHERE WellID = ?1").arg(db),
+    response.GetNumberofWellEfficiencyRecordsResult = DsRecordPayload::Count(
+        m_store, QStringLiteral("SELECT count(*) FROM \"%1\".WellEfficiency WHERE WellID = ?1 AND %2").arg(db, visible),
               {request->wellID}, &ok);
     return ok ? SOAP_OK : Fail(QStringLiteral("efficiency tests could not be counted"));
 }
@@ -98,13 +101,14 @@ int DsService::GetWellEfficiencyRecords(_ns1__GetWellEfficiencyRecords* request,
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     QString error;
     const QList<QVariantList> rows = m_store->Select(
         QStringLiteral("SELECT WellID, WellEfficiencyID, TestDate, DischargePressure, StaticLevel, PumpingLevel, "
                        "FrictionLoss, PumpingRate, KWInput, MotorEfficiency, MotorHP, PumpEfficiency, TotalHead, "
                        "MotorLoad, OverallEfficiency, DataTrackingID, Comments, IsDubious FROM \"%1\".WellEfficiency "
-                       "WHERE WellID = ?1 ORDER BY WellEfficiencyID LIMIT ?2 OFFSET ?3")
-            .arg(db),
+                       "WHERE WellID = ?1 AND %2 ORDER BY WellEfficiencyID LIMIT ?2 OFFSET ?3")
+            .arg(db, visible),
         {request->wellID, limit, request->startingRecord}, &error);
     if (!error.isEmpty())
         return Fail(QStringLiteral("efficiency tests could not be read"));
@@ -132,10 +136,12 @@ int DsService::GetNumberofWellPerforations(_ns1__GetNumberofWellPerforations* re
 {
     QMX_ADMIT(request)
     QMX_IDS(request->wellIDs, ids)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     bool ok = false;
     response.GetNumberofWellPerforationsResult = DsRecordPayload::Count(
         m_store,
-        QStringLiteral("SELECT count(*) FROM \"%1\".WellPerforation WHERE WellID IN (%2)").arg(db, DsIdList::InList(ids)),
+        QStringLiteral("SELECT count(*) FROM \"%1\".WellPerforation WHERE WellID IN (%2) AND %3")
+            .arg(db, DsIdList::InList(ids), visible),
         {}, &ok);
     return ok ? SOAP_OK : Fail(QStringLiteral("perforations could not be counted"));
 }
@@ -146,13 +152,14 @@ int DsService::getWellPerforationFromIDs(_ns1__getWellPerforationFromIDs* reques
     QMX_ADMIT(request)
     QMX_IDS(request->wellIDs, ids)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     QString error;
     const QList<QVariantList> rows = m_store->Select(
         QStringLiteral("SELECT WellID, IntervalNumber, DepthTop, DepthBottom, OutsideDiameter, InsideDiameter, "
                        "CasingMaterial, Comments, GravelDepthTop, GravelDepthBottom, PerforationType "
-                       "FROM \"%1\".WellPerforation WHERE WellID IN (%2) ORDER BY WellID, IntervalNumber, "
+                       "FROM \"%1\".WellPerforation WHERE WellID IN (%2) AND %3 ORDER BY WellID, IntervalNumber, "
                        "WellPerforationID LIMIT ?1 OFFSET ?2")
-            .arg(db, DsIdList::InList(ids)),
+            .arg(db, DsIdList::InList(ids), visible),
         {limit, request->startingRecord}, &error);
     if (!error.isEmpty())
         return Fail(QStringLiteral("perforations could not be read"));

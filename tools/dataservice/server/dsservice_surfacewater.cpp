@@ -6,6 +6,7 @@
 #include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
+#include "dswellaccess.h"
 
 #include "soapH.h"
 
@@ -152,10 +153,11 @@ int DsService::PiperSamples(const QString& db, const char* siteColumn, int siteI
 int DsService::GetNumberofSamples(_ns1__GetNumberofSamples* request, _ns1__GetNumberofSamplesResponse& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     bool ok = false;
-    response.GetNumberofSamplesResult =
-        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE WellID = ?1").arg(db), {request->wellID},
-              &ok);
+    response.GetNumberofSamplesResult = DsRecordPayload::Count(
+        m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE WellID = ?1 AND %2").arg(db, visible),
+        {request->wellID}, &ok);
     return ok ? SOAP_OK : Fail(QStringLiteral("samples could not be counted"));
 }
 
@@ -164,6 +166,16 @@ int DsService::GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDi
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
+    // A well the user may not see has no samples to show.
+    int seen = 0;
+    if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".Well WHERE WellID = ?1 AND %2").arg(db, visible),
+                       {request->wellID}, &seen))
+        return rc;
+    if (seen == 0) {
+        response.GetSampleResultsForPiperDiagram2Result = soap_new_ns1__ArrayOfSampleResultForPiperDiagram(this);
+        return SOAP_OK;
+    }
     return PiperSamples(db, "WellID", request->wellID, request->ND_USCOREOption, request->startingRecord, limit,
                         &response.GetSampleResultsForPiperDiagram2Result);
 }

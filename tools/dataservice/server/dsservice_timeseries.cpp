@@ -5,6 +5,7 @@
 #include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
+#include "dswellaccess.h"
 
 #include "soapH.h"
 
@@ -25,13 +26,15 @@ int DsService::GetNumberofGWLRecords(_ns1__GetNumberofGWLRecords* request,
                                      _ns1__GetNumberofGWLRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterElevation WHERE WellID = ?1").arg(db),
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterElevation WHERE WellID = ?1 AND %2").arg(db, visible),
                  {request->wellID}, &response.GetNumberofGWLRecordsResult);
 }
 
 int DsService::GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLRecordsGZipResponse& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
@@ -40,9 +43,9 @@ int DsService::GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLR
             Lookup(QStringLiteral(
                        "SELECT IsEDD, WellActivityID, AuxCode, IsDubious, GWLElevation, Depth, MeasurementDateTime, "
                        "GroundwaterElevationID, Comments, DataTrackingID, VerticalDatumID, AuxValue, AuxTag "
-                       "FROM \"%1\".GroundwaterElevation WHERE WellID = ?1 ORDER BY GroundwaterElevationID "
+                       "FROM \"%1\".GroundwaterElevation WHERE WellID = ?1 AND %2 ORDER BY GroundwaterElevationID "
                        "LIMIT ?2 OFFSET ?3")
-                       .arg(db),
+                       .arg(db, visible),
                    {request->wellID, limit, request->startingRecord}, &rows))
         return rc;
     response.GetGWLRecordsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
@@ -59,13 +62,15 @@ int DsService::GetNumberofGWPRecords(_ns1__GetNumberofGWPRecords* request,
                                      _ns1__GetNumberofGWPRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".WellProduction WHERE WellID = ?1").arg(db),
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".WellProduction WHERE WellID = ?1 AND %2").arg(db, visible),
                  {request->wellID}, &response.GetNumberofGWPRecordsResult);
 }
 
 int DsService::GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGWPRecordsGZip2Response& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
@@ -74,8 +79,8 @@ int DsService::GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGW
             Lookup(QStringLiteral(
                        "SELECT WellProductionID, WellID, Volume, StartDateTime, EndDateTime, WellProductionMethodID, "
                        "IsDubious, AuxCode, Comments, DataProviderID FROM \"%1\".WellProduction WHERE WellID = ?1 "
-                       "ORDER BY WellProductionID LIMIT ?2 OFFSET ?3")
-                       .arg(db),
+                       "AND %2 ORDER BY WellProductionID LIMIT ?2 OFFSET ?3")
+                       .arg(db, visible),
                    {request->wellID, limit, request->startingRecord}, &rows))
         return rc;
     response.GetGWPRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
@@ -91,14 +96,17 @@ int DsService::GetNumberofGWQRecords(_ns1__GetNumberofGWQRecords* request,
                                      _ns1__GetNumberofGWQRecordsResponse& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     return Count(
-        QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2").arg(db),
+        QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2 AND %2")
+            .arg(db, visible),
         {request->wellID, request->analyteID}, &response.GetNumberofGWQRecordsResult);
 }
 
 int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGWQRecordsGZip2Response& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
@@ -107,9 +115,9 @@ int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGW
             Lookup(QStringLiteral(
                        "SELECT GroundwaterQualityID, IsDubious, QualifierID, Result, ReportingLimit, SampleDateTime, "
                        "DetectionLimit, LabID, MethodID, Qualifier, Method, Lab, Selector, Tag "
-                       "FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2 "
+                       "FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2 AND %2 "
                        "ORDER BY GroundwaterQualityID LIMIT ?3 OFFSET ?4")
-                       .arg(db),
+                       .arg(db, visible),
                    {request->wellID, request->analyteID, limit, request->startingRecord}, &rows))
         return rc;
     response.GetGWQRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
@@ -131,7 +139,9 @@ int DsService::GetNumberofGWLByTimePeriodRecords(_ns1__GetNumberofGWLByTimePerio
                                                  _ns1__GetNumberofGWLByTimePeriodRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1").arg(db),
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1 AND %2")
+                     .arg(db, visible),
                  {request->timePeriodID}, &response.GetNumberofGWLByTimePeriodRecordsResult);
 }
 
@@ -139,14 +149,15 @@ int DsService::GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* reques
                                          _ns1__GetGWLByTimePeriodRecordsResponse& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_WELLS(request, "WellID", visible)
     int limit = 0;
     if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
         return Refuse(QStringLiteral("negative paging values"));
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral("SELECT WellID, TimePeriodID, GWLElevation, GWLDateTime FROM \"%1\".GWLByTimePeriod "
-                                  "WHERE TimePeriodID = ?1 ORDER BY WellID LIMIT ?2 OFFSET ?3")
-                       .arg(db),
+                                  "WHERE TimePeriodID = ?1 AND %2 ORDER BY WellID LIMIT ?2 OFFSET ?3")
+                       .arg(db, visible),
                    {request->TimePeriodID, limit, request->startingRecord}, &rows))
         return rc;
     response.GetGWLByTimePeriodRecordsResult = soap_new_ns1__ArrayOfGWLByTimePeriodRecord(this);

@@ -1,4 +1,4 @@
-#include "app/xbitmapfont.h"
+#include "map/xbitmapfont.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

@@ -1,0 +1,39 @@
+#include "app/gtreestate.h"
+
+#include "app/gappdata.h"
+#include "app/mainform.h"
+
+GTreeState::GTreeState(GAppData& app) : m_app(app) {}
+
+GTreeState::~GTreeState() = default;
+
+int GTreeState::FolderSlotOf(FolderFlag flag)
+{
+    switch (flag) {
+    case QMGroupFlag:
+        return GAppData::QMFolder;
+    case GTGroupFlag:
+        return GAppData::GTGroupFolder;
+    case NWISGroupFlag:
+        return GAppData::NWISGroupFolder;
+    case NWQMCGroupFlag:
+    case FolderFlagCount:
+        break;
+    }
+    return GAppData::WQPGroupFolder;
+}
+
+QWidget* GTreeState::MainWindow() const
+{
+    return m_app.mainWindow;
+}
+
+bool& GTreeState::ExpandedFlag(FolderFlag flag)
+{
+    return m_app.folderExpanded[FolderSlotOf(flag)];
+}
+
+bool& GTreeState::CheckedFlag(FolderFlag flag)
+{
+    return m_app.folderChecked[FolderSlotOf(flag)];
+}

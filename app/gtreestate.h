@@ -1,0 +1,27 @@
+#pragma once
+// The object tree's view of the application state: the group folders'
+// expanded and checked flags live in GAppData's folder slots, which the
+// document's global data saves and restores; message boxes sit over the main
+// window. Everything else keeps the tree's defaults (the document flags are
+// already GAppData's, as the installed document state).
+
+#include "tree/xtreestate.h"
+
+class GAppData;
+
+class GTreeState : public XTreeState
+{
+public:
+    explicit GTreeState(GAppData& app);
+    ~GTreeState() override;
+
+    QWidget* MainWindow() const override;
+    bool& ExpandedFlag(FolderFlag flag) override;
+    bool& CheckedFlag(FolderFlag flag) override;
+
+    // GAppData's slot of a group folder's flags.
+    static int FolderSlotOf(FolderFlag flag);
+
+private:
+    GAppData& m_app;
+};

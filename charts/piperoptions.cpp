@@ -1,0 +1,3 @@
+#include "piperoptions.h"
+
+PiperOptions::~PiperOptions() = default;

@@ -1,0 +1,36 @@
+#pragma once
+// Display options of a Piper diagram, with their defaults: colours, frame
+// weight, symbols, the outline of highlighted symbols, legend contents and
+// grid lines.
+
+#include <QColor>
+
+class PiperOptions
+{
+public:
+    PiperOptions() = default;
+    virtual ~PiperOptions();
+
+    bool majorGridVisible = true;
+    bool minorGridVisible = false;
+    // Relabelled "show well/station name" by the multi-site diagrams.
+    bool showSampleDate = true;
+    bool showID = false;
+    // Index into "Cross", "Circle (filled)", "Circle", "Square (filled)",
+    // "Square", "Triangle (filled)", "Triangle".
+    qint32 symbolStyle = 1;
+    qint32 majorPenStyle = 3; // Qt pen styles 1 solid .. 5 dash-dot-dot
+    qint32 minorPenStyle = 3;
+    // Index into "Bit", "Tiny", "Small", "Regular", "Large", "Extra Large".
+    qint32 symbolSize = 4;
+    QColor majorGridColor = QColor(0xC0, 0xC0, 0xC0);
+    QColor minorGridColor = QColor(0xC0, 0xC0, 0xC0);
+    QColor backgroundColor = QColor(Qt::white);
+    bool showComments = false;
+    QColor textColor = QColor(Qt::black);
+    QColor frameColor = QColor(Qt::black);
+    QColor highlightLineColor = QColor(Qt::black);
+    qint32 highlightPenWidth = 1; // 0 .. 10
+    qint32 framePenWidth = 3;     // 1 .. 10
+    bool showHighlightedOnly = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The viewers' control table: a cell's icon (a symbol or colour swatch) is
+// drawn centred in the cell.
+
+#include <QTableWidget>
+
+class XTableWidget : public QTableWidget
+{
+    Q_OBJECT
+public:
+    explicit XTableWidget(QWidget* parent = nullptr);
+
+protected:
+    QStyleOptionViewItem viewOptions() const override;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// What both viewer bases (the time-series and the water-quality viewers)
+// keep of their chart: the chart, the focus curves of the current entity
+// outside the curve list, the data curves and further plot items, with the
+// clean-up, data rectangle, printing and saving they share. The dialogs
+// derive from it beside their form, so viewers use the members directly.
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+class QwtPlotItem;
+class XPlotCurve;
+class XTimeSeriesPlot;
+
+class XViewerCurves
+{
+public:
+    XViewerCurves();
+    virtual ~XViewerCurves();
+
+    XTimeSeriesPlot* plot = nullptr;
+    XPlotCurve* secondaryFocusCurve = nullptr;
+    XPlotCurve* focusCurve = nullptr;
+    // The data curves, one per shown entity and series; the dialog owns them.
+    QList<XPlotCurve*> curves;
+    // Further items (markers, auxiliary curves); the dialog owns them.
+    QList<QwtPlotItem*> extraItems;
+
+    // Data rectangle modes: the current project period (0 and 2), the whole data (1).
+    enum DataRectMode { CurrentPeriod = 0, AllData = 1, CurrentPeriodToo = 2 };
+
+protected:
+    // Left/right are x bounds, top the largest and bottom the smallest y.
+    QRectF DataRect(int mode, bool countSecondary) const;
+    void DeleteExtraItems();
+    void DeleteFocusCurves();
+    void DeleteAllCurves(bool forgetFocusCurves);
+    // The base's replot and new zoom base.
+    void ReplotAndResetZoom();
+    void PrintChart(QWidget* parent, const QString& callerName);
+    void SaveChart();
+    // A curve that was never attached to a chart has no chart to delete it.
+    void DeleteDetachedCurves();
+    // The "More Actions" menu of a viewer: "Export Data", "Save Chart" and
+    // "Print Chart" with their icons, all owned by the dialog.
+    static QMenu* BuildActionMenu(QWidget* dialog, bool separatorAfterExport, QAction** exportAction,
+                                  QAction** saveAction, QAction** printAction);
+};

@@ -1,0 +1,24 @@
+#include "layers/wells/wellaliaslist.h"
+
+#include "layers/wells/xwellsstate.h"
+
+#include <QList>
+#include <QPair>
+
+bool WellAliasList::run(bool useCache)
+{
+    QList<QPair<QString, QString>> entries;
+    if (!XWellsState::Current().FetchMappedList(sql, useCache, &entries))
+        return false;
+    idToName.clear();
+    nameToId.clear();
+    names.clear();
+    ids.clear();
+    for (const auto& entry : qAsConst(entries)) {
+        idToName.insert(entry.first, entry.second);
+        nameToId.insert(entry.second, entry.first);
+        ids << entry.first;
+        names << entry.second;
+    }
+    return true;
+}

@@ -1,0 +1,107 @@
+#include "layers/wells/xwellsstate.h"
+
+#include "data/xutility.h"
+#include "service/dataserviceclient.h"
+#include "service/xservicecall.h"
+
+#include <cmath>
+
+namespace {
+XWellsState* g_installed = nullptr;
+const double kWorldEdge = 20037508.0;
+// Longer queries go as plain text, as XUtility::GetContent sends them.
+const int kLongQueryLength = 100;
+} // namespace
+
+XWellsState::XWellsState() = default;
+
+XWellsState::~XWellsState()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+void XWellsState::LookupList::Add(const QString& id, const QString& name, const QImage& symbol)
+{
+    idToName.insert(id, name);
+    nameToId.insert(name, id);
+    names << name;
+    if (!symbol.isNull())
+        symbols.insert(id, symbol);
+}
+
+const XWellsState::LookupList* XWellsState::Lookup(int kind) const
+{
+    return kind >= 0 && kind < ListCount ? &lookups[kind] : nullptr;
+}
+
+XWellsState::LookupList* XWellsState::Lookup(int kind)
+{
+    return kind >= 0 && kind < ListCount ? &lookups[kind] : nullptr;
+}
+
+double XWellsState::UnitFactor(int fromUnit, int toUnit) const
+{
+    if (fromUnit == toUnit)
+        return 1.0;
+    return unitConversion.value(qMakePair(fromUnit, toUnit), 1.0);
+}
+
+bool XWellsState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const
+{
+    // No map: the whole world.
+    *x0 = *y0 = -kWorldEdge;
+    *x1 = *y1 = kWorldEdge;
+    Q_UNUSED(clamp)
+    return true;
+}
+
+QStringList XWellsState::Content(const QString& sql, int nValues, bool clearCodeForLongText) const
+{
+    return XUtility::GetContent(sql, nValues, clearCodeForLongText);
+}
+
+bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString, QString>>* entries) const
+{
+    // As XUtility::GetContent sends it, but a failed call is told apart from
+    // a list without entries, so the caller can keep what it had.
+    const bool longText = sql.size() > kLongQueryLength;
+    const QByteArray content = longText ? XUtility::ClearCodeContent(sql) : XUtility::ScrambledContent(sql);
+    XServiceCall call;
+    QStringList rows;
+    bool answered = false;
+    call.Run([&](int) {
+        QStringList received;
+        DataServiceClient* client = call.Client();
+        const DataServiceClient::Outcome outcome =
+            !client ? DataServiceClient::Outcome::NotSent
+            : longText ? client->getContentClearCode(call.Account(), content, 2, &received)
+                       : client->getContent(call.Account(), content, 2, &received);
+        if (outcome == DataServiceClient::Outcome::Ok) {
+            rows = received;
+            answered = true;
+        }
+        return XServiceCall::ReadOutcome(outcome);
+    });
+    if (!answered)
+        return false;
+    entries->clear();
+    for (const QString& row : qAsConst(rows)) {
+        const int tab = row.indexOf(QLatin1Char('\t'));
+        entries->append(qMakePair(row.left(tab).trimmed(), tab < 0 ? QString() : row.mid(tab + 1).trimmed()));
+    }
+    return true;
+}
+
+XWellsState& XWellsState::Current()
+{
+    static XWellsState fallback;
+    return g_installed ? *g_installed : fallback;
+}
+
+XWellsState* XWellsState::Install(XWellsState* state)
+{
+    XWellsState* previous = g_installed;
+    g_installed = state;
+    return previous;
+}

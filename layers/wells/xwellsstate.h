@@ -1,0 +1,86 @@
+#pragma once
+// What the well collections read of the application state: the signed-in
+// user (id, organisation, rights, unit system), the value the well retriever
+// takes in its id field, the user's preferred chart symbol sizes, the five
+// lookup lists that group wells (with their symbol pictures), the project's
+// well alias sources, the unit-conversion table, the main view's bounds, and
+// the service queries a collection sends. The application state derives
+// from this and installs itself; tests install their own. Without one, a
+// default state answers: nobody signed in, empty lists, queries through
+// XUtility::GetContent.
+
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class XWellsState
+{
+public:
+    XWellsState();
+    XWellsState(const XWellsState&) = delete;
+    XWellsState& operator=(const XWellsState&) = delete;
+    virtual ~XWellsState();
+
+    // A lookup list as the application keeps it: names in reply order, maps
+    // keyed by the code or name as text, one symbol picture per code (the
+    // lists that have them).
+    struct LookupList
+    {
+        QMap<QString, QString> idToName;
+        QMap<QString, QString> nameToId;
+        QStringList names;
+        QMap<QString, QImage> symbols;
+        void Add(const QString& id, const QString& name, const QImage& symbol = QImage());
+    };
+    // The lists by kind: 0 well status, 1 water-level measurement frequency,
+    // 2 well-site use, 3 well-site type, 4 access mode.
+    enum { StatusList, FrequencyList, UseList, TypeList, AccessModeList, ListCount };
+
+    // The list of a kind; null for a kind outside 0 to 4.
+    const LookupList* Lookup(int kind) const;
+    LookupList* Lookup(int kind);
+    bool HasRight(int right) const { return rights.contains(right); }
+
+    // Factor from one unit id to another from the unit-conversion table;
+    // 1.0 when the units are equal or the table has no such pair.
+    virtual double UnitFactor(int fromUnit, int toUnit) const;
+    // Corners of the main view in map coordinates; with clamp each one is
+    // limited to +-20037508 and the answer is false when it had to be.
+    virtual bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const;
+    // The rows of a query through the data service, columns joined by TAB;
+    // empty when it failed or found nothing (XUtility::GetContent).
+    virtual QStringList Content(const QString& sql, int nValues, bool clearCodeForLongText) const;
+    // An (id, name) list through the data service, in reply order, ids and
+    // names trimmed; the cache may be used when allowed. False when the
+    // query failed. The default asks the service's query operations.
+    virtual bool FetchMappedList(const QString& sql, bool useCache, QList<QPair<QString, QString>>* entries) const;
+
+    // The installed state, or the default one; never null.
+    static XWellsState& Current();
+    // Installs a state (null: the default again) and returns the previous
+    // one (null when the default was in place).
+    static XWellsState* Install(XWellsState* state);
+
+    // The signed-in user.
+    int userID = 0;
+    int organizationID = 0;
+    QList<int> rights;
+    int unitSystem = 1; // 1 feet, 2 metres
+    // What every well retriever takes in its id field before it runs.
+    int retrieverID = -1;
+    // Preferred symbol size index of the four groundwater charts.
+    int waterLevelSymbolSize = 2;
+    int waterQualitySymbolSize = 2;
+    int wellEfficiencySymbolSize = 2;
+    int productionSymbolSize = 2;
+    LookupList lookups[ListCount];
+    // Alias sources of the current project: id as text -> name.
+    QMap<QString, QString> wellAliasSources;
+    // (from unit, to unit) -> factor.
+    QMap<QPair<int, int>, double> unitConversion;
+    QImage defaultSymbol;
+    QString appTitle = QStringLiteral("Quillmere Explorer");
+};

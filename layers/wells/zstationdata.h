@@ -1,0 +1,133 @@
+#pragma once
+// The document data object of one well collection: its wells (keyed by the
+// well id as decimal text), how they are grouped, labelled and drawn, the
+// saved settings of the viewers it opens, per-well retrievers of downloaded
+// data and the cross-section baselines drawn over it. Holds no widgets;
+// the signed-in user, lookup lists and unit table come from XWellsState.
+
+#include "charts/chartoptions.h"
+#include "data/zobjectdata.h"
+#include "layers/wells/crosssectionbaseline.h"
+#include "layers/wells/wellaliaslist.h"
+#include "layers/wells/wellfiltrationoptions.h"
+#include "service/welldata.h"
+#include "service/wellperforationdata.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DBGWLElevationData;
+class DBGWProductionData;
+class DBGWQData;
+class DBWellEfficiencyData;
+class DBWellPerforationData;
+
+class ZStationData : public ZObjectData
+{
+public:
+    ZStationData();
+    ~ZStationData() override;
+
+    // Fetches the wells of the ids and keeps them (a well already held is
+    // replaced), then the aliases of the chosen alias source. False, with
+    // nothing changed, when the fetch failed or found no well.
+    bool LoadStationData(const QStringList& StationIDs);
+
+    QString GetWellLabel(const WellData& well) const;
+    // The label of a well of the collection; the id itself for another.
+    QString GetWellLabelById(const QString& wellId) const;
+
+    // Lookup names and codes by kind: 0 status, 1 measurement frequency,
+    // 2 well-site use, 3 well-site type, 4 access mode.
+    static QString GetWellLookupName(int code, int kind);
+    static int GetWellLookupId(const QString& name, int kind);
+
+    int GetWellLengthUnitId(const QString& wellId) const;
+    int GetWellVolumeUnitId(const QString& wellId) const;
+    double GetWellLengthUnitFactor(const QString& wellId) const;
+    // Factor from the well's length unit to the user's unit system's (85
+    // feet, 86 metres); 1.0 for another unit system or equal units.
+    static double LengthUnitFactor(const WellData& well);
+
+    // Legend groups by the current legendField.
+    bool GroupHasWells(int code) const;
+    bool IsWellInLegendGroup(int wellId, int code) const;
+    void GetGroupStyle(int code, QString& name, double& red, double& green, double& blue, int& symbol) const;
+    QImage GetGroupSymbolImage(int code) const;
+    // The code of a well in the current legendField; -1 outside 0 to 4.
+    int LegendCode(const WellData& well) const;
+
+    // Feature operations (feature id = well id as text).
+    void SetFeatureSelected(const QString& featureID, bool selected) override;
+    bool IsFeatureSelected(const QString& featureID) override;
+    int GetSelectedCount() const;
+    int GetShownCount() const;
+    int CountUnselectedInGroup(int code) const;
+    // The base's names of the three counts.
+    int SelectedFeatureCount() override { return GetSelectedCount(); }
+    int FeatureCount() override { return GetShownCount(); }
+    int FeatureCountInClass(double classValue) override { return CountUnselectedInGroup(int(classValue)); }
+    void FillAttributeTable(AttributeTableModel* model) override;
+
+    // Cross-section baselines.
+    bool CreateDefaultBaseline();
+    CrossSectionBaseline* FindBaseline(const QString& id);
+    QString GetBaselineIdOfCell(int cell) const;
+    void UpdateBaselineWells();
+    void UpdateBaselineExtent();
+
+    // The collection's extent (map units): the base block's first four
+    // values, minimum x and y, maximum x and y.
+    double& ExtentMinX() { return values[0]; }
+    double& ExtentMinY() { return values[1]; }
+    double& ExtentMaxX() { return values[2]; }
+    double& ExtentMaxY() { return values[3]; }
+
+    // The well the owning tree item holds as picked; empty when none. Set by
+    // the item.
+    std::function<QString()> pickedWell;
+
+    float wellSymbolSize = 7;
+    qint32 legendField = 0;
+    qint32 labelField = 1;
+    qint32 labelDisplay = 0;
+    qint32 drawOrder = 500;
+    qint32 labelSize = 1;
+    // Per legend field: group display name -> 1 shown, 0 hidden.
+    QMap<QString, qint32> groupVisibility[5];
+    bool wellSiteSectionOpen = true;
+    bool wellDataSectionOpen = true;
+    chartOptions wellEfficiencyChartOptions;
+    chartOptions waterLevelChartOptions;
+    chartOptions waterQualityChartOptions;
+    chartOptions productionChartOptions;
+    QStringList wellIdList;
+    WellFiltrationOptions wellFiltrationOptionsData;
+    WellAliasList wellAliasList;
+    DBWellPerforationData* perforationRetriever = nullptr; // owned
+    QMap<QString, WellData> wellDataMap;
+    // Retrievers per well id, owned.
+    QHash<QString, DBWellEfficiencyData*> efficiencyCache;
+    QHash<QString, DBGWLElevationData*> levelCache;
+    QHash<QString, DBGWProductionData*> productionCache;
+    QHash<QString, DBGWQData*> qualityCache;
+    QMap<QString, QList<WellPerforationData>> perforationMap;
+    QList<CrossSectionBaseline> baselines;
+    qint32 baselineLineWeight = 4;
+    bool showBaselineVertices = true;
+    bool baselinesVisible = true;
+    bool showIndicators = true;
+    qint32 baselineOpacity = 95;
+    QList<qint32> chartsSplitterSizes = {480, 140};
+    bool chartsShowDubious = false;
+    bool chartsShowDynamicWL = true;
+
+private:
+    const WellData* FindWell(const QString& wellId) const;
+};

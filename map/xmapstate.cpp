@@ -1,0 +1,127 @@
+#include "map/xmapstate.h"
+
+#include "data/xutility.h"
+#include "map/xcanvasmotion.h"
+#include "store/xdocumentstate.h"
+
+#include <vtkCamera.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+namespace {
+XMapState* g_installed = nullptr;
+
+XMapState& BuiltIn()
+{
+    static XMapState state;
+    return state;
+}
+
+// World x and y of a display point on the renderer (homogeneous coordinate
+// divided out).
+bool DisplayToWorld(vtkRenderer* renderer, double displayX, double displayY, double& x, double& y)
+{
+    renderer->SetDisplayPoint(displayX, displayY, 1.0);
+    renderer->DisplayToWorld();
+    const double* w = renderer->GetWorldPoint();
+    const double h = w[3] != 0.0 ? w[3] : 1.0;
+    x = w[0] / h;
+    y = w[1] / h;
+    return true;
+}
+
+// The viewport's outer corners in display coordinates. VTK's display
+// coordinates run from a pixel's edge: the viewport spans origin .. origin +
+// size, and its centre is the camera's focal point.
+void ViewportCorners(vtkRenderer* renderer, double& x0, double& y0, double& x1, double& y1)
+{
+    const int* size = renderer->GetSize();
+    const int* origin = renderer->GetOrigin();
+    x0 = origin[0];
+    y0 = origin[1];
+    x1 = origin[0] + size[0];
+    y1 = origin[1] + size[1];
+}
+} // namespace
+
+XMapState::XMapState() = default;
+
+XMapState::~XMapState()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+XMapState* XMapState::Get()
+{
+    return g_installed ? g_installed : &BuiltIn();
+}
+
+XMapState* XMapState::Install(XMapState* state)
+{
+    XMapState* previous = g_installed;
+    g_installed = state == &BuiltIn() ? nullptr : state;
+    return previous;
+}
+
+void XMapState::SetStopLoading(bool stop)
+{
+    m_stopLoading = stop;
+    if (XDocumentState* document = XDocumentState::Installed())
+        document->SetStopLoading(stop);
+}
+
+bool XMapState::IsStopLoading() const
+{
+    if (XDocumentState* document = XDocumentState::Installed())
+        return document->stopLoading.load();
+    return m_stopLoading;
+}
+
+void XMapState::SetDocumentModified()
+{
+    if (XDocumentState* document = XDocumentState::Installed())
+        document->documentModified = true;
+}
+
+bool XMapState::SetWaitCursor()
+{
+    return XUtility::SetWaitCursor();
+}
+
+void XMapState::RestoreCursor(bool shown)
+{
+    XUtility::RestoreCursor(&shown);
+}
+
+void XMapState::UpdateViewScale()
+{
+    if (!renderer || !renderWindow)
+        return;
+    vtkCamera* cam = camera ? camera : renderer->GetActiveCamera();
+    const double scale = cam ? cam->GetParallelScale() : 0.0;
+    if (scale == 0.0)
+        return;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    GetViewBounds(x0, y0, x1, y1, false);
+    viewScaleX = (x1 - x0) / scale;
+    viewScaleY = (y1 - y0) / scale;
+}
+
+bool XMapState::GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const
+{
+    x0 = y0 = x1 = y1 = 0.0;
+    if (!renderer)
+        return false;
+    double dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+    ViewportCorners(renderer, dx0, dy0, dx1, dy1);
+    DisplayToWorld(renderer, dx0, dy0, x0, y0);
+    DisplayToWorld(renderer, dx1, dy1, x1, y1);
+    if (!clamp)
+        return true;
+    bool inside = XCanvasMotion::ClampToMercator(x0);
+    inside = XCanvasMotion::ClampToMercator(y0) && inside;
+    inside = XCanvasMotion::ClampToMercator(x1) && inside;
+    inside = XCanvasMotion::ClampToMercator(y1) && inside;
+    return inside;
+}

@@ -1,0 +1,3 @@
+#include "map/zpoint3d.h"
+
+ZPoint3D::~ZPoint3D() = default;

@@ -1,0 +1,382 @@
+// The sign-in dialog against the local data service: refusals (wrong
+// password, unknown user, a user not authorised, a user row the database does
+// not give), a user with one database and one project, the project dialog
+// when the choice is open (chosen and closed), the remembered default, the
+// remembered login without the password, Quit, RunSignIn's most recent
+// document; screenshots of the dialog and of the window after sign-in.
+#include "app/gappdata.h"
+#include "app/logindialog.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "app/switchproject.h"
+#include "app/userdata.h"
+#include "charts/xprogressbar.h"
+#include "data/xsettings.h"
+#include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/xservicecontext.h"
+
+#include "ui_LoginDialog.h"
+#include "ui_SwitchProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStatusBar>
+
+#include <memory>
+
+namespace {
+// The real client; fails the query that asks for the seven fields of the
+// user's row when told to.
+class UserRowClient : public DataServiceClient
+{
+public:
+    using DataServiceClient::DataServiceClient;
+    bool failUserRow = false;
+    Outcome getContent(const DataServiceAccount& a, const QByteArray& c, int n, QStringList* rows) override
+    {
+        return failUserRow && n == 7 ? Outcome::Failed : DataServiceClient::getContent(a, c, n, rows);
+    }
+    Outcome getContentClearCode(const DataServiceAccount& a, const QByteArray& c, int n, QStringList* rows) override
+    {
+        return failUserRow && n == 7 ? Outcome::Failed : DataServiceClient::getContentClearCode(a, c, n, rows);
+    }
+};
+
+const QStringList kSignInKeys = {QStringLiteral("login"),      QStringLiteral("remember"),
+                                 QStringLiteral("openMostRecent"), QStringLiteral("DatabaseID"),
+                                 QStringLiteral("ProjectID"),  QStringLiteral("setDefault")};
+
+QSettings& Settings()
+{
+    static QSettings settings(LoginDialog::SettingsPath(), QSettings::IniFormat);
+    settings.sync();
+    return settings;
+}
+} // namespace
+
+class TestSignIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void refusals_data();
+    void refusals();
+    void userRowMissingIsLoginFailed();
+    void oneDatabaseOneProject();
+    void projectDialogChooses();
+    void projectDialogClosedKeepsSignInOpen();
+    void rememberedDefault_data();
+    void rememberedDefault();
+    void rememberLogin_data();
+    void rememberLogin();
+    void quitWritesNothing();
+    void runSignInTakesMostRecent();
+    void windowAfterSignIn();
+
+private:
+    // Types into the dialog and presses OK; true when it was accepted.
+    bool SignIn(LoginDialog& dialog, const QString& user, const QString& password, bool remember = false);
+
+    qmxtest::DataService m_service;
+    std::unique_ptr<UserRowClient> m_client;
+    std::unique_ptr<GAppData> m_app;
+    XServiceContext::Provider m_previous;
+};
+
+void TestSignIn::initTestCase()
+{
+    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built");
+    QVERIFY2(m_service.Start(), qPrintable(m_service.Output()));
+    m_client = std::make_unique<UserRowClient>(m_service.Endpoint());
+    UserRowClient* client = m_client.get();
+    m_previous = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = client;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+}
+
+void TestSignIn::cleanupTestCase()
+{
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
+}
+
+void TestSignIn::init()
+{
+    for (const QString& key : kSignInKeys)
+        Settings().remove(key);
+    Settings().remove(QStringLiteral("1.0"));
+    Settings().sync();
+    m_client->failUserRow = false;
+    m_app = std::make_unique<GAppData>();
+}
+
+void TestSignIn::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+    m_app.reset();
+}
+
+bool TestSignIn::SignIn(LoginDialog& dialog, const QString& user, const QString& password, bool remember)
+{
+    dialog.Form()->leLogin->setText(user);
+    dialog.Form()->lePassword->setText(password);
+    dialog.Form()->cbRememberUserName->setChecked(remember);
+    dialog.Form()->buttonOk->click();
+    return dialog.result() == QDialog::Accepted;
+}
+
+void TestSignIn::refusals_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    const QString invalid = QStringLiteral("We're sorry, your entry is not valid. \n\n");
+    QTest::newRow("wrong password") << "demo" << "quillmere-dem0";
+    QTest::newRow("unknown user") << "nobody" << "quillmere-demo";
+    // The service offers a user who is not authorised no database at all.
+    QTest::newRow("not authorised") << "former" << "former-quillmere";
+    QTest::newRow("password case") << "viewer" << "VIEWER-quillmere";
+}
+
+void TestSignIn::refusals()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    LoginDialog dialog{QString()};
+    qmxtest::MessageCapture messages;
+    QVERIFY(!SignIn(dialog, user, password));
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("We're sorry, your entry is not valid. \n\n")});
+    QCOMPARE(messages.Messages().first().title, QStringLiteral("Quillmere Explorer"));
+    QCOMPARE(m_app->userData->userID, 0);
+    for (const QString& key : kSignInKeys)
+        QVERIFY2(!Settings().contains(key), qPrintable(key));
+}
+
+void TestSignIn::userRowMissingIsLoginFailed()
+{
+    m_client->failUserRow = true;
+    LoginDialog dialog{QString()};
+    qmxtest::MessageCapture messages;
+    QVERIFY(!SignIn(dialog, QStringLiteral("viewer"), QStringLiteral("viewer-quillmere")));
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Login failed! \n\n")});
+    QCOMPARE(m_app->userData->userID, 0);
+    QVERIFY(!Settings().contains(QStringLiteral("setDefault")));
+    // The next try, with the service answering, goes through.
+    m_client->failUserRow = false;
+    QVERIFY(SignIn(dialog, QStringLiteral("viewer"), QStringLiteral("viewer-quillmere")));
+}
+
+void TestSignIn::oneDatabaseOneProject()
+{
+    LoginDialog dialog{QString()};
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.Form()->leLogin->setText(QStringLiteral("viewer"));
+    dialog.Form()->lePassword->setText(QStringLiteral("viewer-quillmere"));
+    QDir().mkpath(qmxtest::TestOutputDir());
+    QVERIFY(dialog.grab().save(qmxtest::TestOutputDir() + QStringLiteral("/signin-dialog.png")));
+    bool projectDialog = false;
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
+        projectDialog = true;
+        chooser->reject();
+    });
+    qmxtest::MessageCapture messages;
+    QVERIFY(SignIn(dialog, QStringLiteral("viewer"), QStringLiteral("viewer-quillmere")));
+    QVERIFY(!projectDialog);
+    QVERIFY(messages.Texts().isEmpty());
+    const UserData& user = *m_app->userData;
+    QCOMPARE(user.userID, 3);
+    QCOMPARE(user.fullName, QStringLiteral("Samuel Okafor"));
+    QCOMPARE(user.userName, QStringLiteral("viewer"));
+    QCOMPARE(user.password, QStringLiteral("viewer-quillmere"));
+    QCOMPARE(user.organizationID, 2);
+    QCOMPARE(user.unitSystemID, 2);
+    QCOMPARE(user.databaseID, 1);
+    QCOMPARE(user.projectID, 1);
+    // The demo gives the viewer its own role and the right to see public wells.
+    QCOMPARE(user.roleIDs, (QList<int>{3, 32}));
+    QVERIFY(!user.dataManager);
+    QCOMPARE(user.defaultProjectID, 1);
+    QCOMPARE(user.databases.keys(), QStringList{QStringLiteral("1")});
+    QCOMPARE(m_app->databaseName, QByteArray("Quillmere"));
+    QVERIFY(m_app->serviceTimerID != 0);
+    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), true);
+    QCOMPARE(Settings().value(QStringLiteral("DatabaseID")).toString(), QStringLiteral("1"));
+    QCOMPARE(Settings().value(QStringLiteral("ProjectID")).toString(), QStringLiteral("1"));
+}
+
+void TestSignIn::projectDialogChooses()
+{
+    LoginDialog dialog{QString()};
+    QString title;
+    bool cancelShown = true;
+    QStringList databases;
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
+        title = chooser->windowTitle();
+        cancelShown = chooser->Form()->buttonCancel->isVisible();
+        for (int i = 0; i < chooser->Form()->cbDatabase->count(); ++i)
+            databases << chooser->Form()->cbDatabase->itemText(i);
+        chooser->Form()->cbDatabase->setCurrentIndex(chooser->Form()->cbDatabase->findText(QStringLiteral("SierraFoothills")));
+        chooser->Form()->buttonOk->click();
+    });
+    qmxtest::MessageCapture messages;
+    QVERIFY2(SignIn(dialog, QStringLiteral("  demo "), QStringLiteral("quillmere-demo")),
+             qPrintable(messages.Texts().join(QLatin1Char('|'))));
+    QCOMPARE(title, QStringLiteral("Quillmere - Select Project"));
+    QVERIFY(!cancelShown);
+    QCOMPARE(databases, (QStringList{QStringLiteral("Quillmere"), QStringLiteral("SierraFoothills")}));
+    const UserData& user = *m_app->userData;
+    QCOMPARE(m_app->databaseName, QByteArray("SierraFoothills"));
+    QCOMPARE(user.databaseID, 2);
+    QCOMPARE(user.projectID, 1);
+    // Dana is user 1 in SierraFoothills, with no data-manager role there.
+    QCOMPARE(user.userID, 1);
+    QCOMPARE(user.userName, QStringLiteral("demo"));
+    QVERIFY(!user.dataManager);
+    // Every sign-in of a process makes its choice the default.
+    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), true);
+    QCOMPARE(Settings().value(QStringLiteral("DatabaseID")).toString(), QStringLiteral("2"));
+}
+
+void TestSignIn::projectDialogClosedKeepsSignInOpen()
+{
+    LoginDialog dialog{QString()};
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) { chooser->close(); });
+    qmxtest::MessageCapture messages;
+    QVERIFY(!SignIn(dialog, QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
+    QVERIFY(messages.Texts().isEmpty());
+    QCOMPARE(m_app->userData->userID, 0);
+    QVERIFY(!Settings().contains(QStringLiteral("DatabaseID")));
+}
+
+void TestSignIn::rememberedDefault_data()
+{
+    QTest::addColumn<QString>("databaseID");
+    QTest::addColumn<QString>("projectID");
+    QTest::addColumn<int>("expectedDatabase");
+    QTest::addColumn<int>("expectedProject");
+    QTest::newRow("remembered") << "1" << "2" << 1 << 2;
+    QTest::newRow("other database") << "2" << "1" << 2 << 1;
+    // A database no longer offered: the first one, where project 2 is the user's.
+    QTest::newRow("database gone") << "7" << "2" << 1 << 2;
+}
+
+void TestSignIn::rememberedDefault()
+{
+    QFETCH(QString, databaseID);
+    QFETCH(QString, projectID);
+    Settings().setValue(QStringLiteral("DatabaseID"), databaseID);
+    Settings().setValue(QStringLiteral("ProjectID"), projectID);
+    Settings().setValue(QStringLiteral("setDefault"), true);
+    Settings().sync();
+    LoginDialog dialog{QString()};
+    bool projectDialog = false;
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
+        projectDialog = true;
+        chooser->reject();
+    });
+    QVERIFY(SignIn(dialog, QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
+    QVERIFY(!projectDialog);
+    QTEST(m_app->userData->databaseID, "expectedDatabase");
+    QTEST(m_app->userData->projectID, "expectedProject");
+}
+
+void TestSignIn::rememberLogin_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("login");
+    QTest::newRow("remembered") << true << "viewer";
+    QTest::newRow("forgotten") << false << "";
+}
+
+void TestSignIn::rememberLogin()
+{
+    QFETCH(bool, remember);
+    {
+        LoginDialog dialog{QString()};
+        QVERIFY(SignIn(dialog, QStringLiteral(" viewer  "), QStringLiteral("viewer-quillmere"), remember));
+    }
+    QTEST(Settings().value(QStringLiteral("login")).toString(), "login");
+    QCOMPARE(Settings().value(QStringLiteral("remember")).toBool(), remember);
+    QFile file(LoginDialog::SettingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("viewer-quillmere"));
+
+    // The next dialog starts with the remembered name and an empty password.
+    LoginDialog next{QString()};
+    QTEST(next.Form()->leLogin->text(), "login");
+    QVERIFY(next.Form()->lePassword->text().isEmpty());
+    QCOMPARE(next.Form()->cbRememberUserName->isChecked(), remember);
+}
+
+void TestSignIn::quitWritesNothing()
+{
+    LoginDialog dialog{QString()};
+    dialog.Form()->leLogin->setText(QStringLiteral("viewer"));
+    dialog.Form()->buttonCancel->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    for (const QString& key : kSignInKeys)
+        QVERIFY2(!Settings().contains(key), qPrintable(key));
+    // OK needs both fields once one was edited.
+    dialog.Form()->lePassword->clear();
+    QVERIFY(!dialog.Form()->buttonOk->isEnabled());
+}
+
+void TestSignIn::runSignInTakesMostRecent()
+{
+    const QString recent = QDir::homePath() + QStringLiteral("/recent-notes.txt");
+    QFile file(recent);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Settings().setValue(QStringLiteral("openMostRecent"), true);
+    Settings().setValue(QStringLiteral("1.0/MainWindow/mostRecentQuillFile"), recent);
+    Settings().sync();
+    qmxtest::WhenShown<LoginDialog>([](LoginDialog* dialog) {
+        QVERIFY(dialog->Form()->cbOpenMostRecent->isEnabled());
+        dialog->Form()->leLogin->setText(QStringLiteral("viewer"));
+        dialog->Form()->lePassword->setText(QStringLiteral("viewer-quillmere"));
+        dialog->Form()->buttonOk->click();
+    });
+    QString path;
+    QVERIFY(RunSignIn(path));
+    QCOMPARE(path, recent);
+
+    // A path from the command line stays as it is, and the box is off.
+    qmxtest::WhenShown<LoginDialog>([](LoginDialog* dialog) {
+        QVERIFY(!dialog->Form()->cbOpenMostRecent->isEnabled());
+        dialog->Form()->buttonCancel->click();
+    });
+    path = QStringLiteral("C:\\maps\\my plan.quill");
+    QVERIFY(!RunSignIn(path));
+    QCOMPARE(path, QStringLiteral("C:\\maps\\my plan.quill"));
+}
+
+void TestSignIn::windowAfterSignIn()
+{
+    LoginDialog dialog{QString()};
+    QVERIFY(SignIn(dialog, QStringLiteral("viewer"), QStringLiteral("viewer-quillmere")));
+    Mainform window;
+    InstallStatusWidgets(&window);
+    QVERIFY(m_app->progressWidget);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_app->mainWindow = &window;
+    m_app->InitializeProjectData();
+    auto* progress = window.findChild<XProgressBar*>();
+    QVERIFY(progress);
+    QVERIFY(!progress->isVisible());
+    QVERIFY(m_app->m_DBProject.GetProject(1));
+    QVERIFY(window.grab().save(qmxtest::TestOutputDir() + QStringLiteral("/mainwindow-after-signin.png")));
+    m_app->mainWindow = nullptr;
+}
+
+QMX_TEST_MAIN(TestSignIn)
+#include "tst_signin.moc"

@@ -1,0 +1,195 @@
+// The chart base: the size of a chart's image, the dates of the time axis in
+// the program's three time bases (run in a zone with daylight saving, see the
+// test's environment), and the legend's check.
+#include "charts/xplotcurve.h"
+#include "charts/xscaledraw.h"
+#include "charts/xtimeseriesplot.h"
+#include "data/xutility.h"
+#include "qmxtest.h"
+
+#include <qwt_text.h>
+
+#include <ctime>
+
+class TestXTimeSeriesPlot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void imageSize_data();
+    void imageSize();
+    void renderedImage();
+    void zeroSizeRendersNothing();
+    void labels_data();
+    void labels();
+    void threeTimeBases_data();
+    void threeTimeBases();
+    void legendCheck();
+};
+
+void TestXTimeSeriesPlot::initTestCase()
+{
+    tzset();
+    // The zone must have daylight saving for the rows below to mean anything.
+    const QDateTime winter(QDate(2021, 1, 15), QTime(12, 0), Qt::LocalTime);
+    const QDateTime summer(QDate(2021, 7, 15), QTime(12, 0), Qt::LocalTime);
+    QMX_REQUIRE(winter.offsetFromUtc() != summer.offsetFromUtc(),
+                "a time zone with daylight saving (TZ=America/Los_Angeles and tzdata)");
+}
+
+void TestXTimeSeriesPlot::imageSize_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QSize>("image");
+    QTest::newRow("landscape") << QSize(800, 600) << QSize(1600, 1200);
+    QTest::newRow("portrait") << QSize(600, 800) << QSize(1200, 1600);
+    QTest::newRow("square") << QSize(500, 500) << QSize(1200, 1200);
+    QTest::newRow("truncating") << QSize(700, 300) << QSize(2800, 1200);
+    QTest::newRow("truncating portrait") << QSize(301, 700) << QSize(1200, 2790);
+    QTest::newRow("no height") << QSize(800, 0) << QSize();
+    QTest::newRow("no width") << QSize(0, 600) << QSize();
+}
+
+void TestXTimeSeriesPlot::imageSize()
+{
+    QFETCH(QSize, widget);
+    QFETCH(QSize, image);
+    QCOMPARE(RenderedImageSize(widget), image);
+}
+
+void TestXTimeSeriesPlot::renderedImage()
+{
+    XTimeSeriesPlot plot(nullptr, nullptr);
+    plot.setCanvasBackground(Qt::white);
+    auto* curve = new XPlotCurve(QStringLiteral("1"));
+    curve->setPen(QPen(Qt::red, 2));
+    curve->setSamples(QVector<QPointF>{{0, 0}, {1e8, 10}, {2e8, 5}});
+    curve->attach(&plot);
+    plot.setAxisScaleDraw(QwtPlot::xBottom, new XScaleDraw);
+    plot.resize(800, 600);
+    plot.replot();
+    const QImage image = RenderPlotToImage(&plot);
+    QCOMPARE(image.size(), QSize(1600, 1200));
+    QCOMPARE(image.format(), QImage::Format_ARGB32);
+    int red = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            red += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 80 ? 1 : 0;
+    QVERIFY2(red > 100, "the curve is drawn");
+    QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/xtimeseriesplot-render.png")));
+
+    // Against the control image: at most 1.5 % of the pixels may differ
+    // noticeably (anti-aliasing, font hinting); the differences are kept.
+    const QImage control(qmxtest::TestDataDir() + QStringLiteral("/charts/xtimeseriesplot-render.png"));
+    QCOMPARE(control.size(), image.size());
+    QImage difference(image.size(), QImage::Format_RGB32);
+    difference.fill(Qt::white);
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = control.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 48 || qAbs(qGreen(a) - qGreen(b)) > 48 || qAbs(qBlue(a) - qBlue(b)) > 48) {
+                ++differing;
+                difference.setPixel(x, y, qRgb(255, 0, 255));
+            }
+        }
+    }
+    const double share = double(differing) / double(image.width() * image.height());
+    if (share > 0.015)
+        difference.save(qmxtest::TestOutputDir() + QStringLiteral("/xtimeseriesplot-render-difference.png"));
+    QVERIFY2(share <= 0.015, qPrintable(QStringLiteral("%1 % of the pixels differ from the control image")
+                                            .arg(share * 100, 0, 'f', 2)));
+}
+
+void TestXTimeSeriesPlot::zeroSizeRendersNothing()
+{
+    XTimeSeriesPlot plot(nullptr, nullptr);
+    plot.resize(0, 0);
+    QVERIFY(RenderPlotToImage(&plot).isNull());
+    QVERIFY(RenderPlotToImage(nullptr).isNull());
+}
+
+void TestXTimeSeriesPlot::labels_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("origin") << 0.0 << "01/01/1900";
+    QTest::newRow("a second short of a day") << 86399.0 << "01/01/1900";
+    QTest::newRow("one day") << 86400.0 << "01/02/1900";
+    QTest::newRow("half a second before") << -0.5 << "12/31/1899";
+    QTest::newRow("a day before") << -86400.0 << "12/31/1899";
+    QTest::newRow("1850") << XUtility::DateAndTimeToSeconds(QDate(1850, 6, 30), QTime(23, 59, 59)) << "06/30/1850";
+    // The day daylight saving starts has 23 hours and the day it ends 25:
+    // counted as calendar days, their last minutes stay on them.
+    QTest::newRow("spring forward, late")
+        << XUtility::DateAndTimeToSeconds(QDate(2021, 3, 14), QTime(23, 30)) << "03/14/2021";
+    QTest::newRow("fall back, late") << XUtility::DateAndTimeToSeconds(QDate(2021, 11, 7), QTime(23, 59, 59))
+                                     << "11/07/2021";
+    QTest::newRow("fall back, next midnight") << XUtility::DateAndTimeToSeconds(QDate(2021, 11, 8), QTime(0, 0))
+                                              << "11/08/2021";
+}
+
+void TestXTimeSeriesPlot::labels()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, label);
+    XScaleDraw draw;
+    QCOMPARE(draw.baseDateTime, XUtility::ReferenceDateTime());
+    QCOMPARE(draw.label(seconds).text(), label);
+}
+
+void TestXTimeSeriesPlot::threeTimeBases_data()
+{
+    QTest::addColumn<QDateTime>("when");
+    auto local = [](int y, int m, int d, int h, int min) {
+        return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+    };
+    QTest::newRow("1890") << local(1890, 2, 3, 4, 5);
+    QTest::newRow("1899 New Year's Eve late") << local(1899, 12, 31, 23, 50);
+    QTest::newRow("1900 first hour") << local(1900, 1, 1, 0, 30);
+    QTest::newRow("before spring forward") << local(2021, 3, 14, 1, 30);
+    QTest::newRow("after spring forward") << local(2021, 3, 14, 3, 30);
+    QTest::newRow("spring forward, late") << local(2021, 3, 14, 23, 45);
+    QTest::newRow("fall back, early") << local(2021, 11, 7, 0, 30);
+    QTest::newRow("fall back, late") << local(2021, 11, 7, 23, 45);
+    QTest::newRow("summer") << local(2023, 7, 1, 12, 0);
+}
+
+void TestXTimeSeriesPlot::threeTimeBases()
+{
+    // One instant in the three bases: seconds since 1900 (records and chart
+    // axes), milliseconds since 1900 (project time periods, the picked
+    // level) and seconds since 1970 UTC (the QCustomPlot charts), each read
+    // back to the date the axis labels.
+    QFETCH(QDateTime, when);
+    const QString expected = when.date().toString(QStringLiteral("MM/dd/yyyy"));
+    XScaleDraw draw;
+    const double seconds = XUtility::DateTimeToSeconds(when);
+    QCOMPARE(draw.label(seconds).text(), expected);
+    const double milliseconds = seconds * 1000.0;
+    QCOMPARE(draw.label(milliseconds / 1000.0).text(), expected);
+    const qint64 epochSeconds = when.toSecsSinceEpoch();
+    const QDateTime fromEpoch = QDateTime::fromSecsSinceEpoch(epochSeconds, Qt::LocalTime);
+    QCOMPARE(fromEpoch.date(), when.date());
+    QCOMPARE(draw.label(XUtility::DateTimeToSeconds(fromEpoch)).text(), expected);
+    // And back: the axis value gives the same wall-clock time.
+    QCOMPARE(XUtility::SecondsToDateTime(seconds), when);
+}
+
+void TestXTimeSeriesPlot::legendCheck()
+{
+    XTimeSeriesPlot plot(nullptr, nullptr);
+    auto* curve = new XPlotCurve(QStringLiteral("1"));
+    curve->setPen(QPen(Qt::blue, 2, Qt::DashLine));
+    curve->attach(&plot);
+    plot.LegendCheckedSlot(curve, true);
+    QCOMPARE(curve->pen(), QPen(Qt::blue, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    // Through Qwt 6.1's legend signal form.
+    plot.LegendChecked(plot.itemToInfo(curve), false, 0);
+    QCOMPARE(curve->pen(), QPen(Qt::blue, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    plot.LegendCheckedSlot(nullptr, true); // nothing to do
+}
+
+QMX_TEST_MAIN(TestXTimeSeriesPlot)
+#include "tst_xtimeseriesplot.moc"
