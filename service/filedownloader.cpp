@@ -98,6 +98,7 @@ void fileDownloader::run()
     qint64 fileLength = -1;
     int chunkNumber = 0;
     bool wroteFile = false;
+    bool dialogAsked = false; // only the first chunk may bring the dialog
 
     if (chunkSize < 1)
         Fail(QStringLiteral("the chunk size must be at least one byte"));
@@ -156,7 +157,8 @@ void fileDownloader::run()
             break;
         }
 
-        if (!dialog && showDialog) {
+        if (!dialogAsked && showDialog) {
+            dialogAsked = true;
             sizeText = QString::number(fileLength / 1024) + QStringLiteral(" KB");
             const qint64 chunks = (fileLength + chunk.size - 1) / chunk.size;
             if (chunks >= 2) {
