@@ -1,5 +1,8 @@
 #include "app/gappdata.h"
 
+#include "app/xqprogressdialog.h"
+#include "service/reportcreator.h"
+
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
 #include "map/xbitmapfont.h"
@@ -150,10 +153,21 @@ GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
         defaults.timeSeriesSymbol = gPreferencesData.TimeSeriesSymbolID;
         return defaults;
     });
+    // Downloads and file lists show their progress in a dialog; reports go
+    // to a folder of their own and are deleted when the program ends.
+    m_previousProgressDialogs = XProgressDialog::SetFactory(&XQProgressDialog::Make);
+    ReportCreator::SetReportFolder(GetAppDataFolder() + QStringLiteral("Reports"));
+    ReportCreator::SetTemporaryFileSink([this](const QString& path) {
+        if (!temporaryFiles.contains(path))
+            temporaryFiles.append(path);
+    });
+    m_DBReportTable.settings = &reportSettings;
 }
 
 GAppData::~GAppData()
 {
+    ReportCreator::SetTemporaryFileSink(nullptr);
+    XProgressDialog::SetFactory(m_previousProgressDialogs);
     // The conversions must not ask lists that go with this state.
     XUtility::SetCoordinateSystemLookup({}, {});
     RecordDefaults::SetProvider(m_previousRecordDefaults);

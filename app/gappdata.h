@@ -10,7 +10,7 @@
 // values and status codes; the message sink they report to is routed to
 // message boxes here (XMessageBoxSink).
 
-#include "app/reportsetting.h"
+#include "service/reportsetting.h"
 #include "app/sampleobsolete.h"
 #include "service/dbanalytegroup.h"
 #include "service/dbcoordinatesystemtable.h"
@@ -21,7 +21,9 @@
 #include "service/dbmaptable.h"
 #include "service/dbopenstreetmaptable.h"
 #include "service/dbproject.h"
+#include "service/dbreporttable.h"
 #include "service/dbshapefiletable.h"
+#include "service/xprogressdialog.h"
 #include "service/dbtimeperiod.h"
 #include "service/dbunitconversiontable.h"
 #include "service/recorddefaults.h"
@@ -289,6 +291,9 @@ public:
     DBCoordinateSystemTable m_DBCoordinateSystemTable;
     DBMapTable m_DBMapTable;
     DBShapefileTable m_DBShapefileTable;
+    // The project's server reports; the Report menu runs it. Its settings
+    // are reportSettings.
+    DBReportTable m_DBReportTable;
     DBTimePeriod m_DBTimePeriod;
     DBProject m_DBProject;
     DBAnalyteGroup m_DBAnalyteGroup;
@@ -380,6 +385,7 @@ private:
     std::function<XServiceContext()> m_previousServiceContext;
     RetrieverContext::Provider m_previousRetrieverContext;
     RecordDefaults::Provider m_previousRecordDefaults;
+    XProgressDialog::Factory m_previousProgressDialogs;
     // The open document's raster rows, as data objects reach them.
     DocumentRows m_documentRows;
     XDocumentRows* m_previousDocumentRows = nullptr;

@@ -241,6 +241,11 @@ DataServiceClient::DataServiceClient(const QByteArray& endpoint)
 
 DataServiceClient::~DataServiceClient() = default;
 
+int DataServiceClient::LastErrorCode() const
+{
+    return m_proxy->error;
+}
+
 DataServiceClient::Timeouts DataServiceClient::CallTimeouts() const
 {
     Timeouts t;
@@ -1204,5 +1209,161 @@ Outcome DataServiceClient::SetAllPassword(const QByteArray& content, bool* chang
                 [&](_ns1__SetAllPasswordResponse& response) {
                     *changed = response.SetAllPasswordResult;
                     return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::downloadFileGZip(const DataServiceAccount& account, const QString& fromPath,
+                                            const QString& toPath, int requestedChunkSize, int chunkNumber,
+                                            QByteArray* payload)
+{
+    WireAccount wire(account);
+    WireText from(fromPath);
+    WireText to(toPath);
+    _ns1__downloadFileGZip request;
+    request.fromPath = from.data();
+    request.toPath = to.data();
+    request.requestedChunkSize = requestedChunkSize;
+    request.chunkNumber = chunkNumber;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::downloadFileGZip, request,
+                [&](_ns1__downloadFileGZipResponse& response) {
+                    return TakePayload(response.downloadFileGZipResult, payload);
+                });
+}
+
+Outcome DataServiceClient::createReportFile(const DataServiceAccount& account, const QString& reportPath,
+                                            const QString& parameterNames, const QString& parameterValues,
+                                            const QString& format, FileDetails* details)
+{
+    WireAccount wire(account);
+    WireText path(reportPath);
+    WireText names(parameterNames);
+    WireText values(parameterValues);
+    WireText fmt(format);
+    _ns1__createReportFile request;
+    request.reportPath = path.data();
+    request.parameterNames = names.data();
+    request.parameterValues = values.data();
+    request.format = fmt.data();
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::createReportFile, request,
+                [&](_ns1__createReportFileResponse& response) {
+                    const ns1__fileDetails* d = response.createReportFileResult;
+                    if (!d)
+                        return Outcome::Failed;
+                    details->fromPath = Text(d->fromPath);
+                    details->fileLength = d->fileLength;
+                    details->chunkSize = d->chunkSize;
+                    details->totalChunks = d->totalChunks;
+                    return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::createReportFileforEmail(const DataServiceAccount& account, const QString& reportPath,
+                                                    const QString& parameterNames, const QString& parameterValues,
+                                                    const QString& format, const QString& recipients, bool* sent)
+{
+    WireAccount wire(account);
+    WireText path(reportPath);
+    WireText names(parameterNames);
+    WireText values(parameterValues);
+    WireText fmt(format);
+    WireText to(recipients);
+    _ns1__createReportFileforEmail request;
+    request.reportPath = path.data();
+    request.parameterNames = names.data();
+    request.parameterValues = values.data();
+    request.format = fmt.data();
+    request.recipients = to.data();
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::createReportFileforEmail, request,
+                [&](_ns1__createReportFileforEmailResponse& response) {
+                    *sent = response.createReportFileforEmailResult;
+                    return Outcome::Ok;
+                });
+}
+
+Outcome DataServiceClient::getReports(const DataServiceAccount& account, int projectID, int startingRecord,
+                                      int requestedChunkSize, QVector<ReportItem>* reports)
+{
+    WireAccount wire(account);
+    _ns1__getReports request;
+    request.ProjectID = projectID;
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::getReports, request, [&](_ns1__getReportsResponse& response) {
+        return TakeElements(response.getReportsResult, &ns1__ArrayOfReport::Report, reports,
+                            [](const ns1__Report& e) {
+                                ReportItem item;
+                                item.reportID = e.ReportID;
+                                item.guid = Text(e.GUID);
+                                item.reportName = Text(e.ReportName);
+                                item.reportPath = Text(e.ReportPath);
+                                item.reportType = e.ReportType;
+                                item.needWells = e.NeedWells;
+                                item.needStations = e.NeedStations;
+                                item.needDatetime = e.NeedDatetime;
+                                item.needAliasSourceID = e.NeedAliasSourceID;
+                                item.needWellReferenceType = e.NeedWellReferenceType;
+                                item.needAnalyteIDsGW = e.NeedAnalyteIDsGW;
+                                item.needAnalyteIDsSW = e.NeedAnalyteIDsSW;
+                                item.comments = Text(e.comments);
+                                item.orderByFields = Text(e.OrderByFields);
+                                return item;
+                            });
+    });
+}
+
+Outcome DataServiceClient::GetNumberofReferenceFiles4(const DataServiceAccount& account, int fileTypeID,
+                                                      int objectID, int objectType, const QByteArray& matchPattern,
+                                                      int* count)
+{
+    QByteArray pattern(matchPattern);
+    _ns1__GetNumberofReferenceFiles4 request;
+    request.FileTypeID = fileTypeID;
+    request.ObjectID = objectID;
+    request.ObjectType = objectType;
+    request.matchPattern = pattern.data();
+    return Count(*m_proxy, &DataService2SoapProxy::GetNumberofReferenceFiles4, account, request,
+                 &_ns1__GetNumberofReferenceFiles4Response::GetNumberofReferenceFiles4Result, count);
+}
+
+Outcome DataServiceClient::GetReferenceFiles4(const DataServiceAccount& account, int fileTypeID, int objectID,
+                                              int objectType, int loadThumbnail, const QByteArray& matchPattern,
+                                              int startingRecord, int requestedChunkSize, int imageWidth,
+                                              QVector<ReferenceFileItem>* files)
+{
+    WireAccount wire(account);
+    QByteArray pattern(matchPattern);
+    _ns1__GetReferenceFiles4 request;
+    request.FileTypeID = fileTypeID;
+    request.ObjectID = objectID;
+    request.ObjectType = objectType;
+    request.loadThumbnail = loadThumbnail;
+    request.matchPattern = pattern.data();
+    request.startingRecord = startingRecord;
+    request.requestedChunkSize = requestedChunkSize;
+    request.imageWidth = imageWidth;
+    wire.Fill(request);
+    return Call(*m_proxy, &DataService2SoapProxy::GetReferenceFiles4, request,
+                [&](_ns1__GetReferenceFiles4Response& response) {
+                    return TakeElements(response.GetReferenceFiles4Result, &ns1__ArrayOfReferenceFile::referenceFile,
+                                        files, [](const ns1__referenceFile& e) {
+                                            ReferenceFileItem item;
+                                            item.referenceFileID = e.ReferenceFileID;
+                                            item.fileTypeID = e.FileTypeID;
+                                            item.providerID = e.ProviderID;
+                                            item.path = Text(e.path);
+                                            item.description = Text(e.description);
+                                            item.originalFilename = Text(e.originalFilename);
+                                            item.fileSize = e.fileSize;
+                                            item.thumbnailSize = e.thumbnailSize;
+                                            if (e.imageContent && e.imageContent->__ptr && e.imageContent->__size > 0)
+                                                item.thumbnail = QByteArray(
+                                                    reinterpret_cast<const char*>(e.imageContent->__ptr),
+                                                    e.imageContent->__size);
+                                            return item;
+                                        });
                 });
 }

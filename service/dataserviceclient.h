@@ -230,6 +230,46 @@ public:
         QString PerforationType;
     };
 
+    // The file a report was built into, as the service describes it.
+    struct FileDetails
+    {
+        QString fromPath;
+        qint64 fileLength = 0;
+        int chunkSize = 0;
+        int totalChunks = 0;
+    };
+    // An element of the reference-file list; thumbnail holds the image bytes.
+    struct ReferenceFileItem
+    {
+        int referenceFileID = 0;
+        int fileTypeID = 0;
+        int providerID = 0;
+        QString path;
+        QString description;
+        QString originalFilename;
+        qint64 fileSize = 0;
+        qint64 thumbnailSize = 0;
+        QByteArray thumbnail;
+    };
+    // An element of the project's report list.
+    struct ReportItem
+    {
+        int reportID = 0;
+        QString guid;
+        QString reportName;
+        QString reportPath;
+        int reportType = 0;
+        int needWells = 0;
+        int needStations = 0;
+        int needDatetime = 0;
+        int needAliasSourceID = 0;
+        int needWellReferenceType = 0;
+        int needAnalyteIDsGW = 0;
+        int needAnalyteIDsSW = 0;
+        QString comments;
+        QString orderByFields;
+    };
+
     // Connect, send, receive and whole-transfer time-outs in milliseconds;
     // 0 turns one off.
     struct Timeouts
@@ -250,6 +290,11 @@ public:
     DataServiceClient(const DataServiceClient&) = delete;
     DataServiceClient& operator=(const DataServiceClient&) = delete;
     virtual ~DataServiceClient();
+
+    // The endpoint it was built with; empty: the configured default.
+    QByteArray Endpoint() const { return m_endpoint; }
+    // The SOAP error code of the last call (0 after a call that succeeded).
+    int LastErrorCode() const;
 
     Timeouts CallTimeouts() const;
     void SetCallTimeouts(const Timeouts& timeouts);
@@ -350,6 +395,27 @@ public:
     virtual Outcome GetTimePeriods(const DataServiceAccount& account, int projectID,
                                    int startingRecord, int requestedChunkSize,
                                    QVector<TimePeriodItem>* periods);
+    // Files kept by the service: one gzip payload per numbered chunk.
+    virtual Outcome downloadFileGZip(const DataServiceAccount& account, const QString& fromPath,
+                                     const QString& toPath, int requestedChunkSize, int chunkNumber,
+                                     QByteArray* payload);
+    // Server reports: built into a file on the service (details of it), or
+    // built and mailed (*sent as the service answers).
+    virtual Outcome createReportFile(const DataServiceAccount& account, const QString& reportPath,
+                                     const QString& parameterNames, const QString& parameterValues,
+                                     const QString& format, FileDetails* details);
+    virtual Outcome createReportFileforEmail(const DataServiceAccount& account, const QString& reportPath,
+                                             const QString& parameterNames, const QString& parameterValues,
+                                             const QString& format, const QString& recipients, bool* sent);
+    virtual Outcome getReports(const DataServiceAccount& account, int projectID, int startingRecord,
+                               int requestedChunkSize, QVector<ReportItem>* reports);
+    // Reference files of a well (objectType 0), station (1) or project (2).
+    virtual Outcome GetNumberofReferenceFiles4(const DataServiceAccount& account, int fileTypeID, int objectID,
+                                               int objectType, const QByteArray& matchPattern, int* count);
+    virtual Outcome GetReferenceFiles4(const DataServiceAccount& account, int fileTypeID, int objectID,
+                                       int objectType, int loadThumbnail, const QByteArray& matchPattern,
+                                       int startingRecord, int requestedChunkSize, int imageWidth,
+                                       QVector<ReferenceFileItem>* files);
     // Sites by id (ids: the comma-joined list) and their counted records. A
     // payload or list reply without its payload or array is Failed.
     virtual Outcome GetWellsFromIDsGZip(const DataServiceAccount& account, const QByteArray& wellIDs,

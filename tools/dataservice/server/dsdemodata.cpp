@@ -2,6 +2,7 @@
 #include "dsdemoclimate.h"
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
+#include "dsreports.h"
 #include "dsdemotimeseries.h"
 
 #include "dspasswordhash.h"
@@ -11,6 +12,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QFileInfo>
 #include <QFile>
 #include <QStringList>
@@ -172,9 +176,9 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
     w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
              {1, QStringLiteral("Symbols"), QStringLiteral("symbols/")});
     w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
-             {2, QStringLiteral("Photos"), QStringLiteral("photos/")});
+             {10, QStringLiteral("Photos"), QStringLiteral("photos/")});
     w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
-             {3, QStringLiteral("Documents"), QStringLiteral("documents/")});
+             {11, QStringLiteral("Documents"), QStringLiteral("documents/")});
     struct Symbol { const char* file; const char* name; unsigned rgb; bool square; };
     const Symbol symbols[] = {
         {"access_public.bmp", "Public", 0x2E7D32, false},      {"access_restricted.bmp", "Restricted", 0xC62828, false},
@@ -377,6 +381,71 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
                   c.projection == 3 ? QString() : QString::number(c.zone) + QLatin1Char('N')});
 }
 
+// Photos (file type 10) and documents (11) of the project, of well 1 and of
+// station 1: real pictures and PDF files, so thumbnails and downloads carry
+// what a user would see.
+void WriteReferenceFiles(Writer& w, const QString& filesFolder)
+{
+    QDir().mkpath(filesFolder + QStringLiteral("/photos"));
+    QDir().mkpath(filesFolder + QStringLiteral("/documents"));
+    const QStringList columns = {QStringLiteral("ReferenceFileID"), QStringLiteral("FileName"), QStringLiteral("StoredFileName"),
+                                 QStringLiteral("FileTypeID"), QStringLiteral("Description"), QStringLiteral("OriginalFilename"),
+                                 QStringLiteral("FileSize"), QStringLiteral("ProviderID"), QStringLiteral("ObjectID"),
+                                 QStringLiteral("ObjectType")};
+    int id = 1000;
+    auto photo = [&](int objectType, int objectId, int n) {
+        ++id;
+        const QString stored = QStringLiteral("photo_%1.png").arg(id);
+        // A field scene: sky, hills and a well head in the colours of its number.
+        QImage image(480, 320, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 200);
+        sky.setColorAt(0, QColor(110, 160, 220));
+        sky.setColorAt(1, QColor(200, 225, 245));
+        painter.fillRect(0, 0, 480, 200, sky);
+        painter.fillRect(0, 200, 480, 120, QColor(120 + (n * 37) % 80, 150, 80));
+        painter.setBrush(QColor(90, 90, 100));
+        painter.drawRect(200 + (n * 13) % 60, 140, 40, 80);
+        painter.end();
+        const QString path = filesFolder + QStringLiteral("/photos/") + stored;
+        image.save(path, "PNG");
+        const QString original = QStringLiteral("IMG_%1.png").arg(4000 + id);
+        w.Insert(QStringLiteral("ReferenceFile"), columns,
+                 {id, original, stored, 10, QStringLiteral("Field photo %1").arg(n), original, QFileInfo(path).size(), 1,
+                  objectId, objectType});
+    };
+    auto document = [&](int objectType, int objectId, int n, const QString& title) {
+        ++id;
+        const QString stored = QStringLiteral("document_%1.pdf").arg(id);
+        DsReports::Table table;
+        table.title = title;
+        table.parameters << QStringLiteral("Document %1").arg(n);
+        table.columns = QStringList{QStringLiteral("Item"), QStringLiteral("Value")};
+        for (int i = 1; i <= 20; ++i)
+            table.rows << QVariantList{QStringLiteral("Entry %1").arg(i), double(i * n) / 4.0};
+        const QString path = filesFolder + QStringLiteral("/documents/") + stored;
+        QString why;
+        if (!DsReports::Write(table, QStringLiteral("PDF"), path, &why)) {
+            w.ok = false;
+            w.error = why;
+            return;
+        }
+        w.Insert(QStringLiteral("ReferenceFile"), columns,
+                 {id, title + QStringLiteral(".pdf"), stored, 11, title, title + QStringLiteral(".pdf"),
+                  QFileInfo(path).size(), 1, objectId, objectType});
+    };
+    for (int n = 1; n <= 35; ++n)
+        photo(2, 1, n);
+    for (int n = 1; n <= 3; ++n)
+        photo(0, 1, n);
+    for (int n = 1; n <= 2; ++n)
+        photo(1, 1, n);
+    for (int n = 1; n <= 12; ++n)
+        document(2, 1, n, QStringLiteral("Basin management report %1").arg(n));
+    document(0, 1, 1, QStringLiteral("Well 1 completion report"));
+    document(0, 1, 2, QStringLiteral("Well 1 pumping test"));
+}
+
 void WriteUsers(Writer& w, const QList<DemoUser>& users)
 {
     for (const DemoUser& u : users) {
@@ -446,7 +515,8 @@ void WriteProjects(Writer& w, const QList<DemoProject>& projects)
         w.Insert(QStringLiteral("Report"),
                  {QStringLiteral("ReportID"), QStringLiteral("Name"), QStringLiteral("GUID"), QStringLiteral("ReportPath"), QStringLiteral("ReportType"),
                   QStringLiteral("NeedWells"), QStringLiteral("NeedStations"), QStringLiteral("NeedDatetime"), QStringLiteral("Comments")},
-                 {r, row[0], QUuid::createUuidV5(QUuid(), row[1]).toString(QUuid::WithoutBraces).toUpper(), row[1], 1,
+                 {r, row[0], QUuid::createUuidV5(QUuid(), row[1]).toString(QUuid::WithoutBraces).toUpper(), row[1],
+                  r == 4 ? 2 : 1, // the flow summary is a surface-water report
                   row[2].toInt(), r == 4 ? 1 : 0, row[3].toInt(), QStringLiteral("Demo report")});
         for (const DemoProject& p : projects)
             w.Insert(QStringLiteral("ProjectReport"), {QStringLiteral("ProjectID"), QStringLiteral("ReportID")}, {p.id, r});
@@ -563,6 +633,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         WriteLookups(w, rng, filesFolder);
         WriteUsers(w, quillmereUsers);
         WriteProjects(w, quillmereProjects);
+        WriteReferenceFiles(w, filesFolder);
         WriteWellSites(w, rng, -121.9, 38.5);
         if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(quillmereProjects), 0, &w.error))
             w.ok = false;

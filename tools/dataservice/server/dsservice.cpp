@@ -2,16 +2,20 @@
 #include "dsrecordpayload.h"
 
 #include "dspasswordhash.h"
+#include "dsreports.h"
 #include "dsstore.h"
 
 #include "data/xgzipcodec.h"
 #include "data/xscramblecodec.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QUuid>
 
 #include <cstdio>
@@ -657,11 +661,14 @@ QString ReferenceFileWhere(int fileTypeId, int objectId, int objectType, const Q
         values->append(fileTypeId);
         where += QStringLiteral(" AND FileTypeID = ?%1").arg(values->size());
     }
+    // An object id names a well (type 0), a station (1) or a project (2):
+    // well 1's files are not station 1's.
     if (objectId > 0) {
         values->append(objectId);
         where += QStringLiteral(" AND ObjectID = ?%1").arg(values->size());
-    }
-    if (objectType > 0) {
+        values->append(objectType);
+        where += QStringLiteral(" AND ObjectType = ?%1").arg(values->size());
+    } else if (objectType > 0) {
         values->append(objectType);
         where += QStringLiteral(" AND ObjectType = ?%1").arg(values->size());
     }
@@ -723,15 +730,24 @@ int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetRe
         f->fileSize = r[6].toLongLong();
         f->thumbnailSize = 0;
         if (request->loadThumbnail) {
-            // The service draws no thumbnails: a small picture goes as it is.
-            QFile file(m_config.files.Resolve(r[3].toString()));
-            if (file.size() > 0 && file.size() <= 512 * 1024 && file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                f->imageContent = soap_new_xsd__base64Binary(this);
-                f->imageContent->__size = bytes.size();
-                f->imageContent->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(bytes.size())));
-                memcpy(f->imageContent->__ptr, bytes.constData(), size_t(bytes.size()));
-                f->thumbnailSize = bytes.size();
+            // A picture is sent as a PNG thumbnail of the asked width (its
+            // height in proportion); a file that is no picture has none.
+            const QString file = m_config.files.Resolve(r[3].toString());
+            QImageReader reader(file);
+            const QSize size = reader.size();
+            const int width = qBound(1, request->imageWidth > 0 ? request->imageWidth : 100, 1024);
+            if (!file.isEmpty() && size.isValid() && size.width() > 0 && qint64(size.width()) * size.height() <= 64 * 1024 * 1024) {
+                reader.setScaledSize(QSize(width, qMax(1, int(qint64(size.height()) * width / size.width()))));
+                const QImage thumbnail = reader.read();
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                if (!thumbnail.isNull() && buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG")) {
+                    f->imageContent = soap_new_xsd__base64Binary(this);
+                    f->imageContent->__size = bytes.size();
+                    f->imageContent->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(bytes.size())));
+                    memcpy(f->imageContent->__ptr, bytes.constData(), size_t(bytes.size()));
+                    f->thumbnailSize = bytes.size();
+                }
             }
         }
         response.GetReferenceFiles4Result->referenceFile.push_back(f);
@@ -781,43 +797,57 @@ int DsService::getReports(_ns1__getReports* request, _ns1__getReportsResponse& r
     return SOAP_OK;
 }
 
+int DsService::BuildReport(const QString& db, const char* reportPath, const char* parameterNames,
+                           const char* parameterValues, const char* format, QString* relative, qint64* length)
+{
+    QList<QVariantList> report;
+    if (int rc = Lookup(QStringLiteral("SELECT Name FROM \"%1\".Report WHERE ReportPath = ?1").arg(db),
+                        {FromUtf8(reportPath)}, &report))
+        return rc;
+    if (report.isEmpty())
+        return Fail(QStringLiteral("there is no report at %1").arg(FromUtf8(reportPath)));
+    if (!m_config.files.IsSet())
+        return Fail(QStringLiteral("the service keeps no files folder for reports"));
+    const QString suffix = DsReports::SuffixOf(FromUtf8(format));
+    if (suffix.isEmpty())
+        return Fail(QStringLiteral("the service cannot write reports as %1").arg(FromUtf8(format)));
+    DsReports::Table table;
+    QString error;
+    const DsReports::Lookup lookup = [this](const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
+                                            QString* why) {
+        *rows = m_store->Select(sql, values, why);
+        return why->isEmpty();
+    };
+    if (!DsReports::Compose(lookup, db, report[0].value(0).toString(), FromUtf8(reportPath), FromUtf8(parameterNames),
+                            FromUtf8(parameterValues), &table, &error))
+        return Fail(QStringLiteral("the report could not be built: %1").arg(error));
+    // The service names the file; nothing of the request reaches its path.
+    *relative = QStringLiteral("reports/%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
+    QDir(m_config.files.Root()).mkpath(QStringLiteral("reports"));
+    const QString path = m_config.files.Resolve(*relative);
+    if (path.isEmpty() || !DsReports::Write(table, FromUtf8(format), path, &error))
+        return Fail(QStringLiteral("the report could not be written: %1").arg(error));
+    *length = QFileInfo(path).size();
+    return SOAP_OK;
+}
+
 int DsService::createReportFile(_ns1__createReportFile* request, _ns1__createReportFileResponse& response)
 {
     QString db;
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
         return rc;
+    QString relative;
+    qint64 length = 0;
+    if (int rc = BuildReport(db, request->reportPath, request->parameterNames, request->parameterValues,
+                             request->format, &relative, &length))
+        return rc;
     auto* details = soap_new_ns1__fileDetails(this);
     response.createReportFileResult = details;
-    QList<QVariantList> report;
-    if (int rc = Lookup(QStringLiteral("SELECT Name FROM \"%1\".Report WHERE ReportPath = ?1").arg(db),
-                        {FromUtf8(request->reportPath)}, &report))
-        return rc;
-    if (report.isEmpty() || !m_config.files.IsSet())
-        return SOAP_OK; // fileLength 0: no such report
-    // The service has no report engine: it writes the report's name and its
-    // parameters as text, which the program downloads like any report file.
-    const QString format = FromUtf8(request->format).toLower();
-    const QString suffix = format.contains(QLatin1String("csv")) || format.contains(QLatin1String("excel"))
-                               ? QStringLiteral("csv")
-                               : QStringLiteral("txt");
-    const QString relative = QStringLiteral("reports/%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
-    QDir(m_config.files.Root()).mkpath(QStringLiteral("reports"));
-    const QString path = m_config.files.Resolve(relative);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
-        return SOAP_OK;
-    const QStringList names = FromUtf8(request->parameterNames).split(QLatin1Char(';'));
-    const QStringList values = FromUtf8(request->parameterValues).split(QLatin1Char(';'));
-    QByteArray text = "Report," + report[0].value(0).toString().toUtf8() + "\n";
-    for (int i = 0; i < names.size(); ++i)
-        text += names[i].toUtf8() + "," + values.value(i).toUtf8() + "\n";
-    file.write(text);
-    file.close();
     details->fromPath = Text(relative);
     details->toPath = Text(QString());
-    details->fileLength = file.size();
+    details->fileLength = length;
     details->chunkSize = 100000;
-    details->totalChunks = int((details->fileLength + 99999) / 100000);
+    details->totalChunks = int((length + 99999) / 100000);
     details->chunkNumber = 0;
     return SOAP_OK;
 }
@@ -828,8 +858,26 @@ int DsService::createReportFileforEmail(_ns1__createReportFileforEmail* request,
     QString db;
     if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
         return rc;
-    // No mail is sent from this machine.
     response.createReportFileforEmailResult = false;
+    const QString recipients = FromUtf8(request->recipients).trimmed();
+    if (recipients.isEmpty() || recipients.size() > 1000)
+        return Refuse(QStringLiteral("the recipients are missing or too long"));
+    QString relative;
+    qint64 length = 0;
+    if (int rc = BuildReport(db, request->reportPath, request->parameterNames, request->parameterValues,
+                             request->format, &relative, &length))
+        return rc;
+    // No mail leaves this machine: the request is recorded with the file it
+    // would have sent.
+    QString error;
+    if (!m_store->Run(QStringLiteral("INSERT INTO \"%1\".ReportEmail (RequestTime, UserID, ReportPath, Format, "
+                                     "Recipients, FilePath, FileLength) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+                          .arg(db),
+                      {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), request->UserID,
+                       FromUtf8(request->reportPath), FromUtf8(request->format).toUpper(), recipients, relative, length},
+                      &error, true))
+        return CouldNotLook(QStringLiteral("the mail record"), error);
+    response.createReportFileforEmailResult = true;
     return SOAP_OK;
 }
 

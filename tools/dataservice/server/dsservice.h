@@ -150,6 +150,9 @@ private:
     // Admit() for a signed-in member of the project.
     int AdmitProjectMember(const char* userName, const char* password, int userId, const char* databaseName,
                            int projectId, QString* database);
+    // Builds a report into the files folder; *relative is its path there.
+    int BuildReport(const QString& db, const char* reportPath, const char* parameterNames,
+                    const char* parameterValues, const char* format, QString* relative, qint64* length);
     int Refuse(const QString& why);
     int Fail(const QString& why);
     // A statement of the service's own that failed: a fault and a log line,

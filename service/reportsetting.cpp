@@ -1,4 +1,4 @@
-#include "app/reportsetting.h"
+#include "service/reportsetting.h"
 
 #include <QDataStream>
 

@@ -1,0 +1,21 @@
+#pragma once
+// The progress dialog of downloads and file lists: a QProgressDialog.
+#include "service/xprogressdialog.h"
+
+class QProgressDialog;
+
+class XQProgressDialog : public XProgressDialog
+{
+public:
+    explicit XQProgressDialog(const Spec& spec);
+    ~XQProgressDialog() override;
+    void SetLabel(const QString& text) override;
+    void SetValue(int value) override;
+    bool WasCanceled() const override;
+    void Hide() override;
+
+    static std::unique_ptr<XProgressDialog> Make(const Spec& spec);
+
+private:
+    QProgressDialog* m_dialog;
+};

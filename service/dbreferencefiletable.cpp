@@ -1,0 +1,122 @@
+#include "service/dbreferencefiletable.h"
+
+#include "service/dataserviceclient.h"
+#include "service/xprogressdialog.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+
+namespace {
+// Photos: the file type whose files come one per call with their thumbnail.
+constexpr int PhotoFileType = 10;
+} // namespace
+
+ZReferenceFile::~ZReferenceFile() = default;
+
+DBReferenceFileTable::DBReferenceFileTable(QObject* parent) : ParentWidget(parent)
+{
+    // The base's flag switches the progress dialog here; callers clear it.
+    showProgress = true;
+}
+
+DBReferenceFileTable::~DBReferenceFileTable() = default;
+
+void DBReferenceFileTable::run()
+{
+    TakeContext();
+    getAllFields();
+    emit actionEnds(status);
+}
+
+void DBReferenceFileTable::getAllFields()
+{
+    Files.clear();
+    RetrieverContext& context = Context();
+    DataServiceClient* client = context.client;
+    const QByteArray pattern = MatchPattern.toLocal8Bit();
+    int count = 0;
+    if (!client || !CountWithTries(
+                       [&](int* result) {
+                           return client->GetNumberofReferenceFiles4(context.Account(), FileTypeID, ObjectID,
+                                                                     ObjectType, pattern, result)
+                                  == DataServiceClient::Outcome::Ok;
+                       },
+                       &count)) {
+        status = Failed;
+        return;
+    }
+    total = qMax(0, count);
+    if (MaxRecords > 0 && MaxRecords < total)
+        total = MaxRecords;
+    chunk = FileTypeID == PhotoFileType && LoadThumbnail == 1 ? 1 : qMin(total, 1000);
+
+    std::unique_ptr<XProgressDialog> dialog;
+    if (FileTypeID == PhotoFileType && showProgress && total > 1) {
+        XProgressDialog::Spec spec;
+        spec.parent = ParentWidget;
+        spec.title = QStringLiteral("Loading Reference Files");
+        spec.label = QStringLiteral("Please wait...");
+        spec.maximum = total;
+        spec.cancelButton = false;
+        spec.minimumDurationMs = 1000;
+        dialog = XProgressDialog::Make(spec);
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    status = Running;
+    int requestStart = startingRecord;
+    int failedTries = 0;
+    while (Files.size() < total && status == Running) {
+        const int size = qMin(chunk, total - Files.size());
+        QVector<DataServiceClient::ReferenceFileItem> items;
+        if (client->GetReferenceFiles4(context.Account(), FileTypeID, ObjectID, ObjectType, LoadThumbnail, pattern,
+                                       requestStart, size, ImageWidth, &items)
+            != DataServiceClient::Outcome::Ok) {
+            if (++failedTries >= 3)
+                status = Failed;
+            else
+                context.Wait(1000);
+            continue;
+        }
+        failedTries = 0;
+        // A reply that adds nothing while files are missing would be asked
+        // for again and again.
+        if (items.isEmpty()) {
+            status = Failed;
+            break;
+        }
+        for (const DataServiceClient::ReferenceFileItem& item : items) {
+            if (Files.size() >= total)
+                break;
+            ZReferenceFile file;
+            file.ReferenceFileID = item.referenceFileID;
+            file.FileTypeID = item.fileTypeID;
+            file.ProviderID = item.providerID;
+            file.fileSize = item.fileSize;
+            file.thumbnailSize = item.thumbnailSize;
+            file.path = item.path;
+            file.originalFilename = item.originalFilename;
+            file.description = item.description;
+            if (item.thumbnailSize > 0) {
+                QByteArray bytes = item.thumbnail.left(int(qMin<qint64>(item.thumbnailSize, item.thumbnail.size())));
+                QBuffer buffer(&bytes);
+                QImageReader reader(&buffer);
+                file.Thumbnail = reader.read(); // null when it does not decode
+            }
+            Files.append(file);
+            ++requestStart;
+            if (dialog) {
+                dialog->SetValue(Files.size());
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
+    }
+    if (status == Running && Files.size() == total)
+        status = Done;
+    else if (status == Running)
+        status = Failed;
+    if (dialog)
+        dialog->Hide();
+}

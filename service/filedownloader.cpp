@@ -1,0 +1,213 @@
+#include "service/filedownloader.h"
+
+#include "data/xutility.h"
+#include "service/xprogressdialog.h"
+#include "service/xservicecontext.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// One chunk as the service sends it, after inflating.
+struct Chunk
+{
+    qint32 size = 0;
+    qint64 fileLength = 0;
+    QByteArray content;
+};
+
+bool ReadChunk(const QByteArray& inflated, Chunk* chunk)
+{
+    QDataStream in(inflated);
+    in.setByteOrder(QDataStream::LittleEndian);
+    QByteArray toPath, fromPath;
+    qint32 totalChunks = 0, number = 0;
+    in >> chunk->size >> toPath >> fromPath >> chunk->fileLength >> totalChunks >> number >> chunk->content;
+    return in.status() == QDataStream::Ok;
+}
+
+void ProcessEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+fileDownloader::fileDownloader(QObject* dialogParent, const QString& fromPath, const QString& toPath,
+                               int chunkSize, const QString& title)
+    : QObject(nullptr),
+      fromPath(fromPath),
+      toPath(toPath),
+      chunkSize(chunkSize),
+      title(title),
+      dialogParent(dialogParent)
+{
+    const XServiceContext context = XServiceContext::Current();
+    account = context.Account();
+    m_ownClient = ClientLike(context.Client());
+    m_client = m_ownClient.get();
+}
+
+fileDownloader::~fileDownloader() = default;
+
+void fileDownloader::SetClient(DataServiceClient* client)
+{
+    m_client = client ? client : m_ownClient.get();
+}
+
+std::unique_ptr<DataServiceClient> fileDownloader::ClientLike(const DataServiceClient* client)
+{
+    const QByteArray endpoint = client ? client->Endpoint() : QByteArray();
+    auto own = endpoint.isEmpty() ? std::make_unique<DataServiceClient>()
+                                  : std::make_unique<DataServiceClient>(endpoint);
+    if (client)
+        own->SetCallTimeouts(client->CallTimeouts());
+    return own;
+}
+
+void fileDownloader::stop()
+{
+    status = Stopped;
+}
+
+bool fileDownloader::Fail(const QString& why)
+{
+    failure = why;
+    status = Failed;
+    return false;
+}
+
+void fileDownloader::run()
+{
+    failure.clear();
+    // A file left from an earlier download goes first; the chunks are
+    // written under a side name until every byte is there.
+    QFile::remove(toPath);
+    const QString part = toPath + QStringLiteral(".part");
+    QFile::remove(part);
+
+    status = Running;
+    std::unique_ptr<XProgressDialog> dialog;
+    QString sizeText;
+    const QString fileName = QFileInfo(toPath).fileName();
+    qint64 received = 0;
+    qint64 fileLength = -1;
+    int chunkNumber = 0;
+    bool wroteFile = false;
+    bool dialogAsked = false; // only the first chunk may bring the dialog
+
+    if (chunkSize < 1)
+        Fail(QStringLiteral("the chunk size must be at least one byte"));
+    while (status == Running) {
+        ProcessEvents();
+        QByteArray payload;
+        int failedTries = 0;
+        while (status == Running) {
+            const DataServiceClient::Outcome outcome =
+                m_client ? m_client->downloadFileGZip(account, fromPath, toPath, chunkSize, chunkNumber, &payload)
+                         : DataServiceClient::Outcome::NotSent;
+            if (outcome == DataServiceClient::Outcome::Ok)
+                break;
+            XUtility::WriteRunTimeLog(QStringLiteral("Error in fileDownloader::run() = ")
+                                      + QString::number(m_client ? m_client->LastErrorCode() : -1));
+            if (++failedTries >= 3) {
+                Fail(QStringLiteral("the service did not send chunk %1").arg(chunkNumber));
+                break;
+            }
+            XUtility::Wait(retryPauseMs);
+        }
+        if (status != Running)
+            break;
+
+        QByteArray inflated;
+        Chunk chunk;
+        if (!XUtility::inflater(payload, &inflated) || !ReadChunk(inflated, &chunk)) {
+            Fail(QStringLiteral("chunk %1 could not be read").arg(chunkNumber));
+            break;
+        }
+        // The service's word on sizes is checked, never trusted: a chunk
+        // must carry exactly the bytes it announces, no more than were
+        // asked for, all of them but at the file's end, and the file's
+        // length must not change between chunks.
+        if (fileLength < 0) {
+            fileLength = chunk.fileLength;
+            if (fileLength < 0) {
+                Fail(QStringLiteral("the service gave a negative file length"));
+                break;
+            }
+        } else if (chunk.fileLength != fileLength) {
+            Fail(QStringLiteral("the file's length changed during the download"));
+            break;
+        }
+        if (fileLength == 0) {
+            status = Done; // an empty file: nothing to write
+            break;
+        }
+        const qint64 remaining = fileLength - received;
+        const qint64 expected = qMin<qint64>(chunkSize, remaining);
+        if (chunk.size != chunk.content.size() || chunk.size != expected || chunk.size <= 0) {
+            Fail(QStringLiteral("chunk %1 carries %2 bytes where %3 were due")
+                     .arg(chunkNumber)
+                     .arg(chunk.content.size())
+                     .arg(expected));
+            break;
+        }
+
+        if (!dialogAsked && showDialog) {
+            dialogAsked = true;
+            sizeText = QString::number(fileLength / 1024) + QStringLiteral(" KB");
+            const qint64 chunks = (fileLength + chunk.size - 1) / chunk.size;
+            if (chunks >= 2) {
+                XProgressDialog::Spec spec;
+                spec.parent = dialogParent;
+                spec.title = title;
+                spec.label = QStringLiteral("Filename: ") + fileName + QStringLiteral("\nDownloaded: 0 of ") + sizeText;
+                spec.maximum = int(qMin<qint64>(chunks, INT_MAX));
+                spec.fixedWidth = 400;
+                dialog = XProgressDialog::Make(spec);
+                ProcessEvents();
+            }
+        }
+
+        QFile file(part);
+        if (!file.open(QIODevice::ReadWrite) || !file.seek(qint64(chunkNumber) * chunkSize)
+            || file.write(chunk.content) != chunk.content.size()) {
+            Fail(QStringLiteral("the local file could not be written: %1").arg(file.errorString()));
+            break;
+        }
+        file.close();
+        wroteFile = true;
+        received += chunk.size;
+        ++chunkNumber;
+
+        if (dialog) {
+            if (dialog->WasCanceled()) {
+                status = Cancelled;
+                break;
+            }
+            dialog->SetValue(chunkNumber);
+            dialog->SetLabel(QStringLiteral("Filename: ") + fileName + QStringLiteral("\nDownloaded: ")
+                             + QString::number(received / 1024) + QStringLiteral(" of ") + sizeText);
+            ProcessEvents();
+        }
+        if (received >= fileLength) {
+            if (status == Running)
+                status = Done;
+            break;
+        }
+    }
+
+    if (dialog)
+        dialog->Hide();
+    dialog.reset();
+    if (status == Done && wroteFile && !QFile::rename(part, toPath))
+        Fail(QStringLiteral("the downloaded file could not be put in place"));
+    if (status != Done)
+        QFile::remove(part);
+    if (emitSignal && status != Cancelled)
+        emit actionEnds(status);
+}

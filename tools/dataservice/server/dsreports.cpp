@@ -1,0 +1,459 @@
+#include "dsreports.h"
+
+#include "dsidlist.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <xlsxwriter.h>
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DsReports {
+
+namespace {
+
+// A report larger than this is refused rather than cut short.
+constexpr int MaxRows = 100000;
+
+struct Parameters
+{
+    QList<int> wellIds;
+    QList<int> stationIds;
+    QDate start;
+    QDate end;
+};
+
+QDate ReadDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* form : {"yyyy-MM-dd", "M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "M/d/yyyy h:mm:ss AP"}) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(form));
+        if (dt.isValid())
+            return dt.date();
+        const QDate d = QDate::fromString(t, QLatin1String(form));
+        if (d.isValid())
+            return d;
+    }
+    return QDate();
+}
+
+bool ReadParameters(const QString& names, const QString& values, Parameters* p, QString* error)
+{
+    const QStringList n = names.split(QLatin1Char(';'));
+    const QStringList v = values.split(QLatin1Char(';'));
+    for (int i = 0; i < n.size(); ++i) {
+        const QString name = n[i].trimmed().toLower();
+        const QString value = v.value(i).trimmed();
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        QString why;
+        if (name == QLatin1String("wellids") || name == QLatin1String("stationids")) {
+            QList<int>* ids = name == QLatin1String("wellids") ? &p->wellIds : &p->stationIds;
+            if (!DsIdList::Parse(value.toUtf8().constData(), ids, &why)) {
+                *error = QStringLiteral("%1: %2").arg(n[i].trimmed(), why);
+                return false;
+            }
+        } else if (name == QLatin1String("startdate") || name == QLatin1String("enddate")) {
+            const QDate d = ReadDate(value);
+            if (!d.isValid()) {
+                *error = QStringLiteral("%1 is not a date: %2").arg(n[i].trimmed(), value);
+                return false;
+            }
+            (name == QLatin1String("startdate") ? p->start : p->end) = d;
+        }
+    }
+    if (p->start.isValid() && p->end.isValid() && p->end < p->start) {
+        *error = QStringLiteral("the end date is before the start date");
+        return false;
+    }
+    return true;
+}
+
+QString IdList(const QList<int>& ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (int id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+// " AND <column> BETWEEN ..." for the dates the report was given.
+QString DateRange(const QString& column, const Parameters& p, QVariantList* values)
+{
+    QString sql;
+    if (p.start.isValid()) {
+        values->append(p.start.toString(QStringLiteral("yyyy-MM-dd")));
+        sql += QStringLiteral(" AND %1 >= ?%2").arg(column).arg(values->size());
+    }
+    if (p.end.isValid()) {
+        values->append(p.end.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+        sql += QStringLiteral(" AND %1 < ?%2").arg(column).arg(values->size());
+    }
+    return sql;
+}
+
+// The ids are numbers parsed above: only they reach the statement.
+QString IdFilter(const QString& column, const QList<int>& ids)
+{
+    return ids.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(column, IdList(ids));
+}
+
+QString Cell(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.type() == QVariant::Double) {
+        const double d = v.toDouble();
+        return QString::number(d, 'f', std::fabs(d) >= 1000 ? 1 : 2);
+    }
+    return v.toString();
+}
+
+// --- CSV -------------------------------------------------------------------
+
+QByteArray CsvField(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
+        bytes.replace("\"", "\"\"");
+        bytes = "\"" + bytes + "\"";
+    }
+    return bytes;
+}
+
+bool WriteCsv(const Table& t, QIODevice* out)
+{
+    QByteArray line;
+    auto row = [&](const QStringList& cells) {
+        line.clear();
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i)
+                line += ',';
+            line += CsvField(cells[i]);
+        }
+        line += "\r\n";
+        return out->write(line) == line.size();
+    };
+    bool ok = row({t.title});
+    for (const QString& p : t.parameters)
+        ok = ok && row({p});
+    ok = ok && row(t.columns);
+    for (const QVariantList& r : t.rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << Cell(v);
+        ok = ok && row(cells);
+    }
+    return ok;
+}
+
+// --- Excel -----------------------------------------------------------------
+
+bool WriteXlsx(const Table& t, const QString& path, QString* error)
+{
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (!book) {
+        *error = QStringLiteral("the workbook could not be made");
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Report");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* title = workbook_add_format(book);
+    format_set_bold(title);
+    format_set_font_size(title, 14);
+    lxw_row_t row = 0;
+    worksheet_write_string(sheet, row++, 0, t.title.toUtf8().constData(), title);
+    for (const QString& p : t.parameters)
+        worksheet_write_string(sheet, row++, 0, p.toUtf8().constData(), nullptr);
+    ++row;
+    for (int c = 0; c < t.columns.size(); ++c)
+        worksheet_write_string(sheet, row, lxw_col_t(c), t.columns[c].toUtf8().constData(), bold);
+    ++row;
+    for (const QVariantList& r : t.rows) {
+        for (int c = 0; c < r.size(); ++c) {
+            const QVariant& v = r[c];
+            if (v.isNull())
+                continue;
+            if (v.type() == QVariant::Double || v.type() == QVariant::Int || v.type() == QVariant::LongLong)
+                worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(), nullptr);
+            else
+                worksheet_write_string(sheet, row, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+        }
+        ++row;
+    }
+    worksheet_set_column(sheet, 0, lxw_col_t(qMax(0, int(t.columns.size()) - 1)), 16, nullptr);
+    const lxw_error rc = workbook_close(book);
+    if (rc != LXW_NO_ERROR) {
+        *error = QStringLiteral("the workbook could not be written: %1").arg(QLatin1String(lxw_strerror(rc)));
+        return false;
+    }
+    return true;
+}
+
+// --- PDF -------------------------------------------------------------------
+
+cairo_status_t WriteToDevice(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<QIODevice*>(closure);
+    return out->write(reinterpret_cast<const char*>(data), length) == qint64(length) ? CAIRO_STATUS_SUCCESS
+                                                                                     : CAIRO_STATUS_WRITE_ERROR;
+}
+
+bool WritePdf(const Table& t, QIODevice* out, QString* error)
+{
+    // A4 landscape, in points.
+    const double width = 842, height = 595, margin = 40, rowHeight = 12, fontSize = 8;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToDevice, out, width, height);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, t.title.toUtf8().constData());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "quillmere-dataservice");
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+
+    // Column widths from the widest text of each column, scaled to the page.
+    const int nColumns = t.columns.size();
+    QVector<double> widths(nColumns, 0);
+    cairo_set_font_size(cr, fontSize);
+    auto textWidth = [&](const QString& s) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, s.toUtf8().constData(), &e);
+        return e.x_advance;
+    };
+    for (int c = 0; c < nColumns; ++c)
+        widths[c] = textWidth(t.columns[c]);
+    const int sample = qMin(int(t.rows.size()), 2000);
+    for (int r = 0; r < sample; ++r)
+        for (int c = 0; c < nColumns && c < t.rows[r].size(); ++c)
+            widths[c] = std::max(widths[c], textWidth(Cell(t.rows[r][c])));
+    double total = 0;
+    for (double& w : widths) {
+        w += 10;
+        total += w;
+    }
+    const double scale = total > width - 2 * margin ? (width - 2 * margin) / total : 1.0;
+    for (double& w : widths)
+        w *= scale;
+
+    int page = 0;
+    double y = 0;
+    auto header = [&] {
+        cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, fontSize);
+        double x = margin;
+        for (int c = 0; c < nColumns; ++c) {
+            cairo_move_to(cr, x, y);
+            cairo_show_text(cr, t.columns[c].toUtf8().constData());
+            x += widths[c];
+        }
+        cairo_move_to(cr, margin, y + 3);
+        cairo_line_to(cr, width - margin, y + 3);
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+        y += rowHeight + 2;
+        cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, fontSize);
+    };
+    auto newPage = [&] {
+        if (page > 0)
+            cairo_show_page(cr);
+        ++page;
+        y = margin;
+        if (page == 1) {
+            cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            cairo_set_font_size(cr, 16);
+            y += 16;
+            cairo_move_to(cr, margin, y);
+            cairo_show_text(cr, t.title.toUtf8().constData());
+            y += 10;
+            cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, 10);
+            for (const QString& p : t.parameters) {
+                y += 13;
+                cairo_move_to(cr, margin, y);
+                cairo_show_text(cr, p.toUtf8().constData());
+            }
+            y += 22;
+        } else {
+            y += fontSize;
+        }
+        cairo_set_font_size(cr, 7);
+        cairo_move_to(cr, margin, height - margin / 2);
+        cairo_show_text(cr, QStringLiteral("%1, page %2").arg(t.title).arg(page).toUtf8().constData());
+        header();
+    };
+    newPage();
+    if (t.rows.isEmpty()) {
+        cairo_move_to(cr, margin, y);
+        cairo_show_text(cr, "No data for these parameters.");
+    }
+    for (const QVariantList& r : t.rows) {
+        if (y > height - margin - rowHeight)
+            newPage();
+        double x = margin;
+        for (int c = 0; c < nColumns && c < r.size(); ++c) {
+            cairo_move_to(cr, x, y);
+            cairo_show_text(cr, Cell(r[c]).toUtf8().constData());
+            x += widths[c];
+        }
+        y += rowHeight;
+    }
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        *error = QStringLiteral("the PDF could not be written: %1").arg(QLatin1String(cairo_status_to_string(status)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString SuffixOf(const QString& format)
+{
+    const QString f = format.trimmed().toUpper();
+    if (f == QLatin1String("PDF"))
+        return QStringLiteral("pdf");
+    if (f == QLatin1String("EXCEL") || f == QLatin1String("EXCELOPENXML") || f == QLatin1String("XLSX"))
+        return QStringLiteral("xlsx");
+    if (f == QLatin1String("CSV"))
+        return QStringLiteral("csv");
+    return QString();
+}
+
+bool Compose(const Lookup& lookup, const QString& db, const QString& reportName, const QString& reportPath,
+             const QString& parameterNames, const QString& parameterValues, Table* table, QString* error)
+{
+    Parameters p;
+    if (!ReadParameters(parameterNames, parameterValues, &p, error))
+        return false;
+    table->title = reportName;
+    table->parameters.clear();
+    if (!p.wellIds.isEmpty())
+        table->parameters << QStringLiteral("Wells: %1").arg(p.wellIds.size());
+    if (!p.stationIds.isEmpty())
+        table->parameters << QStringLiteral("Stations: %1").arg(p.stationIds.size());
+    if (p.start.isValid() || p.end.isValid())
+        table->parameters << QStringLiteral("Period: %1 to %2")
+                                 .arg(p.start.isValid() ? p.start.toString(Qt::ISODate) : QStringLiteral("first record"),
+                                      p.end.isValid() ? p.end.toString(Qt::ISODate) : QStringLiteral("last record"));
+
+    const QString key = reportPath.section(QLatin1Char('/'), -1).toLower();
+    QVariantList values;
+    QString sql;
+    if (key == QLatin1String("wellsummary")) {
+        table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Well name"), QStringLiteral("Owner"),
+                                     QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Levels"),
+                                     QStringLiteral("First level"), QStringLiteral("Last level")};
+        sql = QStringLiteral("SELECT w.WellID, w.WellName, w.Owner, w.XCoord, w.YCoord, count(g.WellID), "
+                             "substr(min(g.MeasurementDateTime), 1, 10), substr(max(g.MeasurementDateTime), 1, 10) "
+                             "FROM \"%1\".Well AS w LEFT JOIN \"%1\".GroundwaterElevation AS g ON g.WellID = w.WellID")
+                  .arg(db);
+        QString range = DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values);
+        if (!range.isEmpty())
+            sql += QStringLiteral(" AND 1 = 1") + range;
+        sql += QStringLiteral(" WHERE 1 = 1") + IdFilter(QStringLiteral("w.WellID"), p.wellIds)
+               + QStringLiteral(" GROUP BY w.WellID ORDER BY w.WellID");
+    } else if (key == QLatin1String("gwlhydrographs")) {
+        table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Well name"), QStringLiteral("Date"),
+                                     QStringLiteral("Elevation"), QStringLiteral("Depth")};
+        sql = QStringLiteral("SELECT g.WellID, w.WellName, substr(g.MeasurementDateTime, 1, 16), g.GWLElevation, g.Depth "
+                             "FROM \"%1\".GroundwaterElevation AS g JOIN \"%1\".Well AS w ON w.WellID = g.WellID "
+                             "WHERE 1 = 1")
+                  .arg(db)
+              + IdFilter(QStringLiteral("g.WellID"), p.wellIds)
+              + DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values)
+              + QStringLiteral(" ORDER BY g.WellID, g.MeasurementDateTime");
+    } else if (key == QLatin1String("wqexceedances")) {
+        table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Sample date"), QStringLiteral("Analyte"),
+                                     QStringLiteral("Result"), QStringLiteral("Limit"), QStringLiteral("Standard")};
+        sql = QStringLiteral("SELECT q.WellID, substr(q.SampleDateTime, 1, 10), a.Name, q.Result, v.ThresholdValue, s.Name "
+                             "FROM \"%1\".GroundwaterQuality AS q "
+                             "JOIN \"%1\".WQStandardValue AS v ON v.AnalyteID = q.AnalyteID "
+                             "JOIN \"%1\".WQStandard AS s ON s.WQStandardID = v.WQStandardID "
+                             "LEFT JOIN \"%1\".Analyte AS a ON a.AnalyteID = q.AnalyteID "
+                             "WHERE ((v.IsUpperLimit <> 0 AND q.Result > v.ThresholdValue) "
+                             "OR (v.IsUpperLimit = 0 AND q.Result < v.ThresholdValue))")
+                  .arg(db)
+              + IdFilter(QStringLiteral("q.WellID"), p.wellIds)
+              + DateRange(QStringLiteral("q.SampleDateTime"), p, &values)
+              + QStringLiteral(" ORDER BY q.WellID, q.SampleDateTime, a.Name");
+    } else if (key == QLatin1String("flowsummary")) {
+        table->columns = QStringList{QStringLiteral("Station ID"), QStringLiteral("Station"), QStringLiteral("Flows"),
+                                     QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Minimum"),
+                                     QStringLiteral("Mean"), QStringLiteral("Maximum")};
+        sql = QStringLiteral("SELECT s.SWStationID, s.Name, count(f.FlowID), substr(min(f.MeasurementDateTime), 1, 10), "
+                             "substr(max(f.MeasurementDateTime), 1, 10), min(f.FlowValue), avg(f.FlowValue), "
+                             "max(f.FlowValue) FROM \"%1\".SWStation AS s LEFT JOIN \"%1\".Flow AS f "
+                             "ON f.SWStationID = s.SWStationID")
+                  .arg(db)
+              + DateRange(QStringLiteral("f.MeasurementDateTime"), p, &values)
+              + QStringLiteral(" WHERE 1 = 1") + IdFilter(QStringLiteral("s.SWStationID"), p.stationIds)
+              + QStringLiteral(" GROUP BY s.SWStationID ORDER BY s.SWStationID");
+    } else {
+        *error = QStringLiteral("the service cannot build the report %1").arg(reportPath);
+        return false;
+    }
+    sql += QStringLiteral(" LIMIT %1").arg(MaxRows + 1);
+    if (!lookup(sql, values, &table->rows, error))
+        return false;
+    if (table->rows.size() > MaxRows) {
+        *error = QStringLiteral("the report would hold more than %1 rows; choose fewer sites or a shorter period")
+                     .arg(MaxRows);
+        return false;
+    }
+    return true;
+}
+
+bool Write(const Table& table, const QString& format, const QString& path, QString* error)
+{
+    const QString suffix = SuffixOf(format);
+    if (suffix.isEmpty()) {
+        *error = QStringLiteral("the service cannot write reports as %1").arg(format);
+        return false;
+    }
+    if (suffix == QLatin1String("xlsx")) {
+        // libxlsxwriter writes the file itself: into a side name first.
+        const QString part = path + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!WriteXlsx(table, part, error)) {
+            QFile::remove(part);
+            return false;
+        }
+        QFile::remove(path);
+        if (!QFile::rename(part, path)) {
+            QFile::remove(part);
+            *error = QStringLiteral("the workbook could not be put in place");
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("the report file could not be opened: %1").arg(file.errorString());
+        return false;
+    }
+    const bool ok = suffix == QLatin1String("csv") ? WriteCsv(table, &file) : WritePdf(table, &file, error);
+    if (!ok) {
+        if (error->isEmpty())
+            *error = QStringLiteral("the report file could not be written");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("the report file could not be written: %1").arg(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace DsReports
