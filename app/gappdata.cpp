@@ -1,6 +1,7 @@
 #include "app/gappdata.h"
 
 #include "app/xqprogressdialog.h"
+#include "charts/xchartcontext.h"
 #include "service/reportcreator.h"
 
 #include "app/preferencesdata.h"
@@ -162,10 +163,28 @@ GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
             temporaryFiles.append(path);
     });
     m_DBReportTable.settings = &reportSettings;
+    // The charts store picked levels in the current period's list and read
+    // that period's bounds.
+    m_previousChartContext = XChartContext::SetProvider([this] {
+        XChartContext context;
+        context.levelsByTimePeriod = &m_DBGWLByTimePeriodData;
+        context.currentTimePeriod = [this](double* start, double* end) {
+            for (const ZTimePeriod& period : m_DBTimePeriod.timePeriods) {
+                if (period.TimePeriodID == currentTimePeriodID) {
+                    *start = period.StartValue;
+                    *end = period.EndValue;
+                    return true;
+                }
+            }
+            return false;
+        };
+        return context;
+    });
 }
 
 GAppData::~GAppData()
 {
+    XChartContext::SetProvider(m_previousChartContext);
     ReportCreator::SetTemporaryFileSink(nullptr);
     XProgressDialog::SetFactory(m_previousProgressDialogs);
     // The conversions must not ask lists that go with this state.

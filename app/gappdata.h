@@ -24,6 +24,7 @@
 #include "service/dbreporttable.h"
 #include "service/dbshapefiletable.h"
 #include "service/xprogressdialog.h"
+#include "charts/xchartcontext.h"
 #include "service/dbtimeperiod.h"
 #include "service/dbunitconversiontable.h"
 #include "service/recorddefaults.h"
@@ -386,6 +387,7 @@ private:
     RetrieverContext::Provider m_previousRetrieverContext;
     RecordDefaults::Provider m_previousRecordDefaults;
     XProgressDialog::Factory m_previousProgressDialogs;
+    std::function<XChartContext()> m_previousChartContext;
     // The open document's raster rows, as data objects reach them.
     DocumentRows m_documentRows;
     XDocumentRows* m_previousDocumentRows = nullptr;
