@@ -3,21 +3,21 @@
 #include <QProgressDialog>
 #include <QWidget>
 
-XQProgressDialog::XQProgressDialog(const Spec& spec)
-    : m_dialog(new QProgressDialog(spec.label, spec.cancelButton ? QStringLiteral("Cancel") : QString(), 0,
-                                   spec.maximum, qobject_cast<QWidget*>(spec.parent)))
+XQProgressDialog::XQProgressDialog(const Options& options)
+    : m_dialog(new QProgressDialog(options.label, options.cancelButton ? QStringLiteral("Cancel") : QString(), 0,
+                                   options.maximum, qobject_cast<QWidget*>(options.parent)))
 {
-    m_dialog->setWindowTitle(spec.title);
+    m_dialog->setWindowTitle(options.title);
     m_dialog->setWindowModality(Qt::WindowModal);
-    if (!spec.cancelButton)
+    if (!options.cancelButton)
         m_dialog->setCancelButton(nullptr);
-    if (spec.fixedWidth > 0)
-        m_dialog->setFixedWidth(spec.fixedWidth);
-    m_dialog->setMinimumDuration(spec.minimumDurationMs);
+    if (options.fixedWidth > 0)
+        m_dialog->setFixedWidth(options.fixedWidth);
+    m_dialog->setMinimumDuration(options.minimumDurationMs);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
-    if (spec.minimumDurationMs <= 0)
+    if (options.minimumDurationMs <= 0)
         m_dialog->show();
 }
 
@@ -47,7 +47,7 @@ void XQProgressDialog::Hide()
     m_dialog->hide();
 }
 
-std::unique_ptr<XProgressDialog> XQProgressDialog::Make(const Spec& spec)
+std::unique_ptr<XProgressDialog> XQProgressDialog::Make(const Options& options)
 {
-    return std::make_unique<XQProgressDialog>(spec);
+    return std::make_unique<XQProgressDialog>(options);
 }

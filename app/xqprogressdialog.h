@@ -7,14 +7,14 @@ class QProgressDialog;
 class XQProgressDialog : public XProgressDialog
 {
 public:
-    explicit XQProgressDialog(const Spec& spec);
+    explicit XQProgressDialog(const Options& options);
     ~XQProgressDialog() override;
     void SetLabel(const QString& text) override;
     void SetValue(int value) override;
     bool WasCanceled() const override;
     void Hide() override;
 
-    static std::unique_ptr<XProgressDialog> Make(const Spec& spec);
+    static std::unique_ptr<XProgressDialog> Make(const Options& options);
 
 private:
     QProgressDialog* m_dialog;

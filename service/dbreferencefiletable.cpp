@@ -1,6 +1,7 @@
 #include "service/dbreferencefiletable.h"
 
 #include "service/dataserviceclient.h"
+#include "service/pagedfetchloop.h"
 #include "service/xprogressdialog.h"
 
 #include <QBuffer>
@@ -53,42 +54,29 @@ void DBReferenceFileTable::getAllFields()
 
     std::unique_ptr<XProgressDialog> dialog;
     if (FileTypeID == PhotoFileType && showProgress && total > 1) {
-        XProgressDialog::Spec spec;
-        spec.parent = ParentWidget;
-        spec.title = QStringLiteral("Loading Reference Files");
-        spec.label = QStringLiteral("Please wait...");
-        spec.maximum = total;
-        spec.cancelButton = false;
-        spec.minimumDurationMs = 1000;
-        dialog = XProgressDialog::Make(spec);
+        XProgressDialog::Options options;
+        options.parent = ParentWidget;
+        options.title = QStringLiteral("Loading Reference Files");
+        options.label = QStringLiteral("Please wait...");
+        options.maximum = total;
+        options.cancelButton = false;
+        options.minimumDurationMs = 1000;
+        dialog = XProgressDialog::Make(options);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
-    status = Running;
-    int requestStart = startingRecord;
-    int failedTries = 0;
-    while (Files.size() < total && status == Running) {
-        const int size = qMin(chunk, total - Files.size());
+    PagedFetchLoop fetch;
+    fetch.showProgress = false;
+    fetch.chunkLimit = qMax(1, chunk);
+    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
         QVector<DataServiceClient::ReferenceFileItem> items;
         if (client->GetReferenceFiles4(context.Account(), FileTypeID, ObjectID, ObjectType, LoadThumbnail, pattern,
-                                       requestStart, size, ImageWidth, &items)
-            != DataServiceClient::Outcome::Ok) {
-            if (++failedTries >= 3)
-                status = Failed;
-            else
-                context.Wait(1000);
-            continue;
-        }
-        failedTries = 0;
-        // A reply that adds nothing while files are missing would be asked
-        // for again and again.
-        if (items.isEmpty()) {
-            status = Failed;
-            break;
-        }
+                                       start, size, ImageWidth, &items)
+            != DataServiceClient::Outcome::Ok)
+            return false;
         for (const DataServiceClient::ReferenceFileItem& item : items) {
-            if (Files.size() >= total)
+            if (*taken >= size)
                 break;
             ZReferenceFile file;
             file.ReferenceFileID = item.referenceFileID;
@@ -106,17 +94,16 @@ void DBReferenceFileTable::getAllFields()
                 file.Thumbnail = reader.read(); // null when it does not decode
             }
             Files.append(file);
-            ++requestStart;
+            ++*taken;
             if (dialog) {
                 dialog->SetValue(Files.size());
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         }
-    }
-    if (status == Running && Files.size() == total)
+        return true;
+    };
+    if (fetch.Run(*this, context, total))
         status = Done;
-    else if (status == Running)
-        status = Failed;
     if (dialog)
         dialog->Hide();
 }

@@ -1,6 +1,7 @@
 #include "service/dbreporttable.h"
 
 #include "service/dataserviceclient.h"
+#include "service/pagedfetchloop.h"
 
 
 ReportData::~ReportData() = default;
@@ -62,26 +63,13 @@ void DBReportTable::getAllFields()
         status = Failed;
         return;
     }
-    chunk = qMin(count, 1000);
-    status = Running;
-    int requestStart = startingRecord;
-    int failedTries = 0;
-    while (status == Running) {
-        const int size = qMin(chunk, total - Reports.size());
+    PagedFetchLoop fetch;
+    fetch.showProgress = false;
+    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
         QVector<DataServiceClient::ReportItem> items;
-        if (client->getReports(context.Account(), context.projectID, requestStart, size, &items)
-            != DataServiceClient::Outcome::Ok) {
-            if (++failedTries >= 3)
-                status = Failed;
-            else
-                context.Wait(1000);
-            continue;
-        }
-        failedTries = 0;
-        if (items.isEmpty()) {
-            status = Failed; // nothing added while reports are missing
-            break;
-        }
+        if (client->getReports(context.Account(), context.projectID, start, size, &items)
+            != DataServiceClient::Outcome::Ok)
+            return false;
         for (const DataServiceClient::ReportItem& item : items) {
             ReportData r;
             r.ReportID = item.reportID;
@@ -99,16 +87,13 @@ void DBReportTable::getAllFields()
             r.comments = item.comments;
             r.OrderByFields = item.orderByFields;
             Reports.append(r);
-            ++requestStart;
+            ++*taken;
         }
-        if (Reports.size() >= total) {
-            if (Reports.size() == total) {
-                SynchroniseSettings();
-                status = Done;
-            } else {
-                status = Failed; // more than counted: the list changed meanwhile
-            }
-        }
+        return true;
+    };
+    if (fetch.Run(*this, context, count)) {
+        SynchroniseSettings();
+        status = Done;
     }
 }
 

@@ -162,13 +162,13 @@ void fileDownloader::run()
             sizeText = QString::number(fileLength / 1024) + QStringLiteral(" KB");
             const qint64 chunks = (fileLength + chunk.size - 1) / chunk.size;
             if (chunks >= 2) {
-                XProgressDialog::Spec spec;
-                spec.parent = dialogParent;
-                spec.title = title;
-                spec.label = QStringLiteral("Filename: ") + fileName + QStringLiteral("\nDownloaded: 0 of ") + sizeText;
-                spec.maximum = int(qMin<qint64>(chunks, INT_MAX));
-                spec.fixedWidth = 400;
-                dialog = XProgressDialog::Make(spec);
+                XProgressDialog::Options options;
+                options.parent = dialogParent;
+                options.title = title;
+                options.label = QStringLiteral("Filename: ") + fileName + QStringLiteral("\nDownloaded: 0 of ") + sizeText;
+                options.maximum = int(qMin<qint64>(chunks, INT_MAX));
+                options.fixedWidth = 400;
+                dialog = XProgressDialog::Make(options);
                 ProcessEvents();
             }
         }

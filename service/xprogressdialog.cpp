@@ -13,13 +13,13 @@ XProgressDialog::Factory& InstalledFactory()
 
 XProgressDialog::~XProgressDialog() = default;
 
-std::unique_ptr<XProgressDialog> XProgressDialog::Make(const Spec& spec)
+std::unique_ptr<XProgressDialog> XProgressDialog::Make(const Options& options)
 {
     const QCoreApplication* app = QCoreApplication::instance();
     // Widgets live on the application's thread only.
     if (!app || QThread::currentThread() != app->thread() || !InstalledFactory())
         return nullptr;
-    return InstalledFactory()(spec);
+    return InstalledFactory()(options);
 }
 
 XProgressDialog::Factory XProgressDialog::SetFactory(Factory factory)

@@ -13,7 +13,7 @@ class QObject;
 class XProgressDialog
 {
 public:
-    struct Spec
+    struct Options
     {
         QObject* parent = nullptr; // a widget, or null
         QString title;
@@ -23,7 +23,7 @@ public:
         int fixedWidth = 0;        // 0: the dialog's own width
         int minimumDurationMs = 0; // shown only when the work lasts longer
     };
-    using Factory = std::function<std::unique_ptr<XProgressDialog>(const Spec& spec)>;
+    using Factory = std::function<std::unique_ptr<XProgressDialog>(const Options& options)>;
 
     virtual ~XProgressDialog();
     virtual void SetLabel(const QString& text) = 0;
@@ -33,7 +33,7 @@ public:
 
     // A dialog from the installed factory, or null (none installed, or not
     // on the application's thread).
-    static std::unique_ptr<XProgressDialog> Make(const Spec& spec);
+    static std::unique_ptr<XProgressDialog> Make(const Options& options);
     // Installs a factory (null removes it) and returns the previous one.
     static Factory SetFactory(Factory factory);
 };

@@ -22,7 +22,7 @@
 
 namespace {
 // clang-format off
-const XObjectList::FolderSpec kFolders[XObjectList::FolderRowCount] = {
+const XObjectList::FolderEntry kFolders[XObjectList::FolderRowCount] = {
     {"XViewFolder", "Views", -1, ":/images/view.png", "View", "", 3016, false, nullptr},
     {"XCaptionFolder", "Captions", -1, ":/images/caption.png", "Caption", "", 3026, false, nullptr},
     {"XOSMFolder", "Base Maps", -1, ":/images/roadsign16.png", "Base Map", "Street Map", 3007, false, nullptr},
@@ -73,7 +73,7 @@ bool SelectsOnMap(int typeId)
 }
 } // namespace
 
-const XObjectList::FolderSpec& XObjectList::Spec(FolderRow row)
+const XObjectList::FolderEntry& XObjectList::Entry(FolderRow row)
 {
     return kFolders[row];
 }
@@ -134,11 +134,11 @@ XObjectList::~XObjectList()
 
 XFolder* XObjectList::MakeFolder(FolderRow row)
 {
-    const FolderSpec& spec = kFolders[row];
-    const QString name = QString::fromUtf8(spec.name);
-    XFolder* parent = spec.parentRow >= 0 ? m_folders.value(spec.parentRow) : nullptr;
+    const FolderEntry& entry = kFolders[row];
+    const QString name = QString::fromUtf8(entry.name);
+    XFolder* parent = entry.parentRow >= 0 ? m_folders.value(entry.parentRow) : nullptr;
     XFolder* folder = nullptr;
-    const auto factory = Factories().constFind(QString::fromLatin1(spec.className));
+    const auto factory = Factories().constFind(QString::fromLatin1(entry.className));
     if (factory != Factories().constEnd())
         folder = (*factory)(parent ? nullptr : this, parent, name);
     if (!folder) {
@@ -148,17 +148,17 @@ XFolder* XObjectList::MakeFolder(FolderRow row)
         case NWISFolderRow: folder = new XNWISFolder(this, name); break;
         case NWQMCFolderRow: folder = new XNWQMCFolder(this, name); break;
         default: {
-            const QString key = QString::fromUtf8(spec.key);
-            const QString second = QString::fromUtf8(spec.secondKey);
-            folder = parent ? new XKindFolder(parent, name, key, second, spec.typeId)
-                            : new XKindFolder(this, name, key, second, spec.typeId);
+            const QString key = QString::fromUtf8(entry.key);
+            const QString second = QString::fromUtf8(entry.secondKey);
+            folder = parent ? new XKindFolder(parent, name, key, second, entry.typeId)
+                            : new XKindFolder(this, name, key, second, entry.typeId);
         }
         }
     }
-    folder->setData(0, Qt::DecorationRole, QPixmap(QString::fromLatin1(spec.icon)));
-    if (spec.toolTip)
-        folder->setToolTip(0, QString::fromUtf8(spec.toolTip));
-    if (spec.group) {
+    folder->setData(0, Qt::DecorationRole, QPixmap(QString::fromLatin1(entry.icon)));
+    if (entry.toolTip)
+        folder->setToolTip(0, QString::fromUtf8(entry.toolTip));
+    if (entry.group) {
         folder->SetGroup(true);
         folder->setExpanded(true);
         folder->SetChecked(true, true);

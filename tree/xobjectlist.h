@@ -37,7 +37,7 @@ public:
     };
 
     // One row of the folder table.
-    struct FolderSpec
+    struct FolderEntry
     {
         const char* className;
         const char* name;
@@ -49,7 +49,7 @@ public:
         bool group;
         const char* toolTip;
     };
-    static const FolderSpec& Spec(FolderRow row);
+    static const FolderEntry& Entry(FolderRow row);
 
     // Makes a kind's own folder class in its row of the table: tree is set
     // for a folder placed in the tree, parent for one inside a group.

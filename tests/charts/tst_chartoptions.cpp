@@ -51,7 +51,7 @@ public:
             U16(c.unicode());
         return *this;
     }
-    // An RGB colour: spec 1, alpha, red, green, blue (8 bits doubled to 16),
+    // An RGB colour: QColor::Rgb (1), alpha, red, green, blue (8 bits doubled to 16),
     // padding.
     Bytes& Color(int r, int g, int b)
     {

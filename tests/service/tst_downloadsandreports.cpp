@@ -236,9 +236,9 @@ void TestDownloadsAndReports::downloadSizes()
     served.close();
 
     int dialogs = 0;
-    const XProgressDialog::Factory previous = XProgressDialog::SetFactory([&](const XProgressDialog::Spec& spec) {
+    const XProgressDialog::Factory previous = XProgressDialog::SetFactory([&](const XProgressDialog::Options& options) {
         ++dialogs;
-        [&] { QCOMPARE(spec.fixedWidth, 400); }();
+        [&] { QCOMPARE(options.fixedWidth, 400); }();
         return std::unique_ptr<XProgressDialog>();
     });
     const QString local = m_local.filePath(QStringLiteral("size_%1.bin").arg(size));
@@ -316,7 +316,7 @@ void TestDownloadsAndReports::stopAndCancelLeaveNoFile()
     }
     {
         const XProgressDialog::Factory previous = XProgressDialog::SetFactory(
-            [](const XProgressDialog::Spec&) { return std::make_unique<CancelledDialog>(); });
+            [](const XProgressDialog::Options&) { return std::make_unique<CancelledDialog>(); });
         ChunkClient client;
         client.length = 500000;
         fileDownloader download(nullptr, QStringLiteral("any"), local, 100000, QStringLiteral("Download"));

@@ -189,20 +189,20 @@ public:
     explicit Registration(const QList<XObjectList::FolderRow>& rows) : m_rows(rows)
     {
         for (XObjectList::FolderRow row : rows) {
-            const XObjectList::FolderSpec spec = XObjectList::Spec(row);
+            const XObjectList::FolderEntry entry = XObjectList::Entry(row);
             XObjectList::RegisterFolder(
-                QString::fromLatin1(spec.className), [spec](XObjectList* tree, XFolder* parent, const QString& name) {
-                    const QString key = QString::fromUtf8(spec.key);
-                    const QString second = QString::fromUtf8(spec.secondKey);
-                    return parent ? static_cast<XFolder*>(new Folder(tree, parent, name, key, second, spec.typeId))
-                                  : static_cast<XFolder*>(new Folder(tree, name, key, second, spec.typeId));
+                QString::fromLatin1(entry.className), [entry](XObjectList* tree, XFolder* parent, const QString& name) {
+                    const QString key = QString::fromUtf8(entry.key);
+                    const QString second = QString::fromUtf8(entry.secondKey);
+                    return parent ? static_cast<XFolder*>(new Folder(tree, parent, name, key, second, entry.typeId))
+                                  : static_cast<XFolder*>(new Folder(tree, name, key, second, entry.typeId));
                 });
         }
     }
     ~Registration()
     {
         for (XObjectList::FolderRow row : m_rows)
-            XObjectList::RegisterFolder(QString::fromLatin1(XObjectList::Spec(row).className), nullptr);
+            XObjectList::RegisterFolder(QString::fromLatin1(XObjectList::Entry(row).className), nullptr);
     }
 
 private:
@@ -271,7 +271,7 @@ inline QList<XObjectList::FolderRow> DataFolderRows()
 {
     QList<XObjectList::FolderRow> rows;
     for (int r = 0; r < XObjectList::FolderRowCount; ++r) {
-        if (!XObjectList::Spec(XObjectList::FolderRow(r)).group)
+        if (!XObjectList::Entry(XObjectList::FolderRow(r)).group)
             rows.append(XObjectList::FolderRow(r));
     }
     return rows;

@@ -185,10 +185,10 @@ void TestXObjectList::folderTable()
     QCOMPARE(tree.Folders().size(), int(XObjectList::FolderRowCount));
     XFolder* folder = tree.Folders().at(row);
     QCOMPARE(folder, tree.Folder(XObjectList::FolderRow(row)));
-    QCOMPARE(QString(XObjectList::Spec(XObjectList::FolderRow(row)).className), QString(QTest::currentDataTag()));
+    QCOMPARE(QString(XObjectList::Entry(XObjectList::FolderRow(row)).className), QString(QTest::currentDataTag()));
     QCOMPARE(folder->text(0), name);
     QCOMPARE(folder->ParentItem() ? folder->ParentItem()->text(0) : QString(), parent);
-    QCOMPARE(QString(XObjectList::Spec(XObjectList::FolderRow(row)).icon), icon);
+    QCOMPARE(QString(XObjectList::Entry(XObjectList::FolderRow(row)).icon), icon);
     const QPixmap shown = folder->data(0, Qt::DecorationRole).value<QPixmap>();
     QVERIFY2(!shown.isNull(), qPrintable(icon));
     QCOMPARE(shown.toImage(), QPixmap(icon).toImage());
@@ -205,7 +205,7 @@ void TestXObjectList::folderTable()
     if (parent.isEmpty()) {
         int topLevelIndex = 0;
         for (int r = 0; r < row; ++r)
-            topLevelIndex += XObjectList::Spec(XObjectList::FolderRow(r)).parentRow < 0 ? 1 : 0;
+            topLevelIndex += XObjectList::Entry(XObjectList::FolderRow(r)).parentRow < 0 ? 1 : 0;
         QCOMPARE(tree.indexOfTopLevelItem(folder), topLevelIndex);
     }
 }

@@ -27,7 +27,7 @@ inline const QDateTime& Origin()
 }
 
 // A stored "yyyy-MM-dd[ HH:mm:ss[.zzz]]" text as a wall-clock date-time
-// (spec UTC, see Origin); invalid for anything else. Parsed in two parts, so
+// (in UTC, see Origin); invalid for anything else. Parsed in two parts, so
 // a time that a local clock skips (the hour daylight saving jumps) still reads.
 inline QDateTime WallClock(const QVariant& value)
 {
