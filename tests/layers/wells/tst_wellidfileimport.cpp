@@ -119,6 +119,9 @@ void TestWellIdFileImport::importFile_data()
                                                         << all << QStringList{"3"} << QString();
     QTest::newRow("wells not on the server are dropped")
         << QByteArray("999999 1\n") << "QM Well ID" << QStringList{} << all << QStringList{"1"} << QString();
+    // The service answers 999999 for 00999999: the ids are compared as numbers.
+    QTest::newRow("unknown well written with leading zeros")
+        << QByteArray("00999999 1\n") << "QM Well ID" << QStringList{} << all << QStringList{"1"} << QString();
     QTest::newRow("inaccessible wells are dropped") << QByteArray("1 2 3\n") << "QM Well ID" << QStringList{}
                                                     << QList<int>{2} << QStringList{"2"} << QString();
     QTest::newRow("none accessible") << QByteArray("1 2 3\n") << "QM Well ID" << QStringList{} << QList<int>{4, 5}
