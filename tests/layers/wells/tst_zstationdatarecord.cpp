@@ -325,17 +325,27 @@ void TestZStationDataRecord::recordVersions()
 
 void TestZStationDataRecord::writtenRecordReadsBackToTheSameBytes_data()
 {
+    // The wells cannot be loaded, or no well is known to be accessible: the
+    // stored wells are written back all the same.
     QTest::addColumn<int>("stream");
-    QTest::newRow("stream 6") << 6;
-    QTest::newRow("stream 12") << 12;
+    QTest::addColumn<QList<int>>("accessible");
+    QTest::addColumn<QString>("message");
+    for (int stream : {6, 12}) {
+        QTest::addRow("load fails, stream %d", stream) << stream << QList<int>{11, 22, 33} << QString();
+        QTest::addRow("no access list, stream %d", stream)
+            << stream << QList<int>{} << "You may not access 3 wells (ID = 11, 22, 33).\nThese wells will be excluded.";
+    }
 }
 
 void TestZStationDataRecord::writtenRecordReadsBackToTheSameBytes()
 {
     QFETCH(int, stream);
+    QFETCH(QList<int>, accessible);
+    QFETCH(QString, message);
     RecordState state;
-    state.accessibleWellIds = {11, 22, 33};
+    state.accessibleWellIds = accessible;
     DeadService dead;
+    qmxtest::MessageCapture messages;
     // The current record as written field by field, with the folder key in
     // front as the writer puts it (and the symbol size it always has).
     const QByteArray record = CollectionRecord(QStringLiteral("1.23"), stream, 7);
@@ -346,6 +356,9 @@ void TestZStationDataRecord::writtenRecordReadsBackToTheSameBytes()
         data.read(in);
         QCOMPARE(in.status(), QDataStream::Ok);
     }
+    QCOMPARE(messages.Texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QVERIFY(data.wellDataMap.isEmpty());
+    QCOMPARE(data.keptWells.keys(), (QStringList{"11", "22", "33"}));
     const QByteArray written = Bytes(stream, [&](QDataStream& out) { data.write(out); });
     const QByteArray expected = Bytes(stream, [](QDataStream& out) { out << QStringLiteral("Well"); }) + record;
     QCOMPARE(written.size(), expected.size());
