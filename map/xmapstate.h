@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class QDate;
 class VObject;
 class XCanvas3D;
 class vtkCamera;
@@ -69,6 +70,19 @@ public:
     // The status bar's UTM, longitude/latitude and elevation texts emptied.
     virtual void ClearCoordinateTexts() {}
 
+    // --- What the overlays show ----------------------------------------------
+    // The time-step display: 0 off, 1 dark period caption, 2 light one.
+    virtual int TimeStepDisplayState() const { return 0; }
+    virtual int DateCaptionFontSize() const { return 20; }
+    // The displayed period; false when there is none.
+    virtual bool DisplayedPeriod(QDate& /*from*/, QDate& /*to*/) const { return false; }
+    // The base maps in the document; their tiles' attribution shows while
+    // there are any.
+    virtual int BaseMapCount() const { return 0; }
+    // A vertex of a ruler polyline moved: the ruler's dialog, when shown,
+    // displays the new great-circle length (metres) on its current tab.
+    virtual void ShowRulerLength(double /*metres*/) {}
+
     // --- View scale factors -----------------------------------------------
     // World width and height of the viewport, each divided by the camera's
     // parallel scale, from the published renderer; unchanged without one.
@@ -95,6 +109,10 @@ public:
     bool renderEachChange = true;
     double viewScaleX = 0.0;
     double viewScaleY = 1.0;
+
+    // 1 except while the File menu writes a magnified map image: the scale
+    // bar's pixel sizes are multiplied by it.
+    int imageMagnification = 1;
 
     // The visual holding the current map pick and its feature id.
     VObject* pickedOwner = nullptr;
