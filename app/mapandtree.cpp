@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "layers/captions/xcaptionfolder.h"
 #include "map/xcanvas3d.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectdockwindow.h"
@@ -65,6 +66,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_mapState
     app->renderWindow = m_canvas->GetRenderWindow();
     app->interactor = m_canvas->GetInteractor();
 
+    // The kinds' own folders take their rows before the tree is made.
+    XCaptionFolder::Register();
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
     auto* settingDock = new XSettingDockWindow(QObject::tr("Settings"), window);
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);
