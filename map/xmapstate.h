@@ -93,6 +93,12 @@ public:
     // zeros without a renderer.
     bool GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const;
 
+    // The camera's parallel scale for showing one point: a square of 1000
+    // map units around it fits the view with a tenth to spare. From the view
+    // scale factors (a zero factor counts as a scale of 1).
+    static double PointZoomScale(double viewScaleX, double viewScaleY);
+    double PointZoomScale() const { return PointZoomScale(viewScaleX, viewScaleY); }
+
     // The Web Mercator extent, in metres, that clamped view bounds keep to.
     static constexpr double kMercatorLimit = 20037508.0;
 
