@@ -3,6 +3,7 @@
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "layers/captions/xcaptionfolder.h"
+#include "layers/views/xviewfolder.h"
 #include "map/xcanvas3d.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectdockwindow.h"
@@ -68,6 +69,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_mapState
 
     // The kinds' own folders take their rows before the tree is made.
     XCaptionFolder::Register();
+    XViewFolder::Register();
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
     auto* settingDock = new XSettingDockWindow(QObject::tr("Settings"), window);
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);

@@ -1,5 +1,8 @@
 #include "tree/xpropertytablewidget.h"
 
+#include "data/xmessagesink.h"
+#include "tree/xtreestate.h"
+
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -90,6 +93,23 @@ void XPropertyTableWidget::Refresh()
 void XPropertyTableWidget::CellClicked(int, int) {}
 
 void XPropertyTableWidget::ValueChanged(int, int) {}
+
+QString XPropertyTableWidget::TakeNonBlankText(int row, const QString& old, const QString& warning)
+{
+    QTableWidgetItem* cell = item(row, 1);
+    const QString text = cell ? cell->text().simplified() : QString();
+    if (!text.isEmpty())
+        return text;
+    XMessageSink::Show(XMessageSink::Warning, warning, XTreeState::Current().AppTitle());
+    if (cell) {
+        // Putting the old text back is no edit of the user's.
+        const bool ready = m_ready;
+        m_ready = false;
+        cell->setText(old);
+        m_ready = ready;
+    }
+    return QString();
+}
 
 void XPropertyTableWidget::SectionResized()
 {

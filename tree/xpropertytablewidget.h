@@ -58,6 +58,10 @@ protected:
     void FinishTable();
     // A pane's handler of value changes; FinishTable connects it.
     virtual void ValueChanged(int row, int column);
+    // The simplified text of a value cell; a blank one is refused with the
+    // warning (application title) and the cell gets the old text back, and
+    // the result is empty.
+    QString TakeNonBlankText(int row, const QString& old, const QString& warning);
 
     QString m_featureId;
     int m_resizeCount = 0;

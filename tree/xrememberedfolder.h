@@ -6,6 +6,8 @@
 #include "tree/xfolder.h"
 #include "tree/xtreestate.h"
 
+class QMenu;
+
 class XRememberedFolder : public XFolder
 {
     Q_OBJECT
@@ -16,6 +18,15 @@ public:
     void setExpanded(bool expanded) override;
     void SetVisible(bool visible) override;
     void RestoreState() override;
+
+    // "<base> #n": n starts at the number of names and grows while taken.
+    static QString NumberedName(const QString& base, const QStringList& names);
+    // The folder menu: the add entry, then, with children, "Show All
+    // Items", "Hide All Items" and (unless busy) "Remove All Items".
+    QMenu* MakeFolderMenu(const QString& addText);
+    // An item menu's ending: "Remove Item", then "Move Up" and "Move Down"
+    // where the item has a neighbour that way.
+    static void AddRemoveAndMoveEntries(QMenu* menu, XItem* item);
 
 protected:
     // restoreShows: RestoreState checks the folder with notification (the

@@ -63,21 +63,7 @@ void XCaptionFolder::AddXItem()
 
 QMenu* XCaptionFolder::MakeContextMenu()
 {
-    auto* menu = new QMenu;
-    menu->addAction(QIcon(QStringLiteral(":/images/add.png")), tr("Add Caption..."), this, &XCaptionFolder::AddXItem);
-    if (childCount() > 0) {
-        menu->addSeparator();
-        menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this,
-                        &XFolder::showAllObjects);
-        menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this,
-                        &XFolder::hideAllObjects);
-        if (!XTreeState::Current().IsBusy()) {
-            menu->addSeparator();
-            menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Remove All Items"), this,
-                            &XFolder::removeAllObjects);
-        }
-    }
-    return menu;
+    return MakeFolderMenu(tr("Add Caption..."));
 }
 
 void XCaptionFolder::ShowContextMenu()

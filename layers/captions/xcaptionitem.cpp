@@ -28,12 +28,7 @@ XCaptionItem::XCaptionItem(XCaptionFolder* folder, const QString& name) : XObjec
     SetData(std::move(data));
 
     // The new entry is already among the folder's children.
-    const QStringList names = folder->Names(false);
-    int n = names.size();
-    QString candidate = m_caption->name + QStringLiteral(" #") + QString::number(n);
-    while (names.contains(candidate))
-        candidate = m_caption->name + QStringLiteral(" #") + QString::number(++n);
-    m_caption->name = candidate;
+    m_caption->name = XRememberedFolder::NumberedName(m_caption->name, folder->Names(false));
 
     m_caption->switchedOn = true;
     m_caption->addedToMap = true;
@@ -230,15 +225,7 @@ void XCaptionItem::MakeCurrent()
 QMenu* XCaptionItem::MakeContextMenu()
 {
     auto* menu = new QMenu;
-    XObjectList* tree = m_folder ? m_folder->Tree() : nullptr;
-    QAction* remove = menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Remove Item"));
-    if (tree)
-        connect(remove, &QAction::triggered, tree, &XObjectList::removeObject);
-    menu->addSeparator();
-    if (PreviousSibling())
-        menu->addAction(QIcon(QStringLiteral(":/images/northarrow.png")), tr("Move Up"), this, &XItem::moveUp);
-    if (NextSibling())
-        menu->addAction(QIcon(QStringLiteral(":/images/southarrow.png")), tr("Move Down"), this, &XItem::moveDown);
+    XRememberedFolder::AddRemoveAndMoveEntries(menu, this);
     return menu;
 }
 

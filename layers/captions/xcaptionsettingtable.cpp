@@ -72,23 +72,6 @@ void XCaptionSettingTable::CellClicked(int row, int column)
     m_generalOpen = IsSectionOpen(GeneralRow);
 }
 
-QString XCaptionSettingTable::TakeText(int row, const QString& old, const QString& warning)
-{
-    QTableWidgetItem* cell = item(row, 1);
-    const QString text = cell ? cell->text().simplified() : QString();
-    if (!text.isEmpty())
-        return text;
-    XTreeState& state = XTreeState::Current();
-    XMessageSink::Show(XMessageSink::Warning, warning, state.AppTitle());
-    if (cell) {
-        const bool ready = m_ready;
-        m_ready = false;
-        cell->setText(old);
-        m_ready = ready;
-    }
-    return QString();
-}
-
 void XCaptionSettingTable::ValueChanged(int row, int column)
 {
     if (!m_ready || column == 0)
@@ -99,7 +82,7 @@ void XCaptionSettingTable::ValueChanged(int row, int column)
     XTreeState::Current().SetDocumentModified();
     switch (row) {
     case NameRow: {
-        const QString name = TakeText(row, d->name, tr("The name of the object may not be blank.\n\n"));
+        const QString name = TakeNonBlankText(row, d->name, tr("The name of the object may not be blank.\n\n"));
         if (name.isEmpty())
             return;
         d->name = name;
@@ -108,7 +91,7 @@ void XCaptionSettingTable::ValueChanged(int row, int column)
         return;
     }
     case TextRow: {
-        const QString text = TakeText(row, d->CaptionText(), tr("The caption text may not be blank.\n\n"));
+        const QString text = TakeNonBlankText(row, d->CaptionText(), tr("The caption text may not be blank.\n\n"));
         if (text.isEmpty())
             return;
         d->CaptionText() = text;

@@ -30,9 +30,6 @@ protected:
 
 private:
     void AddChoices(int row, const QStringList& choices, int current);
-    // A blank text is refused with the warning and the cell gets the old
-    // text back; otherwise the simplified text. Empty when refused.
-    QString TakeText(int row, const QString& old, const QString& warning);
 
     XCaptionItem* m_item;
     XSliderControl* m_opacity = nullptr;
