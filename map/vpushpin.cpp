@@ -5,8 +5,6 @@
 #include "map/xmapstate.h"
 #include "map/zpushpindata.h"
 
-#include <vtkDoubleArray.h>
-#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
@@ -37,26 +35,12 @@ bool VPushPin::Create(bool render, int /*reserved*/)
     GetViewExtent(xmin, xmax, ymin, ymax);
     const double h = 12.0 * state->canvas->WorldUnitsPerPixel(kDepth);
 
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    vtkNew<vtkPoints> points;
-    vtkNew<vtkDoubleArray> tcoords;
-    tcoords->SetNumberOfComponents(2);
-    tcoords->SetName("TextureCoordinates");
-    mesh->SetPoints(points);
-    mesh->GetPointData()->SetTCoords(tcoords);
+    vtkSmartPointer<vtkPolyData> mesh = NewTexturedMesh();
     int k = 0;
     for (const ZSinglePushPinData& pin : Pins()->pins) {
         if (pin.x < xmin || pin.x > xmax || pin.y < ymin || pin.y > ymax)
             continue;
-        points->InsertNextPoint(pin.x - h, pin.y + h, kDepth);
-        points->InsertNextPoint(pin.x + h, pin.y + h, kDepth);
-        points->InsertNextPoint(pin.x + h, pin.y - h, kDepth);
-        points->InsertNextPoint(pin.x - h, pin.y - h, kDepth);
-        tcoords->InsertNextTuple2(0.0, 1.0);
-        tcoords->InsertNextTuple2(1.0, 1.0);
-        tcoords->InsertNextTuple2(1.0, 0.0);
-        tcoords->InsertNextTuple2(0.0, 0.0);
-        AddPolygonCell(mesh, 4, 4 * k);
+        AppendTexturedSquare(mesh, pin.x, pin.y, kDepth, h);
         ++k;
     }
     if (k > 0) {

@@ -6,9 +6,7 @@
 #include "map/zviewdata.h"
 
 #include <vtkCellArray.h>
-#include <vtkDoubleArray.h>
 #include <vtkNew.h>
-#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
@@ -64,26 +62,9 @@ bool VView::Rebuild()
 
     if (view->showVertices != 0 && count > 0) {
         const double h = 10.0 * std::max(0.5, u);
-        vtkNew<vtkPolyData> handles;
-        vtkNew<vtkPoints> corners;
-        vtkNew<vtkDoubleArray> tcoords;
-        tcoords->SetNumberOfComponents(2);
-        tcoords->SetName("TextureCoordinates");
-        handles->SetPoints(corners);
-        handles->GetPointData()->SetTCoords(tcoords);
-        for (int i = 0; i < count; ++i) {
-            const double s = i % 2 == 0 ? h : 0.7 * h;
-            const ZPoint2D& v = vertices.at(i);
-            corners->InsertNextPoint(v.x - s, v.y + s, kDepth);
-            corners->InsertNextPoint(v.x + s, v.y + s, kDepth);
-            corners->InsertNextPoint(v.x + s, v.y - s, kDepth);
-            corners->InsertNextPoint(v.x - s, v.y - s, kDepth);
-            tcoords->InsertNextTuple2(0, 1);
-            tcoords->InsertNextTuple2(1, 1);
-            tcoords->InsertNextTuple2(1, 0);
-            tcoords->InsertNextTuple2(0, 0);
-            AddPolygonCell(handles, 4, 4 * i);
-        }
+        vtkSmartPointer<vtkPolyData> handles = NewTexturedMesh();
+        for (int i = 0; i < count; ++i)
+            AppendTexturedSquare(handles, vertices.at(i).x, vertices.at(i).y, kDepth, i % 2 == 0 ? h : 0.7 * h);
         AddGreyScaleActor(handles, m_collections[0], view->opacity, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, m_dot, true,
                           false, false);
     }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTreeWidgetItem>
 
 XPropertyTableWidget::XPropertyTableWidget(QWidget* parent) : QTableWidget(parent)
 {
@@ -109,6 +110,17 @@ QString XPropertyTableWidget::TakeNonBlankText(int row, const QString& old, cons
         m_ready = ready;
     }
     return QString();
+}
+
+bool XPropertyTableWidget::TakeName(int row, QString* name, QTreeWidgetItem* entry)
+{
+    const QString text = TakeNonBlankText(row, *name, tr("The name of the object may not be blank.\n\n"));
+    if (text.isEmpty())
+        return false;
+    *name = text;
+    if (entry)
+        entry->setText(0, text);
+    return true;
 }
 
 void XPropertyTableWidget::SectionResized()

@@ -75,3 +75,14 @@ void XRememberedFolder::AddRemoveAndMoveEntries(QMenu* menu, XItem* item)
     if (item->NextSibling())
         menu->addAction(QIcon(QStringLiteral(":/images/southarrow.png")), tr("Move Down"), item, &XItem::moveDown);
 }
+
+void XRememberedFolder::MakeCurrentEntry(XItem* item)
+{
+    QTreeWidget* tree = item->treeWidget();
+    if (!tree)
+        return;
+    for (QTreeWidgetItem* p = tree->currentItem(); p; p = p->parent())
+        if (p == item)
+            return;
+    tree->setCurrentItem(item);
+}

@@ -4,6 +4,7 @@
 // folders, the caption folder and the views folder.
 
 #include "tree/xfolder.h"
+#include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
 class QMenu;
@@ -27,6 +28,18 @@ public:
     // An item menu's ending: "Remove Item", then "Move Up" and "Move Down"
     // where the item has a neighbour that way.
     static void AddRemoveAndMoveEntries(QMenu* menu, XItem* item);
+    // Makes the item the tree's current entry unless it or one of its
+    // children already is.
+    static void MakeCurrentEntry(XItem* item);
+    // Makes the tree make this folder class in its row.
+    template <typename Folder>
+    static void RegisterClass(const char* className)
+    {
+        XObjectList::RegisterFolder(QString::fromLatin1(className),
+                                    [](XObjectList* tree, XFolder*, const QString& name) -> XFolder* {
+                                        return tree ? new Folder(tree, name) : nullptr;
+                                    });
+    }
 
 protected:
     // restoreShows: RestoreState checks the folder with notification (the

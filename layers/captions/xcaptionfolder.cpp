@@ -23,10 +23,7 @@ XCaptionFolder::~XCaptionFolder() = default;
 
 void XCaptionFolder::Register()
 {
-    XObjectList::RegisterFolder(QStringLiteral("XCaptionFolder"),
-                                [](XObjectList* tree, XFolder*, const QString& name) -> XFolder* {
-                                    return tree ? new XCaptionFolder(tree, name) : nullptr;
-                                });
+    RegisterClass<XCaptionFolder>("XCaptionFolder");
 }
 
 std::unique_ptr<ZObjectData> XCaptionFolder::CreateData(const QString& key)

@@ -210,14 +210,7 @@ void XCaptionItem::MakeCurrent()
         if (state.propertyDock && state.propertyDock->ShownWidget())
             state.propertyDock->SetTableWidget(nullptr);
         XMapState::Get()->pickedOwner = nullptr;
-        if (QTreeWidget* tree = treeWidget()) {
-            QTreeWidgetItem* current = tree->currentItem();
-            bool mine = current == this;
-            for (QTreeWidgetItem* p = current; p && !mine; p = p->parent())
-                mine = p == this;
-            if (!mine)
-                tree->setCurrentItem(this);
-        }
+        XRememberedFolder::MakeCurrentEntry(this);
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

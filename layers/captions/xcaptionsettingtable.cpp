@@ -81,15 +81,10 @@ void XCaptionSettingTable::ValueChanged(int row, int column)
         return;
     XTreeState::Current().SetDocumentModified();
     switch (row) {
-    case NameRow: {
-        const QString name = TakeNonBlankText(row, d->name, tr("The name of the object may not be blank.\n\n"));
-        if (name.isEmpty())
-            return;
-        d->name = name;
-        m_item->setText(0, name);
-        m_item->Rebuild();
+    case NameRow:
+        if (TakeName(row, &d->name, m_item))
+            m_item->Rebuild();
         return;
-    }
     case TextRow: {
         const QString text = TakeNonBlankText(row, d->CaptionText(), tr("The caption text may not be blank.\n\n"));
         if (text.isEmpty())

@@ -17,10 +17,7 @@ XViewFolder::~XViewFolder() = default;
 
 void XViewFolder::Register()
 {
-    XObjectList::RegisterFolder(QStringLiteral("XViewFolder"),
-                                [](XObjectList* tree, XFolder*, const QString& name) -> XFolder* {
-                                    return tree ? new XViewFolder(tree, name) : nullptr;
-                                });
+    RegisterClass<XViewFolder>("XViewFolder");
 }
 
 std::unique_ptr<ZObjectData> XViewFolder::CreateData(const QString& key)

@@ -98,13 +98,7 @@ void XViewItem::MakeCurrent()
             state.propertyDock->SetTableWidget(nullptr);
         map->pickedOwner = Visual();
     }
-    if (QTreeWidget* tree = treeWidget()) {
-        bool mine = false;
-        for (QTreeWidgetItem* p = tree->currentItem(); p && !mine; p = p->parent())
-            mine = p == this;
-        if (!mine)
-            tree->setCurrentItem(this);
-    }
+    XRememberedFolder::MakeCurrentEntry(this);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -52,15 +52,10 @@ void XViewSettingTable::ValueChanged(int row, int column)
         return;
     XTreeState::Current().SetDocumentModified();
     switch (row) {
-    case NameRow: {
-        const QString name = TakeNonBlankText(row, d->name, tr("The name of the object may not be blank.\n\n"));
-        if (name.isEmpty())
-            return;
-        d->name = name;
-        m_item->setText(0, name);
-        m_item->Rebuild(true);
+    case NameRow:
+        if (TakeName(row, &d->name, m_item))
+            m_item->Rebuild(true);
         return;
-    }
     case OpacityRow: {
         d->opacity = m_opacity->value();
         if (VView* visual = m_item->ViewVisual()) {

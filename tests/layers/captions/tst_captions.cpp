@@ -2,9 +2,8 @@
 // (a damaged row skipped with a warning), "Caption #n" naming, the text
 // widget built from the record, snapping while dragging, and the setting
 // pane changing the caption as its rows change.
-#include "map/xcanvas3d.h"
 #include "qmxtest.h"
-#include "tests/tree/standinkind.h"
+#include "tests/layers/mapwindow.h"
 
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
@@ -33,12 +32,6 @@
 #include <cmath>
 
 namespace {
-
-class CaptionTestApplication : public QApplication
-{
-public:
-    CaptionTestApplication(int& argc, char** argv) : QApplication((XCanvas3D::PrepareSurfaceFormat(), argc), argv) {}
-};
 
 void FillSample(ZCaptionData& d)
 {
@@ -123,9 +116,8 @@ private:
     XCaptionFolder* Folder() const;
     XCaptionItem* AddCaption();
 
-    std::unique_ptr<standin::DocumentState> m_document;
-    std::unique_ptr<standin::TreeState> m_state;
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<MapWindow> m_map;
+    standin::TreeState* m_state = nullptr;
     XCanvas3D* m_canvas = nullptr;
     XObjectList* m_tree = nullptr;
     XSettingDockWindow* m_settingDock = nullptr;
@@ -143,31 +135,18 @@ void TestCaptions::initTestCase()
 void TestCaptions::init()
 {
     m_messages.clear();
-    m_document = std::make_unique<standin::DocumentState>();
-    m_state = std::make_unique<standin::TreeState>();
-    m_window = std::make_unique<QMainWindow>();
-    m_canvas = new XCanvas3D(m_window.get());
-    m_window->setCentralWidget(m_canvas);
-    m_settingDock = new XSettingDockWindow(QStringLiteral("Settings"), m_window.get());
-    m_tree = new XObjectList(m_window.get());
-    auto* treeDock = new QDockWidget(m_window.get());
-    treeDock->setWidget(m_tree);
-    m_window->addDockWidget(Qt::LeftDockWidgetArea, treeDock);
-    m_window->addDockWidget(Qt::RightDockWidgetArea, m_settingDock);
-    m_window->resize(900, 500);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 30000));
-    m_canvas->GetRenderWindow()->Render();
+    m_map = std::make_unique<MapWindow>();
+    QVERIFY(m_map->Shown());
+    m_canvas = m_map->canvas;
+    m_tree = m_map->tree;
+    m_settingDock = m_map->settingDock;
+    m_state = &m_map->state;
     QVERIFY(Folder());
 }
 
 void TestCaptions::cleanup()
 {
-    m_window.reset();
-    m_tree = nullptr;
-    m_canvas = nullptr;
-    m_state.reset();
-    m_document.reset();
+    m_map.reset();
 }
 
 XCaptionFolder* TestCaptions::Folder() const
@@ -615,5 +594,5 @@ void TestCaptions::blankNameOrTextRefused()
     QCOMPARE(item->text(0), name);
 }
 
-QMX_TEST_MAIN_IMPL(TestCaptions, CaptionTestApplication, true)
+QMX_TEST_MAIN_IMPL(TestCaptions, MapWindowApplication, true)
 #include "tst_captions.moc"

@@ -1,9 +1,8 @@
 // Saved views in the tree: "View #n" naming, a view of the current map and
 // of a polygon, the round trip through a saved document, the menus' rules,
 // zooming to a view and the setting pane.
-#include "map/xcanvas3d.h"
 #include "qmxtest.h"
-#include "tests/tree/standinkind.h"
+#include "tests/layers/mapwindow.h"
 
 #include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
@@ -28,12 +27,6 @@
 #include <cmath>
 
 namespace {
-class ViewTestApplication : public QApplication
-{
-public:
-    ViewTestApplication(int& argc, char** argv) : QApplication((XCanvas3D::PrepareSurfaceFormat(), argc), argv) {}
-};
-
 QStringList Texts(QMenu* menu)
 {
     QStringList texts;
@@ -75,9 +68,8 @@ private:
     XViewFolder* Folder() const;
     XViewItem* Add();
 
-    std::unique_ptr<standin::DocumentState> m_document;
-    std::unique_ptr<standin::TreeState> m_state;
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<MapWindow> m_map;
+    standin::TreeState* m_state = nullptr;
     XCanvas3D* m_canvas = nullptr;
     XObjectList* m_tree = nullptr;
     QStringList m_messages;
@@ -92,21 +84,11 @@ void TestViews::initTestCase()
 void TestViews::init()
 {
     m_messages.clear();
-    m_document = std::make_unique<standin::DocumentState>();
-    m_state = std::make_unique<standin::TreeState>();
-    m_window = std::make_unique<QMainWindow>();
-    m_canvas = new XCanvas3D(m_window.get());
-    m_window->setCentralWidget(m_canvas);
-    auto* settingDock = new XSettingDockWindow(QStringLiteral("Settings"), m_window.get());
-    m_window->addDockWidget(Qt::RightDockWidgetArea, settingDock);
-    m_tree = new XObjectList(m_window.get());
-    auto* treeDock = new QDockWidget(m_window.get());
-    treeDock->setWidget(m_tree);
-    m_window->addDockWidget(Qt::LeftDockWidgetArea, treeDock);
-    m_window->resize(900, 500);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 30000));
-    m_canvas->GetRenderWindow()->Render();
+    m_map = std::make_unique<MapWindow>();
+    QVERIFY(m_map->Shown());
+    m_canvas = m_map->canvas;
+    m_tree = m_map->tree;
+    m_state = &m_map->state;
     m_canvas->SetView(-13300000.0, 4300000.0, 20000.0);
     XMapState::Get()->UpdateViewScale();
     QVERIFY(Folder());
@@ -114,9 +96,7 @@ void TestViews::init()
 
 void TestViews::cleanup()
 {
-    m_window.reset();
-    m_state.reset();
-    m_document.reset();
+    m_map.reset();
 }
 
 XViewFolder* TestViews::Folder() const
@@ -337,5 +317,5 @@ void TestViews::hideAndShow()
     QVERIFY(!m_state->ExpandedFlag(XTreeState::ViewFolderFlag));
 }
 
-QMX_TEST_MAIN_IMPL(TestViews, ViewTestApplication, true)
+QMX_TEST_MAIN_IMPL(TestViews, MapWindowApplication, true)
 #include "tst_views.moc"
