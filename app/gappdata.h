@@ -175,6 +175,9 @@ public:
     // Database id (decimal text) -> name; empty when the service cannot say.
     QMap<QString, QString> GetDatabases(const QString& userName, const QString& password);
     void UpdateViewScale();
+    // The camera's parallel scale for zooming to one point (Zoom To and the
+    // viewers' Go To buttons).
+    double PointZoomScale() const;
     // World corners of the viewport; with clamp, each value is limited to the
     // Mercator extent and the result is false when one had to be.
     bool GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp);

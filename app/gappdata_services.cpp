@@ -3,6 +3,8 @@
 // rename slots, blinking and the service timer.
 #include "app/gappdata.h"
 
+#include "map/xmapstate.h"
+
 #include "app/preferencesdata.h"
 #include "app/xupdatetimer.h"
 #include "service/xservicecontext.h"
@@ -110,6 +112,11 @@ void GAppData::UpdateViewScale()
         viewScaleX = (x1 - x0) / scale;
         viewScaleY = (y1 - y0) / scale;
     }
+}
+
+double GAppData::PointZoomScale() const
+{
+    return XMapState::PointZoomScale(viewScaleX, viewScaleY);
 }
 
 bool GAppData::GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp)

@@ -2,6 +2,9 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "map/vlogo.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 
 GTreeState::GTreeState(GAppData& app) : m_app(app) {}
 
@@ -16,6 +19,10 @@ int GTreeState::FolderSlotOf(FolderFlag flag)
         return GAppData::GTGroupFolder;
     case NWISGroupFlag:
         return GAppData::NWISGroupFolder;
+    case CaptionFolderFlag:
+        return GAppData::CaptionFolder;
+    case ViewFolderFlag:
+        return GAppData::ViewFolder;
     case NWQMCGroupFlag:
     case FolderFlagCount:
         break;
@@ -26,6 +33,14 @@ int GTreeState::FolderSlotOf(FolderFlag flag)
 QWidget* GTreeState::MainWindow() const
 {
     return m_app.mainWindow;
+}
+
+void GTreeState::RebuildCaptions()
+{
+    // The attribution goes with the last base map.
+    if (XCanvas3D* canvas = XMapState::Get()->canvas)
+        if (VLogo* logo = canvas->GetLogo())
+            logo->UpdateCaptions();
 }
 
 bool& GTreeState::ExpandedFlag(FolderFlag flag)

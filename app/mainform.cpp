@@ -8,6 +8,7 @@
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/xcanvas3d.h"
 
 #include <QAction>
 #include <QApplication>
@@ -342,8 +343,17 @@ void Mainform::loadDefaultConfiguration()
     // The new view's base maps may load their tiles again.
     gAppData->SetStopLoading(false);
     m_fileMenu->UpdatePasswordAction();
+    ShowCanvasOverlays();
     bool shown = cursorSet;
     XUtility::RestoreCursor(&shown);
+}
+
+void Mainform::ShowCanvasOverlays()
+{
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->CreateLogo();
+        canvas->CreateScaleBar();
+    }
 }
 
 void Mainform::TimePeriodChanged(int index)

@@ -79,6 +79,8 @@ public:
 public slots:
     void init();
     void loadDefaultConfiguration();
+    // The canvas's logo overlay and scale bar, made for the loaded document.
+    void ShowCanvasOverlays();
     void readSettings();
     void writeSettings();
     void TimePeriodChanged(int index);

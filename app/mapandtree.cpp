@@ -2,7 +2,10 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "layers/captions/xcaptionfolder.h"
+#include "layers/views/xviewfolder.h"
 #include "map/xcanvas3d.h"
+#include "tree/xfolder.h"
 #include "tree/xobjectdockwindow.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
@@ -26,7 +29,31 @@ void MapAndTree::MapState::UpdateLayerItems()
         tree->UpdateLayerItems();
 }
 
-MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_treeState(*app)
+int MapAndTree::MapState::TimeStepDisplayState() const
+{
+    return m_app->showPeriod;
+}
+
+int MapAndTree::MapState::DateCaptionFontSize() const
+{
+    return int(m_app->dateCaptionSize);
+}
+
+bool MapAndTree::MapState::DisplayedPeriod(QDate& from, QDate& to) const
+{
+    from = m_app->periodStart;
+    to = m_app->periodEnd;
+    return from.isValid() && to.isValid();
+}
+
+int MapAndTree::MapState::BaseMapCount() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    XFolder* folder = tree ? tree->Folder(XObjectList::OSMFolderRow) : nullptr;
+    return folder ? folder->ChildCount(false) : 0;
+}
+
+MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_mapState(app), m_treeState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -40,6 +67,9 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_treeStat
     app->renderWindow = m_canvas->GetRenderWindow();
     app->interactor = m_canvas->GetInteractor();
 
+    // The kinds' own folders take their rows before the tree is made.
+    XCaptionFolder::Register();
+    XViewFolder::Register();
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
     auto* settingDock = new XSettingDockWindow(QObject::tr("Settings"), window);
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);

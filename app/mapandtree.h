@@ -25,9 +25,18 @@ private:
     class MapState : public XMapState
     {
     public:
+        explicit MapState(GAppData* app) : m_app(app) {}
         void AbortTileLoads() override;
         void RemoveHeavyLayers(bool render) override;
         void UpdateLayerItems() override;
+        // The overlays read the document's settings.
+        int TimeStepDisplayState() const override;
+        int DateCaptionFontSize() const override;
+        bool DisplayedPeriod(QDate& from, QDate& to) const override;
+        int BaseMapCount() const override;
+
+    private:
+        GAppData* m_app;
     };
 
     GAppData* m_app;

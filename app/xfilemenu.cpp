@@ -296,6 +296,7 @@ void XFileMenu::OpenChosenFile(const QString& path)
     gAppData->mostRecentPath = folder;
     if (IsDocumentDatabase(path) == 1) {
         OpenDocument(path);
+        m_mainWindow->ShowCanvasOverlays();
     } else {
         Warn(tr("The format of file %1 is not supported.").arg(path));
         gAppData->documentBusy = false;

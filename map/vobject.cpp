@@ -615,3 +615,31 @@ void VObject::AddTexturedSquares(vtkPropCollection* collection, const QList<ZPoi
         AddSquare(mesh, c, halfSide);
     mesh.AddActor(collection, texture, color, opacity);
 }
+
+vtkSmartPointer<vtkPolyData> VObject::NewTexturedMesh()
+{
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkDoubleArray> tcoords;
+    tcoords->SetNumberOfComponents(2);
+    tcoords->SetName("TextureCoordinates");
+    mesh->SetPoints(points);
+    mesh->GetPointData()->SetTCoords(tcoords);
+    return mesh;
+}
+
+void VObject::AppendTexturedSquare(vtkPolyData* mesh, double x, double y, double z, double h)
+{
+    vtkPoints* points = mesh->GetPoints();
+    vtkDataArray* tcoords = mesh->GetPointData()->GetTCoords();
+    const int first = int(points->GetNumberOfPoints());
+    points->InsertNextPoint(x - h, y + h, z);
+    points->InsertNextPoint(x + h, y + h, z);
+    points->InsertNextPoint(x + h, y - h, z);
+    points->InsertNextPoint(x - h, y - h, z);
+    tcoords->InsertNextTuple2(0.0, 1.0);
+    tcoords->InsertNextTuple2(1.0, 1.0);
+    tcoords->InsertNextTuple2(1.0, 0.0);
+    tcoords->InsertNextTuple2(0.0, 0.0);
+    AddPolygonCell(mesh, 4, first);
+}

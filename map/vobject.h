@@ -92,6 +92,12 @@ public:
     // not drawn.
     virtual void GetViewExtent(double& xmin, double& xmax, double& ymin, double& ymax);
     virtual void AddPolygonCell(vtkPolyData* polyData, int count, int firstPointId);
+    // A textured square centred on (x, y) at depth z appended to a mesh made
+    // by NewTexturedMesh: its corners from the upper left clockwise, texture
+    // coordinates (0, 1), (1, 1), (1, 0), (0, 0), and one polygon cell.
+    void AppendTexturedSquare(vtkPolyData* mesh, double x, double y, double z, double halfSide);
+    // Poly data with points and two-component texture coordinates.
+    static vtkSmartPointer<vtkPolyData> NewTexturedMesh();
 
     // A new actor for the caller, who adds it somewhere and releases its
     // reference; null for null poly data. Not entered in the pick table.

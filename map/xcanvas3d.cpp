@@ -1,9 +1,14 @@
 #include "map/xcanvas3d.h"
 
 #include "data/xutility.h"
+#include "map/vlogo.h"
 #include "map/vobject.h"
+#include "map/vpolyline.h"
+#include "map/vpushpin.h"
+#include "map/vscale.h"
 #include "map/xcanvasmotion.h"
 #include "map/xmapstate.h"
+#include "map/zpushpindata.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -124,6 +129,13 @@ XCanvas3D::XCanvas3D(QWidget* parent) : QWidget(parent)
     m_lightKit->SetFillLightWarmth(0.5);
     m_lightKit->SetBackLightWarmth(0.5);
 
+    m_polyline = std::make_unique<VPolyline>();
+    m_polyline->name = QStringLiteral("VPOLYLINE");
+    m_line = std::make_unique<VPolyline>();
+    m_line->name = QStringLiteral("VLINE");
+    m_pushPinData = std::make_unique<ZPushPinData>();
+    m_pushPins = std::make_unique<VPushPin>(m_pushPinData.get());
+
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +154,7 @@ XCanvas3D::~XCanvas3D()
     m_polyline.reset();
     m_line.reset();
     m_pushPins.reset();
+    m_pushPinData.reset();
     m_pickTable.clear();
     if (m_pickCommand && m_renderWindow->GetInteractor())
         m_renderWindow->GetInteractor()->RemoveObserver(m_pickCommand);
@@ -279,22 +292,22 @@ void XCanvas3D::SetCursorZoneHandler(std::function<void(int)> handler)
     m_cursorZoneHandler = std::move(handler);
 }
 
-void XCanvas3D::SetLogo(std::unique_ptr<VObject> logo)
+void XCanvas3D::SetLogo(std::unique_ptr<VLogo> logo)
 {
     m_logo = std::move(logo);
 }
 
-void XCanvas3D::SetScaleBar(std::unique_ptr<VObject> scaleBar)
+void XCanvas3D::SetScaleBar(std::unique_ptr<VScale> scaleBar)
 {
     m_scaleBar = std::move(scaleBar);
 }
 
-void XCanvas3D::SetPushPins(std::unique_ptr<VObject> pushPins)
+void XCanvas3D::SetPushPins(std::unique_ptr<VPushPin> pushPins)
 {
     m_pushPins = std::move(pushPins);
 }
 
-void XCanvas3D::SetPolylines(std::unique_ptr<VObject> polyline, std::unique_ptr<VObject> line)
+void XCanvas3D::SetPolylines(std::unique_ptr<VPolyline> polyline, std::unique_ptr<VPolyline> line)
 {
     m_polyline = std::move(polyline);
     m_line = std::move(line);
@@ -422,7 +435,7 @@ void XCanvas3D::RefreshAllLayers()
     state->renderEachChange = false;
     const bool cursorSet = state->SetWaitCursor();
 
-    for (VObject* own : {m_scaleBar.get(), m_pushPins.get(), m_polyline.get(), m_line.get()})
+    for (VObject* own : std::initializer_list<VObject*>{m_scaleBar.get(), m_pushPins.get(), m_polyline.get(), m_line.get()})
         if (own)
             own->Rebuild();
     state->UpdateLayerItems();
@@ -453,14 +466,20 @@ double XCanvas3D::WorldUnitsPerPixel(double z)
 
 void XCanvas3D::CreateLogo()
 {
-    if (m_logo)
-        m_logo->Create(true, 1);
+    m_logo = std::make_unique<VLogo>();
+    m_logo->UpdateCaptions();
 }
 
 void XCanvas3D::CreateScaleBar()
 {
-    if (m_scaleBar)
-        m_scaleBar->Create(true, 1);
+    m_scaleBar = std::make_unique<VScale>();
+    m_scaleBar->Update();
+}
+
+void XCanvas3D::DeleteOverlays()
+{
+    m_logo.reset();
+    m_scaleBar.reset();
 }
 
 void XCanvas3D::enterEvent(QEvent* event)
@@ -485,7 +504,7 @@ void XCanvas3D::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_logo)
-        m_logo->Rebuild();
+        m_logo->UpdateCaptions();
     if (m_scaleBar)
-        m_scaleBar->Rebuild();
+        m_scaleBar->Update();
 }

@@ -26,7 +26,12 @@
 #include <memory>
 
 class QVTKOpenGLNativeWidget;
+class VLogo;
 class VObject;
+class VPolyline;
+class VPushPin;
+class VScale;
+class ZPushPinData;
 class vtkCamera;
 class vtkCellPicker;
 class vtkCommand;
@@ -71,9 +76,12 @@ public:
     void RefreshAllLayers();
     // Map units per screen pixel at depth z.
     double WorldUnitsPerPixel(double z);
-    // The logo overlay and the scale bar; overlays join when they are built.
+    // The logo overlay with its captions, and the scale bar built for the
+    // view; each replaces the one there was.
     void CreateLogo();
     void CreateScaleBar();
+    // The document's closing takes both off the map and deletes them.
+    void DeleteOverlays();
 
     // --- Published objects -------------------------------------------------
     vtkRenderer* GetRenderer() const; // a vtkOpenGLRenderer
@@ -115,18 +123,20 @@ public:
     vtkPropCollection* GetLabelProps() const;
     vtkPropCollection* GetMarkerProps() const;
 
-    // The canvas's own visuals: the logo overlay, the scale bar, the push
-    // pins and the two auxiliary polylines "VPOLYLINE" and "VLINE". Each is
-    // null until the overlay classes create them; the canvas owns them.
-    VObject* GetLogo() const { return m_logo.get(); }
-    VObject* GetScaleBar() const { return m_scaleBar.get(); }
-    VObject* GetPushPins() const { return m_pushPins.get(); }
-    VObject* GetPolyline() const { return m_polyline.get(); }
-    VObject* GetLine() const { return m_line.get(); }
-    void SetLogo(std::unique_ptr<VObject> logo);
-    void SetScaleBar(std::unique_ptr<VObject> scaleBar);
-    void SetPushPins(std::unique_ptr<VObject> pushPins);
-    void SetPolylines(std::unique_ptr<VObject> polyline, std::unique_ptr<VObject> line);
+    // The canvas's own visuals: the logo overlay and the scale bar (null
+    // until created), the push pins over the push-pin set and the two
+    // auxiliary polylines "VPOLYLINE" and "VLINE" (made with the canvas).
+    // The canvas owns them.
+    VLogo* GetLogo() const { return m_logo.get(); }
+    VScale* GetScaleBar() const { return m_scaleBar.get(); }
+    VPushPin* GetPushPins() const { return m_pushPins.get(); }
+    ZPushPinData* GetPushPinData() const { return m_pushPinData.get(); }
+    VPolyline* GetPolyline() const { return m_polyline.get(); }
+    VPolyline* GetLine() const { return m_line.get(); }
+    void SetLogo(std::unique_ptr<VLogo> logo);
+    void SetScaleBar(std::unique_ptr<VScale> scaleBar);
+    void SetPushPins(std::unique_ptr<VPushPin> pushPins);
+    void SetPolylines(std::unique_ptr<VPolyline> polyline, std::unique_ptr<VPolyline> line);
 
 public slots:
     void ZoomToProject();
@@ -152,11 +162,12 @@ private:
     vtkSmartPointer<vtkCellPicker> m_picker;
     vtkSmartPointer<vtkCamera> m_camera;
     vtkSmartPointer<vtkCommand> m_pickCommand;
-    std::unique_ptr<VObject> m_logo;
-    std::unique_ptr<VObject> m_scaleBar;
-    std::unique_ptr<VObject> m_pushPins;
-    std::unique_ptr<VObject> m_polyline;
-    std::unique_ptr<VObject> m_line;
+    std::unique_ptr<VLogo> m_logo;
+    std::unique_ptr<VScale> m_scaleBar;
+    std::unique_ptr<ZPushPinData> m_pushPinData;
+    std::unique_ptr<VPushPin> m_pushPins;
+    std::unique_ptr<VPolyline> m_polyline;
+    std::unique_ptr<VPolyline> m_line;
     bool m_mouseInside = false;
     vtkSmartPointer<vtkPropCollection> m_labelProps;
     vtkSmartPointer<vtkPropCollection> m_markerProps;

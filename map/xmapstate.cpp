@@ -125,3 +125,10 @@ bool XMapState::GetViewBounds(double& x0, double& y0, double& x1, double& y1, bo
     inside = XCanvasMotion::ClampToMercator(y1) && inside;
     return inside;
 }
+
+double XMapState::PointZoomScale(double viewScaleX, double viewScaleY)
+{
+    const double a = viewScaleX != 0.0 ? 1000.0 / viewScaleX : 1.0;
+    const double b = viewScaleY != 0.0 ? 1000.0 / viewScaleY : 1.0;
+    return 1.1 * (a > b ? a : b);
+}

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class QDate;
 class VObject;
 class XCanvas3D;
 class vtkCamera;
@@ -69,6 +70,19 @@ public:
     // The status bar's UTM, longitude/latitude and elevation texts emptied.
     virtual void ClearCoordinateTexts() {}
 
+    // --- What the overlays show ----------------------------------------------
+    // The time-step display: 0 off, 1 dark period caption, 2 light one.
+    virtual int TimeStepDisplayState() const { return 0; }
+    virtual int DateCaptionFontSize() const { return 20; }
+    // The displayed period; false when there is none.
+    virtual bool DisplayedPeriod(QDate& /*from*/, QDate& /*to*/) const { return false; }
+    // The base maps in the document; their tiles' attribution shows while
+    // there are any.
+    virtual int BaseMapCount() const { return 0; }
+    // A vertex of a ruler polyline moved: the ruler's dialog, when shown,
+    // displays the new great-circle length (metres) on its current tab.
+    virtual void ShowRulerLength(double /*metres*/) {}
+
     // --- View scale factors -----------------------------------------------
     // World width and height of the viewport, each divided by the camera's
     // parallel scale, from the published renderer; unchanged without one.
@@ -78,6 +92,12 @@ public:
     // Mercator extent and the result is false when one had to be. False and
     // zeros without a renderer.
     bool GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const;
+
+    // The camera's parallel scale for showing one point: a square of 1000
+    // map units around it fits the view with a tenth to spare. From the view
+    // scale factors (a zero factor counts as a scale of 1).
+    static double PointZoomScale(double viewScaleX, double viewScaleY);
+    double PointZoomScale() const { return PointZoomScale(viewScaleX, viewScaleY); }
 
     // The Web Mercator extent, in metres, that clamped view bounds keep to.
     static constexpr double kMercatorLimit = 20037508.0;
@@ -95,6 +115,10 @@ public:
     bool renderEachChange = true;
     double viewScaleX = 0.0;
     double viewScaleY = 1.0;
+
+    // 1 except while the File menu writes a magnified map image: the scale
+    // bar's pixel sizes are multiplied by it.
+    int imageMagnification = 1;
 
     // The visual holding the current map pick and its feature id.
     VObject* pickedOwner = nullptr;

@@ -1,10 +1,14 @@
 #include "tree/xpropertytablewidget.h"
 
+#include "data/xmessagesink.h"
+#include "tree/xtreestate.h"
+
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTreeWidgetItem>
 
 XPropertyTableWidget::XPropertyTableWidget(QWidget* parent) : QTableWidget(parent)
 {
@@ -90,6 +94,34 @@ void XPropertyTableWidget::Refresh()
 void XPropertyTableWidget::CellClicked(int, int) {}
 
 void XPropertyTableWidget::ValueChanged(int, int) {}
+
+QString XPropertyTableWidget::TakeNonBlankText(int row, const QString& old, const QString& warning)
+{
+    QTableWidgetItem* cell = item(row, 1);
+    const QString text = cell ? cell->text().simplified() : QString();
+    if (!text.isEmpty())
+        return text;
+    XMessageSink::Show(XMessageSink::Warning, warning, XTreeState::Current().AppTitle());
+    if (cell) {
+        // Putting the old text back is no edit of the user's.
+        const bool ready = m_ready;
+        m_ready = false;
+        cell->setText(old);
+        m_ready = ready;
+    }
+    return QString();
+}
+
+bool XPropertyTableWidget::TakeName(int row, QString* name, QTreeWidgetItem* entry)
+{
+    const QString text = TakeNonBlankText(row, *name, tr("The name of the object may not be blank.\n\n"));
+    if (text.isEmpty())
+        return false;
+    *name = text;
+    if (entry)
+        entry->setText(0, text);
+    return true;
+}
 
 void XPropertyTableWidget::SectionResized()
 {

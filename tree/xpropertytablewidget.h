@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 class QPixmap;
+class QTreeWidgetItem;
 
 class XPropertyTableWidget : public QTableWidget
 {
@@ -58,6 +59,13 @@ protected:
     void FinishTable();
     // A pane's handler of value changes; FinishTable connects it.
     virtual void ValueChanged(int row, int column);
+    // The simplified text of a value cell; a blank one is refused with the
+    // warning (application title) and the cell gets the old text back, and
+    // the result is empty.
+    QString TakeNonBlankText(int row, const QString& old, const QString& warning);
+    // A name row: a name that is not blank becomes *name and the tree
+    // entry's text (true); a blank one is refused as above.
+    bool TakeName(int row, QString* name, QTreeWidgetItem* entry);
 
     QString m_featureId;
     int m_resizeCount = 0;

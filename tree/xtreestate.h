@@ -22,8 +22,11 @@ class XTreeState
 {
 public:
     // The folders whose expanded and checked states the document's global
-    // data keeps (the application maps them onto its own record).
-    enum FolderFlag { QMGroupFlag, GTGroupFlag, NWISGroupFlag, NWQMCGroupFlag, FolderFlagCount };
+    // data keeps (the application maps them onto its own record): the group
+    // folders, the caption folder and the views folder.
+    enum FolderFlag {
+        QMGroupFlag, GTGroupFlag, NWISGroupFlag, NWQMCGroupFlag, CaptionFolderFlag, ViewFolderFlag, FolderFlagCount
+    };
 
     XTreeState();
     XTreeState(const XTreeState&) = delete;

@@ -319,17 +319,17 @@ void ZStationData::FillAttributeTable(AttributeTableModel* model)
                                 QStringLiteral("Well\nDepth ") + unit,
                                 QStringLiteral("Min Perforated\nDepth ") + unit,
                                 QStringLiteral("Max Perforated\nDepth ") + unit};
+    model->columnNames = titles;
     model->columnTitles = titles;
-    model->headerTitles = titles;
-    model->columnKinds.clear();
+    model->columnEditorTypes.clear();
     model->columnWidths.clear();
-    model->columnFlags.clear();
-    model->headerToolTips.clear();
+    model->columnDataTypes.clear();
+    model->columnToolTips.clear();
     for (int i = 0; i < titles.size(); ++i) {
-        model->columnKinds << 5;
+        model->columnEditorTypes << 5;
         model->columnWidths << 70;
-        model->columnFlags << 3;
-        model->headerToolTips << QStringLiteral("Click header to sort\nDrag header to move column");
+        model->columnDataTypes << 3;
+        model->columnToolTips << QStringLiteral("Click header to sort\nDrag header to move column");
     }
     model->columnWidths[2] = 150;
     model->columnWidths[5] = 120;
@@ -337,7 +337,7 @@ void ZStationData::FillAttributeTable(AttributeTableModel* model)
         model->columnWidths[c] = 100;
     model->latitudeColumn = 4;
     model->longitudeColumn = 3;
-    model->featureIdColumn = 0;
+    model->idColumn = 0;
     model->numericColumns = {4, 3, 7, 8, 9, 10, 11};
 
     model->cells.clear();

@@ -23,6 +23,8 @@ void TestGTreeState::groupFlagsAreTheApplicationsSlots_data()
     QTest::newRow("GeoTracker") << int(XTreeState::GTGroupFlag) << int(GAppData::GTGroupFolder);
     QTest::newRow("NWIS") << int(XTreeState::NWISGroupFlag) << int(GAppData::NWISGroupFolder);
     QTest::newRow("portal") << int(XTreeState::NWQMCGroupFlag) << int(GAppData::WQPGroupFolder);
+    QTest::newRow("captions") << int(XTreeState::CaptionFolderFlag) << int(GAppData::CaptionFolder);
+    QTest::newRow("views") << int(XTreeState::ViewFolderFlag) << int(GAppData::ViewFolder);
 }
 
 void TestGTreeState::groupFlagsAreTheApplicationsSlots()

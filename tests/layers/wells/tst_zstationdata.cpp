@@ -425,16 +425,16 @@ void TestZStationData::attributeTable()
                                 "WL Measurement\nFrequency", "Owner", "Ground Surface\nElevation " + unit,
                                 "Reference Point\nElevation " + unit, "Well\nDepth " + unit,
                                 "Min Perforated\nDepth " + unit, "Max Perforated\nDepth " + unit};
+    QCOMPARE(model.columnNames, titles);
     QCOMPARE(model.columnTitles, titles);
-    QCOMPARE(model.headerTitles, titles);
     QCOMPARE(model.columnWidths, (QList<int>{70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100}));
-    QCOMPARE(model.columnKinds, QVector<int>(12, 5).toList());
-    QCOMPARE(model.columnFlags, QVector<int>(12, 3).toList());
-    QCOMPARE(model.headerToolTips.size(), 12);
-    QCOMPARE(model.headerToolTips.first(), QStringLiteral("Click header to sort\nDrag header to move column"));
+    QCOMPARE(model.columnEditorTypes, QVector<int>(12, 5).toList());
+    QCOMPARE(model.columnDataTypes, QVector<int>(12, 3).toList());
+    QCOMPARE(model.columnToolTips.size(), 12);
+    QCOMPARE(model.columnToolTips.first(), QStringLiteral("Click header to sort\nDrag header to move column"));
     QCOMPARE(model.latitudeColumn, 4);
     QCOMPARE(model.longitudeColumn, 3);
-    QCOMPARE(model.featureIdColumn, 0);
+    QCOMPARE(model.idColumn, 0);
     QCOMPARE(model.numericColumns, (QList<int>{4, 3, 7, 8, 9, 10, 11}));
     QCOMPARE(model.RowCount(), 2);
     QCOMPARE(model.cells.first().toInt(), 0); // row state
@@ -686,5 +686,6 @@ void TestZStationData::findBaselineAndFollowWells()
     QVERIFY(moved.profileStale && moved.wellDataStale);
 }
 
-QMX_TEST_MAIN_CORE(TestZStationData)
+// The attribute-table model makes its row icons: a GUI application.
+QMX_TEST_MAIN(TestZStationData)
 #include "tst_zstationdata.moc"

@@ -1,0 +1,122 @@
+// Opening and sorting an attribute table of 10,000 and 100,000 rows of 30
+// columns (the model filled by its layer, a sorting proxy over it, sorted by
+// a text column), against the plainest Qt table: a QStandardItemModel of the
+// same cells under a QSortFilterProxyModel. Then 1,000 map picks one after
+// another, each finding its row in the sorted table: the time per pick must
+// not grow with the table.
+#include "data/zobjectdata.h"
+#include "map/attributetablemodel.h"
+#include "map/xattributetableproxymodel.h"
+
+#include <QApplication>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+#include "qmxbench.h"
+
+namespace {
+constexpr int kColumns = 30;
+
+QString CellText(int row, int column)
+{
+    // Column 1 sorts in an order unrelated to the ids.
+    if (column == 0)
+        return QString::number(100000 + row);
+    const quint32 mixed = quint32(row) * 2654435761u + quint32(column) * 40503u;
+    return QStringLiteral("v%1").arg(mixed % 1000003u, 7, 10, QLatin1Char('0'));
+}
+
+class WideLayer : public ZObjectData
+{
+public:
+    explicit WideLayer(int rows) : m_rows(rows) {}
+    void FillAttributeTable(AttributeTableModel* model) override
+    {
+        model->columnNames.clear();
+        for (int c = 0; c < kColumns; ++c) {
+            model->columnNames << QStringLiteral("Column %1").arg(c);
+            model->columnEditorTypes << XEnum::ET_ReadOnly;
+            model->columnWidths << 100;
+            model->columnDataTypes << XEnum::DT_varchar;
+        }
+        model->columnTitles = model->columnNames;
+        model->idColumn = 0;
+        model->cells.clear();
+        model->cells.reserve(m_rows * (kColumns + 1));
+        for (int r = 0; r < m_rows; ++r) {
+            model->cells << 0;
+            for (int c = 0; c < kColumns; ++c)
+                model->cells << CellText(r, c);
+        }
+    }
+
+private:
+    int m_rows;
+};
+
+void BM_OursOpenAndSort(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    WideLayer layer(rows);
+    for (auto _ : state) {
+        AttributeTableModel model(&layer);
+        XAttributeTableProxyModel proxy;
+        proxy.setDynamicSortFilter(true);
+        proxy.setSourceModel(&model);
+        proxy.sort(1, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(proxy.index(0, 0));
+    }
+    state.SetComplexityN(rows);
+}
+
+void BM_PlainOpenAndSort(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        QStandardItemModel model(rows, kColumns);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                model.setItem(r, c, new QStandardItem(CellText(r, c)));
+        QSortFilterProxyModel proxy;
+        proxy.setDynamicSortFilter(true);
+        proxy.setSourceModel(&model);
+        proxy.sort(1, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(proxy.index(0, 0));
+    }
+    state.SetComplexityN(rows);
+}
+
+// 1,000 picks in a row, each the sorted table's row of a feature id.
+void BM_OursThousandPicks(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    WideLayer layer(rows);
+    AttributeTableModel model(&layer);
+    XAttributeTableProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(1, Qt::AscendingOrder);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const int source = model.RowOfFeature(QString::number(100000 + (i * 7919) % rows));
+            sum += proxy.mapFromSource(model.index(source, 0)).row();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+
+int main(int argc, char** argv)
+{
+    // The table model makes its row icons: a GUI application, without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qmxbench::ComparePair("BM_OursOpenAndSort/10000", "BM_PlainOpenAndSort/10000");
+    qmxbench::ComparePair("BM_OursOpenAndSort/100000", "BM_PlainOpenAndSort/100000");
+    return qmxbench::Main(argc, argv);
+}

@@ -1,0 +1,193 @@
+#include "layers/views/xviewitem.h"
+
+#include "layers/views/xviewfolder.h"
+#include "layers/views/xviewsettingtable.h"
+#include "map/vview.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+#include "map/zviewdata.h"
+#include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
+#include "tree/xtreestate.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+
+#include <vtkRenderer.h>
+
+XViewItem::XViewItem(XViewFolder* folder, std::unique_ptr<ZViewData> data, Origin origin)
+    : XObjectItem(folder, data ? data->name : QString())
+{
+    if (!data)
+        return;
+    m_view = data.get();
+    if (origin == FromDocument) {
+        XTreeState::Current().SetDocumentModified();
+    } else {
+        // Numbered among the views there were before this one.
+        QStringList names = folder->Names(false);
+        names.removeOne(text(0));
+        m_view->name = XRememberedFolder::NumberedName(m_view->name, names);
+    }
+    SetData(std::move(data));
+    SetVisual(std::make_unique<VView>(m_view));
+    setText(0, m_view->name);
+    if (!Visual()->Create(false, 1))
+        return;
+    SetValid(true);
+    XMapState* map = XMapState::Get();
+    if (origin == New) {
+        m_view->switchedOn = true;
+        setCheckState(0, Qt::Checked);
+        SetPanes(new XViewSettingTable(this, nullptr), nullptr);
+        if (map->renderer)
+            Visual()->AddToRenderer(map->renderer, true);
+        m_view->addedToMap = true;
+    } else {
+        setCheckState(0, m_view->switchedOn ? Qt::Checked : Qt::Unchecked);
+        if (m_view->addedToMap && map->renderer)
+            Visual()->AddToRenderer(map->renderer, false);
+        SetPanes(new XViewSettingTable(this, nullptr), nullptr);
+    }
+}
+
+XViewItem::~XViewItem() = default;
+
+VView* XViewItem::ViewVisual() const
+{
+    return static_cast<VView*>(Visual());
+}
+
+void XViewItem::SetVisible(bool visible)
+{
+    if (m_view)
+        m_view->switchedOn = visible;
+    if (visible && AllAncestorsChecked())
+        Show(true);
+    else
+        Hide(true);
+}
+
+void XViewItem::Show(bool /*render*/)
+{
+    if (Visual() && m_view && !m_view->addedToMap)
+        m_view->addedToMap = true;
+    Rebuild(true);
+}
+
+void XViewItem::Hide(bool render)
+{
+    if (!Visual() || !m_view || !m_view->addedToMap)
+        return;
+    if (vtkRenderer* renderer = XMapState::Get()->renderer)
+        Visual()->RemoveFromRenderer(renderer, render);
+    m_view->addedToMap = false;
+}
+
+void XViewItem::MakeCurrent()
+{
+    XMapState* map = XMapState::Get();
+    if (IsChecked() && Visual() != map->pickedOwner) {
+        XTreeState& state = XTreeState::Current();
+        if (state.settingDock)
+            state.settingDock->SetTableWidget(SettingPane());
+        if (state.propertyDock)
+            state.propertyDock->SetTableWidget(nullptr);
+        map->pickedOwner = Visual();
+    }
+    XRememberedFolder::MakeCurrentEntry(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void XViewItem::FeaturePicked(QString featureId, int /*callerId*/)
+{
+    if (auto* tree = qobject_cast<XObjectList*>(treeWidget())) {
+        tree->setCurrentItem(this);
+        tree->ClickedItem(this, 0);
+    }
+    XMapState::Get()->pickedFeatureID = featureId;
+}
+
+void XViewItem::ZoomTo()
+{
+    XMapState* map = XMapState::Get();
+    if (!m_view || !map->canvas)
+        return;
+    const QRectF& r = m_view->viewRect;
+    map->canvas->FlyTo(r.x() + r.width() / 2.0, r.y() - r.height() / 2.0, m_view->parallelScale, 50, 1000.0);
+    map->canvas->RefreshAllLayers();
+}
+
+void XViewItem::appendCurrentView()
+{
+    if (!m_view)
+        return;
+    m_view->AppendCurrentView();
+    Rebuild(true);
+}
+
+void XViewItem::removeVertex()
+{
+    if (!m_view)
+        return;
+    m_view->RemoveVertex(m_pickedVertex);
+    Rebuild(true);
+}
+
+void XViewItem::removePart()
+{
+    if (!m_view)
+        return;
+    m_view->RemovePart(m_view->PartOfVertex(m_pickedVertex));
+    m_view->UpdateExtent();
+    Rebuild(true);
+}
+
+QMenu* XViewItem::MakeContextMenu()
+{
+    auto* menu = new QMenu;
+    menu->addAction(QIcon(QStringLiteral(":/images/goto.png")), tr("Zoom to"), this, &XViewItem::ZoomTo);
+    menu->addSeparator();
+    menu->addAction(tr("Append Current View"), this, &XViewItem::appendCurrentView);
+    menu->addSeparator();
+    XRememberedFolder::AddRemoveAndMoveEntries(menu, this);
+    return menu;
+}
+
+void XViewItem::ShowContextMenu()
+{
+    std::unique_ptr<QMenu> menu(MakeContextMenu());
+    menu->exec(QCursor::pos());
+}
+
+QMenu* XViewItem::MakeFeatureMenu(const QString& featureId)
+{
+    if (featureId.trimmed().isEmpty() || !m_view)
+        return nullptr;
+    m_pickedVertex = featureId.trimmed().toInt();
+    auto* menu = new QMenu(XMapState::Get()->canvas);
+    const int part = m_view->PartOfVertex(m_pickedVertex);
+    const int first = part >= 0 ? m_view->polygon.partStarts.at(part) : 0;
+    if (m_view->PartVertexCount(part) > 7 && (m_pickedVertex - first) % 2 == 0)
+        menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), tr("Remove vertex"), this,
+                        &XViewItem::removeVertex);
+    if (m_view->polygon.partStarts.size() > 1) {
+        menu->addSeparator();
+        menu->addAction(tr("Remove polygon"), this, &XViewItem::removePart);
+    }
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void XViewItem::ShowFeatureMenu(QString featureId)
+{
+    std::unique_ptr<QMenu> menu(MakeFeatureMenu(featureId));
+    if (menu)
+        menu->exec(QCursor::pos());
+}
