@@ -180,23 +180,7 @@ double ZStationData::GetWellLengthUnitFactor(const QString& wellId) const
     return well ? LengthUnitFactor(*well) : 1.0;
 }
 
-int ZStationData::LegendCode(const WellData& well) const
-{
-    switch (legendField) {
-    case 0:
-        return well.StatusID;
-    case 1:
-        return well.MeasurementFrequencyID;
-    case 2:
-        return well.UseID;
-    case 3:
-        return well.TypeID;
-    case 4:
-        return well.AccessModeID;
-    default:
-        return -1;
-    }
-}
+int ZStationData::LegendCode(const WellData& well) const { return CodeInField(well, legendField); }
 
 bool ZStationData::GroupHasWells(int code) const
 {

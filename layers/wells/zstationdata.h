@@ -62,6 +62,8 @@ public:
     QImage GetGroupSymbolImage(int code) const;
     // The code of a well in the current legendField; -1 outside 0 to 4.
     int LegendCode(const WellData& well) const;
+    // The same in a given legend field.
+    static int CodeInField(const WellData& well, int field);
 
     // Feature operations (feature id = well id as text).
     void SetFeatureSelected(const QString& featureID, bool selected) override;
@@ -81,6 +83,35 @@ public:
     QString GetBaselineIdOfCell(int cell) const;
     void UpdateBaselineWells();
     void UpdateBaselineExtent();
+
+    // Removing and changing wells (the shown flag plays no part): ids in
+    // the order of the well records.
+    QStringList SelectedWellIds() const;
+    QStringList UnselectedWellIds() const;
+    // The wells whose code in the current legendField is code.
+    QStringList GroupWellIds(int code) const;
+    // Every occurrence of each id leaves the well-id list, and its record
+    // goes; ids the collection does not hold change nothing.
+    void EraseWells(const QStringList& ids);
+    // A new list of wells against the well-id list: the ids of the list
+    // (in list order) that the new one lacks, and the entries of the new one
+    // (simplified, blanks skipped, in its order) that the list lacks.
+    void CompareWellList(const QStringList& newList, QStringList* removed, QStringList* added) const;
+    // Loads the ids and appends them to the well-id list; false, adding
+    // nothing, when the load failed. Nothing to do for an empty list.
+    bool AddWells(const QStringList& ids);
+    // Records the shown flag of the group named name in field (0 to 4) and
+    // derives every well's shown flag from that field's groups (a well whose
+    // code has no name in the lookup list is hidden). Returns the selected
+    // wells of that group.
+    QStringList SetGroupShown(int field, const QString& name, bool shown);
+
+    // Baseline editing. The shown baseline that owns a pickable cell and the
+    // cell's position in its vertex list; null (and -1) when none does.
+    CrossSectionBaseline* BaselineOfCell(int cell, int* vertex);
+    bool HasShownBaseline() const;
+    // One polyline per shown baseline, every vertex-list entry in order.
+    QList<QList<ZPoint2D>> ShownBaselinePolylines() const;
 
     // The collection's extent (map units): the base block's first four
     // values, minimum x and y, maximum x and y.
