@@ -95,7 +95,8 @@ public:
     void EraseWells(const QStringList& ids);
     // A new list of wells against the well-id list: the ids of the list
     // (in list order) that the new one lacks, and the entries of the new one
-    // (simplified, blanks skipped, in its order) that the list lacks.
+    // (simplified, blanks skipped, in its order) that the list lacks. Both
+    // sides compare simplified.
     void CompareWellList(const QStringList& newList, QStringList* removed, QStringList* added) const;
     // Loads the ids and appends them to the well-id list; false, adding
     // nothing, when the load failed. Nothing to do for an empty list.

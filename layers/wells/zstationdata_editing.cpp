@@ -63,9 +63,13 @@ void ZStationData::CompareWellList(const QStringList& newList, QStringList* remo
 {
     removed->clear();
     added->clear();
-    const QSet<QString> wanted(newList.begin(), newList.end());
+    // Entries compare simplified both ways: a padded id in the dialog's table
+    // is the same well, not one removed and then found already present.
+    QSet<QString> wanted;
+    for (const QString& entry : newList)
+        wanted.insert(entry.simplified());
     for (const QString& id : wellIdList)
-        if (!wanted.contains(id))
+        if (!wanted.contains(id.simplified()))
             *removed << id;
     const QSet<QString> held(wellIdList.begin(), wellIdList.end());
     for (const QString& entry : newList) {
