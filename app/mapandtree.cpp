@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "layers/wells/xstationfolder.h"
 #include "map/xcanvas3d.h"
 #include "tree/xobjectdockwindow.h"
 #include "tree/xobjectlist.h"
@@ -26,11 +27,14 @@ void MapAndTree::MapState::UpdateLayerItems()
         tree->UpdateLayerItems();
 }
 
-MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_treeState(*app)
+MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_treeState(*app), m_wellsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
     m_previousTreeState = XTreeState::Install(&m_treeState);
+    m_previousWellsState = XWellsState::Install(&m_wellsState);
+    // The data kinds' folders are registered before the tree makes them.
+    XStationFolder::Register();
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -54,6 +58,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);
     XMapState::Install(m_previousMapState);
 }
