@@ -19,13 +19,6 @@ const double kNoData = -999999.0;
 
 QString Number(double value) { return QString::number(value, 'g', 6); }
 
-template <typename Hash>
-void DeleteAll(Hash& hash)
-{
-    qDeleteAll(hash);
-    hash.clear();
-}
-
 } // namespace
 
 ZStationData::ZStationData()
@@ -70,12 +63,12 @@ ZStationData::ZStationData()
 
 ZStationData::~ZStationData()
 {
-    delete perforationRetriever;
-    perforationRetriever = nullptr;
-    DeleteAll(efficiencyCache);
-    DeleteAll(levelCache);
-    DeleteAll(productionCache);
-    DeleteAll(qualityCache);
+    // Retrievers a viewer still holds outlive the collection's references.
+    perforationRetriever.reset();
+    efficiencyCache.clear();
+    levelCache.clear();
+    productionCache.clear();
+    qualityCache.clear();
 }
 
 bool ZStationData::LoadStationData(const QStringList& StationIDs)

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,7 @@ class DBGWProductionData;
 class DBGWQData;
 class DBWellEfficiencyData;
 class DBWellPerforationData;
+class dataRetriever;
 
 class ZStationData : public ZObjectData
 {
@@ -76,6 +78,29 @@ public:
     int FeatureCount() override { return GetShownCount(); }
     int FeatureCountInClass(double classValue) override { return CountUnselectedInGroup(int(classValue)); }
     void FillAttributeTable(AttributeTableModel* model) override;
+
+    // Per-well retrievers (zstationdata_caches.cpp): one per well and kind,
+    // fetched once while the collection lives. Shared, so a viewer that keeps
+    // the pointer it got keeps its records across a reload or a water-quality
+    // download, which only drop the collection's own reference.
+    QSharedPointer<DBGWLElevationData> GetGWLElevationData(const QString& wellId, bool reload);
+    QSharedPointer<DBGWProductionData> GetGWProductionData(const QString& wellId, bool reload);
+    // Keyed by the well alone. With reload the result is not cached: the
+    // caller holds the only reference.
+    QSharedPointer<DBGWQData> GetGWQData(const QString& wellId, const QString& analyteId, bool reload);
+    QSharedPointer<DBWellEfficiencyData> GetWellEfficiencyData(const QString& wellId);
+    void CacheWellPerforations(const QString& wellId);
+    bool LoadPerforationData(const QStringList& wellIds);
+    // Bulk downloads of every selected well, with progress.
+    void DownloadGWLevelData();
+    void DownloadGWProductionData();
+    void DownloadWellEfficiencyData();
+    void DownloadGWQData(const QString& analyteId);
+    // Ends the running bulk download after the current well (whose fetch is
+    // stopped too; a stopped fetch is not kept). Safe to call from the events
+    // a download processes.
+    void StopDownload();
+    bool DownloadRunning() const { return m_downloading; }
 
     // Cross-section baselines.
     bool CreateDefaultBaseline();
@@ -142,13 +167,13 @@ public:
     QStringList wellIdList;
     WellFiltrationOptions wellFiltrationOptionsData;
     WellAliasList wellAliasList;
-    DBWellPerforationData* perforationRetriever = nullptr; // owned
+    QSharedPointer<DBWellPerforationData> perforationRetriever;
     QMap<QString, WellData> wellDataMap;
-    // Retrievers per well id, owned.
-    QHash<QString, DBWellEfficiencyData*> efficiencyCache;
-    QHash<QString, DBGWLElevationData*> levelCache;
-    QHash<QString, DBGWProductionData*> productionCache;
-    QHash<QString, DBGWQData*> qualityCache;
+    // Retrievers per well id.
+    QHash<QString, QSharedPointer<DBWellEfficiencyData>> efficiencyCache;
+    QHash<QString, QSharedPointer<DBGWLElevationData>> levelCache;
+    QHash<QString, QSharedPointer<DBGWProductionData>> productionCache;
+    QHash<QString, QSharedPointer<DBGWQData>> qualityCache;
     QMap<QString, QList<WellPerforationData>> perforationMap;
     QList<CrossSectionBaseline> baselines;
     qint32 baselineLineWeight = 4;
@@ -162,4 +187,13 @@ public:
 
 private:
     const WellData* FindWell(const QString& wellId) const;
+    // The bulk download loop: getter per selected well, with progress.
+    void DownloadSelected(const QString& text, const std::function<void(const QString&)>& getter);
+    // Runs a retriever with the wait cursor shown; a stop asked for meanwhile
+    // reaches it. False when the fetch was cut short by a stop: such a
+    // retriever is not kept, so the next request fetches the well again.
+    bool RunRetriever(dataRetriever* retriever);
+    bool m_downloading = false;
+    bool m_stopRequested = false;
+    dataRetriever* m_running = nullptr;
 };
