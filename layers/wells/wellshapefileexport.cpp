@@ -1,11 +1,11 @@
 #include "layers/wells/wellshapefileexport.h"
 
-#include "charts/xchartcontext.h"
 #include "data/xutility.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "service/dbgwlbytimeperioddata.h"
 
+#include <QFileDialog>
 #include <QVariantList>
 
 namespace {
@@ -70,6 +70,19 @@ bool Finish(XShapefileWriter& writer, XShapefileWriter::Failure failure, const Q
 
 } // namespace
 
+QString WellShapefileExport::AskFileName(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Save As Shapefile"), QString(),
+                       QStringLiteral("ESRI Shapefile Files (*.shp)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("shp"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString name = dialog.selectedFiles().first();
+    return name.simplified().isEmpty() ? QString() : name;
+}
+
 QList<XShapefileWriter::Field> WellShapefileExport::Fields()
 {
     return {{"WellID", Type::String, 10},      {"AliasID", Type::String, 255},   {"WellName", Type::String, 150},
@@ -86,7 +99,7 @@ bool WellShapefileExport::Write(const ZStationData& data, const QString& path, c
 {
     XShapefileWriter writer(path);
     XShapefileWriter::Failure failure = writer.Open(QStringLiteral("well"), XShapefileWriter::Geometry::Point, Fields());
-    const DBGWLByTimePeriodData* levels = XChartContext::Current().levelsByTimePeriod;
+    const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
     for (auto it = data.wellDataMap.constBegin(); failure == XShapefileWriter::Failure::None
                                                   && it != data.wellDataMap.constEnd(); ++it) {
         if (it->IsShown && !writer.AddPoint(it->MapX, it->MapY, Values(data, *it, levels)))

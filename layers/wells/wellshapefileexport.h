@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
 class ZStationData;
 
 class WellShapefileExport
@@ -16,6 +17,9 @@ class WellShapefileExport
 public:
     WellShapefileExport() = delete;
 
+    // The "Save As Shapefile" file dialog; empty when cancelled or blank.
+    // Old files of the chosen name are left for the export to replace.
+    static QString AskFileName(QWidget* parent);
     // The layer's fields, in file order.
     static QList<XShapefileWriter::Field> Fields();
     // Writes the wells whose shown flag is set, in the collection's order.

@@ -64,6 +64,19 @@ public:
     // Adds wells to every open viewer.
     void AddWellsToViewers(QStringList ids, bool refresh);
     void RemoveWells(QStringList ids, bool refresh, bool erase);
+    // One well out of the viewers and the collection.
+    void RemoveWellById(QString id, bool refresh);
+    // The setting pane's well counts.
+    void UpdateCounts();
+    void CloseAttributeTable();
+    // The open cross-section viewer reloads the current baseline's wells and
+    // redraws.
+    void RefreshCrossSection();
+    CrossSectionBaseline* CurrentBaseline() const { return m_pCurrentBaseline; }
+    int CurrentVertex() const { return m_nCurrentVertex; }
+    // The baseline menu, built anew for a picked baseline cell; the caller
+    // runs and deletes it.
+    QMenu* BuildBaselineMenu(int pickedCellId);
 
     // The open window of a viewer kind, or null.
     QWidget* ViewerWindow(XStationWindows::Viewer kind) const;
