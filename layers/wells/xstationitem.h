@@ -174,6 +174,9 @@ private:
     void HandOverPick();
     // Every open viewer window, in the order the collection tells them.
     QList<QWidget*> OpenWindows() const;
+    // Wells about to go: the map pick and the collection's picked well, when
+    // among them, are cleared.
+    void ForgetPickOf(const QStringList& ids);
 
     XStationFolder* m_pFolder = nullptr;
     ZStationData* m_pStationData = nullptr;

@@ -67,36 +67,47 @@ XWellViewer* AsWellViewer(QWidget* window)
     return window ? dynamic_cast<XWellViewer*>(window) : nullptr;
 }
 
+// The open level, efficiency, production and quality viewers, in that order.
+template <typename Step>
+void ForEachSeriesViewer(const XStationItem* item, const Step& step)
+{
+    using namespace XStationWindows;
+    for (Viewer kind : {WaterLevelViewer, EfficiencyViewer, ProductionViewer, QualityViewer})
+        if (XWellViewer* viewer = AsWellViewer(item->ViewerWindow(kind)))
+            step(viewer);
+}
+
 } // namespace
+
+void XStationItem::ForgetPickOf(const QStringList& ids)
+{
+    if (ids.contains(XMapState::Get()->pickedFeatureID)) {
+        if (m_pVStation)
+            m_pVStation->ShowFeatureProperties(QString());
+        XTreeState::Current().ClearPickedFeatureOf(m_pVStation, true);
+    }
+    if (ids.contains(m_PickedWellID))
+        m_PickedWellID.clear();
+}
 
 void XStationItem::RemoveWellById(QString id, bool refresh)
 {
     if (id.isEmpty() || !m_pStationData)
         return;
-    XTreeState& state = XTreeState::Current();
-    state.SetDocumentModified();
+    XTreeState::Current().SetDocumentModified();
     WaitCursor wait;
-    if (id == XMapState::Get()->pickedFeatureID) {
-        if (m_pVStation)
-            m_pVStation->ShowFeatureProperties(QString());
-        state.ClearPickedFeatureOf(m_pVStation, true);
-    }
-    if (id == m_PickedWellID)
-        m_PickedWellID.clear();
+    ForgetPickOf({id});
 
     using namespace XStationWindows;
     if (XWellViewer* charts = AsWellViewer(ViewerWindow(ChartWindow)))
         charts->RemoveWell(id, false);
     // The time-series viewers drop the well's downloaded records.
-    for (Viewer kind : {WaterLevelViewer, EfficiencyViewer, ProductionViewer, QualityViewer}) {
-        XWellViewer* viewer = AsWellViewer(ViewerWindow(kind));
-        if (!viewer)
-            continue;
+    ForEachSeriesViewer(this, [&](XWellViewer* viewer) {
         viewer->RemoveWell(id, true);
         viewer->UpdateAxisScales();
         if (refresh)
             viewer->RefreshPlot();
-    }
+    });
     if (XWellViewer* piper = AsWellViewer(ViewerWindow(MultipleWellPiper))) {
         piper->RemoveWell(id, true);
         piper->RepaintLabel();
@@ -113,32 +124,22 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
 {
     if (ids.isEmpty() || !m_pStationData)
         return;
-    XTreeState& state = XTreeState::Current();
-    state.SetDocumentModified();
+    XTreeState::Current().SetDocumentModified();
     WaitCursor wait;
-    if (ids.contains(XMapState::Get()->pickedFeatureID)) {
-        if (m_pVStation)
-            m_pVStation->ShowFeatureProperties(QString());
-        state.ClearPickedFeatureOf(m_pVStation, true);
-    }
-    if (ids.contains(m_PickedWellID))
-        m_PickedWellID.clear();
+    ForgetPickOf(ids);
 
     using namespace XStationWindows;
     if (XWellViewer* charts = AsWellViewer(ViewerWindow(ChartWindow)))
         charts->RemoveWells(ids, false);
     // Unchecking a group keeps the wells and their downloaded records.
-    for (Viewer kind : {WaterLevelViewer, EfficiencyViewer, ProductionViewer, QualityViewer}) {
-        XWellViewer* viewer = AsWellViewer(ViewerWindow(kind));
-        if (!viewer)
-            continue;
+    ForEachSeriesViewer(this, [&](XWellViewer* viewer) {
         viewer->RemoveWellList(ids, erase);
         viewer->UpdateAxisScales();
         if (ids.contains(viewer->CurrentWellId()))
             viewer->ClearCurrentWell();
         if (refresh)
             viewer->RefreshPlot();
-    }
+    });
     if (XWellViewer* piper = AsWellViewer(ViewerWindow(MultipleWellPiper))) {
         piper->RemoveWells(ids, erase);
         piper->RepaintLabel();
