@@ -25,6 +25,7 @@
 #include <QMenu>
 
 #include <vtkCellPicker.h>
+#include <vtkPropCollection.h>
 #include <vtkCoordinate.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -719,6 +720,38 @@ void TestXStationItem::demoWellsOnTheCanvas()
     QVERIFY2(checked >= 3, "too few lone wells to check");
     // The background between wells stays the map's.
     QCOMPARE(image.pixelColor(2, 2), QColor(230, 230, 210));
+
+    // A pick: the property pane shows the well and the highlight marks it.
+    const QString picked = data->wellDataMap.firstKey();
+    XMapState::Get()->pickedOwner = item->StationVisual();
+    XMapState::Get()->pickedFeatureID = picked;
+    item->FeaturePicked(picked);
+    QCOMPARE(item->PickedWellID(), picked);
+    QCOMPARE(canvas.GetMarkerProps()->GetNumberOfItems(), 1);
+    QCOMPARE(qobject_cast<XStationPropertyTable*>(item->PropertyPane())->FeatureId(), picked);
+    item->StationVisual()->HighlightFeature(QStringLiteral("424242"), true);
+    QCOMPARE(canvas.GetMarkerProps()->GetNumberOfItems(), 0);
+
+    // The mouse-over label, by the collection's label settings.
+    VStation* visual = item->StationVisual();
+    QVERIFY(visual->ShowFeatureLabel(picked));
+    QCOMPARE(canvas.GetLabelProps()->GetNumberOfItems(), 1);
+    QVERIFY(!visual->ShowFeatureLabel(QStringLiteral("424242")));
+    QCOMPARE(canvas.GetLabelProps()->GetNumberOfItems(), 0);
+    data->labelField = 0;
+    QVERIFY(!visual->ShowFeatureLabel(picked));
+    data->labelField = 1;
+    data->labelDisplay = 3;
+    QVERIFY(!visual->ShowFeatureLabel(picked));
+    QCOMPARE(canvas.GetLabelProps()->GetNumberOfItems(), 0);
+
+    // Zoomed out beyond 300 map units per pixel nothing is drawn and the
+    // pick goes.
+    canvas.SetView(-13550000.0, 4600000.0, 300000.0);
+    XMapState::Get()->UpdateViewScale();
+    item->Rebuild(true);
+    QCOMPARE(visual->GetCollection(0)->GetNumberOfItems(), 0);
+    QVERIFY(XMapState::Get()->pickedOwner != visual);
 }
 
 QMX_TEST_MAIN_IMPL(TestXStationItem, CanvasApplication, true)
