@@ -124,8 +124,11 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
     SetVisual(std::make_unique<VStation>(this, restored));
     m_pVStation = static_cast<VStation*>(m_visual);
     setText(0, restored->name);
-    // A collection whose wells could not be loaded is dropped by the folder.
-    if (!restored->wellDataMap.isEmpty() && m_pVStation->Build()) {
+    // A collection without wells is dropped by the folder. Stored wells that
+    // could not be loaded (no service at the time) keep the collection, so
+    // that the next save writes them back instead of losing them.
+    const bool hasWells = !restored->wellDataMap.isEmpty() || !restored->keptWells.isEmpty();
+    if (hasWells && m_pVStation->Build()) {
         m_valid = true;
         FinishBuilt(true);
     }
@@ -137,6 +140,11 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
     m_pStationData = data;
     m_nCurrentVertex = 0;
     data->pickedWell = [this] { return m_PickedWellID; };
+    // An open chart window keeps its charts in the collection before it is
+    // saved.
+    data->storeChartSettings = [this] {
+        XStationWindows::Call(m_viewers[XStationWindows::ChartWindow], "updateSettings");
+    };
 }
 
 void XStationItem::FinishBuilt(bool restored)
@@ -498,32 +506,33 @@ void XStationItem::GroundwaterQualityReport() { RunReport(XStationWindows::Quali
 void XStationItem::WellConstructionReport() { RunReport(XStationWindows::ConstructionReport, QStringLiteral("WellConstructionReport")); }
 void XStationItem::WellEfficiencyReport() { RunReport(XStationWindows::EfficiencyReport, QStringLiteral("WellEfficiencyReport")); }
 
-void XStationItem::DisplayDocuments()
+namespace {
+// The document or photo viewer of a well, run modally; false when there is
+// none to run.
+bool RunEntityViewer(const XStationWindows::EntityViewerFactory& factory, int width, const QString& wellId)
 {
-    const XStationWindows::EntityViewerFactory& factory = XStationWindows::Windows().documents;
-    if (m_ContextWellID.isEmpty() || !factory)
-        return;
-    std::unique_ptr<QDialog> dialog(factory(MainWindow(), 250, m_ContextWellID.toInt(), 0,
+    if (wellId.isEmpty() || !factory)
+        return false;
+    std::unique_ptr<QDialog> dialog(factory(MainWindow(), width, wellId.toInt(), 0,
                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
     if (!dialog)
-        return;
+        return false;
     dialog->exec();
-    Log(QStringLiteral("DisplayDocuments"));
+    return true;
+}
+} // namespace
+
+void XStationItem::DisplayDocuments()
+{
+    if (RunEntityViewer(XStationWindows::Windows().documents, 250, m_ContextWellID))
+        Log(QStringLiteral("DisplayDocuments"));
 }
 
 void XStationItem::DisplayPhotos()
 {
-    const XStationWindows::EntityViewerFactory& factory = XStationWindows::Windows().photos;
-    if (m_ContextWellID.isEmpty() || !factory)
-        return;
-    std::unique_ptr<QDialog> dialog(factory(MainWindow(), 180, m_ContextWellID.toInt(), 0,
-                                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
-    if (!dialog)
-        return;
-    dialog->exec();
-    Log(QStringLiteral("DisplayPhotos"));
+    if (RunEntityViewer(XStationWindows::Windows().photos, 180, m_ContextWellID))
+        Log(QStringLiteral("DisplayPhotos"));
 }
 
 void XStationItem::Attributes()
