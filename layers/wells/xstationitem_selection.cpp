@@ -9,6 +9,7 @@
 #include "layers/wells/xwellselection.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
+#include "map/vobject.h"
 #include "map/xmapstate.h"
 #include "service/retrievercontext.h"
 #include "tree/xobjectlist.h"
@@ -18,10 +19,20 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyLine.h>
+#include <vtkPropCollection.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -145,6 +156,65 @@ private:
     std::vector<std::unique_ptr<WindowWellViewer>> m_viewers;
 };
 
+// Runs one selection step of a collection with the item as its host.
+void Select(XStationItem* item, const std::function<void(XWellSelection&)>& step)
+{
+    if (!item->StationData())
+        return;
+    ItemSelectionHost host(item);
+    XWellSelection selection(*item->StationData(), host);
+    step(selection);
+}
+
+// The circle searched, faded in and out over the map while the collection
+// redraws its selection.
+void ShowSearchCircle(XStationItem* item, double x, double y, double metres, double z)
+{
+    QList<QPointF> circle;
+    XTreeState& state = XTreeState::Current();
+    if (!XWellSelection::RadiusCircle(x, y, metres, &circle)) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("The search radius is out of range."),
+                           state.AppTitle());
+        item->Rebuild(true);
+        return;
+    }
+    XMapState* map = XMapState::Get();
+    const bool cursor = map->SetWaitCursor();
+    const bool busy = state.IsBusy();
+    state.SetBusy(true);
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkPolyLine> line;
+    line->GetPointIds()->SetNumberOfIds(circle.size());
+    for (int i = 0; i < circle.size(); ++i) {
+        points->InsertNextPoint(circle.at(i).x(), circle.at(i).y(), z);
+        line->GetPointIds()->SetId(i, i);
+    }
+    vtkNew<vtkCellArray> cells;
+    cells->InsertNextCell(line);
+    vtkNew<vtkPolyData> polyData;
+    polyData->SetPoints(points);
+    polyData->SetLines(cells);
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputData(polyData);
+    vtkNew<vtkActor> actor;
+    actor->SetMapper(mapper);
+    actor->GetProperty()->SetColor(1, 1, 1);
+    actor->GetProperty()->SetLineWidth(3);
+    actor->GetProperty()->SetOpacity(0);
+    actor->PickableOff();
+    vtkNew<vtkPropCollection> props;
+    props->AddItem(actor);
+    if (map->renderer)
+        map->renderer->AddActor(actor);
+    VObject::FadeIn(props, 1, 10);
+    item->Rebuild(true);
+    VObject::FadeOut(props, 3, 30);
+    if (map->renderer)
+        map->renderer->RemoveActor(actor);
+    state.SetBusy(busy);
+    map->RestoreCursor(cursor);
+}
+
 } // namespace
 
 XPropertyTableWidget* XStationItem::CreateSettingPane(QWidget* parent)
@@ -178,18 +248,12 @@ void XStationItem::FeaturePicked(QString wellID, int CallerID)
 
 void XStationItem::SelectWell()
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).SelectWell(m_ContextWellID);
+    Select(this, [&](XWellSelection& selection) { selection.SelectWell(m_ContextWellID); });
 }
 
 void XStationItem::UnselectWell()
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).UnselectWell(m_ContextWellID);
+    Select(this, [&](XWellSelection& selection) { selection.UnselectWell(m_ContextWellID); });
 }
 
 void XStationItem::SelectFeature(QString featureID)
@@ -237,51 +301,37 @@ void XStationItem::SelectWellswithinRadius()
     double metres = 0;
     if (!XWellSelection::radiusAsker(&metres))
         return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).SelectWithinRadius(x, y, metres);
-    Rebuild(true);
+    bool centred = false;
+    Select(this, [&](XWellSelection& selection) { centred = selection.SelectWithinRadius(x, y, metres); });
+    if (centred)
+        ShowSearchCircle(this, x, y, metres, m_pVStation ? m_pVStation->Depth() : 0);
 }
 
 void XStationItem::SelectAll()
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).SelectAll();
+    Select(this, [&](XWellSelection& selection) { selection.SelectAll(); });
 }
 
 void XStationItem::DeselectAll()
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).DeselectAll();
+    Select(this, [&](XWellSelection& selection) { selection.DeselectAll(); });
 }
 
 void XStationItem::SelectGroup(int code)
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).SetGroupSelected(code, true);
-    host.UpdateCounts();
+    Select(this, [&](XWellSelection& selection) { selection.SetGroupSelected(code, true); });
+    ItemSelectionHost(this).UpdateCounts();
 }
 
 void XStationItem::UnselectGroup(int code)
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).SetGroupSelected(code, false);
-    host.UpdateCounts();
+    Select(this, [&](XWellSelection& selection) { selection.SetGroupSelected(code, false); });
+    ItemSelectionHost(this).UpdateCounts();
 }
 
 void XStationItem::AddWellsToViewers(QStringList ids, bool refresh)
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).AddWellsToViewers(ids, refresh);
+    Select(this, [&](XWellSelection& selection) { selection.AddWellsToViewers(ids, refresh); });
 }
 
 namespace {
@@ -313,32 +363,20 @@ void XStationItem::ZoomToGroup(int code) { Zoom(m_pStationData, XWellSelection::
 
 void XStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).SelectInRect(xMin, xMax, yMin, yMax);
+    Select(this, [&](XWellSelection& selection) { selection.SelectInRect(xMin, xMax, yMin, yMax); });
 }
 
 void XStationItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).DeselectInRect(xMin, xMax, yMin, yMax);
+    Select(this, [&](XWellSelection& selection) { selection.DeselectInRect(xMin, xMax, yMin, yMax); });
 }
 
 void XStationItem::SelectInPolygon(ZPolygon2D polygon)
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).SelectInPolygon(polygon);
+    Select(this, [&](XWellSelection& selection) { selection.SelectInPolygon(polygon); });
 }
 
 void XStationItem::DeselectInPolygon(ZPolygon2D polygon)
 {
-    if (!m_pStationData)
-        return;
-    ItemSelectionHost host(this);
-    XWellSelection(*m_pStationData, host).DeselectInPolygon(polygon);
+    Select(this, [&](XWellSelection& selection) { selection.DeselectInPolygon(polygon); });
 }

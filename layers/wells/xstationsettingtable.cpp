@@ -185,28 +185,10 @@ void XStationSettingTable::CellClicked(int row, int column)
     ToggleSection(row);
 }
 
-int XStationSettingTable::ComboIndex(int row) const
-{
-    const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1));
-    return combo ? combo->currentIndex() : -1;
-}
-
-int XStationSettingTable::SliderValue(int row) const
-{
-    const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1));
-    return slider ? int(slider->value()) : -1;
-}
-
 void XStationSettingTable::SetSliderValue(int row, int value)
 {
     if (auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
         slider->setValue(value);
-}
-
-bool XStationSettingTable::Checked(int row) const
-{
-    const QTableWidgetItem* cell = item(row, 1);
-    return cell && cell->data(Qt::EditRole).toInt() == 1;
 }
 
 void XStationSettingTable::ShowName(const QString& name)
@@ -216,115 +198,93 @@ void XStationSettingTable::ShowName(const QString& name)
         cell->setText(name);
 }
 
+int XStationSettingTable::EditorValue(int row) const
+{
+    if (const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1)))
+        return combo->currentIndex();
+    if (const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
+        return int(slider->value());
+    if (qobject_cast<XPushButton*>(cellWidget(row, 1)))
+        return 0;
+    if (const QTableWidgetItem* cell = item(row, 1))
+        return cell->data(Qt::EditRole).toInt() == 1 ? 1 : 0;
+    return -1;
+}
+
 void XStationSettingTable::ValueChanged(int row, int column)
 {
     ZStationData* data = Data();
     if (column != 1 || !data || !m_item)
         return;
     XTreeState::Current().SetDocumentModified();
+    // A cell whose editor is missing or of another kind is ignored.
+    const int value = EditorValue(row);
+    if (value < 0)
+        return;
+    // Most rows store the value in one field and redraw.
+    const auto store = [this](auto& field, int newValue) {
+        field = newValue;
+        m_item->Rebuild(true);
+    };
     using namespace XStationWindows;
     switch (row) {
     case NameRow:
         Rename();
         break;
-    case LabelRow: {
-        const int index = ComboIndex(row);
-        if (index < 0 || index == data->labelField)
+    case LabelRow:
+        if (value == data->labelField)
             break;
-        data->labelField = index;
-        m_item->Rebuild(true);
+        store(data->labelField, value);
         Call(m_item->ViewerWindow(CrossSectionViewer), "UpdateCrossSection");
         Call(m_item->ViewerWindow(ChartWindow), "UpdateCurveStyles");
         break;
-    }
-    case LabelDisplayRow: {
-        const int index = ComboIndex(row);
-        if (index < 0 || index == data->labelDisplay)
-            break;
-        data->labelDisplay = index;
-        m_item->Rebuild(true);
+    case LabelDisplayRow:
+        if (value != data->labelDisplay)
+            store(data->labelDisplay, value);
         break;
-    }
-    case LabelSizeRow: {
-        const int index = ComboIndex(row);
-        if (index < 0)
-            break;
-        data->labelSize = index;
-        m_item->Rebuild(true);
+    case LabelSizeRow:
+        store(data->labelSize, value);
         break;
-    }
-    case LegendRow: {
-        const int index = ComboIndex(row);
-        if (index < 0 || index == data->legendField)
-            break;
-        data->legendField = index;
-        m_item->BuildLegendChildren();
-        m_item->Rebuild(true);
-        // The table's rows follow the old grouping.
-        if (XDialog* table = m_item->AttributeTable()) {
-            m_item->SetAttributeTable(nullptr);
-            table->deleteLater();
-        }
-        UpdateCounts();
-        Call(m_item->ViewerWindow(WaterLevelViewer), "SyncWithCollection");
-        Call(m_item->ViewerWindow(QualityViewer), "SyncWithCollection");
-        Call(m_item->ViewerWindow(MultipleWellPiper), "SynchronizeWells");
-        m_item->UpdateOnMapLegend();
+    case LegendRow:
+        if (value != data->legendField)
+            ChangeLegendField(value);
         break;
-    }
     case OpacityRow:
-        if (SliderValue(row) >= 0) {
-            data->opacity = SliderValue(row);
-            m_item->Rebuild(true);
-        }
+        store(data->opacity, value);
         break;
     case IndicatorsRow:
-        data->showIndicators = Checked(row);
-        m_item->Rebuild(true);
+        store(data->showIndicators, value);
         break;
     case BaselinesVisibleRow:
-        data->baselinesVisible = Checked(row);
-        m_item->Rebuild(true);
+        store(data->baselinesVisible, value);
         break;
     case BaselineVerticesRow:
-        data->showBaselineVertices = Checked(row);
-        m_item->Rebuild(true);
+        store(data->showBaselineVertices, value);
         break;
     case BaselineWeightRow:
-        if (SliderValue(row) >= 1) {
-            data->baselineLineWeight = SliderValue(row);
-            m_item->Rebuild(true);
-        }
+        store(data->baselineLineWeight, value);
         break;
     case BaselineOpacityRow:
-        if (SliderValue(row) >= 0) {
-            data->baselineOpacity = SliderValue(row);
-            m_item->Rebuild(true);
-        }
+        store(data->baselineOpacity, value);
         break;
     case LegendVisibleRow:
-        data->legend.visible = Checked(row);
+        data->legend.visible = value != 0;
         m_item->ToggleOnMapLegend();
         break;
     case LegendOpacityRow:
-        if (SliderValue(row) >= 0)
-            m_item->LogoWidgetOpacityChanged(SliderValue(row));
+        m_item->LogoWidgetOpacityChanged(value);
         break;
-    case LegendWidthRow: {
-        const int width = SliderValue(row);
-        if (width < 0)
-            break;
+    case LegendWidthRow:
         // The stored size is scaled by the ratio of the new width to the old
         // one: from 0 there would be nothing to scale back from.
-        if (width == 0) {
+        if (value == 0) {
             SetSliderValue(row, data->legend.width);
             Warn(tr("The width of the legend must be greater than 0."));
             break;
         }
-        data->legend.SetWidth(width);
+        data->legend.SetWidth(value);
         m_item->UpdateOnMapLegend();
         break;
-    }
     case LegendResetRow:
         data->legend.Reset();
         SetSliderValue(LegendOpacityRow, int(data->legend.opacity));
@@ -334,6 +294,24 @@ void XStationSettingTable::ValueChanged(int row, int column)
     default:
         break;
     }
+}
+
+void XStationSettingTable::ChangeLegendField(int field)
+{
+    using namespace XStationWindows;
+    Data()->legendField = field;
+    m_item->BuildLegendChildren();
+    m_item->Rebuild(true);
+    // The table's rows follow the old grouping.
+    if (XDialog* table = m_item->AttributeTable()) {
+        m_item->SetAttributeTable(nullptr);
+        table->deleteLater();
+    }
+    UpdateCounts();
+    Call(m_item->ViewerWindow(WaterLevelViewer), "SyncWithCollection");
+    Call(m_item->ViewerWindow(QualityViewer), "SyncWithCollection");
+    Call(m_item->ViewerWindow(MultipleWellPiper), "SynchronizeWells");
+    m_item->UpdateOnMapLegend();
 }
 
 void XStationSettingTable::Rename()

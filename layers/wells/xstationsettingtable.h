@@ -75,10 +75,11 @@ private:
     void AddCombo(int row, const QStringList& entries, int current);
     void AddSlider(int row, int minimum, int maximum, int value);
     void AddCheck(int row, bool on);
-    int ComboIndex(int row) const;
-    int SliderValue(int row) const;
+    // The value of a row's editor: the combo index, the slider value or the
+    // check box (1 on, 0 off), 0 for the button; -1 without an editor.
+    int EditorValue(int row) const;
     void SetSliderValue(int row, int value);
-    bool Checked(int row) const;
+    void ChangeLegendField(int field);
     void Rename();
     // Puts the name back without reacting to that change.
     void ShowName(const QString& name);

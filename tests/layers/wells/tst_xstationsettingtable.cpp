@@ -9,6 +9,7 @@
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationsettingtable.h"
 #include "layers/wells/xstationwindows.h"
+#include "layers/wells/xwellselection.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xmapstate.h"
@@ -97,6 +98,8 @@ private slots:
     void selectionLimitFromTheItem();
     void picking_data();
     void picking();
+    void radiusFromTheItem_data();
+    void radiusFromTheItem();
 
 private:
     XStationItem* AddCollection(const QString& name, int wells, int selected);
@@ -535,6 +538,46 @@ void TestXStationSettingTable::picking()
     QCOMPARE(item->PickedWellID(), id);
     QCOMPARE(XMapState::Get()->pickedFeatureID, id);
     QCOMPARE(XMapState::Get()->pickedOwner, static_cast<VObject*>(item->Visual()));
+}
+
+void TestXStationSettingTable::radiusFromTheItem_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("messages");
+    // Wells 100 m apart along the equator; the search is centred on well 2.
+    QTest::newRow("150 m") << 150.0 << QStringList{"1", "2", "3"} << QStringList{};
+    QTest::newRow("short of well 4") << 199.0 << QStringList{"1", "2", "3"} << QStringList{};
+    // The circle passes within a third of a degree of the pole, where the map has no
+    // position: the wells are selected, the circle is not drawn.
+    QTest::newRow("over the pole")
+        << 9990000.0 << QStringList{"1", "2", "3", "4", "5"} << QStringList{"The search radius is out of range."};
+}
+
+void TestXStationSettingTable::radiusFromTheItem()
+{
+    QFETCH(double, radius);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, messages);
+    XStationItem* item = AddCollection("North basin", 5, 0);
+    // The map positions of the fixture are metres east of (0, 0).
+    for (WellData& well : item->StationData()->wellDataMap)
+        well.MapY = well.PickY = 0;
+    item->FeaturePicked("2");
+    item->SetContextWellID("2");
+    XWellSelection::radiusAsker = [radius](double* metres) {
+        *metres = radius;
+        return true;
+    };
+    item->SelectWellswithinRadius();
+    XWellSelection::radiusAsker = nullptr;
+    QStringList got;
+    for (const WellData& well : item->StationData()->wellDataMap)
+        if (well.IsSelected)
+            got << QString::number(well.WellID);
+    QCOMPARE(got, selected);
+    QCOMPARE(m_messages->Texts(), messages);
+    QCOMPARE(Pane(item)->item(XStationSettingTable::SelectedCountRow, 1)->text(), QString::number(selected.size()));
 }
 
 QMX_TEST_MAIN(TestXStationSettingTable)
