@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "layers/wells/wellaccessconditions.h"
 
 namespace {
 void Copy(const DBGetMappedList& from, XWellsState::LookupList& to)
@@ -61,6 +62,21 @@ void GWellsState::Refresh()
     markerImages[SelectionX] = m_app.selectionImages[GAppData::SelectionXImage];
     labelFont = m_app.labelFont;
     labelFontImage = m_app.labelFontImage;
+
+    // The wells the user may see, asked once per user and project.
+    const UserData* user = m_app.userData;
+    const QString key = user ? QStringLiteral("%1/%2/%3").arg(user->userID).arg(user->databaseID).arg(user->projectID)
+                             : QString();
+    if (m_app.accessibleWellIDs && key == m_accessKey) {
+        accessibleWellIds = *m_app.accessibleWellIDs;
+        return;
+    }
+    accessibleWellIds = user ? GetAccessibleWellIds() : QList<int>();
+    if (accessibleWellIds.isEmpty())
+        return; // asked again next time
+    m_accessKey = key;
+    delete m_app.accessibleWellIDs;
+    m_app.accessibleWellIDs = new QList<int>(accessibleWellIds);
 }
 
 bool& GWellsState::WellsFolderExpanded()

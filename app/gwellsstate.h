@@ -22,4 +22,6 @@ public:
 
 private:
     GAppData& m_app;
+    // User, database and project of the accessible-well list.
+    QString m_accessKey;
 };

@@ -217,9 +217,12 @@ bool VStation::Refresh(bool render)
     GetViewExtent(m_extent[0], m_extent[1], m_extent[2], m_extent[3]);
     PlaceWells(m_unitsPerPixel);
 
+    SortIntoGroups();
     if (const XWellsState::LookupList* list = XWellsState::Current().Lookup(m_stationData->legendField))
         for (const QString& code : list->codes)
             BuildGroup(code.toInt());
+    m_sorted = false;
+    m_groupWells.clear();
 
     if (unitsPerPixel <= kMarkersUpTo) {
         DrawSelectionMarkers();
@@ -320,6 +323,16 @@ void VStation::SpreadAroundPick(double u)
                       false, false);
 }
 
+void VStation::SortIntoGroups()
+{
+    m_groupWells.clear();
+    const QMap<QString, WellData>& wells = m_stationData->wellDataMap;
+    for (auto it = wells.cbegin(); it != wells.cend(); ++it)
+        if (it->IsShown && InExtent(*it))
+            m_groupWells[m_stationData->LegendCode(*it)].append(it);
+    m_sorted = true;
+}
+
 void VStation::BuildGroup(int code)
 {
     if (!m_stationData || !m_stationData->GroupHasWells(code))
@@ -358,10 +371,19 @@ void VStation::BuildGroup(int code)
     QStringList wellLabels, levelLabels;
     QList<ZPoint3D> labelPositions, levelPositions;
 
-    for (auto it = m_stationData->wellDataMap.cbegin(); it != m_stationData->wellDataMap.cend(); ++it) {
+    // Called on its own, the group sorts the wells for itself only.
+    const bool alone = !m_sorted;
+    if (alone)
+        SortIntoGroups();
+    const QVector<WellIterator> drawn = m_groupWells.value(code);
+    if (alone) {
+        m_sorted = false;
+        m_groupWells.clear();
+    }
+    points->Allocate(4 * drawn.size());
+    tcoords->Allocate(8 * drawn.size());
+    for (const WellIterator& it : drawn) {
         const WellData& well = it.value();
-        if (!well.IsShown || m_stationData->LegendCode(well) != code || !InExtent(well))
-            continue;
         const double x = well.MapX, y = well.MapY;
         points->InsertNextPoint(x - h, y + h, z);
         points->InsertNextPoint(x + h, y + h, z);

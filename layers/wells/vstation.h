@@ -13,15 +13,17 @@
 // since the build.
 
 #include "map/vobject.h"
+#include "service/welldata.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMap>
+#include <QVector>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-class WellData;
 class XStationItem;
 class ZPoint3D;
 class ZStationData;
@@ -117,6 +119,13 @@ private:
     double SelectedShift(const WellData& well, double labelScale) const;
     const WellData* PeriodLevelWell(int wellId) const;
     void AddLabels(const QStringList& labels, const QList<ZPoint3D>& positions, double scale, const double* color);
+
+    using WellIterator = QMap<QString, WellData>::const_iterator;
+    // The drawn wells (shown, in the view) of each group code, in map
+    // order: one pass over the wells per refresh instead of one per group.
+    void SortIntoGroups();
+    QHash<int, QVector<WellIterator>> m_groupWells;
+    bool m_sorted = false;
 
     XStationItem* m_item = nullptr;
     ZStationData* m_stationData = nullptr;

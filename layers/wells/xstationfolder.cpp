@@ -79,6 +79,7 @@ bool XStationFolder::ImportIdsFromFile(ZStationData* data, QStringList* ids)
 {
     if (FileImportHook())
         return FileImportHook()(data, ids);
+    Q_UNUSED(data)
     return false;
 }
 

@@ -124,8 +124,11 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
     SetVisual(std::make_unique<VStation>(this, restored));
     m_pVStation = static_cast<VStation*>(m_visual);
     setText(0, restored->name);
-    // A collection whose wells could not be loaded is dropped by the folder.
-    if (!restored->wellDataMap.isEmpty() && m_pVStation->Build()) {
+    // A collection without wells is dropped by the folder. Stored wells that
+    // could not be loaded (no service at the time) keep the collection, so
+    // that the next save writes them back instead of losing them.
+    const bool hasWells = !restored->wellDataMap.isEmpty() || !restored->keptWells.isEmpty();
+    if (hasWells && m_pVStation->Build()) {
         m_valid = true;
         FinishBuilt(true);
     }
@@ -137,6 +140,11 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
     m_pStationData = data;
     m_nCurrentVertex = 0;
     data->pickedWell = [this] { return m_PickedWellID; };
+    // An open chart window keeps its charts in the collection before it is
+    // saved.
+    data->storeChartSettings = [this] {
+        XStationWindows::Call(m_viewers[XStationWindows::ChartWindow], "updateSettings");
+    };
 }
 
 void XStationItem::FinishBuilt(bool restored)

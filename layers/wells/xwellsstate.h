@@ -113,6 +113,9 @@ public:
     // The stored water levels of the current time period; null when none.
     // The default asks the charts' context.
     virtual const DBGWLByTimePeriodData* StoredLevels() const;
+    // The wells the signed-in user may see (GetAccessibleWellIds), kept from
+    // the time the project was opened.
+    QList<int> accessibleWellIds;
     QString appTitle = QStringLiteral("Quillmere Explorer");
 
 private:
