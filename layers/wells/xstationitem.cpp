@@ -467,22 +467,6 @@ void XStationItem::SwPiperClosed() { CloseViewer(XStationWindows::SingleWellPipe
 void XStationItem::MwPiperClosed() { CloseViewer(XStationWindows::MultipleWellPiper); }
 void XStationItem::CrossSectionClosed() { CloseViewer(XStationWindows::CrossSectionViewer); }
 
-void XStationItem::AddWellsToViewers(QStringList ids, bool refresh)
-{
-    using namespace XStationWindows;
-    for (Viewer kind : {WaterLevelViewer, QualityViewer, ProductionViewer, EfficiencyViewer, ChartWindow}) {
-        QWidget* window = m_viewers[kind];
-        if (!window)
-            continue;
-        Call(window, "AddWells", ids);
-        if (refresh)
-            Call(window, kind == ChartWindow ? "ReplotAllCharts" : "RescaleAndReplot");
-    }
-    if (QWidget* piper = m_viewers[MultipleWellPiper])
-        for (const QString& id : qAsConst(ids))
-            Call(piper, "AddWell", id);
-}
-
 // --- Reports, documents, attributes ------------------------------------------------
 
 void XStationItem::RunReport(XStationWindows::Report kind, const QString& slotName)

@@ -60,6 +60,8 @@ private:
 
 XWellSelectionHost::~XWellSelectionHost() = default;
 
+std::function<bool(double*)> XWellSelection::radiusAsker;
+
 bool XWellSelectionHost::SetWaitCursor()
 {
     return XUtility::SetWaitCursor();

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class RetrieverProgress;
 class WellData;
 class ZPoint2D;
@@ -91,6 +93,11 @@ public:
     static bool ViewerFlag(const WellData& well, XWellViewer::Kind kind);
 
     static QString LimitWarning(int count, int limit);
+
+    // Asks the user for the search radius in metres (the map tools' radius
+    // dialog installs it); false when cancelled. Without one the radius
+    // command does nothing.
+    static std::function<bool(double* metres)> radiusAsker;
 
 private:
     // The open windows of the kinds given, in that order.

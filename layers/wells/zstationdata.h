@@ -255,6 +255,11 @@ private:
     // reaches it. False when the fetch was cut short by a stop: such a
     // retriever is not kept, so the next request fetches the well again.
     bool RunRetriever(dataRetriever* retriever);
+    // The cached retriever of a well, or a new one run (and kept when keep
+    // is set); reload drops the cached one first.
+    template <typename Retriever>
+    QSharedPointer<Retriever> Fetch(QHash<QString, QSharedPointer<Retriever>>& cache, const QString& wellId,
+                                    bool reload, bool keep, const std::function<Retriever*()>& make);
     bool m_downloading = false;
     bool m_stopRequested = false;
     dataRetriever* m_running = nullptr;

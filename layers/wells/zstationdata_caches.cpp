@@ -24,6 +24,22 @@ void Drop(Hash& hash, const QString& wellId)
 
 } // namespace
 
+template <typename Retriever>
+QSharedPointer<Retriever> ZStationData::Fetch(QHash<QString, QSharedPointer<Retriever>>& cache, const QString& wellId,
+                                              bool reload, bool keep, const std::function<Retriever*()>& make)
+{
+    if (reload)
+        Drop(cache, wellId);
+    else if (cache.contains(wellId))
+        return cache.value(wellId);
+    QSharedPointer<Retriever> retriever(make());
+    retriever->id = -1;
+    // A failed fetch is kept like a good one (its status tells the caller).
+    if (RunRetriever(retriever.data()) && keep)
+        cache.insert(wellId, retriever);
+    return retriever;
+}
+
 bool ZStationData::RunRetriever(dataRetriever* retriever)
 {
     bool cursor = XUtility::SetWaitCursor();
@@ -45,60 +61,38 @@ QSharedPointer<DBGWLElevationData> ZStationData::GetGWLElevationData(const QStri
 {
     if (wellId.simplified().isEmpty())
         return {};
-    if (reload)
-        Drop(levelCache, wellId);
-    else if (levelCache.contains(wellId))
-        return levelCache.value(wellId);
-    QSharedPointer<DBGWLElevationData> retriever(
-        new DBGWLElevationData(wellId.toInt(), GetWellLengthUnitId(wellId)));
-    retriever->useCache = true;
-    // A failed fetch is kept like a good one (its status tells the caller).
-    if (RunRetriever(retriever.data()))
-        levelCache.insert(wellId, retriever);
-    return retriever;
+    return Fetch<DBGWLElevationData>(levelCache, wellId, reload, true, [&] {
+        return new DBGWLElevationData(wellId.toInt(), GetWellLengthUnitId(wellId));
+    });
 }
 
 QSharedPointer<DBGWProductionData> ZStationData::GetGWProductionData(const QString& wellId, bool reload)
 {
     if (wellId.simplified().isEmpty())
         return {};
-    if (reload)
-        Drop(productionCache, wellId);
-    else if (productionCache.contains(wellId))
-        return productionCache.value(wellId);
-    QSharedPointer<DBGWProductionData> retriever(
-        new DBGWProductionData(wellId.toInt(), GetWellVolumeUnitId(wellId)));
-    retriever->useCache = true;
-    if (RunRetriever(retriever.data()))
-        productionCache.insert(wellId, retriever);
-    return retriever;
+    return Fetch<DBGWProductionData>(productionCache, wellId, reload, true, [&] {
+        return new DBGWProductionData(wellId.toInt(), GetWellVolumeUnitId(wellId));
+    });
 }
 
 QSharedPointer<DBGWQData> ZStationData::GetGWQData(const QString& wellId, const QString& analyteId, bool reload)
 {
-    if (reload)
-        Drop(qualityCache, wellId);
-    else if (qualityCache.contains(wellId))
+    if (!reload && qualityCache.contains(wellId))
         return qualityCache.value(wellId);
-    if (analyteId.isEmpty())
+    if (analyteId.isEmpty()) {
+        Drop(qualityCache, wellId);
         return {};
-    QSharedPointer<DBGWQData> retriever(
-        new DBGWQData(wellId.toInt(), analyteId.toInt(), GetWellLengthUnitId(wellId)));
-    retriever->useCache = true;
-    if (RunRetriever(retriever.data()) && !reload)
-        qualityCache.insert(wellId, retriever);
-    return retriever;
+    }
+    // With reload the retriever is the caller's alone.
+    return Fetch<DBGWQData>(qualityCache, wellId, reload, !reload, [&] {
+        return new DBGWQData(wellId.toInt(), analyteId.toInt(), GetWellLengthUnitId(wellId));
+    });
 }
 
 QSharedPointer<DBWellEfficiencyData> ZStationData::GetWellEfficiencyData(const QString& wellId)
 {
-    if (efficiencyCache.contains(wellId))
-        return efficiencyCache.value(wellId);
-    QSharedPointer<DBWellEfficiencyData> retriever(new DBWellEfficiencyData(wellId.toInt()));
-    retriever->id = -1;
-    if (RunRetriever(retriever.data()))
-        efficiencyCache.insert(wellId, retriever);
-    return retriever;
+    return Fetch<DBWellEfficiencyData>(efficiencyCache, wellId, false, true,
+                                       [&] { return new DBWellEfficiencyData(wellId.toInt()); });
 }
 
 void ZStationData::CacheWellPerforations(const QString& wellId)
