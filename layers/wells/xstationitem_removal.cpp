@@ -4,9 +4,9 @@
 
 #include "layers/wells/vstation.h"
 #include "layers/wells/wellshapefileexport.h"
+#include "layers/wells/xstationsettingtable.h"
 #include "layers/wells/xwellimportlink.h"
 #include "layers/wells/xwellsymbolchecklistitem.h"
-#include "layers/wells/xwellviewer.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
 #include "map/xdialog.h"
@@ -59,13 +59,13 @@ XWellImportLink& XWellImportLink::Current()
 }
 
 // --- The windows' side ------------------------------------------------------
+//
+// The open windows are told by slot name (XStationWindows::Call): RemoveWell
+// and RemoveWells (ids, drop the downloaded records), RemoveWellList,
+// UpdateAxisScales, RefreshPlot, RepaintLabel, and ClearCurrentWell, which
+// empties a viewer's data table and its current-well label.
 
 namespace {
-
-XWellViewer* AsWellViewer(QWidget* window)
-{
-    return window ? dynamic_cast<XWellViewer*>(window) : nullptr;
-}
 
 // The open level, efficiency, production and quality viewers, in that order.
 template <typename Step>
@@ -73,8 +73,16 @@ void ForEachSeriesViewer(const XStationItem* item, const Step& step)
 {
     using namespace XStationWindows;
     for (Viewer kind : {WaterLevelViewer, EfficiencyViewer, ProductionViewer, QualityViewer})
-        if (XWellViewer* viewer = AsWellViewer(item->ViewerWindow(kind)))
+        if (QWidget* viewer = item->ViewerWindow(kind))
             step(viewer);
+}
+
+// Windows that take no drop flag get the ids alone.
+template <typename Ids>
+void RemoveFrom(QWidget* window, const char* slot, const Ids& ids, bool drop)
+{
+    if (!XStationWindows::Call(window, slot, ids, drop))
+        XStationWindows::Call(window, slot, ids);
 }
 
 } // namespace
@@ -99,18 +107,18 @@ void XStationItem::RemoveWellById(QString id, bool refresh)
     ForgetPickOf({id});
 
     using namespace XStationWindows;
-    if (XWellViewer* charts = AsWellViewer(ViewerWindow(ChartWindow)))
-        charts->RemoveWell(id, false);
+    if (QWidget* charts = ViewerWindow(ChartWindow))
+        RemoveFrom(charts, "RemoveWell", id, false);
     // The time-series viewers drop the well's downloaded records.
-    ForEachSeriesViewer(this, [&](XWellViewer* viewer) {
-        viewer->RemoveWell(id, true);
-        viewer->UpdateAxisScales();
+    ForEachSeriesViewer(this, [&](QWidget* viewer) {
+        RemoveFrom(viewer, "RemoveWell", id, true);
+        Call(viewer, "UpdateAxisScales");
         if (refresh)
-            viewer->RefreshPlot();
+            Call(viewer, "RefreshPlot");
     });
-    if (XWellViewer* piper = AsWellViewer(ViewerWindow(MultipleWellPiper))) {
-        piper->RemoveWell(id, true);
-        piper->RepaintLabel();
+    if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
+        RemoveFrom(piper, "RemoveWell", id, true);
+        Call(piper, "RepaintLabel");
     }
     m_pStationData->EraseWells({id});
 
@@ -129,20 +137,20 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
     ForgetPickOf(ids);
 
     using namespace XStationWindows;
-    if (XWellViewer* charts = AsWellViewer(ViewerWindow(ChartWindow)))
-        charts->RemoveWells(ids, false);
+    if (QWidget* charts = ViewerWindow(ChartWindow))
+        RemoveFrom(charts, "RemoveWells", ids, false);
     // Unchecking a group keeps the wells and their downloaded records.
-    ForEachSeriesViewer(this, [&](XWellViewer* viewer) {
-        viewer->RemoveWellList(ids, erase);
-        viewer->UpdateAxisScales();
-        if (ids.contains(viewer->CurrentWellId()))
-            viewer->ClearCurrentWell();
+    ForEachSeriesViewer(this, [&](QWidget* viewer) {
+        Call(viewer, "RemoveWellList", ids, erase);
+        Call(viewer, "UpdateAxisScales");
+        if (ids.contains(CurrentWell(viewer)))
+            Call(viewer, "ClearCurrentWell");
         if (refresh)
-            viewer->RefreshPlot();
+            Call(viewer, "RefreshPlot");
     });
-    if (XWellViewer* piper = AsWellViewer(ViewerWindow(MultipleWellPiper))) {
-        piper->RemoveWells(ids, erase);
-        piper->RepaintLabel();
+    if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
+        RemoveFrom(piper, "RemoveWells", ids, erase);
+        Call(piper, "RepaintLabel");
     }
     if (erase)
         m_pStationData->EraseWells(ids);
@@ -155,9 +163,8 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
 
 void XStationItem::UpdateCounts()
 {
-    XPropertyTableWidget* pane = SettingPane();
-    if (pane && !XStationWindows::Call(pane, "UpdateCounts"))
-        pane->UpdateTable();
+    if (auto* pane = qobject_cast<XStationSettingTable*>(SettingPane()))
+        pane->UpdateCounts();
 }
 
 void XStationItem::CloseAttributeTable()
@@ -223,10 +230,8 @@ void XStationItem::RemoveWell()
     WaitCursor wait;
     RemoveWellById(m_ContextWellID, true);
     RedrawWells(this, m_pVStation, m_pStationData, false);
-    using namespace XStationWindows;
-    for (Viewer kind : {WaterLevelViewer, EfficiencyViewer, ProductionViewer, QualityViewer, MultipleWellPiper})
-        if (XWellViewer* viewer = AsWellViewer(ViewerWindow(kind)))
-            viewer->ClearCurrentWell();
+    ForEachSeriesViewer(this, [](QWidget* viewer) { XStationWindows::Call(viewer, "ClearCurrentWell"); });
+    XStationWindows::Call(ViewerWindow(XStationWindows::MultipleWellPiper), "ClearCurrentWell");
     UpdateCounts();
     if (m_pStationData)
         m_pStationData->UpdateBaselineWells();

@@ -44,10 +44,6 @@ public:
     virtual void RescaleAndReplot() {}
     virtual void RefreshPlot() {}
     virtual void RepaintWindow() {}
-    // The well whose records the viewer's data table shows; empty when none.
-    virtual QString CurrentWellId() const { return QString(); }
-    // Empties the data table and the current-well label.
-    virtual void ClearCurrentWell() {}
 
     // The chart window.
     virtual void ReplotAllCharts() {}

@@ -8,7 +8,6 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellimportlink.h"
 #include "layers/wells/xwellsymbolchecklistitem.h"
-#include "layers/wells/xwellviewer.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xmapstate.h"
 #include "serviceuser.h"
@@ -51,35 +50,34 @@ private:
     XTreeState* m_previous = nullptr;
 };
 
-// A level viewer that records what the collection tells it.
-class FakeViewer : public QDialog, public XWellViewer
+// A level viewer that records what the collection tells it through its
+// slots.
+class FakeViewer : public QDialog
 {
     Q_OBJECT
 public:
     explicit FakeViewer(QWidget* parent) : QDialog(parent) {}
-    Kind WellViewerKind() const override { return LevelViewer; }
-public slots:
-    // Also a slot: the collection may ask for it by name.
-    void AddWells(const QStringList& ids) override { calls << "AddWells " + ids.join(','); }
 
-public:
-    void RemoveWell(const QString& id, bool drop) override { calls << QString("RemoveWell %1 %2").arg(id).arg(drop); }
-    void RemoveWellList(const QStringList& ids, bool drop) override
+    QStringList calls;
+    QString current;
+
+public slots:
+    void AddWell(const QString& id) { calls << "AddWell " + id; }
+    void AddWells(const QStringList& ids) { calls << "AddWells " + ids.join(','); }
+    void RemoveWell(const QString& id, bool drop) { calls << QString("RemoveWell %1 %2").arg(id).arg(drop); }
+    void RemoveWellList(const QStringList& ids, bool drop)
     {
         calls << QString("RemoveWellList %1 %2").arg(ids.join(',')).arg(drop);
     }
-    void UpdateAxisScales() override { calls << "UpdateAxisScales"; }
-    void RefreshPlot() override { calls << "RefreshPlot"; }
-    void RescaleAndReplot() override { calls << "RescaleAndReplot"; }
-    QString CurrentWellId() const override { return current; }
-    void ClearCurrentWell() override
+    void UpdateAxisScales() { calls << "UpdateAxisScales"; }
+    void RefreshPlot() { calls << "RefreshPlot"; }
+    void RescaleAndReplot() { calls << "RescaleAndReplot"; }
+    QString CurrentWellID() const { return current; }
+    void ClearCurrentWell()
     {
         calls << "ClearCurrentWell";
         current.clear();
     }
-
-    QStringList calls;
-    QString current;
 };
 
 // The import dialog as the collection sees it: accepted or not, with the
@@ -188,6 +186,7 @@ private slots:
     void uncheckingAGroup();
     void groupMenus();
     void legendStateAcrossFields();
+    void legendStateInTheDocument();
     void showAndHideAll();
     void baselineMenu_data();
     void baselineMenu();
@@ -465,7 +464,10 @@ void TestStationItemEditing::uncheckingAGroup()
     viewer->calls.clear();
     Entry(item, "Inactive")->SetChecked(true, true);
     QCOMPARE(ShownIds(data).size(), 6);
-    QCOMPARE(viewer->calls.first(), QStringLiteral("AddWells 3,4"));
+    // Both wells go back to the viewer (one by one or as a list).
+    const QStringList added = viewer->calls.filter(QRegularExpression("^AddWells? "));
+    QVERIFY2(added == QStringList({"AddWell 3", "AddWell 4"}) || added == QStringList{"AddWells 3,4"},
+             qPrintable(viewer->calls.join(" | ")));
     QCOMPARE(data.GetSelectedCount(), selectedBefore);
 }
 
@@ -506,6 +508,41 @@ void TestStationItemEditing::legendStateAcrossFields()
     QVERIFY(!data.wellDataMap.value("5").IsShown);
     // Building the entries leaves the viewers alone.
     QVERIFY(viewer->calls.isEmpty());
+}
+
+void TestStationItemEditing::legendStateInTheDocument()
+{
+    DeadServiceUser nobodyListens;
+    qmxtest::MessageCapture messages; // the unreachable wells' notice
+    XStationItem& item = Item();
+    Entry(item, "Inactive")->SetChecked(false, true);
+    QByteArray record;
+    {
+        QDataStream out(&record, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_8);
+        item.StationData()->write(out);
+    }
+    auto* restored = new ZStationData;
+    QDataStream in(record);
+    in.setVersion(QDataStream::Qt_4_8);
+    QString key;
+    in >> key; // the folder key, which the folder reads
+    restored->read(in);
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(restored->groupVisibility[0].value("Inactive"), 0);
+    QCOMPARE(restored->groupVisibility[0].value("Active"), 1);
+    // The wells are not served here: the reopened collection takes the same
+    // wells with the record's group states.
+    ZStationData* wells = Collection();
+    for (int field = 0; field < 5; ++field)
+        wells->groupVisibility[field] = restored->groupVisibility[field];
+    delete restored;
+    restored = wells;
+    XStationItem& reopened = Item(restored);
+    QVERIFY(Entry(reopened, "Inactive"));
+    QVERIFY(!Entry(reopened, "Inactive")->IsChecked());
+    QVERIFY(Entry(reopened, "Active")->IsChecked());
+    QVERIFY(!reopened.StationData()->wellDataMap.value("3").IsShown);
 }
 
 void TestStationItemEditing::showAndHideAll()
@@ -611,7 +648,14 @@ void TestStationItemEditing::exports()
         qmxtest::WhenShown<QFileDialog>([path](QFileDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Save As Shapefile"));
             QCOMPARE(dialog->nameFilters(), QStringList{"ESRI Shapefile Files (*.shp)"});
-            dialog->selectFile(path);
+            // Typed as the user would: selectFile() of a file that does not
+            // exist yet in the folder already shown selects the folder.
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit) {
+                dialog->reject();
+                QFAIL("the file dialog has no file name field");
+            }
+            edit->setText(path);
             static_cast<QDialog*>(dialog)->accept();
         });
     };
