@@ -289,7 +289,10 @@ void XStationItem::Modify()
     std::unique_ptr<QDialog> dialog(link.open(MainWindow(), m_pStationData,
                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
-    if (!dialog || dialog->exec() != QDialog::Accepted)
+    if (!dialog)
+        return;
+    dialog->setWindowModality(Qt::NonModal);
+    if (dialog->exec() != QDialog::Accepted)
         return;
     WaitCursor wait;
     QStringList removed, added;
