@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/views/xviewfolder.h"
+#include "layers/wells/xstationfolder.h"
 #include "map/xcanvas3d.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectdockwindow.h"
@@ -53,11 +54,13 @@ int MapAndTree::MapState::BaseMapCount() const
     return folder ? folder->ChildCount(false) : 0;
 }
 
-MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_mapState(app), m_treeState(*app)
+MapAndTree::MapAndTree(Mainform* window, GAppData* app)
+    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
     m_previousTreeState = XTreeState::Install(&m_treeState);
+    m_previousWellsState = XWellsState::Install(&m_wellsState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -70,6 +73,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_mapState
     // The kinds' own folders take their rows before the tree is made.
     XCaptionFolder::Register();
     XViewFolder::Register();
+    XStationFolder::Register();
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
     auto* settingDock = new XSettingDockWindow(QObject::tr("Settings"), window);
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);
@@ -84,6 +88,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);
     XMapState::Install(m_previousMapState);
 }

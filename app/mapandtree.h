@@ -4,6 +4,7 @@
 // tree reach the application. Lives as long as the window.
 
 #include "app/gtreestate.h"
+#include "app/gwellsstate.h"
 #include "map/xmapstate.h"
 
 class GAppData;
@@ -42,6 +43,8 @@ private:
     GAppData* m_app;
     MapState m_mapState;
     GTreeState m_treeState;
+    GWellsState m_wellsState;
+    XWellsState* m_previousWellsState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     XCanvas3D* m_canvas = nullptr;

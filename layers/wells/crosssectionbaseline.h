@@ -27,6 +27,12 @@ public:
     // current map positions; profile and well data must be loaded again.
     void UpdateGeometry();
 
+    // Takes the vertex at an even position out of the vertex list with the
+    // handle next to it; a handle left between two vertices moves half-way
+    // between them. False, changing nothing, for a handle, a position
+    // outside the list or a line that would keep fewer than two vertices.
+    bool RemoveVertex(int position);
+
     double version = 1.01;
     QString name = QStringLiteral("Cross Section");
     qint32 integerSetting = 4;

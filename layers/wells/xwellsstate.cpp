@@ -1,5 +1,6 @@
 #include "layers/wells/xwellsstate.h"
 
+#include "charts/xchartcontext.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecall.h"
@@ -26,6 +27,7 @@ void XWellsState::LookupList::Add(const QString& id, const QString& name, const 
     idToName.insert(id, name);
     nameToId.insert(name, id);
     names << name;
+    codes << id;
     if (!symbol.isNull())
         symbols.insert(id, symbol);
 }
@@ -104,4 +106,9 @@ XWellsState* XWellsState::Install(XWellsState* state)
     XWellsState* previous = g_installed;
     g_installed = state;
     return previous;
+}
+
+const DBGWLByTimePeriodData* XWellsState::StoredLevels() const
+{
+    return XChartContext::Current().levelsByTimePeriod;
 }

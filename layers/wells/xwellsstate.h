@@ -16,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+class DBGWLByTimePeriodData;
+class XBitmapFont;
+
 class XWellsState
 {
 public:
@@ -32,6 +35,8 @@ public:
         QMap<QString, QString> idToName;
         QMap<QString, QString> nameToId;
         QStringList names;
+        // The codes in lookup order (parallel to names).
+        QStringList codes;
         QMap<QString, QImage> symbols;
         void Add(const QString& id, const QString& name, const QImage& symbol = QImage());
     };
@@ -58,6 +63,15 @@ public:
     // query failed. The default asks the service's query operations.
     virtual bool FetchMappedList(const QString& sql, bool useCache, QList<QPair<QString, QString>>* entries) const;
 
+    // The Wells folder's remembered expanded and checked states, which the
+    // document's global data keeps.
+    virtual bool& WellsFolderExpanded() { return m_wellsFolderExpanded; }
+    virtual bool& WellsFolderChecked() { return m_wellsFolderChecked; }
+
+    // Brings the state up to date with the application before a collection
+    // is made (the application's lists change with the project).
+    virtual void Refresh() {}
+
     // The installed state, or the default one; never null.
     static XWellsState& Current();
     // Installs a state (null: the default again) and returns the previous
@@ -77,13 +91,34 @@ public:
     int wellEfficiencySymbolSize = 2;
     int productionSymbolSize = 2;
     LookupList lookups[ListCount];
+    // Code (as text) -> display name of the coordinate methods, management
+    // zones and counties.
+    QMap<QString, QString> xyMethodNames;
+    QMap<QString, QString> managementZoneNames;
+    QMap<QString, QString> countyNames;
     // Alias sources of the current project: id as text -> name.
     QMap<QString, QString> wellAliasSources;
     // (from unit, to unit) -> factor.
     QMap<QPair<int, int>, double> unitConversion;
     QImage defaultSymbol;
+    // Textures of the well markers: selection, pick highlight, documents,
+    // photos, lithology, stored period level.
+    enum MarkerImage { SelectionSquare, SelectionCross, SelectionDoc, SelectionPic, LithologyIndicator, SelectionX,
+                       MarkerImageCount };
+    QImage markerImages[MarkerImageCount];
+    // The map-label font and its glyph picture (not owned); labels are not
+    // drawn without a font.
+    const XBitmapFont* labelFont = nullptr;
+    QImage labelFontImage;
+    // The stored water levels of the current time period; null when none.
+    // The default asks the charts' context.
+    virtual const DBGWLByTimePeriodData* StoredLevels() const;
     // The wells the signed-in user may see (GetAccessibleWellIds), kept from
     // the time the project was opened.
     QList<int> accessibleWellIds;
     QString appTitle = QStringLiteral("Quillmere Explorer");
+
+private:
+    bool m_wellsFolderExpanded = false;
+    bool m_wellsFolderChecked = false;
 };

@@ -19,13 +19,6 @@ const double kNoData = -999999.0;
 
 QString Number(double value) { return QString::number(value, 'g', 6); }
 
-template <typename Hash>
-void DeleteAll(Hash& hash)
-{
-    qDeleteAll(hash);
-    hash.clear();
-}
-
 } // namespace
 
 ZStationData::ZStationData()
@@ -71,12 +64,12 @@ ZStationData::ZStationData()
 
 ZStationData::~ZStationData()
 {
-    delete perforationRetriever;
-    perforationRetriever = nullptr;
-    DeleteAll(efficiencyCache);
-    DeleteAll(levelCache);
-    DeleteAll(productionCache);
-    DeleteAll(qualityCache);
+    // Retrievers a viewer still holds outlive the collection's references.
+    perforationRetriever.reset();
+    efficiencyCache.clear();
+    levelCache.clear();
+    productionCache.clear();
+    qualityCache.clear();
 }
 
 bool ZStationData::LoadStationData(const QStringList& StationIDs)
@@ -181,23 +174,7 @@ double ZStationData::GetWellLengthUnitFactor(const QString& wellId) const
     return well ? LengthUnitFactor(*well) : 1.0;
 }
 
-int ZStationData::LegendCode(const WellData& well) const
-{
-    switch (legendField) {
-    case 0:
-        return well.StatusID;
-    case 1:
-        return well.MeasurementFrequencyID;
-    case 2:
-        return well.UseID;
-    case 3:
-        return well.TypeID;
-    case 4:
-        return well.AccessModeID;
-    default:
-        return -1;
-    }
-}
+int ZStationData::LegendCode(const WellData& well) const { return CodeInField(well, legendField); }
 
 bool ZStationData::GroupHasWells(int code) const
 {

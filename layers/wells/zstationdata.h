@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,7 @@ class DBGWProductionData;
 class DBGWQData;
 class DBWellEfficiencyData;
 class DBWellPerforationData;
+class dataRetriever;
 class QWidget;
 
 class ZStationData : public ZObjectData
@@ -68,6 +70,8 @@ public:
     QImage GetGroupSymbolImage(int code) const;
     // The code of a well in the current legendField; -1 outside 0 to 4.
     int LegendCode(const WellData& well) const;
+    // The same in a given legend field.
+    static int CodeInField(const WellData& well, int field);
 
     // Feature operations (feature id = well id as text).
     void SetFeatureSelected(const QString& featureID, bool selected) override;
@@ -81,12 +85,65 @@ public:
     int FeatureCountInClass(double classValue) override { return CountUnselectedInGroup(int(classValue)); }
     void FillAttributeTable(AttributeTableModel* model) override;
 
+    // Per-well retrievers (zstationdata_caches.cpp): one per well and kind,
+    // fetched once while the collection lives. Shared, so a viewer that keeps
+    // the pointer it got keeps its records across a reload or a water-quality
+    // download, which only drop the collection's own reference.
+    QSharedPointer<DBGWLElevationData> GetGWLElevationData(const QString& wellId, bool reload);
+    QSharedPointer<DBGWProductionData> GetGWProductionData(const QString& wellId, bool reload);
+    // Keyed by the well alone. With reload the result is not cached: the
+    // caller holds the only reference.
+    QSharedPointer<DBGWQData> GetGWQData(const QString& wellId, const QString& analyteId, bool reload);
+    QSharedPointer<DBWellEfficiencyData> GetWellEfficiencyData(const QString& wellId);
+    void CacheWellPerforations(const QString& wellId);
+    bool LoadPerforationData(const QStringList& wellIds);
+    // Bulk downloads of every selected well, with progress.
+    void DownloadGWLevelData();
+    void DownloadGWProductionData();
+    void DownloadWellEfficiencyData();
+    void DownloadGWQData(const QString& analyteId);
+    // Ends the running bulk download after the current well (whose fetch is
+    // stopped too; a stopped fetch is not kept). Safe to call from the events
+    // a download processes.
+    void StopDownload();
+    bool DownloadRunning() const { return m_downloading; }
+
     // Cross-section baselines.
     bool CreateDefaultBaseline();
     CrossSectionBaseline* FindBaseline(const QString& id);
     QString GetBaselineIdOfCell(int cell) const;
     void UpdateBaselineWells();
     void UpdateBaselineExtent();
+
+    // Removing and changing wells (the shown flag plays no part): ids in
+    // the order of the well records.
+    QStringList SelectedWellIds() const;
+    QStringList UnselectedWellIds() const;
+    // The wells whose code in the current legendField is code.
+    QStringList GroupWellIds(int code) const;
+    // Every occurrence of each id leaves the well-id list, and its record
+    // goes; ids the collection does not hold change nothing.
+    void EraseWells(const QStringList& ids);
+    // A new list of wells against the well-id list: the ids of the list
+    // (in list order) that the new one lacks, and the entries of the new one
+    // (simplified, blanks skipped, in its order) that the list lacks. Both
+    // sides compare simplified.
+    void CompareWellList(const QStringList& newList, QStringList* removed, QStringList* added) const;
+    // Loads the ids and appends them to the well-id list; false, adding
+    // nothing, when the load failed. Nothing to do for an empty list.
+    bool AddWells(const QStringList& ids);
+    // Records the shown flag of the group named name in field (0 to 4) and
+    // derives every well's shown flag from that field's groups (a well whose
+    // code has no name in the lookup list is hidden). Returns the selected
+    // wells of that group.
+    QStringList SetGroupShown(int field, const QString& name, bool shown);
+
+    // Baseline editing. The shown baseline that owns a pickable cell and the
+    // cell's position in its vertex list; null (and -1) when none does.
+    CrossSectionBaseline* BaselineOfCell(int cell, int* vertex);
+    bool HasShownBaseline() const;
+    // One polyline per shown baseline, every vertex-list entry in order.
+    QList<QList<ZPoint2D>> ShownBaselinePolylines() const;
 
     // The collection's extent (map units): the base block's first four
     // values, minimum x and y, maximum x and y.
@@ -116,13 +173,13 @@ public:
     QStringList wellIdList;
     WellFiltrationOptions wellFiltrationOptionsData;
     WellAliasList wellAliasList;
-    DBWellPerforationData* perforationRetriever = nullptr; // owned
+    QSharedPointer<DBWellPerforationData> perforationRetriever;
     QMap<QString, WellData> wellDataMap;
-    // Retrievers per well id, owned.
-    QHash<QString, DBWellEfficiencyData*> efficiencyCache;
-    QHash<QString, DBGWLElevationData*> levelCache;
-    QHash<QString, DBGWProductionData*> productionCache;
-    QHash<QString, DBGWQData*> qualityCache;
+    // Retrievers per well id.
+    QHash<QString, QSharedPointer<DBWellEfficiencyData>> efficiencyCache;
+    QHash<QString, QSharedPointer<DBGWLElevationData>> levelCache;
+    QHash<QString, QSharedPointer<DBGWProductionData>> productionCache;
+    QHash<QString, QSharedPointer<DBGWQData>> qualityCache;
     QMap<QString, QList<WellPerforationData>> perforationMap;
     QList<CrossSectionBaseline> baselines;
     qint32 baselineLineWeight = 4;
@@ -192,4 +249,18 @@ public:
 
 private:
     const WellData* FindWell(const QString& wellId) const;
+    // The bulk download loop: getter per selected well, with progress.
+    void DownloadSelected(const QString& text, const std::function<void(const QString&)>& getter);
+    // Runs a retriever with the wait cursor shown; a stop asked for meanwhile
+    // reaches it. False when the fetch was cut short by a stop: such a
+    // retriever is not kept, so the next request fetches the well again.
+    bool RunRetriever(dataRetriever* retriever);
+    // The cached retriever of a well, or a new one run (and kept when keep
+    // is set); reload drops the cached one first.
+    template <typename Retriever>
+    QSharedPointer<Retriever> Fetch(QHash<QString, QSharedPointer<Retriever>>& cache, const QString& wellId,
+                                    bool reload, bool keep, const std::function<Retriever*()>& make);
+    bool m_downloading = false;
+    bool m_stopRequested = false;
+    dataRetriever* m_running = nullptr;
 };

@@ -64,6 +64,15 @@ int Paging(int start, int size, int* limit)
     return start;
 }
 
+// One line per request; a single write to a file opened for appending, so
+// lines of requests served at once by several workers never interleave.
+void AppendOperationLine(const QString& file, const QString& operation)
+{
+    QFile log(file);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        log.write((operation + QLatin1Char('\n')).toUtf8());
+}
+
 } // namespace
 
 DsService::DsService(const DsServiceConfig& config, soap_mode mode)
@@ -87,6 +96,8 @@ int DsService::dispatch()
     // name whatever element it read last.
     (void)soap_peek_element(this);
     const QString name = QString::fromUtf8(tag).section(QLatin1Char(':'), -1);
+    if (!m_config.operationLog.isEmpty())
+        AppendOperationLine(m_config.operationLog, name);
     const int rc = DataService2SoapService::dispatch();
     if (rc != SOAP_NO_METHOD)
         return rc;

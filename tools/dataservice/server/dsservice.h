@@ -22,6 +22,9 @@ struct DsServiceConfig
     QString geocodingHost; // empty: the program uses its own defaults
     QString geocodingKey;
     DsAccountGuard* accounts = nullptr; // shared by the workers; none: every check is made
+    // When set, the name of every operation asked for is appended to this
+    // file, one line each, before it is served (so tests can count requests).
+    QString operationLog;
 };
 
 class DsService : public DataService2SoapService

@@ -44,7 +44,8 @@ int Usage(const char* message)
         std::fprintf(stderr, "quillmere-dataservice: %s\n", message);
     std::fprintf(stderr,
                  "usage: quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo]\n"
-                 "                             [--workers N] [--timeout SECONDS] [--statement-timeout SECONDS]\n");
+                 "                             [--workers N] [--timeout SECONDS] [--statement-timeout SECONDS]\n"
+                 "                             [--operation-log FILE]\n");
     return 2;
 }
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     options.host = QString::fromLatin1(XServiceDefaults::ListenHost);
     options.port = XServiceDefaults::ListenPort;
     QString files;
+    QString operationLog;
     bool initDemo = false;
 
     const QStringList args = app.arguments();
@@ -100,6 +102,9 @@ int main(int argc, char** argv)
             if (!value(&v) || v.toInt() < 1 || v.toInt() > 86400)
                 return Usage("--statement-timeout needs seconds from 1 to 86400");
             options.statementTimeoutSeconds = v.toInt();
+        } else if (a == QLatin1String("--operation-log")) {
+            if (!value(&operationLog) || operationLog.isEmpty())
+                return Usage("--operation-log needs a file");
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             Usage(nullptr);
             return 0;
@@ -150,6 +155,8 @@ int main(int argc, char** argv)
     config.files = DsFilesFolder(files);
     config.geocodingHost = Env("QMX_DATASERVICE_GEOCODING_HOST", QString());
     config.geocodingKey = Env("QMX_DATASERVICE_GEOCODING_KEY", QString());
+    if (!operationLog.isEmpty())
+        config.operationLog = QFileInfo(operationLog).absoluteFilePath();
 
     DsServer server(options, config);
     if (!server.Bind(&error)) {

@@ -1,0 +1,95 @@
+#include "app/gwellsstate.h"
+
+#include "app/gappdata.h"
+#include "app/userdata.h"
+#include "layers/wells/wellaccessconditions.h"
+
+namespace {
+void Copy(const DBGetMappedList& from, XWellsState::LookupList& to)
+{
+    to = XWellsState::LookupList();
+    const auto* withSymbols = dynamic_cast<const DBGetMappedListWithSymbol*>(&from);
+    for (int i = 0; i < from.ids.size(); ++i) {
+        const QString id = from.ids.at(i);
+        const QString name = i < from.names.size() ? from.names.at(i) : from.idToName.value(id);
+        QImage symbol;
+        if (withSymbols && i < withSymbols->symbols.size())
+            symbol = withSymbols->symbols.at(i);
+        to.Add(id, name, symbol);
+    }
+    // The fetched lists also answer "-1" in their maps.
+    for (auto it = from.idToName.cbegin(); it != from.idToName.cend(); ++it)
+        if (!to.idToName.contains(it.key()))
+            to.idToName.insert(it.key(), it.value());
+}
+} // namespace
+
+GWellsState::GWellsState(GAppData& app) : m_app(app)
+{
+    Refresh();
+}
+
+GWellsState::~GWellsState() = default;
+
+void GWellsState::Refresh()
+{
+    if (const UserData* user = m_app.userData) {
+        userID = user->userID;
+        organizationID = user->organizationID;
+        rights = user->roleIDs;
+        unitSystem = user->unitSystemID;
+    }
+    retrieverID = m_app.userData ? m_app.userData->databaseID : -1;
+    Copy(m_app.m_DBWellStatusList, lookups[StatusList]);
+    Copy(m_app.m_DBMeasurementFrequencyList, lookups[FrequencyList]);
+    Copy(m_app.m_DBWellSiteUseList, lookups[UseList]);
+    Copy(m_app.m_DBWellSiteTypeList, lookups[TypeList]);
+    Copy(m_app.m_DBAccessModeListX, lookups[AccessModeList]);
+    xyMethodNames = m_app.m_DBXYMethodList.idToName;
+    managementZoneNames = m_app.m_DBManagementZoneList.idToName;
+    countyNames = m_app.m_DBCountyList.idToName;
+    wellAliasSources = m_app.m_DBWellAliasSourceList.idToName;
+    unitConversion.clear();
+    for (auto it = m_app.m_DBUnitConversionTable.factors.cbegin(); it != m_app.m_DBUnitConversionTable.factors.cend();
+         ++it)
+        unitConversion.insert(qMakePair(int(it.key().first), int(it.key().second)), it.value());
+    defaultSymbol = m_app.unknownImage;
+    markerImages[SelectionSquare] = m_app.selectionImages[GAppData::SelectionSquareImage];
+    markerImages[SelectionCross] = m_app.selectionImages[GAppData::SelectionCrossImage];
+    markerImages[SelectionDoc] = m_app.selectionImages[GAppData::SelectionDocImage];
+    markerImages[SelectionPic] = m_app.selectionImages[GAppData::SelectionPicImage];
+    markerImages[LithologyIndicator] = m_app.selectionImages[GAppData::LithologyIndicatorImage];
+    markerImages[SelectionX] = m_app.selectionImages[GAppData::SelectionXImage];
+    labelFont = m_app.labelFont;
+    labelFontImage = m_app.labelFontImage;
+
+    // The wells the user may see, asked once per user and project.
+    const UserData* user = m_app.userData;
+    const QString key = user ? QStringLiteral("%1/%2/%3").arg(user->userID).arg(user->databaseID).arg(user->projectID)
+                             : QString();
+    if (m_app.accessibleWellIDs && key == m_accessKey) {
+        accessibleWellIds = *m_app.accessibleWellIDs;
+        return;
+    }
+    accessibleWellIds = user ? GetAccessibleWellIds() : QList<int>();
+    if (accessibleWellIds.isEmpty())
+        return; // asked again next time
+    m_accessKey = key;
+    delete m_app.accessibleWellIDs;
+    m_app.accessibleWellIDs = new QList<int>(accessibleWellIds);
+}
+
+bool& GWellsState::WellsFolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::StationFolder];
+}
+
+bool& GWellsState::WellsFolderChecked()
+{
+    return m_app.folderChecked[GAppData::StationFolder];
+}
+
+bool GWellsState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const
+{
+    return m_app.GetViewBounds(*x0, *y0, *x1, *y1, clamp);
+}

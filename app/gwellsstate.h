@@ -1,0 +1,27 @@
+#pragma once
+// The well collections' view of the application state: the signed-in user,
+// the lookup lists with their symbols, the unit table, the marker pictures
+// and the label font, and the Wells folder's flags, all GAppData's. Copied
+// from GAppData whenever a collection is about to be made, since the lists
+// change with the project.
+
+#include "layers/wells/xwellsstate.h"
+
+class GAppData;
+
+class GWellsState : public XWellsState
+{
+public:
+    explicit GWellsState(GAppData& app);
+    ~GWellsState() override;
+
+    void Refresh() override;
+    bool& WellsFolderExpanded() override;
+    bool& WellsFolderChecked() override;
+    bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const override;
+
+private:
+    GAppData& m_app;
+    // User, database and project of the accessible-well list.
+    QString m_accessKey;
+};

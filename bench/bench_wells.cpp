@@ -1,0 +1,291 @@
+// A well collection of 50,000 wells in four legend groups: the collection's
+// visual built and rendered once, and rebuilt and rendered as after a camera
+// pause, against the plainest VTK pipeline drawing the same textured squares
+// (one poly data of quads with texture coordinates, a mapper, an actor and
+// the group's texture per group) in the same window. Runs on a display:
+// under xvfb-run on a machine without one.
+#include "layers/wells/vstation.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWindow>
+
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkDoubleArray.h>
+#include <vtkIdTypeArray.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkTexture.h>
+
+#include <memory>
+#include <vector>
+
+#include "qmxbench.h"
+
+namespace {
+constexpr int kWells = 50000;
+constexpr int kGroups = 4;
+// The view: 100 km across in a 1024-pixel window, about 100 m per pixel,
+// where symbols are drawn and markers are not yet.
+constexpr double kCentreX = -13500000.0, kCentreY = 4600000.0;
+constexpr double kScale = 40000.0;
+
+XCanvas3D* g_canvas = nullptr;
+
+QImage GroupPicture(int group)
+{
+    static const QColor colours[kGroups] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colours[group % kGroups]);
+    return image;
+}
+
+// The application state: four status groups with their pictures.
+class BenchState : public XWellsState
+{
+public:
+    BenchState()
+    {
+        for (int g = 0; g < kGroups; ++g)
+            lookups[StatusList].Add(QString::number(g + 1), QStringLiteral("Group %1").arg(g + 1), GroupPicture(g));
+        Install(this);
+    }
+};
+
+ZStationData& Collection()
+{
+    static ZStationData* data = nullptr;
+    if (!data) {
+        data = new ZStationData;
+        quint32 state = 13572468;
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return double(state) / 4294967296.0;
+        };
+        for (int i = 1; i <= kWells; ++i) {
+            WellData w;
+            w.WellID = i;
+            w.MapX = w.PickX = kCentreX + (next() - 0.5) * 2.0 * kScale * 1.3;
+            w.MapY = w.PickY = kCentreY + (next() - 0.5) * 2.0 * kScale;
+            w.StatusID = 1 + i % kGroups;
+            w.IsShown = true;
+            data->wellDataMap.insert(QString::number(i), w);
+        }
+    }
+    return *data;
+}
+
+void ShowView()
+{
+    g_canvas->SetView(kCentreX, kCentreY, kScale);
+    XMapState::Get()->UpdateViewScale();
+}
+
+bool ShowsSymbols()
+{
+    const QImage image = g_canvas->GrabImage();
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60)
+                return true;
+        }
+    return false;
+}
+
+void BM_OursWellsFirstBuild(benchmark::State& state)
+{
+    ZStationData& data = Collection();
+    ShowView();
+    vtkRenderer* renderer = g_canvas->GetRenderer();
+    for (auto _ : state) {
+        auto visual = std::make_unique<VStation>(nullptr, &data);
+        visual->Build();
+        visual->AddToRenderer(renderer, true); // the one render
+        state.PauseTiming();
+        if (!ShowsSymbols()) {
+            state.SkipWithError("nothing was drawn");
+            break;
+        }
+        // Released untimed, as the plain pipeline's actors are.
+        visual->RemoveFromRenderer(renderer, false);
+        visual.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kWells);
+}
+
+void BM_OursWellsRebuild(benchmark::State& state)
+{
+    ZStationData& data = Collection();
+    ShowView();
+    vtkRenderer* renderer = g_canvas->GetRenderer();
+    VStation visual(nullptr, &data);
+    visual.Build();
+    visual.AddToRenderer(renderer, true);
+    for (auto _ : state) {
+        // What the collection does when the camera comes to rest.
+        visual.RemoveFromRenderer(renderer, false);
+        visual.Refresh(false);
+        visual.AddToRenderer(renderer, true);
+    }
+    if (!ShowsSymbols())
+        state.SkipWithError("nothing was drawn");
+    visual.RemoveFromRenderer(renderer, false);
+    state.SetItemsProcessed(state.iterations() * kWells);
+}
+
+// The plainest pipeline: per group the quads of its wells in the view, as
+// poly data with texture coordinates, through a mapper into an actor with
+// the group's texture.
+class PlainWells
+{
+public:
+    PlainWells()
+    {
+        for (int g = 0; g < kGroups; ++g)
+            m_textures[g] = VStation::Texture(GroupPicture(g));
+    }
+    void Build(vtkRenderer* renderer)
+    {
+        Clear(renderer);
+        const double u = g_canvas->WorldUnitsPerPixel(-10000.0);
+        const double h = 7.0 * u;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        XMapState::Get()->GetViewBounds(x0, y0, x1, y1, true);
+        for (int g = 0; g < kGroups; ++g) {
+            vtkNew<vtkPoints> points;
+            points->SetDataTypeToDouble();
+            vtkNew<vtkDoubleArray> tcoords;
+            tcoords->SetNumberOfComponents(2);
+            for (const WellData& w : Collection().wellDataMap) {
+                if (w.StatusID != g + 1 || w.MapX < x0 || w.MapX > x1 || w.MapY < y0 || w.MapY > y1)
+                    continue;
+                points->InsertNextPoint(w.MapX - h, w.MapY + h, -10000.0);
+                points->InsertNextPoint(w.MapX + h, w.MapY + h, -10000.0);
+                points->InsertNextPoint(w.MapX + h, w.MapY - h, -10000.0);
+                points->InsertNextPoint(w.MapX - h, w.MapY - h, -10000.0);
+                tcoords->InsertNextTuple2(0, 1);
+                tcoords->InsertNextTuple2(1, 1);
+                tcoords->InsertNextTuple2(1, 0);
+                tcoords->InsertNextTuple2(0, 0);
+            }
+            const vtkIdType corners = points->GetNumberOfPoints();
+            vtkNew<vtkIdTypeArray> connectivity;
+            connectivity->SetNumberOfValues(corners);
+            for (vtkIdType i = 0; i < corners; ++i)
+                connectivity->SetValue(i, i);
+            vtkNew<vtkCellArray> polys;
+            polys->SetData(4, connectivity);
+            vtkNew<vtkPolyData> quads;
+            quads->SetPoints(points);
+            quads->GetPointData()->SetTCoords(tcoords);
+            quads->SetPolys(polys);
+            vtkNew<vtkPolyDataMapper> mapper;
+            mapper->SetInputData(quads);
+            auto actor = vtkSmartPointer<vtkActor>::New();
+            actor->SetMapper(mapper);
+            actor->SetTexture(m_textures[g]);
+            actor->GetProperty()->SetOpacity(0.95);
+            renderer->AddViewProp(actor);
+            m_actors.push_back(actor);
+        }
+        renderer->ResetCameraClippingRange();
+        g_canvas->GetRenderWindow()->Render();
+    }
+    void Clear(vtkRenderer* renderer)
+    {
+        for (auto& actor : m_actors)
+            renderer->RemoveViewProp(actor);
+        m_actors.clear();
+    }
+
+private:
+    vtkTexture* m_textures[kGroups] = {};
+    std::vector<vtkSmartPointer<vtkActor>> m_actors;
+};
+
+void BM_PlainWellsFirstBuild(benchmark::State& state)
+{
+    Collection();
+    ShowView();
+    vtkRenderer* renderer = g_canvas->GetRenderer();
+    for (auto _ : state) {
+        PlainWells plain;
+        plain.Build(renderer);
+        state.PauseTiming();
+        if (!ShowsSymbols()) {
+            state.SkipWithError("nothing was drawn");
+            break;
+        }
+        plain.Clear(renderer);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kWells);
+}
+
+void BM_PlainWellsRebuild(benchmark::State& state)
+{
+    Collection();
+    ShowView();
+    vtkRenderer* renderer = g_canvas->GetRenderer();
+    PlainWells plain;
+    plain.Build(renderer);
+    for (auto _ : state)
+        plain.Build(renderer);
+    if (!ShowsSymbols())
+        state.SkipWithError("nothing was drawn");
+    plain.Clear(renderer);
+    state.SetItemsProcessed(state.iterations() * kWells);
+}
+
+BENCHMARK(BM_OursWellsFirstBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWellsFirstBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursWellsRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWellsRebuild)->Unit(benchmark::kMillisecond);
+QMX_BENCH_COMPARE(BM_OursWellsFirstBuild, BM_PlainWellsFirstBuild);
+QMX_BENCH_COMPARE(BM_OursWellsRebuild, BM_PlainWellsRebuild);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    XCanvas3D::PrepareSurfaceFormat();
+    QApplication app(argc, argv);
+    BenchState wellsState;
+    auto canvas = std::make_unique<XCanvas3D>();
+    canvas->resize(1024, 768);
+    canvas->show();
+    // Rendering starts once the window is on the screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(canvas->windowHandle() && canvas->windowHandle()->isExposed()) && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    canvas->GetRenderWindow()->Render();
+    g_canvas = canvas.get();
+    // One untimed round of each first, so that neither pays for compiling
+    // the window's shaders.
+    ShowView();
+    {
+        PlainWells plain;
+        plain.Build(canvas->GetRenderer());
+        plain.Clear(canvas->GetRenderer());
+        VStation visual(nullptr, &Collection());
+        visual.Build();
+        visual.AddToRenderer(canvas->GetRenderer(), true);
+        visual.RemoveFromRenderer(canvas->GetRenderer(), false);
+    }
+    return qmxbench::Main(argc, argv);
+}

@@ -1,0 +1,265 @@
+#include "layers/wells/xstationfolder.h"
+
+#include "data/xmessagesink.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+const char kSelectedWells[] = "Selected Wells";
+const char kRestoredText[] = "SelectedStations";
+} // namespace
+
+XStationFolder::XStationFolder(XFolder* parent, const QString& name) : XFolder(parent, name)
+{
+    Init();
+}
+
+XStationFolder::XStationFolder(XObjectList* tree, const QString& name) : XFolder(tree, name)
+{
+    Init();
+}
+
+XStationFolder::~XStationFolder() = default;
+
+void XStationFolder::Init()
+{
+    m_folderKey = QStringLiteral("Well");
+    m_secondKey.clear();
+}
+
+void XStationFolder::Register()
+{
+    XObjectList::RegisterFolder(QStringLiteral("XStationFolder"),
+                                [](XObjectList* tree, XFolder* parent, const QString& name) -> XFolder* {
+                                    if (parent)
+                                        return new XStationFolder(parent, name);
+                                    return new XStationFolder(tree, name);
+                                });
+}
+
+std::function<bool(ZStationData*, QStringList*)>& XStationFolder::ImportDialogHook()
+{
+    static std::function<bool(ZStationData*, QStringList*)> hook;
+    return hook;
+}
+
+std::function<bool(ZStationData*, QStringList*)>& XStationFolder::FileImportHook()
+{
+    static std::function<bool(ZStationData*, QStringList*)> hook;
+    return hook;
+}
+
+QList<XStationItem*> XStationFolder::Collections() const
+{
+    QList<XStationItem*> items;
+    for (XItem* c : Children())
+        if (auto* item = qobject_cast<XStationItem*>(c))
+            items << item;
+    return items;
+}
+
+// --- Add and import ---------------------------------------------------------------
+
+bool XStationFolder::RunImportDialog(ZStationData* data, QStringList* ids)
+{
+    if (ImportDialogHook())
+        return ImportDialogHook()(data, ids);
+    return false;
+}
+
+bool XStationFolder::ImportIdsFromFile(ZStationData* data, QStringList* ids)
+{
+    if (FileImportHook())
+        return FileImportHook()(data, ids);
+    Q_UNUSED(data)
+    return false;
+}
+
+void XStationFolder::AcceptCollection(XStationItem* item, bool checkAncestors, const QString& logName)
+{
+    if (item->Data())
+        item->SetObjectId(item->Data()->guid);
+    if (checkAncestors)
+        CheckWithAncestors(true);
+    SetChecked(true, true);
+    setExpanded(true);
+    if (XObjectList* tree = Tree()) {
+        tree->setCurrentItem(item);
+        tree->ClickedItem(item, 0);
+    }
+    XTreeState& state = XTreeState::Current();
+    // The Add command updates the Report menu before it logs, the import
+    // command after.
+    if (checkAncestors) {
+        state.UpdateReportActions();
+        state.WriteRunTimeLog(logName);
+    } else {
+        state.WriteRunTimeLog(logName);
+        state.UpdateReportActions();
+    }
+}
+
+void XStationFolder::AddXItem()
+{
+    XWellsState::Current().Refresh();
+    auto data = std::make_unique<ZStationData>();
+    QStringList ids;
+    if (!RunImportDialog(data.get(), &ids))
+        return;
+    data->wellIdList << ids;
+    auto* item = new XStationItem(this, data.release(), QString::fromLatin1(kSelectedWells));
+    if (!item->IsValid()) {
+        delete item;
+        return;
+    }
+    AcceptCollection(item, true, QStringLiteral("XStationFolder::AddXItem"));
+}
+
+void XStationFolder::importWellsFromFile()
+{
+    XWellsState::Current().Refresh();
+    auto data = std::make_unique<ZStationData>();
+    QStringList ids;
+    if (!ImportIdsFromFile(data.get(), &ids))
+        return;
+    int count = 0;
+    for (const QString& id : qAsConst(ids)) {
+        if (id.simplified().isEmpty())
+            continue;
+        ++count;
+        data->wellIdList << id;
+    }
+    const XWellsState& state = XWellsState::Current();
+    if (count == 0)
+        XMessageSink::Show(XMessageSink::Warning,
+                           QStringLiteral("Could not import any well from the selected file. \nPlease check the "
+                                          "file and make sure that the correct file type is selected in the Import "
+                                          "Wells dialog box.\n"),
+                           state.appTitle);
+    else
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("%1 wells have been imported.").arg(count) + "\n",
+                           state.appTitle);
+    auto* item = new XStationItem(this, data.release(), QString::fromLatin1(kSelectedWells));
+    if (!item->IsValid()) {
+        delete item;
+        return;
+    }
+    AcceptCollection(item, false, QStringLiteral("XStationFolder::importWellsFromFile"));
+}
+
+// --- Documents ------------------------------------------------------------------
+
+std::unique_ptr<ZObjectData> XStationFolder::CreateData(const QString&)
+{
+    return std::make_unique<ZStationData>();
+}
+
+XObjectItem* XStationFolder::MakeItem(std::unique_ptr<ZObjectData> data)
+{
+    auto* stationData = dynamic_cast<ZStationData*>(data.get());
+    if (!stationData)
+        return nullptr;
+    data.release();
+    return new XStationItem(this, stationData, QString::fromLatin1(kRestoredText), true);
+}
+
+void XStationFolder::CreateItemFromStream(QDataStream& in)
+{
+    XWellsState::Current().Refresh();
+    // The record is read whole into a data object before an item is made of
+    // it, as for every folder.
+    XFolder::ItemFromStream(in);
+}
+
+// --- State ----------------------------------------------------------------------
+
+void XStationFolder::setExpanded(bool expanded)
+{
+    XWellsState::Current().WellsFolderExpanded() = expanded;
+    QTreeWidgetItem::setExpanded(expanded);
+}
+
+void XStationFolder::SetVisible(bool checked)
+{
+    XWellsState::Current().WellsFolderChecked() = checked;
+    XFolder::SetVisible(checked);
+}
+
+void XStationFolder::RestoreState()
+{
+    XWellsState& state = XWellsState::Current();
+    setExpanded(state.WellsFolderExpanded());
+    SetChecked(state.WellsFolderChecked(), true);
+}
+
+// --- Time periods and cross sections ----------------------------------------------
+
+void XStationFolder::TimePeriodChanged(int)
+{
+    UpdateItems();
+    using namespace XStationWindows;
+    for (XStationItem* item : Collections()) {
+        for (Viewer kind : {WaterLevelViewer, QualityViewer, ProductionViewer, EfficiencyViewer})
+            Call(item->ViewerWindow(kind), "TimePeriodChanged");
+        Call(item->ViewerWindow(CrossSectionViewer), "TimePeriodChanged");
+        Call(item->ViewerWindow(ChartWindow), "RefreshCharts");
+        const bool checked = item->IsChecked();
+        if (QWidget* piper = item->ViewerWindow(SingleWellPiper)) {
+            const QString well = CurrentWell(piper);
+            Call(piper, "SetWell", well, true);
+            Call(piper, "PopulateControlTable", well);
+            if (checked)
+                Call(piper, "RepaintDiagram");
+        }
+        if (QWidget* piper = item->ViewerWindow(MultipleWellPiper)) {
+            Call(piper, "SetCurrentWell", CurrentWell(piper), true);
+            if (checked)
+                Call(piper, "RepaintDiagram");
+        }
+    }
+}
+
+void XStationFolder::UpdateCrossSectionViewers()
+{
+    for (XStationItem* item : Collections())
+        XStationWindows::Call(item->ViewerWindow(XStationWindows::CrossSectionViewer), "UpdateCrossSection");
+}
+
+// --- Menu -------------------------------------------------------------------------
+
+QMenu* XStationFolder::BuildContextMenu()
+{
+    auto* menu = new QMenu;
+    connect(menu->addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")),
+            &QAction::triggered, this, [this] { AddXItem(); });
+    menu->addSeparator();
+    connect(menu->addAction(QIcon(QStringLiteral(":/images/import.png")), QStringLiteral("Import from File...")),
+            &QAction::triggered, this, &XStationFolder::importWellsFromFile);
+    if (!Collections().isEmpty()) {
+        menu->addSeparator();
+        connect(menu->addAction(QIcon(QStringLiteral(":/images/show.png")), QStringLiteral("Show All Items")),
+                &QAction::triggered, this, &XFolder::showAllObjects);
+        connect(menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), QStringLiteral("Hide All Items")),
+                &QAction::triggered, this, &XFolder::hideAllObjects);
+        if (!XTreeState::Current().IsBusy()) {
+            menu->addSeparator();
+            connect(menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), QStringLiteral("Remove All Items")),
+                    &QAction::triggered, this, &XFolder::removeAllObjects);
+        }
+    }
+    return menu;
+}
+
+void XStationFolder::ShowContextMenu()
+{
+    std::unique_ptr<QMenu> menu(BuildContextMenu());
+    menu->exec(QCursor::pos());
+}

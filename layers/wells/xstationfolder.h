@@ -1,0 +1,71 @@
+#pragma once
+// The Wells folder of the object tree: the way in to the well collections.
+// Its Add command runs the well import dialog and makes a collection of the
+// chosen wells, its import command makes one of a well-ID file, and a
+// document's rows under the key "Well" come back to it as collections. It
+// passes a change of the project time period on to the collections' open
+// viewers and remembers its expanded and checked state for the document.
+
+#include "tree/xfolder.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+class XStationItem;
+class ZStationData;
+
+class XStationFolder : public XFolder
+{
+    Q_OBJECT
+public:
+    static constexpr int kTypeId = 3003;
+
+    XStationFolder(XFolder* parent, const QString& name);
+    XStationFolder(XObjectList* tree, const QString& name);
+    ~XStationFolder() override;
+
+    // Registers the folder class with the object tree (before the tree is
+    // made).
+    static void Register();
+
+    void setExpanded(bool expanded) override;
+    void SetVisible(bool checked) override;
+    int TypeId() override { return kTypeId; }
+    void ShowContextMenu() override;
+    void TimePeriodChanged(int timePeriodId) override;
+    void RestoreState() override;
+    // One collection from a document row.
+    virtual void CreateItemFromStream(QDataStream& in);
+    void ItemFromStream(QDataStream& in) override { CreateItemFromStream(in); }
+    std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
+    XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;
+
+    // Redraws the open cross-section viewer of every collection.
+    void UpdateCrossSectionViewers();
+    // The folder's menu, built anew; the caller runs and deletes it.
+    QMenu* BuildContextMenu();
+    // The collections, in tree order.
+    QList<XStationItem*> Collections() const;
+
+    // Runs the well import dialog on a new data object; true when the user
+    // accepted it, with the ids of the wells to be displayed in row order.
+    virtual bool RunImportDialog(ZStationData* data, QStringList* ids);
+    // Reads a well-ID file chosen by the user into ids; false when nothing
+    // was read.
+    virtual bool ImportIdsFromFile(ZStationData* data, QStringList* ids);
+
+    // Stand-ins a test or the dialogs' subsystem may install for the two
+    // steps above; unset, the steps use the program's dialogs.
+    static std::function<bool(ZStationData* data, QStringList* ids)>& ImportDialogHook();
+    static std::function<bool(ZStationData* data, QStringList* ids)>& FileImportHook();
+
+public slots:
+    void AddXItem() override;
+    void importWellsFromFile();
+
+private:
+    void Init();
+    void AcceptCollection(XStationItem* item, bool checkAncestors, const QString& logName);
+};

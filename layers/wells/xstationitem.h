@@ -1,0 +1,191 @@
+#pragma once
+// The object-tree entry of one well collection, under the Wells folder. It
+// owns the collection's data object, its well and baseline visuals, its two
+// panes, its legend group children and at most one open window of each
+// viewer kind, and it is the hub through which a well picked on the map, in
+// a viewer or in the attribute table reaches every open viewer
+// (WellPickedSignal, to which each viewer connects itself when it is made).
+
+#include "layers/wells/xstationwindows.h"
+#include "tree/xobjectitem.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class CrossSectionBaseline;
+class QMenu;
+class QWidget;
+class VStation;
+class XStationFolder;
+class ZStationData;
+
+class XStationItem : public XObjectItem
+{
+    Q_OBJECT
+public:
+    static constexpr int kTypeId = 108;
+
+    // A new collection from a data object whose well-id list the caller
+    // filled: named "Well Collection #n", its wells loaded, its visuals
+    // built. The item takes the data object; when it is not valid the caller
+    // deletes the item, and the data object with it.
+    XStationItem(XStationFolder* folder, ZStationData* data, QString text);
+    // A collection restored from a document row: the data object reads the
+    // rest of the record from the stream.
+    XStationItem(XStationFolder* folder, QDataStream& in, QString text);
+    // A collection restored from a data object that has read its record.
+    XStationItem(XStationFolder* folder, ZStationData* restored, QString text, bool restoredFromDocument);
+    ~XStationItem() override;
+
+    void SetVisible(bool checked) override;
+    void Show(bool render) override;
+    void Hide(bool render) override;
+    int TypeId() override { return kTypeId; }
+    void ShowContextMenu() override;
+    void ShowFeatureMenu(QString featureId) override;
+    void ShowSelectionMenu() override;
+    void MakeCurrent() override;
+    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void SelectInPolygon(ZPolygon2D polygon) override;
+    void DeselectInPolygon(ZPolygon2D polygon) override;
+    void Rebuild(bool render) override;
+    void RemoveVisual(bool render) override;
+    void BuildLegendChildren();
+    virtual void ShowBaselineMenu(int pickedCellId);
+
+    // The three menus, built anew for each use; the caller runs and deletes
+    // them. Null where the Part of the collection gives no menu.
+    QMenu* BuildContextMenu();
+    QMenu* BuildFeatureMenu(const QString& featureId);
+    QMenu* BuildSelectionMenu();
+
+    // Adds wells to every open viewer.
+    void AddWellsToViewers(QStringList ids, bool refresh);
+    void RemoveWells(QStringList ids, bool refresh, bool erase);
+    // One well out of the viewers and the collection.
+    void RemoveWellById(QString id, bool refresh);
+    // The setting pane's well counts.
+    void UpdateCounts();
+    void CloseAttributeTable();
+    // The open cross-section viewer reloads the current baseline's wells and
+    // redraws.
+    void RefreshCrossSection();
+    CrossSectionBaseline* CurrentBaseline() const { return m_pCurrentBaseline; }
+    int CurrentVertex() const { return m_nCurrentVertex; }
+    // The baseline menu, built anew for a picked baseline cell; the caller
+    // runs and deletes it.
+    QMenu* BuildBaselineMenu(int pickedCellId);
+
+    // The open window of a viewer kind, or null.
+    QWidget* ViewerWindow(XStationWindows::Viewer kind) const;
+    ZStationData* StationData() const { return m_pStationData; }
+    VStation* StationVisual() const { return m_pVStation; }
+    XStationFolder* Folder() const { return m_pFolder; }
+    QString ContextWellID() const { return m_ContextWellID; }
+    void SetContextWellID(const QString& id) { m_ContextWellID = id; }
+    QString PickedWellID() const { return m_PickedWellID; }
+    bool IsBeingDestroyed() const { return m_destroying; }
+
+    // The item's name for a new collection among the folder's children:
+    // base + " #" + the first number from the children's count that no
+    // child's text uses.
+    static QString UniqueName(const QStringList& childNames, const QString& base);
+
+signals:
+    void WellPickedSignal(int wellid, int CallerID);
+    void BaselinePickedSignal(QString m_id);
+
+public slots:
+    void Modify();
+    void UnselectWell();
+    void RemoveWell();
+    void SelectWell();
+    void SelectFeature(QString featureID) override;
+    void DeselectFeature(QString featureID) override;
+    void RemoveFeature(QString featureID) override;
+    void SelectWellswithinRadius();
+    void SelectAll();
+    void DeselectAll();
+    void ZoomToAllWells();
+    void ZoomToSelectedWells();
+    void SelectGroup(int code);
+    void UnselectGroup(int code);
+    void ZoomToGroup(int code);
+    void DisplaySwPiperDiagram();
+    void DisplayMwPiperDiagram();
+    void DisplayWaterLevel();
+    void DisplayWaterQuality();
+    void DisplayWellEfficiency();
+    void DisplayCrossSection();
+    void DisplayCharts();
+    void WellConstructionReport();
+    void GroundwaterLevelReport();
+    void GroundwaterQualityReport();
+    void GroundwaterProductionReport();
+    void WellEfficiencyReport();
+    void DisplayWaterProduction();
+    void DisplayPhotos();
+    void DisplayDocuments();
+    void RemoveSelectedStations();
+    void RemoveUnselectedStations();
+    void RemoveGroup(int code);
+    void FeaturePicked(QString wellID, int CallerID) override;
+    void FeaturePicked(QString wellID) { FeaturePicked(wellID, -1); }
+    void BaselinePicked(int pickedCellId);
+    void OpenAttributeTableSlot();
+
+private slots:
+    void Attributes();
+    void RemoveVertex();
+    void showAllItems();
+    void hideAllItems();
+    void ChartsClosed();
+    void WEViewerClosed();
+    void WLViewerClosed();
+    void WQViewerClosed();
+    void WPViewerClosed();
+    void SwPiperClosed();
+    void MwPiperClosed();
+    void CrossSectionClosed();
+    void ExportBaselines();
+    void ExportWellsToShapefile();
+    void AttributeTableDialogClosed();
+
+protected:
+    // The collection's setting pane (null until it has one).
+    virtual XPropertyTableWidget* CreateSettingPane(QWidget* parent);
+    // One legend group entry under the item, checked when its group is shown.
+    virtual void MakeLegendChild(int legendField, const QString& name, const QPixmap& symbol, bool checked);
+    // A legend entry checked or unchecked without its viewer synchronisation.
+    virtual void SetLegendChildChecked(QTreeWidgetItem* child, bool checked);
+
+private:
+    // Construction steps shared by the three constructors.
+    void Init(XStationFolder* folder, ZStationData* data);
+    // The panes, legend children and states of a collection whose visual
+    // was built.
+    void FinishBuilt(bool restored);
+    // Opens (or reuses) a viewer of a kind, as the display commands do.
+    void DisplayViewer(XStationWindows::Viewer kind);
+    void CloseViewer(XStationWindows::Viewer kind);
+    void RunReport(XStationWindows::Report kind, const QString& slotName);
+    void HandOverPick();
+    // Every open viewer window, in the order the collection tells them.
+    QList<QWidget*> OpenWindows() const;
+    // Wells about to go: the map pick and the collection's picked well, when
+    // among them, are cleared.
+    void ForgetPickOf(const QStringList& ids);
+
+    XStationFolder* m_pFolder = nullptr;
+    ZStationData* m_pStationData = nullptr;
+    VStation* m_pVStation = nullptr;
+    VObject* m_pVBaseline = nullptr;
+    QPointer<QWidget> m_viewers[XStationWindows::ViewerCount];
+    QString m_ContextWellID;
+    QString m_PickedWellID;
+    int m_nCurrentVertex = 0;
+    CrossSectionBaseline* m_pCurrentBaseline = nullptr;
+    bool m_destroying = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The properties pane of a well collection: the attributes of the well last
+// picked on the map, in two sections ("Well Data", "Well Site") that open
+// and close on a click of their header and stay so while other wells are
+// shown. Read-only.
+
+#include "tree/xpropertytablewidget.h"
+
+class WellData;
+class XStationItem;
+
+class XStationPropertyTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowCount = 24;
+    static constexpr int kWellDataRow = 0;
+    static constexpr int kWellSiteRow = 15;
+
+    XStationPropertyTable(XStationItem* item, QWidget* parent);
+    ~XStationPropertyTable() override;
+
+    void ShowFeature(QString featureId) override;
+    // The item is going: the pane shows nothing of it any more.
+    void ItemGone() { m_item = nullptr; }
+
+    // A length as the pane writes it: "n/a" for the missing value, else the
+    // value times the factor with 2 decimals and the unit suffix.
+    static QString LengthText(double value, double factor, int unitSystem);
+    static QString BedrockText(int code);
+
+public slots:
+    void CellClicked(int row, int column) override;
+
+private:
+    void SetValue(int row, const QString& text);
+    bool SectionOpen(int row) const;
+
+    XStationItem* m_item = nullptr;
+};

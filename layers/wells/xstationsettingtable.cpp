@@ -1,0 +1,353 @@
+#include "layers/wells/xstationsettingtable.h"
+
+#include "charts/qint32item.h"
+#include "charts/xslidercontrol.h"
+#include "data/xmessagesink.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xstationwindows.h"
+#include "layers/wells/zstationdata.h"
+#include "map/xdialog.h"
+#include "tree/xcombobox.h"
+#include "tree/xpushbutton.h"
+#include "tree/xtreestate.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+void Warn(const QString& text)
+{
+    XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
+}
+
+} // namespace
+
+XStationSettingTable::XStationSettingTable(XStationItem* item, QWidget* parent)
+    : XPropertyTableWidget(parent), m_item(item)
+{
+    SetUpTable(RowCount, tr("Setting"), tr("Value"));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked);
+    Fill();
+    // Connected only now, so that filling the rows raised no change.
+    FinishTable();
+}
+
+XStationSettingTable::~XStationSettingTable() = default;
+
+ZStationData* XStationSettingTable::Data() const
+{
+    return m_item ? m_item->StationData() : nullptr;
+}
+
+bool* XStationSettingTable::SectionFlag(int headerRow) const
+{
+    ZStationData* data = Data();
+    if (!data)
+        return nullptr;
+    switch (headerRow) {
+    case GeneralHeader:
+        return &data->sectionState12;
+    case BaselinesHeader:
+        return &data->sectionState15;
+    case InformationHeader:
+        return &data->sectionState16;
+    case LegendHeader:
+        return &data->legendSectionExpanded;
+    default:
+        return nullptr;
+    }
+}
+
+void XStationSettingTable::AddHeader(int row, const QString& text)
+{
+    SetSectionHeader(row, text);
+}
+
+void XStationSettingTable::AddLabel(int row, const QString& text)
+{
+    SetSectionLabel(row, text);
+}
+
+void XStationSettingTable::AddCombo(int row, const QStringList& entries, int current)
+{
+    auto* combo = new XComboBox(this, row, 1);
+    combo->addItems(entries);
+    combo->setCurrentIndex(current);
+    setCellWidget(row, 1, combo);
+}
+
+void XStationSettingTable::AddSlider(int row, int minimum, int maximum, int value)
+{
+    setCellWidget(row, 1, new XSliderControl(this, row, 1, minimum, maximum, value));
+}
+
+void XStationSettingTable::AddCheck(int row, bool on)
+{
+    auto* item = new QInt32Item(on ? 1 : 0, QString());
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    setItem(row, 1, item);
+}
+
+void XStationSettingTable::Fill()
+{
+    ZStationData* data = Data();
+    if (!data)
+        return;
+    AddHeader(GeneralHeader, tr("General"));
+    AddLabel(NameRow, tr("Name"));
+    auto* name = new QTableWidgetItem(data->name);
+    name->setFlags(Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    setItem(NameRow, 1, name);
+    AddLabel(LabelRow, tr("Label"));
+    AddCombo(LabelRow,
+             {tr("None"), tr("Well ID"), tr("Well Name"), tr("Alias ID"), tr("Owner"), tr("Well Depth"),
+              tr("Wellsite ID"), tr("GS Elevation"), tr("BOA Elevation")},
+             data->labelField);
+    AddLabel(LabelDisplayRow, tr("Display Label"));
+    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
+             data->labelDisplay);
+    AddLabel(LabelSizeRow, tr("Size"));
+    AddCombo(LabelSizeRow, {tr("Small"), tr("Regular"), tr("Large"), tr("Extra Large")}, data->labelSize);
+    AddLabel(LegendRow, tr("Legend"));
+    AddCombo(LegendRow,
+             {tr("Status"), tr("WL Measure Frequency"), tr("Well Site Use"), tr("Well Site Type"), tr("Access Mode")},
+             data->legendField);
+    AddLabel(OpacityRow, tr("Opacity"));
+    AddSlider(OpacityRow, 0, 100, int(data->opacity));
+    AddLabel(IndicatorsRow, tr("Indicators"));
+    AddCheck(IndicatorsRow, data->showIndicators);
+
+    AddHeader(BaselinesHeader, tr("Cross Section Baselines"));
+    AddLabel(BaselinesVisibleRow, tr("Visible"));
+    AddCheck(BaselinesVisibleRow, data->baselinesVisible);
+    AddLabel(BaselineVerticesRow, tr("Show Vertices"));
+    AddCheck(BaselineVerticesRow, data->showBaselineVertices);
+    AddLabel(BaselineWeightRow, tr("Line Weight"));
+    AddSlider(BaselineWeightRow, 1, 10, data->baselineLineWeight);
+    AddLabel(BaselineOpacityRow, tr("Opacity"));
+    AddSlider(BaselineOpacityRow, 0, 100, data->baselineOpacity);
+
+    AddHeader(LegendHeader, tr("On-map Legend"));
+    AddLabel(LegendVisibleRow, tr("Visible"));
+    AddCheck(LegendVisibleRow, data->legend.visible);
+    AddLabel(LegendOpacityRow, tr("Opacity"));
+    AddSlider(LegendOpacityRow, 0, 100, int(data->legend.opacity));
+    AddLabel(LegendWidthRow, tr("Width"));
+    AddSlider(LegendWidthRow, 0, 100, data->legend.width);
+    AddLabel(LegendResetRow, tr("Reset Legend"));
+    setCellWidget(LegendResetRow, 1, new XPushButton(this, LegendResetRow, 1, tr("Reset")));
+
+    AddHeader(InformationHeader, tr("Additional Information"));
+    AddLabel(DisplayedCountRow, tr("Number of displayed wells"));
+    AddLabel(SelectedCountRow, tr("Number of selected wells"));
+    UpdateCounts();
+
+    // Sections closed before (the flags live in the data object) start closed.
+    for (int header : {GeneralHeader, BaselinesHeader, LegendHeader, InformationHeader}) {
+        const bool* open = SectionFlag(header);
+        if (open && !*open)
+            ToggleSection(header);
+    }
+}
+
+void XStationSettingTable::UpdateCounts()
+{
+    ZStationData* data = Data();
+    if (!data)
+        return;
+    const QSignalBlocker quiet(this);
+    const int counts[2] = {data->GetShownCount(), data->GetSelectedCount()};
+    for (int i = 0; i < 2; ++i) {
+        const int row = i == 0 ? DisplayedCountRow : SelectedCountRow;
+        auto* item = new QTableWidgetItem(QString::number(counts[i]));
+        item->setFlags(Qt::ItemIsEnabled);
+        setItem(row, 1, item);
+    }
+}
+
+void XStationSettingTable::UpdateTable()
+{
+    UpdateCounts();
+}
+
+void XStationSettingTable::ShowFeature(QString) {}
+
+void XStationSettingTable::CellClicked(int row, int column)
+{
+    if (column != 0)
+        return;
+    bool* open = SectionFlag(row);
+    if (!open || !IsSectionHeader(row))
+        return;
+    *open = !*open;
+    ToggleSection(row);
+}
+
+void XStationSettingTable::SetSliderValue(int row, int value)
+{
+    if (auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
+        slider->setValue(value);
+}
+
+void XStationSettingTable::ShowName(const QString& name)
+{
+    const QSignalBlocker quiet(this);
+    if (QTableWidgetItem* cell = item(NameRow, 1))
+        cell->setText(name);
+}
+
+int XStationSettingTable::EditorValue(int row) const
+{
+    if (const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1)))
+        return combo->currentIndex();
+    if (const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
+        return int(slider->value());
+    if (qobject_cast<XPushButton*>(cellWidget(row, 1)))
+        return 0;
+    if (const QTableWidgetItem* cell = item(row, 1))
+        return cell->data(Qt::EditRole).toInt() == 1 ? 1 : 0;
+    return -1;
+}
+
+void XStationSettingTable::ValueChanged(int row, int column)
+{
+    ZStationData* data = Data();
+    if (column != 1 || !data || !m_item)
+        return;
+    XTreeState::Current().SetDocumentModified();
+    // A cell whose editor is missing or of another kind is ignored.
+    const int value = EditorValue(row);
+    if (value < 0)
+        return;
+    // Most rows store the value in one field and redraw.
+    const auto store = [this](auto& field, int newValue) {
+        field = newValue;
+        m_item->Rebuild(true);
+    };
+    using namespace XStationWindows;
+    switch (row) {
+    case NameRow:
+        Rename();
+        break;
+    case LabelRow:
+        if (value == data->labelField)
+            break;
+        store(data->labelField, value);
+        Call(m_item->ViewerWindow(CrossSectionViewer), "UpdateCrossSection");
+        Call(m_item->ViewerWindow(ChartWindow), "UpdateCurveStyles");
+        break;
+    case LabelDisplayRow:
+        if (value != data->labelDisplay)
+            store(data->labelDisplay, value);
+        break;
+    case LabelSizeRow:
+        store(data->labelSize, value);
+        break;
+    case LegendRow:
+        if (value != data->legendField)
+            ChangeLegendField(value);
+        break;
+    case OpacityRow:
+        store(data->opacity, value);
+        break;
+    case IndicatorsRow:
+        store(data->showIndicators, value);
+        break;
+    case BaselinesVisibleRow:
+        store(data->baselinesVisible, value);
+        break;
+    case BaselineVerticesRow:
+        store(data->showBaselineVertices, value);
+        break;
+    case BaselineWeightRow:
+        store(data->baselineLineWeight, value);
+        break;
+    case BaselineOpacityRow:
+        store(data->baselineOpacity, value);
+        break;
+    case LegendVisibleRow:
+        data->legend.visible = value != 0;
+        m_item->ToggleOnMapLegend();
+        break;
+    case LegendOpacityRow:
+        m_item->LogoWidgetOpacityChanged(value);
+        break;
+    case LegendWidthRow:
+        // The stored size is scaled by the ratio of the new width to the old
+        // one: from 0 there would be nothing to scale back from.
+        if (value == 0) {
+            SetSliderValue(row, data->legend.width);
+            Warn(tr("The width of the legend must be greater than 0."));
+            break;
+        }
+        data->legend.SetWidth(value);
+        m_item->UpdateOnMapLegend();
+        break;
+    case LegendResetRow:
+        data->legend.Reset();
+        SetSliderValue(LegendOpacityRow, int(data->legend.opacity));
+        SetSliderValue(LegendWidthRow, data->legend.width);
+        m_item->UpdateOnMapLegend();
+        break;
+    default:
+        break;
+    }
+}
+
+void XStationSettingTable::ChangeLegendField(int field)
+{
+    using namespace XStationWindows;
+    Data()->legendField = field;
+    m_item->BuildLegendChildren();
+    m_item->Rebuild(true);
+    // The table's rows follow the old grouping.
+    if (XDialog* table = m_item->AttributeTable()) {
+        m_item->SetAttributeTable(nullptr);
+        table->deleteLater();
+    }
+    UpdateCounts();
+    Call(m_item->ViewerWindow(WaterLevelViewer), "SyncWithCollection");
+    Call(m_item->ViewerWindow(QualityViewer), "SyncWithCollection");
+    Call(m_item->ViewerWindow(MultipleWellPiper), "SynchronizeWells");
+    m_item->UpdateOnMapLegend();
+}
+
+void XStationSettingTable::Rename()
+{
+    ZStationData* data = Data();
+    const QTableWidgetItem* cell = item(NameRow, 1);
+    if (!data || !cell)
+        return;
+    const QString typed = cell->text();
+    if (typed.simplified().isEmpty()) {
+        Warn(tr("The name of the object may not be blank.\n\n"));
+        ShowName(data->name);
+        return;
+    }
+    const QStringList names = m_item->Folder() ? m_item->Folder()->Names(false) : QStringList();
+    if (names.contains(typed)) {
+        Warn(tr("The name of the well collection must be unique within the Wells folder.\n\n"));
+        ShowName(data->name);
+        return;
+    }
+    const QString old = data->name;
+    emit NameChanged(old, typed);
+    data->name = typed;
+    m_item->setText(0, typed);
+
+    using namespace XStationWindows;
+    const struct {
+        Viewer kind;
+        const char* prefix;
+    } titles[] = {{WaterLevelViewer, "Groundwater Level Elevation Time Series ["},
+                  {QualityViewer, "GW Quality/Subsurface Parameter Time Series ["},
+                  {MultipleWellPiper, "Multiple-Well Piper Diagram ["},
+                  {SingleWellPiper, "Single-Well Piper Diagram ["},
+                  {CrossSectionViewer, "Cross Sections ["}};
+    for (const auto& title : titles)
+        if (QWidget* window = m_item->ViewerWindow(title.kind))
+            window->setWindowTitle(tr(title.prefix) + typed + QStringLiteral("]"));
+    m_item->UpdateOnMapLegend();
+}

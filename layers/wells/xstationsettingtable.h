@@ -1,0 +1,88 @@
+#pragma once
+// The settings pane of one well collection, in the settings dock while the
+// collection is the current tree item: its name, map labels, legend field,
+// opacity and indicators, the cross-section baselines' display, the on-map
+// legend and the counts of displayed and selected wells. Every edit goes
+// into the collection's data object at once and the item redraws what
+// depends on it. The pane keeps no copy of a setting.
+
+#include "tree/xpropertytablewidget.h"
+
+#include <QPointer>
+
+class XStationItem;
+class ZStationData;
+
+class XStationSettingTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    // The rows, in order.
+    enum Row {
+        GeneralHeader,
+        NameRow,
+        LabelRow,
+        LabelDisplayRow,
+        LabelSizeRow,
+        LegendRow,
+        OpacityRow,
+        IndicatorsRow,
+        BaselinesHeader,
+        BaselinesVisibleRow,
+        BaselineVerticesRow,
+        BaselineWeightRow,
+        BaselineOpacityRow,
+        LegendHeader,
+        LegendVisibleRow,
+        LegendOpacityRow,
+        LegendWidthRow,
+        LegendResetRow,
+        InformationHeader,
+        DisplayedCountRow,
+        SelectedCountRow,
+        RowCount
+    };
+
+    XStationSettingTable(XStationItem* item, QWidget* parent);
+    ~XStationSettingTable() override;
+
+    // Rows 19 and 20 anew.
+    virtual void UpdateCounts();
+    // What the item calls after the shown or selected wells changed.
+    void UpdateTable() override;
+    // A setting pane shows no feature.
+    void ShowFeature(QString featureId) override;
+
+    // The item is being destroyed: the pane no longer reaches it.
+    void ItemGone() { m_item = nullptr; }
+
+public slots:
+    void CellClicked(int row, int column) override;
+
+signals:
+    void NameChanged(QString oldName, QString newName);
+
+protected:
+    void ValueChanged(int row, int column) override;
+
+private:
+    ZStationData* Data() const;
+    // The open flag of the section a header row stands for.
+    bool* SectionFlag(int headerRow) const;
+    void Fill();
+    void AddHeader(int row, const QString& text);
+    void AddLabel(int row, const QString& text);
+    void AddCombo(int row, const QStringList& entries, int current);
+    void AddSlider(int row, int minimum, int maximum, int value);
+    void AddCheck(int row, bool on);
+    // The value of a row's editor: the combo index, the slider value or the
+    // check box (1 on, 0 off), 0 for the button; -1 without an editor.
+    int EditorValue(int row) const;
+    void SetSliderValue(int row, int value);
+    void ChangeLegendField(int field);
+    void Rename();
+    // Puts the name back without reacting to that change.
+    void ShowName(const QString& name);
+
+    XStationItem* m_item;
+};

@@ -1,0 +1,554 @@
+// The per-well retrievers of a well collection and its bulk downloads,
+// against the local data service: the requests it received are counted from
+// its operation log, so "fetched once" means the service heard one request.
+// A viewer stand-in keeps retrievers across reloads, downloads and the end of
+// the collection.
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "qmxtest.h"
+#include "serviceuser.h"
+#include "service/dataserviceclient.h"
+#include "service/dbgwlelevationdata.h"
+#include "service/dbgwproductiondata.h"
+#include "service/dbgwqdata.h"
+#include "service/dbwellefficiencydata.h"
+#include "service/dbwellperforationdata.h"
+#include "service/retrievercontext.h"
+#include "service/retrieverprogress.h"
+#include "store/objectstore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const int kDemoUserID = 2;
+
+// Records what a bulk download shows, and lets a test act while it runs (as
+// a user would from the events the download processes).
+class RecordingProgress : public RetrieverProgress
+{
+public:
+    QStringList calls;
+    bool visible = false;
+    std::function<void(int value)> onValue;
+    std::function<void()> onChunk;
+
+    bool IsVisible() const override { return visible; }
+    void SetText(const QString& text) override { calls << "text " + text; }
+    void Show() override
+    {
+        visible = true;
+        calls << "show";
+    }
+    void Hide() override
+    {
+        visible = false;
+        calls << "hide";
+    }
+    void ShowMainBar(bool show) override { calls << (show ? "bar on" : "bar off"); }
+    void ShowSecondary(bool) override {}
+    void SetSecondaryRange(int, int) override {}
+    void SetSecondaryText(const QString&) override {}
+    void StepSecondary(int) override
+    {
+        if (onChunk)
+            onChunk();
+    }
+    void SetRange(int minimum, int maximum) override { calls << QStringLiteral("range %1 %2").arg(minimum).arg(maximum); }
+    void SetValue(int value) override
+    {
+        calls << QStringLiteral("value %1").arg(value);
+        if (onValue)
+            onValue(value);
+    }
+    void ProcessEvents() override { calls << "events"; }
+};
+
+// A viewer that keeps the retrievers it was given, as the groundwater
+// viewers do, and reads them later.
+struct ViewerStandIn
+{
+    QSharedPointer<DBGWLElevationData> levels;
+    QSharedPointer<DBGWQData> quality;
+    double LastLevel() const { return levels->records.isEmpty() ? 0 : levels->records.last().GWLElevation; }
+};
+
+WellData Well(int id, bool selected, bool shown = true)
+{
+    WellData w;
+    w.WellID = id;
+    w.IsSelected = selected;
+    w.IsShown = shown;
+    return w;
+}
+
+} // namespace
+
+class TestWellCaches : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void oneFetchPerWell_data();
+    void oneFetchPerWell();
+    void emptyIdsGiveNothing();
+    void qualityIsKeyedByWellAlone();
+    void viewerLeftOpenAcrossReload();
+    void failedFetchStaysCachedUntilReload();
+    void perforations();
+    void perforationsOfDeadService();
+    void bulkDownload_data();
+    void bulkDownload();
+    void qualityDownloadEmptiesTheCache();
+    void downloadCanBeStopped();
+    void stopDuringAFetchKeepsNothingOfIt();
+
+private:
+    // Requests of an operation the service received so far.
+    int Requests(const QString& operation) const;
+
+    QTemporaryDir m_logDir;
+    QString m_log;
+    std::unique_ptr<qmxtest::DataService> m_server;
+    std::unique_ptr<DataServiceClient> m_client;
+    std::unique_ptr<ServiceUser> m_user;
+    std::unique_ptr<QTemporaryDir> m_cacheDir;
+    std::unique_ptr<ObjectStore> m_cache;
+    RecordingProgress m_progress;
+    QList<bool> m_busy;
+    bool m_useCacheStore = false;
+};
+
+void TestWellCaches::initTestCase()
+{
+    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
+    m_log = m_logDir.filePath(QStringLiteral("operations.log"));
+    m_server.reset(new qmxtest::DataService({QStringLiteral("--operation-log"), m_log}));
+    QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
+    m_client.reset(new DataServiceClient(m_server->Endpoint()));
+    m_user.reset(new ServiceUser(m_client.get(), kDemoUserID));
+    RetrieverContext::SetProvider([this] {
+        RetrieverContext context = RetrieverContext::Defaults();
+        context.cacheStore = m_useCacheStore ? m_cache.get() : nullptr;
+        context.progress = &m_progress;
+        context.setBusy = [this](bool busy) { m_busy << busy; };
+        context.wait = [](qint64) {};
+        return context;
+    });
+}
+
+void TestWellCaches::init()
+{
+    // A fresh local cache store per test, off unless a test turns it on:
+    // then every retriever that runs asks the service.
+    m_cacheDir.reset(new QTemporaryDir);
+    m_cache.reset(new ObjectStore(m_cacheDir->filePath(QStringLiteral("QMXCache"))));
+    for (const QString& table : {QStringLiteral("GWL"), QStringLiteral("GWP"), QStringLiteral("GWQ")})
+        m_cache->CreateTable(table);
+    m_useCacheStore = false;
+    m_progress = RecordingProgress();
+    m_busy.clear();
+}
+
+void TestWellCaches::cleanup()
+{
+    m_cache.reset();
+    m_cacheDir.reset();
+}
+
+void TestWellCaches::cleanupTestCase()
+{
+    RetrieverContext::SetProvider(nullptr);
+    m_user.reset();
+    m_client.reset();
+    if (m_server)
+        m_server->Stop();
+}
+
+int TestWellCaches::Requests(const QString& operation) const
+{
+    QFile file(m_log);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    int n = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (QString::fromUtf8(line) == operation)
+            ++n;
+    return n;
+}
+
+void TestWellCaches::oneFetchPerWell_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("well");
+    QTest::addColumn<QString>("countOperation");
+    // Demo wells: levels everywhere, production on every fourth, quality on
+    // every third, pump tests on every fifth.
+    QTest::newRow("levels") << "level" << "7" << "GetNumberofGWLRecords";
+    QTest::newRow("production") << "production" << "8" << "GetNumberofGWPRecords";
+    QTest::newRow("quality") << "quality" << "9" << "GetNumberofGWQRecords";
+    QTest::newRow("efficiency") << "efficiency" << "10" << "GetNumberofWellEfficiencyRecords";
+}
+
+void TestWellCaches::oneFetchPerWell()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, well);
+    QFETCH(QString, countOperation);
+    ZStationData data;
+    data.wellDataMap.insert(well, Well(well.toInt(), true));
+    const int before = Requests(countOperation);
+
+    // Three windows ask for the same well.
+    QList<QSharedPointer<dataRetriever>> got;
+    int records = 0;
+    for (int window = 0; window < 3; ++window) {
+        if (kind == "level") {
+            auto r = data.GetGWLElevationData(well, false);
+            records = r->records.size();
+            got << r;
+        } else if (kind == "production") {
+            auto r = data.GetGWProductionData(well, false);
+            records = r->records.size();
+            got << r;
+        } else if (kind == "quality") {
+            auto r = data.GetGWQData(well, "2", false);
+            records = r->records.size();
+            got << r;
+        } else {
+            auto r = data.GetWellEfficiencyData(well);
+            records = int(r->records.size());
+            got << r;
+        }
+    }
+    QCOMPARE(got.at(0)->status, int(dataRetriever::Done));
+    QVERIFY(records > 0);
+    QCOMPARE(got.at(1), got.at(0));
+    QCOMPARE(got.at(2), got.at(0));
+    QCOMPARE(Requests(countOperation) - before, 1);
+
+    if (kind == "efficiency")
+        return; // no reload for pump tests
+    // A reload fetches again and replaces the cached retriever; the one the
+    // first window holds stays readable.
+    QSharedPointer<dataRetriever> reloaded;
+    if (kind == "level")
+        reloaded = data.GetGWLElevationData(well, true);
+    else if (kind == "production")
+        reloaded = data.GetGWProductionData(well, true);
+    else
+        reloaded = data.GetGWQData(well, "2", true);
+    QCOMPARE(Requests(countOperation) - before, 2);
+    QVERIFY(reloaded != got.at(0));
+    QCOMPARE(reloaded->status, int(dataRetriever::Done));
+    QCOMPARE(got.at(0)->status, int(dataRetriever::Done));
+    if (kind == "level") {
+        QCOMPARE(data.levelCache.value(well), reloaded.staticCast<DBGWLElevationData>());
+        QCOMPARE(got.at(0).staticCast<DBGWLElevationData>()->records.size(), records);
+    } else if (kind == "production") {
+        QCOMPARE(data.productionCache.value(well), reloaded.staticCast<DBGWProductionData>());
+    } else {
+        // A quality reload belongs to its caller alone.
+        QVERIFY(!data.qualityCache.contains(well));
+        const QWeakPointer<dataRetriever> watch = reloaded;
+        reloaded.reset();
+        QVERIFY(watch.isNull());
+    }
+}
+
+void TestWellCaches::emptyIdsGiveNothing()
+{
+    ZStationData data;
+    const int levels = Requests("GetNumberofGWLRecords");
+    QVERIFY(data.GetGWLElevationData("  ", false).isNull());
+    QVERIFY(data.GetGWLElevationData(QString(), true).isNull());
+    QVERIFY(data.GetGWProductionData(" ", false).isNull());
+    QCOMPARE(Requests("GetNumberofGWLRecords"), levels);
+    // An empty analyte gives nothing, after the reload dropped the entry.
+    QVERIFY(!data.GetGWQData("12", "3", false).isNull());
+    QVERIFY(data.qualityCache.contains("12"));
+    QVERIFY(data.GetGWQData("12", QString(), true).isNull());
+    QVERIFY(!data.qualityCache.contains("12"));
+}
+
+void TestWellCaches::qualityIsKeyedByWellAlone()
+{
+    ZStationData data;
+    const QSharedPointer<DBGWQData> first = data.GetGWQData("9", "1", false);
+    QCOMPARE(first->analyteId, 1);
+    const int before = Requests("GetNumberofGWQRecords");
+    const QSharedPointer<DBGWQData> other = data.GetGWQData("9", "4", false);
+    QCOMPARE(other, first);
+    QCOMPARE(other->analyteId, 1);
+    QCOMPARE(Requests("GetNumberofGWQRecords"), before);
+    // With the entry in place even an empty analyte returns it.
+    QCOMPARE(data.GetGWQData("9", QString(), false), first);
+}
+
+void TestWellCaches::viewerLeftOpenAcrossReload()
+{
+    ViewerStandIn viewer;
+    double last = 0;
+    int levels = 0;
+    {
+        auto data = std::make_unique<ZStationData>();
+        data->wellDataMap.insert("3", Well(3, true));
+        viewer.levels = data->GetGWLElevationData("3", false);
+        viewer.quality = data->GetGWQData("3", "5", false);
+        QCOMPARE(viewer.levels->status, int(dataRetriever::Done));
+        levels = viewer.levels->records.size();
+        last = viewer.LastLevel();
+        QVERIFY(levels > 0);
+
+        // The collection drops its retrievers while the viewer is open.
+        data->GetGWLElevationData("3", true);
+        QVERIFY(data->levelCache.value("3") != viewer.levels);
+        data->DownloadGWQData("5");
+        QVERIFY(data->qualityCache.isEmpty());
+        QCOMPARE(viewer.levels->records.size(), levels);
+        QCOMPARE(viewer.LastLevel(), last);
+        QCOMPARE(viewer.quality->wellId, 3);
+    } // and goes, the viewer still open
+    QCOMPARE(viewer.levels->records.size(), levels);
+    QCOMPARE(viewer.LastLevel(), last);
+    QCOMPARE(viewer.quality->analyteId, 5);
+}
+
+void TestWellCaches::failedFetchStaysCachedUntilReload()
+{
+    DataServiceClient dead(QByteArray("http://127.0.0.1:") + QByteArray::number(qmxtest::DeadPort()) + "/");
+    ZStationData data;
+    QSharedPointer<DBGWLElevationData> failed;
+    {
+        ServiceUser offline(&dead, kDemoUserID);
+        failed = data.GetGWLElevationData("4", false);
+        QCOMPARE(failed->status, int(dataRetriever::Failed));
+        QCOMPARE(data.GetGWLElevationData("4", false), failed);
+    }
+    // The service is back: only a reload asks again.
+    QCOMPARE(data.GetGWLElevationData("4", false), failed);
+    const int before = Requests("GetNumberofGWLRecords");
+    const QSharedPointer<DBGWLElevationData> again = data.GetGWLElevationData("4", true);
+    QCOMPARE(again->status, int(dataRetriever::Done));
+    QVERIFY(!again->records.isEmpty());
+    QCOMPARE(Requests("GetNumberofGWLRecords") - before, 1);
+    QCOMPARE(failed->status, int(dataRetriever::Failed));
+}
+
+void TestWellCaches::perforations()
+{
+    ZStationData data;
+    const int before = Requests("GetNumberofWellPerforations");
+    data.CacheWellPerforations("11");
+    QVERIFY(data.perforationMap.contains("11"));
+    const QList<WellPerforationData> screens = data.perforationMap.value("11");
+    QVERIFY(screens.size() >= 2);
+    for (const WellPerforationData& screen : screens) {
+        QCOMPARE(screen.WellID, 11);
+        QVERIFY(screen.DepthBottom > screen.DepthTop);
+    }
+    data.CacheWellPerforations("11");
+    QCOMPARE(Requests("GetNumberofWellPerforations") - before, 1);
+
+    QVERIFY(data.LoadPerforationData({"11", "12", "13"}));
+    QVERIFY(data.perforationRetriever);
+    QCOMPARE(data.perforationRetriever->status, int(dataRetriever::Done));
+    QSet<int> wells;
+    for (const WellPerforationData& screen : data.perforationRetriever->perforations)
+        wells.insert(screen.WellID);
+    QCOMPARE(wells, (QSet<int>{11, 12, 13}));
+}
+
+void TestWellCaches::perforationsOfDeadService()
+{
+    DataServiceClient dead(QByteArray("http://127.0.0.1:") + QByteArray::number(qmxtest::DeadPort()) + "/");
+    ZStationData data;
+    QVERIFY(data.LoadPerforationData({"11"}));
+    QSharedPointer<DBWellPerforationData> held = data.perforationRetriever;
+    {
+        ServiceUser offline(&dead, kDemoUserID);
+        QVERIFY(!data.LoadPerforationData({"12"}));
+        QVERIFY(data.perforationRetriever.isNull());
+        data.CacheWellPerforations("12");
+        QVERIFY(!data.perforationMap.contains("12"));
+    }
+    // Whoever kept the earlier retriever still reads it.
+    QVERIFY(!held->perforations.empty());
+    // A failed fetch left no entry, so the next call tries again.
+    data.CacheWellPerforations("12");
+    QVERIFY(data.perforationMap.contains("12"));
+}
+
+void TestWellCaches::bulkDownload_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("selected");     // selected and shown
+    QTest::addColumn<QStringList>("hidden");       // selected, not shown
+    QTest::addColumn<QStringList>("unselected");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("countOperation");
+
+    const QString levels = "Downloading groundwater level data...";
+    QTest::newRow("levels, none selected") << "level" << QStringList{} << QStringList{} << QStringList{"7", "11"}
+                                           << levels << "GetNumberofGWLRecords";
+    QTest::newRow("levels, one") << "level" << QStringList{"7"} << QStringList{} << QStringList{"11"} << levels
+                                 << "GetNumberofGWLRecords";
+    QTest::newRow("levels, many and one hidden")
+        << "level" << QStringList{"11", "13", "7"} << QStringList{"17"} << QStringList{"19"} << levels
+        << "GetNumberofGWLRecords";
+    QTest::newRow("levels, one shown and one hidden")
+        << "level" << QStringList{"7"} << QStringList{"17"} << QStringList{} << levels << "GetNumberofGWLRecords";
+    QTest::newRow("production, many") << "production" << QStringList{"8", "12", "16"} << QStringList{}
+                                      << QStringList{"20"} << "Downloading groundwater production data..."
+                                      << "GetNumberofGWPRecords";
+    QTest::newRow("efficiency, one hidden only") << "efficiency" << QStringList{} << QStringList{"15"}
+                                                 << QStringList{"20"} << "Downloading well efficiency data..."
+                                                 << "GetNumberofWellEfficiencyRecords";
+    QTest::newRow("quality, many") << "quality" << QStringList{"9", "12"} << QStringList{"15"}
+                                   << QStringList{"18"} << "Downloading data..." << "GetNumberofGWQRecords";
+}
+
+void TestWellCaches::bulkDownload()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, hidden);
+    QFETCH(QStringList, unselected);
+    QFETCH(QString, text);
+    QFETCH(QString, countOperation);
+    m_useCacheStore = operation == "quality";
+    ZStationData data;
+    for (const QString& id : selected)
+        data.wellDataMap.insert(id, Well(id.toInt(), true));
+    for (const QString& id : hidden)
+        data.wellDataMap.insert(id, Well(id.toInt(), true, false));
+    for (const QString& id : unselected)
+        data.wellDataMap.insert(id, Well(id.toInt(), false));
+    const int before = Requests(countOperation);
+
+    if (operation == "level")
+        data.DownloadGWLevelData();
+    else if (operation == "production")
+        data.DownloadGWProductionData();
+    else if (operation == "efficiency")
+        data.DownloadWellEfficiencyData();
+    else
+        data.DownloadGWQData("2");
+
+    // Every selected well is fetched, shown or not, in key order.
+    const int fetched = selected.size() + hidden.size();
+    QCOMPARE(Requests(countOperation) - before, fetched);
+    QStringList expected{QStringLiteral("range 0 %1").arg(selected.size()), "text " + text, "show"};
+    if (selected.size() <= 1)
+        expected << "bar off";
+    expected << "events";
+    for (int i = 1; i <= fetched; ++i)
+        expected << QStringLiteral("value %1").arg(i);
+    expected << "hide";
+    if (selected.size() <= 1 || fetched <= 1)
+        expected << "bar on";
+    QCOMPARE(m_progress.calls, expected);
+    QCOMPARE(m_busy, (QList<bool>{true, false}));
+    QVERIFY(!data.DownloadRunning());
+
+    QStringList cached;
+    if (operation == "level")
+        cached = data.levelCache.keys();
+    else if (operation == "production")
+        cached = data.productionCache.keys();
+    else if (operation == "efficiency")
+        cached = data.efficiencyCache.keys();
+    else
+        cached = data.qualityCache.keys();
+    std::sort(cached.begin(), cached.end());
+    if (operation == "quality") {
+        // Released at once; the records wait in the local cache store, where
+        // a viewer's own retriever finds them without asking the service
+        // for records again.
+        QVERIFY(cached.isEmpty());
+        const int records = Requests("GetGWQRecordsGZip2");
+        DBGWQData viewerOwn(12, 2, 85);
+        viewerOwn.run();
+        QCOMPARE(viewerOwn.status, int(dataRetriever::Done));
+        QVERIFY(!viewerOwn.records.isEmpty());
+        QCOMPARE(Requests("GetGWQRecordsGZip2"), records);
+    } else {
+        QStringList all = selected + hidden;
+        std::sort(all.begin(), all.end());
+        QCOMPARE(cached, all);
+    }
+}
+
+void TestWellCaches::qualityDownloadEmptiesTheCache()
+{
+    ZStationData data;
+    data.wellDataMap.insert("9", Well(9, false));
+    data.wellDataMap.insert("12", Well(12, true));
+    const QSharedPointer<DBGWQData> kept = data.GetGWQData("9", "1", false);
+    QVERIFY(data.qualityCache.contains("9"));
+    m_progress.calls.clear();
+    data.DownloadGWQData("3");
+    // Emptied first, also of wells the download does not fetch.
+    QVERIFY(data.qualityCache.isEmpty());
+    QCOMPARE(m_progress.calls.first(), QStringLiteral("range 0 1"));
+    QCOMPARE(kept->analyteId, 1);
+    QCOMPARE(kept->status, int(dataRetriever::Done));
+}
+
+void TestWellCaches::downloadCanBeStopped()
+{
+    ZStationData data;
+    const QStringList ids{"11", "13", "14", "17", "19"};
+    for (const QString& id : ids)
+        data.wellDataMap.insert(id, Well(id.toInt(), true));
+    m_progress.onValue = [&data](int value) {
+        if (value == 2)
+            data.StopDownload();
+    };
+    const int before = Requests("GetNumberofGWLRecords");
+    data.DownloadGWLevelData();
+    QCOMPARE(Requests("GetNumberofGWLRecords") - before, 2);
+    QCOMPARE(data.levelCache.keys().size(), 2);
+    QVERIFY(data.levelCache.contains("11") && data.levelCache.contains("13"));
+    QCOMPARE(m_progress.calls.mid(m_progress.calls.size() - 2), (QStringList{"value 2", "hide"}));
+    QVERIFY(!m_progress.visible);
+    QCOMPARE(m_busy, (QList<bool>{true, false}));
+
+    // The stop held for that download only: the next one fetches the rest.
+    m_progress.onValue = nullptr;
+    data.DownloadGWLevelData();
+    QCOMPARE(Requests("GetNumberofGWLRecords") - before, 5);
+    QCOMPARE(data.levelCache.size(), 5);
+    // Outside a download a stop does nothing.
+    data.StopDownload();
+    QCOMPARE(data.GetGWLElevationData("7", false)->status, int(dataRetriever::Done));
+}
+
+void TestWellCaches::stopDuringAFetchKeepsNothingOfIt()
+{
+    // Well 2 has tens of thousands of levels: several chunks, with a step of
+    // the nested bar after each.
+    ZStationData data;
+    data.wellDataMap.insert("2", Well(2, true));
+    data.wellDataMap.insert("7", Well(7, true));
+    m_progress.onChunk = [&data] { data.StopDownload(); };
+    const int chunks = Requests("GetGWLRecordsGZip");
+    data.DownloadGWLevelData();
+    QCOMPARE(Requests("GetGWLRecordsGZip") - chunks, 1);
+    // Neither the cut-short well nor the one after it is kept.
+    QVERIFY(data.levelCache.isEmpty());
+    m_progress.onChunk = nullptr;
+    const QSharedPointer<DBGWLElevationData> whole = data.GetGWLElevationData("2", false);
+    QCOMPARE(whole->status, int(dataRetriever::Done));
+    QVERIFY(whole->records.size() >= 20000);
+}
+
+QMX_TEST_MAIN_CORE(TestWellCaches)
+#include "tst_wellcaches.moc"
