@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDialog>
+#include <QSignalBlocker>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <vtkRenderWindow.h>
@@ -150,7 +152,12 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
 void XStationItem::FinishBuilt(bool restored)
 {
     ZStationData* data = m_pStationData;
-    setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    {
+        // The box follows the data object without showing or hiding anything.
+        QTreeWidget* tree = treeWidget();
+        const QSignalBlocker quiet(tree);
+        setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    }
     BuildLegendChildren();
     XTreeState& state = XTreeState::Current();
     QWidget* settingParent = state.settingDock;
