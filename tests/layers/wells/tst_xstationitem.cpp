@@ -181,6 +181,8 @@ void TestXStationItem::initTestCase()
     // multivariate chart (21).
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(m_server->DatabasePath().toUtf8().constData(), &db), SQLITE_OK);
+    // The service's workers hold the database now and then.
+    sqlite3_busy_timeout(db, 60000);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 11), (1, 21), (3, 21)",
                                 nullptr, nullptr, &error);
@@ -641,7 +643,9 @@ void TestXStationItem::documentRoundTrip()
     QCOMPARE(back->wellDataMap.value(first).WaterLevelStyle.lineColor, QColor(1, 2, 3));
     QCOMPARE(restored.first()->ObjectId(), back->guid);
     QVERIFY(restored.first()->IsValid());
-    QVERIFY(restored.first()->StationVisual()->GetCollection(0)->GetNumberOfItems() > 0);
+    QCOMPARE(restored.first()->StationVisual()->StationData(), back);
+    QVERIFY(restored.first()->IsChecked());
+    QVERIFY(back->switchedOn);
 
     // A record cut short makes no collection.
     QDataStream cut(bytes.left(bytes.size() / 2));
