@@ -24,10 +24,9 @@ void Copy(const DBGetMappedList& from, XWellsState::LookupList& to)
 }
 } // namespace
 
-GWellsState::GWellsState(GAppData& app) : m_app(app)
-{
-    Refresh();
-}
+// Nothing is copied yet: every collection is made after a Refresh, which
+// may ask the service.
+GWellsState::GWellsState(GAppData& app) : m_app(app) {}
 
 GWellsState::~GWellsState() = default;
 

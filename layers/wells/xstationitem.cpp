@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDialog>
+#include <QSignalBlocker>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <vtkRenderWindow.h>
@@ -81,7 +83,7 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString t
     }
     SetVisual(std::make_unique<VStation>(this, data));
     m_pVStation = static_cast<VStation*>(m_visual);
-    setText(0, data->name);
+    SetTextQuietly(data->name);
     if (m_pVStation->Build()) {
         m_valid = true;
         data->addedToMap = true;
@@ -106,7 +108,7 @@ XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text
         return;
     SetVisual(std::make_unique<VStation>(this, data));
     m_pVStation = static_cast<VStation*>(m_visual);
-    setText(0, data->name);
+    SetTextQuietly(data->name);
     if (m_pVStation->Build()) {
         m_valid = true;
         FinishBuilt(true);
@@ -123,7 +125,7 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
     Init(folder, restored);
     SetVisual(std::make_unique<VStation>(this, restored));
     m_pVStation = static_cast<VStation*>(m_visual);
-    setText(0, restored->name);
+    SetTextQuietly(restored->name);
     // A collection without wells is dropped by the folder. Stored wells that
     // could not be loaded (no service at the time) keep the collection, so
     // that the next save writes them back instead of losing them.
@@ -132,6 +134,14 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
         m_valid = true;
         FinishBuilt(true);
     }
+}
+
+void XStationItem::SetTextQuietly(const QString& text)
+{
+    // The tree takes every change of an entry as a click on its box; the
+    // name is no such click.
+    const QSignalBlocker quiet(treeWidget());
+    setText(0, text);
 }
 
 void XStationItem::Init(XStationFolder* folder, ZStationData* data)
@@ -150,7 +160,12 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
 void XStationItem::FinishBuilt(bool restored)
 {
     ZStationData* data = m_pStationData;
-    setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    {
+        // The box follows the data object without showing or hiding anything.
+        QTreeWidget* tree = treeWidget();
+        const QSignalBlocker quiet(tree);
+        setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    }
     BuildLegendChildren();
     XTreeState& state = XTreeState::Current();
     QWidget* settingParent = state.settingDock;

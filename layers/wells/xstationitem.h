@@ -164,6 +164,7 @@ protected:
 private:
     // Construction steps shared by the three constructors.
     void Init(XStationFolder* folder, ZStationData* data);
+    void SetTextQuietly(const QString& text);
     // The panes, legend children and states of a collection whose visual
     // was built.
     void FinishBuilt(bool restored);

@@ -155,6 +155,7 @@ private slots:
     void folderMenu();
     void propertyPaneShowsPickedWell();
     void documentRoundTrip();
+    void folderStateFollowsTheDocument();
     void demoWellsOnTheCanvas();
 
 private:
@@ -180,6 +181,8 @@ void TestXStationItem::initTestCase()
     // multivariate chart (21).
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(m_server->DatabasePath().toUtf8().constData(), &db), SQLITE_OK);
+    // The service's workers hold the database now and then.
+    sqlite3_busy_timeout(db, 60000);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 11), (1, 21), (3, 21)",
                                 nullptr, nullptr, &error);
@@ -613,6 +616,10 @@ void TestXStationItem::documentRoundTrip()
     const QStringList keys = data->wellDataMap.keys();
     delete item;
 
+    // Read into a collapsed folder: the restored collection does not become
+    // the current item.
+    m_folder->setExpanded(false);
+    m_list->setCurrentItem(nullptr);
     QDataStream in(bytes);
     in.setVersion(12);
     QString key;
@@ -621,6 +628,7 @@ void TestXStationItem::documentRoundTrip()
     m_list->addObject(key, in);
     const QList<XStationItem*> restored = m_folder->Collections();
     QCOMPARE(restored.size(), 1);
+    QVERIFY(m_list->currentItem() != static_cast<QTreeWidgetItem*>(restored.first()));
     ZStationData* back = restored.first()->StationData();
     QCOMPARE(restored.first()->text(0), QStringLiteral("Well Collection #1"));
     QCOMPARE(back->wellDataMap.keys(), keys);
@@ -634,9 +642,38 @@ void TestXStationItem::documentRoundTrip()
     QVERIFY(back->wellDataMap.value(first).IsSelected);
     QCOMPARE(back->wellDataMap.value(first).WaterLevelStyle.lineColor, QColor(1, 2, 3));
     QCOMPARE(restored.first()->ObjectId(), back->guid);
-    // The restored visual draws the same groups.
-    QVERIFY(restored.first()->StationVisual());
     QVERIFY(restored.first()->IsValid());
+    QCOMPARE(restored.first()->StationVisual()->StationData(), back);
+    QVERIFY(restored.first()->IsChecked());
+    QVERIFY(back->switchedOn);
+
+    // A record cut short makes no collection.
+    QDataStream cut(bytes.left(bytes.size() / 2));
+    cut.setVersion(12);
+    cut >> key;
+    m_folder->setExpanded(true);
+    m_list->addObject(key, cut);
+    QCOMPARE(m_folder->Collections().size(), 1);
+}
+
+void TestXStationItem::folderStateFollowsTheDocument()
+{
+    QVERIFY(AddCollection({"1"}));
+    m_state->WellsFolderExpanded() = false;
+    m_state->WellsFolderChecked() = false;
+    m_folder->RestoreState();
+    QVERIFY(!m_folder->isExpanded());
+    QVERIFY(!m_folder->IsChecked());
+    QVERIFY(!m_folder->Collections().first()->StationData()->addedToMap);
+    m_state->WellsFolderExpanded() = true;
+    m_state->WellsFolderChecked() = true;
+    m_folder->RestoreState();
+    QVERIFY(m_folder->isExpanded());
+    QVERIFY(m_folder->IsChecked());
+    QVERIFY(m_folder->Collections().first()->StationData()->addedToMap);
+    // The user's clicks are remembered for the next save.
+    m_folder->setExpanded(false);
+    QVERIFY(!m_state->WellsFolderExpanded());
 }
 
 void TestXStationItem::demoWellsOnTheCanvas()
