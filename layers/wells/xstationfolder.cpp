@@ -79,8 +79,7 @@ bool XStationFolder::ImportIdsFromFile(ZStationData* data, QStringList* ids)
 {
     if (FileImportHook())
         return FileImportHook()(data, ids);
-    Q_UNUSED(data)
-    return false;
+    return data->importFromFile(*ids, XTreeState::Current().MainWindow());
 }
 
 void XStationFolder::AcceptCollection(XStationItem* item, bool checkAncestors, const QString& logName)

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDialog>
+#include <QSignalBlocker>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <vtkRenderWindow.h>
@@ -150,7 +152,12 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
 void XStationItem::FinishBuilt(bool restored)
 {
     ZStationData* data = m_pStationData;
-    setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    {
+        // The box follows the data object without showing or hiding anything.
+        QTreeWidget* tree = treeWidget();
+        const QSignalBlocker quiet(tree);
+        setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    }
     BuildLegendChildren();
     XTreeState& state = XTreeState::Current();
     QWidget* settingParent = state.settingDock;
@@ -490,32 +497,33 @@ void XStationItem::GroundwaterQualityReport() { RunReport(XStationWindows::Quali
 void XStationItem::WellConstructionReport() { RunReport(XStationWindows::ConstructionReport, QStringLiteral("WellConstructionReport")); }
 void XStationItem::WellEfficiencyReport() { RunReport(XStationWindows::EfficiencyReport, QStringLiteral("WellEfficiencyReport")); }
 
-void XStationItem::DisplayDocuments()
+namespace {
+// The document or photo viewer of a well, run modally; false when there is
+// none to run.
+bool RunEntityViewer(const XStationWindows::EntityViewerFactory& factory, int width, const QString& wellId)
 {
-    const XStationWindows::EntityViewerFactory& factory = XStationWindows::Windows().documents;
-    if (m_ContextWellID.isEmpty() || !factory)
-        return;
-    std::unique_ptr<QDialog> dialog(factory(MainWindow(), 250, m_ContextWellID.toInt(), 0,
+    if (wellId.isEmpty() || !factory)
+        return false;
+    std::unique_ptr<QDialog> dialog(factory(MainWindow(), width, wellId.toInt(), 0,
                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
     if (!dialog)
-        return;
+        return false;
     dialog->exec();
-    Log(QStringLiteral("DisplayDocuments"));
+    return true;
+}
+} // namespace
+
+void XStationItem::DisplayDocuments()
+{
+    if (RunEntityViewer(XStationWindows::Windows().documents, 250, m_ContextWellID))
+        Log(QStringLiteral("DisplayDocuments"));
 }
 
 void XStationItem::DisplayPhotos()
 {
-    const XStationWindows::EntityViewerFactory& factory = XStationWindows::Windows().photos;
-    if (m_ContextWellID.isEmpty() || !factory)
-        return;
-    std::unique_ptr<QDialog> dialog(factory(MainWindow(), 180, m_ContextWellID.toInt(), 0,
-                                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
-    if (!dialog)
-        return;
-    dialog->exec();
-    Log(QStringLiteral("DisplayPhotos"));
+    if (RunEntityViewer(XStationWindows::Windows().photos, 180, m_ContextWellID))
+        Log(QStringLiteral("DisplayPhotos"));
 }
 
 void XStationItem::Attributes()

@@ -25,6 +25,7 @@
 #include <QMenu>
 
 #include <vtkCellPicker.h>
+#include <vtkPropCollection.h>
 #include <vtkCoordinate.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -154,6 +155,7 @@ private slots:
     void folderMenu();
     void propertyPaneShowsPickedWell();
     void documentRoundTrip();
+    void folderStateFollowsTheDocument();
     void demoWellsOnTheCanvas();
 
 private:
@@ -612,6 +614,10 @@ void TestXStationItem::documentRoundTrip()
     const QStringList keys = data->wellDataMap.keys();
     delete item;
 
+    // Read into a collapsed folder: the restored collection does not become
+    // the current item.
+    m_folder->setExpanded(false);
+    m_list->setCurrentItem(nullptr);
     QDataStream in(bytes);
     in.setVersion(12);
     QString key;
@@ -620,6 +626,7 @@ void TestXStationItem::documentRoundTrip()
     m_list->addObject(key, in);
     const QList<XStationItem*> restored = m_folder->Collections();
     QCOMPARE(restored.size(), 1);
+    QVERIFY(m_list->currentItem() != static_cast<QTreeWidgetItem*>(restored.first()));
     ZStationData* back = restored.first()->StationData();
     QCOMPARE(restored.first()->text(0), QStringLiteral("Well Collection #1"));
     QCOMPARE(back->wellDataMap.keys(), keys);
@@ -633,9 +640,36 @@ void TestXStationItem::documentRoundTrip()
     QVERIFY(back->wellDataMap.value(first).IsSelected);
     QCOMPARE(back->wellDataMap.value(first).WaterLevelStyle.lineColor, QColor(1, 2, 3));
     QCOMPARE(restored.first()->ObjectId(), back->guid);
-    // The restored visual draws the same groups.
-    QVERIFY(restored.first()->StationVisual());
     QVERIFY(restored.first()->IsValid());
+    QVERIFY(restored.first()->StationVisual()->GetCollection(0)->GetNumberOfItems() > 0);
+
+    // A record cut short makes no collection.
+    QDataStream cut(bytes.left(bytes.size() / 2));
+    cut.setVersion(12);
+    cut >> key;
+    m_folder->setExpanded(true);
+    m_list->addObject(key, cut);
+    QCOMPARE(m_folder->Collections().size(), 1);
+}
+
+void TestXStationItem::folderStateFollowsTheDocument()
+{
+    QVERIFY(AddCollection({"1"}));
+    m_state->WellsFolderExpanded() = false;
+    m_state->WellsFolderChecked() = false;
+    m_folder->RestoreState();
+    QVERIFY(!m_folder->isExpanded());
+    QVERIFY(!m_folder->IsChecked());
+    QVERIFY(!m_folder->Collections().first()->StationData()->addedToMap);
+    m_state->WellsFolderExpanded() = true;
+    m_state->WellsFolderChecked() = true;
+    m_folder->RestoreState();
+    QVERIFY(m_folder->isExpanded());
+    QVERIFY(m_folder->IsChecked());
+    QVERIFY(m_folder->Collections().first()->StationData()->addedToMap);
+    // The user's clicks are remembered for the next save.
+    m_folder->setExpanded(false);
+    QVERIFY(!m_state->WellsFolderExpanded());
 }
 
 void TestXStationItem::demoWellsOnTheCanvas()
@@ -719,6 +753,38 @@ void TestXStationItem::demoWellsOnTheCanvas()
     QVERIFY2(checked >= 3, "too few lone wells to check");
     // The background between wells stays the map's.
     QCOMPARE(image.pixelColor(2, 2), QColor(230, 230, 210));
+
+    // A pick: the property pane shows the well and the highlight marks it.
+    const QString picked = data->wellDataMap.firstKey();
+    XMapState::Get()->pickedOwner = item->StationVisual();
+    XMapState::Get()->pickedFeatureID = picked;
+    item->FeaturePicked(picked);
+    QCOMPARE(item->PickedWellID(), picked);
+    QCOMPARE(canvas.GetMarkerProps()->GetNumberOfItems(), 1);
+    QCOMPARE(qobject_cast<XStationPropertyTable*>(item->PropertyPane())->FeatureId(), picked);
+    item->StationVisual()->HighlightFeature(QStringLiteral("424242"), true);
+    QCOMPARE(canvas.GetMarkerProps()->GetNumberOfItems(), 0);
+
+    // The mouse-over label, by the collection's label settings.
+    VStation* visual = item->StationVisual();
+    QVERIFY(visual->ShowFeatureLabel(picked));
+    QCOMPARE(canvas.GetLabelProps()->GetNumberOfItems(), 1);
+    QVERIFY(!visual->ShowFeatureLabel(QStringLiteral("424242")));
+    QCOMPARE(canvas.GetLabelProps()->GetNumberOfItems(), 0);
+    data->labelField = 0;
+    QVERIFY(!visual->ShowFeatureLabel(picked));
+    data->labelField = 1;
+    data->labelDisplay = 3;
+    QVERIFY(!visual->ShowFeatureLabel(picked));
+    QCOMPARE(canvas.GetLabelProps()->GetNumberOfItems(), 0);
+
+    // Zoomed out beyond 300 map units per pixel nothing is drawn and the
+    // pick goes.
+    canvas.SetView(-13550000.0, 4600000.0, 300000.0);
+    XMapState::Get()->UpdateViewScale();
+    item->Rebuild(true);
+    QCOMPARE(visual->GetCollection(0)->GetNumberOfItems(), 0);
+    QVERIFY(XMapState::Get()->pickedOwner != visual);
 }
 
 QMX_TEST_MAIN_IMPL(TestXStationItem, CanvasApplication, true)
