@@ -81,15 +81,16 @@ QString XWellSelection::LimitWarning(int count, int limit)
 
 bool XWellSelection::ViewerFlag(const WellData& well, XWellViewer::Kind kind)
 {
+    // The "On" columns kept with the well's style block.
     switch (kind) {
     case Kind::LevelViewer:
-        return well.DisplayValue1 != 0;
-    case Kind::QualityViewer:
         return well.DisplayValue2 != 0;
-    case Kind::EfficiencyViewer:
+    case Kind::QualityViewer:
         return well.DisplayValue3 != 0;
     case Kind::ProductionViewer:
         return well.DisplayValue4 != 0;
+    case Kind::EfficiencyViewer:
+        return well.DisplayValue5 != 0;
     default:
         return true;
     }

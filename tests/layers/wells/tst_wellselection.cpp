@@ -306,7 +306,7 @@ void TestWellSelection::selectWellSequence()
     ZStationData data;
     AddWell(data, 7, 0, 0);
     AddWell(data, 12, 5, 5, true);
-    data.wellDataMap["7"].DisplayValue1 = levelFlag;
+    data.wellDataMap["7"].DisplayValue2 = levelFlag;
     data.wellDataMap["7"].DisplayValue4 = 1; // production curve on
     m_log.clear();
     RecordingHost host(m_log);
