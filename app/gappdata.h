@@ -175,6 +175,12 @@ public:
     // Database id (decimal text) -> name; empty when the service cannot say.
     QMap<QString, QString> GetDatabases(const QString& userName, const QString& password);
     void UpdateViewScale();
+    // The camera's parallel scale for zooming to one point: 1.1 times the
+    // larger of 1000 map units over each view scale factor (1 for a factor
+    // of 0).
+    double PointZoomScale() const;
+    // The current project time period; false when the project has none.
+    bool CurrentTimePeriod(TimePeriod* period);
     // World corners of the viewport; with clamp, each value is limited to the
     // Mercator extent and the result is false when one had to be.
     bool GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp);

@@ -3,6 +3,9 @@
 // rename slots, blinking and the service timer.
 #include "app/gappdata.h"
 
+#include "app/mainform.h"
+#include "app/viewmenu.h"
+
 #include "app/preferencesdata.h"
 #include "app/xupdatetimer.h"
 #include "service/xservicecontext.h"
@@ -112,6 +115,13 @@ void GAppData::UpdateViewScale()
     }
 }
 
+double GAppData::PointZoomScale() const
+{
+    const double r1 = viewScaleX != 0.0 ? 1000.0 / viewScaleX : 1.0;
+    const double r2 = viewScaleY != 0.0 ? 1000.0 / viewScaleY : 1.0;
+    return 1.1 * qMax(r1, r2);
+}
+
 bool GAppData::GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp)
 {
     if (renderer && renderWindow) {
@@ -155,6 +165,8 @@ void GAppData::DocumentCleared()
     findLocationX = 0.0;
     findLocationY = 0.0;
     reportSettings.clear();
+    if (mainWindow && mainWindow->ViewMenuObject())
+        mainWindow->ViewMenuObject()->DocumentCleared();
     blinkTimer.start(1000);
 }
 

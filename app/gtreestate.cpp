@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "app/viewmenu.h"
 
 GTreeState::GTreeState(GAppData& app) : m_app(app) {}
 
@@ -36,4 +37,10 @@ bool& GTreeState::ExpandedFlag(FolderFlag flag)
 bool& GTreeState::CheckedFlag(FolderFlag flag)
 {
     return m_app.folderChecked[FolderSlotOf(flag)];
+}
+
+void GTreeState::SetSelectionToolEnabled(bool enabled)
+{
+    if (m_app.mainWindow && m_app.mainWindow->ViewMenuObject())
+        m_app.mainWindow->ViewMenuObject()->SetSelectionToolEnabled(enabled);
 }

@@ -18,6 +18,7 @@ public:
     QWidget* MainWindow() const override;
     bool& ExpandedFlag(FolderFlag flag) override;
     bool& CheckedFlag(FolderFlag flag) override;
+    void SetSelectionToolEnabled(bool enabled) override;
 
     // GAppData's slot of a group folder's flags.
     static int FolderSlotOf(FolderFlag flag);

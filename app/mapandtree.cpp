@@ -26,6 +26,11 @@ void MapAndTree::MapState::UpdateLayerItems()
         tree->UpdateLayerItems();
 }
 
+bool MapAndTree::MapState::IsShuttingDown() const
+{
+    return gAppData && gAppData->closing;
+}
+
 MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_treeState(*app)
 {
     // Both states are in place before the canvas and the docks are made.

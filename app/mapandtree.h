@@ -28,6 +28,7 @@ private:
         void AbortTileLoads() override;
         void RemoveHeavyLayers(bool render) override;
         void UpdateLayerItems() override;
+        bool IsShuttingDown() const override;
     };
 
     GAppData* m_app;

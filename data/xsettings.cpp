@@ -39,6 +39,11 @@ const QHash<QString, QVariant>& Defaults()
         // the Bing Maps REST host and an access key (none is built in).
         {QStringLiteral("Geocoding/FallbackHost"), QStringLiteral("dev.virtualearth.net")},
         {QStringLiteral("Geocoding/FallbackKey"), QString()},
+        // The geocoder whose XML replies use "status", "formatted_address",
+        // "lat" and "lng"; any other host answers in the second dialect.
+        {QStringLiteral("Geocoding/DefaultHost"), QStringLiteral("maps.googleapis.com")},
+        // Both services answer over HTTPS; "http" only for a local stand-in.
+        {QStringLiteral("Geocoding/Scheme"), QStringLiteral("https")},
 
         // -- web services
 

@@ -279,6 +279,12 @@ void XCanvas3D::SetCursorZoneHandler(std::function<void(int)> handler)
     m_cursorZoneHandler = std::move(handler);
 }
 
+void XCanvas3D::ResetCursorZone()
+{
+    if (m_cursorZoneHandler)
+        m_cursorZoneHandler(99);
+}
+
 void XCanvas3D::SetLogo(std::unique_ptr<VObject> logo)
 {
     m_logo = std::move(logo);

@@ -107,6 +107,9 @@ public:
     // Called with the cursor zone each style must remember (99 on entering
     // the canvas, 0 on leaving it).
     void SetCursorZoneHandler(std::function<void(int zone)> handler);
+    // The styles forget their cursor zone (99), so that the next cursor
+    // update sets a cursor: after another mouse tool was installed.
+    void ResetCursorZone();
 
     // Between enterEvent and leaveEvent.
     bool IsMouseInside() const { return m_mouseInside; }

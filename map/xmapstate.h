@@ -13,6 +13,7 @@
 #include <QString>
 
 class VObject;
+class XMeasureTool;
 class XCanvas3D;
 class vtkCamera;
 class vtkRenderer;
@@ -69,6 +70,18 @@ public:
     // The status bar's UTM, longitude/latitude and elevation texts emptied.
     virtual void ClearCoordinateTexts() {}
 
+    // --- The canvas's own tool visuals ------------------------------------------
+    // The push-pin set holds one pin only, at map point (x, y), drawn again.
+    virtual void PlaceSinglePushPin(double /*x*/, double /*y*/) {}
+    // Every push pin off the map and out of the set.
+    virtual void ClearPushPins() {}
+    // Both measuring polylines emptied and off the map (the path first).
+    virtual void ClearMeasureLines() {}
+    // Both measuring polylines white again and drawn again (the line first).
+    virtual void ResetMeasureLines() {}
+    // The application has accepted its close: late web replies are dropped.
+    virtual bool IsShuttingDown() const { return false; }
+
     // --- View scale factors -----------------------------------------------
     // World width and height of the viewport, each divided by the camera's
     // parallel scale, from the published renderer; unchanged without one.
@@ -95,6 +108,10 @@ public:
     bool renderEachChange = true;
     double viewScaleX = 0.0;
     double viewScaleY = 1.0;
+
+    // The View menu's measure tool while the menu lives (not owned); one for
+    // the program, whichever state is installed.
+    static inline XMeasureTool* measureTool = nullptr;
 
     // The visual holding the current map pick and its feature id.
     VObject* pickedOwner = nullptr;
