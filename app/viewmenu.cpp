@@ -1,6 +1,7 @@
 #include "app/viewmenu.h"
 
 #include "app/findlocationdialog.h"
+#include "app/findsitedialog.h"
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "app/rulerdialog.h"
@@ -60,6 +61,8 @@ ViewMenu::ViewMenu(Mainform* mainWindow) : QObject(mainWindow), m_mainWindow(mai
     findLocationDialog->setModal(false);
     rulerDialog = new RulerDialog(mainWindow, kToolWindowFlags);
     rulerDialog->setModal(false);
+    findWellDialog = new FindWellDialog(mainWindow, kToolWindowFlags);
+    findStationDialog = new FindStationDialog(mainWindow, kToolWindowFlags);
 
     panAction = MakeAction(mainWindow, ":/images/handtool.png", true);
     panAction->setChecked(true);
@@ -188,6 +191,8 @@ ViewMenu::ViewMenu(Mainform* mainWindow) : QObject(mainWindow), m_mainWindow(mai
             &ViewMenu::timeStepLengthChangedSlot);
     connect(findLocationDialog, &FindLocationDialog::closed, this, &ViewMenu::findLocationDialogClosed);
     connect(rulerDialog, &RulerDialog::closed, this, &ViewMenu::rulerClosed);
+    connect(findWellDialog, &FindSiteDialog::closed, this, &ViewMenu::findWellDialogClosed);
+    connect(findStationDialog, &FindSiteDialog::closed, this, &ViewMenu::findStationDialogClosed);
 
     m_playTimer.setSingleShot(true);
     connect(&m_playTimer, &QTimer::timeout, this, &ViewMenu::PlayNextStep);
@@ -338,20 +343,27 @@ void ViewMenu::Ruler(bool on)
 
 void ViewMenu::findWell(bool on)
 {
-    if (!on)
+    if (!on) {
+        findWellDialog->close();
         return;
+    }
     if (!HasCheckedSites(TreeFolder(XObjectList::StationFolderRow), ReadWellSites)) {
         XMessageSink::Show(XMessageSink::Warning,
                            tr("No wells have been added to the display yet. \nPlease add wells first!"), AppTitle());
         findWellAction->setChecked(false);
         return;
     }
+    findWellDialog->initialize();
+    findWellDialog->SetupWellList();
+    findWellDialog->showNormal();
 }
 
 void ViewMenu::findStation(bool on)
 {
-    if (!on)
+    if (!on) {
+        findStationDialog->close();
         return;
+    }
     if (!HasCheckedSites(TreeFolder(XObjectList::SWStationFolderRow), StationSiteReader())) {
         XMessageSink::Show(XMessageSink::Warning,
                            tr("No stations have been added to the display yet. \nPlease add stations first!"),
@@ -359,6 +371,9 @@ void ViewMenu::findStation(bool on)
         findStationAction->setChecked(false);
         return;
     }
+    findStationDialog->initialize();
+    findStationDialog->SetupStationList();
+    findStationDialog->showNormal();
 }
 
 void ViewMenu::findLocationDialogClosed()

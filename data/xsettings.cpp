@@ -44,6 +44,9 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Geocoding/DefaultHost"), QStringLiteral("maps.googleapis.com")},
         // Both services answer over HTTPS; "http" only for a local stand-in.
         {QStringLiteral("Geocoding/Scheme"), QStringLiteral("https")},
+        // Users of this organisation start the find-well tool on the first
+        // alias source; 0 is none.
+        {QStringLiteral("FindWell/AliasFirstOrganization"), 0},
 
         // -- web services
 
