@@ -57,6 +57,10 @@ public:
     // Renders the map window and returns what it shows (an empty image while
     // the canvas is not shown).
     QImage GrabImage();
+    // Renders the map window magnified (each side times magnification, in
+    // tiles of the window's size) into an image of that size; an empty image
+    // while the canvas is not shown or for a magnification below 1.
+    QImage RenderImage(int magnification);
 
     // Animated move so that the view is centred on (x, y) with the given
     // parallel scale; steps of 0 or less do not move.

@@ -112,6 +112,9 @@ public:
     // The View menu's measure tool while the menu lives (not owned); one for
     // the program, whichever state is installed.
     static inline XMeasureTool* measureTool = nullptr;
+    // 1, except while the File menu renders a magnified map image; the
+    // scale bar multiplies its pixel sizes by it.
+    static inline int imageMagnification = 1;
 
     // The visual holding the current map pick and its feature id.
     VObject* pickedOwner = nullptr;
