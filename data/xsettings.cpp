@@ -41,7 +41,7 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Geocoding/FallbackKey"), QString()},
         // The geocoder whose XML replies use "status", "formatted_address",
         // "lat" and "lng"; any other host answers in the second dialect.
-        {QStringLiteral("Geocoding/DefaultHost"), QStringLiteral("maps.googleapis.com")},
+        {QStringLiteral("Geocoding/GoogleHost"), QStringLiteral("maps.googleapis.com")},
         // Both services answer over HTTPS; "http" only for a local stand-in.
         {QStringLiteral("Geocoding/Scheme"), QStringLiteral("https")},
         // Users of this organisation start the find-well tool on the first

@@ -279,7 +279,7 @@ public:
 
     // --- Web geocoding (defined by quillmere_map) ----------------------------
     // One request to the geocoding service on host (the default host of the
-    // setting "Geocoding/DefaultHost", or the service of
+    // setting "Geocoding/GoogleHost", or the service of
     // "Geocoding/FallbackHost", which takes the key), waiting at most 10 s
     // while other than user-input events are processed. True on success,
     // with the result text (the service's address, or why it failed); with

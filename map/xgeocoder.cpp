@@ -28,7 +28,7 @@ XGeocoder::~XGeocoder() = default;
 
 QString XGeocoder::DefaultHost()
 {
-    return XSettings::Value(QStringLiteral("Geocoding/DefaultHost")).toString().toLower();
+    return XSettings::Value(QStringLiteral("Geocoding/GoogleHost")).toString().toLower();
 }
 
 QString XGeocoder::DefaultPath()

@@ -35,7 +35,7 @@ public:
     XGeocoder(const QString& host, const QString& path);
     ~XGeocoder() override;
 
-    // The setting "Geocoding/DefaultHost".
+    // The setting "Geocoding/GoogleHost".
     static QString DefaultHost();
     static QString DefaultPath();
 

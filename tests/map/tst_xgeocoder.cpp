@@ -116,7 +116,7 @@ void TestXGeocoder::init()
     m_server = std::make_unique<GeocodingServer>();
     QVERIFY(m_server->Listen());
     // The test's server plays the default host; "localhost" the other service.
-    XSettings::SetValue(QStringLiteral("Geocoding/DefaultHost"), m_server->Host());
+    XSettings::SetValue(QStringLiteral("Geocoding/GoogleHost"), m_server->Host());
     XSettings::SetValue(QStringLiteral("Geocoding/FallbackHost"), m_server->OtherHost());
     XSettings::SetValue(QStringLiteral("Geocoding/Scheme"), QStringLiteral("http"));
 }
