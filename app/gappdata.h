@@ -178,6 +178,8 @@ public:
     // The camera's parallel scale for zooming to one point (Zoom To and the
     // viewers' Go To buttons).
     double PointZoomScale() const;
+    // The current project time period; false when the project has none.
+    bool CurrentTimePeriod(TimePeriod* period);
     // World corners of the viewport; with clamp, each value is limited to the
     // Mercator extent and the result is false when one had to be.
     bool GetViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp);

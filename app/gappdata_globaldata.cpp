@@ -2,6 +2,8 @@
 // defaults and the access check run before a document is opened.
 #include "app/gappdata.h"
 
+#include "app/mainform.h"
+
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
 #include "data/zobjectdata.h"
@@ -321,24 +323,8 @@ void GAppData::ReadGlobalData(QDataStream& in)
         in >> sampleSymbols;
 
     // The project's time periods decide the current one.
-    QList<TimePeriod> periods;
-    if (service.timePeriods) {
-        periods = service.timePeriods();
-    } else {
-        for (const ZTimePeriod& period : m_DBTimePeriod.timePeriods)
-            periods.append({period.TimePeriodID, period.Name, period.Start.date(), period.End.date()});
-    }
-    const TimePeriod* current = nullptr;
-    for (const TimePeriod& period : periods) {
-        if (period.id == currentTimePeriodID) {
-            current = &period;
-            break;
-        }
-    }
-    if (!current && !periods.isEmpty()) {
-        current = &periods.first();
-        currentTimePeriodID = current->id;
-    }
+    TimePeriod found;
+    const TimePeriod* current = CurrentTimePeriod(&found) ? &found : nullptr;
     if (!AtLeast(v, 1.22)) {
         timeStepIndex = 4;
         animationDelay = 1000;
@@ -348,6 +334,8 @@ void GAppData::ReadGlobalData(QDataStream& in)
             periodEnd = QDate(current->start.year(), 12, 31);
         }
     }
+    if (mainWindow)
+        mainWindow->ShowDocumentPeriod();
 }
 
 bool GAppData::CheckDocumentAccess(const QString& path, const QString& userName, const QString& password)
@@ -415,4 +403,27 @@ bool GAppData::CheckDocumentAccess(const QString& path, const QString& userName,
                            appTitle);
     }
     return granted;
+}
+
+bool GAppData::CurrentTimePeriod(TimePeriod* period)
+{
+    QList<TimePeriod> periods;
+    if (service.timePeriods) {
+        periods = service.timePeriods();
+    } else {
+        for (const ZTimePeriod& entry : m_DBTimePeriod.timePeriods)
+            periods.append({entry.TimePeriodID, entry.Name, entry.Start.date(), entry.End.date()});
+    }
+    for (const TimePeriod& entry : periods) {
+        if (entry.id == currentTimePeriodID) {
+            *period = entry;
+            return true;
+        }
+    }
+    // An unknown id falls back to the first period, which becomes current.
+    if (periods.isEmpty())
+        return false;
+    *period = periods.first();
+    currentTimePeriodID = period->id;
+    return true;
 }

@@ -4,6 +4,8 @@
 #include "app/gappdata.h"
 
 #include "map/xmapstate.h"
+#include "app/mainform.h"
+#include "app/viewmenu.h"
 
 #include "app/preferencesdata.h"
 #include "app/xupdatetimer.h"
@@ -162,6 +164,8 @@ void GAppData::DocumentCleared()
     findLocationX = 0.0;
     findLocationY = 0.0;
     reportSettings.clear();
+    if (mainWindow && mainWindow->ViewMenuObject())
+        mainWindow->ViewMenuObject()->DocumentCleared();
     blinkTimer.start(1000);
 }
 

@@ -5,6 +5,7 @@
 #include "map/vlogo.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "app/viewmenu.h"
 
 GTreeState::GTreeState(GAppData& app) : m_app(app) {}
 
@@ -51,4 +52,10 @@ bool& GTreeState::ExpandedFlag(FolderFlag flag)
 bool& GTreeState::CheckedFlag(FolderFlag flag)
 {
     return m_app.folderChecked[FolderSlotOf(flag)];
+}
+
+void GTreeState::SetSelectionToolEnabled(bool enabled)
+{
+    if (m_app.mainWindow && m_app.mainWindow->ViewMenuObject())
+        m_app.mainWindow->ViewMenuObject()->SetSelectionToolEnabled(enabled);
 }

@@ -19,6 +19,7 @@ public:
     bool& ExpandedFlag(FolderFlag flag) override;
     bool& CheckedFlag(FolderFlag flag) override;
     void RebuildCaptions() override;
+    void SetSelectionToolEnabled(bool enabled) override;
 
     // GAppData's slot of a group folder's flags.
     static int FolderSlotOf(FolderFlag flag);

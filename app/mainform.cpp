@@ -4,14 +4,18 @@
 #include "app/helpmenu.h"
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
+#include "app/viewmenu.h"
 #include "app/xfilemenu.h"
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "map/xcanvas3d.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -122,6 +126,8 @@ void Mainform::init()
     CreateTimePeriodToolBar();
     CreateStatusBarWidgets();
     CreateDocks();
+    m_ViewMenu = new ViewMenu(this);
+    connect(m_ViewMenu, &ViewMenu::DateChanged, this, &Mainform::ViewMenuDateChangedSlot);
 
     readSettings();
     mainWindowReady = true;
@@ -328,6 +334,7 @@ void Mainform::loadDefaultConfiguration()
         gAppData->periodEnd = QDate(current.start.year(), 12, 31);
         gAppData->showPeriod = 0;
         gAppData->dateCaptionSize = 20;
+        ShowDocumentPeriod();
     }
     gAppData->folderExpanded[GAppData::QMFolder] = true;
     gAppData->folderChecked[GAppData::QMFolder] = true;
@@ -364,9 +371,31 @@ void Mainform::TimePeriodChanged(int index)
     const int id = timePeriodCombo->currentData().toInt();
     if (id == gAppData->currentTimePeriodID)
         return;
-    // The View menu's dates, the period's water levels and the folders
-    // follow the period with the parts that keep them.
     gAppData->currentTimePeriodID = id;
+    GAppData::TimePeriod period;
+    if (m_ViewMenu && gAppData->CurrentTimePeriod(&period)) {
+        m_ViewMenu->SetDateLimits(period.start, period.end);
+        // A displayed period reaching outside the new one is cut again.
+        if (gAppData->periodStart < period.start || gAppData->periodEnd > period.end)
+            m_ViewMenu->ApplyTimeStep();
+        else
+            m_ViewMenu->SetTimeSliderPosition(gAppData->periodStart);
+    }
+    // The period's water levels and the folders follow with the parts that keep them.
+    if (XObjectList* tree = XTreeState::Current().tree)
+        tree->TimePeriodChanged(id);
+}
+
+void Mainform::ShowDocumentPeriod()
+{
+    if (!m_ViewMenu || !gAppData)
+        return;
+    GAppData::TimePeriod period;
+    if (gAppData->CurrentTimePeriod(&period))
+        m_ViewMenu->SetDateLimits(period.start, period.end);
+    m_ViewMenu->displayTimeStep->setCheckState(Qt::CheckState(qBound(0, gAppData->showPeriod, 2)));
+    m_ViewMenu->SetTimeStepLength(gAppData->timeStepIndex);
+    m_ViewMenu->SetDateRange(gAppData->periodStart, gAppData->periodEnd, false);
 }
 
 void Mainform::ViewMenuDateChangedSlot(QDate start, QDate end)

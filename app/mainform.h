@@ -20,6 +20,7 @@ class QMenu;
 class QProgressBar;
 class XDocumentTree;
 class XFileMenu;
+class ViewMenu;
 
 class Mainform : public QMainWindow, public XDocumentWindow
 {
@@ -33,6 +34,12 @@ public:
 
     XFileMenu* fileMenu() const { return m_fileMenu; }
     HelpMenu* helpMenu() const { return m_helpMenu; }
+    // The map tools and the time animation of the View menu.
+    ViewMenu* ViewMenuObject() const { return m_ViewMenu; }
+    // The View menu shows the application state's displayed period within
+    // the current project time period: its limits, the display state, the
+    // step length and the period (after a document or the default view).
+    void ShowDocumentPeriod();
     QMenu* viewMenu() const { return m_viewMenu; }
     QMenu* reportMenu() const { return m_reportMenu; }
     QAction* groundwaterReportAction() const { return m_groundwaterAction; }
@@ -104,6 +111,7 @@ private:
 
     XFileMenu* m_fileMenu = nullptr;
     HelpMenu* m_helpMenu = nullptr;
+    ViewMenu* m_ViewMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_reportMenu = nullptr;
     QAction* m_groundwaterAction = nullptr;

@@ -30,6 +30,11 @@ void MapAndTree::MapState::UpdateLayerItems()
         tree->UpdateLayerItems();
 }
 
+bool MapAndTree::MapState::IsShuttingDown() const
+{
+    return gAppData && gAppData->closing;
+}
+
 int MapAndTree::MapState::TimeStepDisplayState() const
 {
     return m_app->showPeriod;

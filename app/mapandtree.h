@@ -35,6 +35,7 @@ private:
         int DateCaptionFontSize() const override;
         bool DisplayedPeriod(QDate& from, QDate& to) const override;
         int BaseMapCount() const override;
+        bool IsShuttingDown() const override;
 
     private:
         GAppData* m_app;

@@ -4,14 +4,20 @@
 #include "app/mainform.h"
 #include "app/preferencesdata.h"
 #include "app/preferencesdialog.h"
+#include "app/saveimagedialog.h"
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/printpreviewdialog.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 #include "store/objectstore.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -428,12 +434,37 @@ int XFileMenu::fileSaveAs()
 
 void XFileMenu::fileSaveImage()
 {
-    // The map picture comes from the canvas; the command is enabled with it.
+    XCanvas3D* canvas = XMapState::Get()->canvas;
+    if (!gAppData || !canvas)
+        return;
+    // The file and filter of the last save, until the program ends.
+    static QString lastFilter;
+    SaveImageDialog dialog(m_mainWindow);
+    dialog.cbMagnification->setCurrentIndex(qBound(0, gAppData->imageFormat - 1, 9));
+    dialog.leImageFile->setText(SaveImageDialog::LastImageFile());
+    dialog.m_selectedFilter = lastFilter;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int magnification = dialog.cbMagnification->currentIndex() + 1;
+    gAppData->imageFormat = magnification;
+    const QString file = dialog.leImageFile->text();
+    // Rendered anew at the asked size, not taken from the screen.
+    const QImage image = canvas->RenderImage(magnification);
+    if (XUtility::SaveImageAs(image, file, dialog.m_selectedFilter)) {
+        SaveImageDialog::LastImageFile() = file;
+        lastFilter = dialog.m_selectedFilter;
+    }
 }
 
 void XFileMenu::filePrint()
 {
-    // The print preview shows the canvas's picture; enabled with the canvas.
+    XCanvas3D* canvas = XMapState::Get()->canvas;
+    if (!canvas)
+        return;
+    PrintPreviewDialog dialog(m_mainWindow, canvas->RenderImage(1), QStringLiteral("FilePrintPreview"),
+                              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                  | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    dialog.exec();
 }
 
 void XFileMenu::SetProjectDialog(ProjectDialog dialog)

@@ -39,6 +39,14 @@ const QHash<QString, QVariant>& Defaults()
         // the Bing Maps REST host and an access key (none is built in).
         {QStringLiteral("Geocoding/FallbackHost"), QStringLiteral("dev.virtualearth.net")},
         {QStringLiteral("Geocoding/FallbackKey"), QString()},
+        // The geocoder whose XML replies use "status", "formatted_address",
+        // "lat" and "lng"; any other host answers in the second dialect.
+        {QStringLiteral("Geocoding/GoogleHost"), QStringLiteral("maps.googleapis.com")},
+        // Both services answer over HTTPS; "http" only for a local stand-in.
+        {QStringLiteral("Geocoding/Scheme"), QStringLiteral("https")},
+        // Users of this organisation start the find-well tool on the first
+        // alias source; 0 is none.
+        {QStringLiteral("FindWell/AliasFirstOrganization"), 0},
 
         // -- web services
 

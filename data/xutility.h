@@ -276,4 +276,20 @@ public:
     static bool SaveImage(const QImage& image);
     // The writing half: the format follows the filter, not the name's suffix.
     static bool SaveImageAs(const QImage& image, const QString& fileName, const QString& filter);
+
+    // --- Web geocoding (defined by quillmere_map) ----------------------------
+    // One request to the geocoding service on host (the default host of the
+    // setting "Geocoding/GoogleHost", or the service of
+    // "Geocoding/FallbackHost", which takes the key), waiting at most 10 s
+    // while other than user-input events are processed. True on success,
+    // with the result text (the service's address, or why it failed); with
+    // show, the text is also shown in a box titled "Address". A forward
+    // request to another host sends nothing; latitude and longitude are 0
+    // unless it succeeded.
+    static bool GeocodeAddress(const QString& host, const QString& key, const QString& address, double& latitude,
+                               double& longitude, QString& result, bool show);
+    // Coordinates (degrees) to an address; on success the service's latitude
+    // and longitude replace the given ones.
+    static bool ReverseGeocode(const QString& host, const QString& key, double& longitude, double& latitude,
+                               QString& result, bool show);
 };

@@ -21,7 +21,9 @@
 #include <vtkCellPicker.h>
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkImageData.h>
 #include <vtkInteractorStyleRubberBand2D.h>
+#include <vtkWindowToImageFilter.h>
 #include <vtkLightKit.h>
 #include <vtkOpenGLRenderer.h>
 #include <vtkPropCollection.h>
@@ -182,6 +184,33 @@ QImage XCanvas3D::GrabImage()
     return m_vtkWidget->grabFramebuffer();
 }
 
+QImage XCanvas3D::RenderImage(int magnification)
+{
+    if (!m_vtkWidget->isVisible() || magnification < 1)
+        return QImage();
+    XMapState::imageMagnification = magnification;
+    vtkNew<vtkWindowToImageFilter> filter;
+    filter->SetInput(m_renderWindow);
+    filter->SetScale(magnification, magnification);
+    filter->SetInputBufferTypeToRGB();
+    filter->ReadFrontBufferOff();
+    filter->ShouldRerenderOn();
+    filter->Update();
+    XMapState::imageMagnification = 1;
+    vtkImageData* data = filter->GetOutput();
+    int dims[3] = {0, 0, 0};
+    data->GetDimensions(dims);
+    QImage image(dims[0], dims[1], QImage::Format_RGB888);
+    if (image.isNull())
+        return image;
+    const auto* pixels = static_cast<const unsigned char*>(data->GetScalarPointer());
+    // VTK's rows run from the bottom up.
+    for (int row = 0; row < dims[1]; ++row)
+        memcpy(image.scanLine(dims[1] - 1 - row), pixels + size_t(row) * size_t(dims[0]) * 3, size_t(dims[0]) * 3);
+    m_renderWindow->Render();
+    return image;
+}
+
 vtkRenderer* XCanvas3D::GetRenderer() const
 {
     return m_renderer;
@@ -290,6 +319,12 @@ void XCanvas3D::SetPickCommand(vtkCommand* command)
 void XCanvas3D::SetCursorZoneHandler(std::function<void(int)> handler)
 {
     m_cursorZoneHandler = std::move(handler);
+}
+
+void XCanvas3D::ResetCursorZone()
+{
+    if (m_cursorZoneHandler)
+        m_cursorZoneHandler(99);
 }
 
 void XCanvas3D::SetLogo(std::unique_ptr<VLogo> logo)

@@ -62,6 +62,10 @@ public:
     // Renders the map window and returns what it shows (an empty image while
     // the canvas is not shown).
     QImage GrabImage();
+    // Renders the map window magnified (each side times magnification, in
+    // tiles of the window's size) into an image of that size; an empty image
+    // while the canvas is not shown or for a magnification below 1.
+    QImage RenderImage(int magnification);
 
     // Animated move so that the view is centred on (x, y) with the given
     // parallel scale; steps of 0 or less do not move.
@@ -115,6 +119,9 @@ public:
     // Called with the cursor zone each style must remember (99 on entering
     // the canvas, 0 on leaving it).
     void SetCursorZoneHandler(std::function<void(int zone)> handler);
+    // The styles forget their cursor zone (99), so that the next cursor
+    // update sets a cursor: after another mouse tool was installed.
+    void ResetCursorZone();
 
     // Between enterEvent and leaveEvent.
     bool IsMouseInside() const { return m_mouseInside; }

@@ -14,6 +14,7 @@
 
 class QDate;
 class VObject;
+class XMeasureTool;
 class XCanvas3D;
 class vtkCamera;
 class vtkRenderer;
@@ -83,6 +84,18 @@ public:
     // displays the new great-circle length (metres) on its current tab.
     virtual void ShowRulerLength(double /*metres*/) {}
 
+    // --- The canvas's own tool visuals ------------------------------------------
+    // The push-pin set holds one pin only, at map point (x, y), drawn again.
+    virtual void PlaceSinglePushPin(double /*x*/, double /*y*/) {}
+    // Every push pin off the map and out of the set.
+    virtual void ClearPushPins() {}
+    // Both measuring polylines emptied and off the map (the path first).
+    virtual void ClearMeasureLines() {}
+    // Both measuring polylines white again and drawn again (the line first).
+    virtual void ResetMeasureLines() {}
+    // The application has accepted its close: late web replies are dropped.
+    virtual bool IsShuttingDown() const { return false; }
+
     // --- View scale factors -----------------------------------------------
     // World width and height of the viewport, each divided by the camera's
     // parallel scale, from the published renderer; unchanged without one.
@@ -116,9 +129,12 @@ public:
     double viewScaleX = 0.0;
     double viewScaleY = 1.0;
 
-    // 1 except while the File menu writes a magnified map image: the scale
-    // bar's pixel sizes are multiplied by it.
-    int imageMagnification = 1;
+    // The View menu's measure tool while the menu lives (not owned); one for
+    // the program, whichever state is installed.
+    static inline XMeasureTool* measureTool = nullptr;
+    // 1, except while the File menu renders a magnified map image; the
+    // scale bar multiplies its pixel sizes by it.
+    static inline int imageMagnification = 1;
 
     // The visual holding the current map pick and its feature id.
     VObject* pickedOwner = nullptr;

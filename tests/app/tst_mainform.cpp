@@ -305,8 +305,11 @@ void TestMainform::windowHoldsMenusToolbarsDocksAndStatusBar()
     }
     QCOMPARE(dockNames, (QStringList{"TOC", "Settings", "Properties"}));
     QCOMPARE(dockTitles, (QStringList{"Table of Contents", "Settings", "Properties"}));
-    QCOMPARE(ActionTexts(window.viewMenu()->actions()).mid(1),
-             (QStringList{"Table of Contents", "Settings", "Properties"}));
+    // The map tools first, then the docks.
+    QCOMPARE(ActionTexts(window.viewMenu()->actions()),
+             (QStringList{"&Pan Tool", "&Zoom Tool", "Select &Tool", "-", "Find &Well Tool", "Find &Station Tool",
+                          "Find &Location Tool", "&Measure Tool", "-", "Zoom to &Project", "Zoom to &USA",
+                          "Zoom to &World", "-", "Table of Contents", "Settings", "Properties"}));
 
     QVERIFY(window.statusBar()->height() >= 24);
     QVERIFY(!window.progressBar()->isVisible());

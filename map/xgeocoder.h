@@ -1,0 +1,73 @@
+#pragma once
+// One request to a web geocoding service, forward (an address to
+// coordinates) or reverse (coordinates to an address), synchronous for its
+// caller: the call returns once the XML reply is read or the time-out has
+// passed, while the event loop keeps running without user input, so the
+// window still repaints but no second request can start. Two reply dialects
+// are understood, chosen by the host: the default host's ("status",
+// "formatted_address", "lat", "lng") and any other's ("StatusDescription",
+// "FormattedAddress", "Latitude", "Longitude").
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The service's answer: nine texts, of which the second is the latitude and
+// the third the longitude as the service wrote them.
+class location
+{
+public:
+    virtual ~location();
+    QString fields[9];
+    const QString& latitude() const { return fields[1]; }
+    const QString& longitude() const { return fields[2]; }
+};
+
+class XGeocoder : public QObject
+{
+    Q_OBJECT
+public:
+    // Empty host: the default host; empty path: the default path.
+    XGeocoder(const QString& host, const QString& path);
+    ~XGeocoder() override;
+
+    // The setting "Geocoding/GoogleHost".
+    static QString DefaultHost();
+    static QString DefaultPath();
+
+    QString ForwardGeocoding(QString& resultText);
+    QString ReverseGeocoding(QString& resultText);
+
+    QString host;
+    QString path;
+    bool waiting = false;
+    bool reverseSucceeded = false;
+    bool forwardSucceeded = false;
+    QString resultText;
+    location result;
+    // How long a request waits for its reply.
+    int timeoutMilliseconds = 10000;
+
+signals:
+    // A reply was read or the time-out passed: the waiting ends.
+    void waitingEnded();
+
+public slots:
+    void ForwardGeocodingDone(QNetworkReply* reply);
+    void ReverseGeocodingDone(QNetworkReply* reply);
+    void timeout();
+
+private:
+    QString Request(QNetworkAccessManager* manager);
+    void ReadReply(QNetworkReply* reply, bool* succeeded, const QString& failure);
+
+    QNetworkAccessManager* m_forwardManager = nullptr;
+    QNetworkAccessManager* m_reverseManager = nullptr;
+    QTimer* m_timer = nullptr;
+    // The reply still awaited; a reply that comes after the time-out is not it.
+    QPointer<QNetworkReply> m_reply;
+};
