@@ -9,6 +9,7 @@
 #include "app/timesteps.h"
 #include "charts/xslider.h"
 #include "data/xmessagesink.h"
+#include "map/vlogo.h"
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
