@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "charts/xstatusbarlabels.h"
 #include "map/xcanvas3d.h"
 #include "tree/xobjectdockwindow.h"
 #include "tree/xobjectlist.h"
@@ -26,7 +27,25 @@ void MapAndTree::MapState::UpdateLayerItems()
         tree->UpdateLayerItems();
 }
 
-MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_treeState(*app)
+void MapAndTree::MapState::SetLngLatText(const QString& text)
+{
+    if (m_app->statusBarLabels)
+        m_app->statusBarLabels->SetLngLatText(text);
+}
+
+void MapAndTree::MapState::SetUTMText(const QString& text)
+{
+    if (m_app->statusBarLabels)
+        m_app->statusBarLabels->SetUTMText(text);
+}
+
+void MapAndTree::MapState::ShowEmptyProperties()
+{
+    if (XPropertyDockWindow* dock = XTreeState::Current().propertyDock)
+        dock->SetTableWidget(nullptr);
+}
+
+MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_mapState(app), m_treeState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);

@@ -25,9 +25,16 @@ private:
     class MapState : public XMapState
     {
     public:
+        explicit MapState(GAppData* app) : m_app(app) {}
         void AbortTileLoads() override;
         void RemoveHeavyLayers(bool render) override;
         void UpdateLayerItems() override;
+        void SetLngLatText(const QString& text) override;
+        void SetUTMText(const QString& text) override;
+        void ShowEmptyProperties() override;
+
+    private:
+        GAppData* m_app;
     };
 
     GAppData* m_app;

@@ -14,6 +14,7 @@
 
 class VObject;
 class XCanvas3D;
+class vtkActor;
 class vtkCamera;
 class vtkRenderer;
 class vtkRenderWindow;
@@ -68,6 +69,11 @@ public:
     virtual int ZoomStepCount() const { return 80; }
     // The status bar's UTM, longitude/latitude and elevation texts emptied.
     virtual void ClearCoordinateTexts() {}
+    // The status bar's longitude/latitude and UTM texts.
+    virtual void SetLngLatText(const QString& /*text*/) {}
+    virtual void SetUTMText(const QString& /*text*/) {}
+    // The properties pane shows its empty default table.
+    virtual void ShowEmptyProperties() {}
 
     // --- View scale factors -----------------------------------------------
     // World width and height of the viewport, each divided by the camera's
@@ -99,6 +105,10 @@ public:
     // The visual holding the current map pick and its feature id.
     VObject* pickedOwner = nullptr;
     QString pickedFeatureID;
+    // The picked feature's highlight on the main renderer; each holds one
+    // reference, released by XUtility::RemovePickHighlight.
+    vtkActor* highlightActor = nullptr;
+    vtkActor* highlightActor2 = nullptr;
 
 private:
     bool m_stopLoading = false;
