@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "app/userdata.h"
 #include "charts/xstatusbarlabels.h"
 #include "map/xcanvas3d.h"
 #include "tree/xobjectdockwindow.h"
@@ -64,10 +65,29 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app) : m_app(app), m_mapState
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);
     window->SetDocks(m_objectDock, settingDock, propertyDock);
     window->SetDocumentTree(m_objectDock->ObjectList());
+
+    // What the elevation lookups need of the application: its flags, the
+    // user's units, the pointer on the canvas and the status bar's label.
+    ZMapQuestElevation::Context elevation;
+    elevation.online = [app] { return app->online; };
+    elevation.closing = [app] { return app->closing; };
+    elevation.unitSystemID = [app] { return app->userData ? app->userData->unitSystemID : 1; };
+    elevation.pointerInside = [canvas = m_canvas] { return canvas->IsMouseInside(); };
+    elevation.setElevationText = [app](const QString& text) {
+        if (app->statusBarLabels)
+            app->statusBarLabels->SetElevationText(text);
+    };
+    elevation.elevationText = [app] {
+        return app->statusBarLabels ? app->statusBarLabels->GetElevationText() : QString();
+    };
+    m_previousElevationContext = ZMapQuestElevation::InstallContext(elevation);
+    m_elevation = std::make_unique<ZMapQuestElevation>();
 }
 
 MapAndTree::~MapAndTree()
 {
+    m_elevation.reset();
+    ZMapQuestElevation::InstallContext(m_previousElevationContext);
     m_app->camera = nullptr;
     m_app->renderer = nullptr;
     m_app->overlayRenderer = nullptr;

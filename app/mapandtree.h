@@ -5,6 +5,9 @@
 
 #include "app/gtreestate.h"
 #include "map/xmapstate.h"
+#include "service/zmapquestelevation.h"
+
+#include <memory>
 
 class GAppData;
 class Mainform;
@@ -19,6 +22,8 @@ public:
 
     XCanvas3D* Canvas() const { return m_canvas; }
     XObjectDockWindow* ObjectDock() const { return m_objectDock; }
+    // The lookups of the ground elevation under the pointer.
+    ZMapQuestElevation* ElevationLookup() const { return m_elevation.get(); }
 
 private:
     // The map's outside steps go to the tree's folders.
@@ -44,4 +49,6 @@ private:
     XTreeState* m_previousTreeState = nullptr;
     XCanvas3D* m_canvas = nullptr;
     XObjectDockWindow* m_objectDock = nullptr;
+    ZMapQuestElevation::Context m_previousElevationContext;
+    std::unique_ptr<ZMapQuestElevation> m_elevation;
 };

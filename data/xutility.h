@@ -352,6 +352,12 @@ public:
     static void ShowGeodeticCoordinates(double x, double y);
     static void ShowUTMCoordinates(double x, double y);
 
+    // --- Well collections (defined by quillmere_wells) -------------------------
+    // The ids of the shown wells (only the selected ones with selectedOnly) of
+    // the checked collection shown in the tree as name, in the order of its
+    // well map; empty when no checked collection has that name.
+    static QStringList GetWellIDsOfCollection(const QString& name, bool selectedOnly);
+
     // --- Plot symbols (defined by quillmere_charts) ---------------------------
     // A new symbol (the caller owns it) with the same style, pen, brush and
     // size; null for null.

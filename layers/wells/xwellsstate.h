@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+class XFolder;
+
 class XWellsState
 {
 public:
@@ -83,4 +85,7 @@ public:
     QMap<QPair<int, int>, double> unitConversion;
     QImage defaultSymbol;
     QString appTitle = QStringLiteral("Quillmere Explorer");
+    // The object tree's wells folder, whose items are the collections; null
+    // while there is no tree.
+    XFolder* wellsFolder = nullptr;
 };
