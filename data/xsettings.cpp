@@ -39,6 +39,8 @@ const QHash<QString, QVariant>& Defaults()
         // the Bing Maps REST host and an access key (none is built in).
         {QStringLiteral("Geocoding/FallbackHost"), QStringLiteral("dev.virtualearth.net")},
         {QStringLiteral("Geocoding/FallbackKey"), QString()},
+        // The Google geocoding host; the fallback host above is Bing Maps'.
+        {QStringLiteral("Geocoding/GoogleHost"), QStringLiteral("maps.googleapis.com")},
 
         // -- web services
         // The ground-elevation services under the pointer and along cross

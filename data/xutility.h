@@ -303,6 +303,16 @@ public:
     // "mercator_wgs84.prj" in the program's folder.
     static QString MercatorProjectionFile();
 
+    // --- Web geocoder requests -------------------------------------------------
+    // The request path of an address look-up (forward) or of a point's
+    // address (reverse, 6 decimals) for the Google or the Bing Maps host,
+    // told apart by the host in lower case against the settings
+    // "Geocoding/GoogleHost" and "Geocoding/FallbackHost". The address and the
+    // key are percent-encoded, so an "&" or "#" in them stays their own text.
+    // Empty for any other host.
+    static QString GeocoderForwardPath(const QString& host, const QString& key, const QString& address);
+    static QString GeocoderReversePath(const QString& host, const QString& key, double latitude, double longitude);
+
     // --- Widget helpers (defined by quillmere_map) ----------------------------
     // Shows "Save As Shapefile" and clears the chosen shapefile's files
     // (RemoveShapefileFiles); empty when the user cancels.
