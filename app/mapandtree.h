@@ -37,6 +37,26 @@ private:
         void SetLngLatText(const QString& text) override;
         void SetUTMText(const QString& text) override;
         void ShowEmptyProperties() override;
+        // The pick road to the tree's items.
+        bool PickProp(VObject* visual, vtkProp* prop) override;
+        void ShowFeatureMenu(VObject* visual, const QString& featureId) override;
+        void ShowSelectionMenu() override;
+        void SelectFeature(VObject* visual, const QString& featureId) override;
+        void DeselectFeature(VObject* visual, const QString& featureId) override;
+        void RemoveFeature(VObject* visual, const QString& featureId) override;
+        bool AskYesNo(const QString& question) override;
+        void SetPicked(bool picked) override;
+        bool IsPicked() const override;
+        void SetHoverProbe(bool on) override;
+        bool IsHoverProbe() const override;
+        int CheckedBaseMapCount() const override;
+        QCursor CursorForZone(int zone) const override;
+        // Only while the user leaves the lookup on does a pointer position
+        // leave the machine.
+        void RequestElevation(double longitude, double latitude) override;
+        bool IsElevationRequestInFlight() const override;
+
+        ZMapQuestElevation* elevation = nullptr;
 
     private:
         GAppData* m_app;

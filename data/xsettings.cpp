@@ -47,6 +47,9 @@ const QHash<QString, QVariant>& Defaults()
         // sections: scheme and host of each, the path of its requests, the
         // MapQuest application key (none is built in), and the time-outs
         // after which a service that has not answered is no longer asked.
+        // Whether the pointer's position may be sent to the elevation services
+        // at all; the user switches the lookup off here.
+        {QStringLiteral("Elevation/LookupEnabled"), true},
         {QStringLiteral("Elevation/NationalMapAddress"), QStringLiteral("https://epqs.nationalmap.gov")},
         {QStringLiteral("Elevation/NationalMapPath"), QStringLiteral("/epqs/pqs.php")},
         {QStringLiteral("Elevation/GoogleAddress"), QStringLiteral("https://maps.googleapis.com")},
