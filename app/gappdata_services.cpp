@@ -2,7 +2,6 @@
 // folder, the database list, the viewport's bounds and scale, the collection
 // rename slots, blinking and the service timer.
 #include "app/gappdata.h"
-#include "map/xmapstate.h"
 
 #include "app/preferencesdata.h"
 #include "app/xupdatetimer.h"
@@ -217,8 +216,7 @@ void GAppData::blink()
         blinkLevel = 1.0;
         blinkTimer.start(1500);
     }
-    // The map's pick highlight lives in the map state, where the visuals set it.
-    for (vtkActor* actor : {XMapState::Get()->highlightActor, XMapState::Get()->highlightActor2}) {
+    for (vtkActor* actor : {highlightActor, highlightActor2}) {
         if (actor)
             actor->GetProperty()->SetOpacity(blinkLevel);
     }
