@@ -7,10 +7,23 @@
 #include "layers/wells/xstationfolder.h"
 #include "map/xcanvas3d.h"
 #include "tree/xfolder.h"
+#include "app/userdata.h"
+#include "charts/xstatusbarlabels.h"
+#include "data/xsettings.h"
+#include "map/vobject.h"
+#include "map/xcursorzonestyle.h"
+#include "map/xinteractorstyletrackball.h"
+#include "map/xvtkcommand.h"
+#include "tree/xobjectitem.h"
 #include "tree/xobjectdockwindow.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
+
+#include <QHash>
+
+#include <vtkInteractorStyle.h>
+#include <vtkNew.h>
 
 void MapAndTree::MapState::AbortTileLoads()
 {
@@ -59,6 +72,123 @@ int MapAndTree::MapState::BaseMapCount() const
     return folder ? folder->ChildCount(false) : 0;
 }
 
+void MapAndTree::MapState::SetLngLatText(const QString& text)
+{
+    if (m_app->statusBarLabels)
+        m_app->statusBarLabels->SetLngLatText(text);
+}
+
+void MapAndTree::MapState::SetUTMText(const QString& text)
+{
+    if (m_app->statusBarLabels)
+        m_app->statusBarLabels->SetUTMText(text);
+}
+
+void MapAndTree::MapState::ShowEmptyProperties()
+{
+    if (XPropertyDockWindow* dock = XTreeState::Current().propertyDock)
+        dock->SetTableWidget(nullptr);
+}
+
+bool MapAndTree::MapState::PickProp(VObject* visual, vtkProp* prop)
+{
+    XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr;
+    if (!item)
+        return false;
+    item->PickProp(prop);
+    return true;
+}
+
+void MapAndTree::MapState::ShowFeatureMenu(VObject* visual, const QString& featureId)
+{
+    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->ShowFeatureMenu(featureId);
+}
+
+void MapAndTree::MapState::ShowSelectionMenu()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree || tree->selectedItems().isEmpty())
+        return;
+    if (auto* item = dynamic_cast<XItem*>(tree->selectedItems().first()))
+        item->ShowSelectionMenu();
+}
+
+void MapAndTree::MapState::SelectFeature(VObject* visual, const QString& featureId)
+{
+    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->SelectFeature(featureId);
+}
+
+void MapAndTree::MapState::DeselectFeature(VObject* visual, const QString& featureId)
+{
+    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->DeselectFeature(featureId);
+}
+
+void MapAndTree::MapState::RemoveFeature(VObject* visual, const QString& featureId)
+{
+    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->RemoveFeature(featureId);
+}
+
+bool MapAndTree::MapState::AskYesNo(const QString& question)
+{
+    return XTreeState::Current().AskYesNo(question);
+}
+
+void MapAndTree::MapState::SetPicked(bool picked)
+{
+    XTreeState::Current().picked = picked;
+}
+
+bool MapAndTree::MapState::IsPicked() const
+{
+    return XTreeState::Current().picked;
+}
+
+void MapAndTree::MapState::SetHoverProbe(bool on)
+{
+    XTreeState::Current().hoverProbe = on;
+}
+
+bool MapAndTree::MapState::IsHoverProbe() const
+{
+    return XTreeState::Current().hoverProbe;
+}
+
+int MapAndTree::MapState::CheckedBaseMapCount() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    XFolder* baseMaps = tree ? tree->Folder(XObjectList::OSMFolderRow) : nullptr;
+    return baseMaps ? baseMaps->ChildCount(true) : 0;
+}
+
+QCursor MapAndTree::MapState::CursorForZone(int zone) const
+{
+    static const QHash<int, int> kinds = {
+        {1, GAppData::EastCursor},       {2, GAppData::SouthCursor},     {3, GAppData::WestCursor},
+        {4, GAppData::NorthCursor},      {5, GAppData::NorthWestCursor}, {6, GAppData::NorthEastCursor},
+        {7, GAppData::SouthEastCursor},  {8, GAppData::SouthWestCursor}, {10, GAppData::ZoomCursor},
+        {11, GAppData::HandCursor},      {12, GAppData::TargetCursor},   {13, GAppData::GrabOnCursor},
+        {14, GAppData::GrabOffCursor},   {15, GAppData::SelectionCursor}};
+    const auto kind = kinds.find(zone);
+    if (kind != kinds.end() && m_app->cursors[kind.value()])
+        return *m_app->cursors[kind.value()];
+    return XMapState::CursorForZone(zone);
+}
+
+void MapAndTree::MapState::RequestElevation(double longitude, double latitude)
+{
+    if (elevation && XSettings::Value(QStringLiteral("Elevation/LookupEnabled")).toBool())
+        elevation->GetElevation(longitude, latitude);
+}
+
+bool MapAndTree::MapState::IsElevationRequestInFlight() const
+{
+    return elevation && elevation->IsBusy();
+}
+
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app)
 {
@@ -84,10 +214,45 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);
     window->SetDocks(m_objectDock, settingDock, propertyDock);
     window->SetDocumentTree(m_objectDock->ObjectList());
+
+    // What the elevation lookups need of the application: its flags, the
+    // user's units, the pointer on the canvas and the status bar's label.
+    ZMapQuestElevation::Context elevation;
+    elevation.online = [app] { return app->online; };
+    elevation.closing = [app] { return app->closing; };
+    elevation.unitSystemID = [app] { return app->userData ? app->userData->unitSystemID : 1; };
+    elevation.pointerInside = [canvas = m_canvas] { return canvas->IsMouseInside(); };
+    elevation.setElevationText = [app](const QString& text) {
+        if (app->statusBarLabels)
+            app->statusBarLabels->SetElevationText(text);
+    };
+    elevation.elevationText = [app] {
+        return app->statusBarLabels ? app->statusBarLabels->GetElevationText() : QString();
+    };
+    m_previousElevationContext = ZMapQuestElevation::InstallContext(elevation);
+    m_elevation = std::make_unique<ZMapQuestElevation>();
+    m_mapState.elevation = m_elevation.get();
+
+    // The program's own interaction: the default style and the pick command.
+    vtkNew<XInteractorStyleTrackball> trackball;
+    m_canvas->SetStyles(trackball, nullptr, nullptr);
+    vtkNew<XVtkCommand> pick;
+    m_canvas->SetPickCommand(pick);
+    m_canvas->SetCursorZoneHandler([canvas = m_canvas](int zone) {
+        for (vtkInteractorStyle* style :
+             {canvas->GetTrackballStyle(), canvas->GetZoomStyle(), canvas->GetSelectionStyle()})
+            if (auto* zoned = dynamic_cast<XCursorZoneStyle*>(style))
+                zoned->SetCursorZone(zone);
+    });
 }
 
 MapAndTree::~MapAndTree()
 {
+    m_mapState.elevation = nullptr;
+    m_canvas->SetPickCommand(nullptr);
+    m_canvas->SetCursorZoneHandler(nullptr);
+    m_elevation.reset();
+    ZMapQuestElevation::InstallContext(m_previousElevationContext);
     m_app->camera = nullptr;
     m_app->renderer = nullptr;
     m_app->overlayRenderer = nullptr;

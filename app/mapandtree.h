@@ -6,6 +6,9 @@
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xmapstate.h"
+#include "service/zmapquestelevation.h"
+
+#include <memory>
 
 class GAppData;
 class Mainform;
@@ -20,6 +23,8 @@ public:
 
     XCanvas3D* Canvas() const { return m_canvas; }
     XObjectDockWindow* ObjectDock() const { return m_objectDock; }
+    // The lookups of the ground elevation under the pointer.
+    ZMapQuestElevation* ElevationLookup() const { return m_elevation.get(); }
 
 private:
     // The map's outside steps go to the tree's folders.
@@ -36,6 +41,29 @@ private:
         bool DisplayedPeriod(QDate& from, QDate& to) const override;
         int BaseMapCount() const override;
         bool IsShuttingDown() const override;
+        void SetLngLatText(const QString& text) override;
+        void SetUTMText(const QString& text) override;
+        void ShowEmptyProperties() override;
+        // The pick road to the tree's items.
+        bool PickProp(VObject* visual, vtkProp* prop) override;
+        void ShowFeatureMenu(VObject* visual, const QString& featureId) override;
+        void ShowSelectionMenu() override;
+        void SelectFeature(VObject* visual, const QString& featureId) override;
+        void DeselectFeature(VObject* visual, const QString& featureId) override;
+        void RemoveFeature(VObject* visual, const QString& featureId) override;
+        bool AskYesNo(const QString& question) override;
+        void SetPicked(bool picked) override;
+        bool IsPicked() const override;
+        void SetHoverProbe(bool on) override;
+        bool IsHoverProbe() const override;
+        int CheckedBaseMapCount() const override;
+        QCursor CursorForZone(int zone) const override;
+        // Only while the user leaves the lookup on does a pointer position
+        // leave the machine.
+        void RequestElevation(double longitude, double latitude) override;
+        bool IsElevationRequestInFlight() const override;
+
+        ZMapQuestElevation* elevation = nullptr;
 
     private:
         GAppData* m_app;
@@ -50,4 +78,6 @@ private:
     XTreeState* m_previousTreeState = nullptr;
     XCanvas3D* m_canvas = nullptr;
     XObjectDockWindow* m_objectDock = nullptr;
+    ZMapQuestElevation::Context m_previousElevationContext;
+    std::unique_ptr<ZMapQuestElevation> m_elevation;
 };

@@ -1,22 +1,16 @@
 #include "penstylepixmap.h"
 
+#include "data/xutility.h"
+
 #include <QComboBox>
 #include <QIcon>
-#include <QPainter>
-#include <QPen>
 #include <QPixmap>
 
 #include <memory>
 
 QPixmap* CreatePenStylePixmap(int penStyle, int width, int height)
 {
-    auto* pixmap = new QPixmap(width, height);
-    pixmap->fill(Qt::white);
-    QPainter painter(pixmap);
-    QPen pen(Qt::black, 0, Qt::PenStyle(penStyle));
-    painter.setPen(pen);
-    painter.drawLine(width / 10, height / 2, width * 9 / 10, height / 2);
-    return pixmap;
+    return XUtility::CreatePenStylePixmap(penStyle, width, height);
 }
 
 void FillPenStyleCombo(QComboBox* combo)

@@ -47,8 +47,26 @@ const QHash<QString, QVariant>& Defaults()
         // Users of this organisation start the find-well tool on the first
         // alias source; 0 is none.
         {QStringLiteral("FindWell/AliasFirstOrganization"), 0},
+        // The Google geocoding host; the fallback host above is Bing Maps'.
 
         // -- web services
+        // The ground-elevation services under the pointer and along cross
+        // sections: scheme and host of each, the path of its requests, the
+        // MapQuest application key (none is built in), and the time-outs
+        // after which a service that has not answered is no longer asked.
+        // Whether the pointer's position may be sent to the elevation services
+        // at all; the user switches the lookup off here.
+        {QStringLiteral("Elevation/LookupEnabled"), true},
+        {QStringLiteral("Elevation/NationalMapAddress"), QStringLiteral("https://epqs.nationalmap.gov")},
+        {QStringLiteral("Elevation/NationalMapPath"), QStringLiteral("/epqs/pqs.php")},
+        {QStringLiteral("Elevation/GoogleAddress"), QStringLiteral("https://maps.googleapis.com")},
+        {QStringLiteral("Elevation/GooglePath"), QStringLiteral("/maps/api/elevation/xml")},
+        {QStringLiteral("Elevation/MapQuestAddress"), QStringLiteral("https://open.mapquestapi.com")},
+        {QStringLiteral("Elevation/MapQuestPath"), QStringLiteral("/elevation/v1/profile")},
+        {QStringLiteral("Elevation/MapQuestKey"), QString()},
+        {QStringLiteral("Elevation/NationalMapPointTimeout"), 55000},
+        {QStringLiteral("Elevation/RequestTimeout"), 5000},
+        {QStringLiteral("Elevation/ProfileTimeout"), 55000},
 
         // -- start-up and updates
         // The maker's name and web address given to the application object.

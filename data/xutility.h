@@ -26,6 +26,14 @@
 namespace Spreadsheet {
 class Book;
 }
+class QComboBox;
+class QPixmap;
+class QwtSymbol;
+class VObject;
+class vtkImageData;
+class vtkOpenGLTexture;
+class vtkPropCollection;
+class vtkRenderer;
 
 class XUtility
 {
@@ -269,11 +277,51 @@ public:
     // gray, light gray; any other number gives the fallback.
     static QColor GetStandardColor(int index, const QColor& fallback);
 
-    // --- Images (defined by quillmere_map) ------------------------------------
+    // --- Drawing styles --------------------------------------------------------
+    // Dash and gap lengths, multiples of the line width, of a Qt pen style
+    // number (2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot; anything else solid).
+    static QList<double> GetDashPattern(int lineStyle, float width);
+    // A new white picture (the caller owns it) with a black cosmetic line of
+    // the style across its middle, from a tenth of the width to a tenth
+    // before its end.
+    static QPixmap* CreatePenStylePixmap(int lineStyle, int width, int height);
+
+    // --- Shapefiles ------------------------------------------------------------
+    // One line string (or polygon) per polyline (part), with the field "Name"
+    // ("polyline" or "polygon"), then the projection file of the map
+    // coordinates beside the .shp. False, after telling the user, when GDAL
+    // refuses; the features written so far stay.
+    static bool ExportPolylinesToShapefile(const QList<QList<ZPoint2D>>& polylines, const QString& path);
+    static bool ExportPolygonsToShapefile(const ZPolygon2D& polygon, const QString& path);
+    // Removes the files of the shapefile at path that a new one would collide
+    // with: its base name with a companion suffix (shp, shx, dbf, prj, sbn, sbx,
+    // fbn, fbx, ain, aih, ixs, mxs, atx, cpg, qix, shp.xml; any case). Other
+    // files of the same stem stay. Returns how many went.
+    static int RemoveShapefileFiles(const QString& path);
+    // The path without its ".shp" suffix (roads.final.shp -> roads.final).
+    static QString ShapefileBasePath(const QString& path);
+    // "mercator_wgs84.prj" in the program's folder.
+    static QString MercatorProjectionFile();
+
+    // --- Web geocoder requests -------------------------------------------------
+    // The request path of an address look-up (forward) or of a point's
+    // address (reverse, 6 decimals) for the Google or the Bing Maps host,
+    // told apart by the host in lower case against the settings
+    // "Geocoding/GoogleHost" and "Geocoding/FallbackHost". The address and the
+    // key are percent-encoded, so an "&" or "#" in them stays their own text.
+    // Empty for any other host.
+    static QString GeocoderForwardPath(const QString& host, const QString& key, const QString& address);
+    static QString GeocoderReversePath(const QString& host, const QString& key, double latitude, double longitude);
+
+    // --- Widget helpers (defined by quillmere_map) ----------------------------
+    // Shows "Save As Shapefile" and clears the chosen shapefile's files
+    // (RemoveShapefileFiles); empty when the user cancels.
+    static QString GetShapefileSaveName();
     // Asks for a file ("Save Image"; PNG, JPEG or TIFF) and writes the image
     // there in the format of the chosen filter with quality 95; false when the
     // user cancels or the write fails (then the user is told).
     static bool SaveImage(const QImage& image);
+    static bool SavePixmap(const QPixmap& pixmap);
     // The writing half: the format follows the filter, not the name's suffix.
     static bool SaveImageAs(const QImage& image, const QString& fileName, const QString& filter);
 
@@ -292,4 +340,49 @@ public:
     // and longitude replace the given ones.
     static bool ReverseGeocode(const QString& host, const QString& key, double& longitude, double& latitude,
                                QString& result, bool show);
+    // The index of the first entry whose text is exactly text; 0 when none is.
+    static int FindComboBoxIndex(const QComboBox* combo, const QString& text);
+    // --- Canvas helpers (defined by quillmere_map) ------------------------------
+    // Both ignore a null collection; with render the clipping range is reset
+    // and the window of the map renders.
+    static void AddPropsToRenderer(vtkPropCollection* props, vtkRenderer* renderer, bool render);
+    // Also empties the collection.
+    static void RemovePropsFromRenderer(vtkPropCollection* props, vtkRenderer* renderer, bool render);
+    // Takes the highlight actors and the canvas's marker props off the map and
+    // tells the picked visual to un-highlight its feature.
+    static void RemovePickHighlight(bool render);
+    // Clears the pick when visual holds it (nothing otherwise).
+    static void ClearPickedFeatureOf(VObject* visual, bool render);
+    static void ClearPickedFeature();
+    // RGBA image data of the image, rows bottom-up; with useKeyColour a pixel
+    // whose red, green and blue each lie within tolerance of the key colour's
+    // becomes transparent.
+    static void ImageToVtkImageData(const QImage& image, vtkImageData* imageData, bool useKeyColour = false,
+                                    const QColor& keyColour = QColor(), int tolerance = 0);
+    // The same without a key colour, through one raw copy of the bytes that
+    // the image data then owns (base-map tiles come in large numbers).
+    static void ImageToVtkImageDataFlipped(const QImage& image, vtkImageData* imageData);
+    // A new texture (the caller owns a reference) of the image; not repeated,
+    // interpolated. A file that cannot be read gives the texture of an empty
+    // image.
+    static vtkOpenGLTexture* QImageToTexture(const QImage& image);
+    static vtkOpenGLTexture* LoadImageTexture(const QString& path);
+    // A rendered picture (unsigned 8-bit scalars of 1 to 4 components) as an
+    // ARGB image; null for empty data or other scalar types.
+    static QImage VtkImageDataToQImage(vtkImageData* imageData);
+    // The status bar's "Lng/Lat (WGS84): (...)" and "UTM z H (WGS84): (...)"
+    // texts of a map point; empty when the conversion fails.
+    static QString GeodeticCoordinatesText(double x, double y);
+    static QString UTMCoordinatesText(double x, double y);
+    static void ShowGeodeticCoordinates(double x, double y);
+    static void ShowUTMCoordinates(double x, double y);
+    // --- Well collections (defined by quillmere_wells) -------------------------
+    // The ids of the shown wells (only the selected ones with selectedOnly) of
+    // the checked collection shown in the tree as name, in the order of its
+    // well map; empty when no checked collection has that name.
+    static QStringList GetWellIDsOfCollection(const QString& name, bool selectedOnly);
+    // --- Plot symbols (defined by quillmere_charts) ---------------------------
+    // A new symbol (the caller owns it) with the same style, pen, brush and
+    // size; null for null.
+    static QwtSymbol* CopySymbol(const QwtSymbol* symbol);
 };

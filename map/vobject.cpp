@@ -426,6 +426,8 @@ void VObject::ShowFeatureProperties(QString /*featureId*/) {}
 
 void VObject::MarkFeature(QString /*featureId*/, bool /*render*/) {}
 
+void VObject::HighlightFeature(QString /*featureId*/, bool /*on*/) {}
+
 bool VObject::ShowFeatureLabel(QString /*featureId*/)
 {
     return false;

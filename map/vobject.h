@@ -83,6 +83,8 @@ public:
     virtual void UpdateSelection(bool render);
     virtual void ShowFeatureProperties(QString featureId);
     virtual void MarkFeature(QString featureId, bool render);
+    // Highlights the feature on the map, or takes the highlight off it.
+    virtual void HighlightFeature(QString featureId, bool on);
     virtual bool ShowFeatureLabel(QString featureId);
     virtual QString GetClassName();
     virtual bool MoveVertex(int index, const double* point);

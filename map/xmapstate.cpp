@@ -132,3 +132,31 @@ double XMapState::PointZoomScale(double viewScaleX, double viewScaleY)
     const double b = viewScaleY != 0.0 ? 1000.0 / viewScaleY : 1.0;
     return 1.1 * (a > b ? a : b);
 }
+
+QCursor XMapState::CursorForZone(int zone) const
+{
+    switch (zone) {
+    case 1:
+    case 3:
+        return QCursor(Qt::SizeHorCursor);
+    case 2:
+    case 4:
+        return QCursor(Qt::SizeVerCursor);
+    case 5:
+    case 7:
+        return QCursor(Qt::SizeFDiagCursor);
+    case 6:
+    case 8:
+        return QCursor(Qt::SizeBDiagCursor);
+    case 10:
+    case 12:
+    case 15:
+        return QCursor(Qt::CrossCursor);
+    case 11:
+        return QCursor(Qt::PointingHandCursor);
+    case 13:
+        return QCursor(Qt::ClosedHandCursor);
+    default:
+        return QCursor(Qt::OpenHandCursor);
+    }
+}

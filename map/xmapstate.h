@@ -10,12 +10,15 @@
 // Stopping loads and marking the document modified go to the installed
 // document state (XDocumentState) when there is one.
 
+#include <QCursor>
 #include <QString>
 
 class QDate;
 class VObject;
 class XMeasureTool;
 class XCanvas3D;
+class vtkActor;
+class vtkProp;
 class vtkCamera;
 class vtkRenderer;
 class vtkRenderWindow;
@@ -70,6 +73,57 @@ public:
     virtual int ZoomStepCount() const { return 80; }
     // The status bar's UTM, longitude/latitude and elevation texts emptied.
     virtual void ClearCoordinateTexts() {}
+    // The status bar's longitude/latitude and UTM texts.
+    virtual void SetLngLatText(const QString& /*text*/) {}
+    virtual void SetUTMText(const QString& /*text*/) {}
+    // The properties pane shows its empty default table.
+    virtual void ShowEmptyProperties() {}
+
+    // --- The pick road: what the styles and the pick command ask of the tree --
+    // The visual's tree item takes the picked prop (label on a hover probe,
+    // selection on a click); false when the visual has no item.
+    virtual bool PickProp(VObject* /*visual*/, vtkProp* /*prop*/) { return false; }
+    virtual void ShowFeatureMenu(VObject* /*visual*/, const QString& /*featureId*/) {}
+    // The well item's menu of the baseline drawn by the cell.
+    virtual void ShowBaselineMenu(VObject* /*visual*/, int /*cellId*/) {}
+    // The tree's selected entry's selection menu (nothing picked).
+    virtual void ShowSelectionMenu() {}
+    // A baseline vertex handle was clicked or dragged.
+    virtual void BaselinePicked(VObject* /*visual*/, int /*cellId*/) {}
+    // The feature keys: the owner item of the visual selects, deselects or
+    // removes the feature.
+    virtual void SelectFeature(VObject* /*visual*/, const QString& /*featureId*/) {}
+    virtual void DeselectFeature(VObject* /*visual*/, const QString& /*featureId*/) {}
+    virtual void RemoveFeature(VObject* /*visual*/, const QString& /*featureId*/) {}
+    // A question to the user; false (no) without one to ask.
+    virtual bool AskYesNo(const QString& /*question*/) { return false; }
+    // Set by the item that finds a feature under the cursor, cleared by the
+    // pick command before each probe.
+    virtual void SetPicked(bool picked) { m_picked = picked; }
+    virtual bool IsPicked() const { return m_picked; }
+    // Set while a probe runs under the moving mouse: a found feature only
+    // shows its label.
+    virtual void SetHoverProbe(bool on) { m_hoverProbe = on; }
+    virtual bool IsHoverProbe() const { return m_hoverProbe; }
+    // An on-map legend is being moved or resized.
+    virtual bool IsItemWidgetActive() const { return false; }
+    // The main window has finished its start-up.
+    virtual bool IsMainWindowReady() const { return true; }
+    // The number of checked base maps.
+    virtual int CheckedBaseMapCount() const { return 0; }
+    // The ground elevation of a point after the pointer paused there, and
+    // whether a lookup is still under way.
+    virtual void RequestElevation(double /*longitude*/, double /*latitude*/) {}
+    virtual bool IsElevationRequestInFlight() const { return false; }
+    // The cursor of a cursor zone (Qt's own shapes unless the application
+    // has its pictures).
+    virtual QCursor CursorForZone(int zone) const;
+
+    // The current mouse tool: 0 navigation, 1 zoom, 2 selection.
+    int currentTool = 0;
+    // The latest pointer position over the map, in map coordinates.
+    double cursorX = 0.0;
+    double cursorY = 0.0;
 
     // --- What the overlays show ----------------------------------------------
     // The time-step display: 0 off, 1 dark period caption, 2 light one.
@@ -139,7 +193,13 @@ public:
     // The visual holding the current map pick and its feature id.
     VObject* pickedOwner = nullptr;
     QString pickedFeatureID;
+    // The picked feature's highlight on the main renderer; each holds one
+    // reference, released by XUtility::RemovePickHighlight.
+    vtkActor* highlightActor = nullptr;
+    vtkActor* highlightActor2 = nullptr;
 
 private:
     bool m_stopLoading = false;
+    bool m_picked = false;
+    bool m_hoverProbe = false;
 };

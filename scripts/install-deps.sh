@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
+  # TIFF and the other image formats that Save Image writes
+  qt5-image-formats-plugins
   # map canvas and plots
   libvtk9-dev libvtk9-qt-dev mpi-default-dev libqwt-qt5-dev libqcustomplot-dev
   # geodata and projections

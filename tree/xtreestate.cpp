@@ -116,17 +116,18 @@ bool& XTreeState::CheckedFlag(FolderFlag flag)
 
 void XTreeState::ClearPickedFeature()
 {
-    XMapState* map = XMapState::Get();
-    map->pickedFeatureID.clear();
-    map->pickedOwner = nullptr;
+    XUtility::ClearPickedFeature();
     if (propertyDock)
         propertyDock->SetTableWidget(nullptr);
 }
 
-void XTreeState::ClearPickedFeatureOf(VObject* visual, bool)
+void XTreeState::ClearPickedFeatureOf(VObject* visual, bool render)
 {
-    if (visual && visual == XMapState::Get()->pickedOwner)
-        ClearPickedFeature();
+    if (!visual || visual != XMapState::Get()->pickedOwner)
+        return;
+    XUtility::ClearPickedFeatureOf(visual, render);
+    if (propertyDock)
+        propertyDock->SetTableWidget(nullptr);
 }
 
 int XTreeState::PickedCellId() const

@@ -18,6 +18,7 @@
 
 class DBGWLByTimePeriodData;
 class XBitmapFont;
+class XFolder;
 
 class XWellsState
 {
@@ -117,6 +118,9 @@ public:
     // the time the project was opened.
     QList<int> accessibleWellIds;
     QString appTitle = QStringLiteral("Quillmere Explorer");
+    // The object tree's wells folder, whose items are the collections; null
+    // while there is no tree.
+    XFolder* wellsFolder = nullptr;
 
 private:
     bool m_wellsFolderExpanded = false;

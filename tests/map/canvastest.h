@@ -55,6 +55,9 @@ public:
     }
     int ZoomStepCount() const override { return zoomSteps; }
     void ClearCoordinateTexts() override { calls << QStringLiteral("ClearCoordinateTexts"); }
+    void SetLngLatText(const QString& text) override { calls << QStringLiteral("LngLat ") + text; }
+    void SetUTMText(const QString& text) override { calls << QStringLiteral("UTM ") + text; }
+    void ShowEmptyProperties() override { calls << QStringLiteral("ShowEmptyProperties"); }
     bool IsStopLoading() const override
     {
         if (stopAfterChecks >= 0 && ++checks > stopAfterChecks)
