@@ -1,7 +1,9 @@
 #include "map/xinteractorstyletrackball.h"
 
+
 #include "data/xutility.h"
 #include "map/vobject.h"
+#include "map/vscale.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 
