@@ -4,12 +4,21 @@
 // grid lines.
 
 #include <QColor>
+#include <QString>
+
+class QDataStream;
 
 class PiperOptions
 {
 public:
     PiperOptions() = default;
     virtual ~PiperOptions();
+
+    // Sets version to "1.02" and writes the record.
+    void Write(QDataStream& out);
+    // Reads a record of any version; fields the stored version lacks keep
+    // their values, version keeps the text read (blank or 0 reads as "1.00").
+    void Read(QDataStream& in);
 
     bool majorGridVisible = true;
     bool minorGridVisible = false;
@@ -33,4 +42,16 @@ public:
     qint32 highlightPenWidth = 1; // 0 .. 10
     qint32 framePenWidth = 3;     // 1 .. 10
     bool showHighlightedOnly = false;
+
+    // Stored with the record; the dialogs and plots do not use them.
+    bool reservedFlag = false;
+    QString version;
+    QString reservedText;
+    // Item of the Piper dialogs' symbol colour list: 0 "Random", 1 to 58
+    // the colour ramps 0 to 57.
+    qint32 colorRamp = 1;
+    double reservedValue = 0.0;
+    bool reservedFlag2 = false;
+    qint32 reservedInt2 = 1;
+    qint32 reservedInt3 = 1;
 };

@@ -28,6 +28,15 @@ public:
     // from x and y in the well's coordinate system.
     void Place();
 
+    // The display settings a well collection stores per well (version
+    // "1.12"): the id, the selected and shown flags, the four groundwater
+    // viewers' colours, symbols and On flags, the Piper settings and the
+    // chart window's well-table entry. ReadStyle takes every version from
+    // 1.0; what an older block lacks gets the defaults of the stored form
+    // (a random colour stays as the record has it).
+    void WriteStyle(QDataStream& out) const;
+    void ReadStyle(QDataStream& in);
+
     int CoordinateSystemID = 1;
     int CountyID = 0;
     int AccessModeID = 0;
@@ -63,7 +72,9 @@ public:
     QDateTime CompletionDate;
     int BedrockEncountered = 1; // 0 no, 1 unknown, 2 yes
     double BaseOfAquiferElevation = -999999;
-    int DisplayValue1 = 1, DisplayValue2 = 1, DisplayValue3 = 1, DisplayValue4 = 0;
+    // A value kept with the well, then the On flags of the water-level,
+    // water-quality, production and well-efficiency viewers.
+    int DisplayValue1 = 1, DisplayValue2 = 1, DisplayValue3 = 1, DisplayValue4 = 0, DisplayValue5 = 1;
 
     struct ChartStyle
     {
@@ -74,7 +85,7 @@ public:
     ChartStyle WellEfficiencyStyle;
     ChartStyle WaterLevelStyle;
     ChartStyle WaterQualityStyle;
-    ChartStyle FourthStyle;
+    ChartStyle FourthStyle; // the production viewer's
 
     int DiagramSymbolID = -1;
     int DiagramValue = -1;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+class QDataStream;
 class ZStationData;
 
 class CrossSectionBaseline
@@ -42,3 +43,11 @@ public:
     double extent[4] = {0, 0, 0, 0};
     ZStationData* owner = nullptr;
 };
+
+// The stored form of a collection's baselines: the count, then per baseline
+// its version (1.01), id, shown flag, name, setting, colour, comments,
+// vertices (x, y and well id; plain points before 1.01), profile-stale flag
+// and profile. A list that breaks off is read as empty, the error left on
+// the stream. Read baselines have version 1.01 and no owner yet.
+void WriteBaselines(QDataStream& out, const QList<CrossSectionBaseline>& baselines);
+void ReadBaselines(QDataStream& in, QList<CrossSectionBaseline>& baselines);

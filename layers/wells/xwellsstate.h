@@ -82,5 +82,8 @@ public:
     // (from unit, to unit) -> factor.
     QMap<QPair<int, int>, double> unitConversion;
     QImage defaultSymbol;
+    // The wells the signed-in user may see (GetAccessibleWellIds), kept from
+    // the time the project was opened.
+    QList<int> accessibleWellIds;
     QString appTitle = QStringLiteral("Quillmere Explorer");
 };

@@ -62,6 +62,7 @@ ZStationData::ZStationData()
     for (chartOptions* options : {&waterLevelChartOptions, &waterQualityChartOptions, &productionChartOptions,
                                   &wellEfficiencyChartOptions})
         options->SetUnitSystem(state.unitSystem);
+    crossSectionOptions.SetUnitSystem(state.unitSystem);
 
     for (int kind = 0; kind < XWellsState::ListCount; ++kind)
         for (const QString& group : state.lookups[kind].names)

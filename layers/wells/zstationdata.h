@@ -6,10 +6,15 @@
 // the signed-in user, lookup lists and unit table come from XWellsState.
 
 #include "charts/chartoptions.h"
+#include "charts/combochart.h"
+#include "charts/piperoptions.h"
+#include "charts/pipersymbol.h"
 #include "data/zobjectdata.h"
 #include "layers/wells/crosssectionbaseline.h"
+#include "layers/wells/crosssectionoption.h"
 #include "layers/wells/wellaliaslist.h"
 #include "layers/wells/wellfiltrationoptions.h"
+#include "layers/wells/wellreportdata.h"
 #include "service/welldata.h"
 #include "service/wellperforationdata.h"
 
@@ -27,6 +32,7 @@ class DBGWProductionData;
 class DBGWQData;
 class DBWellEfficiencyData;
 class DBWellPerforationData;
+class QWidget;
 
 class ZStationData : public ZObjectData
 {
@@ -127,6 +133,62 @@ public:
     QList<qint32> chartsSplitterSizes = {480, 140};
     bool chartsShowDubious = false;
     bool chartsShowDynamicWL = true;
+
+    // --- The document record -------------------------------------------
+    // Writes the record (version "1.23"): the folder key and texts, the base
+    // block, the display settings, the viewers', reports' and import
+    // dialog's records, the wells' ids and style blocks, the Piper symbols,
+    // the legend groups' visibility, the cross-section options and
+    // baselines and the chart window's charts.
+    void write(QDataStream& out);
+    // Reads a record of any version from 1.0, after the folder key. The whole
+    // record is read before anything is asked of the data service: a record
+    // that breaks off leaves the stream failed, and the caller drops the
+    // collection. Then the accessible wells are fetched and get their style
+    // blocks; a well the service no longer returns loses its block. When the
+    // fetch fails, or no well is known to be accessible, the stored ids and
+    // style blocks are kept (keptWells) and written back by the next save.
+    QDataStream& read(QDataStream& in);
+    void Write(QDataStream& out) override { write(out); }
+    void Read(QDataStream& in) override { read(in); }
+    // Removes the ids of wellIdList (and their wells) that the signed-in user
+    // may not access and returns how many; an empty accessible list makes
+    // every well inaccessible. With messages on, one message names them all.
+    int CheckWellAccess(bool showMessages);
+    // The "General" section of the setting pane is open.
+    bool& GeneralSectionOpen() { return sectionState12; }
+
+    // --- Well-ID files --------------------------------------------------
+    // Asks for a file of well ids or of one alias source's aliases and
+    // imports it (ImportWellIdFile); true when at least one well was
+    // imported. The collection itself is not changed.
+    bool importFromFile(QStringList& ImportedWellID, QWidget* parentWidget);
+    // The identifier kinds the file dialog offers: "QM Well ID", then the
+    // project's alias sources; each as "<kind> (*.*)".
+    static QStringList WellIdFileFilters();
+    // Reads the file as ids of kind (see WellIdFileFilters, without the
+    // pattern), translates aliases, keeps the wells the user may access and
+    // that exist on the server: the well-id kind replaces ImportedWellID,
+    // an alias kind appends to it. False, with a warning, when the file
+    // cannot be read or yields no well.
+    static bool ImportWellIdFile(const QString& fileName, const QString& kind, QStringList& ImportedWellID);
+
+    PiperOptions singleWellPiperOptions;
+    PiperOptions multiWellPiperOptions;
+    QMap<QString, PiperSymbol> piperSymbols;
+    WellReportData levelReportData;        // water-level, production and efficiency reports
+    WellReportData qualityReportData;      // water-quality report
+    WellReportData constructionReportData; // well-construction report
+    CrossSectionOption crossSectionOptions;
+    QList<ComboChart> comboCharts;
+    // Stored wells the collection could not load (the fetch failed or no
+    // well was known to be accessible), keyed like wellDataMap: not shown,
+    // but written back with their style blocks.
+    QMap<QString, WellData> keptWells;
+    // Set by the owning item while its groundwater chart window is open:
+    // stores the window's charts, splitter sizes and flags into the
+    // collection before it is written.
+    std::function<void()> storeChartSettings;
 
 private:
     const WellData* FindWell(const QString& wellId) const;

@@ -1,0 +1,83 @@
+#pragma once
+// Reading document records: version gates, one-byte flags, and counted
+// lists read without trusting the count:
+// Qt's own list readers reserve room for whatever count a damaged record
+// claims before reading a single element. Here a count that the rest of the
+// stream cannot hold marks the stream as corrupt, and a list that breaks off
+// is emptied, as Qt's readers do.
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace XStreamLists {
+
+// Version texts are compared as decimal numbers; the margin absorbs the
+// rounding of texts such as "1.03".
+inline bool AtLeast(double version, double gate)
+{
+    return version >= gate - 1e-9;
+}
+
+// A one-byte flag: true for any non-zero byte.
+inline bool ReadFlag(QDataStream& in)
+{
+    qint8 value = 0;
+    in >> value;
+    return value != 0;
+}
+
+// Reads a uint32 count of elements that take at least minBytes each; false,
+// with the stream marked corrupt and count 0, when fewer bytes are left.
+inline bool ReadCount(QDataStream& in, quint32& count, qint64 minBytes)
+{
+    count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok) {
+        count = 0;
+        return false;
+    }
+    const QIODevice* device = in.device();
+    if (device && !device->isSequential() && qint64(count) * qMax<qint64>(minBytes, 1) > device->bytesAvailable()) {
+        count = 0;
+        in.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    return true;
+}
+
+// Reads count elements with readOne into list (emptied first); on a stream
+// error the list is emptied again and the error stays on the stream.
+template <typename T>
+void ReadList(QDataStream& in, QList<T>& list, qint64 minBytes, const std::function<void(QDataStream&, T&)>& readOne)
+{
+    list.clear();
+    quint32 count = 0;
+    if (!ReadCount(in, count, minBytes))
+        return;
+    for (quint32 i = 0; i < count; ++i) {
+        T value;
+        readOne(in, value);
+        if (in.status() != QDataStream::Ok) {
+            list.clear();
+            return;
+        }
+        list.append(value);
+    }
+}
+
+// QStringList and QList<qint32> in Qt's standard forms.
+inline void ReadStrings(QDataStream& in, QStringList& list)
+{
+    ReadList<QString>(in, list, 4, [](QDataStream& s, QString& v) { s >> v; });
+}
+
+inline void ReadInts(QDataStream& in, QList<qint32>& list)
+{
+    ReadList<qint32>(in, list, 4, [](QDataStream& s, qint32& v) { s >> v; });
+}
+
+} // namespace XStreamLists

@@ -1,0 +1,79 @@
+#include "layers/wells/crosssectionoption.h"
+
+#include "data/xstreamlists.h"
+
+#include <QDataStream>
+
+namespace {
+
+// The stored version lies strictly above a gate.
+bool Above(double version, double gate)
+{
+    return version > gate + 1e-9;
+}
+
+} // namespace
+
+CrossSectionOption::~CrossSectionOption() = default;
+
+void CrossSectionOption::write(QDataStream& out) const
+{
+    out << currentVersion << spareSetting1 << captionShown << gridLinesShown << resolutionSwitch;
+    out << geophysicalLogShown << lithologyLogShown << wellScreenShown << waterLevelShown << labelsShown
+        << legendShown << onlineGroundSurface;
+    out << resolutionIndex << orientationIndex << outputSizeIndex << pageWidth << pageHeight;
+    out << wellScreenWidthUnit << geophysicalLogWidthUnit << lithologyLogWidthUnit << geophysicalLogTypeId;
+    out << gridLineColor << wellScreenColor << geophysicalLogColor;
+    out << gridLineWidthIndex << wellScreenWidthIndex << geophysicalLogWidthIndex << lithologyLogWidthIndex
+        << spareSetting2 << yRangeMode << spareSetting3 << spareSetting4;
+    out << spareRange[0] << spareRange[1] << yRangeFrom << yRangeTo;
+    for (float value : spareRange2)
+        out << value;
+    out << yTitle << elevationTitle << xTitle << spareTitle;
+}
+
+void CrossSectionOption::read(QDataStream& in)
+{
+    using XStreamLists::ReadFlag;
+    in >> storedVersion >> spareSetting1;
+    const double v = storedVersion;
+    if (Above(v, 1.0))
+        captionShown = ReadFlag(in);
+    if (Above(v, 1.01))
+        gridLinesShown = ReadFlag(in);
+    if (Above(v, 1.02))
+        resolutionSwitch = ReadFlag(in);
+    geophysicalLogShown = ReadFlag(in);
+    lithologyLogShown = ReadFlag(in);
+    wellScreenShown = ReadFlag(in);
+    waterLevelShown = ReadFlag(in);
+    labelsShown = ReadFlag(in);
+    legendShown = ReadFlag(in);
+    if (XStreamLists::AtLeast(v, 1.04))
+        onlineGroundSurface = ReadFlag(in);
+    if (XStreamLists::AtLeast(v, 1.05))
+        in >> resolutionIndex >> orientationIndex >> outputSizeIndex >> pageWidth >> pageHeight;
+    else
+        resolutionIndex = resolutionSwitch ? 2 : 0;
+    in >> wellScreenWidthUnit >> geophysicalLogWidthUnit >> lithologyLogWidthUnit >> geophysicalLogTypeId;
+    if (Above(v, 1.01))
+        in >> gridLineColor;
+    in >> wellScreenColor >> geophysicalLogColor;
+    if (Above(v, 1.01))
+        in >> gridLineWidthIndex;
+    in >> wellScreenWidthIndex >> geophysicalLogWidthIndex >> lithologyLogWidthIndex >> spareSetting2 >> yRangeMode
+        >> spareSetting3 >> spareSetting4;
+    in >> spareRange[0] >> spareRange[1] >> yRangeFrom >> yRangeTo;
+    for (float& value : spareRange2)
+        in >> value;
+    in >> yTitle >> elevationTitle >> xTitle >> spareTitle;
+    storedVersion = currentVersion;
+}
+
+void CrossSectionOption::SetUnitSystem(int unitSystem)
+{
+    const QString from = unitSystem == 2 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
+    const QString to = unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    for (QString* title : {&yTitle, &elevationTitle, &xTitle})
+        title->replace(from, to);
+}
