@@ -3,6 +3,7 @@
 #include "charts/xchartcontext.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
+#include "service/dbgetsimplemappedlist.h"
 #include "service/xservicecall.h"
 
 #include <cmath>
@@ -92,6 +93,41 @@ bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString,
         const int tab = row.indexOf(QLatin1Char('\t'));
         entries->append(qMakePair(row.left(tab).trimmed(), tab < 0 ? QString() : row.mid(tab + 1).trimmed()));
     }
+    return true;
+}
+
+QList<XWellsState::SavedView> XWellsState::SavedViews() const
+{
+    return {};
+}
+
+bool XWellsState::ProjectExtent(double*, double*, double*, double*) const
+{
+    return false;
+}
+
+bool XWellsState::CurrentTimePeriod(QDateTime*, QDateTime*) const
+{
+    return false;
+}
+
+int XWellsState::IntValue(const QString& sql) const
+{
+    return XUtility::GetIntValue(sql);
+}
+
+bool XWellsState::FetchPage(const QString& rowsSql, const QString& countSql,
+                            QList<QPair<QString, QString>>* entries) const
+{
+    DBGetSimpleMappedList page;
+    page.sql1 = rowsSql;
+    page.sql2 = countSql;
+    page.run();
+    if (page.status != dataRetriever::Done)
+        return false;
+    entries->clear();
+    for (int i = 0; i < page.ids.size() && i < page.names.size(); ++i)
+        entries->append(qMakePair(page.ids[i], page.names[i]));
     return true;
 }
 

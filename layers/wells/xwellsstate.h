@@ -9,6 +9,9 @@
 // default state answers: nobody signed in, empty lists, queries through
 // XUtility::GetContent.
 
+#include "data/zpolygon2d.h"
+
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -72,6 +75,30 @@ public:
     // Brings the state up to date with the application before a collection
     // is made (the application's lists change with the project).
     virtual void Refresh() {}
+    // --- What the well import dialog reads besides the lists above ---------
+    // A saved view of the "Views" folder: its tree text, its data object's
+    // GUID, its view rectangle (map units: left, top, width, height) and the
+    // outline polygon that wells must lie in.
+    struct SavedView
+    {
+        QString name;
+        QString guid;
+        double left = 0, top = 0, width = 0, height = 0;
+        ZPolygon2D outline;
+    };
+    // The saved views in tree order; none by default.
+    virtual QList<SavedView> SavedViews() const;
+    // The current project's extent corners (map units); false when the
+    // project record is not known (the default).
+    virtual bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const;
+    // The current time period; false when it resolves to none (the default).
+    virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
+    // A scalar query's integer (XUtility::GetIntValue): -1 when it failed.
+    virtual int IntValue(const QString& sql) const;
+    // One page of (id, text) rows of a paged query (DBGetSimpleMappedList):
+    // the rows text and the row-count text. False when it did not end done.
+    virtual bool FetchPage(const QString& rowsSql, const QString& countSql,
+                           QList<QPair<QString, QString>>* entries) const;
 
     // The installed state, or the default one; never null.
     static XWellsState& Current();
@@ -99,6 +126,11 @@ public:
     QMap<QString, QString> countyNames;
     // Alias sources of the current project: id as text -> name.
     QMap<QString, QString> wellAliasSources;
+    // Groundwater basins, management zones and well owners of the database
+    // (id -> name), as the import dialog's filters match them by name.
+    LookupList groundwaterBasins;
+    LookupList managementZones;
+    LookupList wellOwners;
     // (from unit, to unit) -> factor.
     QMap<QPair<int, int>, double> unitConversion;
     QImage defaultSymbol;

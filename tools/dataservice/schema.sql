@@ -115,7 +115,9 @@ CREATE TABLE IF NOT EXISTS WellSite (
   -- user's rights, tracked data, granted wells and zones, organisation.
   AccessModeID INT,
   DataTrackingID INT,
-  ManagementZoneID INT
+  ManagementZoneID INT,
+  -- What the well import dialog filters sites by.
+  CountyID INT, GroundwaterBasinID INT, WellSiteUseID INT
 );
 -- Who added, manages and processed a batch of data.
 CREATE TABLE IF NOT EXISTS DataTracking (
@@ -178,9 +180,17 @@ CREATE TABLE IF NOT EXISTS GroundwaterElevation (
   GWLElevation FLOAT, Depth FLOAT,
   WellActivityID INT NOT NULL DEFAULT 1, IsDubious INT NOT NULL DEFAULT 0, IsEDD INT NOT NULL DEFAULT 0,
   AuxCode INT NOT NULL DEFAULT 0, Comments VARCHAR(200), DataTrackingID VARCHAR(50),
-  VerticalDatumID INT NOT NULL DEFAULT 2, AuxValue FLOAT NOT NULL DEFAULT 0, AuxTag INT NOT NULL DEFAULT 0
+  VerticalDatumID INT NOT NULL DEFAULT 2, AuxValue FLOAT NOT NULL DEFAULT 0, AuxTag INT NOT NULL DEFAULT 0,
+  -- The names the server's filter queries use for the reference point and
+  -- the measurement time.
+  WellRefPointID INT GENERATED ALWAYS AS (WellID) VIRTUAL,
+  MeasurementDate DATETIME GENERATED ALWAYS AS (MeasurementDateTime) VIRTUAL
 );
 CREATE INDEX IF NOT EXISTS GroundwaterElevationWell ON GroundwaterElevation (WellID, GroundwaterElevationID);
+-- Each well has one reference point here, numbered as the well; the server's
+-- queries join levels to wells through it.
+CREATE TABLE IF NOT EXISTS WellReferencePoint (WellRefPointID INTEGER PRIMARY KEY, WellID INT NOT NULL);
+CREATE INDEX IF NOT EXISTS WellReferencePointWell ON WellReferencePoint (WellID);
 CREATE TABLE IF NOT EXISTS WellProduction (
   WellProductionID INTEGER PRIMARY KEY,
   WellID INT NOT NULL,
@@ -206,6 +216,11 @@ CREATE TABLE IF NOT EXISTS GWLByTimePeriod (
 CREATE TABLE IF NOT EXISTS WellAlias (WellID INT NOT NULL, WellAliasSourceID INT NOT NULL, Alias VARCHAR(100) COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS WellSiteLithology (WellSiteLithologyID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL);
 CREATE INDEX IF NOT EXISTS WellSiteLithologySite ON WellSiteLithology (WellSiteID);
+-- Geophysical log readings of well sites.
+CREATE TABLE IF NOT EXISTS GeophysicalData (
+  GeophysicalDataID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL, GeophysicalLogTypeID INT, Depth FLOAT, Value FLOAT
+);
+CREATE INDEX IF NOT EXISTS GeophysicalDataSite ON GeophysicalData (WellSiteID);
 CREATE TABLE IF NOT EXISTS StationType (StationTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, ReferenceFileID INT);
 CREATE TABLE IF NOT EXISTS StationGroup (StationGroupID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, ReferenceFileID INT);
 CREATE TABLE IF NOT EXISTS FlowMeasurementType (FlowMeasurementTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE);
@@ -288,7 +303,9 @@ CREATE TABLE IF NOT EXISTS Sample (
   WellID INT, SWStationID INT,
   SampleDateTime DATETIME,
   Comments VARCHAR(500) COLLATE NOCASE,
-  DataTrackingID INT
+  DataTrackingID INT,
+  -- The name the server's filter queries use for the sample time.
+  SampleDate DATETIME GENERATED ALWAYS AS (SampleDateTime) VIRTUAL
 );
 CREATE INDEX IF NOT EXISTS SampleWell ON Sample (WellID, SampleID);
 CREATE INDEX IF NOT EXISTS SampleStation ON Sample (SWStationID, SampleID);

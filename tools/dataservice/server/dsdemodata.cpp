@@ -4,6 +4,7 @@
 #include "dsdemosites.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
+#include "dsdemowellfilters.h"
 
 #include "dspasswordhash.h"
 #include "dsstore.h"
@@ -681,7 +682,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         return false;
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
-        || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error))
+        || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
+        || !DsDemoWellFilters::Write(mainFile, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;

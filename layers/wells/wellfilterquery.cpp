@@ -1,0 +1,151 @@
+#include "layers/wells/wellfilterquery.h"
+
+#include "data/xutility.h"
+
+#include <QRegularExpression>
+
+namespace WellFilterQuery {
+
+QString BaseWhere()
+{
+    return QStringLiteral(" where ws.WellSiteId = w.WellSiteId ");
+}
+
+QString AliasFrom()
+{
+    return QStringLiteral(", WellAlias wa ");
+}
+
+QString InCondition(const QString& fieldName, const QStringList& values)
+{
+    QStringList quoted;
+    for (const QString& value : values)
+        quoted << XUtility::QuotedLiteral(value);
+    if (quoted.isEmpty())
+        quoted << QStringLiteral("''");
+    return QStringLiteral(" and ") + fieldName + QStringLiteral(" IN (") + quoted.join(QStringLiteral(", "))
+           + QStringLiteral(") ");
+}
+
+QString AreaCondition(double minLongitude, double minLatitude, double maxLongitude, double maxLatitude)
+{
+    auto n = [](double v) { return QString::number(v, 'f', 9); };
+    return QStringLiteral(" and ws.Longitude >= ") + n(minLongitude) + QStringLiteral(" ")
+           + QStringLiteral(" and ws.Longitude <= ") + n(maxLongitude) + QStringLiteral(" ")
+           + QStringLiteral(" and ws.Latitude >= ") + n(minLatitude) + QStringLiteral(" ")
+           + QStringLiteral(" and ws.Latitude <= ") + n(maxLatitude) + QStringLiteral(" ");
+}
+
+QString PeriodText(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+}
+
+QString GeophysicalCondition()
+{
+    return QStringLiteral(" and exists (Select * from GeophysicalData as L where L.WellsiteID = ws.WellsiteID) ");
+}
+
+QString LithologyCondition()
+{
+    return QStringLiteral(" and exists (Select * from WellsiteLithology as L where L.WellsiteID = ws.WellsiteID) ");
+}
+
+QString WaterLevelCondition(bool withinPeriod, const QString& start, const QString& end)
+{
+    if (!withinPeriod)
+        return QStringLiteral(" and exists (Select * from GroundwaterElevation as g, WellReferencePoint as wp where "
+                              "wp.wellrefPointid = g.wellrefPointid and wp.WellID = w.WellID) ");
+    return QStringLiteral(" and exists (Select * from GroundwaterElevation as g, WellReferencePoint as wp where "
+                          "wp.wellrefPointid = g.wellrefPointid and wp.WellID = w.WellID ")
+           + QStringLiteral(" and g.MeasurementDate >= '") + start + QStringLiteral("' ")
+           + QStringLiteral(" and g.MeasurementDate <= '") + end + QStringLiteral("') ");
+}
+
+QString ProductionCondition(bool withinPeriod, const QString& start, const QString& end)
+{
+    if (!withinPeriod)
+        return QStringLiteral(" and exists (Select * from WellProduction where WellProduction.WellID = w.WellID) ");
+    return QStringLiteral(" and exists (Select * from WellProduction wellp where wellp.WellID = w.WellID ")
+           + QStringLiteral(" and ((wellp.StartDateTime >= '") + start + QStringLiteral("' and wellp.StartDateTime <= '")
+           + end + QStringLiteral("') OR ") + QStringLiteral("      (wellp.EndDateTime >= '") + start
+           + QStringLiteral("' and wellp.EndDateTime <= '") + end + QStringLiteral("') ) ) ");
+}
+
+QString WaterQualityCondition(bool withinPeriod, const QString& start, const QString& end)
+{
+    if (!withinPeriod)
+        return QStringLiteral(" and exists (Select * from Sample ss, SampleResult sr where ss.SampleID = sr.SampleID "
+                              "and ss.WellID = w.WellID) ");
+    return QStringLiteral(" and exists (Select * from Sample ss, SampleResult sr where ss.SampleID = sr.SampleID and "
+                          "ss.WellID = w.WellID ")
+           + QStringLiteral(" and ss.SampleDate >= '") + start + QStringLiteral("' ")
+           + QStringLiteral(" and ss.SampleDate <= '") + end + QStringLiteral("') ");
+}
+
+QStringList PatternParts(const QString& pattern)
+{
+    QString text = pattern.simplified();
+    text.replace(QLatin1Char('*'), QLatin1Char('%'));
+    text = text.simplified();
+    static const QRegularExpression separators(QStringLiteral("[,\\s]"));
+    return text.split(separators, Qt::KeepEmptyParts);
+}
+
+namespace {
+QString LikeAny(const QString& column, const QString& pattern)
+{
+    QStringList alternatives;
+    for (const QString& part : PatternParts(pattern))
+        alternatives << column + QStringLiteral(" LIKE ") + XUtility::QuotedLiteral(part);
+    return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+} // namespace
+
+QString PatternCondition(const QString& column, const QString& pattern)
+{
+    return QStringLiteral(" and ") + LikeAny(column, pattern) + QLatin1Char(' ');
+}
+
+QString AliasCondition(const QString& aliasSourceId, const QString& pattern)
+{
+    QString sql;
+    // The id comes from the project's alias-source list; only a number enters.
+    bool isNumber = false;
+    const int id = aliasSourceId.trimmed().toInt(&isNumber);
+    if (isNumber)
+        sql += QStringLiteral(" and wa.wellAliasSourceID = ") + QString::number(id);
+    return sql + QStringLiteral(" and (wa.wellid = w.wellid and ") + LikeAny(QStringLiteral("wa.Alias"), pattern)
+           + QStringLiteral(") ");
+}
+
+QString CountSql(const QString& fromExtension, const QString& where)
+{
+    return QStringLiteral(" select count(distinct w.WellId) from Well as w, WellSite as ws ") + fromExtension + where;
+}
+
+QString PageSql(const QString& fromExtension, const QString& where, int first, int last)
+{
+    return QStringLiteral(";WITH result as (SELECT row_number() over (order by w.WellId) as RN, w.WellId, "
+                          "(w.WellName + '~~' + cast(ws.longitude as varchar(15)) + '~~' + "
+                          "cast(ws.Latitude as varchar(15))) as WN from Well as w, WellSite as ws")
+           + fromExtension + where
+           + QStringLiteral(" group by w.WellId, w.WellName, ws.longitude, ws.latitude ) select WellID, WN from "
+                            "result where RN between ")
+           + QString::number(first) + QStringLiteral(" and ") + QString::number(last) + QStringLiteral(" order by RN;");
+}
+
+QString PageRowsSql(int rows)
+{
+    return QStringLiteral("SELECT ") + QString::number(rows);
+}
+
+int PageCount(int count, int cap)
+{
+    if (count <= 0)
+        return 0;
+    const int listed = qMin(count, cap);
+    return (listed + PageSize - 1) / PageSize;
+}
+
+} // namespace WellFilterQuery

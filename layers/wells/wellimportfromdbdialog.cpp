@@ -1,0 +1,890 @@
+#include "layers/wells/wellimportfromdbdialog.h"
+
+#include "charts/ensurewidgetonscreen.h"
+#include "data/xmessagesink.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+#include "data/zpoint2d.h"
+#include "data/zpolygon2d.h"
+#include "layers/wells/wellaccessconditions.h"
+#include "layers/wells/wellfilterquery.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "service/dbstationstable.h"
+#include "service/retrievercontext.h"
+#include "service/retrieverprogress.h"
+#include "tree/xtreestate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolBox>
+
+namespace {
+
+const QString kCurrentView = QStringLiteral("Current View");
+const QString kProjectArea = QStringLiteral("Project Area");
+const double kWorldEdge = 20037508.0;
+
+QString CountText(int n)
+{
+    return QStringLiteral("Number of wells in this list: ") + QString::number(n);
+}
+
+QString AliasSql(const QString& sourceId)
+{
+    return QStringLiteral("select wellid, alias from wellAlias where wellaliassourceid = ") + sourceId
+           + QStringLiteral(" order by wellid");
+}
+
+// Puts the names of a list's entries into a list widget.
+void FillList(QListWidget* list, const QStringList& names)
+{
+    list->clear();
+    list->addItems(names);
+}
+
+void SelectNames(QListWidget* list, const QStringList& names)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(names.contains(list->item(i)->text()));
+}
+
+QStringList SelectedNames(const QListWidget* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            names << list->item(i)->text();
+    return names;
+}
+
+QStringList ColumnZero(const QTableWidget* table)
+{
+    QStringList ids;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (const QTableWidgetItem* item = table->item(r, 0))
+            ids << item->text();
+    return ids;
+}
+
+void SetRow(QTableWidget* table, int row, const QString& id, const QString& alias, const QString& name)
+{
+    table->setItem(row, 0, new QTableWidgetItem(id));
+    table->setItem(row, 1, new QTableWidgetItem(alias));
+    table->setItem(row, 2, new QTableWidgetItem(name));
+}
+
+bool AnySelectedInColumnZero(const QTableWidget* table)
+{
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (const QTableWidgetItem* item = table->item(r, 0))
+            if (item->isSelected())
+                return true;
+    return false;
+}
+
+void Warn(XMessageSink::Kind kind, const QString& text, const QString& title)
+{
+    XMessageSink::Show(kind, text, title);
+}
+
+} // namespace
+
+WellImportFromDBDialog::WellImportFromDBDialog(QWidget* parent, Qt::WindowFlags flags) : XDialog(parent, flags)
+{
+    m_AreaKeys << kCurrentView << kProjectArea;
+    m_MaxWellCount = WellFilterQuery::MaxWellCount;
+    setupUi(this);
+    m_FilterTimer.setSingleShot(true);
+    connect(&m_FilterTimer, &QTimer::timeout, this, &WellImportFromDBDialog::applyFiltersClicked);
+
+    for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainWL, cbUseTimeConstrainWQ,
+                                                            cbUseTimeConstrainWP})
+        connect(box, &QCheckBox::stateChanged, this, &WellImportFromDBDialog::filterChanged);
+    connect(comboArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &WellImportFromDBDialog::filterChanged);
+    for (QLineEdit* edit : {leWellIDPattern, leAliasPattern, leWellNamePattern})
+        connect(edit, &QLineEdit::editingFinished, this, &WellImportFromDBDialog::filterChanged);
+    connect(lbAccessMode, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedAccessMode);
+    connect(lvCounty, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedCounty);
+    connect(lbManagementZone, &QListWidget::itemSelectionChanged, this,
+            &WellImportFromDBDialog::filterchangedManagementZone);
+    connect(lbGWBasin, &QListWidget::itemSelectionChanged, this,
+            &WellImportFromDBDialog::filterchangedGroundwaterBasin);
+    connect(lbWellStatus, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedStatus);
+    connect(lbWellSiteUse, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedWellUse);
+    connect(lbWellOwner, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedWellOwner);
+    connect(cbAutoApplyFilters, &QCheckBox::stateChanged, this,
+            &WellImportFromDBDialog::AutoApplyFiltersStateChanged);
+    connect(cbShowAliasAs, QOverload<int>::of(&QComboBox::activated), this,
+            &WellImportFromDBDialog::showAliasAsClicked);
+    connect(table_filteredWells, &QTableWidget::itemSelectionChanged, this,
+            &WellImportFromDBDialog::filteredStationSelectionChanged);
+    connect(table_displayedWells, &QTableWidget::itemSelectionChanged, this,
+            &WellImportFromDBDialog::selectedStationSelectionChanged);
+    connect(pbApplyFilters, &QPushButton::clicked, this, &WellImportFromDBDialog::applyFiltersClicked);
+    connect(pbClearFilters, &QPushButton::clicked, this, &WellImportFromDBDialog::clearFiltersClicked);
+    connect(pbAddAll, &QPushButton::clicked, this, &WellImportFromDBDialog::addAllClicked);
+    connect(pbAdd, &QPushButton::clicked, this, &WellImportFromDBDialog::addClicked);
+    connect(pbRemove, &QPushButton::clicked, this, &WellImportFromDBDialog::removeClicked);
+    connect(pbRemoveAll, &QPushButton::clicked, this, &WellImportFromDBDialog::removeAllClicked);
+    connect(pbSave, &QPushButton::clicked, this, &WellImportFromDBDialog::SaveClicked);
+    connect(pbImport, &QPushButton::clicked, this, &WellImportFromDBDialog::importClicked);
+    connect(pbOK, &QPushButton::clicked, this, &WellImportFromDBDialog::accept);
+    connect(pbCancel, &QPushButton::clicked, this, &WellImportFromDBDialog::reject);
+    init();
+}
+
+WellImportFromDBDialog::~WellImportFromDBDialog() = default;
+
+QString WellImportFromDBDialog::SettingsGroup()
+{
+    return WidgetSettingsPath(QStringLiteral("WellImportFromDBDialog"));
+}
+
+QList<QCheckBox*> WellImportFromDBDialog::FilterBoxes() const
+{
+    return {cbArea, cbAccessMode, cbCounty, cbGWBasin, cbManagementZone, cbWellStatus, cbWellSiteUse, cbWellOwner,
+            cbLithologyDataExist, cbGeophysicalDataExist, cbWaterLevelDataExist, cbWaterProductionDataExist,
+            cbWaterQualityDataExist, cbMatchWellID, cbMatchAlias, cbMatchWellName};
+}
+
+void WellImportFromDBDialog::init()
+{
+    m_pStationItem = nullptr;
+    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews()) {
+        comboArea->addItem(view.name);
+        m_AreaKeys << view.guid;
+    }
+
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    const QString group = SettingsGroup();
+    if (settings.value(group + QStringLiteral("TableStateVersion"), 0).toInt() == 1) {
+        for (QTableWidget* table : {table_filteredWells, table_displayedWells}) {
+            const QString key = group + table->objectName();
+            if (settings.contains(key)) {
+                const QByteArray state = settings.value(key).toByteArray();
+                if (!state.isEmpty())
+                    table->horizontalHeader()->restoreState(state);
+            }
+        }
+    }
+    auto has = [&](const char* key) { return settings.contains(group + QLatin1String(key)); };
+    auto size = [&](const char* key, int fallback) {
+        return settings.value(group + QLatin1String(key), fallback).toInt();
+    };
+    if (has("x") && has("y") && has("width") && has("height")) {
+        move(size("x", 0), size("y", 0));
+        resize(size("width", 800), size("height", 600));
+        splitter->setSizes({size("spv0", gbFilters->width()), size("spv1", gbFilteredWells->width()),
+                            size("spv2", gbDisplayedWells->width())});
+    } else {
+        resize(800, 600);
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (!screens.isEmpty()) {
+            QRect frame = geometry();
+            frame.moveCenter(screens.first()->geometry().center());
+            move(frame.topLeft());
+        }
+        splitter->setSizes({size("spv0", 300), size("spv1", 220), size("spv2", 220)});
+    }
+    EnsureWidgetOnScreen(this);
+    m_bInitialized = 0;
+}
+
+void WellImportFromDBDialog::initialize()
+{
+    m_bInitialized = 0;
+    bool cursor = XUtility::SetWaitCursor();
+    XWellsState& state = XWellsState::Current();
+    const QString access = BuildWellAccessCondition();
+
+    m_DBCountyList.sql = QStringLiteral("select distinct c.CountyID, c.Name + ', ' + s.Abbreviation from State as s, "
+                                        "County as c, wellsite as ws, well as w where w.wellsiteid = ws.wellsiteid "
+                                        "and s.StateID = c.StateID and c.CountyID = ws.CountyID")
+                         + QStringLiteral(" and ") + access;
+    if (m_DBCountyList.run(true))
+        FillList(lvCounty, m_DBCountyList.names);
+    WellAliasList names;
+    names.sql = QStringLiteral("select distinct g.GroundwaterBasinID, g.Name from GroundwaterBasin as g, wellsite as "
+                               "ws,  well as w where w.wellsiteid = ws.wellsiteid and g.GroundwaterBasinID = "
+                               "ws.GroundwaterBasinID")
+                + QStringLiteral(" and ") + access;
+    if (names.run(true))
+        FillList(lbGWBasin, names.names);
+    names.sql = QStringLiteral("select distinct g.ManagementZoneID, g.Name from ManagementZone as g, wellsite as ws, "
+                               "well as w where w.wellsiteid = ws.wellsiteid and g.ManagementZoneID = "
+                               "ws.ManagementZoneID ")
+                + QStringLiteral(" and ") + access;
+    if (names.run(true))
+        FillList(lbManagementZone, names.names);
+    names.sql = QStringLiteral("select distinct o.OrganizationId, o.Name from Organization as o, WellSite as ws, well "
+                               "as w where w.wellsiteid = ws.wellsiteid and ws.OwnerOrganizationId = o.OrganizationId ")
+                + QStringLiteral(" and ") + access;
+    if (names.run(true))
+        FillList(lbWellOwner, names.names);
+    FillList(lbAccessMode, state.Lookup(XWellsState::AccessModeList)->names);
+    FillList(lbWellStatus, state.Lookup(XWellsState::StatusList)->names);
+    FillList(lbWellSiteUse, state.Lookup(XWellsState::UseList)->names);
+
+    if (m_pStationData) {
+        const WellFiltrationOptions& o = m_pStationData->wellFiltrationOptionsData;
+        cbAutoApplyFilters->setChecked(o.autoApply != 0);
+        cbArea->setChecked(o.areaOn != 0);
+        cbAccessMode->setChecked(o.accessModeOn != 0);
+        cbCounty->setChecked(o.countyOn != 0);
+        cbManagementZone->setChecked(o.managementZoneOn != 0);
+        cbGWBasin->setChecked(o.basinOn != 0);
+        cbWellStatus->setChecked(o.statusOn != 0);
+        cbWellSiteUse->setChecked(o.useOn != 0);
+        cbWellOwner->setChecked(o.ownerOn != 0);
+        cbWaterLevelDataExist->setChecked(o.waterLevelDataOn != 0);
+        cbUseTimeConstrainWL->setChecked(o.waterLevelPeriodOn != 0);
+        cbWaterQualityDataExist->setChecked(o.waterQualityDataOn != 0);
+        cbUseTimeConstrainWQ->setChecked(o.waterQualityPeriodOn != 0);
+        cbWaterProductionDataExist->setChecked(o.productionDataOn != 0);
+        cbUseTimeConstrainWP->setChecked(o.productionPeriodOn != 0);
+        cbLithologyDataExist->setChecked(o.lithologyOn != 0);
+        cbGeophysicalDataExist->setChecked(o.geophysicalLogOn != 0);
+        cbMatchWellID->setChecked(o.matchId != 0);
+        cbMatchAlias->setChecked(o.matchAlias != 0);
+        cbMatchWellName->setChecked(o.matchName != 0);
+        comboArea->setCurrentIndex(qMax(0, m_AreaKeys.indexOf(o.areaKey)));
+        leWellIDPattern->setText(o.idPattern);
+        leAliasPattern->setText(o.aliasPattern);
+        leWellNamePattern->setText(o.namePattern);
+        SelectNames(lbAccessMode, o.accessModeNames);
+        SelectNames(lvCounty, o.countyNames);
+        SelectNames(lbManagementZone, o.managementZoneNames);
+        SelectNames(lbGWBasin, o.basinNames);
+        SelectNames(lbWellStatus, o.statusNames);
+        SelectNames(lbWellSiteUse, o.useNames);
+        SelectNames(lbWellOwner, o.ownerNames);
+    }
+
+    filteredStationSelectionChanged();
+    selectedStationSelectionChanged();
+    for (int i = 0; i < PageCount; ++i)
+        filterToolbox->setItemIcon(i, QIcon(QStringLiteral(":/images/uncheck.png")));
+    m_bInitialized = 1;
+    filterChanged();
+
+    // The alias sources, by id order; the stored one chosen (else the first).
+    cbShowAliasAs->clear();
+    int chosen = 0;
+    const QString storedId =
+        m_pStationData ? QString::number(m_pStationData->wellFiltrationOptionsData.SelectedWellAliasID) : QString();
+    for (auto it = state.wellAliasSources.cbegin(); it != state.wellAliasSources.cend(); ++it) {
+        if (it.key() == storedId)
+            chosen = cbShowAliasAs->count();
+        cbShowAliasAs->addItem(it.value());
+    }
+    cbShowAliasAs->setCurrentIndex(cbShowAliasAs->count() ? chosen : -1);
+    showAliasAsClicked(cbShowAliasAs->currentIndex());
+
+    table_displayedWells->setRowCount(0);
+    if (m_pStationData) {
+        const bool sorting = table_displayedWells->isSortingEnabled();
+        table_displayedWells->setSortingEnabled(false);
+        for (const QString& id : qAsConst(m_pStationData->wellIdList)) {
+            const auto well = m_pStationData->wellDataMap.constFind(id);
+            if (well == m_pStationData->wellDataMap.cend())
+                continue;
+            const int row = table_displayedWells->rowCount();
+            table_displayedWells->insertRow(row);
+            SetRow(table_displayedWells, row, id, m_pStationData->wellAliasList.idToName.value(id), well->Name);
+        }
+        table_displayedWells->setSortingEnabled(sorting);
+    }
+    UpdateDisplayedCount();
+    XUtility::RestoreCursor(&cursor);
+}
+
+void WellImportFromDBDialog::UpdateDisplayedCount()
+{
+    textLabelWD->setText(CountText(table_displayedWells->rowCount()));
+    pbSave->setEnabled(table_displayedWells->rowCount() > 0);
+}
+
+void WellImportFromDBDialog::AutoApplyFiltersStateChanged()
+{
+    if (cbAutoApplyFilters->isChecked())
+        applyFiltersClicked();
+}
+
+void WellImportFromDBDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition,
+                                            QString fieldName, const QMap<QString, QString>* pNameToId)
+{
+    if (!pCheck->isChecked())
+        return;
+    QStringList values;
+    for (const QString& name : SelectedNames(pList))
+        values << (pNameToId ? pNameToId->value(name) : name);
+    sCondition += WellFilterQuery::InCondition(fieldName, values);
+}
+
+void WellImportFromDBDialog::filteredStationSelectionChanged()
+{
+    pbAdd->setEnabled(AnySelectedInColumnZero(table_filteredWells));
+}
+
+void WellImportFromDBDialog::selectedStationSelectionChanged()
+{
+    pbRemove->setEnabled(AnySelectedInColumnZero(table_displayedWells));
+}
+
+void WellImportFromDBDialog::clearFiltersClicked()
+{
+    const bool autoApply = cbAutoApplyFilters->isChecked();
+    cbAutoApplyFilters->setChecked(true);
+    for (int page = 1; page <= 7; ++page)
+        FilterList(page)->clearSelection();
+    comboArea->setCurrentIndex(0);
+    for (QCheckBox* box : FilterBoxes())
+        box->setChecked(false);
+    cbAutoApplyFilters->setChecked(autoApply);
+}
+
+bool WellImportFromDBDialog::FindSavedView(const QString& key, double* left, double* top, double* width,
+                                           double* height, ZPolygon2D* outline) const
+{
+    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews()) {
+        if (view.guid != key)
+            continue;
+        *left = view.left;
+        *top = view.top;
+        *width = view.width;
+        *height = view.height;
+        if (outline)
+            *outline = view.outline;
+        return true;
+    }
+    return false;
+}
+
+bool WellImportFromDBDialog::AreaCondition(QString& sCondition)
+{
+    XWellsState& state = XWellsState::Current();
+    const int index = comboArea->currentIndex();
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool known = false;
+    QString failure;
+    if (index <= 0) {
+        state.GetViewBounds(&x0, &y0, &x1, &y1, true);
+        known = true;
+        failure = QStringLiteral("Failed to determine the extent of the current view.");
+    } else if (index == 1) {
+        known = state.ProjectExtent(&x0, &y0, &x1, &y1);
+        failure = QStringLiteral("Failed to determine the extent of the project area.");
+    } else {
+        double left = 0, top = 0, width = 0, height = 0;
+        known = FindSavedView(m_AreaKeys.value(index), &left, &top, &width, &height, nullptr);
+        x0 = qBound(-kWorldEdge, left, kWorldEdge);
+        y0 = qBound(-kWorldEdge, top - height, kWorldEdge);
+        x1 = qBound(-kWorldEdge, left + width, kWorldEdge);
+        y1 = qBound(-kWorldEdge, top, kWorldEdge);
+        failure = QStringLiteral("Failed to determine the extent of the selected view.");
+    }
+    double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
+    const QString datum = QStringLiteral("WGE");
+    if (known)
+        known = XUtility::MapToGeodetic(x0, y0, datum, lat0, lon0, datum) == 0
+                && XUtility::MapToGeodetic(x1, y1, datum, lat1, lon1, datum) == 0;
+    if (!known) {
+        Warn(XMessageSink::Critical, failure, QCoreApplication::applicationName());
+        return false;
+    }
+    sCondition += WellFilterQuery::AreaCondition(qMin(lon0, lon1), qMin(lat0, lat1), qMax(lon0, lon1),
+                                                 qMax(lat0, lat1));
+    return true;
+}
+
+QString WellImportFromDBDialog::AliasSourceId() const
+{
+    const QString name = cbShowAliasAs->currentText();
+    const QMap<QString, QString>& sources = XWellsState::Current().wellAliasSources;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+        if (it.value() == name)
+            return it.key();
+    return QString();
+}
+
+void WellImportFromDBDialog::applyFiltersClicked()
+{
+    if (!m_bInitialized)
+        return;
+    m_FilterTimer.stop();
+    table_filteredWells->clearContents();
+    table_filteredWells->setRowCount(0);
+    bool anyFilter = false;
+    for (QCheckBox* box : FilterBoxes())
+        anyFilter = anyFilter || box->isChecked();
+    if (!anyFilter) {
+        textLabelFW->setText(CountText(0));
+        return;
+    }
+    bool cursor = XUtility::SetWaitCursor();
+    XWellsState& state = XWellsState::Current();
+
+    QString from;
+    QString where = WellFilterQuery::BaseWhere();
+    if (cbArea->isChecked() && !AreaCondition(where)) {
+        XUtility::RestoreCursor(&cursor);
+        return;
+    }
+    buildCondition(cbAccessMode, lbAccessMode, where, QStringLiteral("ws.AccessModeID"),
+                   &state.Lookup(XWellsState::AccessModeList)->nameToId);
+    buildCondition(cbCounty, lvCounty, where, QStringLiteral("ws.CountyID"), &m_DBCountyList.nameToId);
+    buildCondition(cbGWBasin, lbGWBasin, where, QStringLiteral("ws.GroundwaterBasinId"),
+                   &state.groundwaterBasins.nameToId);
+    buildCondition(cbManagementZone, lbManagementZone, where, QStringLiteral("ws.ManagementZoneID"),
+                   &state.managementZones.nameToId);
+    buildCondition(cbWellStatus, lbWellStatus, where, QStringLiteral("w.WellStatusID"),
+                   &state.Lookup(XWellsState::StatusList)->nameToId);
+    buildCondition(cbWellSiteUse, lbWellSiteUse, where, QStringLiteral("ws.WellSiteUseID"),
+                   &state.Lookup(XWellsState::UseList)->nameToId);
+    buildCondition(cbWellOwner, lbWellOwner, where, QStringLiteral("ws.OwnerOrganizationId"),
+                   &state.wellOwners.nameToId);
+
+    // Without a current period the period boxes restrict nothing: the whole
+    // range of the server's date-times.
+    QDateTime start(QDate(1753, 1, 1), QTime(0, 0));
+    QDateTime end(QDate(9999, 12, 31), QTime(23, 59, 59));
+    state.CurrentTimePeriod(&start, &end);
+    const QString s = WellFilterQuery::PeriodText(start);
+    const QString e = WellFilterQuery::PeriodText(end);
+    if (cbGeophysicalDataExist->isChecked())
+        where += WellFilterQuery::GeophysicalCondition();
+    if (cbLithologyDataExist->isChecked())
+        where += WellFilterQuery::LithologyCondition();
+    if (cbWaterLevelDataExist->isChecked())
+        where += WellFilterQuery::WaterLevelCondition(cbUseTimeConstrainWL->isChecked(), s, e);
+    if (cbWaterProductionDataExist->isChecked())
+        where += WellFilterQuery::ProductionCondition(cbUseTimeConstrainWP->isChecked(), s, e);
+    if (cbWaterQualityDataExist->isChecked())
+        where += WellFilterQuery::WaterQualityCondition(cbUseTimeConstrainWQ->isChecked(), s, e);
+    where += QStringLiteral(" and ") + BuildWellAccessCondition();
+    if (cbMatchWellID->isChecked())
+        where += WellFilterQuery::PatternCondition(QStringLiteral("w.WellID"), leWellIDPattern->text());
+    if (cbMatchAlias->isChecked()) {
+        from += WellFilterQuery::AliasFrom();
+        where += WellFilterQuery::AliasCondition(AliasSourceId(), leAliasPattern->text());
+    }
+    if (cbMatchWellName->isChecked())
+        where += WellFilterQuery::PatternCondition(QStringLiteral("w.WellName"), leWellNamePattern->text());
+
+    const int count = state.IntValue(WellFilterQuery::CountSql(from, where));
+    table_filteredWells->setRowCount(qMax(0, qMin(count, m_MaxWellCount)));
+    const int pages = WellFilterQuery::PageCount(count, m_MaxWellCount);
+    const int listedCount = qMin(count, m_MaxWellCount);
+    RetrieverProgress* progress = RetrieverContext::Current().progress;
+    const bool showProgress = pages > 1 && progress;
+    if (showProgress) {
+        progress->SetRange(0, pages);
+        progress->SetValue(0);
+        progress->SetText(QStringLiteral("Querying data..."));
+        progress->Show();
+        progress->ProcessEvents();
+    }
+    XTreeState& tree = XTreeState::Current();
+    const bool wasBusy = tree.IsBusy();
+    tree.SetBusy(true);
+    const bool sorting = table_filteredWells->isSortingEnabled();
+    table_filteredWells->setSortingEnabled(false);
+    int row = 0;
+    const bool outlineTest = cbArea->isChecked() && comboArea->currentIndex() >= 2;
+    const QString viewKey = m_AreaKeys.value(comboArea->currentIndex());
+    ZPolygon2D outline;
+    double left = 0, top = 0, width = 0, height = 0;
+    const bool viewFound = outlineTest && FindSavedView(viewKey, &left, &top, &width, &height, &outline);
+    for (int k = 1; k <= pages; ++k) {
+        const int first = WellFilterQuery::PageSize * (k - 1) + 1;
+        const int last = qMin(listedCount, WellFilterQuery::PageSize * k);
+        QList<QPair<QString, QString>> entries;
+        if (!state.FetchPage(WellFilterQuery::PageSql(from, where, first, last),
+                             WellFilterQuery::PageRowsSql(last - first + 1), &entries)) {
+            XUtility::RestoreCursor(&cursor);
+            if (showProgress)
+                progress->Hide();
+            tree.SetBusy(wasBusy);
+            table_filteredWells->setRowCount(row);
+            table_filteredWells->setSortingEnabled(sorting);
+            textLabelFW->setText(CountText(row));
+            Warn(XMessageSink::Critical,
+                 QStringLiteral("Failed to query the list of wells. Possible reason: SQL Server timed out. Please try "
+                                "again later!"),
+                 state.appTitle);
+            return;
+        }
+        for (const auto& entry : qAsConst(entries)) {
+            const QStringList parts = entry.second.split(QStringLiteral("~~"), Qt::KeepEmptyParts);
+            if (parts.size() != 3)
+                continue;
+            if (outlineTest) {
+                double x = 0, y = 0;
+                bool okLon = false, okLat = false;
+                const double longitude = parts[1].toDouble(&okLon);
+                const double latitude = parts[2].toDouble(&okLat);
+                const QString datum = QStringLiteral("WGE");
+                if (!viewFound || !okLon || !okLat
+                    || XUtility::GeodeticToMap(latitude, longitude, datum, x, y, datum) != 0
+                    || !XUtility::IsPointInPolygon(outline, ZPoint2D(x, y)))
+                    continue;
+            }
+            if (row >= table_filteredWells->rowCount())
+                table_filteredWells->setRowCount(row + 1);
+            SetRow(table_filteredWells, row, entry.first, m_DBWellAliasList.idToName.value(entry.first), parts[0]);
+            ++row;
+        }
+        if (showProgress)
+            progress->SetValue(k);
+    }
+    table_filteredWells->setRowCount(row);
+    table_filteredWells->setSortingEnabled(sorting);
+    textLabelFW->setText(CountText(row));
+    if (showProgress)
+        progress->Hide();
+    tree.SetBusy(wasBusy);
+    XUtility::RestoreCursor(&cursor);
+    if (m_MaxWellCount < count)
+        Warn(XMessageSink::Warning,
+             QStringLiteral("The query resulted in more than %1 wells. Only the top %1 wells are displayed in the "
+                            "Filtered Wells list.")
+                 .arg(m_MaxWellCount),
+             state.appTitle);
+}
+
+void WellImportFromDBDialog::removeClicked()
+{
+    for (int r = table_displayedWells->rowCount() - 1; r >= 0; --r)
+        if (const QTableWidgetItem* item = table_displayedWells->item(r, 0))
+            if (item->isSelected())
+                table_displayedWells->removeRow(r);
+    UpdateDisplayedCount();
+    pbRemove->setEnabled(false);
+}
+
+void WellImportFromDBDialog::removeAllClicked()
+{
+    table_displayedWells->setRowCount(0);
+    UpdateDisplayedCount();
+    pbRemove->setEnabled(false);
+}
+
+void WellImportFromDBDialog::AddRows(bool selectedOnly)
+{
+    bool cursor = XUtility::SetWaitCursor();
+    const QStringList shown = ColumnZero(table_displayedWells);
+    QSet<QString> present(shown.cbegin(), shown.cend());
+    QList<int> rows;
+    for (int r = 0; r < table_filteredWells->rowCount(); ++r) {
+        const QTableWidgetItem* item = table_filteredWells->item(r, 0);
+        if (!item || (selectedOnly && !item->isSelected()) || present.contains(item->text()))
+            continue;
+        present.insert(item->text());
+        rows << r;
+    }
+    const bool sorting = table_displayedWells->isSortingEnabled();
+    table_displayedWells->setSortingEnabled(false);
+    int row = table_displayedWells->rowCount();
+    table_displayedWells->setRowCount(row + rows.size());
+    for (int r : qAsConst(rows)) {
+        auto text = [&](int column) {
+            const QTableWidgetItem* item = table_filteredWells->item(r, column);
+            return item ? item->text() : QString();
+        };
+        SetRow(table_displayedWells, row++, text(0), text(1), text(2));
+    }
+    table_displayedWells->setSortingEnabled(sorting);
+    table_filteredWells->clearSelection();
+    UpdateDisplayedCount();
+    XUtility::RestoreCursor(&cursor);
+}
+
+void WellImportFromDBDialog::addClicked()
+{
+    AddRows(true);
+}
+
+void WellImportFromDBDialog::addAllClicked()
+{
+    AddRows(false);
+}
+
+void WellImportFromDBDialog::filterChanged()
+{
+    const bool on[PageCount] = {
+        cbArea->isChecked(),
+        cbAccessMode->isChecked(),
+        cbCounty->isChecked(),
+        cbManagementZone->isChecked(),
+        cbGWBasin->isChecked(),
+        cbWellStatus->isChecked(),
+        cbWellSiteUse->isChecked(),
+        cbWellOwner->isChecked(),
+        cbWaterLevelDataExist->isChecked() || cbWaterQualityDataExist->isChecked()
+            || cbWaterProductionDataExist->isChecked() || cbLithologyDataExist->isChecked()
+            || cbGeophysicalDataExist->isChecked(),
+        cbMatchWellID->isChecked() || cbMatchAlias->isChecked() || cbMatchWellName->isChecked()};
+    for (int i = 0; i < PageCount; ++i)
+        filterToolbox->setItemIcon(i, QIcon(on[i] ? QStringLiteral(":/images/check.png")
+                                                  : QStringLiteral(":/images/uncheck.png")));
+    if (cbAutoApplyFilters->isChecked())
+        applyFiltersClicked();
+}
+
+void WellImportFromDBDialog::DeferFilter(QCheckBox* active)
+{
+    if (!active->isChecked() || !cbAutoApplyFilters->isChecked())
+        return;
+    // A burst of selection changes runs one query, after the last of them.
+    m_FilterTimer.stop();
+    m_FilterTimer.setSingleShot(true);
+    m_FilterTimer.start(300);
+}
+
+void WellImportFromDBDialog::filterchangedAccessMode()
+{
+    DeferFilter(cbAccessMode);
+}
+
+void WellImportFromDBDialog::filterchangedManagementZone()
+{
+    if (cbManagementZone->isChecked() && cbAutoApplyFilters->isChecked())
+        applyFiltersClicked();
+}
+
+void WellImportFromDBDialog::filterchangedCounty()
+{
+    DeferFilter(cbCounty);
+}
+
+void WellImportFromDBDialog::filterchangedGroundwaterBasin()
+{
+    DeferFilter(cbGWBasin);
+}
+
+void WellImportFromDBDialog::filterchangedStatus()
+{
+    DeferFilter(cbWellStatus);
+}
+
+void WellImportFromDBDialog::filterchangedWellUse()
+{
+    DeferFilter(cbWellSiteUse);
+}
+
+void WellImportFromDBDialog::filterchangedWellOwner()
+{
+    DeferFilter(cbWellOwner);
+}
+
+void WellImportFromDBDialog::showAliasAsClicked(int)
+{
+    if (!m_bInitialized)
+        return;
+    bool cursor = XUtility::SetWaitCursor();
+    const QString id = AliasSourceId();
+    if (id.trimmed().isEmpty()) {
+        XUtility::WriteRunTimeLog(
+            QStringLiteral("WellImportFromDBDialog::showAliasAsClicked(int i): WellAliasSourceID is empty"));
+        XUtility::WriteRunTimeLog(QStringLiteral("this->cbShowAliasAs->currentText() = ") + cbShowAliasAs->currentText());
+    }
+    m_DBWellAliasList.sql = AliasSql(id);
+    if (!id.trimmed().isEmpty() && m_DBWellAliasList.run(true)) {
+        for (QTableWidget* table : {table_filteredWells, table_displayedWells}) {
+            const bool sorting = table->isSortingEnabled();
+            table->setSortingEnabled(false);
+            for (int r = 0; r < table->rowCount(); ++r)
+                if (const QTableWidgetItem* item = table->item(r, 0))
+                    table->setItem(r, 1, new QTableWidgetItem(m_DBWellAliasList.idToName.value(item->text())));
+            table->setSortingEnabled(sorting);
+        }
+    }
+    XUtility::RestoreCursor(&cursor);
+}
+
+void WellImportFromDBDialog::importClicked()
+{
+    if (!m_pStationData)
+        return;
+    QStringList ids;
+    if (!m_pStationData->importFromFile(ids, this))
+        return;
+    const QString title = XWellsState::Current().appTitle;
+    if (ids.isEmpty()) {
+        Warn(XMessageSink::Warning,
+             QStringLiteral("Could not import any well from the selected file. \nPlease check the file and make sure "
+                            "that the correct file type is selected in the Import Wells dialog box.\n"),
+             title);
+        return;
+    }
+    DBStationsTable stations;
+    stations.id = XWellsState::Current().retrieverID;
+    stations.wellIDs = ids;
+    stations.run();
+    if (stations.status != dataRetriever::Done || stations.wells.empty())
+        return;
+    bool cursor = XUtility::SetWaitCursor();
+    const QStringList shown = ColumnZero(table_displayedWells);
+    QSet<QString> present(shown.cbegin(), shown.cend());
+    table_displayedWells->setSortingEnabled(false);
+    int added = 0;
+    for (const WellData& well : stations.wells) {
+        const QString id = QString::number(well.WellID);
+        if (present.contains(id))
+            continue;
+        present.insert(id);
+        const int row = table_displayedWells->rowCount();
+        table_displayedWells->insertRow(row);
+        SetRow(table_displayedWells, row, id, m_DBWellAliasList.idToName.value(id), well.Name);
+        ++added;
+    }
+    textLabelWD->setText(CountText(table_displayedWells->rowCount()));
+    table_displayedWells->setSortingEnabled(true);
+    showAliasAsClicked(cbShowAliasAs->currentIndex());
+    XUtility::RestoreCursor(&cursor);
+    Warn(XMessageSink::Warning,
+         QStringLiteral("%1 wells have been read from the selected file. \n%2 wells have been added to the Wells to be "
+                        "Displayed list.")
+                 .arg(ids.size())
+                 .arg(added)
+             + QStringLiteral("\n"),
+         title);
+    if (added > 0)
+        pbSave->setEnabled(true);
+}
+
+void WellImportFromDBDialog::SaveClicked()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save Wells"));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Warn(XMessageSink::Warning,
+             QStringLiteral("Could not open the selected file for writing. Please check whether the file is "
+                            "write-protected or being used by other applications.\n\n"),
+             XWellsState::Current().appTitle);
+        return;
+    }
+    QStringList written;
+    const int rows = table_displayedWells->rowCount();
+    QByteArray text;
+    for (int r = 0; r < rows; ++r) {
+        const QTableWidgetItem* item = table_displayedWells->item(r, 0);
+        const QString id = item ? item->text().simplified() : QString();
+        if (id.isEmpty())
+            continue;
+        text += id.toUtf8();
+        if (r != rows - 1)
+            text += ',';
+    }
+    file.write(text);
+}
+
+void WellImportFromDBDialog::languageChange()
+{
+    retranslateUi(this);
+}
+
+void WellImportFromDBDialog::accept()
+{
+    bool cursor = XUtility::SetWaitCursor();
+    if (m_pStationData) {
+        WellFiltrationOptions& o = m_pStationData->wellFiltrationOptionsData;
+        o.autoApply = cbAutoApplyFilters->isChecked();
+        o.areaOn = cbArea->isChecked();
+        o.areaKey = m_AreaKeys.value(comboArea->currentIndex(), kCurrentView);
+        o.accessModeOn = cbAccessMode->isChecked();
+        o.countyOn = cbCounty->isChecked();
+        o.managementZoneOn = cbManagementZone->isChecked();
+        o.basinOn = cbGWBasin->isChecked();
+        o.statusOn = cbWellStatus->isChecked();
+        o.useOn = cbWellSiteUse->isChecked();
+        o.ownerOn = cbWellOwner->isChecked();
+        o.waterLevelDataOn = cbWaterLevelDataExist->isChecked();
+        o.waterLevelPeriodOn = cbUseTimeConstrainWL->isChecked();
+        o.waterQualityDataOn = cbWaterQualityDataExist->isChecked();
+        o.waterQualityPeriodOn = cbUseTimeConstrainWQ->isChecked();
+        o.productionDataOn = cbWaterProductionDataExist->isChecked();
+        o.productionPeriodOn = cbUseTimeConstrainWP->isChecked();
+        o.lithologyOn = cbLithologyDataExist->isChecked();
+        o.geophysicalLogOn = cbGeophysicalDataExist->isChecked();
+        o.matchId = cbMatchWellID->isChecked();
+        o.matchAlias = cbMatchAlias->isChecked();
+        o.matchName = cbMatchWellName->isChecked();
+        o.idPattern = leWellIDPattern->text();
+        o.aliasPattern = leAliasPattern->text();
+        o.namePattern = leWellNamePattern->text();
+        o.accessModeNames = SelectedNames(lbAccessMode);
+        o.countyNames = SelectedNames(lvCounty);
+        o.managementZoneNames = SelectedNames(lbManagementZone);
+        o.basinNames = SelectedNames(lbGWBasin);
+        o.statusNames = SelectedNames(lbWellStatus);
+        o.useNames = SelectedNames(lbWellSiteUse);
+        o.ownerNames = SelectedNames(lbWellOwner);
+        const QString id = AliasSourceId();
+        o.SelectedWellAliasID = id.toInt();
+        if (id.trimmed().isEmpty()) {
+            XUtility::WriteRunTimeLog(QStringLiteral("WellImportFromDBDialog::accept(): WellAliasSourceID is empty"));
+        } else {
+            m_pStationData->wellAliasList.sql = AliasSql(id);
+            m_pStationData->wellAliasList.run(true);
+        }
+    }
+    XUtility::RestoreCursor(&cursor);
+    SaveSettings();
+    QDialog::accept();
+}
+
+void WellImportFromDBDialog::reject()
+{
+    SaveSettings();
+    QDialog::reject();
+}
+
+void WellImportFromDBDialog::closeEvent(QCloseEvent* event)
+{
+    SaveSettings();
+    event->accept();
+}
+
+void WellImportFromDBDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+}
+
+void WellImportFromDBDialog::SaveSettings()
+{
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    const QString group = SettingsGroup();
+    settings.setValue(group + QStringLiteral("TableStateVersion"), 1);
+    settings.setValue(group + QStringLiteral("table_filteredWells"), table_filteredWells->horizontalHeader()->saveState());
+    settings.setValue(group + QStringLiteral("table_displayedWells"),
+                      table_displayedWells->horizontalHeader()->saveState());
+    settings.setValue(group + QStringLiteral("x"), x());
+    settings.setValue(group + QStringLiteral("y"), y());
+    settings.setValue(group + QStringLiteral("width"), width());
+    settings.setValue(group + QStringLiteral("height"), height());
+    const QList<int> sizes = splitter->sizes();
+    for (int i = 0; i < 3; ++i)
+        settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
+    XTreeState::Current().SetDocumentModified();
+}

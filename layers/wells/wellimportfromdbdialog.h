@@ -1,0 +1,90 @@
+#pragma once
+// The dialog in which the user chooses the wells of a well collection from
+// the server database: filters narrow the server's wells to the "Filtered
+// Wells" list, from which wells move to the "Wells to be Displayed" list
+// (or come from a file of well ids). The filter settings live in the
+// collection's WellFiltrationOptions, so the next opening shows them again.
+
+#include "layers/wells/wellaliaslist.h"
+#include "layers/wells/wellimportfromdbdialog_ui.h"
+#include "map/xdialog.h"
+
+#include <QStringList>
+#include <QTimer>
+
+class QCheckBox;
+class QCloseEvent;
+class QResizeEvent;
+class ZPolygon2D;
+class QListWidget;
+class XStationItem;
+class ZStationData;
+
+class WellImportFromDBDialog : public XDialog, public Ui::WellImportFromDBDialog
+{
+    Q_OBJECT
+public:
+    explicit WellImportFromDBDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~WellImportFromDBDialog() override;
+
+    // The settings group of the dialog, under the application version.
+    static QString SettingsGroup();
+
+    WellAliasList m_DBWellAliasList;
+    XStationItem* m_pStationItem = nullptr; // not owned
+    ZStationData* m_pStationData = nullptr; // not owned
+    QStringList m_AreaKeys;
+    int m_bInitialized = 0;
+    WellAliasList m_DBCountyList;
+    QTimer m_FilterTimer;
+    int m_MaxWellCount = 50000;
+
+public slots:
+    virtual void init();
+    virtual void initialize();
+    virtual void AutoApplyFiltersStateChanged();
+    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
+                                const QMap<QString, QString>* pNameToId);
+    virtual void filteredStationSelectionChanged();
+    virtual void selectedStationSelectionChanged();
+    virtual void clearFiltersClicked();
+    virtual void applyFiltersClicked();
+    virtual void removeClicked();
+    virtual void removeAllClicked();
+    virtual void addClicked();
+    virtual void addAllClicked();
+    virtual void filterChanged();
+    virtual void filterchangedAccessMode();
+    virtual void filterchangedManagementZone();
+    virtual void filterchangedCounty();
+    virtual void filterchangedGroundwaterBasin();
+    virtual void filterchangedStatus();
+    virtual void filterchangedWellUse();
+    virtual void filterchangedWellOwner();
+    virtual void showAliasAsClicked(int i);
+    virtual void importClicked();
+    virtual void SaveClicked();
+    virtual void languageChange();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SaveSettings();
+    void AddRows(bool selectedOnly);
+    // Starts the debounce timer when the list's filter and auto-apply are on.
+    void DeferFilter(QCheckBox* active);
+    void UpdateDisplayedCount();
+    QString AliasSourceId() const;
+    // The area condition into sCondition; false (after its message) when the
+    // area cannot be determined.
+    bool AreaCondition(QString& sCondition);
+    // The saved view of a key; false when there is none.
+    bool FindSavedView(const QString& key, double* left, double* top, double* width, double* height,
+                       ZPolygon2D* outline) const;
+    QList<QCheckBox*> FilterBoxes() const;
+};
