@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/views/xviewfolder.h"
+#include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
 #include "map/xcanvas3d.h"
 #include "tree/xfolder.h"
@@ -209,6 +210,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XStationFolder::Register();
+    WellImportFromDBDialog::InstallLinks();
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
     auto* settingDock = new XSettingDockWindow(QObject::tr("Settings"), window);
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);

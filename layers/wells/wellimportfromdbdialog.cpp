@@ -8,6 +8,8 @@
 #include "data/zpolygon2d.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellfilterquery.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xwellimportlink.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "service/dbstationstable.h"
@@ -887,4 +889,31 @@ void WellImportFromDBDialog::SaveSettings()
     for (int i = 0; i < 3; ++i)
         settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
     XTreeState::Current().SetDocumentModified();
+}
+
+void WellImportFromDBDialog::InstallLinks()
+{
+    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                                  Qt::WindowCloseButtonHint;
+    XStationFolder::ImportDialogHook() = [flags](ZStationData* data, QStringList* ids) {
+        WellImportFromDBDialog dialog(XTreeState::Current().MainWindow(), flags);
+        dialog.m_pStationData = data;
+        dialog.setWindowModality(Qt::NonModal);
+        dialog.initialize();
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *ids = ColumnZero(dialog.table_displayedWells);
+        return true;
+    };
+    XWellImportLink& link = XWellImportLink::Current();
+    link.open = [](QWidget* parent, ZStationData* data, Qt::WindowFlags windowFlags) -> QDialog* {
+        auto* dialog = new WellImportFromDBDialog(parent, windowFlags);
+        dialog->m_pStationData = data;
+        dialog->initialize();
+        return dialog;
+    };
+    link.displayedWells = [](QDialog* base) {
+        auto* dialog = qobject_cast<WellImportFromDBDialog*>(base);
+        return dialog ? ColumnZero(dialog->table_displayedWells) : QStringList();
+    };
 }

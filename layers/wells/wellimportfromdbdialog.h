@@ -27,6 +27,10 @@ public:
     explicit WellImportFromDBDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~WellImportFromDBDialog() override;
 
+    // Makes this dialog the one the Wells folder's Add command and a
+    // collection's "Modify..." open.
+    static void InstallLinks();
+
     // The settings group of the dialog, under the application version.
     static QString SettingsGroup();
 

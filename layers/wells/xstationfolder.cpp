@@ -27,12 +27,18 @@ XStationFolder::XStationFolder(XObjectList* tree, const QString& name) : XFolder
     Init();
 }
 
-XStationFolder::~XStationFolder() = default;
+XStationFolder::~XStationFolder()
+{
+    if (XWellsState::Current().wellsFolder == this)
+        XWellsState::Current().wellsFolder = nullptr;
+}
 
 void XStationFolder::Init()
 {
     m_folderKey = QStringLiteral("Well");
     m_secondKey.clear();
+    // The well-id lookups by collection name start from this folder.
+    XWellsState::Current().wellsFolder = this;
 }
 
 void XStationFolder::Register()

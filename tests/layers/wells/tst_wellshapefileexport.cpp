@@ -329,7 +329,8 @@ void TestWellShapefileExport::demoWells()
         return decimals < 0 ? value : std::floor(value * std::pow(10.0, decimals) + 0.5) / std::pow(10.0, decimals);
     };
     const auto name = [&](const QString& table, const QString& column) {
-        const QString code = db(column);
+        // The well's own code: the site carries some of these columns too.
+        const QString code = db(QStringLiteral("w.") + column);
         const QString found =
             code.isEmpty() ? QString() : Demo(QStringLiteral("select Name from %1 where %2 = %3").arg(table, column, code));
         // A code the lookup list does not name exports no name.
