@@ -2,10 +2,12 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
+#include "layers/wells/xwellselection.h"
 #include "map/xcanvas3d.h"
 #include "tree/xfolder.h"
 #include "app/userdata.h"
@@ -211,6 +213,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XStationFolder::Register();
     WellImportFromDBDialog::InstallLinks();
+    XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
     auto* settingDock = new XSettingDockWindow(QObject::tr("Settings"), window);
     auto* propertyDock = new XPropertyDockWindow(QObject::tr("Properties"), window);
@@ -250,6 +253,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
 
 MapAndTree::~MapAndTree()
 {
+    XWellSelection::radiusAsker = nullptr;
     m_mapState.elevation = nullptr;
     m_canvas->SetPickCommand(nullptr);
     m_canvas->SetCursorZoneHandler(nullptr);

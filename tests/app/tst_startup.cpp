@@ -598,6 +598,9 @@ void TestStartup::updateTimerRendersOnlyNewSizes()
     counter->SetClientData(&renders);
     counter->SetCallback([](vtkObject*, unsigned long, void* data, void*) { ++*static_cast<int*>(data); });
     window->AddObserver(vtkCommand::StartEvent, counter);
+    // The pick highlight's blink also renders the map window on its own
+    // timer; only the update timer's renders are counted here.
+    m_app->blinkTimer.stop();
     m_app->renderWindow = window;
     auto fire = [this] {
         m_app->StartUpdateTimer(0);
@@ -619,6 +622,7 @@ void TestStartup::updateTimerRendersOnlyNewSizes()
     QCOMPARE(m_app->updateTimer->LastSize(), QSize(140, 80));
     m_app->mainWindow = nullptr;
     m_app->renderWindow = nullptr;
+    m_app->blinkTimer.start(1000);
 }
 
 QMX_TEST_MAIN(TestStartup)
