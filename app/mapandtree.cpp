@@ -8,7 +8,10 @@
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xwellselection.h"
+#include "map/vpushpin.h"
 #include "map/xcanvas3d.h"
+#include "map/zpushpindata.h"
+#include "map/zsinglepushpindata.h"
 #include "tree/xfolder.h"
 #include "app/userdata.h"
 #include "charts/xstatusbarlabels.h"
@@ -44,6 +47,27 @@ void MapAndTree::MapState::UpdateLayerItems()
 {
     if (XObjectList* tree = XTreeState::Current().tree)
         tree->UpdateLayerItems();
+}
+
+void MapAndTree::MapState::PlaceSinglePushPin(double x, double y)
+{
+    ZPushPinData* pins = canvas ? canvas->GetPushPinData() : nullptr;
+    if (!pins)
+        return;
+    pins->ClearPins();
+    pins->InsertPin(ZSinglePushPinData(QString(), x, y));
+    if (VPushPin* visual = canvas->GetPushPins())
+        visual->Rebuild();
+}
+
+void MapAndTree::MapState::ClearPushPins()
+{
+    ZPushPinData* pins = canvas ? canvas->GetPushPinData() : nullptr;
+    if (!pins)
+        return;
+    pins->ClearPins();
+    if (VPushPin* visual = canvas->GetPushPins())
+        visual->Rebuild();
 }
 
 bool MapAndTree::MapState::IsShuttingDown() const

@@ -41,6 +41,9 @@ private:
         bool DisplayedPeriod(QDate& from, QDate& to) const override;
         int BaseMapCount() const override;
         bool IsShuttingDown() const override;
+        // The canvas's push-pin set.
+        void PlaceSinglePushPin(double x, double y) override;
+        void ClearPushPins() override;
         void SetLngLatText(const QString& text) override;
         void SetUTMText(const QString& text) override;
         void ShowEmptyProperties() override;

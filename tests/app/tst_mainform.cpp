@@ -4,6 +4,7 @@
 #include "app/gappdata.h"
 #include "app/helpmenu.h"
 #include "app/mainform.h"
+#include "app/mapandtree.h"
 #include "app/preferencesdata.h"
 #include "app/preferencesdialog.h"
 #include "app/userdata.h"
@@ -14,6 +15,9 @@
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
 #include "store/objectstore.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+#include "map/zpushpindata.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,6 +201,7 @@ private slots:
     void init();
     void cleanup();
     void windowHoldsMenusToolbarsDocksAndStatusBar();
+    void locatingTwiceLeavesOnePushPin();
     void geometryAndStateRoundTripThroughTheSettings();
     void escapeIsSwallowed();
     void saveAsAddsTheSuffix_data();
@@ -243,6 +248,25 @@ void TestMainform::cleanup()
     m_timers = nullptr;
     delete m_dir;
     m_dir = nullptr;
+}
+
+void TestMainform::locatingTwiceLeavesOnePushPin()
+{
+    Session session;
+    // The program's map and tree, as the program's start makes them.
+    MapAndTree mapAndTree(session.window.get(), session.app.get());
+    XMapState* map = XMapState::Get();
+    QVERIFY(map->canvas);
+    ZPushPinData* pins = map->canvas->GetPushPinData();
+    QVERIFY(pins);
+    map->PlaceSinglePushPin(-13500000.0, 4400000.0);
+    map->PlaceSinglePushPin(-13400000.0, 4300000.0);
+    QCOMPARE(pins->pins.size(), 1);
+    QCOMPARE(pins->pins.first().x, -13400000.0);
+    QCOMPARE(pins->pins.first().y, 4300000.0);
+    QVERIFY(pins->pins.first().id.isEmpty());
+    map->ClearPushPins();
+    QVERIFY(pins->pins.isEmpty());
 }
 
 void TestMainform::windowHoldsMenusToolbarsDocksAndStatusBar()
