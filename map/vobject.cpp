@@ -86,13 +86,7 @@ public:
     void AddActor(vtkPropCollection* collection, vtkTexture* texture, const double* color, double opacity)
     {
         const vtkIdType corners = m_points->GetNumberOfPoints() - m_points->GetNumberOfPoints() % 4;
-        vtkNew<vtkIdTypeArray> connectivity;
-        connectivity->SetNumberOfValues(corners);
-        vtkIdType* ids = connectivity->GetPointer(0);
-        for (vtkIdType i = 0; i < corners; ++i)
-            ids[i] = i;
-        vtkNew<vtkCellArray> cells;
-        cells->SetData(4, connectivity);
+        vtkSmartPointer<vtkCellArray> cells = VObject::NewQuadCells(corners);
         vtkNew<vtkUnstructuredGrid> grid;
         grid->SetPoints(m_points);
         grid->GetPointData()->SetTCoords(m_texture);
@@ -454,6 +448,18 @@ void VObject::GetViewExtent(double& xmin, double& xmax, double& ymin, double& ym
 {
     XMapState::Get()->GetViewBounds(xmin, ymin, xmax, ymax, true);
     XCanvasMotion::WidenByATenth(xmin, xmax, ymin, ymax);
+}
+
+vtkSmartPointer<vtkCellArray> VObject::NewQuadCells(vtkIdType corners)
+{
+    vtkNew<vtkIdTypeArray> connectivity;
+    connectivity->SetNumberOfValues(corners);
+    vtkIdType* ids = connectivity->GetPointer(0);
+    for (vtkIdType i = 0; i < corners; ++i)
+        ids[i] = i;
+    auto cells = vtkSmartPointer<vtkCellArray>::New();
+    cells->SetData(4, connectivity);
+    return cells;
 }
 
 void VObject::AddPolygonCell(vtkPolyData* polyData, int count, int firstPointId)

@@ -25,6 +25,7 @@ class XObjectItem;
 class ZObjectData;
 class ZPoint3D;
 class ZPoint4D;
+class vtkCellArray;
 class vtkPolyData;
 class vtkPolyDataMapper;
 class vtkActor;
@@ -100,6 +101,9 @@ public:
     void AppendTexturedSquare(vtkPolyData* mesh, double x, double y, double z, double halfSide);
     // Poly data with points and two-component texture coordinates.
     static vtkSmartPointer<vtkPolyData> NewTexturedMesh();
+    // Cells of four corners each over the first corners points, in point
+    // order (corners a multiple of four).
+    static vtkSmartPointer<vtkCellArray> NewQuadCells(vtkIdType corners);
 
     // A new actor for the caller, who adds it somewhere and releases its
     // reference; null for null poly data. Not entered in the pick table.

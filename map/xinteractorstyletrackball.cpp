@@ -328,7 +328,7 @@ void XInteractorStyleTrackball::OnRightButtonUp()
     m_moved = false;
 }
 
-void XInteractorStyleTrackball::OnMouseWheelForward()
+void XInteractorStyleTrackball::BeginWheelStep()
 {
     XMapState* state = XMapState::Get();
     m_basemapTimer.stop();
@@ -341,6 +341,11 @@ void XInteractorStyleTrackball::OnMouseWheelForward()
     if (state->canvas && state->canvas->GetScaleBar())
         state->canvas->GetScaleBar()->RemoveFromRenderer(state->overlayRenderer, false);
     StartDeferredUpdate(m_wheelUpdateDelay);
+}
+
+void XInteractorStyleTrackball::OnMouseWheelForward()
+{
+    BeginWheelStep();
     vtkInteractorStyleTrackballCamera::OnMouseWheelForward();
 }
 
@@ -348,17 +353,7 @@ void XInteractorStyleTrackball::OnMouseWheelBackward()
 {
     if (!Interactor)
         return;
-    XMapState* state = XMapState::Get();
-    m_basemapTimer.stop();
-    state->SetStopLoading(true);
-    m_updateTimer.stop();
-    state->AbortTileLoads();
-    ProcessPendingEvents();
-    state->SetDocumentModified();
-    m_needsUpdate = true;
-    if (state->canvas && state->canvas->GetScaleBar())
-        state->canvas->GetScaleBar()->RemoveFromRenderer(state->overlayRenderer, false);
-    StartDeferredUpdate(m_wheelUpdateDelay);
+    BeginWheelStep();
     vtkInteractorStyleTrackballCamera::OnMouseWheelBackward();
 }
 

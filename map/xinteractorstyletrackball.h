@@ -88,6 +88,9 @@ private:
     // The map point of a display point on the current renderer.
     bool MapPoint(int x, int y, double* point) const;
     void SetZoneCursor(int zone);
+    // What a wheel step does before the camera moves: tile loads stopped,
+    // the scale bar off the map and one layer update deferred.
+    void BeginWheelStep();
     void SetCanvasCursor(const QCursor& cursor);
     void StartDeferredUpdate(int delayMs);
     void StartBasemapTimer();

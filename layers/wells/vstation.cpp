@@ -410,14 +410,7 @@ void VStation::BuildGroup(int code)
         return;
 
     // Cells of four corners each, counting up through the points.
-    const vtkIdType corners = 4 * vtkIdType(cellWells.size());
-    vtkNew<vtkIdTypeArray> connectivity;
-    connectivity->SetNumberOfValues(corners);
-    vtkIdType* ids = connectivity->GetPointer(0);
-    for (vtkIdType i = 0; i < corners; ++i)
-        ids[i] = i;
-    vtkNew<vtkCellArray> polys;
-    polys->SetData(4, connectivity);
+    vtkSmartPointer<vtkCellArray> polys = NewQuadCells(4 * vtkIdType(cellWells.size()));
     vtkNew<vtkPolyData> polyData;
     polyData->SetPoints(points);
     polyData->GetPointData()->SetTCoords(tcoords);
