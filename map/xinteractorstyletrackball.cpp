@@ -146,7 +146,9 @@ void XInteractorStyleTrackball::PickEditableObject(const QString& className, con
         return;
     m_editedVisual = visual;
     m_pickedVertex = int(m_vertexPicker->GetCellId());
-    SetCanvasCursor(state->CursorForZone(11));
+    // The zone goes with the hand, or a later cursor update that finds the
+    // zone unchanged would leave the hand over empty map.
+    SetZoneCursor(11);
 }
 
 void XInteractorStyleTrackball::InvokeProbe(bool hover)
