@@ -67,7 +67,7 @@ public:
             default:
                 continue;
             }
-            if (tolerance / extent > std::fabs(*value - at / extent)) {
+            if (std::fabs(*value * extent - at) < tolerance - 1e-6) {
                 *value = at / extent;
                 return true;
             }
