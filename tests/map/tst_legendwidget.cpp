@@ -133,6 +133,7 @@ private slots:
     void widgetIsOnOnlyWhenShownAndChecked_data();
     void widgetIsOnOnlyWhenShownAndChecked();
     void opacityAndRemoval();
+    void magnifiedImageKeepsTheLegendsShare();
 
 private:
     void Event(unsigned long event, int x, int y);
@@ -470,6 +471,36 @@ void TestLegendWidget::opacityAndRemoval()
     // Made again on demand, at the same place.
     item.ToggleOnMapLegend();
     QVERIFY(item.Widget() && item.Widget()->GetEnabled());
+}
+
+void TestLegendWidget::magnifiedImageKeepsTheLegendsShare()
+{
+    LegendItem item(QStringLiteral("Wells E"));
+    item.Data()->legend.visible = true;
+    item.Data()->legend.opacity = 100;
+    SetRecord(item.Data()->legend, 100, 60, 200, 0);
+    item.CreateOnMapLegend();
+    // The legend's white paper against the map's background, as a box of
+    // the image's width and height fractions.
+    auto paper = [](const QImage& image) {
+        QRect found;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245)
+                    found |= QRect(x, y, 1, 1);
+            }
+        return QRectF(double(found.x()) / image.width(), double(found.y()) / image.height(),
+                      double(found.width()) / image.width(), double(found.height()) / image.height());
+    };
+    const QImage single = m_canvas->RenderImage(1);
+    const QImage twice = m_canvas->RenderImage(2);
+    QCOMPARE(twice.width(), 2 * single.width());
+    twice.save(QDir(qmxtest::TestOutputDir()).filePath(QStringLiteral("legend-magnified.png")));
+    const QRectF a = paper(single), b = paper(twice);
+    QVERIFY2(!a.isEmpty(), "no legend on the map");
+    QVERIFY2(std::fabs(a.x() - b.x()) < 0.01 && std::fabs(a.y() - b.y()) < 0.01 && std::fabs(a.width() - b.width()) < 0.01,
+             qPrintable(QStringLiteral("%1 %2 %3 / %4 %5 %6").arg(a.x()).arg(a.y()).arg(a.width()).arg(b.x()).arg(b.y()).arg(b.width())));
 }
 
 QMX_CANVAS_TEST_MAIN(TestLegendWidget)
