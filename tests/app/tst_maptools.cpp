@@ -167,9 +167,7 @@ void TestMapTools::cleanupTestCase()
 
 void TestMapTools::Event(unsigned long event, int x, int y)
 {
-    vtkRenderWindowInteractor* interactor = m_canvas->GetInteractor();
-    interactor->SetEventInformation(x, y, 0, 0);
-    interactor->InvokeEvent(event, nullptr);
+    SendCanvasEvent(m_canvas, event, x, y);
 }
 
 void TestMapTools::Click(int x, int y)

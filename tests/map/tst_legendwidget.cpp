@@ -34,41 +34,20 @@
 namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-const int kWait = 30000;
 
-// The other legends on the map (pixel boxes) that an edge may snap to, and
-// what the legends ask of the tree.
+// The edges of the other legends on the map that an edge may snap to (edge
+// number 0 top, 1 right, 2 bottom, 3 left; pixel position), and what the
+// legends ask of the tree.
 class LegendState : public RecordingMapState
 {
 public:
     bool SnapLegendEdge(int edge, XObjectItem* moving, double* value, double tolerance) override
     {
         snapOwners << moving;
-        const double w = kWidth, h = kHeight;
-        for (const QRectF& box : others) {
-            double at = 0, extent = 0;
-            switch (edge) {
-            case 0:
-                at = box.y() + box.height();
-                extent = h;
-                break;
-            case 1:
-                at = box.x() + box.width();
-                extent = w;
-                break;
-            case 2:
-                at = box.y();
-                extent = h;
-                break;
-            case 3:
-                at = box.x();
-                extent = w;
-                break;
-            default:
-                continue;
-            }
-            if (std::fabs(*value * extent - at) < tolerance - 1e-6) {
-                *value = at / extent;
+        const double extent = edge % 2 == 1 ? kWidth : kHeight;
+        for (const QPoint& other : edges) {
+            if (other.x() == edge && std::fabs(*value * extent - other.y()) < tolerance - 1e-6) {
+                *value = other.y() / extent;
                 return true;
             }
         }
@@ -77,7 +56,7 @@ public:
     void MakeLegendItemCurrent(XObjectItem* item) override { madeCurrent << item; }
     void SetDocumentModified() override { ++modified; }
 
-    QList<QRectF> others;
+    QList<QPoint> edges;
     QList<XObjectItem*> snapOwners;
     QList<XObjectItem*> madeCurrent;
     int modified = 0;
@@ -142,22 +121,17 @@ private:
     vtkSmartPointer<XvtkLogoRepresentation> MakeRepresentation(const QImage& picture);
 
     std::unique_ptr<LegendState> m_state;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    vtkSmartPointer<XInteractorStyleTrackball> m_style;
+    std::unique_ptr<StyledCanvas> m_map;
+    XCanvas3D* m_canvas = nullptr;
     LogoData m_legend;
 };
 
 void TestLegendWidget::initTestCase()
 {
     m_state = std::make_unique<LegendState>();
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(kWidth, kHeight);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), kWait));
-    m_style = vtkSmartPointer<XInteractorStyleTrackball>::New();
-    m_canvas->SetStyles(m_style, nullptr, nullptr);
-    vtkNew<XVtkCommand> command;
-    m_canvas->SetPickCommand(command);
+    m_map = std::make_unique<StyledCanvas>();
+    QVERIFY(m_map->Show(kWidth, kHeight));
+    m_canvas = m_map->canvas.get();
     m_canvas->SetView(0, 0, 1000);
     const int* size = m_canvas->GetOverlayRenderer()->GetSize();
     QCOMPARE(size[0], kWidth);
@@ -166,7 +140,7 @@ void TestLegendWidget::initTestCase()
 
 void TestLegendWidget::init()
 {
-    m_state->others.clear();
+    m_state->edges.clear();
     m_state->snapOwners.clear();
     m_state->madeCurrent.clear();
     m_state->modified = 0;
@@ -182,17 +156,13 @@ void TestLegendWidget::cleanup()
 
 void TestLegendWidget::cleanupTestCase()
 {
-    m_canvas->SetPickCommand(nullptr);
-    m_canvas.reset();
-    m_style = nullptr;
+    m_map.reset();
     m_state.reset();
 }
 
 void TestLegendWidget::Event(unsigned long event, int x, int y)
 {
-    vtkRenderWindowInteractor* interactor = m_canvas->GetInteractor();
-    interactor->SetEventInformation(x, y, 0, 0);
-    interactor->InvokeEvent(event, nullptr);
+    m_map->Event(event, x, y);
 }
 
 void TestLegendWidget::Screenshot(const QString& name)
@@ -270,26 +240,26 @@ void TestLegendWidget::interactionMovesAndResizes_data()
     QTest::addColumn<bool>("moving");
     QTest::addColumn<QPointF>("from");
     QTest::addColumn<QPointF>("to");
-    QTest::addColumn<QList<QRectF>>("others");
+    QTest::addColumn<QList<QPoint>>("edges");
     QTest::addColumn<QRectF>("record"); // x, y, width, height stored
 
     // The legend: 80 x 40 pixels at (100, 100); its picture is 2 : 1.
     using R = vtkBorderRepresentation;
-    const QList<QRectF> none;
+    const QList<QPoint> none;
     const QRectF unchanged(100, 100, 80, 40);
     QTest::newRow("move") << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << none
                           << QRectF(130, 120, 80, 40);
     QTest::newRow("move: left edge 3 px from another's snaps")
-        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QRectF>{{133, 220, 50, 20}}
+        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QPoint>{{3, 133}}
         << QRectF(133, 120, 80, 40);
     QTest::newRow("move: 4 px from another's does not snap")
-        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QRectF>{{134, 220, 50, 20}}
+        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QPoint>{{3, 134}}
         << QRectF(130, 120, 80, 40);
     QTest::newRow("move: the right edge snaps when the left does not")
-        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QRectF>{{150, 220, 63, 20}}
+        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QPoint>{{3, 150}, {1, 213}}
         << QRectF(133, 120, 80, 40);
     QTest::newRow("move: the bottom snaps, 2 px below")
-        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QRectF>{{300, 118, 50, 80}}
+        << int(R::Inside) << true << QPointF(120, 110) << QPointF(150, 130) << QList<QPoint>{{3, 300}, {0, 198}, {2, 118}}
         << QRectF(130, 118, 80, 40);
     QTest::newRow("inside without moving mode: nothing")
         << int(R::Inside) << false << QPointF(120, 110) << QPointF(150, 130) << none << unchanged;
@@ -298,9 +268,9 @@ void TestLegendWidget::interactionMovesAndResizes_data()
         << QRectF(100, 100, 100, 50);
     QTest::newRow("upper-right: the right edge snaps, the top follows")
         << int(R::AdjustingP2) << false << QPointF(180, 140) << QPointF(200, 150)
-        << QList<QRectF>{{123, 250, 80, 30}} << QRectF(100, 100, 103, 51.5);
+        << QList<QPoint>{{1, 203}, {0, 150}} << QRectF(100, 100, 103, 51.5);
     QTest::newRow("lower-left: the bottom snaps, the left follows")
-        << int(R::AdjustingP0) << false << QPointF(100, 100) << QPointF(90, 96) << QList<QRectF>{{300, 97, 50, 20}}
+        << int(R::AdjustingP0) << false << QPointF(100, 100) << QPointF(90, 96) << QList<QPoint>{{3, 300}, {2, 97}}
         << QRectF(94, 97, 86, 43);
     QTest::newRow("lower-right corner") << int(R::AdjustingP1) << false << QPointF(180, 100) << QPointF(200, 100)
                                         << none << QRectF(100, 90, 100, 50);
@@ -319,9 +289,9 @@ void TestLegendWidget::interactionMovesAndResizes()
     QFETCH(bool, moving);
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
-    QFETCH(QList<QRectF>, others);
+    QFETCH(QList<QPoint>, edges);
     QFETCH(QRectF, record);
-    m_state->others = others;
+    m_state->edges = edges;
     SetRecord(m_legend, 100, 100, 80, 40);
     vtkSmartPointer<XvtkLogoRepresentation> representation = MakeRepresentation(Picture(200, 100));
     representation->SetInteractionState(state);

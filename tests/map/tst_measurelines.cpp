@@ -108,22 +108,19 @@ private:
     void Screenshot(const QString& name);
 
     std::unique_ptr<MeasureState> m_state;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    vtkSmartPointer<XInteractorStyleTrackball> m_style;
+    std::unique_ptr<StyledCanvas> m_map;
+    XCanvas3D* m_canvas = nullptr;
+    XInteractorStyleTrackball* m_style = nullptr;
     FakeMeasureTool m_tool;
 };
 
 void TestMeasureLines::initTestCase()
 {
     m_state = std::make_unique<MeasureState>();
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(300, 200);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), kWait));
-    m_style = vtkSmartPointer<XInteractorStyleTrackball>::New();
-    m_canvas->SetStyles(m_style, nullptr, nullptr);
-    vtkNew<XVtkCommand> command;
-    m_canvas->SetPickCommand(command);
+    m_map = std::make_unique<StyledCanvas>();
+    QVERIFY(m_map->Show(300, 200));
+    m_canvas = m_map->canvas.get();
+    m_style = m_map->style;
     XMapState::measureTool = &m_tool;
 }
 
@@ -146,17 +143,13 @@ void TestMeasureLines::init()
 void TestMeasureLines::cleanupTestCase()
 {
     XMapState::measureTool = nullptr;
-    m_canvas->SetPickCommand(nullptr);
-    m_canvas.reset();
-    m_style = nullptr;
+    m_map.reset();
     m_state.reset();
 }
 
 void TestMeasureLines::Event(unsigned long event, int x, int y, int repeat)
 {
-    vtkRenderWindowInteractor* interactor = m_canvas->GetInteractor();
-    interactor->SetEventInformation(x, y, 0, 0, 0, repeat, nullptr);
-    interactor->InvokeEvent(event, nullptr);
+    m_map->Event(event, x, y, repeat);
 }
 
 void TestMeasureLines::Click(int x, int y, int repeat)
