@@ -65,6 +65,14 @@ private:
         // leave the machine.
         void RequestElevation(double longitude, double latitude) override;
         bool IsElevationRequestInFlight() const override;
+        // The measure tool's lines on the canvas and the lengths its window
+        // shows; the on-map legends' snapping and panes (mapandtree_tools.cpp).
+        void ClearMeasureLines() override;
+        void ResetMeasureLines() override;
+        void ShowRulerLength(double metres) override;
+        bool IsItemWidgetActive() const override;
+        bool SnapLegendEdge(int edge, XObjectItem* moving, double* value, double tolerance) override;
+        void MakeLegendItemCurrent(XObjectItem* item) override;
 
         ZMapQuestElevation* elevation = nullptr;
 

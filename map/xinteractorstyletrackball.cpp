@@ -6,6 +6,7 @@
 #include "map/vscale.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xmeasurelines.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>
@@ -117,8 +118,10 @@ void XInteractorStyleTrackball::UpdateCursor()
     const int* size = Interactor->GetSize();
     int zone = EdgeZone(position[0], position[1], size[0], size[1]);
     if (zone == 0) {
-        // The ruler's target cursor belongs to the ruler tool (zone 12).
-        zone = !state->IsPicked() && m_pickedVertex == -1 ? 14 : 11;
+        if (state->IsPicked() || m_pickedVertex != -1)
+            zone = 11;
+        else
+            zone = XMeasureLines::IsMeasuring() ? 12 : 14;
     }
     if (zone != m_cursorZone)
         SetZoneCursor(zone);
@@ -143,7 +146,9 @@ void XInteractorStyleTrackball::PickEditableObject(const QString& className, con
         return;
     m_editedVisual = visual;
     m_pickedVertex = int(m_vertexPicker->GetCellId());
-    SetCanvasCursor(state->CursorForZone(11));
+    // The zone goes with the hand, or a later cursor update that finds the
+    // zone unchanged would leave the hand over empty map.
+    SetZoneCursor(11);
 }
 
 void XInteractorStyleTrackball::InvokeProbe(bool hover)
@@ -218,9 +223,16 @@ void XInteractorStyleTrackball::OnMouseMove()
     }
 
     if (!m_leftButtonDown && !m_rightButtonDown) {
-        PickEditableObject(QStringLiteral("VView"), QString());
-        if (m_pickedVertex == -1)
-            PickEditableObject(QStringLiteral("VBaseline"), QString());
+        if (XMeasureLines::IsMeasuring()) {
+            UpdateCursor();
+            const QString target = XMeasureLines::Hover(point);
+            if (!target.isEmpty())
+                PickEditableObject(QStringLiteral("VPolyline"), target);
+        } else {
+            PickEditableObject(QStringLiteral("VView"), QString());
+            if (m_pickedVertex == -1)
+                PickEditableObject(QStringLiteral("VBaseline"), QString());
+        }
         StartProbe();
     } else {
         m_updateTimer.stop();
@@ -255,7 +267,10 @@ void XInteractorStyleTrackball::OnMouseMove()
 void XInteractorStyleTrackball::OnLeftButtonDown()
 {
     m_moved = false;
-    OnMouseMove();
+    // Measuring: the press keeps the hover state of the last move, so a
+    // click lands where the target cursor showed.
+    if (!XMeasureLines::IsMeasuring())
+        OnMouseMove();
     m_leftButtonDown = true;
     if (m_pickedVertex != -1 && m_editedVisual)
         return;
@@ -266,7 +281,7 @@ void XInteractorStyleTrackball::OnLeftButtonDown()
     }
     // The left button pans: VTK's middle-button behaviour.
     vtkInteractorStyleTrackballCamera::OnMiddleButtonDown();
-    if (!XMapState::Get()->IsPicked())
+    if (!XMeasureLines::IsMeasuring() && !XMapState::Get()->IsPicked())
         SetZoneCursor(13);
 }
 
@@ -280,7 +295,12 @@ void XInteractorStyleTrackball::OnLeftButtonUp()
     if (state->canvas && state->canvas->GetScaleBar())
         state->canvas->GetScaleBar()->Rebuild();
 
-    if (m_pickedVertex != -1 && m_editedVisual && Interactor) {
+    if (XMeasureLines::IsMeasuring()) {
+        if (m_moved)
+            Update();
+        else if (m_cursorZone == 12)
+            AddRulerPoint();
+    } else if (m_pickedVertex != -1 && m_editedVisual && Interactor) {
         const int* position = Interactor->GetEventPosition();
         double point[3] = {0, 0, 0};
         MapPoint(position[0], position[1], point);
@@ -325,7 +345,27 @@ void XInteractorStyleTrackball::OnRightButtonUp()
             Interactor->InvokeEvent(kContextEvent, nullptr);
     }
     RemoveFeatureLabel(true);
+    // A right click over the path's hand cursor takes its last point away.
+    if (!m_moved && m_cursorZone == 11 && XMeasureLines::IsMeasuring() && XMeasureLines::IsPathTab())
+        XMeasureLines::RemoveLastPathPoint();
     m_moved = false;
+}
+
+void XInteractorStyleTrackball::AddRulerPoint()
+{
+    if (!Interactor)
+        return;
+    const int* position = Interactor->GetEventPosition();
+    double point[3] = {0, 0, 0};
+    if (!MapPoint(position[0], position[1], point))
+        return;
+    QString target;
+    if (!XMeasureLines::AddPoint(point, &target))
+        return;
+    m_pickedVertex = -1;
+    m_editedVisual = nullptr;
+    if (!target.isEmpty())
+        PickEditableObject(QStringLiteral("VPolyline"), target);
 }
 
 void XInteractorStyleTrackball::BeginWheelStep()

@@ -5,6 +5,8 @@
 // go to the status bar, its ground elevation after a pause, the label of the
 // feature under it through the pick command, and the cursor tells what a
 // press would do. Vertex handles of saved views and baselines can be dragged.
+// While the measure tool is on, clicks draw its line or path instead, and
+// their points can be dragged.
 //
 // Camera moves are cheap, rebuilding the layers is not: Update, which has
 // every layer rebuild itself for the view, runs from a single-shot timer once
@@ -95,6 +97,8 @@ private:
     void StartDeferredUpdate(int delayMs);
     void StartBasemapTimer();
     void InvokeProbe(bool hover);
+    // A measure-tool click at the event position adds a ruler point.
+    void AddRulerPoint();
     void RemoveFeatureLabel(bool render);
 
     int m_cursorZone = 99;

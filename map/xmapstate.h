@@ -16,6 +16,7 @@
 class QDate;
 class VObject;
 class XMeasureTool;
+class XObjectItem;
 class XCanvas3D;
 class vtkActor;
 class vtkProp;
@@ -107,6 +108,17 @@ public:
     virtual bool IsHoverProbe() const { return m_hoverProbe; }
     // An on-map legend is being moved or resized.
     virtual bool IsItemWidgetActive() const { return false; }
+    // While a legend is moved or resized: a normalised edge of the moving
+    // item's legend (0 top, 1 right, 2 bottom, 3 left) is set to the same
+    // edge of another shown legend within tolerance pixels; true when it
+    // snapped. The document counts as modified.
+    virtual bool SnapLegendEdge(int /*edge*/, XObjectItem* /*moving*/, double* /*value*/, double /*tolerance*/)
+    {
+        return false;
+    }
+    // A press on an item's legend: the item shows its panes unless it is the
+    // tree's current entry already.
+    virtual void MakeLegendItemCurrent(XObjectItem* /*item*/) {}
     // The main window has finished its start-up.
     virtual bool IsMainWindowReady() const { return true; }
     // The number of checked base maps.

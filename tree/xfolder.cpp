@@ -455,7 +455,9 @@ bool XFolder::SnapLegendEdge(int edge, XItem* moving, double* value, double tole
         default:
             continue;
         }
-        if (tolerance / extent > std::fabs(*value - at / extent)) {
+        // Compared in pixels, less a rounding allowance, so that an edge
+        // exactly the tolerance away does not snap.
+        if (std::fabs(*value * extent - at) < tolerance - 1e-6) {
             *value = at / extent;
             return true;
         }

@@ -3,6 +3,9 @@
 #include "data/zobjectdata.h"
 #include "map/vobject.h"
 #include "map/xmapstate.h"
+#include "map/xvtklogorepresentation.h"
+#include "map/xvtklogowidget.h"
+#include "data/xutility.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -12,6 +15,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkProperty2D.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
@@ -35,6 +41,8 @@ XObjectItem::XObjectItem(XItem* parent, const QString& name) : XItem(parent, nam
 XObjectItem::~XObjectItem()
 {
     m_updateTimer->stop();
+    // The legend shows a record of the data object: it goes first.
+    DeleteOnMapLegend(false);
     XTreeState& state = XTreeState::Current();
     if (m_visual) {
         if (vtkRenderer* renderer = XMapState::Get()->renderer)
@@ -119,25 +127,43 @@ void XObjectItem::ApplyStoredStates()
 
 bool XObjectItem::LegendWidgetActive() const
 {
-    // The legend widget (made by the on-map legend tools) reports its own
-    // interaction; without one nothing is being moved.
-    return false;
+    return m_logoWidget && m_logoWidget->IsInteracting();
+}
+
+void XObjectItem::SwitchLegendWidget(bool on)
+{
+    if (!m_logoWidget)
+        return;
+    XMapState* map = XMapState::Get();
+    if (on && map->interactor && map->overlayRenderer) {
+        m_logoWidget->SetCurrentRenderer(map->overlayRenderer);
+        m_logoWidget->On();
+    } else if (!on) {
+        m_logoWidget->Off();
+    }
 }
 
 void XObjectItem::Show(bool render)
 {
     if (m_attributeTable)
         m_attributeTable->show();
-    if (m_logoWidget && render)
-        RenderOverlay();
+    if (m_logoWidget) {
+        if (m_data && m_data->legend.visible)
+            SwitchLegendWidget(true);
+        if (render)
+            RenderOverlay();
+    }
 }
 
 void XObjectItem::Hide(bool render)
 {
     if (m_attributeTable)
         m_attributeTable->hide();
-    if (m_logoWidget && render)
-        RenderOverlay();
+    if (m_logoWidget) {
+        SwitchLegendWidget(false);
+        if (render)
+            RenderOverlay();
+    }
 }
 
 void XObjectItem::RenderOverlay()
@@ -303,14 +329,39 @@ void XObjectItem::DrawOnMapLegend()
     m_data->legend.image = PaintLegend(m_data->name, entries, m_data->legend.width);
 }
 
-// The on-map legend widget itself (representation, widget, interactor) is
-// made by the legend tools of the canvas; the item keeps the picture and the
-// legend record they show.
 void XObjectItem::CreateOnMapLegend()
 {
     if (!m_data)
         return;
+    XMapState* map = XMapState::Get();
+    if (!m_logoRepresentation) {
+        m_logoRepresentation = XvtkLogoRepresentation::New();
+        m_logoRepresentation->SetOwnerItem(this);
+    }
     DrawOnMapLegend();
+    vtkNew<vtkImageData> image;
+    XUtility::ImageToVtkImageData(m_data->legend.image, image);
+    m_logoRepresentation->SetImage(image);
+    m_logoRepresentation->SetLegendData(&m_data->legend);
+    m_logoRepresentation->SetRenderer(map->overlayRenderer);
+    m_logoRepresentation->ProportionalResizeOn();
+    m_logoRepresentation->GetBorderProperty()->SetColor(0.2, 0.2, 1.0);
+    m_logoRepresentation->GetBorderProperty()->SetLineWidth(4);
+    m_logoRepresentation->BuildRepresentation();
+
+    if (!m_logoWidget) {
+        m_logoWidget = XvtkLogoWidget::New();
+        m_logoWidget->SetOwnerItem(this);
+    }
+    m_logoWidget->SetInteractor(map->interactor);
+    m_logoWidget->SetCurrentRenderer(map->overlayRenderer);
+    m_logoWidget->SetRepresentation(m_logoRepresentation);
+    // A drag inside the legend moves it.
+    m_logoWidget->SelectableOff();
+    // Not through SetLegendOpacity: making the legend changes no document.
+    m_logoRepresentation->GetImageProperty()->SetOpacity(m_data->legend.opacity / 100.0);
+    SwitchLegendWidget(m_data->legend.visible && AllAncestorsChecked());
+    m_logoWidget->Render();
 }
 
 void XObjectItem::UpdateOnMapLegend()
@@ -323,8 +374,15 @@ void XObjectItem::UpdateOnMapLegend()
 
 void XObjectItem::DeleteOnMapLegend(bool refresh)
 {
-    m_logoRepresentation = nullptr;
-    m_logoWidget = nullptr;
+    if (m_logoRepresentation) {
+        m_logoRepresentation->Delete();
+        m_logoRepresentation = nullptr;
+    }
+    if (m_logoWidget) {
+        m_logoWidget->Off();
+        m_logoWidget->Delete();
+        m_logoWidget = nullptr;
+    }
     if (refresh)
         RenderOverlay();
 }
@@ -333,7 +391,9 @@ void XObjectItem::ToggleOnMapLegend()
 {
     if (!m_data)
         return;
-    if (!m_logoWidget && m_data->legend.visible)
+    if (m_logoWidget)
+        SwitchLegendWidget(m_data->legend.visible);
+    else if (m_data->legend.visible)
         CreateOnMapLegend();
     RenderOverlay();
 }
@@ -342,4 +402,9 @@ void XObjectItem::LogoWidgetOpacityChanged(int opacity)
 {
     if (m_data)
         m_data->legend.opacity = opacity;
+    if (m_logoWidget) {
+        XvtkLogoWidget::SetLegendOpacity(m_logoWidget, opacity / 100.0);
+        m_logoWidget->SetCurrentRenderer(XMapState::Get()->overlayRenderer);
+        m_logoWidget->Render();
+    }
 }

@@ -108,6 +108,8 @@ protected:
 
 private:
     void RenderOverlay();
+    // The legend widget on (on the overlay renderer) or off.
+    void SwitchLegendWidget(bool on);
 
     QPointer<XPropertyTableWidget> m_propertyPane;
     QPointer<XPropertyTableWidget> m_settingPane;

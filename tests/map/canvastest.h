@@ -4,13 +4,20 @@
 // of the layers above it.
 
 #include "map/xcanvas3d.h"
+#include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
+#include "map/xvtkcommand.h"
 #include "qmxtest.h"
 
 #include <QApplication>
 #include <QStringList>
 
+#include <vtkNew.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkSmartPointer.h>
+
 #include <functional>
+#include <memory>
 
 class CanvasTestApplication : public QApplication
 {
@@ -76,4 +83,49 @@ public:
 
 private:
     XMapState* m_previous = nullptr;
+};
+
+// A mouse event at display point (x, y) (VTK's: origin at the lower left),
+// sent through the canvas's interactor as the window system would; repeat 1
+// is the second press of a double click.
+inline void SendCanvasEvent(XCanvas3D* canvas, unsigned long event, int x, int y, int repeat = 0)
+{
+    vtkRenderWindowInteractor* interactor = canvas->GetInteractor();
+    interactor->SetEventInformation(x, y, 0, 0, 0, repeat, nullptr);
+    interactor->InvokeEvent(event, nullptr);
+}
+
+// A shown canvas with the default style and the pick command, set up as the
+// program does, for the tests that drive the map with mouse events.
+class StyledCanvas
+{
+public:
+    // False when the window does not show in time.
+    bool Show(int width, int height)
+    {
+        canvas = std::make_unique<XCanvas3D>();
+        canvas->resize(width, height);
+        canvas->show();
+        if (!QTest::qWaitForWindowExposed(canvas.get(), 30000))
+            return false;
+        style = vtkSmartPointer<XInteractorStyleTrackball>::New();
+        canvas->SetStyles(style, nullptr, nullptr);
+        vtkNew<XVtkCommand> command;
+        canvas->SetPickCommand(command);
+        return true;
+    }
+    ~StyledCanvas()
+    {
+        if (canvas)
+            canvas->SetPickCommand(nullptr);
+        canvas.reset();
+        style = nullptr;
+    }
+    void Event(unsigned long event, int x, int y, int repeat = 0) const
+    {
+        SendCanvasEvent(canvas.get(), event, x, y, repeat);
+    }
+
+    std::unique_ptr<XCanvas3D> canvas;
+    vtkSmartPointer<XInteractorStyleTrackball> style;
 };
