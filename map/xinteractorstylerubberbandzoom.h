@@ -49,6 +49,7 @@ public:
 
     // For tests: whether a deferred refresh is waiting, and the handle.
     bool IsUpdatePending() const { return m_updateTimer.isActive(); }
+    bool IsEdgePanning() const { return m_panTimer.isActive(); }
     int PickedVertexIndex() const { return m_pickedVertex; }
     VObject* EditedVisual() const { return m_editedVisual; }
 
