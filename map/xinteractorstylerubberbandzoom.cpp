@@ -8,7 +8,6 @@
 #include "map/xmapstylesteps.h"
 #include "map/xmeasuretool.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimerEvent>
 
@@ -26,11 +25,6 @@ Q_LOGGING_CATEGORY(lcMapTools, "quillmere.map.tools", QtInfoMsg)
 
 namespace {
 constexpr unsigned long kContextEvent = 1000;
-
-void ProcessPendingEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 } // namespace
 
 XInteractorStyleRubberBandZoom::XInteractorStyleRubberBandZoom()
@@ -386,27 +380,17 @@ void XInteractorStyleRubberBandZoom::OnKeyDown()
 
 void XInteractorStyleRubberBandZoom::Update()
 {
-    XMapState* state = XMapState::Get();
-    state->SetDocumentModified();
+    XMapState::Get()->SetDocumentModified();
     m_updateTimer.stop();
     m_basemapTimer.stop();
-    state->SetStopLoading(true);
-    state->AbortTileLoads();
-    ProcessPendingEvents();
-    XMapStyleSteps::RemoveFeatureLabel(false);
-    if (state->canvas)
-        state->canvas->RefreshAllLayers();
+    XMapStyleSteps::RefreshLayers();
     m_needsUpdate = false;
 }
 
 void XInteractorStyleRubberBandZoom::UpdateBasemaps()
 {
-    XMapState* state = XMapState::Get();
     m_basemapTimer.stop();
-    state->SetStopLoading(true);
-    state->AbortTileLoads();
-    ProcessPendingEvents();
-    state->UpdateTileLayers();
+    XMapStyleSteps::RefreshBaseMaps();
 }
 
 void XInteractorStyleRubberBandZoom::timerEvent(QTimerEvent* event)

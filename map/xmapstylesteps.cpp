@@ -8,6 +8,8 @@
 #include "map/xmapstate.h"
 #include "map/xmeasuretool.h"
 
+#include <QCoreApplication>
+
 #include <vtkCamera.h>
 #include <vtkCellPicker.h>
 #include <vtkMath.h>
@@ -225,6 +227,26 @@ void XMapStyleSteps::SetCursorOfZone(int zone)
     XMapState* state = XMapState::Get();
     if (state->canvas)
         state->canvas->setCursor(state->CursorForZone(zone));
+}
+
+void XMapStyleSteps::RefreshLayers()
+{
+    XMapState* state = XMapState::Get();
+    state->SetStopLoading(true);
+    state->AbortTileLoads();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RemoveFeatureLabel(false);
+    if (state->canvas)
+        state->canvas->RefreshAllLayers();
+}
+
+void XMapStyleSteps::RefreshBaseMaps()
+{
+    XMapState* state = XMapState::Get();
+    state->SetStopLoading(true);
+    state->AbortTileLoads();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    state->UpdateTileLayers();
 }
 
 bool XMapStyleSteps::IsRulerOn()

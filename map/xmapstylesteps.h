@@ -56,6 +56,12 @@ public:
     // The canvas's cursor and that of a cursor zone.
     static void SetCursorOfZone(int zone);
 
+    // The refresh after a pause: running loads stop, the picked-feature
+    // label goes and every layer rebuilds itself for the view, one render.
+    static void RefreshLayers();
+    // The base maps load the tiles for the view, running loads stopped first.
+    static void RefreshBaseMaps();
+
     // The measure tool is on.
     static bool IsRulerOn();
     // Ruler hover at map point: on the Path tab a handle of "VPOLYLINE" is
