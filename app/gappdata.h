@@ -240,7 +240,6 @@ public:
     int maxSelected = 500;
     bool featurePicked = false;
     bool dragging = false;
-    int viewTool = 0;
     double viewScaleX = 0.0;
     double viewScaleY = 1.0;
     // Null without a screen to show them on.

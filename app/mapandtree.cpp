@@ -18,6 +18,8 @@
 #include "data/xsettings.h"
 #include "map/vobject.h"
 #include "map/xcursorzonestyle.h"
+#include "map/xinteractorstylerubberbandzoom.h"
+#include "map/xinteractorstyleselection.h"
 #include "map/xinteractorstyletrackball.h"
 #include "map/xvtkcommand.h"
 #include "tree/xobjectitem.h"
@@ -141,6 +143,29 @@ void MapAndTree::MapState::ShowSelectionMenu()
         item->ShowSelectionMenu();
 }
 
+namespace {
+// The tree's first selected entry, which a selection band acts on.
+XItem* SelectedTreeItem()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree || tree->selectedItems().isEmpty())
+        return nullptr;
+    return dynamic_cast<XItem*>(tree->selectedItems().first());
+}
+} // namespace
+
+void MapAndTree::MapState::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    if (XItem* item = SelectedTreeItem())
+        item->SelectInRectangle(xMin, xMax, yMin, yMax);
+}
+
+void MapAndTree::MapState::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    if (XItem* item = SelectedTreeItem())
+        item->DeselectInRectangle(xMin, xMax, yMin, yMax);
+}
+
 void MapAndTree::MapState::SelectFeature(VObject* visual, const QString& featureId)
 {
     if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
@@ -262,9 +287,12 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_elevation = std::make_unique<ZMapQuestElevation>();
     m_mapState.elevation = m_elevation.get();
 
-    // The program's own interaction: the default style and the pick command.
+    // The program's own interaction: the default, zoom and selection styles
+    // and the pick command.
     vtkNew<XInteractorStyleTrackball> trackball;
-    m_canvas->SetStyles(trackball, nullptr, nullptr);
+    vtkNew<XInteractorStyleRubberBandZoom> zoom;
+    vtkNew<XInteractorStyleSelection> selection;
+    m_canvas->SetStyles(trackball, zoom, selection);
     vtkNew<XVtkCommand> pick;
     m_canvas->SetPickCommand(pick);
     m_canvas->SetCursorZoneHandler([canvas = m_canvas](int zone) {

@@ -51,6 +51,8 @@ private:
         bool PickProp(VObject* visual, vtkProp* prop) override;
         void ShowFeatureMenu(VObject* visual, const QString& featureId) override;
         void ShowSelectionMenu() override;
+        void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+        void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
         void SelectFeature(VObject* visual, const QString& featureId) override;
         void DeselectFeature(VObject* visual, const QString& featureId) override;
         void RemoveFeature(VObject* visual, const QString& featureId) override;

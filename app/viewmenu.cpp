@@ -276,6 +276,9 @@ void ViewMenu::languageChange()
 
 void ViewMenu::InstallTool(int tool)
 {
+    // The styles and the pick command read the tool: set it before the new
+    // style's first cursor update.
+    XMapState::currentTool = tool;
     XMapState* map = XMapState::Get();
     if (XCanvas3D* canvas = map->canvas) {
         vtkInteractorStyle* style = tool == 1   ? canvas->GetZoomStyle()
@@ -290,8 +293,6 @@ void ViewMenu::InstallTool(int tool)
                 style->OnMouseMove();
         }
     }
-    if (gAppData)
-        gAppData->viewTool = tool;
     panAction->setChecked(tool == 0);
     zoomAction->setChecked(tool == 1);
     selectAction->setChecked(tool == 2);

@@ -4,6 +4,7 @@
 #include "data/xutility.h"
 #include "map/vobject.h"
 #include "map/vscale.h"
+#include "map/xmapstylesteps.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "map/xmeasurelines.h"
@@ -462,42 +463,8 @@ void XInteractorStyleTrackball::PanCamera()
     state->SetStopLoading(true);
     state->AbortTileLoads();
     state->SetDocumentModified();
-    vtkCamera* camera = CurrentRenderer->GetActiveCamera();
-    static const int offsets[9][2] = {{0, 0},   {-20, 0},  {0, 20},  {20, 0}, {0, -20},
-                                      {14, -14}, {-14, -14}, {-14, 14}, {14, 14}};
-    const int dx = offsets[m_panDirection][0], dy = offsets[m_panDirection][1];
-    if (camera->GetParallelProjection()) {
-        double focal[2];
-        const double z = FocalDepth(CurrentRenderer, focal);
-        double a[3], b[3];
-        WorldOf(CurrentRenderer, focal[0], focal[1], z, a);
-        WorldOf(CurrentRenderer, focal[0] + dx, focal[1] + dy, z, b);
-        const double motion[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-        MoveCamera(camera, motion);
-        CurrentRenderer->ResetCameraClippingRange();
-        if (Interactor)
-            Interactor->Render();
+    if (XMapStyleSteps::PanStep(CurrentRenderer, Interactor, m_panDirection))
         StartBasemapTimer();
-        return;
-    }
-    double position[3], focal[3], up[3], direction[3], right[3];
-    camera->GetPosition(position);
-    camera->GetFocalPoint(focal);
-    camera->GetViewUp(up);
-    camera->GetDirectionOfProjection(direction);
-    vtkMath::Cross(direction, up, right);
-    vtkMath::Normalize(right);
-    const double step = std::sqrt(vtkMath::Distance2BetweenPoints(position, focal)) / 40.0;
-    // Screen offsets point the other way from the move, as above.
-    const double sx = dx < 0 ? 1 : dx > 0 ? -1 : 0;
-    const double sy = dy < 0 ? -1 : dy > 0 ? 1 : 0;
-    double motion[3];
-    for (int i = 0; i < 3; ++i)
-        motion[i] = step * (sx * right[i] + sy * up[i]);
-    MoveCamera(camera, motion);
-    CurrentRenderer->ResetCameraClippingRange();
-    if (Interactor)
-        Interactor->Render();
 }
 
 void XInteractorStyleTrackball::OnChar()
@@ -509,46 +476,21 @@ void XInteractorStyleTrackball::OnChar()
     state->SetStopLoading(true);
     state->AbortTileLoads();
     m_needsUpdate = true;
-    const char key = char(std::tolower(static_cast<unsigned char>(Interactor->GetKeyCode())));
-    static const char keys[] = "dxawqecz"; // directions 1..8
-    if (const char* found = key ? std::strchr(keys, key) : nullptr) {
-        m_panDirection = int(found - keys) + 1;
+    const char key = Interactor->GetKeyCode();
+    if (const int direction = XMapStyleSteps::CharDirection(key)) {
+        m_panDirection = direction;
         PanCamera();
         m_updateTimer.start(m_updateDelay);
         return;
     }
-    VObject* visual = state->pickedOwner;
-    const QString featureId = state->pickedFeatureID;
-    if (!visual || featureId.isEmpty())
-        return;
-    if (key == 's') {
-        state->SelectFeature(visual, featureId);
-    } else if (key == 'v') {
-        state->DeselectFeature(visual, featureId);
-    } else if (key == 'r') {
-        // One key must not take a feature away unasked.
-        if (state->AskYesNo(QStringLiteral("Remove the feature %1 from the map?").arg(featureId)))
-            state->RemoveFeature(visual, featureId);
-    }
+    XMapStyleSteps::FeatureKey(key);
 }
 
 void XInteractorStyleTrackball::OnKeyDown()
 {
     if (!Interactor)
         return;
-    const char* symbol = Interactor->GetKeySym();
-    if (!symbol)
-        return;
-    const QString key = QString::fromLatin1(symbol);
-    int direction = 0;
-    if (key.contains(QLatin1String("Left")))
-        direction = 3;
-    else if (key.contains(QLatin1String("Right")))
-        direction = 1;
-    else if (key.contains(QLatin1String("Up")))
-        direction = 4;
-    else if (key.contains(QLatin1String("Down")))
-        direction = 2;
+    const int direction = XMapStyleSteps::KeySymDirection(Interactor->GetKeySym());
     if (direction == 0)
         return;
     m_panDirection = direction;
@@ -558,26 +500,16 @@ void XInteractorStyleTrackball::OnKeyDown()
 
 void XInteractorStyleTrackball::Update()
 {
-    XMapState* state = XMapState::Get();
     m_updateTimer.stop();
     m_basemapTimer.stop();
-    state->SetStopLoading(true);
-    state->AbortTileLoads();
-    ProcessPendingEvents();
-    RemoveFeatureLabel(false);
-    if (state->canvas)
-        state->canvas->RefreshAllLayers();
+    XMapStyleSteps::RefreshLayers();
     m_needsUpdate = false;
 }
 
 void XInteractorStyleTrackball::UpdateBasemaps()
 {
-    XMapState* state = XMapState::Get();
     m_basemapTimer.stop();
-    state->SetStopLoading(true);
-    state->AbortTileLoads();
-    ProcessPendingEvents();
-    state->UpdateTileLayers();
+    XMapStyleSteps::RefreshBaseMaps();
 }
 
 void XInteractorStyleTrackball::timerEvent(QTimerEvent* event)

@@ -89,6 +89,10 @@ public:
     virtual void ShowBaselineMenu(VObject* /*visual*/, int /*cellId*/) {}
     // The tree's selected entry's selection menu (nothing picked).
     virtual void ShowSelectionMenu() {}
+    // The tree's selected entry selects (or deselects) its features inside
+    // the map rectangle; nothing without a selected entry.
+    virtual void SelectInRectangle(double /*xMin*/, double /*xMax*/, double /*yMin*/, double /*yMax*/) {}
+    virtual void DeselectInRectangle(double /*xMin*/, double /*xMax*/, double /*yMin*/, double /*yMax*/) {}
     // A baseline vertex handle was clicked or dragged.
     virtual void BaselinePicked(VObject* /*visual*/, int /*cellId*/) {}
     // The feature keys: the owner item of the visual selects, deselects or
@@ -131,8 +135,9 @@ public:
     // has its pictures).
     virtual QCursor CursorForZone(int zone) const;
 
-    // The current mouse tool: 0 navigation, 1 zoom, 2 selection.
-    int currentTool = 0;
+    // The current mouse tool: 0 navigation, 1 zoom, 2 selection; one for the
+    // program, whichever state is installed (the View menu writes it).
+    static inline int currentTool = 0;
     // The latest pointer position over the map, in map coordinates.
     double cursorX = 0.0;
     double cursorY = 0.0;

@@ -18,6 +18,11 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "map/zpushpindata.h"
+#include "tree/xitem.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
+
+#include <vtkInteractorStyle.h>
 
 #include <QAction>
 #include <QApplication>
@@ -202,6 +207,7 @@ private slots:
     void cleanup();
     void windowHoldsMenusToolbarsDocksAndStatusBar();
     void locatingTwiceLeavesOnePushPin();
+    void bandSelectionGoesToTheSelectedTreeEntry();
     void geometryAndStateRoundTripThroughTheSettings();
     void escapeIsSwallowed();
     void saveAsAddsTheSuffix_data();
@@ -267,6 +273,52 @@ void TestMainform::locatingTwiceLeavesOnePushPin()
     QVERIFY(pins->pins.first().id.isEmpty());
     map->ClearPushPins();
     QVERIFY(pins->pins.isEmpty());
+}
+
+namespace {
+// A tree entry that writes down the rectangles it is asked to select in.
+class RectangleEntry : public XItem
+{
+public:
+    RectangleEntry(QTreeWidget* tree, QStringList* calls) : XItem(tree, QStringLiteral("Entry")), m_calls(calls) {}
+    void Show(bool) override {}
+    void Hide(bool) override {}
+    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override
+    {
+        *m_calls << QStringLiteral("Select %1 %2 %3 %4").arg(xMin).arg(xMax).arg(yMin).arg(yMax);
+    }
+    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override
+    {
+        *m_calls << QStringLiteral("Deselect %1 %2 %3 %4").arg(xMin).arg(xMax).arg(yMin).arg(yMax);
+    }
+
+private:
+    QStringList* m_calls;
+};
+} // namespace
+
+void TestMainform::bandSelectionGoesToTheSelectedTreeEntry()
+{
+    Session session;
+    MapAndTree mapAndTree(session.window.get(), session.app.get());
+    XMapState* map = XMapState::Get();
+    // The canvas holds the program's zoom and selection styles.
+    QVERIFY(map->canvas->GetZoomStyle() && map->canvas->GetZoomStyle()->IsA("XInteractorStyleRubberBandZoom"));
+    QVERIFY(map->canvas->GetSelectionStyle() && map->canvas->GetSelectionStyle()->IsA("XInteractorStyleSelection"));
+
+    XObjectList* tree = XTreeState::Current().tree;
+    QVERIFY(tree);
+    QStringList calls;
+    auto* entry = new RectangleEntry(tree, &calls);
+    tree->clearSelection();
+    // Nothing selected: the band selects nothing.
+    map->SelectInRectangle(1, 2, 3, 4);
+    QVERIFY(calls.isEmpty());
+    entry->setSelected(true);
+    map->SelectInRectangle(1, 2, 3, 4);
+    map->DeselectInRectangle(5, 6, 7, 8);
+    QCOMPARE(calls, (QStringList{QStringLiteral("Select 1 2 3 4"), QStringLiteral("Deselect 5 6 7 8")}));
+    delete entry;
 }
 
 void TestMainform::windowHoldsMenusToolbarsDocksAndStatusBar()

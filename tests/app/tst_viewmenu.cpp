@@ -12,6 +12,9 @@
 #include "charts/xslider.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/xinteractorstylerubberbandzoom.h"
+#include "map/xinteractorstyleselection.h"
+#include "map/xinteractorstyletrackball.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +30,8 @@
 #include <QToolBar>
 
 #include <vtkCamera.h>
+#include <vtkNew.h>
+#include <vtkRenderWindowInteractor.h>
 
 #include <memory>
 
@@ -331,10 +336,21 @@ void TestViewMenu::aOneDayPeriodNeverLoops()
 
 void TestViewMenu::mouseToolsAreExclusive()
 {
+    // Each tool puts its style on the canvas.
+    vtkNew<XInteractorStyleTrackball> trackball;
+    vtkNew<XInteractorStyleRubberBandZoom> zoom;
+    vtkNew<XInteractorStyleSelection> selection;
+    m_canvas->SetStyles(trackball, zoom, selection);
+    vtkRenderWindowInteractor* interactor = m_canvas->GetInteractor();
+    zoom->SetCursorZone(3);
+
     m_menu->zoomAction->trigger();
     QVERIFY(m_menu->zoomAction->isChecked());
     QVERIFY(!m_menu->panAction->isChecked());
-    QCOMPARE(m_app->viewTool, 1);
+    QCOMPARE(XMapState::currentTool, 1);
+    QCOMPARE(interactor->GetInteractorStyle(), static_cast<vtkInteractorObserver*>(zoom.Get()));
+    // The zone was forgotten and the tool's own cursor set at once.
+    QVERIFY(zoom->CursorZone() != 3 && zoom->CursorZone() != 99);
     // Triggering the checked tool again keeps it.
     m_menu->zoomAction->trigger();
     QVERIFY(m_menu->zoomAction->isChecked());
@@ -343,14 +359,16 @@ void TestViewMenu::mouseToolsAreExclusive()
     m_menu->selectAction->trigger();
     QVERIFY(m_menu->selectAction->isChecked());
     QVERIFY(!m_menu->zoomAction->isChecked());
-    QCOMPARE(m_app->viewTool, 2);
+    QCOMPARE(XMapState::currentTool, 2);
+    QCOMPARE(interactor->GetInteractorStyle(), static_cast<vtkInteractorObserver*>(selection.Get()));
 
     // The tree disables the checked select tool: back to the pan tool.
     m_menu->SetSelectionToolEnabled(false);
     QVERIFY(!m_menu->selectAction->isEnabled());
     QVERIFY(!m_menu->selectAction->isChecked());
     QVERIFY(m_menu->panAction->isChecked());
-    QCOMPARE(m_app->viewTool, 0);
+    QCOMPARE(XMapState::currentTool, 0);
+    QCOMPARE(interactor->GetInteractorStyle(), static_cast<vtkInteractorObserver*>(trackball.Get()));
 }
 
 void TestViewMenu::findToolsWithoutSitesWarn()
