@@ -284,43 +284,34 @@ bool ObjectStore::TableExists(const QString& table)
     return exists;
 }
 
-bool ObjectStore::CreateTable(const QString& table)
+bool ObjectStore::ChangeTable(const QString& table, const std::function<QString(const QByteArray& name)>& statement)
 {
     if (!Writable())
         return false;
     try {
-        return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kBlobColumns));
+        return Exec(statement(Identifier(table)));
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
         WriteFailed();
         return false;
     }
+}
+
+bool ObjectStore::CreateTable(const QString& table)
+{
+    return ChangeTable(
+        table, [](const QByteArray& name) { return QString::fromLatin1("CREATE TABLE " + name + kBlobColumns); });
 }
 
 bool ObjectStore::CreateTextTable(const QString& table)
 {
-    if (!Writable())
-        return false;
-    try {
-        return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kTextColumns));
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-        return false;
-    }
+    return ChangeTable(
+        table, [](const QByteArray& name) { return QString::fromLatin1("CREATE TABLE " + name + kTextColumns); });
 }
 
 bool ObjectStore::DropTable(const QString& table)
 {
-    if (!Writable())
-        return false;
-    try {
-        return Exec(QString::fromLatin1("DROP TABLE " + Identifier(table) + ";"));
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-        return false;
-    }
+    return ChangeTable(table, [](const QByteArray& name) { return QString::fromLatin1("DROP TABLE " + name + ";"); });
 }
 
 bool ObjectStore::ClearTable(const QString& table)
@@ -353,26 +344,13 @@ bool ObjectStore::RenameTable(const QString& source, const QString& target)
     return ReplaceTable(source, target, "DROP TABLE {to}; ", "ALTER TABLE {from} RENAME TO {to}");
 }
 
-bool ObjectStore::ReplaceTable(const QString& source, const QString& target, const char* clearTarget,
-                               const char* fill)
+bool ObjectStore::WriteSteps(const std::function<bool()>& steps)
 {
     if (!m_valid || !Writable() || BatchRefuses())
         return false;
     bool ok = false;
     try {
-        const QByteArray from = Identifier(source);
-        const QByteArray to = Identifier(target);
-        Open();
-        if (m_db->tableExists(from.constData())) {
-            QByteArray sql;
-            if (m_db->tableExists(to.constData()))
-                sql = clearTarget;
-            sql += fill;
-            sql.replace("{from}", from).replace("{to}", to);
-            SchemaChanged();
-            ExecuteAtomically(sql);
-            ok = true;
-        }
+        ok = steps();
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
         WriteFailed();
@@ -381,24 +359,35 @@ bool ObjectStore::ReplaceTable(const QString& source, const QString& target, con
     return ok;
 }
 
+bool ObjectStore::ReplaceTable(const QString& source, const QString& target, const char* clearTarget, const char* fill)
+{
+    return WriteSteps([&] {
+        const QByteArray from = Identifier(source);
+        const QByteArray to = Identifier(target);
+        Open();
+        if (!m_db->tableExists(from.constData()))
+            return false;
+        QByteArray sql;
+        if (m_db->tableExists(to.constData()))
+            sql = clearTarget;
+        sql += fill;
+        sql.replace("{from}", from).replace("{to}", to);
+        SchemaChanged();
+        ExecuteAtomically(sql);
+        return true;
+    });
+}
+
 bool ObjectStore::DeleteKey(const QString& key, const QString& table)
 {
-    if (!m_valid || !Writable() || BatchRefuses())
-        return false;
-    bool ok = false;
-    try {
+    return WriteSteps([&] {
         const QByteArray sql = "Delete from " + Identifier(table) + " where GuidKey = ?";
         Open();
         CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         statement.execute();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QString& table)
@@ -445,10 +434,7 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
 
 bool ObjectStore::WriteText(const QString& text, const QString& key, const QString& table)
 {
-    if (!m_valid || !Writable() || BatchRefuses())
-        return false;
-    bool ok = false;
-    try {
+    return WriteSteps([&] {
         const QByteArray sql = "Insert or Replace into " + Identifier(table) + " VALUES(?,?,?);";
         Open();
         CppSQLite3Statement& statement = Prepared(sql);
@@ -456,13 +442,8 @@ bool ObjectStore::WriteText(const QString& text, const QString& key, const QStri
         statement.bindText(2, Now().constData());
         statement.bindText(3, text.toUtf8().constData());
         statement.execute();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& table)
