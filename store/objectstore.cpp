@@ -269,19 +269,26 @@ bool ObjectStore::Exec(const QString& statement)
     return ok;
 }
 
-bool ObjectStore::TableExists(const QString& table)
+bool ObjectStore::ReadSteps(const std::function<bool()>& steps)
 {
     if (!m_valid)
         return false;
-    bool exists = false;
+    bool ok = false;
     try {
-        Open();
-        exists = m_db->tableExists(table.toUtf8().constData());
+        ok = steps();
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
     }
     Close();
-    return exists;
+    return ok;
+}
+
+bool ObjectStore::TableExists(const QString& table)
+{
+    return ReadSteps([&] {
+        Open();
+        return m_db->tableExists(table.toUtf8().constData());
+    });
 }
 
 bool ObjectStore::ChangeTable(const QString& table, const std::function<QString(const QByteArray& name)>& statement)
@@ -474,10 +481,7 @@ bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& 
 
 bool ObjectStore::ReadAllRows(const QString& table, const std::function<void(const CppSQLite3Query&)>& row)
 {
-    if (!m_valid)
-        return false;
-    bool ok = false;
-    try {
+    return ReadSteps([&] {
         const QByteArray sql = "Select GuidKey, Data from " + Identifier(table) + ";";
         Open();
         CppSQLite3Query cursor = Prepared(sql).execQuery();
@@ -486,12 +490,8 @@ bool ObjectStore::ReadAllRows(const QString& table, const std::function<void(con
             cursor.nextRow();
         }
         cursor.finalize();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 bool ObjectStore::ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows)
@@ -520,10 +520,7 @@ bool ObjectStore::ReadAllTexts(const QString& table, QHash<QString, QString>& te
 
 bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& column, const QString& table)
 {
-    if (!m_valid)
-        return false;
-    bool ok = false;
-    try {
+    return ReadSteps([&] {
         const QByteArray sql =
             "Select " + Identifier(column) + " from " + Identifier(table) + " where GuidKey = ?;";
         Open();
@@ -533,12 +530,8 @@ bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& co
         if (!cursor.eof())
             text = QString::fromUtf8(cursor.textValue(0));
         cursor.finalize();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 int ObjectStore::Count(const QString& key, const QString& table)

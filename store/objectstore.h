@@ -133,6 +133,9 @@ private:
     // invalid or read-only store and where a batch refuses; a failure is
     // shown and counts as a failed write. The file is closed afterwards.
     bool WriteSteps(const std::function<bool()>& steps);
+    // The steps of a read, which open the file themselves: false on an
+    // invalid store; a failure is shown. The file is closed afterwards.
+    bool ReadSteps(const std::function<bool()>& steps);
     // A schema statement on one table, made from the table's quoted name.
     bool ChangeTable(const QString& table, const std::function<QString(const QByteArray& name)>& statement);
     // Runs fill (after clearTarget when the target exists) in one transaction;
