@@ -2,11 +2,7 @@
 
 void CDTimeSeriesRecord::ReadPayload(QDataStream& in)
 {
-    qint32 cInt1, cInt2, cInt3;
-    in >> cInt1 >> Value >> MeasurementFlag >> QualityFlag >> cInt2 >> cInt3 >> ObservationDateTime;
-    CInt1 = cInt1;
-    CInt2 = cInt2;
-    CInt3 = cInt3;
+    in >> CInt1 >> Value >> MeasurementFlag >> QualityFlag >> CInt2 >> CInt3 >> ObservationDateTime;
     MeasurementFlag = MeasurementFlag.toUpper();
     QualityFlag = QualityFlag.toUpper();
 }
@@ -22,14 +18,8 @@ QDataStream& operator<<(QDataStream& out, const CDTimeSeriesRecord& r)
 
 QDataStream& operator>>(QDataStream& in, CDTimeSeriesRecord& r)
 {
-    qint32 station, dataType, cInt1, cInt2, cInt3;
-    in >> r.Scale >> station >> dataType >> cInt1 >> r.Value >> r.MeasurementFlag >> r.QualityFlag
-       >> r.ObservationDateTime >> cInt2 >> cInt3 >> r.ObservationDateTime;
-    r.StationID = station;
-    r.DataTypeID = dataType;
-    r.CInt1 = cInt1;
-    r.CInt2 = cInt2;
-    r.CInt3 = cInt3;
+    in >> r.Scale >> r.StationID >> r.DataTypeID >> r.CInt1 >> r.Value >> r.MeasurementFlag >> r.QualityFlag
+       >> r.ObservationDateTime >> r.CInt2 >> r.CInt3 >> r.ObservationDateTime;
     return in;
 }
 

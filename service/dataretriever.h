@@ -90,13 +90,23 @@ protected:
     template <typename Record>
     void SaveListEntry(const QString& format, const QList<Record>& list)
     {
-        WriteCacheEntry(QStringLiteral("Objects"), format,
-                        [&list](QDataStream& out) { RecordStreams::WriteList(out, list); });
+        SaveListEntry(QStringLiteral("Objects"), format, list);
     }
     template <typename Record>
     QDateTime LoadListEntry(double format, QList<Record>& list, int minimumRecordBytes)
     {
-        return ReadCacheEntry(QStringLiteral("Objects"), format, format, [&](QDataStream& in) {
+        return LoadListEntry(QStringLiteral("Objects"), format, list, minimumRecordBytes);
+    }
+    // The same in a table of the retriever's own.
+    template <typename Record>
+    void SaveListEntry(const QString& table, const QString& format, const QList<Record>& list)
+    {
+        WriteCacheEntry(table, format, [&list](QDataStream& out) { RecordStreams::WriteList(out, list); });
+    }
+    template <typename Record>
+    QDateTime LoadListEntry(const QString& table, double format, QList<Record>& list, int minimumRecordBytes)
+    {
+        return ReadCacheEntry(table, format, format, [&](QDataStream& in) {
             RecordStreams::ReadList(in, list, minimumRecordBytes);
         });
     }

@@ -7,9 +7,11 @@
 // Adding an operation: declare a virtual method here named after the
 // operation, with the account first (when the operation carries one), the
 // request's own values next and pointers for what the reply brings; define it
-// in dataserviceclient.cpp on Call(), or on Count(), Chunk() or Strings() for
-// those reply shapes (fill the request, copy the reply's values out in the
-// reader). Callers and test fakes then use this class only; they never
+// in dataserviceclient.cpp or a file of its topic (dataserviceclient_<topic>.cpp)
+// on Ask() or Send() of dataserviceclientcall.h: fill the request, read the
+// reply's result with Into(), PayloadInto(), RowsInto(), ItemsInto() or
+// EntriesInto() (the earlier Call(), Count(), Chunk() and Strings() still
+// serve). Callers and test fakes then use this class only; they never
 // include the SOAP client's header or the generated ones.
 //
 // Every method returns the call's Outcome; reply values are written only when

@@ -66,21 +66,18 @@ void DBAnalyteGroup::getAllFields()
     }
     PagedFetchLoop fetch;
     fetch.showProgress = false;
-    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
-        QVector<DataServiceClient::AnalyteGroupItem> items;
-        if (client->getAnalyteGroups(context.Account(), start, size, &items) != DataServiceClient::Outcome::Ok)
-            return false;
-        for (const DataServiceClient::AnalyteGroupItem& item : items) {
+    fetch.step = PagedFetchLoop::Items<DataServiceClient::AnalyteGroupItem>(
+        [&](int start, int size, QVector<DataServiceClient::AnalyteGroupItem>* items) {
+            return client->getAnalyteGroups(context.Account(), start, size, items) == DataServiceClient::Outcome::Ok;
+        },
+        [&](const DataServiceClient::AnalyteGroupItem& item) {
             AnalyteGroup group;
             group.AnalyteGroupID = item.analyteGroupID;
             group.GUID = item.guid;
             group.Name = item.name;
             group.comments = item.comments;
             Add(group);
-            ++*taken;
-        }
-        return true;
-    };
+        });
     if (fetch.Run(*this, context, count)) {
         saveToCache();
         status = Done;

@@ -27,15 +27,12 @@ void DBCDTimeSeriesData::run()
 
 void DBCDTimeSeriesData::saveToCache()
 {
-    WriteCacheEntry(CacheTable(), CacheFormat(),
-                    [this](QDataStream& out) { RecordStreams::WriteList(out, records); });
+    SaveListEntry(CacheTable(), CacheFormat(), records);
 }
 
 QDateTime DBCDTimeSeriesData::loadFromCache()
 {
-    return ReadCacheEntry(CacheTable(), 1.0, 1.0, [this](QDataStream& in) {
-        RecordStreams::ReadList(in, records, kMinimumBlobRecord);
-    });
+    return LoadListEntry(CacheTable(), 1.0, records, kMinimumBlobRecord);
 }
 
 bool DBCDTimeSeriesData::isUpToDate()

@@ -55,11 +55,12 @@ void DBCoordinateSystemTable::getAllFields()
     }
     PagedFetchLoop fetch;
     fetch.showProgress = false;
-    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
-        QVector<DataServiceClient::CoordinateSystemItem> items;
-        if (client->getCoordinateSystems(context.Account(), start, size, &items) != DataServiceClient::Outcome::Ok)
-            return false;
-        for (const DataServiceClient::CoordinateSystemItem& item : items) {
+    fetch.step = PagedFetchLoop::Items<DataServiceClient::CoordinateSystemItem>(
+        [&](int start, int size, QVector<DataServiceClient::CoordinateSystemItem>* items) {
+            return client->getCoordinateSystems(context.Account(), start, size, items) ==
+                   DataServiceClient::Outcome::Ok;
+        },
+        [&](const DataServiceClient::CoordinateSystemItem& item) {
             CoordinateSystemRecord r;
             r.CoordinateSystemId = item.coordinateSystemId;
             r.ProjectionID = item.projectionID;
@@ -70,10 +71,7 @@ void DBCoordinateSystemTable::getAllFields()
             r.Hemisphere = item.hemisphere;
             r.Description = item.description;
             systems.append(r);
-            ++*taken;
-        }
-        return true;
-    };
+        });
     if (fetch.Run(*this, context, count)) {
         saveToCache();
         status = Done;

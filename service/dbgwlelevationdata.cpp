@@ -1,8 +1,6 @@
 #include "service/dbgwlelevationdata.h"
 
 #include "service/dataserviceclient.h"
-#include "service/pagedgzipfetch.h"
-#include "service/recordstreams.h"
 
 namespace {
 // The smallest cached level record (a "1.00" record with empty texts).
@@ -27,68 +25,42 @@ void DBGWLElevationData::run()
 
 void DBGWLElevationData::saveToCache()
 {
-    WriteCacheEntry(CacheTable(), CacheFormat(),
-                    [this](QDataStream& out) { RecordStreams::WriteList(out, records); });
+    SaveListEntry(CacheTable(), CacheFormat(), records);
 }
 
 QDateTime DBGWLElevationData::loadFromCache()
 {
-    return ReadCacheEntry(CacheTable(), 1.03, 1.03, [this](QDataStream& in) {
-        RecordStreams::ReadList(in, records, kMinimumBlobRecord);
-    });
+    return LoadListEntry(CacheTable(), 1.03, records, kMinimumBlobRecord);
 }
 
 bool DBGWLElevationData::isUpToDate()
 {
-    QDateTime serverTime;
-    if (!QueryServerTime(QStringLiteral("select LastUpdateGWL from Well where WellID = ") + QString::number(wellId),
-                         &serverTime))
-        return false;
-    return IsCacheEntryFresh(CacheTable(), serverTime);
+    return IsSeriesFresh(CacheTable(),
+                         QStringLiteral("select LastUpdateGWL from Well where WellID = ") + QString::number(wellId));
 }
 
 void DBGWLElevationData::getAllFields()
 {
-    records.clear();
-    if (useCache && isUpToDate()) {
-        status = Done;
-        return;
-    }
-    records.clear();
-
     RetrieverContext& context = Context();
     DataServiceClient* client = context.client;
-    if (!client) {
-        status = Failed;
-        return;
-    }
-    int count = 0;
-    const bool counted = CountWithTries(
-        [&](int* result) {
-            return client->GetNumberofGWLRecords(context.Account(), wellId, result) == DataServiceClient::Outcome::Ok;
-        },
-        &count);
-    if (!counted) {
-        status = Failed;
-        return;
-    }
-
-    PagedGZipFetch fetch;
-    fetch.chunkLimit = 4000;
-    fetch.progressText = QStringLiteral("Downloading groundwater level data...");
-    fetch.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
-    fetch.logName = QStringLiteral("DBGWLElevationData");
-    fetch.request = [&](int start, int size, QByteArray* payload) {
+    Series series;
+    series.useCache = useCache;
+    series.chunkLimit = 4000;
+    series.progressText = QStringLiteral("Downloading groundwater level data...");
+    series.secondaryText = QStringLiteral("Well ID ") + QString::number(wellId) + QStringLiteral(": ");
+    series.logName = QStringLiteral("DBGWLElevationData");
+    series.clearRecords = [this] { records.clear(); };
+    series.count = [&](int* result) {
+        return client->GetNumberofGWLRecords(context.Account(), wellId, result) == DataServiceClient::Outcome::Ok;
+    };
+    series.request = [&](int start, int size, QByteArray* payload) {
         return client->GetGWLRecordsGZip(context.Account(), wellId, start, size, payload) == DataServiceClient::Outcome::Ok;
     };
-    fetch.readRecord = [this](QDataStream& in) {
+    series.readRecord = [this](QDataStream& in) {
         GWLElevationRecord record;
         record.ReadPayload(in);
         if (in.status() == QDataStream::Ok)
             records.append(record);
     };
-    if (fetch.Run(*this, context, count)) {
-        saveToCache();
-        status = Done;
-    }
+    FetchSeries(series);
 }

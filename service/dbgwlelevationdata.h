@@ -2,12 +2,12 @@
 // Groundwater levels of one well, fetched in chunks of at most 4000 and kept
 // in the cache table "GWL" while the well's LastUpdateGWL is not newer.
 
-#include "service/dataretriever.h"
+#include "service/seriesretriever.h"
 #include "service/gwlelevationrecord.h"
 
 #include <QList>
 
-class DBGWLElevationData : public dataRetriever
+class DBGWLElevationData : public SeriesRetriever
 {
     Q_OBJECT
 public:

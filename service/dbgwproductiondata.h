@@ -2,12 +2,12 @@
 // Production records of one well, fetched in chunks of at most 2000 and kept
 // in the cache table "GWP" while the well's LastUpdateGWP is not newer.
 
-#include "service/dataretriever.h"
+#include "service/seriesretriever.h"
 #include "service/gwproductionrecord.h"
 
 #include <QList>
 
-class DBGWProductionData : public dataRetriever
+class DBGWProductionData : public SeriesRetriever
 {
     Q_OBJECT
 public:

@@ -3,12 +3,12 @@
 // most 1000 and kept in the cache table "GWQ" while the well's LastUpdateGWQ
 // is not newer.
 
-#include "service/dataretriever.h"
+#include "service/seriesretriever.h"
 #include "service/gwqrecord.h"
 
 #include <QList>
 
-class DBGWQData : public dataRetriever
+class DBGWQData : public SeriesRetriever
 {
     Q_OBJECT
 public:

@@ -36,12 +36,12 @@ void DBMapTable::getAllFields()
     }
     PagedFetchLoop fetch;
     fetch.showProgress = false;
-    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
-        QVector<DataServiceClient::AerialPhotoItem> items;
-        if (client->getAerialPhotos2(context.Account(), context.projectID, start, size, &items)
-            != DataServiceClient::Outcome::Ok)
-            return false;
-        for (const DataServiceClient::AerialPhotoItem& item : items) {
+    fetch.step = PagedFetchLoop::Items<DataServiceClient::AerialPhotoItem>(
+        [&](int start, int size, QVector<DataServiceClient::AerialPhotoItem>* items) {
+            return client->getAerialPhotos2(context.Account(), context.projectID, start, size, items) ==
+                   DataServiceClient::Outcome::Ok;
+        },
+        [&](const DataServiceClient::AerialPhotoItem& item) {
             AerialPhotoData photo;
             photo.AerialPhotoId = item.aerialPhotoId;
             photo.CoordinateSystemId = item.coordinateSystemId;
@@ -79,10 +79,7 @@ void DBMapTable::getAllFields()
                 photo.Path = photo.Path + photo.Filename;
             photo.BaseName = QFileInfo(photo.Path).completeBaseName();
             photos.append(photo);
-            ++*taken;
-        }
-        return true;
-    };
+        });
     if (fetch.Run(*this, context, count))
         status = Done;
 }

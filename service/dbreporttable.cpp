@@ -65,12 +65,12 @@ void DBReportTable::getAllFields()
     }
     PagedFetchLoop fetch;
     fetch.showProgress = false;
-    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
-        QVector<DataServiceClient::ReportItem> items;
-        if (client->getReports(context.Account(), context.projectID, start, size, &items)
-            != DataServiceClient::Outcome::Ok)
-            return false;
-        for (const DataServiceClient::ReportItem& item : items) {
+    fetch.step = PagedFetchLoop::Items<DataServiceClient::ReportItem>(
+        [&](int start, int size, QVector<DataServiceClient::ReportItem>* items) {
+            return client->getReports(context.Account(), context.projectID, start, size, items) ==
+                   DataServiceClient::Outcome::Ok;
+        },
+        [&](const DataServiceClient::ReportItem& item) {
             ReportData r;
             r.ReportID = item.reportID;
             r.GUID = item.guid;
@@ -87,10 +87,7 @@ void DBReportTable::getAllFields()
             r.comments = item.comments;
             r.OrderByFields = item.orderByFields;
             Reports.append(r);
-            ++*taken;
-        }
-        return true;
-    };
+        });
     if (fetch.Run(*this, context, count)) {
         SynchroniseSettings();
         status = Done;

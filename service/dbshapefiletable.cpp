@@ -46,12 +46,12 @@ void DBShapefileTable::getAllFields()
     }
     PagedFetchLoop fetch;
     fetch.showProgress = false;
-    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
-        QVector<DataServiceClient::ShapefileItem> items;
-        if (client->getShapefiles3(context.Account(), context.projectID, start, size, &items)
-            != DataServiceClient::Outcome::Ok)
-            return false;
-        for (const DataServiceClient::ShapefileItem& item : items) {
+    fetch.step = PagedFetchLoop::Items<DataServiceClient::ShapefileItem>(
+        [&](int start, int size, QVector<DataServiceClient::ShapefileItem>* items) {
+            return client->getShapefiles3(context.Account(), context.projectID, start, size, items) ==
+                   DataServiceClient::Outcome::Ok;
+        },
+        [&](const DataServiceClient::ShapefileItem& item) {
             ShapefileData s;
             s.uid = item.uid;
             s.ShapefileId = item.shapefileId;
@@ -89,10 +89,7 @@ void DBShapefileTable::getAllFields()
             else
                 s.Path = s.Path + s.StoredFilename;
             shapefiles.append(s);
-            ++*taken;
-        }
-        return true;
-    };
+        });
     if (fetch.Run(*this, context, count)) {
         saveToCache();
         status = Done;

@@ -26,13 +26,12 @@ void DBSWFlowData::run()
 
 void DBSWFlowData::saveToCache()
 {
-    WriteCacheEntry(CacheTable(), CacheFormat(), [this](QDataStream& out) { RecordStreams::WriteList(out, Records); });
+    SaveListEntry(CacheTable(), CacheFormat(), Records);
 }
 
 QDateTime DBSWFlowData::loadFromCache()
 {
-    return ReadCacheEntry(CacheTable(), 1.01, 1.01,
-                          [this](QDataStream& in) { RecordStreams::ReadList(in, Records, kMinimumBlobRecord); });
+    return LoadListEntry(CacheTable(), 1.01, Records, kMinimumBlobRecord);
 }
 
 bool DBSWFlowData::isUpToDate()

@@ -25,13 +25,12 @@ void DBSWQData::run()
 
 void DBSWQData::saveToCache()
 {
-    WriteCacheEntry(CacheTable(), CacheFormat(), [this](QDataStream& out) { RecordStreams::WriteList(out, Records); });
+    SaveListEntry(CacheTable(), CacheFormat(), Records);
 }
 
 QDateTime DBSWQData::loadFromCache()
 {
-    return ReadCacheEntry(CacheTable(), 1.0, 1.0,
-                          [this](QDataStream& in) { RecordStreams::ReadList(in, Records, kMinimumBlobRecord); });
+    return LoadListEntry(CacheTable(), 1.0, Records, kMinimumBlobRecord);
 }
 
 bool DBSWQData::isUpToDate()

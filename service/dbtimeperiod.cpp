@@ -67,12 +67,12 @@ void DBTimePeriod::getAllFields()
     }
     PagedFetchLoop fetch;
     fetch.showProgress = false;
-    fetch.step = [&](int start, int size, int /*received*/, int* taken) {
-        QVector<DataServiceClient::TimePeriodItem> items;
-        if (client->GetTimePeriods(context.Account(), context.projectID, start, size, &items)
-            != DataServiceClient::Outcome::Ok)
-            return false;
-        for (const DataServiceClient::TimePeriodItem& item : items) {
+    fetch.step = PagedFetchLoop::Items<DataServiceClient::TimePeriodItem>(
+        [&](int start, int size, QVector<DataServiceClient::TimePeriodItem>* items) {
+            return client->GetTimePeriods(context.Account(), context.projectID, start, size, items) ==
+                   DataServiceClient::Outcome::Ok;
+        },
+        [&](const DataServiceClient::TimePeriodItem& item) {
             ZTimePeriod period;
             period.TimePeriodID = item.timePeriodID;
             period.Name = item.name;
@@ -81,10 +81,7 @@ void DBTimePeriod::getAllFields()
             period.Start = XUtility::SecondsToDateTime(period.StartValue / 1000.0);
             period.End = XUtility::SecondsToDateTime(period.EndValue / 1000.0);
             timePeriods.append(period);
-            ++*taken;
-        }
-        return true;
-    };
+        });
     if (fetch.Run(*this, context, count)) {
         saveToCache();
         status = Done;

@@ -4,20 +4,15 @@
 
 FlowRecord::~FlowRecord() = default;
 
+// The service's int32 fields read straight into the int members.
 void FlowRecord::ReadPayload(QDataStream& in)
 {
-    qint32 id, dubious, measurementType, flowType, unit;
-    in >> id >> FlowValue >> MeasurementDateTime;
+    in >> FlowID >> FlowValue >> MeasurementDateTime;
     DataTrackingID = RecordStreams::ReadUtf8(in);
-    in >> dubious >> measurementType >> flowType;
+    in >> IsDubious >> MeasurementTypeID >> FlowTypeID;
     DocNo = RecordStreams::ReadUtf8(in);
     Comments = RecordStreams::ReadUtf8(in);
-    in >> MeasuredFlowValue >> unit;
-    FlowID = id;
-    IsDubious = dubious;
-    MeasurementTypeID = measurementType;
-    FlowTypeID = flowType;
-    MeasurementUnitID = unit;
+    in >> MeasuredFlowValue >> MeasurementUnitID;
 }
 
 QDataStream& operator<<(QDataStream& out, const FlowRecord& r)
@@ -30,27 +25,10 @@ QDataStream& operator<<(QDataStream& out, const FlowRecord& r)
 
 QDataStream& operator>>(QDataStream& in, FlowRecord& r)
 {
-    r = FlowRecord();
-    QString version;
-    in >> version;
-    const double v = RecordStreams::VersionNumber(version);
-    // An unknown, newer layout would misplace every field after it.
-    if (in.status() != QDataStream::Ok || v > 1.01 || v <= 0) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return in;
-    }
-    qint32 id, flowType, measurementType, dubious;
-    in >> id >> flowType >> measurementType >> dubious >> r.FlowValue >> r.MeasurementDateTime >> r.DataTrackingID
-        >> r.DocNo >> r.Comments;
-    r.FlowID = id;
-    r.FlowTypeID = flowType;
-    r.MeasurementTypeID = measurementType;
-    r.IsDubious = dubious;
-    if (v >= 1.01) {
-        qint32 unit;
-        in >> r.MeasuredFlowValue >> unit;
-        r.MeasurementUnitID = unit;
-    }
-    r.Version = FlowRecord::CurrentVersion();
-    return in;
+    return RecordStreams::ReadVersioned(in, r, 1.01, [&](double v) {
+        in >> r.FlowID >> r.FlowTypeID >> r.MeasurementTypeID >> r.IsDubious >> r.FlowValue >> r.MeasurementDateTime
+            >> r.DataTrackingID >> r.DocNo >> r.Comments;
+        if (v >= 1.01)
+            in >> r.MeasuredFlowValue >> r.MeasurementUnitID;
+    });
 }

@@ -2,11 +2,8 @@
 
 void GTGWLElevationRecord::ReadPayload(QDataStream& in)
 {
-    qint32 well, tracking;
-    in >> well >> GSElevation >> RiserHeight >> DTW >> MeasurementDateTime >> SurveyDate >> VerticalDatum
-       >> WellActivity >> tracking;
-    WellID = well;
-    DataTrackingID = tracking;
+    in >> WellID >> GSElevation >> RiserHeight >> DTW >> MeasurementDateTime >> SurveyDate >> VerticalDatum
+       >> WellActivity >> DataTrackingID;
     const QByteArray datum = VerticalDatum.trimmed();
     if (datum == "29")
         VerticalDatum = "NGVD 29";

@@ -4,15 +4,12 @@
 
 void GTGWQRecord::ReadPayload(QDataStream& in)
 {
-    qint32 well, tracking;
-    in >> well;
+    in >> WellID;
     Analyte = RecordStreams::ReadUtf8(in);
     Qualifier = RecordStreams::ReadUtf8(in);
     Unit = RecordStreams::ReadUtf8(in);
     AnalysisMethodCode = RecordStreams::ReadUtf8(in);
-    in >> ParValue >> MeasurementDateTime >> tracking;
-    WellID = well;
-    DataTrackingID = tracking;
+    in >> ParValue >> MeasurementDateTime >> DataTrackingID;
 }
 
 GTGWQRecord::~GTGWQRecord() = default;

@@ -4,16 +4,9 @@
 
 void GWProductionRecord::ReadPayload(QDataStream& in)
 {
-    qint32 idB, idA, method, dubious, auxCode, provider;
-    in >> idB >> idA >> Volume >> StartDateTime >> EndDateTime >> method >> dubious >> auxCode;
+    in >> IdB >> IdA >> Volume >> StartDateTime >> EndDateTime >> MethodId >> IsDubious >> AuxCode;
     Text = RecordStreams::ReadUtf8(in);
-    in >> provider;
-    IdB = idB;
-    IdA = idA;
-    MethodId = method;
-    IsDubious = dubious;
-    AuxCode = auxCode;
-    DataProviderId = provider;
+    in >> DataProviderId;
 }
 
 QDataStream& operator<<(QDataStream& out, const GWProductionRecord& r)
@@ -26,25 +19,10 @@ QDataStream& operator<<(QDataStream& out, const GWProductionRecord& r)
 
 QDataStream& operator>>(QDataStream& in, GWProductionRecord& r)
 {
-    r = GWProductionRecord();
-    QString version;
-    in >> version;
-    const double v = RecordStreams::VersionNumber(version);
-    if (in.status() != QDataStream::Ok || v > 1.01 || v <= 0) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return in;
-    }
-    qint32 idA, idB, dubious, method, auxCode, provider;
-    in >> idA >> idB >> r.Volume >> r.StartDateTime >> r.EndDateTime >> dubious >> method >> auxCode
-       >> r.Text >> provider;
-    r.IdA = idA;
-    r.IdB = idB;
-    r.IsDubious = dubious;
-    r.MethodId = method;
-    r.AuxCode = auxCode;
-    r.DataProviderId = provider;
-    r.Version = GWProductionRecord::CurrentVersion();
-    return in;
+    return RecordStreams::ReadVersioned(in, r, 1.01, [&](double) {
+        in >> r.IdA >> r.IdB >> r.Volume >> r.StartDateTime >> r.EndDateTime >> r.IsDubious >> r.MethodId >> r.AuxCode
+            >> r.Text >> r.DataProviderId;
+    });
 }
 
 GWProductionRecord::~GWProductionRecord() = default;

@@ -6,13 +6,7 @@
 
 void GWQRecord::ReadPayload(QDataStream& in)
 {
-    qint32 recordId, dubious, qInt1, qInt3, qInt2;
-    in >> recordId >> dubious >> qInt1 >> Result >> QValue2 >> SampleDateTime >> QValue1 >> qInt3 >> qInt2;
-    RecordId = recordId;
-    IsDubious = dubious;
-    QInt1 = qInt1;
-    QInt3 = qInt3;
-    QInt2 = qInt2;
+    in >> RecordId >> IsDubious >> QInt1 >> Result >> QValue2 >> SampleDateTime >> QValue1 >> QInt3 >> QInt2;
     SetTrailingText(RecordStreams::ReadUtf8(in));
 }
 
@@ -45,35 +39,16 @@ QDataStream& operator<<(QDataStream& out, const GWQRecord& r)
 
 QDataStream& operator>>(QDataStream& in, GWQRecord& r)
 {
-    r = GWQRecord();
-    QString version;
-    in >> version;
-    const double v = RecordStreams::VersionNumber(version);
-    if (in.status() != QDataStream::Ok || v > 1.03 || v <= 0) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return in;
-    }
-    qint32 recordId, spare, analyte, dubious, qInt1, qInt2, qInt3;
-    in >> recordId >> spare >> analyte >> dubious >> qInt1 >> qInt2 >> r.Result >> r.SampleDateTime;
-    if (v >= 1.01)
-        in >> r.QValue2;
-    in >> r.QValue1 >> qInt3 >> r.QText1 >> r.QText2 >> r.QText3;
-    if (v >= 1.02)
-        in >> r.QSelector;
-    if (v >= 1.03) {
-        qint32 tag;
-        in >> tag;
-        r.QTag = tag;
-    }
-    r.RecordId = recordId;
-    r.Spare = spare;
-    r.AnalyteID = analyte;
-    r.IsDubious = dubious;
-    r.QInt1 = qInt1;
-    r.QInt2 = qInt2;
-    r.QInt3 = qInt3;
-    r.Version = GWQRecord::CurrentVersion();
-    return in;
+    return RecordStreams::ReadVersioned(in, r, 1.03, [&](double v) {
+        in >> r.RecordId >> r.Spare >> r.AnalyteID >> r.IsDubious >> r.QInt1 >> r.QInt2 >> r.Result >> r.SampleDateTime;
+        if (v >= 1.01)
+            in >> r.QValue2;
+        in >> r.QValue1 >> r.QInt3 >> r.QText1 >> r.QText2 >> r.QText3;
+        if (v >= 1.02)
+            in >> r.QSelector;
+        if (v >= 1.03)
+            in >> r.QTag;
+    });
 }
 
 GWQRecord::~GWQRecord() = default;

@@ -7,6 +7,7 @@
 // the current chunk. The retriever supplies one try of one chunk.
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -41,4 +42,23 @@ public:
     // status is still running (the caller then caches and sets done);
     // otherwise status is final: failed or stopped.
     bool Run(dataRetriever& retriever, RetrieverContext& context, int count);
+
+    // The step of a list reply whose items are all there: page makes one try
+    // into *items; take keeps each item, and each counts as received.
+    template <typename Item>
+    static std::function<bool(int, int, int, int*)> Items(
+        const std::function<bool(int start, int size, QVector<Item>* items)>& page,
+        const std::function<void(const Item& item)>& take)
+    {
+        return [page, take](int start, int size, int /*received*/, int* taken) {
+            QVector<Item> items;
+            if (!page(start, size, &items))
+                return false;
+            for (const Item& item : items) {
+                take(item);
+                ++*taken;
+            }
+            return true;
+        };
+    }
 };

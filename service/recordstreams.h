@@ -48,6 +48,27 @@ public:
         }
     }
 
+    // Reads a versioned record of a cache blob: resets record, reads its
+    // version text, then lets read(version) read the fields of that layout
+    // and marks the record current. A version that is not a number or is
+    // newer than newest would misplace every field after it: the stream is
+    // then left failed and the record empty.
+    template <typename Record, typename Read>
+    static QDataStream& ReadVersioned(QDataStream& in, Record& record, double newest, Read read)
+    {
+        record = Record();
+        QString version;
+        in >> version;
+        const double v = VersionNumber(version);
+        if (in.status() != QDataStream::Ok || v > newest || v <= 0) {
+            in.setStatus(QDataStream::ReadCorruptData);
+            return in;
+        }
+        read(v);
+        record.Version = Record::CurrentVersion();
+        return in;
+    }
+
     template <typename Record>
     static void WriteList(QDataStream& out, const QList<Record>& list)
     {

@@ -2,43 +2,9 @@
 
 void StationSeriesRetriever::FetchSeries(int stationId, const Series& series)
 {
-    series.clearRecords();
-    if (series.useCache && isUpToDate()) {
-        status = Done;
-        return;
-    }
-    // A stale entry may have been loaded while its freshness was judged.
-    series.clearRecords();
-
-    RetrieverContext& context = Context();
-    int count = 0;
-    if (!context.client || !CountWithTries(series.count, &count)) {
-        if (status != Stopped)
-            status = Failed;
-        return;
-    }
-
-    PagedGZipFetch fetch;
-    fetch.chunkLimit = ChunkSize;
-    fetch.stopIsFailure = false;
-    fetch.progressText = series.progressText;
-    fetch.secondaryText = QStringLiteral("Station ID ") + QString::number(stationId) + QStringLiteral(": ");
-    fetch.request = series.request;
-    fetch.readRecord = series.readRecord;
-    if (series.busy)
-        context.SetBusy(true);
-    if (fetch.Run(*this, context, count)) {
-        saveToCache();
-        status = Done;
-    }
-    if (series.busy)
-        context.SetBusy(false);
-}
-
-bool StationSeriesRetriever::IsSeriesFresh(const QString& table, const QString& serverTimeSql)
-{
-    QDateTime serverTime;
-    if (!QueryServerTime(serverTimeSql, &serverTime))
-        return false;
-    return IsCacheEntryFresh(table, serverTime);
+    Series station = series;
+    station.chunkLimit = ChunkSize;
+    station.stopIsFailure = false;
+    station.secondaryText = QStringLiteral("Station ID ") + QString::number(stationId) + QStringLiteral(": ");
+    SeriesRetriever::FetchSeries(station);
 }

@@ -8,15 +8,9 @@ SWQRecord::~SWQRecord() = default;
 
 void SWQRecord::ReadPayload(QDataStream& in)
 {
-    qint32 id, dubious, qualifier, code, analysisType;
-    in >> id >> dubious >> qualifier >> Result >> SampleDateTime >> DetectionLimit >> code >> analysisType;
-    const QString text = RecordStreams::ReadUtf8(in);
-    SampleResultID = id;
-    IsDubious = dubious;
-    QualifierID = qualifier;
-    ResultCode = code;
-    AnalysisTypeID = analysisType;
-    SetText(text);
+    in >> SampleResultID >> IsDubious >> QualifierID >> Result >> SampleDateTime >> DetectionLimit >> ResultCode
+        >> AnalysisTypeID;
+    SetText(RecordStreams::ReadUtf8(in));
 }
 
 void SWQRecord::SetText(const QString& text)
@@ -39,26 +33,11 @@ QDataStream& operator<<(QDataStream& out, const SWQRecord& r)
 
 QDataStream& operator>>(QDataStream& in, SWQRecord& r)
 {
-    r = SWQRecord();
-    QString version;
-    in >> version;
-    const double v = RecordStreams::VersionNumber(version);
-    if (in.status() != QDataStream::Ok || v > 1.01 || v <= 0) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return in;
-    }
-    qint32 id, spare, analyte, dubious, qualifier, analysisType, code;
-    in >> id >> spare >> analyte >> dubious >> qualifier >> analysisType >> r.Result >> r.SampleDateTime
-        >> r.DetectionLimit >> code >> r.DocNo >> r.DataTrackingID >> r.Comments;
-    r.SampleResultID = id;
-    r.SpareValue = spare;
-    r.AnalyteID = analyte;
-    r.IsDubious = dubious;
-    r.QualifierID = qualifier;
-    r.AnalysisTypeID = analysisType;
-    r.ResultCode = code;
-    if (v >= 1.01)
-        in >> r.MeasurementMethod;
-    r.Version = SWQRecord::CurrentVersion();
-    return in;
+    return RecordStreams::ReadVersioned(in, r, 1.01, [&](double v) {
+        in >> r.SampleResultID >> r.SpareValue >> r.AnalyteID >> r.IsDubious >> r.QualifierID >> r.AnalysisTypeID
+            >> r.Result >> r.SampleDateTime >> r.DetectionLimit >> r.ResultCode >> r.DocNo >> r.DataTrackingID
+            >> r.Comments;
+        if (v >= 1.01)
+            in >> r.MeasurementMethod;
+    });
 }

@@ -269,58 +269,56 @@ bool ObjectStore::Exec(const QString& statement)
     return ok;
 }
 
-bool ObjectStore::TableExists(const QString& table)
+bool ObjectStore::ReadSteps(const std::function<bool()>& steps)
 {
     if (!m_valid)
         return false;
-    bool exists = false;
+    bool ok = false;
     try {
-        Open();
-        exists = m_db->tableExists(table.toUtf8().constData());
+        ok = steps();
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
     }
     Close();
-    return exists;
+    return ok;
+}
+
+bool ObjectStore::TableExists(const QString& table)
+{
+    return ReadSteps([&] {
+        Open();
+        return m_db->tableExists(table.toUtf8().constData());
+    });
+}
+
+bool ObjectStore::ChangeTable(const QString& table, const std::function<QString(const QByteArray& name)>& statement)
+{
+    if (!Writable())
+        return false;
+    try {
+        return Exec(statement(Identifier(table)));
+    } catch (const CppSQLite3Exception& e) {
+        ShowError(e);
+        WriteFailed();
+        return false;
+    }
 }
 
 bool ObjectStore::CreateTable(const QString& table)
 {
-    if (!Writable())
-        return false;
-    try {
-        return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kBlobColumns));
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-        return false;
-    }
+    return ChangeTable(
+        table, [](const QByteArray& name) { return QString::fromLatin1("CREATE TABLE " + name + kBlobColumns); });
 }
 
 bool ObjectStore::CreateTextTable(const QString& table)
 {
-    if (!Writable())
-        return false;
-    try {
-        return Exec(QString::fromLatin1("CREATE TABLE " + Identifier(table) + kTextColumns));
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-        return false;
-    }
+    return ChangeTable(
+        table, [](const QByteArray& name) { return QString::fromLatin1("CREATE TABLE " + name + kTextColumns); });
 }
 
 bool ObjectStore::DropTable(const QString& table)
 {
-    if (!Writable())
-        return false;
-    try {
-        return Exec(QString::fromLatin1("DROP TABLE " + Identifier(table) + ";"));
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-        return false;
-    }
+    return ChangeTable(table, [](const QByteArray& name) { return QString::fromLatin1("DROP TABLE " + name + ";"); });
 }
 
 bool ObjectStore::ClearTable(const QString& table)
@@ -353,26 +351,13 @@ bool ObjectStore::RenameTable(const QString& source, const QString& target)
     return ReplaceTable(source, target, "DROP TABLE {to}; ", "ALTER TABLE {from} RENAME TO {to}");
 }
 
-bool ObjectStore::ReplaceTable(const QString& source, const QString& target, const char* clearTarget,
-                               const char* fill)
+bool ObjectStore::WriteSteps(const std::function<bool()>& steps)
 {
     if (!m_valid || !Writable() || BatchRefuses())
         return false;
     bool ok = false;
     try {
-        const QByteArray from = Identifier(source);
-        const QByteArray to = Identifier(target);
-        Open();
-        if (m_db->tableExists(from.constData())) {
-            QByteArray sql;
-            if (m_db->tableExists(to.constData()))
-                sql = clearTarget;
-            sql += fill;
-            sql.replace("{from}", from).replace("{to}", to);
-            SchemaChanged();
-            ExecuteAtomically(sql);
-            ok = true;
-        }
+        ok = steps();
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
         WriteFailed();
@@ -381,24 +366,35 @@ bool ObjectStore::ReplaceTable(const QString& source, const QString& target, con
     return ok;
 }
 
+bool ObjectStore::ReplaceTable(const QString& source, const QString& target, const char* clearTarget, const char* fill)
+{
+    return WriteSteps([&] {
+        const QByteArray from = Identifier(source);
+        const QByteArray to = Identifier(target);
+        Open();
+        if (!m_db->tableExists(from.constData()))
+            return false;
+        QByteArray sql;
+        if (m_db->tableExists(to.constData()))
+            sql = clearTarget;
+        sql += fill;
+        sql.replace("{from}", from).replace("{to}", to);
+        SchemaChanged();
+        ExecuteAtomically(sql);
+        return true;
+    });
+}
+
 bool ObjectStore::DeleteKey(const QString& key, const QString& table)
 {
-    if (!m_valid || !Writable() || BatchRefuses())
-        return false;
-    bool ok = false;
-    try {
+    return WriteSteps([&] {
         const QByteArray sql = "Delete from " + Identifier(table) + " where GuidKey = ?";
         Open();
         CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         statement.execute();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QString& table)
@@ -445,10 +441,7 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
 
 bool ObjectStore::WriteText(const QString& text, const QString& key, const QString& table)
 {
-    if (!m_valid || !Writable() || BatchRefuses())
-        return false;
-    bool ok = false;
-    try {
+    return WriteSteps([&] {
         const QByteArray sql = "Insert or Replace into " + Identifier(table) + " VALUES(?,?,?);";
         Open();
         CppSQLite3Statement& statement = Prepared(sql);
@@ -456,13 +449,8 @@ bool ObjectStore::WriteText(const QString& text, const QString& key, const QStri
         statement.bindText(2, Now().constData());
         statement.bindText(3, text.toUtf8().constData());
         statement.execute();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-        WriteFailed();
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& table)
@@ -493,10 +481,7 @@ bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& 
 
 bool ObjectStore::ReadAllRows(const QString& table, const std::function<void(const CppSQLite3Query&)>& row)
 {
-    if (!m_valid)
-        return false;
-    bool ok = false;
-    try {
+    return ReadSteps([&] {
         const QByteArray sql = "Select GuidKey, Data from " + Identifier(table) + ";";
         Open();
         CppSQLite3Query cursor = Prepared(sql).execQuery();
@@ -505,12 +490,8 @@ bool ObjectStore::ReadAllRows(const QString& table, const std::function<void(con
             cursor.nextRow();
         }
         cursor.finalize();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 bool ObjectStore::ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows)
@@ -539,10 +520,7 @@ bool ObjectStore::ReadAllTexts(const QString& table, QHash<QString, QString>& te
 
 bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& column, const QString& table)
 {
-    if (!m_valid)
-        return false;
-    bool ok = false;
-    try {
+    return ReadSteps([&] {
         const QByteArray sql =
             "Select " + Identifier(column) + " from " + Identifier(table) + " where GuidKey = ?;";
         Open();
@@ -552,12 +530,8 @@ bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& co
         if (!cursor.eof())
             text = QString::fromUtf8(cursor.textValue(0));
         cursor.finalize();
-        ok = true;
-    } catch (const CppSQLite3Exception& e) {
-        ShowError(e);
-    }
-    Close();
-    return ok;
+        return true;
+    });
 }
 
 int ObjectStore::Count(const QString& key, const QString& table)

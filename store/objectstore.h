@@ -129,6 +129,15 @@ private:
     void EnsureAutoVacuum();
     // Runs statement text inside one transaction, rolled back on failure.
     void ExecuteAtomically(const QByteArray& sql);
+    // The steps of a write, which open the file themselves: refused on an
+    // invalid or read-only store and where a batch refuses; a failure is
+    // shown and counts as a failed write. The file is closed afterwards.
+    bool WriteSteps(const std::function<bool()>& steps);
+    // The steps of a read, which open the file themselves: false on an
+    // invalid store; a failure is shown. The file is closed afterwards.
+    bool ReadSteps(const std::function<bool()>& steps);
+    // A schema statement on one table, made from the table's quoted name.
+    bool ChangeTable(const QString& table, const std::function<QString(const QByteArray& name)>& statement);
     // Runs fill (after clearTarget when the target exists) in one transaction;
     // "{from}" and "{to}" stand for the checked table names.
     bool ReplaceTable(const QString& source, const QString& target, const char* clearTarget, const char* fill);

@@ -42,27 +42,23 @@ bool Sheet::SetCol(int colFirst, int colLast, double width)
 
 bool Sheet::SetMerge(int rowFirst, int rowLast, int colFirst, int colLast)
 {
+    // Every refusal names the range as the user counts rows and columns.
+    const QString cannot = QStringLiteral("Cannot merge rows %1 to %2, columns %3 to %4")
+                               .arg(rowFirst + 1)
+                               .arg(rowLast + 1)
+                               .arg(colFirst + 1)
+                               .arg(colLast + 1);
     if (rowFirst > rowLast || colFirst > colLast) {
-        m_owner->SetError(QStringLiteral("Cannot merge rows %1 to %2, columns %3 to %4 of sheet \"%5\": "
-                                         "the first row or column lies after the last.")
-                              .arg(rowFirst + 1)
-                              .arg(rowLast + 1)
-                              .arg(colFirst + 1)
-                              .arg(colLast + 1)
-                              .arg(m_name));
+        m_owner->SetError(cannot +
+                          QStringLiteral(" of sheet \"%1\": the first row or column lies after the last.").arg(m_name));
         return false;
     }
     if (rowFirst < 0 || colFirst < 0 || rowLast >= m_owner->MaxRows()
         || colLast >= m_owner->MaxColumns()) {
-        m_owner->SetError(QStringLiteral("Cannot merge rows %1 to %2, columns %3 to %4: %5 has %6 rows "
-                                         "and %7 columns.")
-                              .arg(rowFirst + 1)
-                              .arg(rowLast + 1)
-                              .arg(colFirst + 1)
-                              .arg(colLast + 1)
-                              .arg(m_owner->FormatName())
-                              .arg(m_owner->MaxRows())
-                              .arg(m_owner->MaxColumns()));
+        m_owner->SetError(cannot + QStringLiteral(": %1 has %2 rows and %3 columns.")
+                                       .arg(m_owner->FormatName())
+                                       .arg(m_owner->MaxRows())
+                                       .arg(m_owner->MaxColumns()));
         return false;
     }
     if (rowFirst == rowLast && colFirst == colLast)
@@ -70,13 +66,8 @@ bool Sheet::SetMerge(int rowFirst, int rowLast, int colFirst, int colLast)
     const Range range{rowFirst, rowLast, colFirst, colLast};
     for (const Range& other : m_merges) {
         if (Overlaps(range, other)) {
-            m_owner->SetError(QStringLiteral("Cannot merge rows %1 to %2, columns %3 to %4 of sheet \"%5\": "
-                                             "they overlap cells merged before.")
-                                  .arg(rowFirst + 1)
-                                  .arg(rowLast + 1)
-                                  .arg(colFirst + 1)
-                                  .arg(colLast + 1)
-                                  .arg(m_name));
+            m_owner->SetError(cannot +
+                              QStringLiteral(" of sheet \"%1\": they overlap cells merged before.").arg(m_name));
             return false;
         }
     }

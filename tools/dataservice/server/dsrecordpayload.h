@@ -86,8 +86,19 @@ inline QByteArray LittleEndian(const std::function<void(QDataStream&)>& write)
 // database the request works in as `db`.
 #define QMX_ADMIT(request)                                                                                   \
     QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
+    if (int rc = Admit(request, Need::SignedIn, &db))                                                        \
+        return rc;
+
+// QMX_ADMIT for the operations that need the account only.
+#define QMX_ADMIT_ACCOUNT(request)                                                                           \
+    QString db;                                                                                              \
+    if (int rc = Admit(request, Need::Account, &db))                                                         \
+        return rc;
+
+// QMX_ADMIT for a member of the project the request names.
+#define QMX_ADMIT_MEMBER(request)                                                                            \
+    QString db;                                                                                              \
+    if (int rc = AdmitProjectMember(request, &db))                                                           \
         return rc;
 
 // Inside a DsService operation: the request's paging window as `limit`.

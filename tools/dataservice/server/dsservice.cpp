@@ -22,8 +22,6 @@
 
 namespace {
 
-// Page sizes beyond this are cut; no caller asks for more in one reply.
-constexpr int MaxChunkRecords = 100000;
 // A file chunk of a download is at most this large.
 constexpr int MaxFileChunk = 8 * 1024 * 1024;
 
@@ -54,14 +52,6 @@ void AppendField(QByteArray& out, const QByteArray& field)
 double MsSince1900(const QVariant& stored)
 {
     return DsRecordPayload::Milliseconds(stored);
-}
-
-int Paging(int start, int size, int* limit)
-{
-    if (start < 0 || size < 0)
-        return -1;
-    *limit = qMin(size, MaxChunkRecords);
-    return start;
 }
 
 // One line per request; a single write to a file opened for appending, so
@@ -159,6 +149,26 @@ int DsService::Count(const QString& sql, const QVariantList& values, int* count)
         return rc;
     *count = found.isEmpty() ? 0 : found[0].value(0).toInt();
     return SOAP_OK;
+}
+
+int DsService::Read(const QString& sql, const QVariantList& values, QList<QVariantList>* rows, const QString& what)
+{
+    QString error;
+    *rows = m_store->Select(sql, values, &error);
+    return error.isEmpty() ? int(SOAP_OK) : Fail(QStringLiteral("%1 could not be read").arg(what));
+}
+
+int DsService::Counted(const QString& sql, const QVariantList& values, int* count, const QString& what)
+{
+    bool ok = false;
+    *count = DsRecordPayload::Count(m_store, sql, values, &ok);
+    return ok ? int(SOAP_OK) : Fail(QStringLiteral("%1 could not be counted").arg(what));
+}
+
+int DsService::Packed(xsd__base64Binary** result, const QString& what, const std::function<void(QDataStream&)>& write)
+{
+    *result = Gzipped(DsRecordPayload::LittleEndian(write));
+    return *result ? int(SOAP_OK) : Fail(QStringLiteral("%1 could not be packed").arg(what));
 }
 
 char* DsService::Text(const QString& text)
@@ -330,9 +340,7 @@ int DsService::GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* requ
 
 int DsService::GetNumberOfProjects(_ns1__GetNumberOfProjects* request, _ns1__GetNumberOfProjectsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     return Count(
         QStringLiteral("SELECT count(DISTINCT p.ProjectID) FROM \"%1\".Project AS p JOIN \"%1\".ProjectUser AS pu "
                        "ON pu.ProjectID = p.ProjectID WHERE pu.UserID = ?1")
@@ -342,9 +350,7 @@ int DsService::GetNumberOfProjects(_ns1__GetNumberOfProjects* request, _ns1__Get
 
 int DsService::GetProjects(_ns1__GetProjects* request, _ns1__GetProjectsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral(
@@ -354,28 +360,25 @@ int DsService::GetProjects(_ns1__GetProjects* request, _ns1__GetProjectsResponse
                        .arg(db),
                    {request->UserID}, &rows))
         return rc;
-    response.GetProjectsResult = soap_new_ns1__ArrayOfProject(this);
-    for (const QVariantList& r : rows) {
-        auto* p = soap_new_ns1__Project(this);
-        p->ProjectID = r[0].toInt();
-        p->Name = Text(r[1].toString());
-        p->nZoomSteps = r[2].toInt();
-        p->isActive = r[3].toInt();
-        p->CoordinateSystemID = r[4].toInt();
-        p->xmin = r[5].toDouble();
-        p->ymin = r[6].toDouble();
-        p->xmax = r[7].toDouble();
-        p->ymax = r[8].toDouble();
-        response.GetProjectsResult->Project.push_back(p);
-    }
+    response.GetProjectsResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfProject, soap_new_ns1__Project, &ns1__ArrayOfProject::Project, rows,
+                    [&](const QVariantList& r, ns1__Project* p) {
+                        p->ProjectID = r[0].toInt();
+                        p->Name = Text(r[1].toString());
+                        p->nZoomSteps = r[2].toInt();
+                        p->isActive = r[3].toInt();
+                        p->CoordinateSystemID = r[4].toInt();
+                        p->xmin = r[5].toDouble();
+                        p->ymin = r[6].toDouble();
+                        p->xmax = r[7].toDouble();
+                        p->ymax = r[8].toDouble();
+                    });
     return SOAP_OK;
 }
 
 int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectUsersResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     // Members' names and addresses are for the project's own members.
     QList<QVariantList> member;
     if (int rc = Lookup(QStringLiteral("SELECT 1 FROM \"%1\".ProjectUser WHERE ProjectID = ?1 AND UserID = ?2").arg(db),
@@ -391,14 +394,13 @@ int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectU
                 .arg(db),
             {request->ProjectID}, &rows))
         return rc;
-    response.GetProjectUsersResult = soap_new_ns1__ArrayOfProjectUser(this);
-    for (const QVariantList& r : rows) {
-        auto* u = soap_new_ns1__ProjectUser(this);
-        u->FirstName = Text(r[0].toString());
-        u->LastName = Text(r[1].toString());
-        u->Email = Text(r[2].toString());
-        response.GetProjectUsersResult->ProjectUser.push_back(u);
-    }
+    response.GetProjectUsersResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfProjectUser, soap_new_ns1__ProjectUser, &ns1__ArrayOfProjectUser::ProjectUser,
+                    rows, [&](const QVariantList& r, ns1__ProjectUser* u) {
+                        u->FirstName = Text(r[0].toString());
+                        u->LastName = Text(r[1].toString());
+                        u->Email = Text(r[2].toString());
+                    });
     return SOAP_OK;
 }
 
@@ -406,9 +408,7 @@ int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectU
 
 int DsService::getContent(_ns1__getContent* request, _ns1__getContentResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     const QString sql = XScrambleCodec::ReadScrambledContent(ContentBytes(request->content), m_config.passPhrase);
     const TsqlBridge::Result result = m_store->Query(db, sql);
     if (!result.ok)
@@ -422,9 +422,7 @@ int DsService::getContent(_ns1__getContent* request, _ns1__getContentResponse& r
 
 int DsService::getContentClearCode(_ns1__getContentClearCode* request, _ns1__getContentClearCodeResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     const QString sql = XScrambleCodec::ReadClearCodeContent(ContentBytes(request->content));
     const TsqlBridge::Result result = m_store->Query(db, sql);
     if (!result.ok)
@@ -437,9 +435,7 @@ int DsService::getContentClearCode(_ns1__getContentClearCode* request, _ns1__get
 
 int DsService::ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__ExecuteNonQuery3UTFResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     const QString sql = XScrambleCodec::ReadScrambledUtf8Content(ContentBytes(request->content), m_config.passPhrase);
     const TsqlBridge::Result result = m_store->Execute(db, sql, request->UserID);
     auto* answer = soap_new_ns1__executionResult(this);
@@ -496,9 +492,7 @@ int DsService::MappedPayload(const QString& database, const QStringList& rows, b
 
 int DsService::GetList(_ns1__GetList* request, _ns1__GetListResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql1, request->sql2, &rows))
         return rc;
@@ -510,9 +504,7 @@ int DsService::GetList(_ns1__GetList* request, _ns1__GetListResponse& response)
 
 int DsService::GetMappedListGZip(_ns1__GetMappedListGZip* request, _ns1__GetMappedListGZipResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql1, request->sql2, &rows))
         return rc;
@@ -521,9 +513,7 @@ int DsService::GetMappedListGZip(_ns1__GetMappedListGZip* request, _ns1__GetMapp
 
 int DsService::GetMappedList2GZip(_ns1__GetMappedList2GZip* request, _ns1__GetMappedList2GZipResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql, nullptr, &rows))
         return rc;
@@ -533,9 +523,7 @@ int DsService::GetMappedList2GZip(_ns1__GetMappedList2GZip* request, _ns1__GetMa
 int DsService::GetMappedListwithSymbolGZip(_ns1__GetMappedListwithSymbolGZip* request,
                                            _ns1__GetMappedListwithSymbolGZipResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql, nullptr, &rows))
         return rc;
@@ -544,119 +532,97 @@ int DsService::GetMappedListwithSymbolGZip(_ns1__GetMappedListwithSymbolGZip* re
 
 int DsService::getAnalyteGroups(_ns1__getAnalyteGroups* request, _ns1__getAnalyteGroupsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
-    int limit = 0;
-    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
-    if (start < 0)
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_ADMIT_ACCOUNT(request)
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral(
                        "SELECT AnalyteGroupID, Name, GUID, Comments FROM \"%1\".AnalyteGroup ORDER BY AnalyteGroupID "
                        "LIMIT ?1 OFFSET ?2")
                        .arg(db),
-                   {limit, start}, &rows))
+                   {limit, request->startingRecord}, &rows))
         return rc;
-    response.getAnalyteGroupsResult = soap_new_ns1__ArrayOfAnalyteGroup(this);
-    for (const QVariantList& r : rows) {
-        auto* g = soap_new_ns1__AnalyteGroup(this);
-        g->AnalyteGroupID = r[0].toInt();
-        g->Name = Text(r[1].toString());
-        g->GUID = Text(r[2].toString());
-        g->comments = Text(r[3].toString());
-        response.getAnalyteGroupsResult->AnalyteGroup.push_back(g);
-    }
+    response.getAnalyteGroupsResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfAnalyteGroup, soap_new_ns1__AnalyteGroup,
+                    &ns1__ArrayOfAnalyteGroup::AnalyteGroup, rows, [&](const QVariantList& r, ns1__AnalyteGroup* g) {
+                        g->AnalyteGroupID = r[0].toInt();
+                        g->Name = Text(r[1].toString());
+                        g->GUID = Text(r[2].toString());
+                        g->comments = Text(r[3].toString());
+                    });
     return SOAP_OK;
 }
 
 int DsService::GetNumberofTimePeriods(_ns1__GetNumberofTimePeriods* request,
                                       _ns1__GetNumberofTimePeriodsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectTimePeriod WHERE ProjectID = ?1").arg(db),
                  {request->ProjectID}, &response.GetNumberofTimePeriodsResult);
 }
 
 int DsService::GetTimePeriods(_ns1__GetTimePeriods* request, _ns1__GetTimePeriodsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
-    int limit = 0;
-    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
-    if (start < 0)
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_ADMIT_ACCOUNT(request)
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral("SELECT t.TimePeriodID, t.Name, t.StartDate, t.EndDate FROM \"%1\".TimePeriod AS t "
                                   "JOIN \"%1\".ProjectTimePeriod AS pt ON pt.TimePeriodID = t.TimePeriodID "
                                   "WHERE pt.ProjectID = ?1 ORDER BY t.StartDate, t.TimePeriodID LIMIT ?2 OFFSET ?3")
                        .arg(db),
-                   {request->ProjectID, limit, start}, &rows))
+                   {request->ProjectID, limit, request->startingRecord}, &rows))
         return rc;
-    response.GetTimePeriodsResult = soap_new_ns1__ArrayOfTimePeriod(this);
-    for (const QVariantList& r : rows) {
-        auto* t = soap_new_ns1__TimePeriod(this);
-        t->TimePeriodID = r[0].toInt();
-        t->Name = Text(r[1].toString());
-        t->StartDateTime = MsSince1900(r[2]);
-        t->EndDateTime = MsSince1900(r[3]);
-        response.GetTimePeriodsResult->TimePeriod.push_back(t);
-    }
+    response.GetTimePeriodsResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfTimePeriod, soap_new_ns1__TimePeriod, &ns1__ArrayOfTimePeriod::TimePeriod,
+                    rows, [&](const QVariantList& r, ns1__TimePeriod* t) {
+                        t->TimePeriodID = r[0].toInt();
+                        t->Name = Text(r[1].toString());
+                        t->StartDateTime = MsSince1900(r[2]);
+                        t->EndDateTime = MsSince1900(r[3]);
+                    });
     return SOAP_OK;
 }
 
 int DsService::GetNumberofCoordinateSystems(_ns1__GetNumberofCoordinateSystems* request,
                                             _ns1__GetNumberofCoordinateSystemsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     return Count(QStringLiteral("SELECT count(*) FROM \"%1\".CoordinateSystem").arg(db), {},
                  &response.GetNumberofCoordinateSystemsResult);
 }
 
 int DsService::getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__getCoordinateSystemsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
-    int limit = 0;
-    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
-    if (start < 0)
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_ADMIT_ACCOUNT(request)
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc = Lookup(
             QStringLiteral("SELECT CoordinateSystemID, ProjectionID, DatumID, ZoneNumber, FalseEasting, FalseNorthing, "
                            "Description, XYDatumID, ZDatumID, XYUnitID, ZUnitID, YShift, Projection, ProjectionZone, "
                            "Hemisphere FROM \"%1\".CoordinateSystem ORDER BY CoordinateSystemID LIMIT ?1 OFFSET ?2")
                 .arg(db),
-            {limit, start}, &rows))
+            {limit, request->startingRecord}, &rows))
         return rc;
-    response.getCoordinateSystemsResult = soap_new_ns1__ArrayOfCoordinateSystem(this);
-    for (const QVariantList& r : rows) {
-        auto* c = soap_new_ns1__CoordinateSystem(this);
-        c->CoordinateSystemId = r[0].toInt();
-        c->ProjectionID = r[1].toInt();
-        c->DatumID = r[2].toInt();
-        c->ZoneNumber = r[3].toInt();
-        c->FalseEasting = r[4].toFloat();
-        c->FalseNorthing = r[5].toFloat();
-        c->Description = Text(r[6].toString());
-        c->XYDatumID = r[7].toInt();
-        c->ZDatumID = r[8].toInt();
-        c->XYUnitID = r[9].toInt();
-        c->ZUnitID = r[10].toInt();
-        c->YShift = r[11].toFloat();
-        c->Projection = Text(r[12].toString());
-        c->ProjectionZone = Text(r[13].toString());
-        c->Hemisphere = Text(r[14].toString());
-        response.getCoordinateSystemsResult->CoordinateSystem.push_back(c);
-    }
+    response.getCoordinateSystemsResult = ArrayOfRows(
+        soap_new_ns1__ArrayOfCoordinateSystem, soap_new_ns1__CoordinateSystem,
+        &ns1__ArrayOfCoordinateSystem::CoordinateSystem, rows, [&](const QVariantList& r, ns1__CoordinateSystem* c) {
+            c->CoordinateSystemId = r[0].toInt();
+            c->ProjectionID = r[1].toInt();
+            c->DatumID = r[2].toInt();
+            c->ZoneNumber = r[3].toInt();
+            c->FalseEasting = r[4].toFloat();
+            c->FalseNorthing = r[5].toFloat();
+            c->Description = Text(r[6].toString());
+            c->XYDatumID = r[7].toInt();
+            c->ZDatumID = r[8].toInt();
+            c->XYUnitID = r[9].toInt();
+            c->ZUnitID = r[10].toInt();
+            c->YShift = r[11].toFloat();
+            c->Projection = Text(r[12].toString());
+            c->ProjectionZone = Text(r[13].toString());
+            c->Hemisphere = Text(r[14].toString());
+        });
     return SOAP_OK;
 }
 
@@ -694,9 +660,7 @@ QString ReferenceFileWhere(int fileTypeId, int objectId, int objectType, const Q
 int DsService::GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* request,
                                           _ns1__GetNumberofReferenceFiles4Response& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     QVariantList values;
     const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
                                              FromUtf8(request->matchPattern), &values);
@@ -706,17 +670,12 @@ int DsService::GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* requ
 
 int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetReferenceFiles4Response& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
-    int limit = 0;
-    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
-    if (start < 0)
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_ADMIT_ACCOUNT(request)
+    QMX_WINDOW(request, limit)
     QVariantList values;
     const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
                                              FromUtf8(request->matchPattern), &values);
-    values << limit << start;
+    values << limit << request->startingRecord;
     QList<QVariantList> rows;
     if (int rc = Lookup(QStringLiteral("SELECT rf.ReferenceFileID, rf.FileTypeID, rf.ProviderID, "
                                        "coalesce(rft.Path, '') || coalesce(rf.StoredFileName, ''), rf.Description, "
@@ -729,52 +688,47 @@ int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetRe
                                   .arg(values.size()),
                         values, &rows))
         return rc;
-    response.GetReferenceFiles4Result = soap_new_ns1__ArrayOfReferenceFile(this);
-    for (const QVariantList& r : rows) {
-        auto* f = soap_new_ns1__referenceFile(this);
-        f->ReferenceFileID = r[0].toInt();
-        f->FileTypeID = r[1].toInt();
-        f->ProviderID = r[2].toInt();
-        f->path = Text(r[3].toString());
-        f->description = Text(r[4].toString());
-        f->originalFilename = Text(r[5].toString());
-        f->fileSize = r[6].toLongLong();
-        f->thumbnailSize = 0;
-        if (request->loadThumbnail) {
-            // A picture is sent as a PNG thumbnail of the asked width (its
-            // height in proportion); a file that is no picture has none.
-            const QString file = m_config.files.Resolve(r[3].toString());
-            QImageReader reader(file);
-            const QSize size = reader.size();
-            const int width = qBound(1, request->imageWidth > 0 ? request->imageWidth : 100, 1024);
-            if (!file.isEmpty() && size.isValid() && size.width() > 0 && qint64(size.width()) * size.height() <= 64 * 1024 * 1024) {
-                reader.setScaledSize(QSize(width, qMax(1, int(qint64(size.height()) * width / size.width()))));
-                const QImage thumbnail = reader.read();
-                QByteArray bytes;
-                QBuffer buffer(&bytes);
-                if (!thumbnail.isNull() && buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG")) {
-                    f->imageContent = soap_new_xsd__base64Binary(this);
-                    f->imageContent->__size = bytes.size();
-                    f->imageContent->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(bytes.size())));
-                    memcpy(f->imageContent->__ptr, bytes.constData(), size_t(bytes.size()));
-                    f->thumbnailSize = bytes.size();
+    response.GetReferenceFiles4Result = ArrayOfRows(
+        soap_new_ns1__ArrayOfReferenceFile, soap_new_ns1__referenceFile, &ns1__ArrayOfReferenceFile::referenceFile,
+        rows, [&](const QVariantList& r, ns1__referenceFile* f) {
+            f->ReferenceFileID = r[0].toInt();
+            f->FileTypeID = r[1].toInt();
+            f->ProviderID = r[2].toInt();
+            f->path = Text(r[3].toString());
+            f->description = Text(r[4].toString());
+            f->originalFilename = Text(r[5].toString());
+            f->fileSize = r[6].toLongLong();
+            f->thumbnailSize = 0;
+            if (request->loadThumbnail) {
+                // A picture is sent as a PNG thumbnail of the asked width (its
+                // height in proportion); a file that is no picture has none.
+                const QString file = m_config.files.Resolve(r[3].toString());
+                QImageReader reader(file);
+                const QSize size = reader.size();
+                const int width = qBound(1, request->imageWidth > 0 ? request->imageWidth : 100, 1024);
+                if (!file.isEmpty() && size.isValid() && size.width() > 0 &&
+                    qint64(size.width()) * size.height() <= 64 * 1024 * 1024) {
+                    reader.setScaledSize(QSize(width, qMax(1, int(qint64(size.height()) * width / size.width()))));
+                    const QImage thumbnail = reader.read();
+                    QByteArray bytes;
+                    QBuffer buffer(&bytes);
+                    if (!thumbnail.isNull() && buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG")) {
+                        f->imageContent = soap_new_xsd__base64Binary(this);
+                        f->imageContent->__size = bytes.size();
+                        f->imageContent->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(bytes.size())));
+                        memcpy(f->imageContent->__ptr, bytes.constData(), size_t(bytes.size()));
+                        f->thumbnailSize = bytes.size();
+                    }
                 }
             }
-        }
-        response.GetReferenceFiles4Result->referenceFile.push_back(f);
-    }
+        });
     return SOAP_OK;
 }
 
 int DsService::getReports(_ns1__getReports* request, _ns1__getReportsResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
-    int limit = 0;
-    const int start = Paging(request->startingRecord, request->requestedChunkSize, &limit);
-    if (start < 0)
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_ADMIT_ACCOUNT(request)
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral(
@@ -784,27 +738,26 @@ int DsService::getReports(_ns1__getReports* request, _ns1__getReportsResponse& r
                        "JOIN \"%1\".ProjectReport AS pr ON pr.ReportID = r.ReportID WHERE pr.ProjectID = ?1 "
                        "ORDER BY r.ReportID LIMIT ?2 OFFSET ?3")
                        .arg(db),
-                   {request->ProjectID, limit, start}, &rows))
+                   {request->ProjectID, limit, request->startingRecord}, &rows))
         return rc;
-    response.getReportsResult = soap_new_ns1__ArrayOfReport(this);
-    for (const QVariantList& r : rows) {
-        auto* p = soap_new_ns1__Report(this);
-        p->ReportID = r[0].toInt();
-        p->GUID = Text(r[1].toString());
-        p->ReportName = Text(r[2].toString());
-        p->ReportPath = Text(r[3].toString());
-        p->ReportType = r[4].toInt();
-        p->NeedWells = r[5].toInt();
-        p->NeedStations = r[6].toInt();
-        p->NeedDatetime = r[7].toInt();
-        p->NeedAliasSourceID = r[8].toInt();
-        p->NeedWellReferenceType = r[9].toInt();
-        p->NeedAnalyteIDsGW = r[10].toInt();
-        p->NeedAnalyteIDsSW = r[11].toInt();
-        p->comments = Text(r[12].toString());
-        p->OrderByFields = Text(r[13].toString());
-        response.getReportsResult->Report.push_back(p);
-    }
+    response.getReportsResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfReport, soap_new_ns1__Report, &ns1__ArrayOfReport::Report, rows,
+                    [&](const QVariantList& r, ns1__Report* p) {
+                        p->ReportID = r[0].toInt();
+                        p->GUID = Text(r[1].toString());
+                        p->ReportName = Text(r[2].toString());
+                        p->ReportPath = Text(r[3].toString());
+                        p->ReportType = r[4].toInt();
+                        p->NeedWells = r[5].toInt();
+                        p->NeedStations = r[6].toInt();
+                        p->NeedDatetime = r[7].toInt();
+                        p->NeedAliasSourceID = r[8].toInt();
+                        p->NeedWellReferenceType = r[9].toInt();
+                        p->NeedAnalyteIDsGW = r[10].toInt();
+                        p->NeedAnalyteIDsSW = r[11].toInt();
+                        p->comments = Text(r[12].toString());
+                        p->OrderByFields = Text(r[13].toString());
+                    });
     return SOAP_OK;
 }
 
@@ -844,9 +797,7 @@ int DsService::BuildReport(const QString& db, const char* reportPath, const char
 
 int DsService::createReportFile(_ns1__createReportFile* request, _ns1__createReportFileResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     QString relative;
     qint64 length = 0;
     if (int rc = BuildReport(db, request->reportPath, request->parameterNames, request->parameterValues,
@@ -866,9 +817,7 @@ int DsService::createReportFile(_ns1__createReportFile* request, _ns1__createRep
 int DsService::createReportFileforEmail(_ns1__createReportFileforEmail* request,
                                         _ns1__createReportFileforEmailResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     response.createReportFileforEmailResult = false;
     const QString recipients = FromUtf8(request->recipients).trimmed();
     if (recipients.isEmpty() || recipients.size() > 1000)
@@ -894,9 +843,7 @@ int DsService::createReportFileforEmail(_ns1__createReportFileforEmail* request,
 
 int DsService::downloadFileGZip(_ns1__downloadFileGZip* request, _ns1__downloadFileGZipResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     QString why;
     const QString path = m_config.files.Resolve(FromUtf8(request->fromPath), &why);
     if (path.isEmpty())
@@ -926,9 +873,7 @@ int DsService::downloadFileGZip(_ns1__downloadFileGZip* request, _ns1__downloadF
 
 int DsService::removeFile(_ns1__removeFile* request, _ns1__removeFileResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))
-        return rc;
+    QMX_ADMIT(request)
     QString why;
     const QString path = m_config.files.Resolve(FromUtf8(request->filePath), &why);
     if (path.isEmpty())
@@ -939,18 +884,14 @@ int DsService::removeFile(_ns1__removeFile* request, _ns1__removeFileResponse& r
 
 int DsService::StoreRunTimeLog(_ns1__StoreRunTimeLog* request, _ns1__StoreRunTimeLogResponse&)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     m_store->StoreLog(request->UserID, db, QString(), QString(), FromUtf8(request->logMessage));
     return SOAP_OK;
 }
 
 int DsService::StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* request, _ns1__StoreRunTimeLogExResponse&)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::Account, &db))
-        return rc;
+    QMX_ADMIT_ACCOUNT(request)
     m_store->StoreLog(request->UserID, db, FromUtf8(request->clientComputerName), FromUtf8(request->clientComputerIP),
                       FromUtf8(request->logMessage));
     return SOAP_OK;

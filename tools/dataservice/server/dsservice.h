@@ -13,7 +13,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <vector>
+
 class DsStore;
+class QDataStream;
 
 struct DsServiceConfig
 {
@@ -26,6 +30,9 @@ struct DsServiceConfig
     // file, one line each, before it is served (so tests can count requests).
     QString operationLog;
 };
+
+// An operation the service serves: the skeleton's handler of that name.
+#define QMX_DS_OPERATION(name) int name(_ns1__##name* request, _ns1__##name##Response& response) override;
 
 class DsService : public DataService2SoapService
 {
@@ -41,101 +48,77 @@ public:
     // Set while a request's header has been read and its answer not begun.
     bool requestPending = false;
 
-    int GetDatabases(_ns1__GetDatabases* request, _ns1__GetDatabasesResponse& response) override;
-    int GetGeocodingAccountData(_ns1__GetGeocodingAccountData* request,
-                                _ns1__GetGeocodingAccountDataResponse& response) override;
-    int SetAllPassword(_ns1__SetAllPassword* request, _ns1__SetAllPasswordResponse& response) override;
-    int GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* request,
-                                   _ns1__GetLastQuillGUIReleaseInfoResponse& response) override;
-    int GetNumberOfProjects(_ns1__GetNumberOfProjects* request, _ns1__GetNumberOfProjectsResponse& response) override;
-    int GetProjects(_ns1__GetProjects* request, _ns1__GetProjectsResponse& response) override;
-    int GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectUsersResponse& response) override;
-    int getContent(_ns1__getContent* request, _ns1__getContentResponse& response) override;
-    int getContentClearCode(_ns1__getContentClearCode* request, _ns1__getContentClearCodeResponse& response) override;
-    int ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__ExecuteNonQuery3UTFResponse& response) override;
-    int GetList(_ns1__GetList* request, _ns1__GetListResponse& response) override;
-    int GetMappedListGZip(_ns1__GetMappedListGZip* request, _ns1__GetMappedListGZipResponse& response) override;
-    int GetMappedList2GZip(_ns1__GetMappedList2GZip* request, _ns1__GetMappedList2GZipResponse& response) override;
-    int GetMappedListwithSymbolGZip(_ns1__GetMappedListwithSymbolGZip* request,
-                                    _ns1__GetMappedListwithSymbolGZipResponse& response) override;
-    int getAnalyteGroups(_ns1__getAnalyteGroups* request, _ns1__getAnalyteGroupsResponse& response) override;
-    int GetNumberofTimePeriods(_ns1__GetNumberofTimePeriods* request,
-                               _ns1__GetNumberofTimePeriodsResponse& response) override;
-    int GetTimePeriods(_ns1__GetTimePeriods* request, _ns1__GetTimePeriodsResponse& response) override;
-    int GetNumberofCoordinateSystems(_ns1__GetNumberofCoordinateSystems* request,
-                                     _ns1__GetNumberofCoordinateSystemsResponse& response) override;
-    int getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__getCoordinateSystemsResponse& response) override;
-    int GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* request,
-                                   _ns1__GetNumberofReferenceFiles4Response& response) override;
-    int GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetReferenceFiles4Response& response) override;
-    int getReports(_ns1__getReports* request, _ns1__getReportsResponse& response) override;
-    int createReportFile(_ns1__createReportFile* request, _ns1__createReportFileResponse& response) override;
-    int createReportFileforEmail(_ns1__createReportFileforEmail* request,
-                                 _ns1__createReportFileforEmailResponse& response) override;
-    int downloadFileGZip(_ns1__downloadFileGZip* request, _ns1__downloadFileGZipResponse& response) override;
-    int removeFile(_ns1__removeFile* request, _ns1__removeFileResponse& response) override;
-    int StoreRunTimeLog(_ns1__StoreRunTimeLog* request, _ns1__StoreRunTimeLogResponse& response) override;
-    int StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* request, _ns1__StoreRunTimeLogExResponse& response) override;
+    QMX_DS_OPERATION(GetDatabases)
+    QMX_DS_OPERATION(GetGeocodingAccountData)
+    QMX_DS_OPERATION(SetAllPassword)
+    QMX_DS_OPERATION(GetLastQuillGUIReleaseInfo)
+    QMX_DS_OPERATION(GetNumberOfProjects)
+    QMX_DS_OPERATION(GetProjects)
+    QMX_DS_OPERATION(GetProjectUsers)
+    QMX_DS_OPERATION(getContent)
+    QMX_DS_OPERATION(getContentClearCode)
+    QMX_DS_OPERATION(ExecuteNonQuery3UTF)
+    QMX_DS_OPERATION(GetList)
+    QMX_DS_OPERATION(GetMappedListGZip)
+    QMX_DS_OPERATION(GetMappedList2GZip)
+    QMX_DS_OPERATION(GetMappedListwithSymbolGZip)
+    QMX_DS_OPERATION(getAnalyteGroups)
+    QMX_DS_OPERATION(GetNumberofTimePeriods)
+    QMX_DS_OPERATION(GetTimePeriods)
+    QMX_DS_OPERATION(GetNumberofCoordinateSystems)
+    QMX_DS_OPERATION(getCoordinateSystems)
+    QMX_DS_OPERATION(GetNumberofReferenceFiles4)
+    QMX_DS_OPERATION(GetReferenceFiles4)
+    QMX_DS_OPERATION(getReports)
+    QMX_DS_OPERATION(createReportFile)
+    QMX_DS_OPERATION(createReportFileforEmail)
+    QMX_DS_OPERATION(downloadFileGZip)
+    QMX_DS_OPERATION(removeFile)
+    QMX_DS_OPERATION(StoreRunTimeLog)
+    QMX_DS_OPERATION(StoreRunTimeLogEx)
 
     // Time series of wells (dsservice_timeseries.cpp).
-    int GetNumberofGWLRecords(_ns1__GetNumberofGWLRecords* request, _ns1__GetNumberofGWLRecordsResponse& response) override;
-    int GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLRecordsGZipResponse& response) override;
-    int GetNumberofGWPRecords(_ns1__GetNumberofGWPRecords* request, _ns1__GetNumberofGWPRecordsResponse& response) override;
-    int GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGWPRecordsGZip2Response& response) override;
-    int GetNumberofGWQRecords(_ns1__GetNumberofGWQRecords* request, _ns1__GetNumberofGWQRecordsResponse& response) override;
-    int GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGWQRecordsGZip2Response& response) override;
-    int GetNumberofGWLByTimePeriodRecords(_ns1__GetNumberofGWLByTimePeriodRecords* request,
-                                          _ns1__GetNumberofGWLByTimePeriodRecordsResponse& response) override;
-    int GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* request,
-                                  _ns1__GetGWLByTimePeriodRecordsResponse& response) override;
+    QMX_DS_OPERATION(GetNumberofGWLRecords)
+    QMX_DS_OPERATION(GetGWLRecordsGZip)
+    QMX_DS_OPERATION(GetNumberofGWPRecords)
+    QMX_DS_OPERATION(GetGWPRecordsGZip2)
+    QMX_DS_OPERATION(GetNumberofGWQRecords)
+    QMX_DS_OPERATION(GetGWQRecordsGZip2)
+    QMX_DS_OPERATION(GetNumberofGWLByTimePeriodRecords)
+    QMX_DS_OPERATION(GetGWLByTimePeriodRecords)
     // Picked levels of a time period (dsservice_gwlbytimeperiod.cpp).
-    int StoreGWLByTimePeriod(_ns1__StoreGWLByTimePeriod* request, _ns1__StoreGWLByTimePeriodResponse& response) override;
-    int DeleteGWLByTimePeriod(_ns1__DeleteGWLByTimePeriod* request,
-                              _ns1__DeleteGWLByTimePeriodResponse& response) override;
+    QMX_DS_OPERATION(StoreGWLByTimePeriod)
+    QMX_DS_OPERATION(DeleteGWLByTimePeriod)
     // Weather stations' values (dsservice_climate.cpp).
-    int GetClimateTimeSeriesGZip(_ns1__GetClimateTimeSeriesGZip* request,
-                                 _ns1__GetClimateTimeSeriesGZipResponse& response) override;
+    QMX_DS_OPERATION(GetClimateTimeSeriesGZip)
     // GeoTracker wells' levels and results (dsservice_geotracker.cpp).
-    int GetGeoTrackerGWLRecords4GZip(_ns1__GetGeoTrackerGWLRecords4GZip* request,
-                                     _ns1__GetGeoTrackerGWLRecords4GZipResponse& response) override;
-    int GetNumberOfGeoTrackerGWQRecords3(_ns1__GetNumberOfGeoTrackerGWQRecords3* request,
-                                         _ns1__GetNumberOfGeoTrackerGWQRecords3Response& response) override;
-    int GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* request,
-                                     _ns1__GetGeoTrackerGWQRecords3GZipResponse& response) override;
+    QMX_DS_OPERATION(GetGeoTrackerGWLRecords4GZip)
+    QMX_DS_OPERATION(GetNumberOfGeoTrackerGWQRecords3)
+    QMX_DS_OPERATION(GetGeoTrackerGWQRecords3GZip)
 
     // The project's aerial photos, shapefiles and base maps (dsservice_projectlists.cpp).
-    int GetNumberofAerialPhotos(_ns1__GetNumberofAerialPhotos* request,
-                                _ns1__GetNumberofAerialPhotosResponse& response) override;
-    int getAerialPhotos2(_ns1__getAerialPhotos2* request, _ns1__getAerialPhotos2Response& response) override;
-    int GetNumberofShapefiles(_ns1__GetNumberofShapefiles* request,
-                              _ns1__GetNumberofShapefilesResponse& response) override;
-    int getShapefiles3(_ns1__getShapefiles3* request, _ns1__getShapefiles3Response& response) override;
-    int GetBaseMapRecords(_ns1__GetBaseMapRecords* request, _ns1__GetBaseMapRecordsResponse& response) override;
+    QMX_DS_OPERATION(GetNumberofAerialPhotos)
+    QMX_DS_OPERATION(getAerialPhotos2)
+    QMX_DS_OPERATION(GetNumberofShapefiles)
+    QMX_DS_OPERATION(getShapefiles3)
+    QMX_DS_OPERATION(GetBaseMapRecords)
     // Wells, stations, efficiency tests and perforations by id (dsservice_sites.cpp).
-    int GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__GetWellsFromIDsGZipResponse& response) override;
-    int GetNumberofWellEfficiencyRecords(_ns1__GetNumberofWellEfficiencyRecords* request,
-                                         _ns1__GetNumberofWellEfficiencyRecordsResponse& response) override;
-    int GetWellEfficiencyRecords(_ns1__GetWellEfficiencyRecords* request,
-                                 _ns1__GetWellEfficiencyRecordsResponse& response) override;
-    int GetNumberofWellPerforations(_ns1__GetNumberofWellPerforations* request,
-                                    _ns1__GetNumberofWellPerforationsResponse& response) override;
-    int getWellPerforationFromIDs(_ns1__getWellPerforationFromIDs* request,
-                                  _ns1__getWellPerforationFromIDsResponse& response) override;
-    int getWeatherStationsFromIDsGZip(_ns1__getWeatherStationsFromIDsGZip* request,
-                                      _ns1__getWeatherStationsFromIDsGZipResponse& response) override;
-    int getStationsFromIDs(_ns1__getStationsFromIDs* request, _ns1__getStationsFromIDsResponse& response) override;
+    QMX_DS_OPERATION(GetWellsFromIDsGZip)
+    QMX_DS_OPERATION(GetNumberofWellEfficiencyRecords)
+    QMX_DS_OPERATION(GetWellEfficiencyRecords)
+    QMX_DS_OPERATION(GetNumberofWellPerforations)
+    QMX_DS_OPERATION(getWellPerforationFromIDs)
+    QMX_DS_OPERATION(getWeatherStationsFromIDsGZip)
+    QMX_DS_OPERATION(getStationsFromIDs)
     // Stations' flows and quality, Piper samples (dsservice_surfacewater.cpp).
-    int GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
-                                 _ns1__GetNumberofSWFlowRecordsResponse& response) override;
-    int GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__GetSWFlowRecordsGZipResponse& response) override;
-    int GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1__GetNumberofSWQRecordsResponse& response) override;
-    int GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSWQRecordsGZip2Response& response) override;
-    int GetNumberofSamples(_ns1__GetNumberofSamples* request, _ns1__GetNumberofSamplesResponse& response) override;
-    int GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDiagram2* request,
-                                         _ns1__GetSampleResultsForPiperDiagram2Response& response) override;
-    int GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response) override;
-    int GetSWSampleResultsForPiperDiagram2(_ns1__GetSWSampleResultsForPiperDiagram2* request,
-                                           _ns1__GetSWSampleResultsForPiperDiagram2Response& response) override;
+    QMX_DS_OPERATION(GetNumberofSWFlowRecords)
+    QMX_DS_OPERATION(GetSWFlowRecordsGZip)
+    QMX_DS_OPERATION(GetNumberofSWQRecords)
+    QMX_DS_OPERATION(GetSWQRecordsGZip2)
+    QMX_DS_OPERATION(GetNumberofSamples)
+    QMX_DS_OPERATION(GetSampleResultsForPiperDiagram2)
+    QMX_DS_OPERATION(GetNumberofSWSamples)
+    QMX_DS_OPERATION(GetSWSampleResultsForPiperDiagram2)
 
 private:
     enum class Need { Account, SignedIn };
@@ -153,6 +136,18 @@ private:
     // Admit() for a signed-in member of the project.
     int AdmitProjectMember(const char* userName, const char* password, int userId, const char* databaseName,
                            int projectId, QString* database);
+    // Admit() and AdmitProjectMember() with what the request carries.
+    template <class Request>
+    int Admit(const Request* request, Need need, QString* database)
+    {
+        return Admit(request->UserName, request->Password, request->UserID, request->databaseName, need, database);
+    }
+    template <class Request>
+    int AdmitProjectMember(const Request* request, QString* database)
+    {
+        return AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
+                                  request->ProjectID, database);
+    }
     // Builds a report into the files folder; *relative is its path there.
     int BuildReport(const QString& db, const char* reportPath, const char* parameterNames,
                     const char* parameterValues, const char* format, QString* relative, qint64* length);
@@ -163,8 +158,29 @@ private:
     int CouldNotLook(const QString& what, const QString& error);
     int Lookup(const QString& sql, const QVariantList& values, QList<QVariantList>* rows);
     int Count(const QString& sql, const QVariantList& values, int* count);
+    // The rows of one of the service's own statements, or the fault "<what>
+    // could not be read".
+    int Read(const QString& sql, const QVariantList& values, QList<QVariantList>* rows, const QString& what);
+    // A count for a reply, or the fault "<what> could not be counted".
+    int Counted(const QString& sql, const QVariantList& values, int* count, const QString& what);
     char* Text(const QString& text);
     xsd__base64Binary* Gzipped(const QByteArray& bytes);
+    // A reply's gzip payload of the little-endian records write makes, or
+    // the fault "<what> could not be packed".
+    int Packed(xsd__base64Binary** result, const QString& what, const std::function<void(QDataStream&)>& write);
+    // The array of a list reply: one element per row, each filled by fill.
+    template <class Array, class Element, class Fill>
+    Array* ArrayOfRows(Array* (*newArray)(struct soap*, int), Element* (*newElement)(struct soap*, int),
+                       std::vector<Element*> Array::*elements, const QList<QVariantList>& rows, Fill fill)
+    {
+        Array* array = newArray(this, -1);
+        for (const QVariantList& row : rows) {
+            Element* element = newElement(this, -1);
+            fill(row, element);
+            (array->*elements).push_back(element);
+        }
+        return array;
+    }
     // The rows of a list query, cut to the count the second text gives.
     int ListRows(const QString& database, const char* sql, const char* countSql, QStringList* rows);
     int MappedPayload(const QString& database, const QStringList& rows, bool symbols, xsd__base64Binary** result);

@@ -13,13 +13,8 @@ using namespace DsRecordPayload;
 int DsService::GetClimateTimeSeriesGZip(_ns1__GetClimateTimeSeriesGZip* request,
                                         _ns1__GetClimateTimeSeriesGZipResponse& response)
 {
-    QString db;
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn,
-                       &db))
-        return rc;
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_ADMIT(request)
+    QMX_WINDOW(request, limit)
     const QString climate = m_store->ResolveDatabase(QStringLiteral("Climate"));
     if (climate.isEmpty())
         return Fail(QStringLiteral("the climate database is not attached"));
@@ -31,10 +26,9 @@ int DsService::GetClimateTimeSeriesGZip(_ns1__GetClimateTimeSeriesGZip* request,
                 .arg(climate),
             {request->StationID, request->DataTypeID, limit, request->startingRecord}, &rows))
         return rc;
-    response.GetClimateTimeSeriesGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
+    return Packed(&response.GetClimateTimeSeriesGZipResult, QStringLiteral("climate values"), [&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << r[1].toDouble() << r[2].toString().toUtf8() << r[3].toString().toUtf8()
                 << qint32(r[4].toInt()) << qint32(r[5].toInt()) << Milliseconds(r[6]);
-    }));
-    return response.GetClimateTimeSeriesGZipResult ? SOAP_OK : Fail(QStringLiteral("climate values could not be packed"));
+    });
 }

@@ -17,22 +17,17 @@ QString AnalyteText(const char* text)
 }
 } // namespace
 
-#define QMX_ADMIT_GEOTRACKER(request)                                                                        \
-    QString db;                                                                                              \
-    if (int rc = Admit(request->UserName, request->Password, request->UserID, request->databaseName,         \
-                       Need::SignedIn, &db))                                                                 \
-        return rc;                                                                                           \
-    const QString geotracker = m_store->ResolveDatabase(QStringLiteral("geotracker3"));                      \
-    if (geotracker.isEmpty())                                                                                \
+#define QMX_ADMIT_GEOTRACKER(request)                                                                                  \
+    QMX_ADMIT(request)                                                                                                 \
+    const QString geotracker = m_store->ResolveDatabase(QStringLiteral("geotracker3"));                                \
+    if (geotracker.isEmpty())                                                                                          \
         return Fail(QStringLiteral("the GeoTracker database is not attached"));
 
 int DsService::GetGeoTrackerGWLRecords4GZip(_ns1__GetGeoTrackerGWLRecords4GZip* request,
                                             _ns1__GetGeoTrackerGWLRecords4GZipResponse& response)
 {
     QMX_ADMIT_GEOTRACKER(request)
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral(
@@ -42,13 +37,13 @@ int DsService::GetGeoTrackerGWLRecords4GZip(_ns1__GetGeoTrackerGWLRecords4GZip* 
                        .arg(geotracker),
                    {request->WellID, limit, request->startingRecord}, &rows))
         return rc;
-    response.GetGeoTrackerGWLRecords4GZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
-        for (const QVariantList& r : rows)
-            out << qint32(r[0].toInt()) << r[1].toDouble() << r[2].toDouble() << r[3].toDouble() << Milliseconds(r[4])
-                << Milliseconds(r[5]) << r[6].toString().toUtf8() << r[7].toString().toUtf8() << qint32(r[8].toInt());
-    }));
-    return response.GetGeoTrackerGWLRecords4GZipResult ? SOAP_OK
-                                                       : Fail(QStringLiteral("GeoTracker levels could not be packed"));
+    return Packed(&response.GetGeoTrackerGWLRecords4GZipResult, QStringLiteral("GeoTracker levels"),
+                  [&](QDataStream& out) {
+                      for (const QVariantList& r : rows)
+                          out << qint32(r[0].toInt()) << r[1].toDouble() << r[2].toDouble() << r[3].toDouble()
+                              << Milliseconds(r[4]) << Milliseconds(r[5]) << r[6].toString().toUtf8()
+                              << r[7].toString().toUtf8() << qint32(r[8].toInt());
+                  });
 }
 
 int DsService::GetNumberOfGeoTrackerGWQRecords3(_ns1__GetNumberOfGeoTrackerGWQRecords3* request,
@@ -64,9 +59,7 @@ int DsService::GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* 
                                             _ns1__GetGeoTrackerGWQRecords3GZipResponse& response)
 {
     QMX_ADMIT_GEOTRACKER(request)
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc = Lookup(
             QStringLiteral("SELECT WellID, Analyte, Qualifier, Unit, AnalysisMethodCode, ParValue, SampleDateTime, "
@@ -75,12 +68,11 @@ int DsService::GetGeoTrackerGWQRecords3GZip(_ns1__GetGeoTrackerGWQRecords3GZip* 
                 .arg(geotracker),
             {request->WellID, AnalyteText(request->Analyte), limit, request->startingRecord}, &rows))
         return rc;
-    response.GetGeoTrackerGWQRecords3GZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
-        for (const QVariantList& r : rows)
-            out << qint32(r[0].toInt()) << r[1].toString().toUtf8() << r[2].toString().toUtf8()
-                << r[3].toString().toUtf8() << r[4].toString().toUtf8() << r[5].toDouble() << Milliseconds(r[6])
-                << qint32(r[7].toInt());
-    }));
-    return response.GetGeoTrackerGWQRecords3GZipResult ? SOAP_OK
-                                                       : Fail(QStringLiteral("GeoTracker results could not be packed"));
+    return Packed(&response.GetGeoTrackerGWQRecords3GZipResult, QStringLiteral("GeoTracker results"),
+                  [&](QDataStream& out) {
+                      for (const QVariantList& r : rows)
+                          out << qint32(r[0].toInt()) << r[1].toString().toUtf8() << r[2].toString().toUtf8()
+                              << r[3].toString().toUtf8() << r[4].toString().toUtf8() << r[5].toDouble()
+                              << Milliseconds(r[6]) << qint32(r[7].toInt());
+                  });
 }

@@ -13,10 +13,7 @@
 using namespace DsRecordPayload;
 
 #define QMX_ADMIT_WRITER(request)                                                                                      \
-    QString db;                                                                                                        \
-    if (int rc =                                                                                                       \
-            Admit(request->UserName, request->Password, request->UserID, request->databaseName, Need::SignedIn, &db))  \
-        return rc;                                                                                                     \
+    QMX_ADMIT(request)                                                                                                 \
     int managers = 0;                                                                                                  \
     if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".UserInDMRole WHERE UserID = ?1 "                    \
                                       "AND DMUserRoleID IN (1, 99)")                                                   \

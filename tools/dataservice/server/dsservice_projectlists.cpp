@@ -39,172 +39,150 @@ int DsService::AdmitProjectMember(const char* userName, const char* password, in
 int DsService::GetNumberofAerialPhotos(_ns1__GetNumberofAerialPhotos* request,
                                        _ns1__GetNumberofAerialPhotosResponse& response)
 {
-    QString db;
-    if (int rc = AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
-                                    request->ProjectID, &db))
-        return rc;
+    QMX_ADMIT_MEMBER(request)
     return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectAerialPhoto WHERE ProjectID = ?1").arg(db),
                    {request->ProjectID}, &response.GetNumberofAerialPhotosResult);
 }
 
 int DsService::getAerialPhotos2(_ns1__getAerialPhotos2* request, _ns1__getAerialPhotos2Response& response)
 {
-    QString db;
-    if (int rc = AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
-                                    request->ProjectID, &db))
+    QMX_ADMIT_MEMBER(request)
+    QMX_WINDOW(request, limit)
+    QList<QVariantList> rows;
+    if (int rc = Read(
+            QStringLiteral("SELECT a.AerialPhotoID, a.CoordinateSystemID, a.Name, a.Description, a.Path, a.FileTypeID, "
+                           "a.Subfolder, a.Filename, a.UID, a.XLL, a.YLL, a.XUR, a.YUR, a.PixelX, a.PixelY, a.Layer, "
+                           "a.DefaultOn, a.XBlocks, a.YBlocks, a.FileDateTime, a.FractionRate, a.TileResolution, "
+                           "a.NumberOfResolutionLevels, a.IsBackground FROM \"%1\".AerialPhoto AS a "
+                           "JOIN \"%1\".ProjectAerialPhoto AS pa ON pa.AerialPhotoID = a.AerialPhotoID "
+                           "WHERE pa.ProjectID = ?1 ORDER BY a.Layer, a.AerialPhotoID LIMIT ?2 OFFSET ?3")
+                .arg(db),
+            {request->ProjectID, limit, request->startingRecord}, &rows, QStringLiteral("the aerial photos")))
         return rc;
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT a.AerialPhotoID, a.CoordinateSystemID, a.Name, a.Description, a.Path, a.FileTypeID, "
-                       "a.Subfolder, a.Filename, a.UID, a.XLL, a.YLL, a.XUR, a.YUR, a.PixelX, a.PixelY, a.Layer, "
-                       "a.DefaultOn, a.XBlocks, a.YBlocks, a.FileDateTime, a.FractionRate, a.TileResolution, "
-                       "a.NumberOfResolutionLevels, a.IsBackground FROM \"%1\".AerialPhoto AS a "
-                       "JOIN \"%1\".ProjectAerialPhoto AS pa ON pa.AerialPhotoID = a.AerialPhotoID "
-                       "WHERE pa.ProjectID = ?1 ORDER BY a.Layer, a.AerialPhotoID LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->ProjectID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("the aerial photos could not be read"));
-    response.getAerialPhotos2Result = soap_new_ns1__ArrayOfAerialPhoto(this);
-    for (const QVariantList& r : rows) {
-        auto* p = soap_new_ns1__AerialPhoto(this);
-        p->AerialPhotoId = r[0].toInt();
-        p->CoordinateSystemId = r[1].toInt();
-        p->Name = Text(r[2].toString());
-        p->Description = Text(r[3].toString());
-        p->Path = Text(r[4].toString());
-        p->FileTypeId = r[5].toInt();
-        p->Subfolder = Text(r[6].toString());
-        p->Filename = Text(r[7].toString());
-        p->UID = Text(r[8].toString());
-        p->XLL = r[9].toFloat();
-        p->YLL = r[10].toFloat();
-        p->XUR = r[11].toFloat();
-        p->YUR = r[12].toFloat();
-        p->PixelX = r[13].toInt();
-        p->PixelY = r[14].toInt();
-        p->Layer = r[15].toInt();
-        p->DefaultOn = r[16].toInt();
-        p->xBlocks = r[17].toInt();
-        p->yBlocks = r[18].toInt();
-        p->FileDateTime = EpochSeconds(r[19]);
-        p->fractionRate = r[20].toDouble();
-        p->TileResolution = r[21].toDouble();
-        p->NumberOfResolutionLevels = r[22].toInt();
-        p->IsBackground = r[23].toInt();
-        p->tileIndex = soap_new_ns1__ArrayOfInt(this);
-        response.getAerialPhotos2Result->AerialPhoto.push_back(p);
-    }
+    response.getAerialPhotos2Result =
+        ArrayOfRows(soap_new_ns1__ArrayOfAerialPhoto, soap_new_ns1__AerialPhoto, &ns1__ArrayOfAerialPhoto::AerialPhoto,
+                    rows, [&](const QVariantList& r, ns1__AerialPhoto* p) {
+                        p->AerialPhotoId = r[0].toInt();
+                        p->CoordinateSystemId = r[1].toInt();
+                        p->Name = Text(r[2].toString());
+                        p->Description = Text(r[3].toString());
+                        p->Path = Text(r[4].toString());
+                        p->FileTypeId = r[5].toInt();
+                        p->Subfolder = Text(r[6].toString());
+                        p->Filename = Text(r[7].toString());
+                        p->UID = Text(r[8].toString());
+                        p->XLL = r[9].toFloat();
+                        p->YLL = r[10].toFloat();
+                        p->XUR = r[11].toFloat();
+                        p->YUR = r[12].toFloat();
+                        p->PixelX = r[13].toInt();
+                        p->PixelY = r[14].toInt();
+                        p->Layer = r[15].toInt();
+                        p->DefaultOn = r[16].toInt();
+                        p->xBlocks = r[17].toInt();
+                        p->yBlocks = r[18].toInt();
+                        p->FileDateTime = EpochSeconds(r[19]);
+                        p->fractionRate = r[20].toDouble();
+                        p->TileResolution = r[21].toDouble();
+                        p->NumberOfResolutionLevels = r[22].toInt();
+                        p->IsBackground = r[23].toInt();
+                        p->tileIndex = soap_new_ns1__ArrayOfInt(this);
+                    });
     return SOAP_OK;
 }
 
 int DsService::GetNumberofShapefiles(_ns1__GetNumberofShapefiles* request,
                                      _ns1__GetNumberofShapefilesResponse& response)
 {
-    QString db;
-    if (int rc = AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
-                                    request->ProjectID, &db))
-        return rc;
+    QMX_ADMIT_MEMBER(request)
     return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectShapefile WHERE ProjectID = ?1").arg(db),
                    {request->ProjectID}, &response.GetNumberofShapefilesResult);
 }
 
 int DsService::getShapefiles3(_ns1__getShapefiles3* request, _ns1__getShapefiles3Response& response)
 {
-    QString db;
-    if (int rc = AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
-                                    request->ProjectID, &db))
+    QMX_ADMIT_MEMBER(request)
+    QMX_WINDOW(request, limit)
+    QList<QVariantList> rows;
+    if (int rc =
+            Read(QStringLiteral(
+                     "SELECT s.ShapefileID, s.CoordinateSystemID, s.FileTypeID, s.Name, s.Path, s.Subfolder, "
+                     "s.StoredFilename, s.UID, s.Layer, s.DefaultOn, s.FillPolygon, s.DefaultLineWidth, s.RGB, "
+                     "s.DefaultOpacity, s.LabelField, s.LabelRGB, s.LabelSize, s.ShowLabel, s.FileDateTime, s.UsePrj "
+                     "FROM \"%1\".Shapefile AS s JOIN \"%1\".ProjectShapefile AS ps ON ps.ShapefileID = s.ShapefileID "
+                     "WHERE ps.ProjectID = ?1 ORDER BY s.Layer, s.ShapefileID LIMIT ?2 OFFSET ?3")
+                     .arg(db),
+                 {request->ProjectID, limit, request->startingRecord}, &rows, QStringLiteral("the shapefiles")))
         return rc;
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT s.ShapefileID, s.CoordinateSystemID, s.FileTypeID, s.Name, s.Path, s.Subfolder, "
-                       "s.StoredFilename, s.UID, s.Layer, s.DefaultOn, s.FillPolygon, s.DefaultLineWidth, s.RGB, "
-                       "s.DefaultOpacity, s.LabelField, s.LabelRGB, s.LabelSize, s.ShowLabel, s.FileDateTime, s.UsePrj "
-                       "FROM \"%1\".Shapefile AS s JOIN \"%1\".ProjectShapefile AS ps ON ps.ShapefileID = s.ShapefileID "
-                       "WHERE ps.ProjectID = ?1 ORDER BY s.Layer, s.ShapefileID LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->ProjectID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("the shapefiles could not be read"));
-    response.getShapefiles3Result = soap_new_ns1__ArrayOfShapefile3(this);
-    for (const QVariantList& r : rows) {
-        auto* s = soap_new_ns1__Shapefile3(this);
-        s->ShapefileId = r[0].toInt();
-        s->CoordinateSystemId = r[1].toInt();
-        s->FileTypeId = r[2].toInt();
-        s->Name = Text(r[3].toString());
-        s->Path = Text(r[4].toString());
-        s->Subfolder = Text(r[5].toString());
-        s->StoredFilename = Text(r[6].toString());
-        s->UID = Text(r[7].toString());
-        s->Layer = r[8].toInt();
-        s->DefaultOn = r[9].toInt();
-        s->FillPolygon = r[10].toInt();
-        s->DefaultLineWidth = r[11].toInt();
-        s->RGB = r[12].toInt();
-        s->DefaultOpacity = r[13].toDouble();
-        s->LabelField = r[14].toInt();
-        s->LabelRGB = r[15].toInt();
-        s->LabelSize = r[16].toInt();
-        s->ShowLabel = r[17].toInt();
-        s->FileDateTime = EpochSeconds(r[18]);
-        const QDateTime time = QDateTime::fromString(r[18].toString().left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        const QDateTime stamp = time.isValid()
-                                    ? time
-                                    : QDateTime::fromString(r[18].toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        s->Year = stamp.date().year();
-        s->Month = stamp.date().month();
-        s->Day = stamp.date().day();
-        s->Hour = stamp.time().hour();
-        s->Minute = stamp.time().minute();
-        s->Second = stamp.time().second();
-        s->MilliSecond = stamp.time().msec();
-        s->UsePrj = r[19].toInt();
-        response.getShapefiles3Result->Shapefile3.push_back(s);
-    }
+    response.getShapefiles3Result =
+        ArrayOfRows(soap_new_ns1__ArrayOfShapefile3, soap_new_ns1__Shapefile3, &ns1__ArrayOfShapefile3::Shapefile3,
+                    rows, [&](const QVariantList& r, ns1__Shapefile3* s) {
+                        s->ShapefileId = r[0].toInt();
+                        s->CoordinateSystemId = r[1].toInt();
+                        s->FileTypeId = r[2].toInt();
+                        s->Name = Text(r[3].toString());
+                        s->Path = Text(r[4].toString());
+                        s->Subfolder = Text(r[5].toString());
+                        s->StoredFilename = Text(r[6].toString());
+                        s->UID = Text(r[7].toString());
+                        s->Layer = r[8].toInt();
+                        s->DefaultOn = r[9].toInt();
+                        s->FillPolygon = r[10].toInt();
+                        s->DefaultLineWidth = r[11].toInt();
+                        s->RGB = r[12].toInt();
+                        s->DefaultOpacity = r[13].toDouble();
+                        s->LabelField = r[14].toInt();
+                        s->LabelRGB = r[15].toInt();
+                        s->LabelSize = r[16].toInt();
+                        s->ShowLabel = r[17].toInt();
+                        s->FileDateTime = EpochSeconds(r[18]);
+                        const QDateTime time =
+                            QDateTime::fromString(r[18].toString().left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+                        const QDateTime stamp = time.isValid()
+                                                    ? time
+                                                    : QDateTime::fromString(r[18].toString().left(19),
+                                                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                        s->Year = stamp.date().year();
+                        s->Month = stamp.date().month();
+                        s->Day = stamp.date().day();
+                        s->Hour = stamp.time().hour();
+                        s->Minute = stamp.time().minute();
+                        s->Second = stamp.time().second();
+                        s->MilliSecond = stamp.time().msec();
+                        s->UsePrj = r[19].toInt();
+                    });
     return SOAP_OK;
 }
 
 int DsService::GetBaseMapRecords(_ns1__GetBaseMapRecords* request, _ns1__GetBaseMapRecordsResponse& response)
 {
-    QString db;
-    if (int rc = AdmitProjectMember(request->UserName, request->Password, request->UserID, request->databaseName,
-                                    request->ProjectID, &db))
-        return rc;
+    QMX_ADMIT_MEMBER(request)
     // nRecords tells how many to send; a count the program could not read
     // comes as -1 and means all of them.
     const int limit = request->nRecords < 0 ? MaxChunk : qMin(request->nRecords, MaxChunk);
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT o.Name, o.URL, o.Comments, o.UID, o.MinZoomLevel, o.MaxZoomLevel, po.DefaultOn, "
-                       "po.Layer, po.Opacity, o.OSMTypeID, o.CacheMap FROM \"%1\".OpenStreetMap AS o "
-                       "JOIN \"%1\".ProjectOSM AS po ON po.OpenStreetMapID = o.OpenStreetMapID "
-                       "WHERE po.ProjectID = ?1 ORDER BY po.Layer, o.OpenStreetMapID LIMIT ?2")
-            .arg(db),
-        {request->ProjectID, limit}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("the base maps could not be read"));
-    response.GetBaseMapRecordsResult = soap_new_ns1__ArrayOfBaseMapRecord(this);
-    for (const QVariantList& r : rows) {
-        auto* m = soap_new_ns1__BaseMapRecord(this);
-        m->name = Text(r[0].toString());
-        m->URL = Text(r[1].toString());
-        m->comments = Text(r[2].toString());
-        m->uid = Text(r[3].toString());
-        m->minZoomLevel = r[4].toInt();
-        m->maxZoomLevel = r[5].toInt();
-        m->DefaultOn = r[6].toInt();
-        m->Layer = r[7].toInt();
-        m->Opacity = r[8].toInt();
-        m->OSMTypeID = r[9].toInt();
-        m->CacheMap = r[10].toInt();
-        response.GetBaseMapRecordsResult->BaseMapRecord.push_back(m);
-    }
+    QList<QVariantList> rows;
+    if (int rc = Read(
+            QStringLiteral("SELECT o.Name, o.URL, o.Comments, o.UID, o.MinZoomLevel, o.MaxZoomLevel, po.DefaultOn, "
+                           "po.Layer, po.Opacity, o.OSMTypeID, o.CacheMap FROM \"%1\".OpenStreetMap AS o "
+                           "JOIN \"%1\".ProjectOSM AS po ON po.OpenStreetMapID = o.OpenStreetMapID "
+                           "WHERE po.ProjectID = ?1 ORDER BY po.Layer, o.OpenStreetMapID LIMIT ?2")
+                .arg(db),
+            {request->ProjectID, limit}, &rows, QStringLiteral("the base maps")))
+        return rc;
+    response.GetBaseMapRecordsResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfBaseMapRecord, soap_new_ns1__BaseMapRecord,
+                    &ns1__ArrayOfBaseMapRecord::BaseMapRecord, rows, [&](const QVariantList& r, ns1__BaseMapRecord* m) {
+                        m->name = Text(r[0].toString());
+                        m->URL = Text(r[1].toString());
+                        m->comments = Text(r[2].toString());
+                        m->uid = Text(r[3].toString());
+                        m->minZoomLevel = r[4].toInt();
+                        m->maxZoomLevel = r[5].toInt();
+                        m->DefaultOn = r[6].toInt();
+                        m->Layer = r[7].toInt();
+                        m->Opacity = r[8].toInt();
+                        m->OSMTypeID = r[9].toInt();
+                        m->CacheMap = r[10].toInt();
+                    });
     return SOAP_OK;
 }

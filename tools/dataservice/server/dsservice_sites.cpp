@@ -46,21 +46,21 @@ int DsService::GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__Get
     QMX_IDS(request->wellIDs, ids)
     QMX_WINDOW(request, limit)
     QMX_VISIBLE_WELLS(request, "w.WellID", visible)
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT w.XCoord, w.YCoord, s.Longitude, s.Latitude, w.MinPerforatedDepth, w.MaxPerforatedDepth, "
-                       "w.WellDepth, w.RPElevation, w.GSElevation, w.MetricLevel, w.ThresholdLevel, w.CompletionDate, "
-                       "w.WellName, w.Owner, w.WellID, w.WellSiteID, w.AccessModeID, w.CoordinateSystemID, w.CountyID, "
-                       "w.WellStatusID, w.FrequencyID, w.ManagementZoneID, w.WellSiteUseID, w.WellSiteTypeID, "
-                       "w.XYMethodID, w.LengthUnitID, w.SecondUnitID, w.VolumeUnitID, w.AuxInt1, w.AuxInt2, "
-                       "w.BedrockEncountered, w.BaseOfAquiferElevation "
-                       "FROM \"%1\".Well AS w LEFT JOIN \"%1\".WellSite AS s ON s.WellSiteID = w.WellSiteID "
-                       "WHERE w.WellID IN (%2) AND %3 ORDER BY w.WellID LIMIT ?1 OFFSET ?2")
-            .arg(db, DsIdList::InList(ids), visible),
-        {limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("wells could not be read"));
-    response.GetWellsFromIDsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
+    QList<QVariantList> rows;
+    if (int rc =
+            Read(QStringLiteral(
+                     "SELECT w.XCoord, w.YCoord, s.Longitude, s.Latitude, w.MinPerforatedDepth, w.MaxPerforatedDepth, "
+                     "w.WellDepth, w.RPElevation, w.GSElevation, w.MetricLevel, w.ThresholdLevel, w.CompletionDate, "
+                     "w.WellName, w.Owner, w.WellID, w.WellSiteID, w.AccessModeID, w.CoordinateSystemID, w.CountyID, "
+                     "w.WellStatusID, w.FrequencyID, w.ManagementZoneID, w.WellSiteUseID, w.WellSiteTypeID, "
+                     "w.XYMethodID, w.LengthUnitID, w.SecondUnitID, w.VolumeUnitID, w.AuxInt1, w.AuxInt2, "
+                     "w.BedrockEncountered, w.BaseOfAquiferElevation "
+                     "FROM \"%1\".Well AS w LEFT JOIN \"%1\".WellSite AS s ON s.WellSiteID = w.WellSiteID "
+                     "WHERE w.WellID IN (%2) AND %3 ORDER BY w.WellID LIMIT ?1 OFFSET ?2")
+                     .arg(db, DsIdList::InList(ids), visible),
+                 {limit, request->startingRecord}, &rows, QStringLiteral("wells")))
+        return rc;
+    return Packed(&response.GetWellsFromIDsGZipResult, QStringLiteral("wells"), [&](QDataStream& out) {
         for (const QVariantList& r : rows) {
             for (int i = 0; i < 11; ++i)
                 out << r[i].toDouble();
@@ -80,8 +80,7 @@ int DsService::GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__Get
                 columns << Column(r[i]);
             out << columns.join(QLatin1Char('\t')).toUtf8();
         }
-    }));
-    return response.GetWellsFromIDsGZipResult ? SOAP_OK : Fail(QStringLiteral("wells could not be packed"));
+    });
 }
 
 int DsService::GetNumberofWellEfficiencyRecords(_ns1__GetNumberofWellEfficiencyRecords* request,
@@ -89,11 +88,9 @@ int DsService::GetNumberofWellEfficiencyRecords(_ns1__GetNumberofWellEfficiencyR
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    bool ok = false;
-    response.GetNumberofWellEfficiencyRecordsResult = DsRecordPayload::Count(
-        m_store, QStringLiteral("SELECT count(*) FROM \"%1\".WellEfficiency WHERE WellID = ?1 AND %2").arg(db, visible),
-              {request->wellID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("efficiency tests could not be counted"));
+    return Counted(
+        QStringLiteral("SELECT count(*) FROM \"%1\".WellEfficiency WHERE WellID = ?1 AND %2").arg(db, visible),
+        {request->wellID}, &response.GetNumberofWellEfficiencyRecordsResult, QStringLiteral("efficiency tests"));
 }
 
 int DsService::GetWellEfficiencyRecords(_ns1__GetWellEfficiencyRecords* request,
@@ -102,32 +99,32 @@ int DsService::GetWellEfficiencyRecords(_ns1__GetWellEfficiencyRecords* request,
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT WellID, WellEfficiencyID, TestDate, DischargePressure, StaticLevel, PumpingLevel, "
-                       "FrictionLoss, PumpingRate, KWInput, MotorEfficiency, MotorHP, PumpEfficiency, TotalHead, "
-                       "MotorLoad, OverallEfficiency, DataTrackingID, Comments, IsDubious FROM \"%1\".WellEfficiency "
-                       "WHERE WellID = ?1 AND %2 ORDER BY WellEfficiencyID LIMIT ?2 OFFSET ?3")
-            .arg(db, visible),
-        {request->wellID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("efficiency tests could not be read"));
-    response.GetWellEfficiencyRecordsResult = soap_new_ns1__ArrayOfWellEfficiencyRecord(this);
-    for (const QVariantList& r : rows) {
-        auto* e = soap_new_ns1__WellEfficiencyRecord(this);
-        e->WellID = r[0].toInt();
-        e->WellEfficiencyID = r[1].toInt();
-        e->TestDate = Milliseconds(r[2]);
-        float* values[] = {&e->DischargePressure, &e->StaticLevel, &e->PumpingLevel, &e->FrictionLoss,
-                           &e->PumpingRate,       &e->KWInput,     &e->MotorEfficiency, &e->MotorHP,
-                           &e->PumpEfficiency,    &e->TotalHead,   &e->MotorLoad,   &e->OverallEfficiency};
-        for (int i = 0; i < 12; ++i)
-            *values[i] = r[3 + i].toFloat();
-        e->DataTrackingID = Text(r[15].toString());
-        e->Comments = Text(r[16].toString());
-        e->IsDubious = r[17].toInt();
-        response.GetWellEfficiencyRecordsResult->WellEfficiencyRecord.push_back(e);
-    }
+    QList<QVariantList> rows;
+    if (int rc =
+            Read(QStringLiteral(
+                     "SELECT WellID, WellEfficiencyID, TestDate, DischargePressure, StaticLevel, PumpingLevel, "
+                     "FrictionLoss, PumpingRate, KWInput, MotorEfficiency, MotorHP, PumpEfficiency, TotalHead, "
+                     "MotorLoad, OverallEfficiency, DataTrackingID, Comments, IsDubious FROM \"%1\".WellEfficiency "
+                     "WHERE WellID = ?1 AND %2 ORDER BY WellEfficiencyID LIMIT ?2 OFFSET ?3")
+                     .arg(db, visible),
+                 {request->wellID, limit, request->startingRecord}, &rows, QStringLiteral("efficiency tests")))
+        return rc;
+    response.GetWellEfficiencyRecordsResult = ArrayOfRows(
+        soap_new_ns1__ArrayOfWellEfficiencyRecord, soap_new_ns1__WellEfficiencyRecord,
+        &ns1__ArrayOfWellEfficiencyRecord::WellEfficiencyRecord, rows,
+        [&](const QVariantList& r, ns1__WellEfficiencyRecord* e) {
+            e->WellID = r[0].toInt();
+            e->WellEfficiencyID = r[1].toInt();
+            e->TestDate = Milliseconds(r[2]);
+            float* values[] = {&e->DischargePressure, &e->StaticLevel, &e->PumpingLevel,    &e->FrictionLoss,
+                               &e->PumpingRate,       &e->KWInput,     &e->MotorEfficiency, &e->MotorHP,
+                               &e->PumpEfficiency,    &e->TotalHead,   &e->MotorLoad,       &e->OverallEfficiency};
+            for (int i = 0; i < 12; ++i)
+                *values[i] = r[3 + i].toFloat();
+            e->DataTrackingID = Text(r[15].toString());
+            e->Comments = Text(r[16].toString());
+            e->IsDubious = r[17].toInt();
+        });
     return SOAP_OK;
 }
 
@@ -137,13 +134,9 @@ int DsService::GetNumberofWellPerforations(_ns1__GetNumberofWellPerforations* re
     QMX_ADMIT(request)
     QMX_IDS(request->wellIDs, ids)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    bool ok = false;
-    response.GetNumberofWellPerforationsResult = DsRecordPayload::Count(
-        m_store,
-        QStringLiteral("SELECT count(*) FROM \"%1\".WellPerforation WHERE WellID IN (%2) AND %3")
-            .arg(db, DsIdList::InList(ids), visible),
-        {}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("perforations could not be counted"));
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".WellPerforation WHERE WellID IN (%2) AND %3")
+                       .arg(db, DsIdList::InList(ids), visible),
+                   {}, &response.GetNumberofWellPerforationsResult, QStringLiteral("perforations"));
 }
 
 int DsService::getWellPerforationFromIDs(_ns1__getWellPerforationFromIDs* request,
@@ -153,32 +146,30 @@ int DsService::getWellPerforationFromIDs(_ns1__getWellPerforationFromIDs* reques
     QMX_IDS(request->wellIDs, ids)
     QMX_WINDOW(request, limit)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT WellID, IntervalNumber, DepthTop, DepthBottom, OutsideDiameter, InsideDiameter, "
-                       "CasingMaterial, Comments, GravelDepthTop, GravelDepthBottom, PerforationType "
-                       "FROM \"%1\".WellPerforation WHERE WellID IN (%2) AND %3 ORDER BY WellID, IntervalNumber, "
-                       "WellPerforationID LIMIT ?1 OFFSET ?2")
-            .arg(db, DsIdList::InList(ids), visible),
-        {limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("perforations could not be read"));
-    response.getWellPerforationFromIDsResult = soap_new_ns1__ArrayOfWellPerforation(this);
-    for (const QVariantList& r : rows) {
-        auto* e = soap_new_ns1__WellPerforation(this);
-        e->WellID = r[0].toInt();
-        e->IntervalNumber = r[1].toInt();
-        e->DepthTop = r[2].toDouble();
-        e->DepthBottom = r[3].toDouble();
-        e->OutsideDiameter = r[4].toDouble();
-        e->InsideDiameter = r[5].toDouble();
-        e->CasingMaterial = Text(r[6].toString());
-        e->Comments = Text(r[7].toString());
-        e->GravelDepthTop = r[8].toDouble();
-        e->GravelDepthBottom = r[9].toDouble();
-        e->PerforationType = Text(r[10].toString());
-        response.getWellPerforationFromIDsResult->WellPerforation.push_back(e);
-    }
+    QList<QVariantList> rows;
+    if (int rc = Read(
+            QStringLiteral("SELECT WellID, IntervalNumber, DepthTop, DepthBottom, OutsideDiameter, InsideDiameter, "
+                           "CasingMaterial, Comments, GravelDepthTop, GravelDepthBottom, PerforationType "
+                           "FROM \"%1\".WellPerforation WHERE WellID IN (%2) AND %3 ORDER BY WellID, IntervalNumber, "
+                           "WellPerforationID LIMIT ?1 OFFSET ?2")
+                .arg(db, DsIdList::InList(ids), visible),
+            {limit, request->startingRecord}, &rows, QStringLiteral("perforations")))
+        return rc;
+    response.getWellPerforationFromIDsResult = ArrayOfRows(
+        soap_new_ns1__ArrayOfWellPerforation, soap_new_ns1__WellPerforation,
+        &ns1__ArrayOfWellPerforation::WellPerforation, rows, [&](const QVariantList& r, ns1__WellPerforation* e) {
+            e->WellID = r[0].toInt();
+            e->IntervalNumber = r[1].toInt();
+            e->DepthTop = r[2].toDouble();
+            e->DepthBottom = r[3].toDouble();
+            e->OutsideDiameter = r[4].toDouble();
+            e->InsideDiameter = r[5].toDouble();
+            e->CasingMaterial = Text(r[6].toString());
+            e->Comments = Text(r[7].toString());
+            e->GravelDepthTop = r[8].toDouble();
+            e->GravelDepthBottom = r[9].toDouble();
+            e->PerforationType = Text(r[10].toString());
+        });
     return SOAP_OK;
 }
 
@@ -191,30 +182,28 @@ int DsService::getWeatherStationsFromIDsGZip(_ns1__getWeatherStationsFromIDsGZip
     const QString climate = m_store->ResolveDatabase(QStringLiteral("Climate"));
     if (climate.isEmpty())
         return Fail(QStringLiteral("the climate database is not attached"));
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT StationID, SecondID, ElevationUnitID, Active, StationTypeID, Latitude, Longitude, "
-                       "Elevation, NetworkStationID, Name, WMOID, WBANID, NWSID, Country, State, County, Network, "
-                       "ConnectDate, DisconnectDate, OperatingAgency FROM \"%1\".WeatherStation "
-                       "WHERE StationID IN (%2) ORDER BY StationID LIMIT ?1 OFFSET ?2")
-            .arg(climate, DsIdList::InList(ids)),
-        {limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("weather stations could not be read"));
-    response.getWeatherStationsFromIDsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
-        for (const QVariantList& r : rows) {
-            for (int i = 0; i < 5; ++i)
-                out << qint32(r[i].toInt());
-            for (int i = 5; i < 8; ++i)
-                out << r[i].toDouble();
-            QStringList columns;
-            for (int i = 8; i < 20; ++i)
-                columns << Column(r[i]);
-            out << columns.join(QLatin1Char('\t')).toUtf8();
-        }
-    }));
-    return response.getWeatherStationsFromIDsGZipResult ? SOAP_OK
-                                                        : Fail(QStringLiteral("weather stations could not be packed"));
+    QList<QVariantList> rows;
+    if (int rc = Read(
+            QStringLiteral("SELECT StationID, SecondID, ElevationUnitID, Active, StationTypeID, Latitude, Longitude, "
+                           "Elevation, NetworkStationID, Name, WMOID, WBANID, NWSID, Country, State, County, Network, "
+                           "ConnectDate, DisconnectDate, OperatingAgency FROM \"%1\".WeatherStation "
+                           "WHERE StationID IN (%2) ORDER BY StationID LIMIT ?1 OFFSET ?2")
+                .arg(climate, DsIdList::InList(ids)),
+            {limit, request->startingRecord}, &rows, QStringLiteral("weather stations")))
+        return rc;
+    return Packed(&response.getWeatherStationsFromIDsGZipResult, QStringLiteral("weather stations"),
+                  [&](QDataStream& out) {
+                      for (const QVariantList& r : rows) {
+                          for (int i = 0; i < 5; ++i)
+                              out << qint32(r[i].toInt());
+                          for (int i = 5; i < 8; ++i)
+                              out << r[i].toDouble();
+                          QStringList columns;
+                          for (int i = 8; i < 20; ++i)
+                              columns << Column(r[i]);
+                          out << columns.join(QLatin1Char('\t')).toUtf8();
+                      }
+                  });
 }
 
 int DsService::getStationsFromIDs(_ns1__getStationsFromIDs* request, _ns1__getStationsFromIDsResponse& response)
@@ -222,32 +211,30 @@ int DsService::getStationsFromIDs(_ns1__getStationsFromIDs* request, _ns1__getSt
     QMX_ADMIT(request)
     QMX_IDS(request->StationIDs, ids)
     QMX_WINDOW(request, limit)
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT CoordinateSystemID, SWStationID, StationGroupID, StationTypeID, XCoord, YCoord, "
-                       "Longitude, Latitude, XYMethodID, Name, NumberOfPhotos, NumberOfDocuments, CountyID "
-                       "FROM \"%1\".SWStation WHERE SWStationID IN (%2) ORDER BY SWStationID LIMIT ?1 OFFSET ?2")
-            .arg(db, DsIdList::InList(ids)),
-        {limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("stations could not be read"));
-    response.getStationsFromIDsResult = soap_new_ns1__ArrayOfStation(this);
-    for (const QVariantList& r : rows) {
-        auto* e = soap_new_ns1__Station(this);
-        e->CoordindateSystemID = r[0].toInt();
-        e->SWStationID = r[1].toInt();
-        e->StationGroupID = r[2].toInt();
-        e->StationTypeID = r[3].toInt();
-        e->XCoord = r[4].toDouble();
-        e->YCoord = r[5].toDouble();
-        e->longitude = r[6].toDouble();
-        e->latitude = r[7].toDouble();
-        e->XYMethodID = r[8].toDouble();
-        e->Name = Text(r[9].toString());
-        e->NumberOfPhotos = r[10].toInt();
-        e->NumberOfDocuments = r[11].toInt();
-        e->CountyID = r[12].toInt();
-        response.getStationsFromIDsResult->Station.push_back(e);
-    }
+    QList<QVariantList> rows;
+    if (int rc = Read(
+            QStringLiteral("SELECT CoordinateSystemID, SWStationID, StationGroupID, StationTypeID, XCoord, YCoord, "
+                           "Longitude, Latitude, XYMethodID, Name, NumberOfPhotos, NumberOfDocuments, CountyID "
+                           "FROM \"%1\".SWStation WHERE SWStationID IN (%2) ORDER BY SWStationID LIMIT ?1 OFFSET ?2")
+                .arg(db, DsIdList::InList(ids)),
+            {limit, request->startingRecord}, &rows, QStringLiteral("stations")))
+        return rc;
+    response.getStationsFromIDsResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfStation, soap_new_ns1__Station, &ns1__ArrayOfStation::Station, rows,
+                    [&](const QVariantList& r, ns1__Station* e) {
+                        e->CoordindateSystemID = r[0].toInt();
+                        e->SWStationID = r[1].toInt();
+                        e->StationGroupID = r[2].toInt();
+                        e->StationTypeID = r[3].toInt();
+                        e->XCoord = r[4].toDouble();
+                        e->YCoord = r[5].toDouble();
+                        e->longitude = r[6].toDouble();
+                        e->latitude = r[7].toDouble();
+                        e->XYMethodID = r[8].toDouble();
+                        e->Name = Text(r[9].toString());
+                        e->NumberOfPhotos = r[10].toInt();
+                        e->NumberOfDocuments = r[11].toInt();
+                        e->CountyID = r[12].toInt();
+                    });
     return SOAP_OK;
 }

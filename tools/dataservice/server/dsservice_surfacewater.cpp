@@ -34,61 +34,53 @@ int DsService::GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
                                         _ns1__GetNumberofSWFlowRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    bool ok = false;
-    response.GetNumberofSWFlowRecordsResult =
-        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1").arg(db),
-              {request->stationID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("flows could not be counted"));
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1").arg(db),
+                   {request->stationID}, &response.GetNumberofSWFlowRecordsResult, QStringLiteral("flows"));
 }
 
 int DsService::GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__GetSWFlowRecordsGZipResponse& response)
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT FlowID, FlowValue, MeasurementDateTime, DataTrackingID, IsDubious, MeasurementTypeID, "
-                       "FlowTypeID, DocNo, Comments, MeasuredFlowValue, MeasurementUnitID FROM \"%1\".Flow "
-                       "WHERE SWStationID = ?1 ORDER BY FlowID LIMIT ?2 OFFSET ?3")
-            .arg(db),
-        {request->stationID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("flows could not be read"));
-    response.GetSWFlowRecordsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
+    QList<QVariantList> rows;
+    if (int rc =
+            Read(QStringLiteral(
+                     "SELECT FlowID, FlowValue, MeasurementDateTime, DataTrackingID, IsDubious, MeasurementTypeID, "
+                     "FlowTypeID, DocNo, Comments, MeasuredFlowValue, MeasurementUnitID FROM \"%1\".Flow "
+                     "WHERE SWStationID = ?1 ORDER BY FlowID LIMIT ?2 OFFSET ?3")
+                     .arg(db),
+                 {request->stationID, limit, request->startingRecord}, &rows, QStringLiteral("flows")))
+        return rc;
+    return Packed(&response.GetSWFlowRecordsGZipResult, QStringLiteral("flows"), [&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << r[1].toDouble() << Milliseconds(r[2]) << r[3].toString().toUtf8()
                 << qint32(r[4].toInt()) << qint32(r[5].toInt()) << qint32(r[6].toInt()) << r[7].toString().toUtf8()
                 << r[8].toString().toUtf8() << r[9].toDouble() << qint32(r[10].toInt());
-    }));
-    return response.GetSWFlowRecordsGZipResult ? SOAP_OK : Fail(QStringLiteral("flows could not be packed"));
+    });
 }
 
 int DsService::GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1__GetNumberofSWQRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    bool ok = false;
-    response.GetNumberofSWQRecordsResult = DsRecordPayload::Count(
-        m_store,
+    return Counted(
         QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2").arg(db),
-        {request->stationID, request->analyteID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("results could not be counted"));
+        {request->stationID, request->analyteID}, &response.GetNumberofSWQRecordsResult, QStringLiteral("results"));
 }
 
 int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSWQRecordsGZip2Response& response)
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
-    QString error;
-    const QList<QVariantList> rows = m_store->Select(
-        QStringLiteral("SELECT SampleResultID, IsDubious, QualifierID, Result, SampleDateTime, DetectionLimit, "
-                       "ResultCode, AnalysisTypeID, DocNo, DataTrackingID, Comments, MeasurementMethod "
-                       "FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2 "
-                       "ORDER BY SampleResultID LIMIT ?3 OFFSET ?4")
-            .arg(db),
-        {request->stationID, request->analyteID, limit, request->startingRecord}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("results could not be read"));
-    response.GetSWQRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
+    QList<QVariantList> rows;
+    if (int rc = Read(
+            QStringLiteral("SELECT SampleResultID, IsDubious, QualifierID, Result, SampleDateTime, DetectionLimit, "
+                           "ResultCode, AnalysisTypeID, DocNo, DataTrackingID, Comments, MeasurementMethod "
+                           "FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2 "
+                           "ORDER BY SampleResultID LIMIT ?3 OFFSET ?4")
+                .arg(db),
+            {request->stationID, request->analyteID, limit, request->startingRecord}, &rows, QStringLiteral("results")))
+        return rc;
+    return Packed(&response.GetSWQRecordsGZip2Result, QStringLiteral("results"), [&](QDataStream& out) {
         for (const QVariantList& r : rows) {
             // Document number, tracking id, comments and, when known, the
             // method, TAB-joined.
@@ -98,8 +90,7 @@ int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSW
             out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << qint32(r[2].toInt()) << r[3].toDouble()
                 << Milliseconds(r[4]) << r[5].toDouble() << qint32(r[6].toInt()) << qint32(r[7].toInt()) << text;
         }
-    }));
-    return response.GetSWQRecordsGZip2Result ? SOAP_OK : Fail(QStringLiteral("results could not be packed"));
+    });
 }
 
 int DsService::PiperSamples(const QString& db, const char* siteColumn, int siteId, int ndOption, int start, int limit,
@@ -107,24 +98,23 @@ int DsService::PiperSamples(const QString& db, const char* siteColumn, int siteI
 {
     if (ndOption < 0 || ndOption > 2)
         return Refuse(QStringLiteral("unknown non-detect option"));
-    QString error;
-    const QList<QVariantList> samples = m_store->Select(
-        QStringLiteral("SELECT SampleID, SampleDateTime, Comments FROM \"%1\".Sample WHERE %2 = ?1 "
-                       "ORDER BY SampleID LIMIT ?2 OFFSET ?3")
-            .arg(db, QLatin1String(siteColumn)),
-        {siteId, limit, start}, &error);
-    if (!error.isEmpty())
-        return Fail(QStringLiteral("samples could not be read"));
+    QList<QVariantList> samples;
+    if (int rc = Read(QStringLiteral("SELECT SampleID, SampleDateTime, Comments FROM \"%1\".Sample WHERE %2 = ?1 "
+                                     "ORDER BY SampleID LIMIT ?2 OFFSET ?3")
+                          .arg(db, QLatin1String(siteColumn)),
+                      {siteId, limit, start}, &samples, QStringLiteral("samples")))
+        return rc;
     QHash<QPair<int, int>, double> ions;
     if (!samples.isEmpty()) {
-        const QList<QVariantList> results = m_store->Select(
-            QStringLiteral("SELECT SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect FROM \"%1\".SampleResult "
-                           "WHERE SampleID BETWEEN ?1 AND ?2 AND SampleID IN (SELECT SampleID FROM \"%1\".Sample "
-                           "WHERE %2 = ?3)")
-                .arg(db, QLatin1String(siteColumn)),
-            {samples.first()[0].toInt(), samples.last()[0].toInt(), siteId}, &error);
-        if (!error.isEmpty())
-            return Fail(QStringLiteral("sample results could not be read"));
+        QList<QVariantList> results;
+        if (int rc = Read(
+                QStringLiteral("SELECT SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect FROM \"%1\".SampleResult "
+                               "WHERE SampleID BETWEEN ?1 AND ?2 AND SampleID IN (SELECT SampleID FROM \"%1\".Sample "
+                               "WHERE %2 = ?3)")
+                    .arg(db, QLatin1String(siteColumn)),
+                {samples.first()[0].toInt(), samples.last()[0].toInt(), siteId}, &results,
+                QStringLiteral("sample results")))
+            return rc;
         for (const QVariantList& r : results) {
             double value = r[2].toDouble();
             if (r[4].toInt() != 0) {
@@ -154,11 +144,8 @@ int DsService::GetNumberofSamples(_ns1__GetNumberofSamples* request, _ns1__GetNu
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    bool ok = false;
-    response.GetNumberofSamplesResult = DsRecordPayload::Count(
-        m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE WellID = ?1 AND %2").arg(db, visible),
-        {request->wellID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("samples could not be counted"));
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE WellID = ?1 AND %2").arg(db, visible),
+                   {request->wellID}, &response.GetNumberofSamplesResult, QStringLiteral("samples"));
 }
 
 int DsService::GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDiagram2* request,
@@ -183,11 +170,8 @@ int DsService::GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDi
 int DsService::GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response)
 {
     QMX_ADMIT(request)
-    bool ok = false;
-    response.GetNumberofSWSamplesResult =
-        DsRecordPayload::Count(m_store, QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1").arg(db),
-              {request->stationID}, &ok);
-    return ok ? SOAP_OK : Fail(QStringLiteral("samples could not be counted"));
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1").arg(db),
+                   {request->stationID}, &response.GetNumberofSWSamplesResult, QStringLiteral("samples"));
 }
 
 int DsService::GetSWSampleResultsForPiperDiagram2(_ns1__GetSWSampleResultsForPiperDiagram2* request,

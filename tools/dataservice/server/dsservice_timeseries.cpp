@@ -35,9 +35,7 @@ int DsService::GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLR
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral(
@@ -48,14 +46,13 @@ int DsService::GetGWLRecordsGZip(_ns1__GetGWLRecordsGZip* request, _ns1__GetGWLR
                        .arg(db, visible),
                    {request->wellID, limit, request->startingRecord}, &rows))
         return rc;
-    response.GetGWLRecordsGZipResult = Gzipped(LittleEndian([&](QDataStream& out) {
+    return Packed(&response.GetGWLRecordsGZipResult, QStringLiteral("levels"), [&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << qint32(r[2].toInt()) << qint32(r[3].toInt())
                 << r[4].toDouble() << r[5].toDouble() << Milliseconds(r[6]) << qint32(r[7].toInt())
                 << r[8].toString().toUtf8() << r[9].toString().toUtf8() << qint32(r[10].toInt()) << r[11].toDouble()
                 << qint32(r[12].toInt());
-    }));
-    return response.GetGWLRecordsGZipResult ? SOAP_OK : Fail(QStringLiteral("levels could not be packed"));
+    });
 }
 
 int DsService::GetNumberofGWPRecords(_ns1__GetNumberofGWPRecords* request,
@@ -71,9 +68,7 @@ int DsService::GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGW
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral(
@@ -83,13 +78,12 @@ int DsService::GetGWPRecordsGZip2(_ns1__GetGWPRecordsGZip2* request, _ns1__GetGW
                        .arg(db, visible),
                    {request->wellID, limit, request->startingRecord}, &rows))
         return rc;
-    response.GetGWPRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
+    return Packed(&response.GetGWPRecordsGZip2Result, QStringLiteral("production"), [&](QDataStream& out) {
         for (const QVariantList& r : rows)
             out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << r[2].toDouble() << Milliseconds(r[3])
                 << Milliseconds(r[4]) << qint32(r[5].toInt()) << qint32(r[6].toInt()) << qint32(r[7].toInt())
                 << r[8].toString().toUtf8() << qint32(r[9].toInt());
-    }));
-    return response.GetGWPRecordsGZip2Result ? SOAP_OK : Fail(QStringLiteral("production could not be packed"));
+    });
 }
 
 int DsService::GetNumberofGWQRecords(_ns1__GetNumberofGWQRecords* request,
@@ -107,9 +101,7 @@ int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGW
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral(
@@ -120,7 +112,7 @@ int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGW
                        .arg(db, visible),
                    {request->wellID, request->analyteID, limit, request->startingRecord}, &rows))
         return rc;
-    response.GetGWQRecordsGZip2Result = Gzipped(LittleEndian([&](QDataStream& out) {
+    return Packed(&response.GetGWQRecordsGZip2Result, QStringLiteral("results"), [&](QDataStream& out) {
         for (const QVariantList& r : rows) {
             // Texts travel as one TAB-joined tail: qualifier, method, lab,
             // selector and tag.
@@ -131,8 +123,7 @@ int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGW
                 << r[4].toDouble() << Milliseconds(r[5]) << r[6].toDouble() << qint32(r[7].toInt())
                 << qint32(r[8].toInt()) << tail.toUtf8();
         }
-    }));
-    return response.GetGWQRecordsGZip2Result ? SOAP_OK : Fail(QStringLiteral("results could not be packed"));
+    });
 }
 
 int DsService::GetNumberofGWLByTimePeriodRecords(_ns1__GetNumberofGWLByTimePeriodRecords* request,
@@ -150,9 +141,7 @@ int DsService::GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* reques
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    int limit = 0;
-    if (!Window(request->startingRecord, request->requestedChunkSize, &limit))
-        return Refuse(QStringLiteral("negative paging values"));
+    QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
             Lookup(QStringLiteral("SELECT WellID, TimePeriodID, GWLElevation, GWLDateTime FROM \"%1\".GWLByTimePeriod "
@@ -160,14 +149,14 @@ int DsService::GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* reques
                        .arg(db, visible),
                    {request->TimePeriodID, limit, request->startingRecord}, &rows))
         return rc;
-    response.GetGWLByTimePeriodRecordsResult = soap_new_ns1__ArrayOfGWLByTimePeriodRecord(this);
-    for (const QVariantList& r : rows) {
-        auto* item = soap_new_ns1__GWLByTimePeriodRecord(this);
-        item->WellID = r[0].toInt();
-        item->TimePeriodID = r[1].toInt();
-        item->GWLElevation = r[2].toDouble();
-        item->GWLDateTime = Milliseconds(r[3]);
-        response.GetGWLByTimePeriodRecordsResult->GWLByTimePeriodRecord.push_back(item);
-    }
+    response.GetGWLByTimePeriodRecordsResult =
+        ArrayOfRows(soap_new_ns1__ArrayOfGWLByTimePeriodRecord, soap_new_ns1__GWLByTimePeriodRecord,
+                    &ns1__ArrayOfGWLByTimePeriodRecord::GWLByTimePeriodRecord, rows,
+                    [&](const QVariantList& r, ns1__GWLByTimePeriodRecord* item) {
+                        item->WellID = r[0].toInt();
+                        item->TimePeriodID = r[1].toInt();
+                        item->GWLElevation = r[2].toDouble();
+                        item->GWLDateTime = Milliseconds(r[3]);
+                    });
     return SOAP_OK;
 }
