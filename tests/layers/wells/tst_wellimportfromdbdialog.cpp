@@ -617,9 +617,6 @@ void TestWellImportFromDBDialog::addAllTwiceAddsOnce()
 
 void TestWellImportFromDBDialog::importSaveAndReload()
 {
-    // The second file dialog of a run is sometimes never answered by the
-    // WhenShown watcher, and the test then hangs until the watchdog.
-    QSKIP("file dialogs after the first hang under the WhenShown watcher");
     m_state->accessibleWellIds = GetAccessibleWellIds();
     QByteArray ids;
     for (int id = 1; id <= 2001; ++id)
@@ -629,25 +626,7 @@ void TestWellImportFromDBDialog::importSaveAndReload()
     data.wellFiltrationOptionsData.autoApply = 0;
     auto dialog = OpenDialog(data);
     qmxtest::MessageCapture messages;
-    auto chooseFile = [](const QString& path) {
-        qmxtest::WhenShown<QFileDialog>([path](QFileDialog* fileDialog) {
-            fileDialog->selectFile(path);
-            // An accept that comes before the dialog's own event loop runs
-            // does not end it: accept again until the dialog has gone.
-            QPointer<QFileDialog> guard(fileDialog);
-            auto* again = new QTimer;
-            again->setInterval(50);
-            QObject::connect(again, &QTimer::timeout, [guard, again] {
-                if (!guard)
-                    again->deleteLater();
-                else
-                    static_cast<QDialog*>(guard.data())->accept();
-            });
-            static_cast<QDialog*>(fileDialog)->accept();
-            again->start();
-        });
-    };
-    chooseFile(file);
+    qmxtest::AnswerFileDialog(file);
     dialog->pbImport->click();
     QCOMPARE(dialog->table_displayedWells->rowCount(), 2001);
     QList<int> expected;
@@ -663,16 +642,48 @@ void TestWellImportFromDBDialog::importSaveAndReload()
     QCOMPARE(dialog->table_displayedWells->item(row, 1)->text(), QStringLiteral("QWA-14107"));
     Screenshot(dialog.get(), QStringLiteral("imported"));
 
-    // Saved as one line of ids, then read back.
+    // Saved as one line of ids in table order.
     const QString saved = m_dir.filePath(QStringLiteral("saved.txt"));
-    chooseFile(saved);
+    qmxtest::AnswerFileDialog(saved);
     dialog->pbSave->click();
     QFile savedFile(saved);
     QVERIFY(savedFile.open(QIODevice::ReadOnly));
     const QByteArray text = savedFile.readAll();
-    QCOMPARE(text, Column(dialog->table_displayedWells, 0).join(',').toUtf8());
+    savedFile.close();
+    const QStringList shown = Column(dialog->table_displayedWells, 0);
+    QCOMPARE(text, shown.join(',').toUtf8());
     QVERIFY(!text.endsWith('\n'));
     QCOMPARE(text.split(',').size(), 2001);
+
+    // Read back while every id is displayed: all read, none added, Save
+    // stays enabled.
+    messages.Clear();
+    qmxtest::AnswerFileDialog(saved);
+    dialog->pbImport->click();
+    QCOMPARE(messages.Texts(), QStringList{"2001 wells have been read from the selected file. \n0 wells have been "
+                                           "added to the Wells to be Displayed list.\n"});
+    QCOMPARE(dialog->table_displayedWells->rowCount(), 2001);
+    QVERIFY(dialog->pbSave->isEnabled());
+
+    // Read back into an empty list: the same wells with their aliases.
+    dialog->pbRemoveAll->click();
+    QVERIFY(!dialog->pbSave->isEnabled());
+    messages.Clear();
+    qmxtest::AnswerFileDialog(saved);
+    dialog->pbImport->click();
+    QCOMPARE(dialog->table_displayedWells->rowCount(), 2001);
+    QCOMPARE(Ids(dialog->table_displayedWells), expected);
+    QCOMPARE(dialog->table_displayedWells->item(Column(dialog->table_displayedWells, 0).indexOf("2001"), 1)->text(),
+             QStringLiteral("QWA-14107"));
+    QVERIFY(dialog->pbSave->isEnabled());
+
+    // Saving again replaces the file (after the dialog's question).
+    dialog->table_displayedWells->selectRow(0);
+    dialog->pbRemove->click();
+    qmxtest::AnswerFileDialog(saved);
+    dialog->pbSave->click();
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(savedFile.readAll().split(',').size(), 2000);
 }
 
 void TestWellImportFromDBDialog::optionsAndSettingsRoundTrip()
