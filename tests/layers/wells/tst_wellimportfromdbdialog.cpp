@@ -8,6 +8,8 @@
 #include "data/zpoint2d.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "qmxtest.h"
@@ -131,6 +133,25 @@ QList<int> Ids(const QTableWidget* table)
     return ids;
 }
 
+// A viewer of a collection that records when it is told to rewrite its
+// alias column.
+class AliasViewer : public QDialog
+{
+    Q_OBJECT
+public:
+    AliasViewer(QWidget* parent, const QString& name, QStringList* told)
+        : QDialog(parent), m_name(name), m_told(told)
+    {
+    }
+
+public slots:
+    void UpdateAliasColumn() { *m_told << m_name; }
+
+private:
+    QString m_name;
+    QStringList* m_told;
+};
+
 } // namespace
 
 class TestWellImportFromDBDialog : public QObject
@@ -151,6 +172,8 @@ private slots:
     void savedViewOutline();
     void addAllTwiceAddsOnce();
     void importSaveAndReload();
+    void okTellsOpenViewers_data();
+    void okTellsOpenViewers();
     void optionsAndSettingsRoundTrip();
     void defaultGeometry();
 
@@ -198,6 +221,7 @@ void TestWellImportFromDBDialog::init()
 void TestWellImportFromDBDialog::cleanup()
 {
     qmxtest::DisarmWhenShown();
+    XStationWindows::Windows() = XStationWindows::Registry();
     m_state.reset();
 }
 
@@ -684,6 +708,62 @@ void TestWellImportFromDBDialog::importSaveAndReload()
     dialog->pbSave->click();
     QVERIFY(savedFile.open(QIODevice::ReadOnly));
     QCOMPARE(savedFile.readAll().split(',').size(), 2000);
+}
+
+void TestWellImportFromDBDialog::okTellsOpenViewers_data()
+{
+    QTest::addColumn<bool>("fromCollection");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QStringList>("told");
+    const QStringList all = {"charts", "section", "single piper", "multiple piper", "efficiency",
+                             "quality",  "production", "level"};
+    QTest::newRow("every viewer open") << true << all
+                                       << QStringList{"level", "production", "quality", "efficiency", "multiple piper"};
+    QTest::newRow("some open") << true << QStringList{"multiple piper", "section", "quality"}
+                               << QStringList{"quality", "multiple piper"};
+    QTest::newRow("none open") << true << QStringList{} << QStringList{};
+    QTest::newRow("a new collection") << false << all << QStringList{};
+}
+
+void TestWellImportFromDBDialog::okTellsOpenViewers()
+{
+    QFETCH(bool, fromCollection);
+    QFETCH(QStringList, open);
+    QFETCH(QStringList, told);
+    using namespace XStationWindows;
+    QStringList calls;
+    const QMap<QString, Viewer> kinds = {{"level", WaterLevelViewer},      {"production", ProductionViewer},
+                                         {"efficiency", EfficiencyViewer}, {"quality", QualityViewer},
+                                         {"charts", ChartWindow},          {"single piper", SingleWellPiper},
+                                         {"multiple piper", MultipleWellPiper}, {"section", CrossSectionViewer}};
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        const QString name = it.key();
+        Windows().viewers[it.value()] = [name, &calls](QWidget* parent, XStationItem*, Qt::WindowFlags) {
+            return new AliasViewer(parent, name, &calls);
+        };
+    }
+    ZStationData* data = new ZStationData;
+    data->wellFiltrationOptionsData.autoApply = 0;
+    XStationItem item(nullptr, data, QStringLiteral("SelectedStations"), true);
+    const QMap<QString, const char*> commands = {
+        {"level", "DisplayWaterLevel"},         {"production", "DisplayWaterProduction"},
+        {"efficiency", "DisplayWellEfficiency"}, {"quality", "DisplayWaterQuality"},
+        {"charts", "DisplayCharts"},             {"single piper", "DisplaySwPiperDiagram"},
+        {"multiple piper", "DisplayMwPiperDiagram"}, {"section", "DisplayCrossSection"}};
+    for (const QString& name : open)
+        QVERIFY(QMetaObject::invokeMethod(&item, commands.value(name)));
+    for (const QString& name : open)
+        QVERIFY(item.ViewerWindow(kinds.value(name)));
+
+    auto dialog = OpenDialog(*data);
+    if (fromCollection)
+        dialog->m_pStationItem = &item;
+    dialog->cbShowAliasAs->setCurrentText(QStringLiteral("Agency cross-reference"));
+    QVERIFY(calls.isEmpty());
+    dialog->pbOK->click();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(calls, told);
+    QCOMPARE(data->wellFiltrationOptionsData.SelectedWellAliasID, 12);
 }
 
 void TestWellImportFromDBDialog::optionsAndSettingsRoundTrip()
