@@ -2,7 +2,12 @@
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "layers/views/xviewitem.h"
 #include "layers/wells/wellaccessconditions.h"
+#include "map/zviewdata.h"
+#include "tree/xfolder.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
 
 namespace {
 void Copy(const DBGetMappedList& from, XWellsState::LookupList& to)
@@ -48,6 +53,9 @@ void GWellsState::Refresh()
     managementZoneNames = m_app.m_DBManagementZoneList.idToName;
     countyNames = m_app.m_DBCountyList.idToName;
     wellAliasSources = m_app.m_DBWellAliasSourceList.idToName;
+    Copy(m_app.m_DBGWBasinList, groundwaterBasins);
+    Copy(m_app.m_DBManagementZoneList, managementZones);
+    Copy(m_app.m_DBWellOwnerList, wellOwners);
     unitConversion.clear();
     for (auto it = m_app.m_DBUnitConversionTable.factors.cbegin(); it != m_app.m_DBUnitConversionTable.factors.cend();
          ++it)
@@ -91,4 +99,51 @@ bool& GWellsState::WellsFolderChecked()
 bool GWellsState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const
 {
     return m_app.GetViewBounds(*x0, *y0, *x1, *y1, clamp);
+}
+
+QList<XWellsState::SavedView> GWellsState::SavedViews() const
+{
+    QList<SavedView> views;
+    const XObjectList* tree = XTreeState::Current().tree;
+    const XFolder* folder = tree ? tree->Folder(XObjectList::ViewFolderRow) : nullptr;
+    if (!folder)
+        return views;
+    for (XItem* child : folder->Children()) {
+        const auto* item = qobject_cast<const XViewItem*>(child);
+        const ZViewData* data = item ? item->ViewData() : nullptr;
+        if (!data)
+            continue;
+        SavedView view;
+        view.name = item->text(0);
+        view.guid = data->guid;
+        view.left = data->viewRect.x();
+        view.top = data->viewRect.y();
+        view.width = data->viewRect.width();
+        view.height = data->viewRect.height();
+        view.outline = data->polygon;
+        views << view;
+    }
+    return views;
+}
+
+bool GWellsState::ProjectExtent(double* x0, double* y0, double* x1, double* y1) const
+{
+    const ZProject* project = m_app.userData ? m_app.m_DBProject.GetProject(m_app.userData->projectID) : nullptr;
+    if (!project)
+        return false;
+    *x0 = project->xmin;
+    *y0 = project->ymin;
+    *x1 = project->xmax;
+    *y1 = project->ymax;
+    return true;
+}
+
+bool GWellsState::CurrentTimePeriod(QDateTime* start, QDateTime* end) const
+{
+    const ZTimePeriod* period = m_app.m_DBTimePeriod.GetTimePeriod(m_app.currentTimePeriodID);
+    if (!period || !period->Start.isValid() || !period->End.isValid())
+        return false;
+    *start = period->Start;
+    *end = period->End;
+    return true;
 }

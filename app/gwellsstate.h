@@ -3,7 +3,9 @@
 // the lookup lists with their symbols, the unit table, the marker pictures
 // and the label font, and the Wells folder's flags, all GAppData's. Copied
 // from GAppData whenever a collection is about to be made, since the lists
-// change with the project.
+// change with the project. The import dialog's areas and period are read
+// when it asks: the saved views of the tree's "Views" folder, the current
+// project's extent and the current time period.
 
 #include "layers/wells/xwellsstate.h"
 
@@ -19,6 +21,9 @@ public:
     bool& WellsFolderExpanded() override;
     bool& WellsFolderChecked() override;
     bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const override;
+    QList<SavedView> SavedViews() const override;
+    bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const override;
+    bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override;
 
 private:
     GAppData& m_app;

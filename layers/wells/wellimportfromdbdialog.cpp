@@ -9,6 +9,8 @@
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellfilterquery.h"
 #include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellimportlink.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
@@ -851,6 +853,12 @@ void WellImportFromDBDialog::accept()
             m_pStationData->wellAliasList.run(true);
         }
     }
+    // The collection's open viewers show the aliases of the new source.
+    if (m_pStationItem) {
+        using namespace XStationWindows;
+        for (Viewer kind : {WaterLevelViewer, ProductionViewer, QualityViewer, EfficiencyViewer, MultipleWellPiper})
+            Call(m_pStationItem->ViewerWindow(kind), "UpdateAliasColumn");
+    }
     XUtility::RestoreCursor(&cursor);
     SaveSettings();
     QDialog::accept();
@@ -906,10 +914,15 @@ void WellImportFromDBDialog::InstallLinks()
         return true;
     };
     XWellImportLink& link = XWellImportLink::Current();
-    link.open = [](QWidget* parent, ZStationData* data, Qt::WindowFlags windowFlags) -> QDialog* {
+    link.open = [](QWidget* parent, XStationItem* item, ZStationData* data, Qt::WindowFlags windowFlags) -> QDialog* {
+        XWellsState::Current().Refresh();
         auto* dialog = new WellImportFromDBDialog(parent, windowFlags);
         dialog->m_pStationData = data;
+        dialog->m_pStationItem = item;
+        dialog->setWindowModality(Qt::NonModal);
         dialog->initialize();
+        dialog->show();
+        dialog->showAliasAsClicked(dialog->cbShowAliasAs->currentIndex());
         return dialog;
     };
     link.displayedWells = [](QDialog* base) {

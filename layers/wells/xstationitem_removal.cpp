@@ -286,7 +286,7 @@ void XStationItem::Modify()
     const XWellImportLink& link = XWellImportLink::Current();
     if (!link.open || !link.displayedWells || !m_pStationData)
         return;
-    std::unique_ptr<QDialog> dialog(link.open(MainWindow(), m_pStationData,
+    std::unique_ptr<QDialog> dialog(link.open(MainWindow(), this, m_pStationData,
                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
     if (!dialog)

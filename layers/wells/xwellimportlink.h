@@ -10,14 +10,16 @@
 
 class QDialog;
 class QWidget;
+class XStationItem;
 class ZStationData;
 
 struct XWellImportLink
 {
     // The dialog for the collection's data object, built with the flags,
-    // initialised, shown and with its alias choice applied; null when it
-    // cannot be made. The caller runs it and deletes it.
-    std::function<QDialog*(QWidget* parent, ZStationData* data, Qt::WindowFlags flags)> open;
+    // initialised, shown and with its alias choice applied; on OK it tells
+    // the collection's open viewers of the alias source. Null when it cannot
+    // be made. The caller runs it and deletes it.
+    std::function<QDialog*(QWidget* parent, XStationItem* item, ZStationData* data, Qt::WindowFlags flags)> open;
     // The texts of column 0 of the dialog's table of wells to be displayed,
     // in row order.
     std::function<QStringList(QDialog* dialog)> displayedWells;

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -333,6 +337,39 @@ QStringList MessageCapture::Texts() const
     for (const Message& m : m_messages)
         texts << m.text;
     return texts;
+}
+
+void AnswerFileDialog(const QString& path, const QString& nameFilter, std::function<void(QFileDialog*)> inspect)
+{
+    WhenShown<QFileDialog>([path, nameFilter, inspect](QFileDialog* dialog) {
+        if (inspect)
+            inspect(dialog);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        if (!nameFilter.isEmpty())
+            dialog->selectNameFilter(nameFilter);
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameEdit) {
+            qWarning("AnswerFileDialog: the file dialog has no name field");
+            dialog->reject();
+            return;
+        }
+        if (dialog->acceptMode() == QFileDialog::AcceptSave && QFileInfo::exists(path)) {
+            // Asked inside accept(), from the message box's own event loop.
+            WhenShown<QMessageBox>([](QMessageBox* box) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+            });
+        }
+        nameEdit->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            qWarning("AnswerFileDialog: the file dialog did not take %s", qPrintable(path));
+            dialog->reject();
+        }
+    });
 }
 
 } // namespace qmxtest

@@ -7,6 +7,7 @@
 #include "data/xmessagesink.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -167,6 +168,18 @@ void WhenShown(std::function<void(T*)> act)
     timer->start();
 }
 
+// Answers the next file dialog with a file as a user would: the path typed
+// into the dialog's name field, then accepted (an empty path cancels).
+// QFileDialog::selectFile() leaves the name field alone while the field has
+// keyboard focus, and whether the new dialog's window has become active by
+// then is up to the X server, so selectFile() followed by accept() answers
+// nothing now and then and the dialog stays open. Replacing an existing file
+// is confirmed. A dialog that refuses the answer is cancelled with a warning,
+// so the code under test sees no file instead of waiting for ever. inspect,
+// when given, sees the dialog first.
+void AnswerFileDialog(const QString& path, const QString& nameFilter = QString(),
+                      std::function<void(QFileDialog*)> inspect = {});
+
 bool RunningAsRoot();
 // Whether the tests run under continuous integration (CI=true), where a
 // missing server or tool is a fault of the setup and fails the test.
@@ -209,6 +222,8 @@ private:
         qmxtest::PrepareEnvironment(gui);                                                          \
         AppClass app(argc, argv);                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        /* Qt's own file dialogs, which a test can answer, whatever the desktop */                 \
+        app.setAttribute(Qt::AA_DontUseNativeDialogs, true);                                       \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \

@@ -389,7 +389,10 @@ void TestStationItemEditing::modify()
     viewer->calls.clear();
     ZStationData* given = nullptr;
     Qt::WindowFlags flags;
-    XWellImportLink::Current().open = [&](QWidget* parent, ZStationData* data, Qt::WindowFlags f) {
+    XStationItem* givenItem = nullptr;
+    XWellImportLink::Current().open = [&](QWidget* parent, XStationItem* opener, ZStationData* data,
+                                          Qt::WindowFlags f) {
+        givenItem = opener;
         given = data;
         flags = f;
         return new FakeImport(parent, accept, table);
@@ -399,6 +402,7 @@ void TestStationItemEditing::modify()
     };
     item.Modify();
     QCOMPARE(given, item.StationData());
+    QCOMPARE(givenItem, &item);
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint) && flags.testFlag(Qt::WindowCloseButtonHint));
     QTEST(Ids(*item.StationData()), "left");
     QTEST(item.StationData()->wellIdList, "left");
@@ -414,7 +418,7 @@ void TestStationItemEditing::modifyAddsWellsFromService()
     DataServiceClient client(server.Endpoint());
     ServiceUser signedIn(&client, 2);
     XStationItem& item = Item();
-    XWellImportLink::Current().open = [](QWidget* parent, ZStationData*, Qt::WindowFlags) {
+    XWellImportLink::Current().open = [](QWidget* parent, XStationItem*, ZStationData*, Qt::WindowFlags) {
         return new FakeImport(parent, true, {"1", "2", "", "40", " 41"});
     };
     XWellImportLink::Current().displayedWells = [](QDialog* dialog) {

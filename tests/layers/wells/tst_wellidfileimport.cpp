@@ -224,12 +224,9 @@ void TestWellIdFileImport::fileDialogChoosesFileAndKind()
              (QStringList{"QM Well ID (*.*)", "Agency cross-reference (*.*)", "Agency ID (*.*)"}));
     QString title;
     QStringList filters;
-    qmxtest::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    qmxtest::AnswerFileDialog(path, QStringLiteral("Agency ID (*.*)"), [&](QFileDialog* dialog) {
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
-        dialog->selectNameFilter(QStringLiteral("Agency ID (*.*)"));
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
     });
     QWidget parent;
     ZStationData collection;

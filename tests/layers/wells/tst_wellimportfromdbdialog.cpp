@@ -8,6 +8,8 @@
 #include "data/zpoint2d.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "qmxtest.h"
@@ -131,6 +133,25 @@ QList<int> Ids(const QTableWidget* table)
     return ids;
 }
 
+// A viewer of a collection that records when it is told to rewrite its
+// alias column.
+class AliasViewer : public QDialog
+{
+    Q_OBJECT
+public:
+    AliasViewer(QWidget* parent, const QString& name, QStringList* told)
+        : QDialog(parent), m_name(name), m_told(told)
+    {
+    }
+
+public slots:
+    void UpdateAliasColumn() { *m_told << m_name; }
+
+private:
+    QString m_name;
+    QStringList* m_told;
+};
+
 } // namespace
 
 class TestWellImportFromDBDialog : public QObject
@@ -151,6 +172,8 @@ private slots:
     void savedViewOutline();
     void addAllTwiceAddsOnce();
     void importSaveAndReload();
+    void okTellsOpenViewers_data();
+    void okTellsOpenViewers();
     void optionsAndSettingsRoundTrip();
     void defaultGeometry();
 
@@ -198,6 +221,7 @@ void TestWellImportFromDBDialog::init()
 void TestWellImportFromDBDialog::cleanup()
 {
     qmxtest::DisarmWhenShown();
+    XStationWindows::Windows() = XStationWindows::Registry();
     m_state.reset();
 }
 
@@ -617,9 +641,6 @@ void TestWellImportFromDBDialog::addAllTwiceAddsOnce()
 
 void TestWellImportFromDBDialog::importSaveAndReload()
 {
-    // The second file dialog of a run is sometimes never answered by the
-    // WhenShown watcher, and the test then hangs until the watchdog.
-    QSKIP("file dialogs after the first hang under the WhenShown watcher");
     m_state->accessibleWellIds = GetAccessibleWellIds();
     QByteArray ids;
     for (int id = 1; id <= 2001; ++id)
@@ -629,25 +650,7 @@ void TestWellImportFromDBDialog::importSaveAndReload()
     data.wellFiltrationOptionsData.autoApply = 0;
     auto dialog = OpenDialog(data);
     qmxtest::MessageCapture messages;
-    auto chooseFile = [](const QString& path) {
-        qmxtest::WhenShown<QFileDialog>([path](QFileDialog* fileDialog) {
-            fileDialog->selectFile(path);
-            // An accept that comes before the dialog's own event loop runs
-            // does not end it: accept again until the dialog has gone.
-            QPointer<QFileDialog> guard(fileDialog);
-            auto* again = new QTimer;
-            again->setInterval(50);
-            QObject::connect(again, &QTimer::timeout, [guard, again] {
-                if (!guard)
-                    again->deleteLater();
-                else
-                    static_cast<QDialog*>(guard.data())->accept();
-            });
-            static_cast<QDialog*>(fileDialog)->accept();
-            again->start();
-        });
-    };
-    chooseFile(file);
+    qmxtest::AnswerFileDialog(file);
     dialog->pbImport->click();
     QCOMPARE(dialog->table_displayedWells->rowCount(), 2001);
     QList<int> expected;
@@ -663,16 +666,104 @@ void TestWellImportFromDBDialog::importSaveAndReload()
     QCOMPARE(dialog->table_displayedWells->item(row, 1)->text(), QStringLiteral("QWA-14107"));
     Screenshot(dialog.get(), QStringLiteral("imported"));
 
-    // Saved as one line of ids, then read back.
+    // Saved as one line of ids in table order.
     const QString saved = m_dir.filePath(QStringLiteral("saved.txt"));
-    chooseFile(saved);
+    qmxtest::AnswerFileDialog(saved);
     dialog->pbSave->click();
     QFile savedFile(saved);
     QVERIFY(savedFile.open(QIODevice::ReadOnly));
     const QByteArray text = savedFile.readAll();
-    QCOMPARE(text, Column(dialog->table_displayedWells, 0).join(',').toUtf8());
+    savedFile.close();
+    const QStringList shown = Column(dialog->table_displayedWells, 0);
+    QCOMPARE(text, shown.join(',').toUtf8());
     QVERIFY(!text.endsWith('\n'));
     QCOMPARE(text.split(',').size(), 2001);
+
+    // Read back while every id is displayed: all read, none added, Save
+    // stays enabled.
+    messages.Clear();
+    qmxtest::AnswerFileDialog(saved);
+    dialog->pbImport->click();
+    QCOMPARE(messages.Texts(), QStringList{"2001 wells have been read from the selected file. \n0 wells have been "
+                                           "added to the Wells to be Displayed list.\n"});
+    QCOMPARE(dialog->table_displayedWells->rowCount(), 2001);
+    QVERIFY(dialog->pbSave->isEnabled());
+
+    // Read back into an empty list: the same wells with their aliases.
+    dialog->pbRemoveAll->click();
+    QVERIFY(!dialog->pbSave->isEnabled());
+    messages.Clear();
+    qmxtest::AnswerFileDialog(saved);
+    dialog->pbImport->click();
+    QCOMPARE(dialog->table_displayedWells->rowCount(), 2001);
+    QCOMPARE(Ids(dialog->table_displayedWells), expected);
+    QCOMPARE(dialog->table_displayedWells->item(Column(dialog->table_displayedWells, 0).indexOf("2001"), 1)->text(),
+             QStringLiteral("QWA-14107"));
+    QVERIFY(dialog->pbSave->isEnabled());
+
+    // Saving again replaces the file (after the dialog's question).
+    dialog->table_displayedWells->selectRow(0);
+    dialog->pbRemove->click();
+    qmxtest::AnswerFileDialog(saved);
+    dialog->pbSave->click();
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(savedFile.readAll().split(',').size(), 2000);
+}
+
+void TestWellImportFromDBDialog::okTellsOpenViewers_data()
+{
+    QTest::addColumn<bool>("fromCollection");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QStringList>("told");
+    const QStringList all = {"charts", "section", "single piper", "multiple piper", "efficiency",
+                             "quality",  "production", "level"};
+    QTest::newRow("every viewer open") << true << all
+                                       << QStringList{"level", "production", "quality", "efficiency", "multiple piper"};
+    QTest::newRow("some open") << true << QStringList{"multiple piper", "section", "quality"}
+                               << QStringList{"quality", "multiple piper"};
+    QTest::newRow("none open") << true << QStringList{} << QStringList{};
+    QTest::newRow("a new collection") << false << all << QStringList{};
+}
+
+void TestWellImportFromDBDialog::okTellsOpenViewers()
+{
+    QFETCH(bool, fromCollection);
+    QFETCH(QStringList, open);
+    QFETCH(QStringList, told);
+    using namespace XStationWindows;
+    QStringList calls;
+    const QMap<QString, Viewer> kinds = {{"level", WaterLevelViewer},      {"production", ProductionViewer},
+                                         {"efficiency", EfficiencyViewer}, {"quality", QualityViewer},
+                                         {"charts", ChartWindow},          {"single piper", SingleWellPiper},
+                                         {"multiple piper", MultipleWellPiper}, {"section", CrossSectionViewer}};
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        const QString name = it.key();
+        Windows().viewers[it.value()] = [name, &calls](QWidget* parent, XStationItem*, Qt::WindowFlags) {
+            return new AliasViewer(parent, name, &calls);
+        };
+    }
+    ZStationData* data = new ZStationData;
+    data->wellFiltrationOptionsData.autoApply = 0;
+    XStationItem item(nullptr, data, QStringLiteral("SelectedStations"), true);
+    const QMap<QString, const char*> commands = {
+        {"level", "DisplayWaterLevel"},         {"production", "DisplayWaterProduction"},
+        {"efficiency", "DisplayWellEfficiency"}, {"quality", "DisplayWaterQuality"},
+        {"charts", "DisplayCharts"},             {"single piper", "DisplaySwPiperDiagram"},
+        {"multiple piper", "DisplayMwPiperDiagram"}, {"section", "DisplayCrossSection"}};
+    for (const QString& name : open)
+        QVERIFY(QMetaObject::invokeMethod(&item, commands.value(name)));
+    for (const QString& name : open)
+        QVERIFY(item.ViewerWindow(kinds.value(name)));
+
+    auto dialog = OpenDialog(*data);
+    if (fromCollection)
+        dialog->m_pStationItem = &item;
+    dialog->cbShowAliasAs->setCurrentText(QStringLiteral("Agency cross-reference"));
+    QVERIFY(calls.isEmpty());
+    dialog->pbOK->click();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(calls, told);
+    QCOMPARE(data->wellFiltrationOptionsData.SelectedWellAliasID, 12);
 }
 
 void TestWellImportFromDBDialog::optionsAndSettingsRoundTrip()
