@@ -6,6 +6,7 @@
 #include "layers/views/xviewsettingtable.h"
 #include "map/vview.h"
 #include "map/xcanvas3d.h"
+#include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "map/zviewdata.h"
 #include "tree/xfolder.h"
@@ -121,7 +122,11 @@ void XViewItem::ZoomTo()
         return;
     const QRectF& r = m_view->viewRect;
     map->canvas->FlyTo(r.x() + r.width() / 2.0, r.y() - r.height() / 2.0, m_view->parallelScale, 50, 1000.0);
-    map->canvas->RefreshAllLayers();
+    // The style's refresh also stops tile loads and drops the hover label.
+    if (auto* style = dynamic_cast<XInteractorStyleTrackball*>(map->canvas->GetTrackballStyle()))
+        style->Update();
+    else
+        map->canvas->RefreshAllLayers();
 }
 
 void XViewItem::appendCurrentView()
