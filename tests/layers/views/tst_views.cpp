@@ -4,6 +4,7 @@
 // shapefile that GDAL reads back.
 #include "qmxtest.h"
 #include "tests/layers/mapwindow.h"
+#include "tests/layers/views/menutexts.h"
 
 #include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
@@ -33,14 +34,8 @@
 #include <cmath>
 
 namespace {
-QStringList Texts(QMenu* menu)
-{
-    QStringList texts;
-    if (menu)
-        for (QAction* a : menu->actions())
-            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
+using viewtest::Find;
+using viewtest::Texts;
 
 ZPoint2D P(double x, double y)
 {
@@ -48,14 +43,6 @@ ZPoint2D P(double x, double y)
     p.x = x;
     p.y = y;
     return p;
-}
-
-QAction* Find(QMenu* menu, const QString& text)
-{
-    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
-        if (a->text() == text)
-            return a;
-    return nullptr;
 }
 
 // A U open to the top: concave, eight corners.

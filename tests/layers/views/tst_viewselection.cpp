@@ -6,6 +6,7 @@
 // concave view.
 #include "qmxtest.h"
 #include "tests/layers/mapwindow.h"
+#include "tests/layers/views/menutexts.h"
 #include "tests/layers/wells/wellsfixture.h"
 
 #include "charts/xgetitemdialog.h"
@@ -19,6 +20,8 @@
 #include <QMenu>
 
 namespace {
+using viewtest::Find;
+using viewtest::Texts;
 
 const double kX0 = -13300000.0;
 const double kY0 = 4300000.0;
@@ -35,23 +38,6 @@ ZPolygon2D LShape()
     l.vertices = {P(0, 0), P(10000, 0), P(10000, 4000), P(4000, 4000), P(4000, 10000), P(0, 10000)};
     l.partStarts = {0};
     return l;
-}
-
-QStringList Texts(QMenu* menu)
-{
-    QStringList texts;
-    if (menu)
-        for (QAction* a : menu->actions())
-            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
-
-QAction* Find(QMenu* menu, const QString& text)
-{
-    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
-        if (a->text() == text)
-            return a;
-    return nullptr;
 }
 
 // A station (or other site) collection of the kinds that have no layer of
