@@ -9,6 +9,7 @@
 // tests without a main window.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class VObject;
@@ -83,6 +84,17 @@ public:
     virtual void SetSelectionToolEnabled(bool enabled);
     // The canvas's captions, made again after an entry went.
     virtual void RebuildCaptions();
+
+    // The site collections on the published tree: the tree texts and the
+    // data-object ids of the children of the well folders (wells, GeoTracker
+    // wells, NWIS wells, in that order) and of the station folders
+    // (surface-water stations, NWIS stations), all or only the checked ones.
+    // Names and ids stay parallel: an entry without a data object is in
+    // neither list.
+    virtual QStringList GetWellCollectionNames(bool checkedOnly) const;
+    virtual QStringList GetWellObjects(bool checkedOnly) const;
+    virtual QStringList GetSWStationCollectionNames(bool checkedOnly) const;
+    virtual QStringList GetSWStationObjects(bool checkedOnly) const;
 
     // Set by the pick command's probe; set by the item that finds a feature.
     bool picked = false;

@@ -1,11 +1,15 @@
 #include "layers/views/xviewitem.h"
 
+#include "charts/xgetitemdialog.h"
+#include "data/xutility.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/views/xviewsettingtable.h"
 #include "map/vview.h"
 #include "map/xcanvas3d.h"
+#include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "map/zviewdata.h"
+#include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -118,7 +122,11 @@ void XViewItem::ZoomTo()
         return;
     const QRectF& r = m_view->viewRect;
     map->canvas->FlyTo(r.x() + r.width() / 2.0, r.y() - r.height() / 2.0, m_view->parallelScale, 50, 1000.0);
-    map->canvas->RefreshAllLayers();
+    // The style's refresh also stops tile loads and drops the hover label.
+    if (auto* style = dynamic_cast<XInteractorStyleTrackball*>(map->canvas->GetTrackballStyle()))
+        style->Update();
+    else
+        map->canvas->RefreshAllLayers();
 }
 
 void XViewItem::appendCurrentView()
@@ -146,12 +154,94 @@ void XViewItem::removePart()
     Rebuild(true);
 }
 
+XItem* XViewItem::FindCollection(const QString& id) const
+{
+    auto* tree = qobject_cast<XObjectList*>(treeWidget());
+    if (!tree)
+        tree = XTreeState::Current().tree;
+    if (!tree || id.isEmpty())
+        return nullptr;
+    for (XObjectList::FolderRow row : {XObjectList::StationFolderRow, XObjectList::SWStationFolderRow,
+                                       XObjectList::GTWellFolderRow, XObjectList::NWISWellFolderRow,
+                                       XObjectList::NWISStationFolderRow}) {
+        if (XFolder* folder = tree->Folder(row))
+            if (XItem* item = folder->FindChildById(id))
+                return item;
+    }
+    return nullptr;
+}
+
+void XViewItem::RefreshCollectionLists()
+{
+    const XTreeState& state = XTreeState::Current();
+    wellCollectionNames = state.GetWellCollectionNames(true);
+    wellCollectionIds = state.GetWellObjects(true);
+    stationCollectionNames = state.GetSWStationCollectionNames(true);
+    stationCollectionIds = state.GetSWStationObjects(true);
+}
+
+void XViewItem::SelectInView(const QString& collectionId, bool select) const
+{
+    XItem* collection = FindCollection(collectionId);
+    if (!collection || !m_view)
+        return;
+    // By value: each collection works on its own copy of the outline.
+    if (select)
+        collection->SelectInPolygon(m_view->polygon);
+    else
+        collection->DeselectInPolygon(m_view->polygon);
+}
+
+void XViewItem::SelectInViewForAll(bool select)
+{
+    for (const QString& id : wellCollectionIds + stationCollectionIds)
+        SelectInView(id, select);
+    if (XCanvas3D* canvas = XMapState::Get()->canvas)
+        canvas->RefreshAllLayers();
+}
+
+void XViewItem::SelectInViewForChosen(bool select)
+{
+    XGetItemDialog dialog(XTreeState::Current().MainWindow());
+    dialog.setWindowTitle(tr("Select Collection"));
+    dialog.label->setText(tr("Well/Station Collection:"));
+    dialog.SetItems(wellCollectionNames + stationCollectionNames);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList ids = wellCollectionIds + stationCollectionIds;
+    const int chosen = dialog.comboBox->currentIndex();
+    if (chosen < 0 || chosen >= ids.size())
+        return;
+    SelectInView(ids.at(chosen), select);
+    if (XCanvas3D* canvas = XMapState::Get()->canvas)
+        canvas->RefreshAllLayers();
+}
+
+void XViewItem::selectEverythingWithinView() { SelectInViewForAll(true); }
+void XViewItem::deselectEverythingWithinView() { SelectInViewForAll(false); }
+void XViewItem::selectSitesWithinView() { SelectInViewForChosen(true); }
+void XViewItem::deselectSitesWithinView() { SelectInViewForChosen(false); }
+
+bool XViewItem::ExportToShapefile(const QString& path) const
+{
+    return m_view && XUtility::ExportPolygonsToShapefile(m_view->polygon, path);
+}
+
+void XViewItem::exportToShapefile()
+{
+    const QString path = XUtility::GetShapefileSaveName();
+    if (!path.isEmpty())
+        ExportToShapefile(path);
+}
+
 QMenu* XViewItem::MakeContextMenu()
 {
     auto* menu = new QMenu;
     menu->addAction(QIcon(QStringLiteral(":/images/goto.png")), tr("Zoom to"), this, &XViewItem::ZoomTo);
     menu->addSeparator();
     menu->addAction(tr("Append Current View"), this, &XViewItem::appendCurrentView);
+    menu->addAction(QIcon(QStringLiteral(":/images/export.png")), tr("Export to Shapefile"), this,
+                    &XViewItem::exportToShapefile);
     menu->addSeparator();
     XRememberedFolder::AddRemoveAndMoveEntries(menu, this);
     return menu;
@@ -177,6 +267,15 @@ QMenu* XViewItem::MakeFeatureMenu(const QString& featureId)
     if (m_view->polygon.partStarts.size() > 1) {
         menu->addSeparator();
         menu->addAction(tr("Remove polygon"), this, &XViewItem::removePart);
+    }
+    RefreshCollectionLists();
+    if (!wellCollectionIds.isEmpty() || !stationCollectionIds.isEmpty()) {
+        menu->addSeparator();
+        menu->addAction(tr("Select Wells/Stations within View"), this, &XViewItem::selectSitesWithinView);
+        menu->addAction(tr("Deselect Wells/Stations within View"), this, &XViewItem::deselectSitesWithinView);
+        menu->addSeparator();
+        menu->addAction(tr("Select everything within View"), this, &XViewItem::selectEverythingWithinView);
+        menu->addAction(tr("Deselect everything within View"), this, &XViewItem::deselectEverythingWithinView);
     }
     if (menu->actions().isEmpty()) {
         delete menu;

@@ -1,7 +1,8 @@
 #pragma once
 // One saved view in the tree: its outline on the map, zoom to it, add the
 // current map area to it, reshape it by its vertex handles, remove corners
-// and parts. Its setting pane holds name, opacity, colour and handles.
+// and parts, select or deselect the wells and stations inside it, export it
+// as a shapefile. Its setting pane holds name, opacity, colour and handles.
 
 #include "tree/xobjectitem.h"
 
@@ -37,6 +38,21 @@ public:
     ZViewData* ViewData() const { return m_view; }
     VView* ViewVisual() const;
     int PickedVertex() const { return m_pickedVertex; }
+    // Writes the polygon, every part with all its vertices (corners and
+    // handles), as a polygon shapefile; false when the writer failed (it
+    // has told the user).
+    bool ExportToShapefile(const QString& path) const;
+    // The collection entry whose data object has this id, looked for in the
+    // wells, surface-water stations, GeoTracker wells, NWIS wells and NWIS
+    // stations folders in turn; null when none has it.
+    XItem* FindCollection(const QString& id) const;
+
+    // The checked well and station collections (tree texts and data-object
+    // ids), as they were when the feature menu last opened.
+    QStringList wellCollectionNames;
+    QStringList wellCollectionIds;
+    QStringList stationCollectionNames;
+    QStringList stationCollectionIds;
 
 public slots:
     void FeaturePicked(QString featureId, int callerId) override;
@@ -44,8 +60,20 @@ public slots:
     void removeVertex();
     void removePart();
     void appendCurrentView();
+    void selectEverythingWithinView();
+    void deselectEverythingWithinView();
+    void selectSitesWithinView();
+    void deselectSitesWithinView();
+    void exportToShapefile();
 
 private:
+    void RefreshCollectionLists();
+    // Every listed collection, or the one the user chooses, selects (or
+    // deselects) its sites inside the polygon; then the map is refreshed.
+    void SelectInViewForAll(bool select);
+    void SelectInViewForChosen(bool select);
+    void SelectInView(const QString& collectionId, bool select) const;
+
     ZViewData* m_view = nullptr;
     int m_pickedVertex = -1;
 };

@@ -1,6 +1,7 @@
 // Draws the small pictures of the object tree's folders, the panes' section
-// markers and the table models' row marks into resources/images, which the
-// tree and map libraries compile in. Run once when a picture changes:
+// markers, the table models' row marks and a few menu entries into
+// resources/images, which the tree, map and layer libraries compile in. Run
+// once when a picture changes:
 //   cmake --build build --target qmx-make-tree-icons
 //   build/bin/qmx-make-tree-icons resources/images
 #include <QDir>
@@ -182,6 +183,33 @@ int main(int argc, char** argv)
         {"Image/new1.png", Badge(QColor(40, 160, 40), "+")},
         {"Image/pen.png", Badge(QColor(240, 190, 40), "E", QColor(40, 40, 40))},
         {"Image/delete.png", Badge(QColor(200, 40, 40), "x")},
+        // Menu entries: fly to a place, delete a part, write a file out.
+        {"goto.png", [](QPainter& p) {
+             p.setPen(QPen(QColor(30, 90, 170), 1.6));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+             p.drawLine(QPointF(8, 0.5), QPointF(8, 4));
+             p.drawLine(QPointF(8, 12), QPointF(8, 15.5));
+             p.drawLine(QPointF(0.5, 8), QPointF(4, 8));
+             p.drawLine(QPointF(12, 8), QPointF(15.5, 8));
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(220, 40, 40));
+             p.drawEllipse(QPointF(8, 8), 1.8, 1.8);
+         }},
+        {"delete.png", [](QPainter& p) {
+             p.setPen(QPen(QColor(200, 30, 30), 2.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+             p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+         }},
+        {"export.png", [](QPainter& p) {
+             p.setPen(QPen(QColor(90, 90, 90), 1));
+             p.setBrush(QColor(245, 245, 245));
+             p.drawRect(QRectF(1.5, 4.5, 9, 10));
+             p.setPen(QPen(QColor(30, 140, 60), 1.8, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(6, 9.5), QPointF(14, 1.8));
+             p.drawLine(QPointF(14, 1.8), QPointF(9.5, 1.8));
+             p.drawLine(QPointF(14, 1.8), QPointF(14, 6.3));
+         }},
         {"Image/warning.png", [](QPainter& p) {
              Triangle(p, QColor(250, 200, 0));
              p.setPen(QPen(Qt::black, 1.6));

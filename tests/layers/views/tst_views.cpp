@@ -1,8 +1,10 @@
 // Saved views in the tree: "View #n" naming, a view of the current map and
 // of a polygon, the round trip through a saved document, the menus' rules,
-// zooming to a view and the setting pane.
+// zooming to a view, the setting pane, and the outline exported as a
+// shapefile that GDAL reads back.
 #include "qmxtest.h"
 #include "tests/layers/mapwindow.h"
+#include "tests/layers/views/menutexts.h"
 
 #include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
@@ -14,9 +16,14 @@
 #include "store/filemenu.h"
 #include "tree/xsettingdockwindow.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -27,14 +34,8 @@
 #include <cmath>
 
 namespace {
-QStringList Texts(QMenu* menu)
-{
-    QStringList texts;
-    if (menu)
-        for (QAction* a : menu->actions())
-            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
+using viewtest::Find;
+using viewtest::Texts;
 
 ZPoint2D P(double x, double y)
 {
@@ -42,6 +43,96 @@ ZPoint2D P(double x, double y)
     p.x = x;
     p.y = y;
     return p;
+}
+
+// A U open to the top: concave, eight corners.
+ZPolygon2D UShape()
+{
+    ZPolygon2D u;
+    u.vertices = {P(-13300000, 4300000), P(-13288000, 4300000), P(-13288000, 4310000), P(-13292000, 4310000),
+                  P(-13292000, 4304000), P(-13296000, 4304000), P(-13296000, 4310000), P(-13300000, 4310000)};
+    u.partStarts = {0};
+    return u;
+}
+
+struct DatasetCloser {
+    void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+Dataset OpenVector(const QString& path)
+{
+    GDALAllRegister();
+    return Dataset(static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+}
+
+// The rings of a polygon shapefile, each with its closing vertex, and the
+// "Name" value of each feature; false when it is not one polygon layer with
+// a "Name" text field.
+bool ReadRings(const QString& path, QList<QList<ZPoint2D>>* rings, QStringList* names)
+{
+    Dataset dataset = OpenVector(path);
+    if (!dataset || dataset->GetLayerCount() != 1)
+        return false;
+    OGRLayer* layer = dataset->GetLayer(0);
+    OGRFeatureDefn* defn = layer->GetLayerDefn();
+    const int field = defn->GetFieldIndex("Name");
+    if (layer->GetGeomType() != wkbPolygon || defn->GetFieldCount() != 1 || field < 0
+        || defn->GetFieldDefn(field)->GetType() != OFTString)
+        return false;
+    layer->ResetReading();
+    while (OGRFeature* feature = layer->GetNextFeature()) {
+        names->append(QString::fromUtf8(feature->GetFieldAsString(field)));
+        const OGRPolygon* polygon = feature->GetGeometryRef() ? feature->GetGeometryRef()->toPolygon() : nullptr;
+        QList<ZPoint2D> ring;
+        if (polygon && polygon->getExteriorRing() && polygon->getNumInteriorRings() == 0) {
+            const OGRLinearRing* outer = polygon->getExteriorRing();
+            for (int i = 0; i < outer->getNumPoints(); ++i)
+                ring << P(outer->getX(i), outer->getY(i));
+        }
+        rings->append(ring);
+        OGRFeature::DestroyFeature(feature);
+    }
+    return true;
+}
+
+// The vertices of one part of a polygon, in order.
+QList<ZPoint2D> Part(const ZPolygon2D& polygon, int part)
+{
+    const int start = polygon.partStarts.at(part);
+    const int end = part + 1 < polygon.partStarts.size() ? polygon.partStarts.at(part + 1) : polygon.vertices.size();
+    return polygon.vertices.mid(start, end - start);
+}
+
+// A read-back ring holds the part's vertices from its first one, in order
+// or (the shapefile keeps outer rings clockwise) reversed, and closes on it.
+bool SameRing(const QList<ZPoint2D>& ring, const QList<ZPoint2D>& part)
+{
+    const int n = part.size();
+    if (ring.size() != n + 1)
+        return false;
+    const auto same = [](const ZPoint2D& a, const ZPoint2D& b) { return a.x == b.x && a.y == b.y; };
+    bool forward = true, backward = true;
+    for (int i = 0; i <= n; ++i) {
+        forward = forward && same(ring.at(i), part.at(i % n));
+        backward = backward && same(ring.at(i), part.at((n - i) % n));
+    }
+    return forward || backward;
+}
+
+// Answers the next file dialog by typing the name, or cancels it.
+void AnswerSaveDialog(const QString& path)
+{
+    qmxtest::WhenShown<QFileDialog>([path](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (path.isEmpty() || !name) {
+            dialog->reject();
+            return;
+        }
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }
 } // namespace
 
@@ -63,6 +154,10 @@ private slots:
     void zoomTo();
     void settingPane();
     void hideAndShow();
+    void exportReadsBack_data();
+    void exportReadsBack();
+    void exportFromTheMenu_data();
+    void exportFromTheMenu();
 
 private:
     XViewFolder* Folder() const;
@@ -96,6 +191,7 @@ void TestViews::init()
 
 void TestViews::cleanup()
 {
+    qmxtest::DisarmWhenShown();
     m_map.reset();
 }
 
@@ -205,8 +301,19 @@ void TestViews::menus()
     QCOMPARE(Texts(folderMenu.get()),
              (QStringList{"Add Current View...", "-", "Show All Items", "Hide All Items", "-", "Remove All Items"}));
     std::unique_ptr<QMenu> itemMenu(first->MakeContextMenu());
-    QCOMPARE(Texts(itemMenu.get()),
-             (QStringList{"Zoom to", "-", "Append Current View", "-", "Remove Item", "-", "Move Down"}));
+    QCOMPARE(Texts(itemMenu.get()), (QStringList{"Zoom to", "-", "Append Current View", "Export to Shapefile", "-",
+                                                 "Remove Item", "-", "Move Down"}));
+    // The pictures this library brings.
+    for (const char* entry : {"Zoom to", "Export to Shapefile"}) {
+        QAction* action = Find(itemMenu.get(), QLatin1String(entry));
+        QVERIFY2(action && !action->icon().pixmap(16, 16).isNull(), entry);
+    }
+    ZPolygon2D square;
+    square.vertices = {P(-13300000, 4300000), P(-13290000, 4300000), P(-13290000, 4310000), P(-13300000, 4310000)};
+    square.partStarts = {0};
+    std::unique_ptr<QMenu> featureMenu(Folder()->AddViewFromPolygon(square)->MakeFeatureMenu(QStringLiteral("0")));
+    QAction* remove = Find(featureMenu.get(), QStringLiteral("Remove vertex"));
+    QVERIFY(remove && !remove->icon().pixmap(16, 16).isNull());
 }
 
 void TestViews::featureMenu_data()
@@ -315,6 +422,85 @@ void TestViews::hideAndShow()
     // The folder's states are remembered for the document.
     Folder()->setExpanded(false);
     QVERIFY(!m_state->ExpandedFlag(XTreeState::ViewFolderFlag));
+}
+
+void TestViews::exportReadsBack_data()
+{
+    QTest::addColumn<bool>("appended");
+    QTest::addColumn<bool>("dragged");
+    QTest::newRow("a concave outline") << false << false;
+    // An edge handle dragged off the line: nine corners, eighteen vertices.
+    QTest::newRow("a concave outline, reshaped") << false << true;
+    QTest::newRow("a concave outline and the current view") << true << false;
+}
+
+void TestViews::exportReadsBack()
+{
+    QFETCH(bool, appended);
+    QFETCH(bool, dragged);
+    XViewItem* item = Folder()->AddViewFromPolygon(UShape());
+    QVERIFY(item);
+    ZViewData* view = item->ViewData();
+    if (dragged) {
+        QVERIFY(item->ViewVisual()->VertexClicked(1, nullptr));
+        const double to[2] = {-13294000, 4299000};
+        item->ViewVisual()->MoveVertex(2, to);
+        QCOMPARE(view->polygon.vertices.size(), 18);
+    }
+    if (appended)
+        item->appendCurrentView();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("u view.shp"));
+    QVERIFY(item->ExportToShapefile(path));
+    QList<QList<ZPoint2D>> rings;
+    QStringList names;
+    QVERIFY(ReadRings(path, &rings, &names));
+    // One feature per part, every vertex written: corners and handles.
+    QCOMPARE(rings.size(), view->polygon.partStarts.size());
+    QCOMPARE(names.size(), rings.size());
+    for (const QString& name : names)
+        QCOMPARE(name, QStringLiteral("polygon"));
+    for (int part = 0; part < rings.size(); ++part) {
+        const QList<ZPoint2D> vertices = Part(view->polygon, part);
+        QVERIFY2(SameRing(rings.at(part), vertices), qPrintable(QStringLiteral("part %1: %2 points, %3 vertices")
+                                                                   .arg(part)
+                                                                   .arg(rings.at(part).size())
+                                                                   .arg(vertices.size())));
+    }
+    QCOMPARE(rings.first().size(), dragged ? 19 : 17);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestViews::exportFromTheMenu_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("a name chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestViews::exportFromTheMenu()
+{
+    QFETCH(bool, chosen);
+    XViewItem* item = Folder()->AddViewFromPolygon(UShape());
+    QVERIFY(item);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.shp"));
+    AnswerSaveDialog(chosen ? path : QString());
+    std::unique_ptr<QMenu> menu(item->MakeContextMenu());
+    QAction* action = Find(menu.get(), QStringLiteral("Export to Shapefile"));
+    QVERIFY(action);
+    action->trigger();
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QCOMPARE(QFile::exists(path), chosen);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).isEmpty(), !chosen);
+    if (chosen) {
+        QList<QList<ZPoint2D>> rings;
+        QStringList names;
+        QVERIFY(ReadRings(path, &rings, &names));
+        QCOMPARE(rings.size(), 1);
+        QVERIFY(SameRing(rings.first(), item->ViewData()->polygon.vertices));
+    }
+    QVERIFY(m_messages.isEmpty());
 }
 
 QMX_TEST_MAIN_IMPL(TestViews, MapWindowApplication, true)
