@@ -86,6 +86,33 @@ void BM_PlainOpenAndSort(benchmark::State& state)
     state.SetComplexityN(rows);
 }
 
+// The two halves of opening, apart: filling the model, and sorting it.
+void BM_OursFill(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    WideLayer layer(rows);
+    for (auto _ : state) {
+        AttributeTableModel model(&layer);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetComplexityN(rows);
+}
+
+void BM_OursSort(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    WideLayer layer(rows);
+    AttributeTableModel model(&layer);
+    for (auto _ : state) {
+        XAttributeTableProxyModel proxy;
+        proxy.setDynamicSortFilter(true);
+        proxy.setSourceModel(&model);
+        proxy.sort(1, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(proxy.index(0, 0));
+    }
+    state.SetComplexityN(rows);
+}
+
 // 1,000 picks in a row, each the sorted table's row of a feature id.
 void BM_OursThousandPicks(benchmark::State& state)
 {
@@ -107,6 +134,8 @@ void BM_OursThousandPicks(benchmark::State& state)
 
 BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OursFill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OursSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
 
