@@ -45,8 +45,8 @@ signals:
     void FeaturePickedSignal(QString featureId, int callerId);
 
 public slots:
-    // Slots, so that the layer's tree entry, which cannot see this class,
-    // reaches them by name.
+    // The first three are slots so that the layer's tree entry, which cannot
+    // see this class, reaches them by name.
     // Builds the rows from the data object again.
     virtual void Populate();
     // Selects the row of that feature; the first row when none has its id.
