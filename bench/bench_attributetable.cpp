@@ -3,7 +3,8 @@
 // a text column), against the plainest Qt table: a QStandardItemModel of the
 // same cells under a QSortFilterProxyModel. Then 1,000 map picks one after
 // another, each finding its row in the sorted table: the time per pick must
-// not grow with the table.
+// not grow with the table. Filling and sorting are also timed apart, to see
+// which of them grows faster than the table.
 #include "data/zobjectdata.h"
 #include "map/attributetablemodel.h"
 #include "map/xattributetableproxymodel.h"
@@ -54,17 +55,24 @@ private:
     int m_rows;
 };
 
+// A table opened: a sorting proxy over the model, sorted by the text column.
+template <class Proxy>
+void SortByTextColumn(QAbstractItemModel& model)
+{
+    Proxy proxy;
+    proxy.setDynamicSortFilter(true);
+    proxy.setSourceModel(&model);
+    proxy.sort(1, Qt::AscendingOrder);
+    benchmark::DoNotOptimize(proxy.index(0, 0));
+}
+
 void BM_OursOpenAndSort(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     WideLayer layer(rows);
     for (auto _ : state) {
         AttributeTableModel model(&layer);
-        XAttributeTableProxyModel proxy;
-        proxy.setDynamicSortFilter(true);
-        proxy.setSourceModel(&model);
-        proxy.sort(1, Qt::AscendingOrder);
-        benchmark::DoNotOptimize(proxy.index(0, 0));
+        SortByTextColumn<XAttributeTableProxyModel>(model);
     }
     state.SetComplexityN(rows);
 }
@@ -77,11 +85,30 @@ void BM_PlainOpenAndSort(benchmark::State& state)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < kColumns; ++c)
                 model.setItem(r, c, new QStandardItem(CellText(r, c)));
-        QSortFilterProxyModel proxy;
-        proxy.setDynamicSortFilter(true);
-        proxy.setSourceModel(&model);
-        proxy.sort(1, Qt::AscendingOrder);
-        benchmark::DoNotOptimize(proxy.index(0, 0));
+        SortByTextColumn<QSortFilterProxyModel>(model);
+    }
+    state.SetComplexityN(rows);
+}
+
+// The two halves of opening, apart: filling the model, and sorting it.
+void BM_OursFill(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    WideLayer layer(rows);
+    for (auto _ : state) {
+        AttributeTableModel model(&layer);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetComplexityN(rows);
+}
+
+void BM_OursSort(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    WideLayer layer(rows);
+    AttributeTableModel model(&layer);
+    for (auto _ : state) {
+        SortByTextColumn<XAttributeTableProxyModel>(model);
     }
     state.SetComplexityN(rows);
 }
@@ -107,6 +134,8 @@ void BM_OursThousandPicks(benchmark::State& state)
 
 BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OursFill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OursSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
 

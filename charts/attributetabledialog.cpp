@@ -150,6 +150,9 @@ void AttributeTableDialog::SelectFeatureRow(const QString& featureId)
             row = at.row();
     }
     m_table->selectRow(row);
+    // The row follows a pick that the map already made: moving to it must
+    // not send the same pick back to the map.
+    m_updateTimer->stop();
 }
 
 void AttributeTableDialog::FeaturePickedSlot(QString featureId)

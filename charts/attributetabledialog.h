@@ -30,11 +30,6 @@ public:
     AttributeTableDialog(QWidget* parent, ZObjectData* data, XObjectItem* item);
     ~AttributeTableDialog() override;
 
-    // Builds the rows from the data object again.
-    virtual void Populate();
-    // Selects the row of that feature; the first row when none has its id.
-    void SelectFeatureRow(const QString& featureId);
-    void SaveSettings();
     void RestoreSettings();
     // "<version>/<type key><second text>_AttributeTableDialog".
     QString SettingsGroup() const;
@@ -50,6 +45,14 @@ signals:
     void FeaturePickedSignal(QString featureId, int callerId);
 
 public slots:
+    // The first three are slots so that the layer's tree entry, which cannot
+    // see this class, reaches them by name.
+    // Builds the rows from the data object again.
+    virtual void Populate();
+    // Selects the row of that feature; the first row when none has its id.
+    void SelectFeatureRow(const QString& featureId);
+    void SaveSettings();
+
     virtual void OKClicked();
     virtual void currentChanged(QModelIndex current, QModelIndex previous);
     void UpdateTimerSlot();

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
+#include <QVector>
 
 AttributeTableModel::AttributeTableModel(ZObjectData* data, QObject* parent)
     : XBaseTableModel(parent), dataObject(data)
@@ -90,18 +91,23 @@ bool AttributeTableModel::WriteWorkbook(QString& fileName, QString* error) const
     header->SetWrap(true);
     Spreadsheet::Sheet* sheet = book->AddSheet(QStringLiteral("Sheet1"));
 
-    QList<int> shown;
-    for (int c = 0; c < columnCount(); ++c)
-        if (!hiddenColumns.contains(c))
-            shown << c;
+    // The columns written, and which of them are numbers, looked up once
+    // rather than per cell.
+    QVector<int> shown;
+    QVector<bool> numeric;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (hiddenColumns.contains(c))
+            continue;
+        shown << c;
+        numeric << numericColumns.contains(c);
+    }
     for (int k = 0; k < shown.size(); ++k)
         sheet->WriteStr(0, k, columnNames.at(shown.at(k)), header);
     const int rows = rowCount();
     for (int r = 0; r < rows; ++r) {
         for (int k = 0; k < shown.size(); ++k) {
-            const int c = shown.at(k);
-            const QVariant value = Cell(r, c);
-            if (numericColumns.contains(c))
+            const QVariant value = Cell(r, shown.at(k));
+            if (numeric.at(k))
                 sheet->WriteNum(r + 1, k, value.toDouble());
             else
                 sheet->WriteStr(r + 1, k, value.toString());

@@ -49,7 +49,9 @@ QVariant XBaseTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const int t = EditorType(index.column());
-    const QVariant value = Cell(index.row(), index.column());
+    // Read in place: a sort asks for two cells per comparison, and a copy
+    // of each would touch its text's reference count once more.
+    const QVariant& value = cells.at(RowStart(index.row()) + index.column() + 1);
     switch (role) {
     case Qt::DisplayRole:
         if (t == XEnum::ET_CheckBox)

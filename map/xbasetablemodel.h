@@ -16,6 +16,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
+#include <QVector>
 #include <QStringList>
 #include <QVariant>
 
@@ -72,7 +73,7 @@ public:
     QStringList columnNames;
     QStringList columnTitles;
     QStringList columnToolTips;
-    QList<QVariant> cells;
+    QVector<QVariant> cells;
     QList<int> columnIndexes;
     QString firstText;
     QString secondText;

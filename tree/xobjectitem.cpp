@@ -258,8 +258,11 @@ void XObjectItem::FeaturePicked(QString, int)
 
 void XObjectItem::RefreshAttributeTable()
 {
-    // The attribute table reloads itself when it is shown again; the layer
-    // kinds that keep one open refresh it through their own table class.
+    if (!m_attributeTable)
+        return;
+    // The table's class lives above the tree: its slots are called by name.
+    QMetaObject::invokeMethod(m_attributeTable, "SaveSettings");
+    QMetaObject::invokeMethod(m_attributeTable, "Populate");
 }
 
 void XObjectItem::RefreshSettingPane()

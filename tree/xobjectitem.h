@@ -47,6 +47,8 @@ public:
     virtual void UpdateLegendEntries();
     virtual ZObjectData* Data();
     virtual void PickProp(vtkProp* prop);
+    // With the attribute table open: keeps its settings and builds its rows
+    // again from the data object.
     virtual void RefreshAttributeTable();
     virtual void RefreshSettingPane();
 

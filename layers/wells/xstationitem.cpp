@@ -1,5 +1,6 @@
 #include "layers/wells/xstationitem.h"
 
+#include "charts/attributetabledialog.h"
 #include "layers/wells/vstation.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationpropertytable.h"
@@ -559,16 +560,26 @@ void XStationItem::OpenAttributeTableSlot()
     Log(QStringLiteral("OpenAttributeTable"));
     XDialog* table = AttributeTable();
     if (!table) {
+        if (!m_pStationData)
+            return;
+        const Qt::WindowFlags flags = Qt::Dialog | kViewerFlags;
         const XStationWindows::AttributeTableFactory& factory = XStationWindows::Windows().attributeTable;
-        if (!factory || !m_pStationData)
-            return;
-        table = factory(MainWindow(), m_pStationData, Qt::Dialog | kViewerFlags);
-        if (!table)
-            return;
+        if (factory) {
+            table = factory(MainWindow(), m_pStationData, flags);
+            if (!table)
+                return;
+            connect(table, SIGNAL(FeaturePickedSignal(QString, int)), this, SLOT(FeaturePicked(QString, int)));
+            connect(this, SIGNAL(PointPickedSignal(QString)), table, SLOT(SelectFeatureRow(QString)));
+        } else {
+            // The table itself joins the collection's picks, both ways.
+            auto* dialog = new AttributeTableDialog(MainWindow(), m_pStationData, this);
+            dialog->setWindowFlags(flags);
+            table = dialog;
+        }
         table->setWindowModality(Qt::NonModal);
         table->setWindowTitle(QStringLiteral("Well Attributes [") + m_pStationData->name + QStringLiteral("]"));
+        XStationWindows::Call(table, "Populate");
         SetAttributeTable(table);
-        connect(table, SIGNAL(FeaturePickedSignal(QString, int)), this, SLOT(FeaturePicked(QString, int)));
     }
     connect(table, SIGNAL(dialogClosed()), this, SLOT(AttributeTableDialogClosed()));
     table->showNormal();

@@ -59,9 +59,10 @@ using EntityViewerFactory =
     std::function<QDialog*(QWidget* parent, int width, int entityId, int kind, Qt::WindowFlags flags)>;
 // Edits a well's bedrock flag and aquifer-bottom elevation in place.
 using WellAttributeFactory = std::function<QDialog*(QWidget* parent, WellData* well, Qt::WindowFlags flags)>;
-// The attribute table of a data object: built from it, with the signals
-// dialogClosed() and FeaturePickedSignal(QString, int) and the slot
-// SelectFeatureRow(QString).
+// The attribute table of a data object, with the signals dialogClosed() and
+// FeaturePickedSignal(QString, int) and the slots Populate() and
+// SelectFeatureRow(QString). Without a registration the collection opens an
+// AttributeTableDialog.
 using AttributeTableFactory = std::function<XDialog*(QWidget* parent, ZObjectData* data, Qt::WindowFlags flags)>;
 
 struct Registry

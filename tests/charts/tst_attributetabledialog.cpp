@@ -70,6 +70,7 @@ private slots:
     void panAndZoomTo();
     void settingsKeepGeometryAndHeader();
     void closing();
+    void refreshedByTheLayerItem();
 
 private:
     std::unique_ptr<AttributeLayer> m_layer;
@@ -143,6 +144,10 @@ void TestAttributeTableDialog::pickSelectsItsRow()
     QFETCH(QString, selected);
     if (sortColumn >= 0)
         m_dialog->Table()->sortByColumn(sortColumn, Qt::SortOrder(order));
+    // The user was on another row when the map's pick came.
+    m_dialog->Table()->setCurrentIndex(m_dialog->ProxyModel()->index(0, 1));
+    m_dialog->Table()->setCurrentIndex(m_dialog->ProxyModel()->index(3, 1));
+    QVERIFY(m_dialog->UpdateTimer()->isActive());
     emit m_item->PointPickedSignal(id);
     QCOMPARE(CurrentId(*m_dialog), selected);
     const QModelIndexList rows = m_dialog->Table()->selectionModel()->selectedRows();
@@ -239,6 +244,20 @@ void TestAttributeTableDialog::closing()
     // Closed with the window's button, the settings are not written.
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     QVERIFY(!settings.contains(m_dialog->SettingsGroup() + "/width"));
+}
+
+void TestAttributeTableDialog::refreshedByTheLayerItem()
+{
+    m_item->SetAttributeTable(m_dialog.get());
+    m_dialog->resize(640, 360);
+    m_layer->count = 25;
+    m_item->RefreshAttributeTable();
+    QCOMPARE(m_dialog->CountLabel()->text(), QStringLiteral("Number of records = 25"));
+    QCOMPARE(m_dialog->Model()->rowCount(), 25);
+    // The settings were kept before the rows were built again.
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(m_dialog->SettingsGroup() + "/width").toInt(), 640);
+    m_item->SetAttributeTable(nullptr);
 }
 
 QMX_TEST_MAIN_IMPL(TestAttributeTableDialog, CanvasApplication, true)

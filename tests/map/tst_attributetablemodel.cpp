@@ -7,6 +7,7 @@
 #include "map/xattributetableproxymodel.h"
 #include "map/xmapstate.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,17 +15,32 @@
 #include <QTemporaryDir>
 
 namespace {
-// The workbook's first sheet as rows of cells, through openpyxl.
+// The workbook's first sheet as rows of cells, through openpyxl (xlrd for
+// the binary format).
 QJsonArray ReadWorkbook(const QString& path, QString* sheetName)
 {
     const char* script =
-        "import json, sys, openpyxl\n"
-        "book = openpyxl.load_workbook(sys.argv[1])\n"
-        "sheet = book.worksheets[0]\n"
-        "rows = [[c.value for c in row] for row in sheet.iter_rows()]\n"
-        "head = sheet.cell(1, 1)\n"
-        "print(json.dumps({'name': sheet.title, 'rows': rows, 'bold': bool(head.font.b),\n"
-        "                  'fill': head.fill.fgColor.rgb if head.fill.fill_type == 'solid' else None}))\n";
+        "import json, sys\n"
+        "if sys.argv[1].lower().endswith('.xls'):\n"
+        "    import xlrd\n"
+        "    book = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "    sheet = book.sheet_by_index(0)\n"
+        "    rows = [sheet.row_values(r) for r in range(sheet.nrows)]\n"
+        "    xf = book.xf_list[sheet.cell_xf_index(0, 0)]\n"
+        "    bold = bool(book.font_list[xf.font_index].bold)\n"
+        "    rgb = book.colour_map.get(xf.background.pattern_colour_index)\n"
+        "    fill = 'FF%02X%02X%02X' % rgb if xf.background.fill_pattern == 1 and rgb else None\n"
+        "    name = sheet.name\n"
+        "else:\n"
+        "    import openpyxl\n"
+        "    book = openpyxl.load_workbook(sys.argv[1])\n"
+        "    sheet = book.worksheets[0]\n"
+        "    rows = [[c.value for c in row] for row in sheet.iter_rows()]\n"
+        "    head = sheet.cell(1, 1)\n"
+        "    bold = bool(head.font.b)\n"
+        "    fill = head.fill.fgColor.rgb if head.fill.fill_type == 'solid' else None\n"
+        "    name = sheet.title\n"
+        "print(json.dumps({'name': name, 'rows': rows, 'bold': bold, 'fill': fill}))\n";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
@@ -167,12 +183,16 @@ void TestAttributeTableModel::workbook_data()
     QTest::newRow("no suffix") << "table" << "table.xlsx";
     QTest::newRow("xlsx") << "table.XLSX" << "table.XLSX";
     QTest::newRow("other suffix") << "table.txt" << "table.txt.xlsx";
+    QTest::newRow("binary format") << "table.xls" << "table.xls";
 }
 
 void TestAttributeTableModel::workbook()
 {
     QFETCH(QString, name);
     QFETCH(QString, saved);
+    const char* reader = saved.endsWith(QLatin1String(".xls")) ? "import xlrd" : "import openpyxl";
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(reader)}) != 0)
+        QSKIP("The workbook reader for Python is not installed (scripts/install-deps.sh).");
     QTemporaryDir dir;
     AttributeLayer layer(4);
     AttributeTableModel model(&layer);
@@ -185,6 +205,12 @@ void TestAttributeTableModel::workbook()
     QString error;
     QVERIFY2(model.WriteWorkbook(path, &error), qPrintable(error));
     QCOMPARE(path, dir.filePath(saved));
+    // The binary format is a compound document; the XML format a zip.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray magic = file.read(4);
+    QCOMPARE(magic, saved.endsWith(QLatin1String(".xls")) ? QByteArray("\xD0\xCF\x11\xE0") : QByteArray("PK\x03\x04"));
+    file.close();
     QString sheet;
     const QJsonArray rows = ReadWorkbook(path, &sheet);
     QCOMPARE(sheet, QStringLiteral("Sheet1|bold|FFFFFF00"));
