@@ -291,7 +291,7 @@ void TestAccountDialogs::memberWithoutEmail()
 {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(m_service.DatabasePath().toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, 120000); // the service's workers lock the files now and then
     // The service's triggers keep user rows for the service; this connection
     // speaks as the service does when it writes its demo.
     auto constant = [](sqlite3_context* context, int, sqlite3_value**) {

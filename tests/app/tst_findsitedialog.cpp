@@ -3,6 +3,7 @@
 // resolved by the service among the shown ids, and the map moved to the
 // first collection that shows the site (under Xvfb, with the map canvas).
 #include "../map/canvastest.h"
+#include "qmxsqlite.h"
 #include "app/findsitedialog.h"
 #include "app/gappdata.h"
 #include "app/mainform.h"
@@ -24,8 +25,6 @@
 #include <QPushButton>
 
 #include <vtkCamera.h>
-
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -63,15 +62,6 @@ public:
     QStringList picks;
 };
 
-bool Exec(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
-    sqlite3_busy_timeout(db, 10000);
-    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
 } // namespace
 
 class TestFindSiteDialog : public QObject
@@ -112,17 +102,17 @@ void TestFindSiteDialog::initTestCase()
     QMX_REQUIRE(qmxtest::DataService::Built(),
                 "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
     QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
-    const QString file = m_server.DatabasePath();
+    const qmxtest::SqliteFile file(m_server.DatabasePath());
     // Names that matter here: a quote, and one name for two wells.
-    QVERIFY(Exec(file, "UPDATE Well SET WellName = 'O''Neil Ranch' WHERE WellID = 100;"
-                       "UPDATE Well SET WellName = 'Twin Well' WHERE WellID IN (99, 5);"
-                       "UPDATE Well SET WellName = 'Hidden' WHERE WellID = 10;"
-                       "UPDATE SWStation SET Name = 'Miller''s Creek' WHERE SWStationID = 3;"));
-    QVERIFY(Exec(file, "DELETE FROM WellAlias WHERE WellID IN (100, 99, 5, 10, 7);"
-                       "INSERT INTO WellAlias (WellID, WellAliasSourceID, Alias) "
-                       "SELECT 100, min(WellAliasSourceID), '02S/03W-14B01' FROM WellAliasSource;"
-                       "INSERT INTO WellAlias (WellID, WellAliasSourceID, Alias) "
-                       "SELECT 5, min(WellAliasSourceID), 'Dave''s well' FROM WellAliasSource;"));
+    QVERIFY(file.Exec("UPDATE Well SET WellName = 'O''Neil Ranch' WHERE WellID = 100;"
+                      "UPDATE Well SET WellName = 'Twin Well' WHERE WellID IN (99, 5);"
+                      "UPDATE Well SET WellName = 'Hidden' WHERE WellID = 10;"
+                      "UPDATE SWStation SET Name = 'Miller''s Creek' WHERE SWStationID = 3;"));
+    QVERIFY(file.Exec("DELETE FROM WellAlias WHERE WellID IN (100, 99, 5, 10, 7);"
+                      "INSERT INTO WellAlias (WellID, WellAliasSourceID, Alias) "
+                      "SELECT 100, min(WellAliasSourceID), '02S/03W-14B01' FROM WellAliasSource;"
+                      "INSERT INTO WellAlias (WellID, WellAliasSourceID, Alias) "
+                      "SELECT 5, min(WellAliasSourceID), 'Dave''s well' FROM WellAliasSource;"));
 
     m_map = std::make_unique<RecordingMapState>();
     m_app = std::make_unique<GAppData>();

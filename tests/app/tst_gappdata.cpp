@@ -4,6 +4,7 @@
 #include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "store/objectstore.h"
@@ -386,17 +387,12 @@ void TestGAppData::databaseList()
     QVERIFY(thread.Bound());
     const QByteArray endpoint = thread.Endpoint();
     DataServiceClient client(endpoint);
-    const auto previous = XServiceContext::SetProvider([&client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = &client;
-        return context;
-    });
     QMap<QString, QString> databases;
     {
+        const qmxtest::ServiceUser signedOut(&client);
         GAppData app;
         databases = app.GetDatabases(QStringLiteral("jdoe"), QStringLiteral("s3cret"));
     }
-    XServiceContext::SetProvider(previous);
 
     // Pairs of id and name; the unpaired last string is dropped.
     QMap<QString, QString> expected;
@@ -419,17 +415,12 @@ void TestGAppData::databaseListOfDeadService()
 {
     const QByteArray endpoint = "http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort()) + "/x.asmx";
     DataServiceClient client(endpoint);
-    const auto previous = XServiceContext::SetProvider([&client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = &client;
-        return context;
-    });
     QMap<QString, QString> databases;
     {
+        const qmxtest::ServiceUser signedOut(&client);
         GAppData app;
         databases = app.GetDatabases(QStringLiteral("jdoe"), QStringLiteral("s3cret"));
     }
-    XServiceContext::SetProvider(previous);
     QVERIFY(databases.isEmpty());
 }
 

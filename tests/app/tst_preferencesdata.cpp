@@ -4,6 +4,7 @@
 #include "app/userdata.h"
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 
@@ -244,15 +245,10 @@ void TestPreferencesData::throughTheDataService()
     QVERIFY(service.Bound());
     const QByteArray endpoint = service.Endpoint();
     DataServiceClient client(endpoint);
-    const auto previous = XServiceContext::SetProvider([&client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = &client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
     service.SetRows({QStringLiteral("2")});
     service.SetRowsAffected(1);
     {
+        const qmxtest::ServiceUser signedOut(&client);
         GAppData app;
         app.userData->userID = 31;
         app.databaseName = "QMX_Basin";
@@ -261,7 +257,6 @@ void TestPreferencesData::throughTheDataService()
         QCOMPARE(p.UnitSystemID, 2);
         QCOMPARE(p.WQStandardName, QStringLiteral("2"));
     }
-    XServiceContext::SetProvider(previous);
 
     const QList<FakeDataService::Request> requests = service.Requests();
     QStringList sql;
@@ -280,17 +275,10 @@ void TestPreferencesData::throughTheDataService()
 
 void TestPreferencesData::againstTheLocalDataService()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service (quillmere-dataservice) is not built in this tree");
     qmxtest::DataService server;
-    QVERIFY2(server.Start(), qPrintable(server.Output()));
-    const QByteArray endpoint = server.Endpoint();
-    DataServiceClient client(endpoint);
-    const auto previous = XServiceContext::SetProvider([&client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = &client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    QMX_START_DATASERVICE(server);
+    DataServiceClient client(server.Endpoint());
+    const qmxtest::ServiceUser signedOut(&client);
     {
         // The demo project's user "demo" (id 2), as sign-in leaves it.
         GAppData app;
@@ -313,7 +301,6 @@ void TestPreferencesData::againstTheLocalDataService()
         QCOMPARE(second.NonDetectOption, 1);
         QVERIFY(!second.WQStandardName.isEmpty());
     }
-    XServiceContext::SetProvider(previous);
 }
 
 QMX_TEST_MAIN_CORE(TestPreferencesData)

@@ -8,6 +8,8 @@
 #include "app/gappdata.h"
 #include "app/userdata.h"
 #include "data/xutility.h"
+#include "qmxsqlite.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbgetlist.h"
@@ -23,8 +25,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -137,34 +137,6 @@ public:
 #undef QMX_COUNTED
 };
 
-bool Exec(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
-    if (ok)
-        sqlite3_busy_timeout(db, 10000);
-    char* message = nullptr;
-    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
-    if (message)
-        qWarning("%s", message);
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return ok;
-}
-
-QString Value(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    QString value;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return value;
-}
-
 // The operations the Parts fetch at every initialisation, cache or not.
 const QSet<QString>& AlwaysAsked()
 {
@@ -204,35 +176,24 @@ private:
     // so a server change made now is newer than every cached entry.
     void NextSecond();
     void InitializeCounted();
-    QString ServiceFile() const { return m_server.DatabasePath(); }
+    qmxtest::SqliteFile ServiceFile() const { return qmxtest::SqliteFile(m_server.DatabasePath()); }
 
     QTemporaryDir m_dir;
     qmxtest::DataService m_server;
     QByteArray m_endpoint;
     std::unique_ptr<CountingClient> m_client;
     std::unique_ptr<GAppData> m_app;
-    XServiceContext::Provider m_previous;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
+    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
 };
 
 void TestProjectData::initTestCase()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(),
-                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    QMX_START_DATASERVICE(m_server);
     m_endpoint = m_server.Endpoint();
     m_client.reset(new CountingClient(m_endpoint));
-    CountingClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
-    RetrieverContext::SetProvider([] {
-        RetrieverContext context = RetrieverContext::Defaults();
-        context.wait = [](qint64) {};
-        return context;
-    });
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get());
+    m_retrievers = std::make_unique<qmxtest::Retrievers>();
     m_app.reset(new GAppData);
     UserData* user = m_app->userData;
     user->userID = 2;
@@ -246,8 +207,8 @@ void TestProjectData::initTestCase()
 void TestProjectData::cleanupTestCase()
 {
     m_app.reset();
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(m_previous);
+    m_retrievers.reset();
+    m_user.reset();
     m_client.reset();
     m_server.Stop();
 }
@@ -390,8 +351,9 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
 void TestProjectData::tableChangeRefetchesItsListsOnly()
 {
     NextSecond();
-    QVERIFY(Exec(ServiceFile(), "UPDATE Organization SET Name = 'Quillmere Water Agency (QWA)' WHERE OrganizationID = 1; "
-                                "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (1, 3);"));
+    QVERIFY(
+        ServiceFile().Exec("UPDATE Organization SET Name = 'Quillmere Water Agency (QWA)' WHERE OrganizationID = 1; "
+                           "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (1, 3);"));
     InitializeCounted();
     GAppData& app = *m_app;
     // The two lists on Organization, besides the six always fetched.
@@ -415,8 +377,9 @@ void TestProjectData::failedFetchKeepsPreviousEntries()
     const QStringList lengths = app.m_DBLengthUnitList.names;
     const int photos = app.m_DBMapTable.photos.size();
     NextSecond();
-    QVERIFY(Exec(ServiceFile(), "UPDATE Organization SET Name = 'Private well owner' WHERE OrganizationID = 6; "
-                                "UPDATE MeasurementMethod SET Name = 'Steel tape, chalked' WHERE MeasurementMethodID = 1"));
+    QVERIFY(
+        ServiceFile().Exec("UPDATE Organization SET Name = 'Private well owner' WHERE OrganizationID = 6; "
+                           "UPDATE MeasurementMethod SET Name = 'Steel tape, chalked' WHERE MeasurementMethodID = 1"));
     const QStringList methods = app.m_MeasurementMethodList.names;
     m_client->failSql = QStringList{QStringLiteral("Organization"), QStringLiteral("MeasurementMethod")};
     m_client->failOperations = {QStringLiteral("getAerialPhotos2")};
@@ -565,7 +528,7 @@ void TestProjectData::serviceWriteBumpsItsRow()
 {
     // A picked level stored through the service moves its table's row.
     const QByteArray sql = "SELECT LastUpdate FROM TableStatus WHERE TableName = 'GWLByTimePeriod'";
-    const QString before = Value(ServiceFile(), sql);
+    const QString before = ServiceFile().Text(sql);
     QVERIFY(!before.isEmpty());
     NextSecond();
     const QDateTime stored = QDateTime::currentDateTime();
@@ -573,8 +536,8 @@ void TestProjectData::serviceWriteBumpsItsRow()
     levels.timePeriodId = 1;
     const double ms = double(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).msecsTo(QDateTime(QDate(2020, 4, 15), QTime(9, 0))));
     QVERIFY(levels.StoreRecord(7, 101.5f, ms));
-    const QDateTime after = QDateTime::fromString(Value(ServiceFile(), sql), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QVERIFY2(after.isValid(), qPrintable(Value(ServiceFile(), sql)));
+    const QDateTime after = QDateTime::fromString(ServiceFile().Text(sql), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(after.isValid(), qPrintable(ServiceFile().Text(sql)));
     QVERIFY(after >= stored.addSecs(-1));
     QVERIFY(after <= QDateTime::currentDateTime().addSecs(1));
     QVERIFY(after > QDateTime::fromString(before, QStringLiteral("yyyy-MM-dd HH:mm:ss")));

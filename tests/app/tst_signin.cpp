@@ -12,6 +12,7 @@
 #include "app/userdata.h"
 #include "charts/xprogressbar.h"
 #include "data/xsettings.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
@@ -85,27 +86,20 @@ private:
     qmxtest::DataService m_service;
     std::unique_ptr<UserRowClient> m_client;
     std::unique_ptr<GAppData> m_app;
-    XServiceContext::Provider m_previous;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
 };
 
 void TestSignIn::initTestCase()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built");
-    QVERIFY2(m_service.Start(), qPrintable(m_service.Output()));
+    QMX_START_DATASERVICE(m_service);
     m_client = std::make_unique<UserRowClient>(m_service.Endpoint());
-    UserRowClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get());
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
 }
 
 void TestSignIn::cleanupTestCase()
 {
-    XServiceContext::SetProvider(m_previous);
+    m_user.reset();
     m_client.reset();
 }
 

@@ -355,7 +355,7 @@ void TestStartup::AddRelease(int major, int minor, int build, const QString& mes
 {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(m_service.DatabasePath().toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, 120000); // the service's workers lock the files now and then
     const QByteArray sql = QStringLiteral("INSERT INTO QuillGUIRelease (QuillGUIID, MajorVersion, MinorVersion, Build, "
                                           "Revision, SetupFile, ReleaseDateTime, ReleaseMessage, UpgradeSetupFile) "
                                           "VALUES ((SELECT max(QuillGUIID) + 1 FROM QuillGUIRelease), %1, %2, %3, 0, "

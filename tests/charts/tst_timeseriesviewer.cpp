@@ -11,6 +11,8 @@
 #include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
 #include "data/xutility.h"
+#include "qmxsqlite.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbgwlbytimeperioddata.h"
@@ -23,27 +25,12 @@
 
 #include <QSignalSpy>
 
-#include <sqlite3.h>
-
 #include <memory>
 
 namespace {
 const int kManager = 2; // a demo user who manages data
 const int kViewer = 3;  // one who does not
 const int kPeriod = 1;  // Spring 2020
-
-QString Value(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    QString value;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return value;
-}
 
 // A water-level viewer as the viewers build theirs on the base.
 class LevelViewer : public XDataViewerDialog
@@ -120,7 +107,8 @@ private:
     qmxtest::DataService m_server;
     std::unique_ptr<DataServiceClient> m_client;
     DBGWLByTimePeriodData m_levels;
-    int m_user = kManager;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
+    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
 };
 
 void TestTimeSeriesViewer::initTestCase()
@@ -129,26 +117,10 @@ void TestTimeSeriesViewer::initTestCase()
     const QDateTime spring(QDate(2020, 4, 15), QTime(12, 0), Qt::LocalTime);
     QMX_REQUIRE(winter.offsetFromUtc() != spring.offsetFromUtc(),
                 "a time zone with daylight saving (TZ=America/Los_Angeles and tzdata)");
-    QMX_REQUIRE(qmxtest::DataService::Built(),
-                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    QMX_START_DATASERVICE(m_server);
     m_client.reset(new DataServiceClient(m_server.Endpoint()));
-    DataServiceClient* client = m_client.get();
-    int* user = &m_user;
-    XServiceContext::SetProvider([client, user] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = *user;
-        context.databaseName = "Quillmere";
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
-    RetrieverContext::SetProvider([] {
-        RetrieverContext context = RetrieverContext::Defaults();
-        context.cacheStore = nullptr;
-        context.wait = [](qint64) {};
-        return context;
-    });
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kManager);
+    m_retrievers = std::make_unique<qmxtest::Retrievers>();
     m_levels.timePeriodId = kPeriod;
     DBGWLByTimePeriodData* levels = &m_levels;
     XChartContext::SetProvider([levels] {
@@ -166,8 +138,8 @@ void TestTimeSeriesViewer::initTestCase()
 void TestTimeSeriesViewer::cleanupTestCase()
 {
     XChartContext::SetProvider(nullptr);
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(nullptr);
+    m_retrievers.reset();
+    m_user.reset();
     m_client.reset();
     m_server.Stop();
 }
@@ -230,10 +202,10 @@ void TestTimeSeriesViewer::viewWell()
     QVERIFY(curve->sampleIds.at(size_t(index)) > 0);
     // The time the chart shows is the stored wall-clock time, daylight saving
     // or not (the test and its service run in a zone that has it).
-    const QString file = m_server.DatabasePath();
+    const qmxtest::SqliteFile file(m_server.DatabasePath());
     const QByteArray stamp = XUtility::SecondsToDateTime(s.x()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-    QCOMPARE(Value(file, "SELECT count(*) FROM GroundwaterElevation WHERE WellID = 1 AND MeasurementDateTime = '"
-                             + stamp + "'"),
+    QCOMPARE(file.Text("SELECT count(*) FROM GroundwaterElevation WHERE WellID = 1 AND MeasurementDateTime = '" + stamp
+                       + "'"),
              QStringLiteral("1"));
     // In a window above every level, a click picks nothing.
     zoomer->zoom(QRectF(QPointF(spring.left(), all.top() + 100), QSizeF(spring.width(), 50)));
@@ -247,9 +219,8 @@ void TestTimeSeriesViewer::viewWell()
     QVERIFY(curve->SetHighlightMarkerAtPoint(click, true));
     QVERIFY(curve->highlightMarker && curve->highlightMarker->isVisible());
     const double y = plot->canvasMap(QwtPlot::yLeft).invTransform(click.y());
-    QVERIFY2(qAbs(Value(file, level).toDouble() - double(float(y))) < 1e-3, qPrintable(Value(file, level)));
-    const QString when =
-        Value(file, "SELECT GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 1");
+    QVERIFY2(qAbs(file.Text(level).toDouble() - double(float(y))) < 1e-3, qPrintable(file.Text(level)));
+    const QString when = file.Text("SELECT GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 1");
     QCOMPARE(when.left(16), XUtility::SecondsToDateTime(plot->canvasMap(QwtPlot::xBottom).invTransform(click.x()))
                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     QVERIFY(m_levels.FindRecord(kPeriod, 1));
@@ -258,17 +229,17 @@ void TestTimeSeriesViewer::viewWell()
 
     // A user who may not change levels: nothing stored, the marker stays where it was.
     QwtPlotMarker* marker = curve->highlightMarker;
-    m_user = kViewer;
+    m_user->SetUser(kViewer);
     const bool storedByViewer = curve->SetHighlightMarkerAtPoint(click + QPoint(0, 30), true);
-    m_user = kManager;
+    m_user->SetUser(kManager);
     QVERIFY(!storedByViewer);
     QCOMPARE(curve->highlightMarker, marker);
-    QVERIFY2(qAbs(Value(file, level).toDouble() - double(float(y))) < 1e-3, qPrintable(Value(file, level)));
+    QVERIFY2(qAbs(file.Text(level).toDouble() - double(float(y))) < 1e-3, qPrintable(file.Text(level)));
 
     // Delete it: marker and stored level both go.
     QVERIFY(curve->RemoveHighlightMarker(true));
     QVERIFY(!curve->highlightMarker);
-    QCOMPARE(Value(file, count), QStringLiteral("0"));
+    QCOMPARE(file.Text(count), QStringLiteral("0"));
     QVERIFY(!m_levels.FindRecord(kPeriod, 1));
 
     // Out again: the bars go.

@@ -1,6 +1,8 @@
 // Chunked downloads, reports built by the service and downloaded on the
 // report thread, mail requests, and the reference-file and report lists,
 // against the local data service on 127.0.0.1.
+#include "qmxserviceuser.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 
 #include "data/xgzipcodec.h"
@@ -21,8 +23,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -114,26 +114,6 @@ public:
     }
 };
 
-QList<QVariantList> Rows(const QString& file, const QString& sql)
-{
-    QList<QVariantList> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                QVariantList row;
-                for (int c = 0; c < sqlite3_column_count(st); ++c)
-                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-                rows << row;
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 QString Run(const QString& program, const QStringList& arguments, int* exitCode)
 {
     QProcess p;
@@ -168,42 +148,30 @@ private slots:
     void reportListAndSettings();
 
 private:
-    QString ServiceFile() const { return m_server.DatabasePath(); }
+    qmxtest::SqliteFile ServiceFile() const { return qmxtest::SqliteFile(m_server.DatabasePath()); }
 
     qmxtest::DataService m_server;
     std::unique_ptr<CountingClient> m_client;
-    XServiceContext::Provider m_previous;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
+    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
     QTemporaryDir m_local;
 };
 
 void TestDownloadsAndReports::initTestCase()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    QMX_START_DATASERVICE(m_server);
     m_client = std::make_unique<CountingClient>(m_server.Endpoint());
     CountingClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = kDemoUserID;
-        context.databaseName = "Quillmere";
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
-    RetrieverContext::SetProvider([] {
-        RetrieverContext context = RetrieverContext::Defaults();
-        context.projectID = 1;
-        context.wait = [](qint64) {};
-        return context;
-    });
+    m_user = std::make_unique<qmxtest::ServiceUser>(client, kDemoUserID);
+    m_retrievers = std::make_unique<qmxtest::Retrievers>([](RetrieverContext& context) { context.projectID = 1; });
     ReportCreator::SetReportFolder(m_local.filePath(QStringLiteral("Reports")));
 }
 
 void TestDownloadsAndReports::cleanupTestCase()
 {
     ReportCreator::SetReportFolder(QString());
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(m_previous);
+    m_retrievers.reset();
+    m_user.reset();
     m_client.reset();
     m_server.Stop();
 }
@@ -391,7 +359,8 @@ void TestDownloadsAndReports::reportBuiltAndDownloaded()
     QVERIFY2(text.contains(QLatin1String("Well summary")), qPrintable(text.left(400)));
     QVERIFY2(text.contains(QLatin1String("Period: 2000-01-01")), qPrintable(text.left(400)));
     // The three wells asked for, with their names from the project's data.
-    const QList<QVariantList> wells = Rows(ServiceFile(), QStringLiteral("SELECT WellName FROM Well WHERE WellID IN (1,2,3) ORDER BY WellID"));
+    const QList<QVariantList> wells =
+        ServiceFile().Rows(QStringLiteral("SELECT WellName FROM Well WHERE WellID IN (1,2,3) ORDER BY WellID"));
     QCOMPARE(wells.size(), 3);
     for (const QVariantList& w : wells)
         QVERIFY2(text.contains(w[0].toString()), qPrintable(w[0].toString()));
@@ -436,8 +405,8 @@ void TestDownloadsAndReports::mailRequestIsRecorded()
     QVERIFY(creator->wait(60000));
     QCoreApplication::processEvents();
     QVERIFY(catcher.events.isEmpty()); // mail mode posts nothing
-    const QList<QVariantList> rows = Rows(
-        ServiceFile(), QStringLiteral("SELECT UserID, ReportPath, Format, Recipients, FileLength FROM ReportEmail"));
+    const QList<QVariantList> rows = ServiceFile().Rows(
+        QStringLiteral("SELECT UserID, ReportPath, Format, Recipients, FileLength FROM ReportEmail"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0].toInt(), kDemoUserID);
     QCOMPARE(rows[0][1].toString(), QStringLiteral("/Quillmere/FlowSummary"));

@@ -3,6 +3,8 @@
 // surface-water stations by id, efficiency tests, perforations, flows and
 // surface-water quality (cold and warm), Piper samples, strict id lists, and
 // a database file of the older flow layout brought up to date.
+#include "qmxserviceuser.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbpiperdiagramdata.h"
@@ -17,8 +19,6 @@
 #include "store/objectstore.h"
 
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -38,40 +38,6 @@ public:
         return DataServiceClient::GetSWFlowRecordsGZip(a, stationID, start, size, payload);
     }
 };
-
-QList<QStringList> Rows(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    QList<QStringList> rows;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            rows << row;
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
-
-QString Value(const QString& file, const QByteArray& sql)
-{
-    const QList<QStringList> rows = Rows(file, sql);
-    return rows.isEmpty() ? QString() : rows.first().value(0);
-}
-
-bool Exec(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
 
 QStringList Ids(int count, int first = 1)
 {
@@ -101,47 +67,36 @@ private slots:
     void olderFlowLayoutIsUpgraded();
 
 private:
-    QString ServiceFile() const { return m_server.DatabasePath(); }
+    qmxtest::SqliteFile ServiceFile() const { return qmxtest::SqliteFile(m_server.DatabasePath()); }
 
     QTemporaryDir m_dir; // the client's cache
     qmxtest::DataService m_server;
     QByteArray m_endpoint;
     std::unique_ptr<CountingClient> m_client;
     std::unique_ptr<ObjectStore> m_cache;
-    XServiceContext::Provider m_previous;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
+    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
 };
 
 void TestSitesDataService::initTestCase()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(),
-                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    QMX_START_DATASERVICE(m_server);
     m_endpoint = m_server.Endpoint();
     m_client.reset(new CountingClient(m_endpoint));
     m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
     CountingClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = kDemoUserID;
-        context.databaseName = "Quillmere";
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    m_user = std::make_unique<qmxtest::ServiceUser>(client, kDemoUserID);
     ObjectStore* cache = m_cache.get();
-    RetrieverContext::SetProvider([cache] {
-        RetrieverContext context = RetrieverContext::Defaults();
+    m_retrievers = std::make_unique<qmxtest::Retrievers>([cache](RetrieverContext& context) {
         context.cacheStore = cache;
-        context.wait = [](qint64) {};
         context.nonDetectOption = 1;
-        return context;
     });
 }
 
 void TestSitesDataService::cleanupTestCase()
 {
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(m_previous);
+    m_retrievers.reset();
+    m_user.reset();
     m_client.reset();
     m_server.Stop();
 }
@@ -154,23 +109,23 @@ void TestSitesDataService::wellsById()
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(int(r.wells.size()), 1001);
-    const QString file = ServiceFile();
+    const qmxtest::SqliteFile file = ServiceFile();
     for (int i : {0, 6, 9, 10, 15, 1000}) {
         const WellData& w = r.wells[size_t(i)];
         const QByteArray id = QByteArray::number(i + 1);
         QCOMPARE(w.WellID, i + 1);
-        QCOMPARE(w.Name, Value(file, "SELECT WellName FROM Well WHERE WellID = " + id));
-        QCOMPARE(w.Owner, Value(file, "SELECT Owner FROM Well WHERE WellID = " + id));
+        QCOMPARE(w.Name, file.Text("SELECT WellName FROM Well WHERE WellID = " + id));
+        QCOMPARE(w.Owner, file.Text("SELECT Owner FROM Well WHERE WellID = " + id));
         QCOMPARE(w.WellSiteID, i + 1);
-        QCOMPARE(w.WellDepth, Value(file, "SELECT WellDepth FROM Well WHERE WellID = " + id).toDouble());
+        QCOMPARE(w.WellDepth, file.Text("SELECT WellDepth FROM Well WHERE WellID = " + id).toDouble());
         QCOMPARE(w.LithologyIntervalCount,
-                 Value(file, "SELECT count(*) FROM WellSiteLithology WHERE WellSiteID = " + id).toInt());
-        QCOMPARE(w.Latitude, Value(file, "SELECT Latitude FROM WellSite WHERE WellSiteID = " + id).toDouble());
-        const QString bedrock = Value(file, "SELECT BedrockEncountered FROM Well WHERE WellID = " + id);
+                 file.Text("SELECT count(*) FROM WellSiteLithology WHERE WellSiteID = " + id).toInt());
+        QCOMPARE(w.Latitude, file.Text("SELECT Latitude FROM WellSite WHERE WellSiteID = " + id).toDouble());
+        const QString bedrock = file.Text("SELECT BedrockEncountered FROM Well WHERE WellID = " + id);
         QCOMPARE(w.BedrockEncountered, bedrock.isEmpty() ? 1 : bedrock.toInt());
-        const QString base = Value(file, "SELECT BaseOfAquiferElevation FROM Well WHERE WellID = " + id);
+        const QString base = file.Text("SELECT BaseOfAquiferElevation FROM Well WHERE WellID = " + id);
         QCOMPARE(w.BaseOfAquiferElevation, base.isEmpty() ? -999999.0 : base.toDouble());
-        const QString completed = Value(file, "SELECT CompletionDate FROM Well WHERE WellID = " + id);
+        const QString completed = file.Text("SELECT CompletionDate FROM Well WHERE WellID = " + id);
         QCOMPARE(w.CompletionDate, completed.isEmpty() ? QDateTime(QDate(1800, 1, 1), QTime(0, 0))
                                                        : QDateTime::fromString(completed, "yyyy-MM-dd HH:mm:ss"));
         QVERIFY(w.MapX < -13000000 && w.MapX > -14000000);
@@ -198,7 +153,7 @@ void TestSitesDataService::idListsParsedStrictly()
 {
     QFETCH(QByteArray, ids);
     QFETCH(bool, accepted);
-    const QString wells = Value(ServiceFile(), "SELECT count(*) FROM Well");
+    const QString wells = ServiceFile().Text("SELECT count(*) FROM Well");
     const XServiceContext context = XServiceContext::Current();
     DataServiceAccount account;
     account.userName = context.serviceUserName;
@@ -210,7 +165,7 @@ void TestSitesDataService::idListsParsedStrictly()
     QCOMPARE(client.GetWellsFromIDsGZip(account, ids, 0, 10, &payload) == DataServiceClient::Outcome::Ok, accepted);
     int count = 0;
     QCOMPARE(client.GetNumberofWellPerforations(account, ids, &count) == DataServiceClient::Outcome::Ok, accepted);
-    QCOMPARE(Value(ServiceFile(), "SELECT count(*) FROM Well"), wells);
+    QCOMPARE(ServiceFile().Text("SELECT count(*) FROM Well"), wells);
 }
 
 void TestSitesDataService::efficiencyTests()
@@ -220,8 +175,9 @@ void TestSitesDataService::efficiencyTests()
     QCOMPARE(many.status, 5);
     QCOMPARE(int(many.records.size()), 4001);
     QCOMPARE(many.indexOfTest.size(), 4001);
-    const QList<QStringList> first = Rows(ServiceFile(), "SELECT WellEfficiencyID, PumpingRate, DataTrackingID FROM "
-                                                         "WellEfficiency WHERE WellID = 5 ORDER BY WellEfficiencyID LIMIT 1");
+    const QList<QStringList> first =
+        ServiceFile().TextRows("SELECT WellEfficiencyID, PumpingRate, DataTrackingID FROM "
+                               "WellEfficiency WHERE WellID = 5 ORDER BY WellEfficiencyID LIMIT 1");
     QCOMPARE(many.records[0].WellEfficiencyID, first[0][0].toInt());
     QCOMPARE(double(many.records[0].PumpingRate), first[0][1].toDouble());
     QCOMPARE(many.records[0].DataTrackingID, first[0][2]);
@@ -240,13 +196,14 @@ void TestSitesDataService::perforations()
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(int(r.perforations.size()),
-             Value(ServiceFile(), "SELECT count(*) FROM WellPerforation WHERE WellID <= 250").toInt());
+             ServiceFile().Text("SELECT count(*) FROM WellPerforation WHERE WellID <= 250").toInt());
     QVERIFY(r.perforations.size() > 500); // the first batch needs two chunks
     QCOMPARE(r.perforations.front().WellID, 1);
     QCOMPARE(r.perforations.front().IntervalNumber, 1);
     QCOMPARE(double(r.perforations.front().DepthTop),
-             double(float(Value(ServiceFile(), "SELECT DepthTop FROM WellPerforation WHERE WellID = 1 AND "
-                                               "IntervalNumber = 1")
+             double(float(ServiceFile()
+                              .Text("SELECT DepthTop FROM WellPerforation WHERE WellID = 1 AND "
+                                    "IntervalNumber = 1")
                               .toDouble())));
 }
 
@@ -273,7 +230,7 @@ void TestSitesDataService::surfaceWaterStations()
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(int(r.Stations.size()), 40);
-    QCOMPARE(r.Stations[0].Name, Value(ServiceFile(), "SELECT Name FROM SWStation WHERE SWStationID = 1"));
+    QCOMPARE(r.Stations[0].Name, ServiceFile().Text("SELECT Name FROM SWStation WHERE SWStationID = 1"));
     QCOMPARE(r.Stations[39].SWStationID, 40);
     QVERIFY(r.Stations[0].MapX < -13000000);
 }
@@ -286,8 +243,9 @@ void TestSitesDataService::flowsColdThenWarm()
     QCOMPARE(cold.status, 5);
     QCOMPARE(cold.Records.size(), 2500);
     QCOMPARE(m_client->flowChunks, 3);
-    const QList<QStringList> last = Rows(ServiceFile(), "SELECT FlowID, FlowValue, MeasuredFlowValue, MeasurementUnitID, "
-                                                        "DataTrackingID FROM Flow WHERE SWStationID = 1 ORDER BY FlowID DESC LIMIT 1");
+    const QList<QStringList> last =
+        ServiceFile().TextRows("SELECT FlowID, FlowValue, MeasuredFlowValue, MeasurementUnitID, "
+                               "DataTrackingID FROM Flow WHERE SWStationID = 1 ORDER BY FlowID DESC LIMIT 1");
     QCOMPARE(cold.Records.last().FlowID, last[0][0].toInt());
     QCOMPARE(cold.Records.last().FlowValue, last[0][1].toDouble());
     QCOMPARE(cold.Records.last().MeasuredFlowValue, last[0][2].toDouble());
@@ -304,9 +262,9 @@ void TestSitesDataService::flowsColdThenWarm()
 
     // A later update on the server makes the entry stale.
     const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
-    QVERIFY(Exec(ServiceFile(), "INSERT INTO Flow (SWStationID, FlowTypeID, MeasurementDateTime, FlowValue) VALUES "
-                                "(1, 1, '2024-04-30 07:00:00', 77.5); UPDATE SWStation SET LastUpdateFlow = '"
-                                    + later + "' WHERE SWStationID = 1"));
+    QVERIFY(ServiceFile().Exec("INSERT INTO Flow (SWStationID, FlowTypeID, MeasurementDateTime, FlowValue) VALUES "
+                               "(1, 1, '2024-04-30 07:00:00', 77.5); UPDATE SWStation SET LastUpdateFlow = '"
+                               + later + "' WHERE SWStationID = 1"));
     DBSWFlowData stale(1, 16, 19);
     stale.run();
     QCOMPARE(stale.status, 5);
@@ -321,7 +279,7 @@ void TestSitesDataService::surfaceWaterQuality()
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(r.Records.size(),
-             Value(ServiceFile(), "SELECT count(*) FROM SWSampleResult WHERE SWStationID = 2 AND AnalyteID = 4").toInt());
+             ServiceFile().Text("SELECT count(*) FROM SWSampleResult WHERE SWStationID = 2 AND AnalyteID = 4").toInt());
     // The first results carry no method: "1".
     QCOMPARE(r.Records.first().MeasurementMethod, QString("1"));
     QVERIFY(r.Records.last().MeasurementMethod == "1" || r.Records.last().MeasurementMethod == "2");
@@ -332,11 +290,11 @@ void TestSitesDataService::surfaceWaterQuality()
 
 void TestSitesDataService::piperSamples()
 {
-    const QString file = ServiceFile();
+    const qmxtest::SqliteFile file = ServiceFile();
     DBPiperDiagramData well(3, 0);
     well.run();
     QCOMPARE(well.status, 5);
-    const int samples = Value(file, "SELECT count(*) FROM Sample WHERE WellID = 3").toInt();
+    const int samples = file.Text("SELECT count(*) FROM Sample WHERE WellID = 3").toInt();
     QVERIFY(samples > 0);
     QVERIFY(int(well.Samples.size()) <= samples);
     for (const SampleResultForPiperDiagram& s : well.Samples) {
@@ -344,8 +302,8 @@ void TestSitesDataService::piperSamples()
         QVERIFY(s.SO4 >= 0 && s.Cl >= 0 && s.Ca >= 0 && s.Mg >= 0 && s.Na >= 0 && s.K >= 0);
         QVERIFY(s.CACO3 >= 0 || s.CO3 >= 0 || s.HCO3 >= 0);
         // Non-detect carbonate with a limit of 1 counts as half the limit.
-        const QString nd = Value(file, "SELECT IsNonDetect FROM SampleResult WHERE AnalyteID = 11 AND SampleID = "
-                                           + QByteArray::number(s.SampleID));
+        const QString nd = file.Text("SELECT IsNonDetect FROM SampleResult WHERE AnalyteID = 11 AND SampleID = "
+                                     + QByteArray::number(s.SampleID));
         if (nd == "1")
             QCOMPARE(s.CO3, 0.5);
     }
@@ -358,10 +316,10 @@ void TestSitesDataService::piperSamples()
         QCOMPARE(r.status, 5);
         kept += int(r.Samples.size());
     }
-    const int complete = Value(file, "SELECT count(*) FROM Sample s WHERE s.SWStationID IS NOT NULL AND "
-                                     "(SELECT count(*) FROM SampleResult r WHERE r.SampleID = s.SampleID AND r.AnalyteID "
-                                     "IN (4,5,6,7,8,9)) = 6 AND EXISTS (SELECT 1 FROM SampleResult r WHERE r.SampleID = "
-                                     "s.SampleID AND r.AnalyteID IN (10,11,21))")
+    const int complete = file.Text("SELECT count(*) FROM Sample s WHERE s.SWStationID IS NOT NULL AND "
+                                   "(SELECT count(*) FROM SampleResult r WHERE r.SampleID = s.SampleID AND r.AnalyteID "
+                                   "IN (4,5,6,7,8,9)) = 6 AND EXISTS (SELECT 1 FROM SampleResult r WHERE r.SampleID = "
+                                   "s.SampleID AND r.AnalyteID IN (10,11,21))")
                              .toInt();
     QCOMPARE(kept, complete);
     QVERIFY(kept < 40 * 12);
@@ -372,32 +330,34 @@ void TestSitesDataService::olderFlowLayoutIsUpgraded()
     // A project database written by the older service: Flow with
     // MeasurementDate, none of the new tables or columns.
     QTemporaryDir dir;
-    const QString main = dir.filePath(QStringLiteral("old.db"));
-    QVERIFY(Exec(main, "CREATE TABLE \"database\" (DatabaseID INTEGER PRIMARY KEY, Name VARCHAR(128) NOT NULL, "
-                       "IsActive BIT NOT NULL DEFAULT 1);"
-                       "INSERT INTO \"database\" VALUES (1, 'Quillmere', 1);"
-                       "CREATE TABLE \"User\" (UserID INTEGER PRIMARY KEY, FirstName VARCHAR(50), LastName VARCHAR(50), "
-                       "UserName VARCHAR(50) NOT NULL, Password VARCHAR(128), OrganizationID INT, UnitSystemID INT, "
-                       "IsAuthorized BIT NOT NULL DEFAULT 1);"
-                       "CREATE TABLE SWStation (SWStationID INTEGER PRIMARY KEY, Name VARCHAR(100), Longitude FLOAT, "
-                       "Latitude FLOAT, LastUpdateFlow DATETIME, LastUpdateSWQ DATETIME);"
-                       "CREATE TABLE Flow (FlowID INTEGER PRIMARY KEY, SWStationID INT, FlowTypeID INT, "
-                       "MeasurementDate DATETIME, FlowValue FLOAT, Comments VARCHAR(500));"
-                       "INSERT INTO Flow VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');"));
-    qmxtest::ServerProcess server(qmxtest::DataService::Program(), {QStringLiteral("--db"), main, QStringLiteral("--listen"),
-                                                    QStringLiteral("127.0.0.1:{port}")});
+    const qmxtest::SqliteFile main(dir.filePath(QStringLiteral("old.db")));
+    QVERIFY(main.Exec("CREATE TABLE \"database\" (DatabaseID INTEGER PRIMARY KEY, Name VARCHAR(128) NOT NULL, "
+                      "IsActive BIT NOT NULL DEFAULT 1);"
+                      "INSERT INTO \"database\" VALUES (1, 'Quillmere', 1);"
+                      "CREATE TABLE \"User\" (UserID INTEGER PRIMARY KEY, FirstName VARCHAR(50), LastName VARCHAR(50), "
+                      "UserName VARCHAR(50) NOT NULL, Password VARCHAR(128), OrganizationID INT, UnitSystemID INT, "
+                      "IsAuthorized BIT NOT NULL DEFAULT 1);"
+                      "CREATE TABLE SWStation (SWStationID INTEGER PRIMARY KEY, Name VARCHAR(100), Longitude FLOAT, "
+                      "Latitude FLOAT, LastUpdateFlow DATETIME, LastUpdateSWQ DATETIME);"
+                      "CREATE TABLE Flow (FlowID INTEGER PRIMARY KEY, SWStationID INT, FlowTypeID INT, "
+                      "MeasurementDate DATETIME, FlowValue FLOAT, Comments VARCHAR(500));"
+                      "INSERT INTO Flow VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');"));
+    qmxtest::ServerProcess server(
+        qmxtest::DataService::Program(),
+        {QStringLiteral("--db"), main.Path(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:{port}")});
     server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
     QVERIFY2(server.Start(60000), qPrintable(server.Output()));
-    const QList<QStringList> flow =
-        Rows(main, "SELECT FlowID, MeasurementDateTime, FlowValue, Comments, MeasurementUnitID, IsDubious, DocNo FROM Flow");
+    const QList<QStringList> flow = main.TextRows(
+        "SELECT FlowID, MeasurementDateTime, FlowValue, Comments, MeasurementUnitID, IsDubious, DocNo FROM Flow");
     QCOMPARE(flow.size(), 1);
     QCOMPARE(flow[0], (QStringList{"5", "2020-02-03 04:05:06", "12.5", "gage read", "0", "0", ""}));
-    QCOMPARE(Value(main, "SELECT count(*) FROM pragma_table_info('SWStation') WHERE name = 'XCoord'"), QString("1"));
-    QCOMPARE(Value(main, "SELECT count(*) FROM sqlite_master WHERE name IN ('WellEfficiency', 'WellPerforation', "
-                         "'SWSampleResult', 'Sample', 'SampleResult', 'FlowStation')"),
+    QCOMPARE(main.Text("SELECT count(*) FROM pragma_table_info('SWStation') WHERE name = 'XCoord'"), QString("1"));
+    QCOMPARE(main.Text("SELECT count(*) FROM sqlite_master WHERE name IN ('WellEfficiency', 'WellPerforation', "
+                       "'SWSampleResult', 'Sample', 'SampleResult', 'FlowStation')"),
              QString("6"));
     // Added text columns compare as the others do.
-    QVERIFY(Value(main, "SELECT sql FROM sqlite_master WHERE name = 'Flow'").contains("\"DocNo\" VARCHAR(50) COLLATE NOCASE"));
+    QVERIFY(main.Text("SELECT sql FROM sqlite_master WHERE name = 'Flow'")
+                .contains("\"DocNo\" VARCHAR(50) COLLATE NOCASE"));
 }
 
 QMX_TEST_MAIN_CORE(TestSitesDataService)

@@ -4,6 +4,8 @@
 // entries of an older format.
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
+#include "qmxserviceuser.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbcdtimeseriesdata.h"
@@ -18,8 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -52,28 +52,6 @@ public:
     }
 };
 
-// The first value of a query on a database file, as text.
-QString Value(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    QString value;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return value;
-}
-
-bool Exec(const QString& file, const QByteArray& sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
 } // namespace
 
 class TestTimeSeriesDataService : public QObject
@@ -97,40 +75,28 @@ private:
     QByteArray m_endpoint;
     std::unique_ptr<CountingClient> m_client;
     std::unique_ptr<ObjectStore> m_cache;
-    XServiceContext::Provider m_previous;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
+    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
 };
 
 void TestTimeSeriesDataService::initTestCase()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(),
-                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    QMX_START_DATASERVICE(m_server);
     m_endpoint = m_server.Endpoint();
     m_client.reset(new CountingClient(m_endpoint));
     m_cache.reset(new ObjectStore(m_dir.filePath(QStringLiteral("QMXCache"))));
     m_cache->CreateTable(QStringLiteral("GWL"));
     CountingClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = kDemoUserID;
-        context.databaseName = "Quillmere";
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    m_user = std::make_unique<qmxtest::ServiceUser>(client, kDemoUserID);
     ObjectStore* cache = m_cache.get();
-    RetrieverContext::SetProvider([cache] {
-        RetrieverContext context = RetrieverContext::Defaults();
-        context.cacheStore = cache;
-        context.wait = [](qint64) {};
-        return context;
-    });
+    m_retrievers =
+        std::make_unique<qmxtest::Retrievers>([cache](RetrieverContext& context) { context.cacheStore = cache; });
 }
 
 void TestTimeSeriesDataService::cleanupTestCase()
 {
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(m_previous);
+    m_retrievers.reset();
+    m_user.reset();
     m_client.reset();
     m_server.Stop();
 }
@@ -160,11 +126,12 @@ void TestTimeSeriesDataService::coldThenWarm()
 void TestTimeSeriesDataService::serviceUpdateMakesStale()
 {
     DBGWLElevationData(10, 0).run();
-    const QString file = m_server.DatabasePath();
+    const qmxtest::SqliteFile file(m_server.DatabasePath());
     const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
-    QVERIFY(Exec(file, "INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth) "
-                       "VALUES (10, '2024-04-30 09:00:00', 55.5, 12.25); "
-                       "UPDATE Well SET LastUpdateGWL = '" + later + "' WHERE WellID = 10"));
+    QVERIFY(file.Exec("INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth) "
+                      "VALUES (10, '2024-04-30 09:00:00', 55.5, 12.25); "
+                      "UPDATE Well SET LastUpdateGWL = '"
+                      + later + "' WHERE WellID = 10"));
     m_client->chunks = 0;
     DBGWLElevationData stale(10, 0);
     stale.run();
@@ -181,8 +148,8 @@ void TestTimeSeriesDataService::failureHalfWayKeepsEntry()
     QByteArray before;
     QVERIFY(m_cache->ReadBlob(before, QStringLiteral("Quillmere_DBGWLElevationData_3"), QStringLiteral("GWL")));
     const QByteArray later = QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss").toLatin1();
-    QVERIFY(Exec(m_server.DatabasePath(),
-                 "UPDATE Well SET LastUpdateGWL = '" + later + "' WHERE WellID = 3"));
+    QVERIFY(qmxtest::SqliteFile(m_server.DatabasePath())
+                .Exec("UPDATE Well SET LastUpdateGWL = '" + later + "' WHERE WellID = 3"));
     m_client->chunks = 0;
     m_client->failFrom = 2;
     DBGWLElevationData broken(3, 0);
@@ -315,39 +282,31 @@ void TestTimeSeriesDataService::geoTrackerSeries()
 
 void TestTimeSeriesDataService::storeAndDeletePickedLevel()
 {
-    const QString file = m_server.DatabasePath();
+    const qmxtest::SqliteFile file(m_server.DatabasePath());
     // The program's milliseconds since 1900: calendar days and time of day.
     const double when = 1000.0 * XUtility::DateAndTimeToSeconds(QDate(2023, 11, 1), QTime(12, 0));
     DBGWLByTimePeriodData period;
     period.timePeriodId = 1;
     QVERIFY(period.StoreRecord(2, 42.5f, when));
-    QCOMPARE(Value(file, "SELECT GWLElevation FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"),
+    QCOMPARE(file.Text("SELECT GWLElevation FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"),
              QString("42.5"));
-    QVERIFY(Value(file, "SELECT GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2")
+    QVERIFY(file.Text("SELECT GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2")
                 .startsWith(QLatin1String("2023-11-01 12:00:00")));
     // An unknown well is not stored.
     QVERIFY(!period.StoreRecordInPeriod(1, 999999, 1.0f, when));
 
     // A user who does not manage data may neither store nor delete.
-    CountingClient* client = m_client.get();
-    const XServiceContext::Provider demo = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.userID = 3;
-        context.databaseName = "Quillmere";
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    m_user->SetUser(3);
     const bool viewerStored = period.StoreRecord(6, 1.0f, when);
     const bool viewerDeleted = period.DeleteRecord(2);
-    XServiceContext::SetProvider(demo);
+    m_user->SetUser(kDemoUserID);
     QVERIFY(!viewerStored);
     QVERIFY(!viewerDeleted);
-    QVERIFY(Value(file, "SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 6") == "0");
-    QCOMPARE(Value(file, "SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"), QString("1"));
+    QVERIFY(file.Text("SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 6") == "0");
+    QCOMPARE(file.Text("SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"), QString("1"));
 
     QVERIFY(period.DeleteRecord(2));
-    QCOMPARE(Value(file, "SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"), QString("0"));
+    QCOMPARE(file.Text("SELECT count(*) FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 2"), QString("0"));
 }
 
 QMX_TEST_MAIN_CORE(TestTimeSeriesDataService)

@@ -3,6 +3,8 @@
 #include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "qmxsqlite.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 
@@ -10,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -21,26 +21,8 @@ const int kDemoUserID = 2; // "demo" in the demo's "Quillmere" database
 // The run-time log as the service stored it, read straight from its file.
 QList<QStringList> LogRows(const QString& file)
 {
-    QList<QStringList> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "select Message, UserID, DatabaseName, ComputerName, ComputerIP "
-                               "from RunTimeLog order by RunTimeLogID",
-                               -1, &st, nullptr)
-            == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                QStringList row;
-                for (int i = 0; i < 5; ++i)
-                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-                rows << row;
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
+    return qmxtest::SqliteFile(file).TextRows(QStringLiteral(
+        "select Message, UserID, DatabaseName, ComputerName, ComputerIP from RunTimeLog order by RunTimeLogID"));
 }
 } // namespace
 
@@ -71,9 +53,7 @@ private:
 
 void TestXUtilityDataService::initTestCase()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(),
-                "the local data service quillmere-dataservice (tools/dataservice) is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    QMX_START_DATASERVICE(m_server);
     m_endpoint = m_server.Endpoint();
     m_client.reset(new DataServiceClient(m_endpoint));
     DataServiceClient* client = m_client.get();

@@ -3,6 +3,7 @@
 #include "data/xsettings.h"
 #include "data/zobjectdata.h"
 #include "globalrecordfixture.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
@@ -259,7 +260,7 @@ private:
     // entry: it goes to a port that refuses at once, with no pause between
     // tries, so no opening waits on a service (or reaches a real one).
     std::unique_ptr<DataServiceClient> m_client;
-    XServiceContext::Provider m_previous;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
     QString Path(const QString& name) const { return m_dir->path() + QLatin1Char('/') + name; }
 };
 
@@ -267,13 +268,7 @@ void TestFileMenu::init()
 {
     m_client = std::make_unique<DataServiceClient>("http://127.0.0.1:" + QByteArray::number(qmxtest::DeadPort())
                                                    + "/quillservices/dataservice2.asmx");
-    DataServiceClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get());
     m_app = std::make_unique<GAppData>();
     InstallService(*m_app);
     m_dir = std::make_unique<QTemporaryDir>();
@@ -283,7 +278,7 @@ void TestFileMenu::cleanup()
 {
     m_app.reset();
     m_dir.reset();
-    XServiceContext::SetProvider(m_previous);
+    m_user.reset();
     m_client.reset();
 }
 

@@ -6,6 +6,7 @@
 // nothing of a well the signed-in user may not see.
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/xwellsstate.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "data/xutility.h"
@@ -15,8 +16,6 @@
 #include "service/xservicecontext.h"
 
 #include <QSet>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -47,25 +46,6 @@ const QString PD = QStringLiteral(" s.datatrackingid in (select distinct pdt.dat
                                   "as pdt, ProjectUser as puser where pdt.ProjectID = puser.ProjectID and "
                                   "puser.UserID = 7)");
 
-QList<QVariantList> Rows(const QString& file, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    QList<QVariantList> rows;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QVariantList row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                row << (sqlite3_column_type(st, i) == SQLITE_NULL ? QVariant() : QVariant(sqlite3_column_int(st, i)));
-            rows << row;
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
-
 QSet<int> Column(const QList<QVariantList>& rows, int column = 0)
 {
     QSet<int> values;
@@ -89,36 +69,36 @@ class DemoAccess
 public:
     explicit DemoAccess(const QString& file) : m_file(file)
     {
-        for (const QVariantList& r : Rows(file, QStringLiteral("SELECT w.WellID, ws.AccessModeID, ws.DataTrackingID, "
-                                                               "ws.ManagementZoneID, ws.OwnerOrganizationID, "
-                                                               "w.GWQAccessModeID FROM Well AS w JOIN WellSite AS ws "
-                                                               "ON ws.WellSiteID = w.WellSiteID")))
+        for (const QVariantList& r : Rows(QStringLiteral("SELECT w.WellID, ws.AccessModeID, ws.DataTrackingID, "
+                                                         "ws.ManagementZoneID, ws.OwnerOrganizationID, "
+                                                         "w.GWQAccessModeID FROM Well AS w JOIN WellSite AS ws "
+                                                         "ON ws.WellSiteID = w.WellSiteID")))
             m_wells << Well{r[0].toInt(), r[1].toInt(), r[2].isNull() ? -1 : r[2].toInt(), r[3].toInt(), r[4].toInt(),
                             r[5].toInt()};
-        for (const QVariantList& r : Rows(file, QStringLiteral("SELECT UserID, OrganizationID FROM \"User\"")))
+        for (const QVariantList& r : Rows(QStringLiteral("SELECT UserID, OrganizationID FROM \"User\"")))
             m_organisation.insert(r[0].toInt(), r[1].toInt());
     }
 
     int Organisation(int user) const { return m_organisation.value(user); }
     QList<int> Rights(int user) const
     {
-        return Sorted(Column(Rows(m_file, QStringLiteral("SELECT UserRoleID FROM UserInRole WHERE UserID = %1").arg(user))));
+        return Sorted(Column(Rows(QStringLiteral("SELECT UserRoleID FROM UserInRole WHERE UserID = %1").arg(user))));
     }
 
     QSet<int> Tracked(int user) const
     {
-        return Column(Rows(m_file, QStringLiteral("SELECT DataTrackingID FROM DataTracking WHERE AddedBy = %1 OR "
-                                                  "DataManager = %1 OR DataProcessor = %1")
-                                       .arg(user)));
+        return Column(Rows(QStringLiteral("SELECT DataTrackingID FROM DataTracking WHERE AddedBy = %1 OR "
+                                          "DataManager = %1 OR DataProcessor = %1")
+                               .arg(user)));
     }
 
     QList<int> VisibleWells(int user, const QList<int>& rights) const
     {
         const QSet<int> tracked = Tracked(user);
         const QSet<int> granted =
-            Column(Rows(m_file, QStringLiteral("SELECT WellID FROM WellAccessControlPro WHERE UserID = %1").arg(user)));
-        const QSet<int> zones = Column(
-            Rows(m_file, QStringLiteral("SELECT ManagementZoneID FROM WellAccessControl WHERE UserID = %1").arg(user)));
+            Column(Rows(QStringLiteral("SELECT WellID FROM WellAccessControlPro WHERE UserID = %1").arg(user)));
+        const QSet<int> zones =
+            Column(Rows(QStringLiteral("SELECT ManagementZoneID FROM WellAccessControl WHERE UserID = %1").arg(user)));
         QList<int> visible;
         for (const Well& w : m_wells) {
             bool open = w.mode == 1;
@@ -142,23 +122,23 @@ public:
         const QSet<int> tracked = Tracked(user);
         QSet<int> organisationType1;
         for (const QVariantList& r :
-             Rows(m_file, QStringLiteral("SELECT dt.DataTrackingID FROM DataTracking AS dt, \"User\" AS u WHERE "
-                                         "u.OrganizationID = %1 AND dt.DataTypeID = 1 AND u.UserID IN (dt.AddedBy, "
-                                         "dt.DataManager, dt.DataProcessor)")
-                              .arg(organisation)))
+             Rows(QStringLiteral("SELECT dt.DataTrackingID FROM DataTracking AS dt, \"User\" AS u WHERE "
+                                 "u.OrganizationID = %1 AND dt.DataTypeID = 1 AND u.UserID IN (dt.AddedBy, "
+                                 "dt.DataManager, dt.DataProcessor)")
+                      .arg(organisation)))
             organisationType1 << r[0].toInt();
-        const QSet<int> project = Column(Rows(
-            m_file, QStringLiteral("SELECT pdt.DataTrackingID FROM ProjectDataTracking AS pdt JOIN ProjectUser AS pu ON "
-                                   "pu.ProjectID = pdt.ProjectID WHERE pu.UserID = %1")
-                        .arg(user)));
+        const QSet<int> project = Column(
+            Rows(QStringLiteral("SELECT pdt.DataTrackingID FROM ProjectDataTracking AS pdt JOIN ProjectUser AS pu "
+                                "ON pu.ProjectID = pdt.ProjectID WHERE pu.UserID = %1")
+                     .arg(user)));
         QHash<int, int> quality;
         for (const Well& w : m_wells)
             quality.insert(w.id, w.quality);
         QSet<int> visible;
-        for (const QVariantList& r : Rows(m_file, QStringLiteral("SELECT s.SampleID, s.WellID, s.DataTrackingID, "
-                                                                 "sr.SourceOrganizationID FROM Sample AS s JOIN "
-                                                                 "SampleResult AS sr ON sr.SampleID = s.SampleID "
-                                                                 "WHERE s.WellID IS NOT NULL"))) {
+        for (const QVariantList& r : Rows(QStringLiteral("SELECT s.SampleID, s.WellID, s.DataTrackingID, "
+                                                         "sr.SourceOrganizationID FROM Sample AS s JOIN "
+                                                         "SampleResult AS sr ON sr.SampleID = s.SampleID "
+                                                         "WHERE s.WellID IS NOT NULL"))) {
             const int mode = quality.value(r[1].toInt());
             const int tracking = r[2].isNull() ? -1 : r[2].toInt();
             const bool own = tracked.contains(tracking) || r[3].toInt() == organisation;
@@ -187,7 +167,9 @@ private:
     {
         int id, mode, tracking, zone, owner, quality;
     };
-    QString m_file;
+    QList<QVariantList> Rows(const QString& sql) const { return m_file.Rows(sql); }
+
+    qmxtest::SqliteFile m_file;
     QList<Well> m_wells;
     QMap<int, int> m_organisation;
 };
@@ -464,11 +446,8 @@ void TestWellAccessConditions::recordOperationsAnswerNothingForHiddenWells()
         const QList<int> v = m_demo->VisibleWells(user, m_demo->Rights(user));
         return QSet<int>(v.begin(), v.end());
     }();
-    const QString file = m_server.DatabasePath();
-    const auto stored = [&](const QString& sql) {
-        const QList<QVariantList> rows = Rows(file, sql);
-        return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
-    };
+    const qmxtest::SqliteFile file(m_server.DatabasePath());
+    const auto stored = [&](const QString& sql) { return file.Text(sql).toInt(); };
     int hidden = 0;
     QStringList ids;
     for (int well = 1; well <= 60; ++well) {

@@ -201,6 +201,8 @@ void TestWellImportFromDBDialog::initTestCase()
     m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
     QCOMPARE(sqlite3_open_v2(m_server->DatabasePath().toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr),
              SQLITE_OK);
+    // The service's workers lock the files now and then: wait for them.
+    sqlite3_busy_timeout(m_db, 120000);
 }
 
 void TestWellImportFromDBDialog::cleanupTestCase()
@@ -263,12 +265,17 @@ QList<int> TestWellImportFromDBDialog::Oracle(const QString& condition, int user
         qWarning("%s in %s", sqlite3_errmsg(m_db), qPrintable(sql));
         return {-1};
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ids << sqlite3_column_int(st, 0);
         if (places)
             *places << QPointF(sqlite3_column_double(st, 1), sqlite3_column_double(st, 2));
     }
     sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        qWarning("%s in %s", sqlite3_errmsg(m_db), qPrintable(sql));
+        return {-1};
+    }
     return ids;
 }
 

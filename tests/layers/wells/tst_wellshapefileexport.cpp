@@ -7,6 +7,7 @@
 #include "layers/wells/wellshapefileexport.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"
@@ -21,7 +22,6 @@
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <memory>
@@ -67,21 +67,12 @@ private:
 QList<QVariantList> Query(const QString& file, const QString& sql)
 {
     QList<QVariantList> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QVariantList row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                row << (sqlite3_column_type(st, i) == SQLITE_NULL
-                            ? QVariant()
-                            : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)))));
-            rows << row;
-        }
+    for (const QStringList& values : qmxtest::SqliteFile(file).TextRows(sql)) {
+        QVariantList row;
+        for (const QString& value : values)
+            row << (value.isNull() ? QVariant() : QVariant(value));
+        rows << row;
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     return rows;
 }
 

@@ -212,6 +212,10 @@ int DsServer::Run()
 {
     for (int i = 0; i < m_options.workers; ++i)
         m_workers.emplace_back([this] { Work(); });
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_workersOpened == m_options.workers; });
+    }
     std::fprintf(stderr, "quillmere-dataservice: listening on %s:%d\n", m_options.host.toUtf8().constData(),
                  m_options.port);
     const auto timeout = std::chrono::seconds(m_options.receiveTimeoutSeconds);
@@ -463,6 +467,11 @@ void DsServer::Work()
                          error.toUtf8().constData());
     };
     open();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_workersOpened;
+    }
+    m_opened.notify_one();
     for (;;) {
         Job job;
         {

@@ -7,7 +7,10 @@
 // reading thread and never holds a worker; the reader ends it when its
 // request is not in within the receive time-out. Connections kept alive go
 // back to the reader between requests. Stop() (safe from a signal handler)
-// ends the loop; workers finish the requests they hold.
+// ends the loop; workers finish the requests they hold. The "listening" line
+// comes once every worker has opened its databases: whoever starts on that
+// line (a client, or a program reading the files beside the service) meets
+// no worker still opening them.
 
 #include "dsaccountguard.h"
 #include "dsservice.h"
@@ -82,4 +85,6 @@ private:
     std::vector<Connection*> m_returned;
     bool m_closing = false;
     std::vector<std::thread> m_workers;
+    int m_workersOpened = 0; // workers past their first try to open the databases
+    std::condition_variable m_opened;
 };
