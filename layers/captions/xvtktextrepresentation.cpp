@@ -62,10 +62,11 @@ void XvtkTextRepresentation::WidgetInteraction(double eventPos[2])
 {
     if (!Renderer)
         return;
+    // The border widget hands the press over already normalised but each
+    // move in display pixels; the start position is kept normalised.
     double ex = eventPos[0], ey = eventPos[1];
-    double sx = StartEventPosition[0], sy = StartEventPosition[1];
+    const double sx = StartEventPosition[0], sy = StartEventPosition[1];
     ToNormalisedViewport(Renderer, ex, ey);
-    ToNormalisedViewport(Renderer, sx, sy);
     const double* p1 = PositionCoordinate->GetValue();
     const double* p2 = Position2Coordinate->GetValue();
     double x1 = p1[0], y1 = p1[1];
@@ -180,8 +181,8 @@ void XvtkTextRepresentation::WidgetInteraction(double eventPos[2])
         }
         PositionCoordinate->SetValue(x1, y1);
         Position2Coordinate->SetValue(x2 - x1, y2 - y1);
-        StartEventPosition[0] = eventPos[0];
-        StartEventPosition[1] = eventPos[1];
+        StartEventPosition[0] = ex;
+        StartEventPosition[1] = ey;
     }
     Modified();
     BuildRepresentation();

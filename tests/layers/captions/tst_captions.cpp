@@ -4,6 +4,7 @@
 // pane changing the caption as its rows change.
 #include "qmxtest.h"
 #include "tests/layers/mapwindow.h"
+#include "tests/map/canvastest.h"
 
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
@@ -22,8 +23,10 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <vtkCommand.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkTextActor.h>
@@ -107,6 +110,8 @@ private slots:
     void unknownFontFamilyFallsBack();
     void snapping_data();
     void snapping();
+    void mouseDragMovesTheCaption_data();
+    void mouseDragMovesTheCaption();
     void settingPaneRows();
     void settingPaneChangesTheCaption();
     void blankNameOrTextRefused_data();
@@ -471,12 +476,13 @@ void TestCaptions::snapping()
     const int* size = m_canvas->GetRenderer()->GetSize();
     const double w = size[0], h = size[1];
     XvtkTextRepresentation* rep = moving->Representation();
-    double start[2] = {0.70 * w, 0.65 * h};
+    // As the widget hands them over: the press normalised, a move in pixels.
+    double start[2] = {0.70, 0.65};
     rep->StartWidgetInteraction(start);
     rep->SetInteractionState(vtkBorderRepresentation::Inside);
     rep->MovingOn();
     const double targetLeft = 0.30 + offsetPixels / w;
-    double to[2] = {start[0] + (targetLeft - 0.60) * w, start[1] - 0.20 * h};
+    double to[2] = {(start[0] + targetLeft - 0.60) * w, (start[1] - 0.20) * h};
     rep->WidgetInteraction(to);
     rep->MovingOff();
     if (snaps)
@@ -487,6 +493,91 @@ void TestCaptions::snapping()
     QCOMPARE(rep->GetPosition()[0], m->position.x);
     // Dragging the caption made it the current entry.
     QCOMPARE(m_tree->currentItem(), static_cast<QTreeWidgetItem*>(moving));
+}
+
+void TestCaptions::mouseDragMovesTheCaption_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QPoint>("move"); // pixels, VTK's display axes
+    QTest::addColumn<int>("anchorOffset"); // pixels from the dragged left edge's end; 0: no anchor
+    QTest::addColumn<bool>("snaps");
+    QTest::newRow("one step") << 1 << QPoint(40, -25) << 0 << false;
+    QTest::newRow("five steps") << 5 << QPoint(-30, 20) << 0 << false;
+    QTest::newRow("ends 3 px from another's left edge") << 2 << QPoint(60, -30) << 3 << true;
+    QTest::newRow("ends 3 px left of another's left edge") << 2 << QPoint(60, -30) << -3 << true;
+    QTest::newRow("ends 5 px from another's left edge") << 2 << QPoint(60, -30) << 5 << false;
+}
+
+void TestCaptions::mouseDragMovesTheCaption()
+{
+    QFETCH(int, steps);
+    QFETCH(QPoint, move);
+    QFETCH(int, anchorOffset);
+    QFETCH(bool, snaps);
+    const int* size = m_canvas->GetOverlayRenderer()->GetSize();
+    const double w = size[0], h = size[1];
+    QVERIFY(w > 200 && h > 200);
+    XCaptionItem* anchor = anchorOffset != 0 ? AddCaption() : nullptr;
+    XCaptionItem* moving = AddCaption();
+    ZCaptionData* m = moving->CaptionData();
+    m->position.x = 0.25;
+    m->position.y = 0.45;
+    moving->Rebuild();
+    const double left = m->position.x + move.x() / w;
+    const double bottom = m->position.y + move.y() / h;
+    if (anchor) {
+        // Far below, with its left edge near where the dragged one ends.
+        anchor->CaptionData()->position.x = left + anchorOffset / w;
+        anchor->CaptionData()->position.y = 0.02;
+        anchor->Rebuild();
+    }
+    QVERIFY(bottom - (anchor ? 0.02 + anchor->CaptionData()->size.y : 0.0) > 10 / h);
+    m_tree->setCurrentItem(anchor ? static_cast<QTreeWidgetItem*>(anchor) : Folder());
+
+    // Pressed in the middle of the caption, dragged in even steps.
+    const int x0 = int((m->position.x + m->size.x / 2) * w);
+    const int y0 = int((m->position.y + m->size.y / 2) * h);
+    SendCanvasEvent(m_canvas, vtkCommand::MouseMoveEvent, x0, y0);
+    SendCanvasEvent(m_canvas, vtkCommand::LeftButtonPressEvent, x0, y0);
+    QCOMPARE(m_tree->currentItem(), static_cast<QTreeWidgetItem*>(moving));
+    for (int step = 1; step <= steps; ++step) {
+        const int x = x0 + move.x() * step / steps, y = y0 + move.y() * step / steps;
+        SendCanvasEvent(m_canvas, vtkCommand::MouseMoveEvent, x, y);
+        if (step == 1 && steps > 1) {
+            // The first step moves it by the mouse's own displacement.
+            QVERIFY2(std::fabs(m->position.x - (0.25 + (x - x0) / w)) < 1e-9,
+                     qPrintable(QStringLiteral("%1 px").arg((m->position.x - 0.25) * w)));
+            QVERIFY(std::fabs(m->position.y - (0.45 + (y - y0) / h)) < 1e-9);
+        }
+    }
+    SendCanvasEvent(m_canvas, vtkCommand::LeftButtonReleaseEvent, x0 + move.x(), y0 + move.y());
+
+    const double expectedLeft = snaps ? anchor->CaptionData()->position.x : left;
+    QVERIFY2(std::fabs(m->position.x - expectedLeft) < 1e-9,
+             qPrintable(QStringLiteral("left %1 px, expected %2 px").arg(m->position.x * w).arg(expectedLeft * w)));
+    QVERIFY2(std::fabs(m->position.y - bottom) < 1e-9,
+             qPrintable(QStringLiteral("bottom %1 px, expected %2 px").arg(m->position.y * h).arg(bottom * h)));
+    // A move keeps the size; the box drawn is the record's.
+    QCOMPARE(m->size.x, 0.5);
+    QCOMPARE(moving->Representation()->GetPosition()[0], m->position.x);
+    QCOMPARE(moving->Representation()->GetPosition()[1], m->position.y);
+
+    m_canvas->GetRenderWindow()->Render();
+    m_canvas->GrabImage().save(qmxtest::TestOutputDir()
+                               + QStringLiteral("/caption-dragged-%1.png")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag())
+                                              .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"))));
+
+    // Another drag afterwards starts from where the caption now is.
+    const QPointF before(m->position.x, m->position.y);
+    const int x1 = int((m->position.x + m->size.x / 2) * w);
+    const int y1 = int((m->position.y + m->size.y / 2) * h);
+    SendCanvasEvent(m_canvas, vtkCommand::MouseMoveEvent, x1, y1);
+    SendCanvasEvent(m_canvas, vtkCommand::LeftButtonPressEvent, x1, y1);
+    SendCanvasEvent(m_canvas, vtkCommand::MouseMoveEvent, x1 - 20, y1 + 10);
+    SendCanvasEvent(m_canvas, vtkCommand::LeftButtonReleaseEvent, x1 - 20, y1 + 10);
+    QVERIFY(std::fabs(m->position.x - (before.x() - 20 / w)) < 1e-9);
+    QVERIFY(std::fabs(m->position.y - (before.y() + 10 / h)) < 1e-9);
 }
 
 void TestCaptions::settingPaneRows()
