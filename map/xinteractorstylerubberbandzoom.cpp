@@ -85,8 +85,13 @@ void XInteractorStyleRubberBandZoom::PickEditableObject(const QString& className
 {
     m_editedVisual = XMapStyleSteps::FindVertexHandle(m_vertexPicker, Interactor, CurrentRenderer, className, name,
                                                       &m_pickedVertex);
-    if (!m_editedVisual)
+    if (!m_editedVisual) {
         m_pickedVertex = -1;
+        return;
+    }
+    // The zone goes with the hand, or a right click over it would still
+    // count as one on empty map.
+    m_cursorZone = 11;
 }
 
 void XInteractorStyleRubberBandZoom::ProbeHandles(const double* point)
