@@ -1,12 +1,10 @@
 #include "map/xinteractorstylerubberbandzoom.h"
 
 #include "map/vobject.h"
-#include "map/vpolyline.h"
-#include "map/xcanvas3d.h"
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "map/xmapstylesteps.h"
-#include "map/xmeasuretool.h"
+#include "map/xmeasurelines.h"
 
 #include <QLoggingCategory>
 #include <QTimerEvent>
@@ -72,7 +70,7 @@ void XInteractorStyleRubberBandZoom::SetCursorForPointer(int idleZone)
         if (state->IsPicked() || m_pickedVertex != -1)
             zone = 11;
         else
-            zone = XMapStyleSteps::IsRulerOn() ? 12 : idleZone;
+            zone = XMeasureLines::IsMeasuring() ? 12 : idleZone;
     }
     if (zone != m_cursorZone)
         SetZoneCursor(zone);
@@ -87,16 +85,21 @@ void XInteractorStyleRubberBandZoom::PickEditableObject(const QString& className
 {
     m_editedVisual = XMapStyleSteps::FindVertexHandle(m_vertexPicker, Interactor, CurrentRenderer, className, name,
                                                       &m_pickedVertex);
-    if (!m_editedVisual)
+    if (!m_editedVisual) {
         m_pickedVertex = -1;
+        return;
+    }
+    // The zone goes with the hand, or a right click over it would still
+    // count as one on empty map.
+    m_cursorZone = 11;
 }
 
 void XInteractorStyleRubberBandZoom::ProbeHandles(const double* point)
 {
-    if (XMapStyleSteps::IsRulerOn()) {
-        XMapStyleSteps::RulerHover(point, [this](const QString& name) {
-            PickEditableObject(QStringLiteral("VPolyline"), name);
-        });
+    if (XMeasureLines::IsMeasuring()) {
+        const QString target = XMeasureLines::Hover(point);
+        if (!target.isEmpty())
+            PickEditableObject(QStringLiteral("VPolyline"), target);
         return;
     }
     PickEditableObject(QStringLiteral("VView"), QString());
@@ -169,7 +172,7 @@ void XInteractorStyleRubberBandZoom::OnLeftButtonDown()
 {
     m_moved = false;
     const bool edge = m_cursorZone >= 1 && m_cursorZone <= 8;
-    if (XMapStyleSteps::IsRulerOn()) {
+    if (XMeasureLines::IsMeasuring()) {
         m_leftButtonDown = true;
         if (m_pickedVertex == -1 && edge) {
             m_panDirection = m_cursorZone;
@@ -201,15 +204,16 @@ void XInteractorStyleRubberBandZoom::AddRulerPoint(bool updateCursor)
     double point[3] = {0, 0, 0};
     if (!XMapStyleSteps::MapPoint(CurrentRenderer, position[0], position[1], point))
         return;
-    if (XMapState::measureTool && XMapState::measureTool->CurrentTab() == 0) {
-        m_pickedVertex = -1;
-        m_editedVisual = nullptr;
-    }
-    XMapStyleSteps::RulerClick(point, [this, updateCursor](const QString& name) {
-        PickEditableObject(QStringLiteral("VPolyline"), name);
-        if (updateCursor)
-            UpdateCursor();
-    });
+    QString target;
+    if (!XMeasureLines::AddPoint(point, &target))
+        return;
+    m_pickedVertex = -1;
+    m_editedVisual = nullptr;
+    if (target.isEmpty())
+        return;
+    PickEditableObject(QStringLiteral("VPolyline"), target);
+    if (updateCursor)
+        UpdateCursor();
 }
 
 void XInteractorStyleRubberBandZoom::ReleaseVertexHandle()
@@ -239,7 +243,7 @@ void XInteractorStyleRubberBandZoom::OnLeftButtonUp()
     }
     XMapStyleSteps::RebuildScaleBar();
 
-    if (XMapStyleSteps::IsRulerOn()) {
+    if (XMeasureLines::IsMeasuring()) {
         if (m_moved)
             Update();
         else if (m_cursorZone == 12)
@@ -281,16 +285,9 @@ void XInteractorStyleRubberBandZoom::OnRightButtonUp()
             Interactor->InvokeEvent(kContextEvent, nullptr);
     }
     XMapStyleSteps::RemoveFeatureLabel(true);
-    XMeasureTool* ruler = XMapState::measureTool;
-    XCanvas3D* canvas = XMapState::Get()->canvas;
-    if (!m_moved && m_cursorZone == 11 && XMapStyleSteps::IsRulerOn() && ruler->CurrentTab() == 1 && canvas
-        && canvas->GetPolyline()) {
-        // A right click on the path takes its last point away.
-        VPolyline* path = canvas->GetPolyline();
-        path->RemoveLastVertex();
-        path->Rebuild();
-        ruler->setPathLength(path->Length(true));
-    }
+    // A right click over the path's hand cursor takes its last point away.
+    if (!m_moved && m_cursorZone == 11 && XMeasureLines::IsMeasuring() && XMeasureLines::IsPathTab())
+        XMeasureLines::RemoveLastPathPoint();
     m_moved = false;
 }
 

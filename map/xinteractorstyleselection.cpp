@@ -2,6 +2,7 @@
 
 #include "map/xmapstate.h"
 #include "map/xmapstylesteps.h"
+#include "map/xmeasurelines.h"
 
 #include <QLoggingCategory>
 
@@ -55,7 +56,7 @@ void XInteractorStyleSelection::OnLeftButtonUp()
     if (m_panDirection == 0 && band && !HasVertexHandle() && !IsNarrowBand(StartPosition, EndPosition))
         SelectInBand();
 
-    if (XMapStyleSteps::IsRulerOn()) {
+    if (XMeasureLines::IsMeasuring()) {
         if (m_moved)
             Update();
         else

@@ -2,11 +2,9 @@
 
 #include "data/xutility.h"
 #include "map/vobject.h"
-#include "map/vpolyline.h"
 #include "map/vscale.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
-#include "map/xmeasuretool.h"
 
 #include <QCoreApplication>
 
@@ -247,69 +245,4 @@ void XMapStyleSteps::RefreshBaseMaps()
     state->AbortTileLoads();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     state->UpdateTileLayers();
-}
-
-bool XMapStyleSteps::IsRulerOn()
-{
-    return XMapState::measureTool && XMapState::measureTool->IsMeasuring();
-}
-
-QString XMapStyleSteps::RulerHoverTarget(const double* point)
-{
-    XMapState* state = XMapState::Get();
-    if (!state->canvas || !XMapState::measureTool)
-        return QString();
-    if (XMapState::measureTool->CurrentTab() == 1)
-        return QStringLiteral("VPOLYLINE");
-    VPolyline* line = state->canvas->GetLine();
-    if (!line)
-        return QString();
-    if (!line->finished && line->VertexCount() == 2) {
-        line->MoveVertex(1, point);
-        return QString();
-    }
-    return line->finished || line->VertexCount() < 2 ? QStringLiteral("VLINE") : QString();
-}
-
-bool XMapStyleSteps::RulerClickStep(const double* point, QString* pickName)
-{
-    XMapState* state = XMapState::Get();
-    XMeasureTool* ruler = XMapState::measureTool;
-    if (!state->canvas || !ruler)
-        return false;
-    double latitude = 0, longitude = 0;
-    if (XUtility::MapToGeodetic(point[0], point[1], QStringLiteral("WGE"), latitude, longitude,
-                                QStringLiteral("WGE"))
-        != 0)
-        return false;
-    if (ruler->CurrentTab() == 0) {
-        VPolyline* line = state->canvas->GetLine();
-        if (!line)
-            return false;
-        if (line->finished) {
-            line->ClearVertices();
-            line->Clear();
-            line->finished = false;
-        }
-        if (line->VertexCount() == 2) {
-            line->finished = true;
-            *pickName = QStringLiteral("VLINE");
-        } else {
-            // The start and the end that follows the pointer.
-            line->AddVertex(point[0], point[1], longitude, latitude);
-            line->AddVertex(point[0], point[1], longitude, latitude);
-            line->Rebuild();
-            line->finished = false;
-        }
-        ruler->setLineLength(line->Length(false));
-        return true;
-    }
-    VPolyline* path = state->canvas->GetPolyline();
-    if (!path)
-        return false;
-    path->AddVertex(point[0], point[1], longitude, latitude);
-    path->Rebuild();
-    *pickName = QStringLiteral("VPOLYLINE");
-    ruler->setPathLength(path->Length(false));
-    return true;
 }

@@ -3,7 +3,7 @@
 // take alike: the map point under the pointer and its status-bar texts, the
 // point of the elevation probe, vertex handles under the cursor, one step pan
 // of the camera, the feature keys, the probe events to the pick command, the
-// picked-feature label and the scale bar, and the ruler's hover and click.
+// picked-feature label and the scale bar.
 
 #include <QString>
 
@@ -61,35 +61,4 @@ public:
     static void RefreshLayers();
     // The base maps load the tiles for the view, running loads stopped first.
     static void RefreshBaseMaps();
-
-    // The measure tool is on.
-    static bool IsRulerOn();
-    // Ruler hover at map point: on the Path tab a handle of "VPOLYLINE" is
-    // looked for, on the Line tab one of "VLINE" while that line is finished
-    // or not begun; an unfinished line's end follows the pointer. pickHandle
-    // is called with the polyline's name when a handle is looked for.
-    template <typename PickHandle>
-    static void RulerHover(const double* point, PickHandle pickHandle)
-    {
-        const QString name = RulerHoverTarget(point);
-        if (!name.isEmpty())
-            pickHandle(name);
-    }
-    // A ruler click at map point: the Line tab starts, fixes or restarts the
-    // line, the Path tab extends the path; false when the point has no
-    // geographic position. pickHandle as for RulerHover.
-    template <typename PickHandle>
-    static bool RulerClick(const double* point, PickHandle pickHandle)
-    {
-        QString name;
-        if (!RulerClickStep(point, &name))
-            return false;
-        if (!name.isEmpty())
-            pickHandle(name);
-        return true;
-    }
-
-private:
-    static QString RulerHoverTarget(const double* point);
-    static bool RulerClickStep(const double* point, QString* pickName);
 };
