@@ -53,6 +53,7 @@ void GWellsState::Refresh()
     managementZoneNames = m_app.m_DBManagementZoneList.idToName;
     countyNames = m_app.m_DBCountyList.idToName;
     wellAliasSources = m_app.m_DBWellAliasSourceList.idToName;
+    wellAliasSourceOrder = m_app.m_DBWellAliasSourceList.ids;
     Copy(m_app.m_DBGWBasinList, groundwaterBasins);
     Copy(m_app.m_DBManagementZoneList, managementZones);
     Copy(m_app.m_DBWellOwnerList, wellOwners);

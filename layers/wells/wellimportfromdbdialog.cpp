@@ -289,15 +289,16 @@ void WellImportFromDBDialog::initialize()
     m_bInitialized = 1;
     filterChanged();
 
-    // The alias sources, by id order; the stored one chosen (else the first).
+    // The alias sources in the project list's order; the stored one chosen
+    // (else the first).
     cbShowAliasAs->clear();
     int chosen = 0;
     const QString storedId =
         m_pStationData ? QString::number(m_pStationData->wellFiltrationOptionsData.SelectedWellAliasID) : QString();
-    for (auto it = state.wellAliasSources.cbegin(); it != state.wellAliasSources.cend(); ++it) {
-        if (it.key() == storedId)
+    for (const auto& source : state.OrderedWellAliasSources()) {
+        if (source.first == storedId)
             chosen = cbShowAliasAs->count();
-        cbShowAliasAs->addItem(it.value());
+        cbShowAliasAs->addItem(source.second);
     }
     cbShowAliasAs->setCurrentIndex(cbShowAliasAs->count() ? chosen : -1);
     showAliasAsClicked(cbShowAliasAs->currentIndex());

@@ -6,6 +6,8 @@
 #include "service/dbgetsimplemappedlist.h"
 #include "service/xservicecall.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace {
@@ -31,6 +33,23 @@ void XWellsState::LookupList::Add(const QString& id, const QString& name, const 
     codes << id;
     if (!symbol.isNull())
         symbols.insert(id, symbol);
+}
+
+QList<QPair<QString, QString>> XWellsState::OrderedWellAliasSources() const
+{
+    QList<QPair<QString, QString>> sources;
+    QSet<QString> listed;
+    for (const QString& id : wellAliasSourceOrder) {
+        const auto it = wellAliasSources.constFind(id);
+        if (it == wellAliasSources.cend() || listed.contains(id))
+            continue;
+        listed.insert(id);
+        sources << qMakePair(id, it.value());
+    }
+    for (auto it = wellAliasSources.cbegin(); it != wellAliasSources.cend(); ++it)
+        if (!listed.contains(it.key()))
+            sources << qMakePair(it.key(), it.value());
+    return sources;
 }
 
 const XWellsState::LookupList* XWellsState::Lookup(int kind) const

@@ -126,6 +126,11 @@ public:
     QMap<QString, QString> countyNames;
     // Alias sources of the current project: id as text -> name.
     QMap<QString, QString> wellAliasSources;
+    // Their ids in the project list's order, the order users pick them in.
+    QStringList wellAliasSourceOrder;
+    // The alias sources as (id, name) in the project list's order; sources
+    // the order does not name follow in the map's order.
+    QList<QPair<QString, QString>> OrderedWellAliasSources() const;
     // Groundwater basins, management zones and well owners of the database
     // (id -> name), as the import dialog's filters match them by name.
     LookupList groundwaterBasins;

@@ -96,8 +96,8 @@ void DropUnknownWells(QStringList& ids)
 QStringList ZStationData::WellIdFileFilters()
 {
     QStringList filters{QLatin1String(kWellIdKind) + QLatin1String(kAnyFile)};
-    for (const QString& source : XWellsState::Current().wellAliasSources)
-        filters << source + QLatin1String(kAnyFile);
+    for (const auto& source : XWellsState::Current().OrderedWellAliasSources())
+        filters << source.second + QLatin1String(kAnyFile);
     return filters;
 }
 

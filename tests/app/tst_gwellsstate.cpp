@@ -86,6 +86,7 @@ private slots:
     void projectExtent();
     void currentTimePeriod();
     void savedViewsOfTheTree();
+    void aliasSourcesInTheProjectsOrder();
     void dialogOnTheApplicationsState();
 
 private:
@@ -295,6 +296,37 @@ void TestGWellsState::savedViewsOfTheTree()
     const QList<XWellsState::SavedView> left = XWellsState::Current().SavedViews();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left[0].name, QStringLiteral("South field"));
+}
+
+void TestGWellsState::aliasSourcesInTheProjectsOrder()
+{
+    const DBGetMappedList& project = m_app->m_DBWellAliasSourceList;
+    QVERIFY(project.ids.size() > 2);
+    const QList<QPair<QString, QString>> sources = XWellsState::Current().OrderedWellAliasSources();
+    QStringList ids, names;
+    for (const auto& source : sources) {
+        ids << source.first;
+        names << source.second;
+    }
+    QCOMPARE(ids, project.ids);
+    QCOMPARE(names, project.names);
+    // The demo's list runs by name, which is neither the ids' order as
+    // numbers nor as text.
+    QStringList byNumber = project.ids;
+    std::sort(byNumber.begin(), byNumber.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QVERIFY(ids != byNumber);
+    QVERIFY(ids != XWellsState::Current().wellAliasSources.keys());
+
+    // The import dialog offers them in that order.
+    ZStationData data;
+    data.wellFiltrationOptionsData.autoApply = 0;
+    WellImportFromDBDialog dialog;
+    dialog.m_pStationData = &data;
+    dialog.initialize();
+    QStringList shown;
+    for (int i = 0; i < dialog.cbShowAliasAs->count(); ++i)
+        shown << dialog.cbShowAliasAs->itemText(i);
+    QCOMPARE(shown, project.names);
 }
 
 void TestGWellsState::dialogOnTheApplicationsState()

@@ -175,6 +175,8 @@ private slots:
     void okTellsOpenViewers_data();
     void okTellsOpenViewers();
     void optionsAndSettingsRoundTrip();
+    void aliasSourcesInProjectOrder_data();
+    void aliasSourcesInProjectOrder();
     void defaultGeometry();
 
 private:
@@ -835,6 +837,64 @@ void TestWellImportFromDBDialog::optionsAndSettingsRoundTrip()
     QVERIFY(!dialog->cbCounty->isChecked());
     QCOMPARE(dialog->leWellNamePattern->text(), QStringLiteral("QW-2*"));
     QVERIFY(dialog->cbUseTimeConstrainWL->isChecked());
+}
+
+void TestWellImportFromDBDialog::aliasSourcesInProjectOrder_data()
+{
+    // The project's alias sources as "id=name" in the project list's order,
+    // the stored source, then the combo's items and the chosen source.
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("chosenId");
+    QTest::newRow("names ordered unlike ids")
+        << QStringList{"6=Agency ID", "2=CASGEM ID", "1=State well number"} << 2
+        << QStringList{"Agency ID", "CASGEM ID", "State well number"} << "CASGEM ID" << 2;
+    QTest::newRow("ids unlike their text order")
+        << QStringList{"6=Agency ID", "12=Agency cross-reference"} << 12
+        << QStringList{"Agency ID", "Agency cross-reference"} << "Agency cross-reference" << 12;
+    QTest::newRow("unknown stored source takes the list's first")
+        << QStringList{"9=GAMA ID", "3=USGS site number", "10=Local monitoring ID"} << 99
+        << QStringList{"GAMA ID", "USGS site number", "Local monitoring ID"} << "GAMA ID" << 9;
+}
+
+void TestWellImportFromDBDialog::aliasSourcesInProjectOrder()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(int, stored);
+    QFETCH(QStringList, items);
+    QFETCH(QString, chosen);
+    QFETCH(int, chosenId);
+    m_state->wellAliasSources.clear();
+    for (const QString& source : sources) {
+        m_state->wellAliasSources.insert(source.section('=', 0, 0), source.section('=', 1));
+        m_state->wellAliasSourceOrder << source.section('=', 0, 0);
+    }
+    ZStationData data;
+    data.wellFiltrationOptionsData.autoApply = 0;
+    data.wellFiltrationOptionsData.SelectedWellAliasID = stored;
+    auto dialog = OpenDialog(data);
+    QStringList shown;
+    for (int i = 0; i < dialog->cbShowAliasAs->count(); ++i)
+        shown << dialog->cbShowAliasAs->itemText(i);
+    QCOMPARE(shown, items);
+    QCOMPARE(dialog->cbShowAliasAs->currentText(), chosen);
+    QVERIFY2(dialog->m_DBWellAliasList.sql.endsWith(QStringLiteral("wellaliassourceid = %1 order by wellid").arg(chosenId)),
+             qPrintable(dialog->m_DBWellAliasList.sql));
+
+    // The import button's file kinds: well ids, then the sources in the same
+    // order.
+    QStringList filters;
+    qmxtest::WhenShown<QFileDialog>([&filters](QFileDialog* fileDialog) {
+        filters = fileDialog->nameFilters();
+        fileDialog->reject();
+    });
+    dialog->pbImport->click();
+    QStringList expected{QStringLiteral("QM Well ID (*.*)")};
+    for (const QString& item : items)
+        expected << item + QStringLiteral(" (*.*)");
+    QCOMPARE(filters, expected);
 }
 
 void TestWellImportFromDBDialog::defaultGeometry()
