@@ -4,6 +4,8 @@
 // of the layers above it.
 
 #include "map/xcanvas3d.h"
+#include "map/xinteractorstylerubberbandzoom.h"
+#include "map/xinteractorstyleselection.h"
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "map/xvtkcommand.h"
@@ -12,7 +14,12 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <vtkActor.h>
 #include <vtkNew.h>
+#include <vtkPlaneSource.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkSmartPointer.h>
 
@@ -95,13 +102,29 @@ inline void SendCanvasEvent(XCanvas3D* canvas, unsigned long event, int x, int y
     interactor->InvokeEvent(event, nullptr);
 }
 
+// A square of one colour in map units, from x0 to x1 across and -300 to 300
+// up, on the renderer.
+inline void AddSquare(vtkRenderer* renderer, vtkActor* actor, double x0, double x1, double r, double g, double b)
+{
+    vtkNew<vtkPlaneSource> plane;
+    plane->SetOrigin(x0, -300, 0);
+    plane->SetPoint1(x1, -300, 0);
+    plane->SetPoint2(x0, 300, 0);
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputConnection(plane->GetOutputPort());
+    actor->SetMapper(mapper);
+    actor->GetProperty()->SetColor(r, g, b);
+    renderer->AddViewProp(actor);
+}
+
 // A shown canvas with the default style and the pick command, set up as the
-// program does, for the tests that drive the map with mouse events.
+// program does, for the tests that drive the map with mouse events; with
+// bandStyles the zoom and selection styles are installed beside it.
 class StyledCanvas
 {
 public:
     // False when the window does not show in time.
-    bool Show(int width, int height)
+    bool Show(int width, int height, bool bandStyles = false)
     {
         canvas = std::make_unique<XCanvas3D>();
         canvas->resize(width, height);
@@ -109,7 +132,11 @@ public:
         if (!QTest::qWaitForWindowExposed(canvas.get(), 30000))
             return false;
         style = vtkSmartPointer<XInteractorStyleTrackball>::New();
-        canvas->SetStyles(style, nullptr, nullptr);
+        if (bandStyles) {
+            zoom = vtkSmartPointer<XInteractorStyleRubberBandZoom>::New();
+            selection = vtkSmartPointer<XInteractorStyleSelection>::New();
+        }
+        canvas->SetStyles(style, zoom, selection);
         vtkNew<XVtkCommand> command;
         canvas->SetPickCommand(command);
         return true;
@@ -120,6 +147,8 @@ public:
             canvas->SetPickCommand(nullptr);
         canvas.reset();
         style = nullptr;
+        zoom = nullptr;
+        selection = nullptr;
     }
     void Event(unsigned long event, int x, int y, int repeat = 0) const
     {
@@ -128,4 +157,6 @@ public:
 
     std::unique_ptr<XCanvas3D> canvas;
     vtkSmartPointer<XInteractorStyleTrackball> style;
+    vtkSmartPointer<XInteractorStyleRubberBandZoom> zoom;
+    vtkSmartPointer<XInteractorStyleSelection> selection;
 };

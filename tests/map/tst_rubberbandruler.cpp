@@ -63,9 +63,9 @@ private:
     void UseRowStyle();
     XInteractorStyleRubberBandZoom* Style() const
     {
-        return XMapState::currentTool == 1 ? m_zoom.Get() : m_selection.Get();
+        return XMapState::currentTool == 1 ? m_zoom : m_selection;
     }
-    void Event(unsigned long event, int x, int y) { SendCanvasEvent(m_canvas.get(), event, x, y); }
+    void Event(unsigned long event, int x, int y) { SendCanvasEvent(m_canvas, event, x, y); }
     void Move(int x, int y) { Event(vtkCommand::MouseMoveEvent, x, y); }
     void Click(int x, int y)
     {
@@ -76,26 +76,23 @@ private:
     vtkRenderer* Renderer() const { return m_canvas->GetRenderer(); }
 
     std::unique_ptr<RecordingMapState> m_state;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    vtkSmartPointer<XInteractorStyleTrackball> m_trackball;
-    vtkSmartPointer<XInteractorStyleRubberBandZoom> m_zoom;
-    vtkSmartPointer<XInteractorStyleSelection> m_selection;
+    std::unique_ptr<StyledCanvas> m_map;
+    XCanvas3D* m_canvas = nullptr;
+    XInteractorStyleTrackball* m_trackball = nullptr;
+    XInteractorStyleRubberBandZoom* m_zoom = nullptr;
+    XInteractorStyleSelection* m_selection = nullptr;
     FakeMeasureTool m_tool;
 };
 
 void TestRubberBandRuler::initTestCase()
 {
     m_state = std::make_unique<RecordingMapState>();
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(300, 200);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), kWait));
-    m_trackball = vtkSmartPointer<XInteractorStyleTrackball>::New();
-    m_zoom = vtkSmartPointer<XInteractorStyleRubberBandZoom>::New();
-    m_selection = vtkSmartPointer<XInteractorStyleSelection>::New();
-    m_canvas->SetStyles(m_trackball, m_zoom, m_selection);
-    vtkNew<XVtkCommand> command;
-    m_canvas->SetPickCommand(command);
+    m_map = std::make_unique<StyledCanvas>();
+    QVERIFY(m_map->Show(300, 200, true));
+    m_canvas = m_map->canvas.get();
+    m_trackball = m_map->style;
+    m_zoom = m_map->zoom;
+    m_selection = m_map->selection;
     XMapState::measureTool = &m_tool;
 }
 
@@ -115,8 +112,8 @@ void TestRubberBandRuler::cleanupTestCase()
 {
     XMapState::measureTool = nullptr;
     XMapState::currentTool = 0;
-    m_canvas->SetPickCommand(nullptr);
-    m_canvas.reset();
+    m_map.reset();
+    m_canvas = nullptr;
     m_trackball = nullptr;
     m_zoom = nullptr;
     m_selection = nullptr;

@@ -100,10 +100,11 @@ private:
     vtkRenderer* Renderer() const { return m_canvas->GetRenderer(); }
 
     std::unique_ptr<SelectionRecordingState> m_state;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    vtkSmartPointer<XInteractorStyleTrackball> m_trackball;
-    vtkSmartPointer<XInteractorStyleRubberBandZoom> m_zoom;
-    vtkSmartPointer<XInteractorStyleSelection> m_selection;
+    std::unique_ptr<StyledCanvas> m_map;
+    XCanvas3D* m_canvas = nullptr;
+    XInteractorStyleTrackball* m_trackball = nullptr;
+    XInteractorStyleRubberBandZoom* m_zoom = nullptr;
+    XInteractorStyleSelection* m_selection = nullptr;
     std::unique_ptr<StubVisual> m_feature;
     vtkNew<vtkActor> m_featureActor;
     vtkNew<vtkActor> m_otherActor;
@@ -112,32 +113,17 @@ private:
 void TestRubberBandStyles::initTestCase()
 {
     m_state = std::make_unique<SelectionRecordingState>();
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(300, 200);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), kWait));
-    m_trackball = vtkSmartPointer<XInteractorStyleTrackball>::New();
-    m_zoom = vtkSmartPointer<XInteractorStyleRubberBandZoom>::New();
-    m_selection = vtkSmartPointer<XInteractorStyleSelection>::New();
-    m_canvas->SetStyles(m_trackball, m_zoom, m_selection);
-    vtkNew<XVtkCommand> command;
-    m_canvas->SetPickCommand(command);
+    m_map = std::make_unique<StyledCanvas>();
+    QVERIFY(m_map->Show(300, 200, true));
+    m_canvas = m_map->canvas.get();
+    m_trackball = m_map->style;
+    m_zoom = m_map->zoom;
+    m_selection = m_map->selection;
 
     // A feature square left of the centre and a square of no visual right of
     // it (the view shows 2000 map units across 200 pixels).
-    auto square = [this](vtkActor* actor, double x0, double x1, double r, double g, double b) {
-        vtkNew<vtkPlaneSource> plane;
-        plane->SetOrigin(x0, -300, 0);
-        plane->SetPoint1(x1, -300, 0);
-        plane->SetPoint2(x0, 300, 0);
-        vtkNew<vtkPolyDataMapper> mapper;
-        mapper->SetInputConnection(plane->GetOutputPort());
-        actor->SetMapper(mapper);
-        actor->GetProperty()->SetColor(r, g, b);
-        Renderer()->AddViewProp(actor);
-    };
-    square(m_featureActor, -1200, -600, 0.8, 0.2, 0.2);
-    square(m_otherActor, 600, 1200, 0.2, 0.6, 0.3);
+    AddSquare(Renderer(), m_featureActor, -1200, -600, 0.8, 0.2, 0.2);
+    AddSquare(Renderer(), m_otherActor, 600, 1200, 0.2, 0.6, 0.3);
     m_feature = std::make_unique<StubVisual>();
     m_canvas->AddPickEntry(m_featureActor, m_feature.get());
 }
@@ -152,8 +138,8 @@ void TestRubberBandStyles::init()
 void TestRubberBandStyles::cleanupTestCase()
 {
     XMapState::currentTool = 0;
-    m_canvas->SetPickCommand(nullptr);
-    m_canvas.reset();
+    m_map.reset();
+    m_canvas = nullptr;
     m_trackball = nullptr;
     m_zoom = nullptr;
     m_selection = nullptr;

@@ -129,8 +129,9 @@ private:
     void Screenshot(const QString& name);
 
     std::unique_ptr<PickRecordingState> m_state;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    vtkSmartPointer<XInteractorStyleTrackball> m_style;
+    std::unique_ptr<StyledCanvas> m_map;
+    XCanvas3D* m_canvas = nullptr;
+    XInteractorStyleTrackball* m_style = nullptr;
     std::unique_ptr<StubVisual> m_feature;
     std::unique_ptr<StubVisual> m_view;
     vtkNew<vtkActor> m_featureActor;
@@ -140,30 +141,15 @@ private:
 void TestXInteractorStyleTrackball::initTestCase()
 {
     m_state = std::make_unique<PickRecordingState>();
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(300, 200);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), kWait));
-    m_style = vtkSmartPointer<XInteractorStyleTrackball>::New();
-    m_canvas->SetStyles(m_style, nullptr, nullptr);
-    vtkNew<XVtkCommand> command;
-    m_canvas->SetPickCommand(command);
+    m_map = std::make_unique<StyledCanvas>();
+    QVERIFY(m_map->Show(300, 200));
+    m_canvas = m_map->canvas.get();
+    m_style = m_map->style;
 
     // A feature square left of the centre and a saved view's handle square
     // right of it, in map units (the view shows 2000 units across 200 pixels).
-    auto square = [this](vtkActor* actor, double x0, double x1, double r, double g, double b) {
-        vtkNew<vtkPlaneSource> plane;
-        plane->SetOrigin(x0, -300, 0);
-        plane->SetPoint1(x1, -300, 0);
-        plane->SetPoint2(x0, 300, 0);
-        vtkNew<vtkPolyDataMapper> mapper;
-        mapper->SetInputConnection(plane->GetOutputPort());
-        actor->SetMapper(mapper);
-        actor->GetProperty()->SetColor(r, g, b);
-        Renderer()->AddViewProp(actor);
-    };
-    square(m_featureActor, -1200, -600, 0.8, 0.2, 0.2);
-    square(m_viewActor, 600, 1200, 0.2, 0.2, 0.8);
+    AddSquare(Renderer(), m_featureActor, -1200, -600, 0.8, 0.2, 0.2);
+    AddSquare(Renderer(), m_viewActor, 600, 1200, 0.2, 0.2, 0.8);
     m_feature = std::make_unique<StubVisual>(QStringLiteral("VStation"));
     m_view = std::make_unique<StubVisual>(QStringLiteral("VView"));
     m_canvas->AddPickEntry(m_featureActor, m_feature.get());
@@ -181,17 +167,15 @@ void TestXInteractorStyleTrackball::init()
 
 void TestXInteractorStyleTrackball::cleanupTestCase()
 {
-    m_canvas->SetPickCommand(nullptr);
-    m_canvas.reset();
+    m_map.reset();
+    m_canvas = nullptr;
     m_style = nullptr;
     m_state.reset();
 }
 
 void TestXInteractorStyleTrackball::Event(unsigned long event, int x, int y)
 {
-    vtkRenderWindowInteractor* interactor = m_canvas->GetInteractor();
-    interactor->SetEventInformation(x, y, 0, 0);
-    interactor->InvokeEvent(event, nullptr);
+    SendCanvasEvent(m_canvas, event, x, y);
 }
 
 void TestXInteractorStyleTrackball::Move(int x, int y)
