@@ -6,6 +6,7 @@
 
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
+#include "data/xserviceoutage.h"
 #include "data/zobjectdata.h"
 #include "store/documentprobe.h"
 
@@ -220,6 +221,9 @@ void GAppData::ReadGlobalData(QDataStream& in)
         in >> storedDatabaseID;
     const int databaseID = DatabaseIDFor(v, storedDatabaseID, projectID);
 
+    // The project switch and the levels below share one verdict on whether
+    // the service can be reached.
+    const XServiceOutage::Scope outage;
     const QString name = service.stringValue
                              ? service.stringValue(
                                  QStringLiteral("Use Quillmere; select [name] from [database] where [databaseid] = ")
@@ -227,6 +231,7 @@ void GAppData::ReadGlobalData(QDataStream& in)
                              : QString();
     if (name.isEmpty()) {
         documentAccessGranted = false;
+        outage.TellUser(appTitle);
         return;
     }
     databaseName = name.toLatin1();
@@ -336,6 +341,7 @@ void GAppData::ReadGlobalData(QDataStream& in)
     }
     if (mainWindow)
         mainWindow->ShowDocumentPeriod();
+    outage.TellUser(appTitle);
 }
 
 bool GAppData::CheckDocumentAccess(const QString& path, const QString& userName, const QString& password)

@@ -4,6 +4,7 @@
 
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/retrieverprogress.h"
 
@@ -208,6 +209,9 @@ void GAppData::InitializeProjectData()
         service.projectData();
         return;
     }
+    // A service out of reach fails the rest at once: the lists keep what they
+    // hold and the user hears of it once.
+    const XServiceOutage::Scope outage;
     bool cursorShown = XUtility::SetWaitCursor();
     if (progressWidget) {
         progressWidget->SetRange(0, 60);
@@ -314,10 +318,12 @@ void GAppData::InitializeProjectData()
         progressWidget->ShowMainBar(false);
     }
     XUtility::RestoreCursor(&cursorShown);
+    outage.TellUser(appTitle);
 }
 
 void GAppData::SwitchProject(int databaseID, int projectID)
 {
+    const XServiceOutage::Scope outage;
     if (databaseID != userData->databaseID) {
         const QString name =
             StringValue(QStringLiteral("Use Quillmere; select [name] from [database] where [databaseid] = ")
@@ -331,8 +337,10 @@ void GAppData::SwitchProject(int databaseID, int projectID)
                                + XUtility::QuotedLiteral(userData->password),
                            6);
         if (rows.isEmpty()) {
-            XMessageSink::Show(XMessageSink::Warning,
-                               QStringLiteral("The user may not access the selected database. \n\n"), appTitle);
+            // A service out of reach says nothing about the user's rights.
+            if (!outage.TellUser(appTitle))
+                XMessageSink::Show(XMessageSink::Warning,
+                                   QStringLiteral("The user may not access the selected database. \n\n"), appTitle);
             return;
         }
         const QStringList fields = rows.first().split(QLatin1Char('\t'));
@@ -359,4 +367,5 @@ void GAppData::SwitchProject(int databaseID, int projectID)
     XUtility::WriteRunTimeLog(QStringLiteral("GAppData::SwitchProject-> switched to databaseID: ")
                               + QString::number(databaseID) + QStringLiteral("; ProjectID: ")
                               + QString::number(projectID));
+    outage.TellUser(appTitle);
 }

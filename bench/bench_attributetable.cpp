@@ -132,11 +132,11 @@ void BM_OursThousandPicks(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_OursFill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_OursSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OursFill)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OursSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond);
 } // namespace
 
 

@@ -30,8 +30,12 @@
 
 #include "qmxbench.h"
 
+#include <QTest>
+
+#include <cstdio>
+
 namespace {
-constexpr int kSymbols = 100000;
+const int kSymbols = qmxbench::Size(100000, 5000);
 constexpr double kHalfSide = 4000.0; // about 4 pixels in the view below
 
 XCanvas3D* g_canvas = nullptr;
@@ -162,10 +166,10 @@ int main(int argc, char** argv)
     canvas->resize(1024, 768);
     canvas->show();
     // Rendering starts once the window is on the screen.
-    QElapsedTimer waited;
-    waited.start();
-    while (!(canvas->windowHandle() && canvas->windowHandle()->isExposed()) && waited.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!QTest::qWaitForWindowExposed(canvas.get(), 60000)) {
+        std::fprintf(stderr, "the canvas window was not shown\n");
+        return 1;
+    }
     QApplication::processEvents();
     canvas->GetRenderWindow()->Render();
     g_canvas = canvas.get();

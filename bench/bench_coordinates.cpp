@@ -17,8 +17,8 @@
 #include "qmxbench.h"
 
 namespace {
-constexpr int kPoints = 1000000;
-constexpr int kDatumPoints = 100000;
+const int kPoints = qmxbench::Size(1000000, 10000);
+const int kDatumPoints = qmxbench::Size(100000, 1000);
 
 struct Points
 {
@@ -122,7 +122,7 @@ void BM_ProjNad27MapRoundTrip(benchmark::State& state)
 {
     ProjRoundTrip(state, "+proj=longlat +ellps=clrk66 +towgs84=-8,160,176 +type=crs", kDatumPoints);
 }
-constexpr int kOldDocuments = 10000;
+const int kOldDocuments = qmxbench::Size(10000, 100);
 
 void BM_OursOldCameraPoints(benchmark::State& state)
 {

@@ -108,7 +108,7 @@ void BM_QwtWeedingCurveFitter(benchmark::State& state)
     RunFitter<QwtWeedingCurveFitter>(state);
 }
 
-#define WEEDING_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN)
+#define WEEDING_SIZES ->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN)
 BENCHMARK(BM_XQwtWeedingCurveFitter) WEEDING_SIZES;
 BENCHMARK(BM_Douglas_Peucker) WEEDING_SIZES;
 BENCHMARK(BM_QwtWeedingCurveFitter) WEEDING_SIZES;

@@ -3,20 +3,18 @@
 // directly on the service's SQLite file.
 
 #include "qmxbench.h"
+#include "qmxtest.h"
 
 #include "data/xscramblecodec.h"
 #include "data/xsettings.h"
 #include "service/dataserviceclient.h"
 
-#include <QFileInfo>
-#include <QProcess>
+#include <QCoreApplication>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -31,49 +29,26 @@ class Service
 public:
     Service()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        const QString program =
-            QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath()
-            + QStringLiteral("/quillmere-dataservice");
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, {QStringLiteral("--db"), DatabaseFile(), QStringLiteral("--init-demo"),
-                                  QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port)});
-        m_process.waitForStarted(10000);
-        for (int i = 0; i < 300 && m_process.state() == QProcess::Running; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(100)) {
-                m_ready = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
-        m_endpoint = "http://127.0.0.1:" + QByteArray::number(m_port) + "/quillservices/dataservice2.asmx";
-    }
-    ~Service()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
+        m_ready = qmxtest::DataService::Built() && m_server.Start();
+        if (!m_ready)
+            std::fprintf(stderr, "%s\n", qPrintable(m_server.Output()));
+        m_endpoint = m_server.Endpoint();
     }
     bool Ready() const { return m_ready; }
-    QString DatabaseFile() const { return m_dir.filePath(QStringLiteral("bench.db")); }
+    QString DatabaseFile() const { return m_server.DatabasePath(); }
     const char* Endpoint() const { return m_endpoint.constData(); }
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
+    qmxtest::DataService m_server;
     bool m_ready = false;
     QByteArray m_endpoint;
 };
 
+Service* g_service = nullptr;
+
 Service& TheService()
 {
-    static Service service;
-    return service;
+    return *g_service;
 }
 
 void BM_DataServiceGetContent(benchmark::State& state)
@@ -141,9 +116,20 @@ void BM_SqliteDirect(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DataServiceGetContent)->Iterations(10000)->UseRealTime();
-BENCHMARK(BM_SqliteDirect)->Iterations(10000)->UseRealTime();
+BENCHMARK(BM_DataServiceGetContent)->Iterations(qmxbench::Iterations(10000))->UseRealTime();
+BENCHMARK(BM_SqliteDirect)->Iterations(qmxbench::Iterations(10000))->UseRealTime();
 // The runs are named with their fixed iteration count.
-static const bool qmx_bench_pair_dataservice = qmxbench::ComparePair(
-    "BM_DataServiceGetContent/iterations:10000/real_time", "BM_SqliteDirect/iterations:10000/real_time");
-QMX_BENCH_MAIN()
+static const bool qmx_bench_pair_dataservice =
+    qmxbench::ComparePair("BM_DataServiceGetContent/" + qmxbench::IterationsName(10000) + "/real_time",
+                          "BM_SqliteDirect/" + qmxbench::IterationsName(10000) + "/real_time");
+
+int main(int argc, char** argv)
+{
+    qmxtest::PrepareEnvironment(false);
+    QCoreApplication app(argc, argv);
+    Service service;
+    g_service = &service;
+    const int rc = qmxbench::Main(argc, argv);
+    g_service = nullptr;
+    return rc;
+}

@@ -1,12 +1,17 @@
 // Saving and reopening a map document of 500 layer records and 200 raster
-// rows, against plain SQLite doing the same work: the same tables and rows,
+// rows (the opening asks the local data service for the document's database,
+// as the program does), against plain SQLite doing the same work: the same tables and rows,
 // the same raster copy, in one transaction; on opening the same backup copy
 // and working copy. Also the backup copy alone, as a file copy and through
 // SQLite's backup interface.
 #include "app/gappdata.h"
+#include "app/userdata.h"
 #include "data/xutility.h"
 #include "data/zobjectdata.h"
 #include "qmxbench.h"
+#include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/xservicecontext.h"
 #include "store/filemenu.h"
 #include "store/objectstore.h"
 #include "store/xdocumenttree.h"
@@ -19,9 +24,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <memory>
+
 namespace {
-constexpr int kLayers = 500;
-constexpr int kRasters = 200;
+const int kLayers = qmxbench::Size(500, 50);
+const int kRasters = qmxbench::Size(200, 20);
 
 class BenchData : public ZObjectData
 {
@@ -78,17 +86,34 @@ QByteArray Payload(int i, int size)
     return bytes;
 }
 
-// The application state opens its cache under HOME: keep it out of the
-// developer's own.
-struct HomeIn
+// The calls an opening makes go to the local data service as the demo user
+// (the document's database name, the run-time log line of the project
+// switch), installed before the application state that chains to them.
+struct ServiceCalls
 {
-    explicit HomeIn(const QString& path) { qputenv("HOME", path.toLocal8Bit()); }
+    qmxtest::DataService server;
+    std::unique_ptr<DataServiceClient> client;
+    bool ok = false;
+    ServiceCalls()
+    {
+        ok = qmxtest::DataService::Built() && server.Start();
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
+        client = std::make_unique<DataServiceClient>(server.Endpoint());
+        DataServiceClient* c = client.get();
+        XServiceContext::SetProvider([c] {
+            XServiceContext context = XServiceContext::Defaults();
+            context.client = c;
+            return context;
+        });
+    }
+    ~ServiceCalls() { XServiceContext::SetProvider(nullptr); }
 };
 
 struct Fixture
 {
     QTemporaryDir dir;
-    HomeIn home{dir.path()};
+    ServiceCalls calls;
     GAppData app;
     BenchTree tree;
     QList<QByteArray> records;       // layer records as the document holds them
@@ -96,7 +121,16 @@ struct Fixture
     QByteArray globalRecord;         // the global data record of the document
     Fixture()
     {
-        app.service.stringValue = [](const QString&) { return QStringLiteral("QMX_Basin"); };
+        app.userData->userID = 2;
+        app.userData->userName = QStringLiteral("demo");
+        app.userData->password = QStringLiteral("quillmere-demo");
+        app.userData->databaseID = 1;
+        app.userData->projectID = 1;
+        app.databaseName = "Quillmere";
+        app.service.stringValue = [](const QString& sql) { return XUtility::GetStringValue(sql); };
+        // The project's lists are bench_projectdata's; an opening here times
+        // the document itself.
+        app.service.projectData = [] {};
         for (int i = 0; i < kLayers; ++i) {
             auto data = std::make_unique<BenchData>();
             data->typeKey = QStringLiteral("Well");
@@ -115,11 +149,12 @@ struct Fixture
         out.setVersion(12);
         app.WriteGlobalData(out);
     }
-    static Fixture& Get()
+    static Fixture*& Instance()
     {
-        static Fixture fixture;
+        static Fixture* fixture = nullptr;
         return fixture;
     }
+    static Fixture& Get() { return *Instance(); }
 };
 
 const char* const kBlobTable = "(GuidKey varchar(512) primary key, t TIMESTAMP DEFAULT CURRENT_TIMESTAMP, Data BLOB);";
@@ -248,6 +283,10 @@ void BM_PlainSqliteSave(benchmark::State& state)
 
 void BM_DocumentOpen(benchmark::State& state)
 {
+    if (!Fixture::Get().calls.ok) {
+        state.SkipWithError("quillmere-dataservice did not start");
+        return;
+    }
     MakeDocument();
     BenchTree tree;
     FileMenu menu;
@@ -255,8 +294,8 @@ void BM_DocumentOpen(benchmark::State& state)
     for (auto _ : state) {
         tree.items.clear();
         menu.OpenDocument(DocumentPath());
-        if (tree.items.size() != size_t(kLayers))
-            state.SkipWithError("open lost layers");
+        if (tree.items.size() != size_t(kLayers) || !Fixture::Get().app.documentAccessGranted)
+            state.SkipWithError("open lost layers or was refused");
         state.PauseTiming();
         menu.ClearDocument();
         // Keep the backups from piling up between rounds.
@@ -334,22 +373,28 @@ void BM_BackupSqliteApi(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainSqliteSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PlainSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BackupFileCopy)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BackupSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(10);
-static const bool kPairs = qmxbench::ComparePair("BM_DocumentSave/iterations:3", "BM_PlainSqliteSave/iterations:3")
-                          && qmxbench::ComparePair("BM_DocumentOpen/iterations:10", "BM_PlainSqliteRead/iterations:10")
-                          && qmxbench::ComparePair("BM_BackupFileCopy/iterations:10", "BM_BackupSqliteApi/iterations:10");
+BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_PlainSqliteSave)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(10));
+BENCHMARK(BM_PlainSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(10));
+BENCHMARK(BM_BackupFileCopy)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(10));
+BENCHMARK(BM_BackupSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(10));
+static const bool kPairs =
+    qmxbench::ComparePair("BM_DocumentSave/" + qmxbench::IterationsName(3), "BM_PlainSqliteSave/" + qmxbench::IterationsName(3))
+    && qmxbench::ComparePair("BM_DocumentOpen/" + qmxbench::IterationsName(10),
+                             "BM_PlainSqliteRead/" + qmxbench::IterationsName(10))
+    && qmxbench::ComparePair("BM_BackupFileCopy/" + qmxbench::IterationsName(10),
+                             "BM_BackupSqliteApi/" + qmxbench::IterationsName(10));
 
 int main(int argc, char** argv)
 {
-    // Opening and saving remember the document in the settings file: keep
-    // that away from the user's own.
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
+    // Opening and saving remember the document in the settings file, and the
+    // application state keeps its cache under HOME: away from the user's own.
+    qmxtest::PrepareEnvironment(false);
     QCoreApplication app(argc, argv);
-    return qmxbench::Main(argc, argv);
+    Fixture fixture;
+    Fixture::Instance() = &fixture;
+    const int rc = qmxbench::Main(argc, argv);
+    Fixture::Instance() = nullptr;
+    return rc;
 }

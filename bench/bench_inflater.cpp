@@ -14,7 +14,7 @@
 #include "qmxbench.h"
 
 namespace {
-constexpr qint64 kPayloadBytes = qint64(100) << 20;
+const qint64 kPayloadBytes = qmxbench::Size(qint64(100) << 20, qint64(1) << 20);
 
 // Time-series records as the service packs them: well id, time, value, flag.
 // The values' random digits keep the stream from shrinking much.

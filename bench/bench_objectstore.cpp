@@ -27,7 +27,9 @@ namespace {
 
 int Rows(const benchmark::State& state)
 {
-    const int divisor = std::max(1, std::atoi(qgetenv("QMX_BENCH_STORE_DIVISOR").constData()));
+    // A smoke run takes a hundredth unless told otherwise.
+    const QByteArray asked = qgetenv("QMX_BENCH_STORE_DIVISOR");
+    const int divisor = std::max(1, asked.isEmpty() ? qmxbench::Size(1, 100) : std::atoi(asked.constData()));
     return std::max(1, int(state.range(0)) / divisor);
 }
 

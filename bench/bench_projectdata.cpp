@@ -4,6 +4,7 @@
 // table-status list, the lists that are never cached, and the rest read from
 // the cache). The ratio printed is cold time / warm time.
 #include "qmxbench.h"
+#include "qmxtest.h"
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
@@ -13,21 +14,15 @@
 #include "store/objectstore.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
 struct Service
 {
-    QTemporaryDir dir;
-    QProcess process;
+    qmxtest::DataService server;
     QByteArray endpoint;
     std::unique_ptr<DataServiceClient> client;
     std::unique_ptr<GAppData> app;
@@ -35,24 +30,12 @@ struct Service
 
     Service()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        QDir(dir.path()).mkpath("files");
-        process.start(QCoreApplication::applicationDirPath() + "/quillmere-dataservice",
-                      {"--db", dir.filePath("service.db"), "--files", dir.filePath("files"), "--init-demo",
-                       "--listen", QString("127.0.0.1:%1").arg(port)});
-        if (!process.waitForStarted(10000))
+        ok = qmxtest::DataService::Built() && server.Start();
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
             return;
-        for (int i = 0; i < 600 && !ok; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            ok = socket.waitForConnected(200);
-            if (!ok)
-                QThread::msleep(50);
         }
-        endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
+        endpoint = server.Endpoint();
         client = std::make_unique<DataServiceClient>(endpoint);
         DataServiceClient* c = client.get();
         XServiceContext::SetProvider([c] {
@@ -75,8 +58,6 @@ struct Service
     {
         app.reset();
         XServiceContext::SetProvider(nullptr);
-        process.terminate();
-        process.waitForFinished(5000);
     }
     // Every cached list is gone, as on a first start.
     void EmptyCache()
@@ -129,18 +110,17 @@ void BM_ProjectDataWarm(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ProjectDataCold)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ProjectDataWarm)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_ProjectDataCold)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5))->UseRealTime();
+BENCHMARK(BM_ProjectDataWarm)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(20))->UseRealTime();
 static const bool qmx_bench_pair_projectdata =
-    qmxbench::ComparePair("BM_ProjectDataWarm/iterations:20/real_time", "BM_ProjectDataCold/iterations:5/real_time");
+    qmxbench::ComparePair("BM_ProjectDataWarm/" + qmxbench::IterationsName(20) + "/real_time",
+                          "BM_ProjectDataCold/" + qmxbench::IterationsName(5) + "/real_time");
 
 int main(int argc, char** argv)
 {
     // The settings and the cache go to a folder of this run, never the
     // developer's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qmxtest::PrepareEnvironment(false);
     // As the program does at start.
     CacheLocalTimeZone();
     QCoreApplication app(argc, argv);

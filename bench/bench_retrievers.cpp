@@ -3,6 +3,7 @@
 // warm from the cache (one freshness query, one blob read); and decoding the
 // cache blob into records against a bare QDataStream read of the same bytes.
 #include "qmxbench.h"
+#include "qmxtest.h"
 
 #include "service/xservicecontext.h"
 #include "service/dataserviceclient.h"
@@ -11,12 +12,7 @@
 #include "store/objectstore.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -28,8 +24,8 @@ const int kDemoUserID = 2;    // "demo"
 
 struct Service
 {
+    qmxtest::DataService server;
     QTemporaryDir dir;
-    QProcess process;
     QByteArray endpoint;
     std::unique_ptr<DataServiceClient> client;
     std::unique_ptr<ObjectStore> cache;
@@ -37,24 +33,12 @@ struct Service
 
     Service()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        QDir(dir.path()).mkpath("files");
-        process.start(QCoreApplication::applicationDirPath() + "/quillmere-dataservice",
-                      {"--db", dir.filePath("service.db"), "--files", dir.filePath("files"), "--init-demo",
-                       "--listen", QString("127.0.0.1:%1").arg(port)});
-        if (!process.waitForStarted(10000))
+        ok = qmxtest::DataService::Built() && server.Start();
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
             return;
-        for (int i = 0; i < 600 && !ok; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            ok = socket.waitForConnected(200);
-            if (!ok)
-                QThread::msleep(50);
         }
-        endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
+        endpoint = server.Endpoint();
         client = std::make_unique<DataServiceClient>(endpoint);
         cache = std::make_unique<ObjectStore>(dir.filePath("QMXCache"));
         cache->CreateTable("GWL");
@@ -77,8 +61,6 @@ struct Service
     {
         RetrieverContext::SetProvider(nullptr);
         XServiceContext::SetProvider(nullptr);
-        process.terminate();
-        process.waitForFinished(5000);
     }
 };
 
@@ -179,17 +161,19 @@ void BM_BareDataStreamRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ColdLevels)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_WarmLevels)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ColdLevels)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3))->UseRealTime();
+BENCHMARK(BM_WarmLevels)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(10))->UseRealTime();
 BENCHMARK(BM_DecodeBlob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDataStreamRead)->Unit(benchmark::kMillisecond);
 // Names as the library prints them, with the fixed iteration counts.
 static const bool qmx_bench_pair_levels =
-    qmxbench::ComparePair("BM_WarmLevels/iterations:10/real_time", "BM_ColdLevels/iterations:3/real_time");
+    qmxbench::ComparePair("BM_WarmLevels/" + qmxbench::IterationsName(10) + "/real_time",
+                          "BM_ColdLevels/" + qmxbench::IterationsName(3) + "/real_time");
 QMX_BENCH_COMPARE(BM_DecodeBlob, BM_BareDataStreamRead);
 
 int main(int argc, char** argv)
 {
+    qmxtest::PrepareEnvironment(false);
     QCoreApplication app(argc, argv);
     Service service;
     g_service = &service;

@@ -13,7 +13,7 @@
 #include "qmxbench.h"
 
 namespace {
-constexpr int Rows = 5000;
+const int Rows = qmxbench::Size(5000, 200);
 
 QString Activity(int row) { return row % 7 == 0 ? QStringLiteral("Pumping") : QStringLiteral("Static"); }
 

@@ -20,9 +20,11 @@
 
 #include "qmxbench.h"
 
+#include <QTest>
+
 namespace {
-constexpr int kPoints = 100000;
-constexpr int kZooms = 10;
+const int kPoints = qmxbench::Size(100000, 5000);
+const int kZooms = qmxbench::Size(10, 2);
 
 // Levels every few hours from 1960 on, a random walk with a yearly swing.
 const QVector<QPointF>& Samples()
@@ -71,12 +73,9 @@ public:
 bool ShowAndExpose(QWidget* plot)
 {
     plot->show();
-    QElapsedTimer timer;
-    timer.start();
-    while (!(plot->windowHandle() && plot->windowHandle()->isExposed()) && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool exposed = QTest::qWaitForWindowExposed(plot, 10000);
     QCoreApplication::processEvents();
-    return plot->windowHandle() && plot->windowHandle()->isExposed();
+    return exposed;
 }
 
 void Draw(QWidget* plot)

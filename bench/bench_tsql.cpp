@@ -15,7 +15,7 @@
 #include "qmxbench.h"
 
 namespace {
-constexpr int kQueries = 10000;
+const int kQueries = qmxbench::Size(10000, 200);
 
 const char* const kDemoRows = R"(
 INSERT INTO "User" VALUES (5, 'Ada', 'Lovelace', 'ada', 'secret', 3, 1, 1);

@@ -1,10 +1,11 @@
 // Importing 20,000 wells by id through the local data service (the demo's
-// 2,000 wells and 18,000 copies of them), in the retriever's batches of 500
+// wells and copies of them on the same sites), in the retriever's batches of 500
 // ids: wells per second, and the share of the time spent waiting on the
 // service (the well requests and the lithology query) against decoding the
 // payloads into well records. The plain counterpart sends the same batches
 // with the bare client and reads the payload fields into locals.
 #include "qmxbench.h"
+#include "qmxtest.h"
 
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
@@ -14,21 +15,17 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-const int kWells = 20000;
+// A smoke run imports the demo's own wells only.
+const int kWells = qmxbench::Size(20000, 500);
 const int kDemoUserID = 2; // "demo"
 
 // The real client, timing the well requests.
@@ -50,34 +47,22 @@ public:
 
 struct Service
 {
-    QTemporaryDir dir;
-    QProcess process;
+    qmxtest::DataService server;
     QByteArray endpoint;
     std::unique_ptr<TimingClient> client;
+    QStringList ids; // the wells imported, kWells of them
     qint64 lithologyNs = 0;
     bool ok = false;
 
     Service()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        QDir(dir.path()).mkpath("files");
-        process.start(QCoreApplication::applicationDirPath() + "/quillmere-dataservice",
-                      {"--db", dir.filePath("service.db"), "--files", dir.filePath("files"), "--init-demo",
-                       "--listen", QString("127.0.0.1:%1").arg(port)});
-        if (!process.waitForStarted(10000))
+        ok = qmxtest::DataService::Built() && server.Start();
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
             return;
-        for (int i = 0; i < 1200 && !ok; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            ok = socket.waitForConnected(200);
-            if (!ok)
-                QThread::msleep(50);
         }
-        ok = ok && AddWells(dir.filePath("service.db"));
-        endpoint = "http://127.0.0.1:" + QByteArray::number(port) + "/quillservices/dataservice2.asmx";
+        ok = AddWells(server.DatabasePath(), &ids);
+        endpoint = server.Endpoint();
         client = std::make_unique<TimingClient>(endpoint);
         TimingClient* c = client.get();
         XServiceContext::SetProvider([c] {
@@ -103,43 +88,57 @@ struct Service
     {
         RetrieverContext::SetProvider(nullptr);
         XServiceContext::SetProvider(nullptr);
-        process.terminate();
-        process.waitForFinished(5000);
     }
 
-    // Copies of the demo's wells up to kWells, on the same sites.
-    static bool AddWells(const QString& file)
+    // Copies of the demo's wells, on the same sites and under ids above the
+    // demo's own, until the database holds kWells; *ids gets the first kWells.
+    static bool AddWells(const QString& file, QStringList* ids)
     {
         sqlite3* db = nullptr;
         bool done = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK;
         sqlite3_busy_timeout(db, 10000);
-        for (int copy = 1; done && copy < kWells / 2000; ++copy) {
+        auto number = [db](const char* sql) {
+            sqlite3_stmt* statement = nullptr;
+            qint64 value = -1;
+            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+            return value;
+        };
+        const qint64 demoMax = number("SELECT max(WellID) FROM Well");
+        done = done && demoMax > 0;
+        for (int copy = 1; done && number("SELECT count(*) FROM Well") < kWells; ++copy) {
+            const QByteArray offset = QByteArray::number(qint64(copy) * demoMax);
             const QByteArray sql =
                 "INSERT INTO Well (WellID, WellName, WellSiteID, Owner, AccessModeID, CoordinateSystemID, XCoord, YCoord, "
                 "CountyID, WellStatusID, FrequencyID, ManagementZoneID, WellSiteUseID, WellSiteTypeID, XYMethodID, "
                 "LengthUnitID, WellDepth, MinPerforatedDepth, MaxPerforatedDepth, RPElevation, GSElevation, MetricLevel, "
                 "ThresholdLevel, CompletionDate, BedrockEncountered, BaseOfAquiferElevation) "
-                "SELECT WellID + " + QByteArray::number(copy * 2000) + ", WellName || '-" + QByteArray::number(copy)
+                "SELECT WellID + " + offset + ", WellName || '-" + QByteArray::number(copy)
                 + "', WellSiteID, Owner, AccessModeID, CoordinateSystemID, XCoord, YCoord, CountyID, WellStatusID, "
                   "FrequencyID, ManagementZoneID, WellSiteUseID, WellSiteTypeID, XYMethodID, LengthUnitID, WellDepth, "
                   "MinPerforatedDepth, MaxPerforatedDepth, RPElevation, GSElevation, MetricLevel, ThresholdLevel, "
-                  "CompletionDate, BedrockEncountered, BaseOfAquiferElevation FROM Well WHERE WellID <= 2000";
-            done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+                  "CompletionDate, BedrockEncountered, BaseOfAquiferElevation FROM Well WHERE WellID <= "
+                + QByteArray::number(demoMax);
+            char* message = nullptr;
+            done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
+            if (!done)
+                std::fprintf(stderr, "adding wells: %s\n", message ? message : "?");
+            sqlite3_free(message);
         }
+        sqlite3_stmt* select = nullptr;
+        const QByteArray sql = "SELECT WellID FROM Well ORDER BY WellID LIMIT " + QByteArray::number(kWells);
+        if (done && sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(select) == SQLITE_ROW)
+                ids->append(QString::number(sqlite3_column_int64(select, 0)));
+        }
+        sqlite3_finalize(select);
         sqlite3_close(db);
-        return done;
+        return done && ids->size() == kWells;
     }
 };
 
 Service* g_service = nullptr;
-
-QStringList AllIds()
-{
-    QStringList ids;
-    for (int i = 1; i <= kWells; ++i)
-        ids << QString::number(i);
-    return ids;
-}
 
 void BM_ImportWells(benchmark::State& state)
 {
@@ -147,7 +146,7 @@ void BM_ImportWells(benchmark::State& state)
         state.SkipWithError("quillmere-dataservice did not start");
         return;
     }
-    const QStringList ids = AllIds();
+    const QStringList& ids = g_service->ids;
     qint64 wells = 0, totalNs = 0;
     g_service->client->waitedNs = 0;
     g_service->lithologyNs = 0;
@@ -184,11 +183,10 @@ void BM_BareClientWells(benchmark::State& state)
     account.databaseName = "Quillmere";
     DataServiceClient client(g_service->endpoint);
     qint64 wells = 0;
+    const QStringList& ids = g_service->ids;
     for (auto _ : state) {
-        for (int first = 1; first <= kWells; first += 500) {
-            QByteArray joined;
-            for (int id = first; id < first + 500; ++id)
-                joined += (id > first ? "," : "") + QByteArray::number(id);
+        for (int first = 0; first < ids.size(); first += 500) {
+            const QByteArray joined = ids.mid(first, 500).join(QLatin1Char(',')).toLatin1();
             QByteArray payload, raw;
             if (client.GetWellsFromIDsGZip(account, joined, 0, 500, &payload) != DataServiceClient::Outcome::Ok
                 || !XUtility::inflater(payload, &raw))
@@ -218,13 +216,15 @@ void BM_BareClientWells(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ImportWells)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_BareClientWells)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ImportWells)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5))->UseRealTime();
+BENCHMARK(BM_BareClientWells)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5))->UseRealTime();
 static const bool qmx_bench_pair_wells =
-    qmxbench::ComparePair("BM_ImportWells/iterations:5/real_time", "BM_BareClientWells/iterations:5/real_time");
+    qmxbench::ComparePair("BM_ImportWells/" + qmxbench::IterationsName(5) + "/real_time",
+                          "BM_BareClientWells/" + qmxbench::IterationsName(5) + "/real_time");
 
 int main(int argc, char** argv)
 {
+    qmxtest::PrepareEnvironment(false);
     QCoreApplication app(argc, argv);
     Service service;
     g_service = &service;

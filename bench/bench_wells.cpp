@@ -34,8 +34,12 @@
 
 #include "qmxbench.h"
 
+#include <QTest>
+
+#include <cstdio>
+
 namespace {
-constexpr int kWells = 50000;
+const int kWells = qmxbench::Size(50000, 2000);
 constexpr int kGroups = 4;
 // The view: 100 km across in a 1024-pixel window, about 100 m per pixel,
 // where symbols are drawn and markers are not yet.
@@ -268,10 +272,10 @@ int main(int argc, char** argv)
     canvas->resize(1024, 768);
     canvas->show();
     // Rendering starts once the window is on the screen.
-    QElapsedTimer waited;
-    waited.start();
-    while (!(canvas->windowHandle() && canvas->windowHandle()->isExposed()) && waited.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!QTest::qWaitForWindowExposed(canvas.get(), 60000)) {
+        std::fprintf(stderr, "the canvas window was not shown\n");
+        return 1;
+    }
     QApplication::processEvents();
     canvas->GetRenderWindow()->Render();
     g_canvas = canvas.get();

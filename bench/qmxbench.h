@@ -2,16 +2,63 @@
 // Shared main for the benchmark programs: runs the benchmarks as usual, then
 // prints, for each registered pair, how fast our code runs relative to the
 // plainest use of the library beneath it ("speed ratio" > 1: ours is faster).
+//
+// With QMX_BENCH_SMOKE=1 in the environment (CI, through scripts/test.sh)
+// every benchmark runs once at a small size: Size() and Iterations() give the
+// small values, LargerArgs() registers nothing. Either way a program whose
+// benchmark reports an error (SkipWithError) ends with a failure, as does one
+// that ran no benchmark at all.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace qmxbench {
+
+// Read when the benchmarks are registered, before main(): an environment
+// variable, not an option.
+inline bool Smoke()
+{
+    static const bool smoke = [] {
+        const char* value = std::getenv("QMX_BENCH_SMOKE");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    return smoke;
+}
+
+// A problem size: full, or small in a smoke run.
+template <class T>
+T Size(T full, T small)
+{
+    return Smoke() ? small : full;
+}
+
+// A fixed iteration count: once in a smoke run.
+inline int Iterations(int full)
+{
+    return Smoke() ? 1 : full;
+}
+
+// The name suffix Google Benchmark gives a fixed iteration count.
+inline std::string IterationsName(int full)
+{
+    return "iterations:" + std::to_string(Iterations(full));
+}
+
+// Arguments beyond the smallest, for full runs only:
+// BENCHMARK(BM_X)->Arg(1000)->Apply(qmxbench::LargerArgs<10000, 100000>).
+template <long long... args>
+void LargerArgs(benchmark::internal::Benchmark* b)
+{
+    if (!Smoke())
+        (b->Arg(args), ...);
+}
 
 inline std::vector<std::pair<std::string, std::string>>& Pairs()
 {
@@ -34,6 +81,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred) {
+                ++m_errors;
+                std::fprintf(stderr, "benchmark %s failed: %s\n", run.benchmark_name().c_str(),
+                             run.error_message.c_str());
+            }
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
                 m_times[run.run_name.str()] = run.GetAdjustedRealTime();
         }
@@ -49,19 +101,37 @@ public:
         }
     }
 
+    int Errors() const { return m_errors; }
+
 private:
     std::map<std::string, double> m_times;
+    int m_errors = 0;
 };
 
 inline int Main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // A smoke run stops each benchmark after its first iteration.
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=0";
+    if (Smoke())
+        args.insert(args.begin() + 1, minTime);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
+    if (reporter.Errors() > 0) {
+        std::fprintf(stderr, "%d benchmark(s) failed\n", reporter.Errors());
+        return 1;
+    }
+    if (matched == 0) {
+        std::fprintf(stderr, "no benchmark ran\n");
+        return 1;
+    }
     return 0;
 }
 

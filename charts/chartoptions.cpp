@@ -1,5 +1,7 @@
 #include "charts/chartoptions.h"
 
+#include "data/xstreamlists.h"
+
 #include <QDataStream>
 
 #include <cmath>
@@ -71,8 +73,9 @@ void chartOptions::Deserialize(QDataStream& in)
         >> minorHorizontal;
     if (v >= 1.02)
         in >> displayWellProfile;
-    in >> xStep >> yStep >> majorLineStyle >> minorLineStyle >> symbolSize >> majorColor >> minorColor
-        >> backgroundColor;
+    in >> xStep >> yStep >> majorLineStyle >> minorLineStyle >> symbolSize;
+    for (QColor* colour : {&majorColor, &minorColor, &backgroundColor})
+        XStreamLists::ReadColor(in, *colour);
     if (v >= 1.01)
         in >> title >> propertyCode;
     else

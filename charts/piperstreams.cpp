@@ -55,11 +55,14 @@ void PiperOptions::Read(QDataStream& in)
     showID = ReadFlag(in);
     in >> reservedValue >> reservedValue;
     in >> majorPenStyle >> minorPenStyle >> symbolSize;
-    in >> majorGridColor >> minorGridColor >> backgroundColor;
+    for (QColor* colour : {&majorGridColor, &minorGridColor, &backgroundColor})
+        XStreamLists::ReadColor(in, *colour);
     if (AtLeast(v, 1.01)) {
         showComments = ReadFlag(in);
         showHighlightedOnly = ReadFlag(in);
-        in >> textColor >> frameColor >> highlightLineColor >> highlightPenWidth;
+        for (QColor* colour : {&textColor, &frameColor, &highlightLineColor})
+            XStreamLists::ReadColor(in, *colour);
+        in >> highlightPenWidth;
     }
     if (AtLeast(v, 1.02)) {
         reservedFlag2 = ReadFlag(in);
@@ -91,7 +94,9 @@ QDataStream& operator>>(QDataStream& in, QMap<QString, PiperSymbol>& symbols)
         for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
             PiperSymbol symbol;
             QString key;
-            in >> key >> symbol.version >> symbol.color >> symbol.on >> symbol.highlighted;
+            in >> key >> symbol.version;
+            XStreamLists::ReadColor(in, symbol.color);
+            in >> symbol.on >> symbol.highlighted;
             if (AtLeast(VersionValue(symbol.version), 1.01))
                 in >> symbol.symbol;
             in >> symbol.comments;

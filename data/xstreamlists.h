@@ -1,11 +1,13 @@
 #pragma once
-// Reading document records: version gates, one-byte flags, and counted
-// lists read without trusting the count:
+// Reading document records: version gates, one-byte flags, colours, and
+// counted lists read without trusting the count:
 // Qt's own list readers reserve room for whatever count a damaged record
 // claims before reading a single element. Here a count that the rest of the
 // stream cannot hold marks the stream as corrupt, and a list that breaks off
 // is emptied, as Qt's readers do.
 
+#include <QByteArray>
+#include <QColor>
 #include <QDataStream>
 #include <QIODevice>
 #include <QList>
@@ -28,6 +30,36 @@ inline bool ReadFlag(QDataStream& in)
     qint8 value = 0;
     in >> value;
     return value != 0;
+}
+
+// A colour in Qt's stream form. Qt's own reader takes whatever colour-spec
+// byte the record holds, so a damaged record yields a colour that claims to
+// be valid and draws black; here a spec Qt does not know marks the stream as
+// corrupt and leaves an invalid colour, as other bad fields do.
+inline void ReadColor(QDataStream& in, QColor& colour)
+{
+    if (in.version() < QDataStream::Qt_4_0) { // a plain RGB word, no spec
+        in >> colour;
+        return;
+    }
+    constexpr int kSize = 1 + 5 * 2; // spec byte, alpha, red, green, blue, pad
+    char bytes[kSize];
+    colour = QColor();
+    if (in.status() != QDataStream::Ok)
+        return;
+    if (in.readRawData(bytes, kSize) != kSize) {
+        in.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    const qint8 spec = qint8(bytes[0]);
+    if (spec < qint8(QColor::Invalid) || spec > qint8(QColor::ExtendedRgb)) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    QDataStream field(QByteArray::fromRawData(bytes, kSize));
+    field.setVersion(in.version());
+    field.setByteOrder(in.byteOrder());
+    field >> colour;
 }
 
 // Reads a uint32 count of elements that take at least minBytes each; false,

@@ -1,5 +1,6 @@
 #include "map/zviewdata.h"
 
+#include "data/xstreamlists.h"
 #include "data/xutility.h"
 #include "map/xmapstate.h"
 
@@ -309,7 +310,8 @@ void ZViewData::Read(QDataStream& in)
             in >> start;
             starts.append(start);
         }
-        in >> parallelScale >> showVertices >> polygonColor;
+        in >> parallelScale >> showVertices;
+        XStreamLists::ReadColor(in, polygonColor);
         if (in.status() != QDataStream::Ok)
             return;
         // Part starts must rise within the vertices, or the editing

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under one Xvfb display.
+# Installs what is missing, builds, runs every test under one Xvfb display,
+# then every benchmark program once at a small size (scripts/bench-smoke.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QMX_BUILD_DIR:-build}
@@ -16,7 +17,15 @@ xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset" \
   env LIBGL_ALWAYS_SOFTWARE=1 TZ=${TZ:-America/Los_Angeles} \
   ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 300
 rc=$?
-set -e
 done_at=$(date +%s)
 echo "tests took $((done_at - built)) s"
+
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset" \
+  env LIBGL_ALWAYS_SOFTWARE=1 TZ=${TZ:-America/Los_Angeles} \
+  bash scripts/bench-smoke.sh "$BUILD_DIR/bin"
+bench_rc=$?
+set -e
+if [ $rc -eq 0 ]; then
+  rc=$bench_rc
+fi
 exit $rc

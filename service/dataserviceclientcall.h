@@ -16,6 +16,7 @@
 // which the reader gets as it is; Send is for the operations whose reply the
 // program does not read.
 
+#include "data/xserviceoutage.h"
 #include "service/dataserviceclient.h"
 #include "service/dataservice2soapproxy.h"
 
@@ -74,15 +75,22 @@ private:
 };
 
 // The steps every operation shares: send, classify, let read copy the reply
-// out (it may still fail the call), free the reply.
+// out (it may still fail the call), free the reply. Within work that already
+// found the service out of reach (XServiceOutage) nothing is sent; a call
+// that finds it so (a TCP error: refused, timed out, no reply) says so.
 template <class Request, class Response, class Read>
 Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
              Request& request, Read read)
 {
+    if (XServiceOutage::Noted())
+        return Outcome::NotSent;
     Outcome outcome;
     {
         Response response;
-        outcome = Classify((proxy.*operation)(&request, response));
+        const int code = (proxy.*operation)(&request, response);
+        if (soap_tcp_error_check(code))
+            XServiceOutage::Note();
+        outcome = Classify(code);
         if (outcome == Outcome::Ok)
             outcome = read(response);
     }

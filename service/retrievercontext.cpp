@@ -1,6 +1,7 @@
 #include "service/retrievercontext.h"
 
 #include "service/xservicecontext.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
 
@@ -58,6 +59,10 @@ DataServiceAccount RetrieverContext::Account() const
 
 void RetrieverContext::Wait(qint64 milliseconds) const
 {
+    // The pause before another try: pointless once the service is known to be
+    // out of reach (the try fails at once).
+    if (XServiceOutage::Noted())
+        return;
     if (wait)
         wait(milliseconds);
     else

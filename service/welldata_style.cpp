@@ -18,7 +18,9 @@ void WriteChartStyle(QDataStream& out, const WellData::ChartStyle& style)
 void ReadChartStyle(QDataStream& in, WellData::ChartStyle& style)
 {
     qint32 symbol = 0;
-    in >> style.lineColor >> style.symbolColor >> symbol;
+    XStreamLists::ReadColor(in, style.lineColor);
+    XStreamLists::ReadColor(in, style.symbolColor);
+    in >> symbol;
     style.symbol = symbol < 0 ? 0 : symbol;
 }
 
@@ -79,7 +81,8 @@ void WellData::ReadStyle(QDataStream& in)
     DiagramStyle = 2;
     if (AtLeast(v, 1.04)) {
         readInt(DiagramValue);
-        in >> DiagramColor >> DiagramLabel;
+        XStreamLists::ReadColor(in, DiagramColor);
+        in >> DiagramLabel;
         readInt(DiagramValue1);
         readInt(DiagramValue2);
         readInt(DiagramStyle);
@@ -108,6 +111,6 @@ void WellData::ReadStyle(QDataStream& in)
     if (AtLeast(v, 1.12)) {
         readInt(ChartShown);
         readInt(ChartValue);
-        in >> ChartColor;
+        XStreamLists::ReadColor(in, ChartColor);
     }
 }

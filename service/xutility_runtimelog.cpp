@@ -2,6 +2,7 @@
 
 #include "data/xmessagesink.h"
 #include "data/xruntimelogsink.h"
+#include "data/xserviceoutage.h"
 #include "service/xservicecall.h"
 #include "data/xsettings.h"
 
@@ -84,6 +85,7 @@ private:
 // already hold is not sent twice. Failures are dropped without a word.
 void SendEntry(XServiceCall& call, const std::function<DataServiceClient::Outcome()>& send)
 {
+    const XServiceOutage::Unheeded unheeded;
     call.Run([&](int) {
         DataServiceClient::Outcome outcome;
         {

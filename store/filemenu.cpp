@@ -1,6 +1,7 @@
 #include "store/filemenu.h"
 
 #include "data/xmessagesink.h"
+#include "data/xserviceoutage.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/zobjectdata.h"
@@ -290,11 +291,17 @@ void FileMenu::OpenDocument(const QString& path)
     const QString previousPath = app.documentPath;
     const QString previousFileName = app.documentFileName;
     bool damaged = false;
+    // Whether the service could be reached while the document's project was
+    // switched to; if not, the user has been told so, and that is the reason
+    // for a refusal, not his rights.
+    bool unreachable = false;
     {
+        const XServiceOutage::Scope outage;
         QDataStream in(globalBytes);
         in.setVersion(streamVersion);
         app.ReadGlobalData(in);
         damaged = app.documentAccessGranted && in.status() != QDataStream::Ok;
+        unreachable = outage.TellUser(app.appTitle);
     }
     m_window->SetProgressText(QStringLiteral("Opening project..."));
     m_window->SetProgressRange(0, itemCount);
@@ -308,7 +315,7 @@ void FileMenu::OpenDocument(const QString& path)
                                               "file was not opened.")
                                    .arg(path),
                                app.appTitle);
-        } else {
+        } else if (!unreachable) {
             XMessageSink::Show(XMessageSink::Warning,
                                QStringLiteral("The file contains project information that you are not authorized "
                                               "to access. ")

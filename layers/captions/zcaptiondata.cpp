@@ -1,6 +1,7 @@
 #include "layers/captions/zcaptiondata.h"
 
 #include "data/xruntimelogsink.h"
+#include "data/xstreamlists.h"
 
 #include <QDataStream>
 #include <QSet>
@@ -64,7 +65,9 @@ void ZCaptionData::Write(QDataStream& out)
 void ZCaptionData::Read(QDataStream& in)
 {
     in >> name >> typeName >> classTag >> version;
-    in >> position.x >> position.y >> size.x >> size.y >> colour >> opacity;
+    in >> position.x >> position.y >> size.x >> size.y;
+    XStreamLists::ReadColor(in, colour);
+    in >> opacity;
     in >> fontFamily >> fontWeight >> fontStyle >> alignment;
     in >> textShadow >> sizeSet >> addedToMap >> itemExpanded >> switchedOn >> interaction;
 }

@@ -12,7 +12,9 @@ const double kCurrentVersion = 1.01;
 void ReadBaseline(QDataStream& in, CrossSectionBaseline& b)
 {
     double version = 0;
-    in >> version >> b.id >> b.shown >> b.name >> b.integerSetting >> b.color >> b.comments;
+    in >> version >> b.id >> b.shown >> b.name >> b.integerSetting;
+    XStreamLists::ReadColor(in, b.color);
+    in >> b.comments;
     if (XStreamLists::AtLeast(version, kCurrentVersion)) {
         XStreamLists::ReadList<ZVertex2D>(in, b.vertices, 20, [](QDataStream& s, ZVertex2D& vertex) {
             qint32 well = 0;

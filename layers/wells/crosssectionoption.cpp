@@ -57,8 +57,9 @@ void CrossSectionOption::read(QDataStream& in)
         resolutionIndex = resolutionSwitch ? 2 : 0;
     in >> wellScreenWidthUnit >> geophysicalLogWidthUnit >> lithologyLogWidthUnit >> geophysicalLogTypeId;
     if (Above(v, 1.01))
-        in >> gridLineColor;
-    in >> wellScreenColor >> geophysicalLogColor;
+        XStreamLists::ReadColor(in, gridLineColor);
+    XStreamLists::ReadColor(in, wellScreenColor);
+    XStreamLists::ReadColor(in, geophysicalLogColor);
     if (Above(v, 1.01))
         in >> gridLineWidthIndex;
     in >> wellScreenWidthIndex >> geophysicalLogWidthIndex >> lithologyLogWidthIndex >> spareSetting2 >> yRangeMode

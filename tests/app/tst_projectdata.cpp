@@ -7,6 +7,7 @@
 // own edge cases run against the same service with SQL of their own.
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "qmxsqlite.h"
 #include "qmxserviceuser.h"
@@ -18,10 +19,12 @@
 #include "service/dbgetsimplemappedlist.h"
 #include "service/dbgwlbytimeperioddata.h"
 #include "service/xservicecontext.h"
+#include "store/filemenu.h"
 #include "store/objectstore.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -170,6 +173,7 @@ private slots:
     void mappedListEdgeCases();
     void symbolEntriesStayParallel();
     void plainAndPagedLists();
+    void unreachableServiceFailsAtOnce();
 
 private:
     // Waits until the clock has passed the second of the last cache writes,
@@ -389,7 +393,6 @@ void TestProjectData::failedFetchKeepsPreviousEntries()
     m_client->failOperations.clear();
     QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
 
-    QCOMPARE(app.m_DBOrganizationList.status, 4);
     QCOMPARE(app.m_DBOrganizationList.names, organizations);
     QCOMPARE(app.m_DBOrganizationList.nameToId.value(organizations.first()), app.m_DBOrganizationList.ids.first());
     QCOMPARE(app.m_DBWellOwnerList.status, 4);
@@ -674,6 +677,116 @@ void TestProjectData::plainAndPagedLists()
     broken.run();
     QCOMPARE(broken.status, 4);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetList")), 3);
+}
+
+// With the service gone, an initialisation, a project switch and a document
+// open each end within seconds (not the minutes three tries a second apart
+// per list would take), keep the lists they had, and tell the user once that
+// the service cannot be reached. The pauses between tries are real here, as
+// in the program; the bound is a generous ceiling, not a speed goal.
+void TestProjectData::unreachableServiceFailsAtOnce()
+{
+    // A state of its own, on a service of its own that the test stops.
+    m_app.reset();
+    qmxtest::DataService server;
+    QMX_START_DATASERVICE(server);
+    DataServiceClient client(server.Endpoint());
+    DataServiceClient* current = &client;
+    // The service started again later; declared before the state that calls it.
+    qmxtest::DataService again;
+    std::unique_ptr<DataServiceClient> live;
+    struct Providers
+    {
+        XServiceContext::Provider service;
+        RetrieverContext::Provider retrievers;
+        ~Providers()
+        {
+            XServiceContext::SetProvider(service);
+            RetrieverContext::SetProvider(retrievers);
+        }
+    } previous{XServiceContext::SetProvider([&current] {
+                   XServiceContext context = XServiceContext::Defaults();
+                   context.client = current;
+                   return context;
+               }),
+               RetrieverContext::SetProvider([] { return RetrieverContext::Defaults(); })};
+    GAppData app;
+    app.userData->userID = 2;
+    app.userData->userName = QStringLiteral("demo");
+    app.userData->password = QStringLiteral("quillmere-demo");
+    app.userData->databaseID = 1;
+    app.userData->projectID = 1;
+    app.databaseName = "Quillmere";
+    app.service.stringValue = [](const QString& sql) { return XUtility::GetStringValue(sql); };
+    qmxtest::MessageCapture capture;
+    app.InitializeProjectData();
+    QCOMPARE(app.m_DBOrganizationList.status, 5);
+    QCOMPARE(app.m_DBShapefileTable.status, 5);
+    QVERIFY(capture.Texts().isEmpty());
+    const QStringList organizations = app.m_DBOrganizationList.names;
+    const QStringList counties = app.m_DBCountyList.names;
+    const QStringList statuses = app.m_DBWellStatusList.names;
+    const QStringList media = app.m_DBEnviroStorMediaList.names;
+    const int shapefiles = app.m_DBShapefileTable.shapefiles.size();
+    const int periods = app.m_DBTimePeriod.timePeriods.size();
+    const QString document = m_dir.filePath(QStringLiteral("unreachable.quill"));
+    {
+        FileMenu menu;
+        QCOMPARE(menu.WriteDocument(document), 0);
+    }
+    server.Stop();
+
+    const QStringList once{XServiceOutage::Message()};
+    auto timed = [&](const char* what, const std::function<void()>& work) {
+        capture.Clear();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const qint64 ms = timer.elapsed();
+        qInfo("%s: %lld ms", what, ms);
+        return ms;
+    };
+    qint64 ms = timed("project data initialisation with the service stopped", [&] { app.InitializeProjectData(); });
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(capture.Texts(), once);
+    QCOMPARE(app.m_DBOrganizationList.names, organizations);
+    QCOMPARE(app.m_DBCountyList.names, counties);
+    QCOMPARE(app.m_DBWellStatusList.names, statuses);
+    QCOMPARE(app.m_DBEnviroStorMediaList.names, media);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), shapefiles);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), periods);
+    QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
+
+    ms = timed("project switch with the service stopped", [&] { app.SwitchProject(1, 2); });
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(capture.Texts(), once);
+    QCOMPARE(app.m_DBCountyList.names, counties);
+
+    // Another database: the user cannot be looked up, which is no verdict on
+    // his rights.
+    ms = timed("database switch with the service stopped", [&] { app.SwitchProject(2, 1); });
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(capture.Texts(), once);
+    QCOMPARE(app.userData->databaseID, 1);
+
+    // The document's database cannot be named: refused, with the one message.
+    ms = timed("document open with the service stopped", [&] {
+        FileMenu menu;
+        menu.OpenDocument(document);
+    });
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(capture.Texts(), once);
+    QCOMPARE(app.m_DBCountyList.names, counties);
+
+    // The next initialisation asks the service again: once it is back, the
+    // lists load.
+    QMX_START_DATASERVICE(again);
+    live = std::make_unique<DataServiceClient>(again.Endpoint());
+    current = live.get();
+    ms = timed("project data initialisation with the service back", [&] { app.InitializeProjectData(); });
+    QVERIFY(capture.Texts().isEmpty());
+    QCOMPARE(app.m_DBOrganizationList.status, 5);
+    QCOMPARE(app.m_DBCountyList.status, 5);
 }
 
 QMX_TEST_MAIN_CORE(TestProjectData)

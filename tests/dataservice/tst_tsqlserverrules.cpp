@@ -289,6 +289,24 @@ private slots:
             << "select count(*) from Well where WellID in (3, 4) group by WellName + ''" << "2";
         QTest::newRow("DISTINCT of an expression")
             << "select count(*) from (select distinct WellName + '' as n from Well where WellID in (3, 4)) as d" << "1";
+        // A stored column declares NOCASE, which still tells trailing blanks
+        // apart; grouping goes by the comparisons' rule all the same.
+        QTest::newRow("GROUP BY a stored column")
+            << "select count(*) from Well where WellID in (3, 4) group by WellName" << "2";
+        QTest::newRow("DISTINCT of a stored column")
+            << "select count(*) from (select distinct WellName from Well where WellID in (3, 4)) as d" << "1";
+        QTest::newRow("PARTITION BY a stored column")
+            << "select count(*) from (select row_number() over (partition by WellName order by WellID) as rn from Well "
+               "where WellID in (3, 4)) as r where rn = 1"
+            << "1";
+        QTest::newRow("GROUP BY a table variable's column")
+            << "declare @t table (n varchar(10)); insert into @t (n) values ('Butte'); insert into @t (n) values ('butte '); "
+               "insert into @t (n) values ('BUTTE'); select count(*) from (select n from @t group by n) as g"
+            << "1";
+        QTest::newRow("DISTINCT of a table variable's column")
+            << "declare @t table (n varchar(10)); insert into @t (n) values ('Butte'); insert into @t (n) values ('butte '); "
+               "insert into @t (n) values ('BUTTE'); select count(distinct n) from @t"
+            << "1";
     }
 
     void collation() { Check(); }

@@ -1,6 +1,7 @@
 #include "app/gappdata.h"
 #include "app/userdata.h"
 #include "data/xsettings.h"
+#include "data/xstreamlists.h"
 #include "data/zobjectdata.h"
 #include "globalrecordfixture.h"
 #include "qmxserviceuser.h"
@@ -36,13 +37,14 @@ class StandInData : public ZObjectData
 {
 public:
     QByteArray payload;
+    QColor colour = Qt::darkCyan;
 
     void Write(QDataStream& out) override
     {
         version = QStringLiteral("2.0");
         out << typeKey << name << typeName << classTag << version;
         ZObjectData::Write(out);
-        out << payload;
+        out << payload << colour;
         if (gPauseAfterRows >= 0 && ++gRowsWritten == gPauseAfterRows) {
             QFile marker(gMarkerPath);
             marker.open(QIODevice::WriteOnly);
@@ -55,6 +57,7 @@ public:
         in >> name >> typeName >> classTag >> version;
         ZObjectData::Read(in);
         in >> payload;
+        XStreamLists::ReadColor(in, colour);
     }
 };
 
@@ -248,6 +251,8 @@ private slots:
     void filesThatAreNotDocuments_data();
     void filesThatAreNotDocuments();
     void damagedLayerRecordIsSkipped();
+    void colourSpecs_data();
+    void colourSpecs();
     void isDocumentDatabase_data();
     void isDocumentDatabase();
     void rasterRows();
@@ -742,6 +747,70 @@ void TestFileMenu::damagedLayerRecordIsSkipped()
     QCOMPARE(capture.Texts().size(), 1);
     QVERIFY(capture.Texts().first().startsWith(QString("1 layer(s) of file %1 are damaged").arg(path)));
     QCOMPARE(m_app->documentPath, path);
+}
+
+// A layer's colour keeps its spec through a save and an open, whatever Qt
+// spec it has; a spec byte Qt does not know is damage: the layer is not
+// loaded and the user is told, as for any other bad field.
+void TestFileMenu::colourSpecs_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("specByte"); // -1: as written
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("rgb") << QColor(10, 20, 30, 40) << -1 << true;
+    QTest::newRow("hsv") << QColor::fromHsv(200, 100, 50) << -1 << true;
+    QTest::newRow("cmyk") << QColor::fromCmyk(10, 20, 30, 40) << -1 << true;
+    QTest::newRow("hsl") << QColor::fromHsl(300, 60, 70) << -1 << true;
+    QTest::newRow("extended rgb") << QColor::fromRgbF(1.5, 0.25, -0.5) << -1 << true;
+    QTest::newRow("unset colour") << QColor() << -1 << true;
+    QTest::newRow("spec 6") << QColor(Qt::red) << 6 << false;
+    QTest::newRow("spec 127") << QColor(Qt::red) << 127 << false;
+    QTest::newRow("spec -1") << QColor(Qt::red) << 0xff << false;
+}
+
+void TestFileMenu::colourSpecs()
+{
+    QFETCH(QColor, colour);
+    QFETCH(int, specByte);
+    QFETCH(bool, loads);
+    const QString path = Path("colours.quill");
+    WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"plain wells"});
+    {
+        StandInData data;
+        data.typeKey = "Well";
+        data.name = "coloured wells";
+        data.colour = colour;
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(12);
+        data.Write(out);
+        // The colour is the record's last field: its spec byte, then five words.
+        if (specByte >= 0)
+            bytes[bytes.size() - 11] = char(specByte);
+        ObjectStore store(path);
+        store.WriteBlob(data.guid, bytes, "Objects");
+    }
+    StandInTree tree;
+    FileMenu menu;
+    menu.SetTree(&tree);
+    qmxtest::MessageCapture capture;
+    menu.OpenDocument(path);
+    QCOMPARE(m_app->documentPath, path);
+    if (loads) {
+        QVERIFY(capture.Texts().isEmpty());
+        QCOMPARE(tree.Names(0).size(), 2);
+        const auto& items = tree.folders[0].items;
+        const auto it = std::find_if(items.begin(), items.end(),
+                                     [](const auto& item) { return item->name == "coloured wells"; });
+        QVERIFY(it != items.end());
+        QCOMPARE((*it)->colour.spec(), colour.spec());
+        QCOMPARE((*it)->colour, colour);
+        QCOMPARE((*it)->colour.isValid(), colour.isValid());
+    } else {
+        QCOMPARE(tree.Names(0), QStringList{"plain wells"});
+        QCOMPARE(capture.Texts().size(), 1);
+        QVERIFY(capture.Texts().first().startsWith(QString("1 layer(s) of file %1 are damaged").arg(path)));
+    }
 }
 
 void TestFileMenu::isDocumentDatabase_data()

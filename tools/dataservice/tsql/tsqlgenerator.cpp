@@ -664,10 +664,10 @@ private:
             QString text = answer.isEmpty()
                 ? Expr(*item.expr, &t)
                 : answer + QLatin1Char('(') + ColumnRef(*item.expr, &t) + QLatin1Char(')');
-            // DISTINCT tells text apart as the server's collation does; a
-            // stored column brings its own.
-            if (c.distinct && t == SType::Text && !t.caseSensitive && !t.collated)
-                text += kTextCollation;
+            // DISTINCT tells text apart as comparisons do, whatever collation
+            // a stored column declares (NOCASE still tells trailing blanks).
+            if (c.distinct && t == SType::Text)
+                text += t.caseSensitive ? QLatin1String(" COLLATE RTRIM") : kTextCollation;
             items << text + (item.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(item.alias));
             types.push_back(t == SType::Text);
             QString name = item.alias;
@@ -709,10 +709,14 @@ private:
         return sql;
     }
 
+    // GROUP BY and OVER (PARTITION BY, ORDER BY) put together what comparisons
+    // find equal: a stored column's NOCASE would keep 'Butte' and 'butte ' apart.
     QString Grouped(const TsqlExpr& e)
     {
         SType t;
         const QString sql = Expr(e, &t);
+        if (t == SType::Text)
+            return sql + (t.caseSensitive ? QLatin1String(" COLLATE RTRIM") : kTextCollation);
         return Collated(e, sql, t);
     }
 
@@ -1123,7 +1127,9 @@ private:
         if (f == QLatin1String("COUNT") || f == QLatin1String("COUNT_BIG")) {
             ArgCount(e, 1, 1);
             *st = SType::Int(f == QLatin1String("COUNT") ? 10 : 19);
-            return QStringLiteral("count(") + distinct + Args(e) + QLatin1Char(')') + over;
+            // COUNT(DISTINCT x) counts the values GROUP BY x would make.
+            const QString a = e.distinct && e.args[0]->kind != TsqlExpr::Star ? Grouped(*e.args[0]) : Args(e);
+            return QStringLiteral("count(") + distinct + a + QLatin1Char(')') + over;
         }
         if (f == QLatin1String("SUM") || f == QLatin1String("MIN") || f == QLatin1String("MAX")) {
             ArgCount(e, 1, 1);

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every benchmark program once at a small size (QMX_BENCH_SMOKE=1) and
+# fails when one fails: a benchmark that reports an error or cannot run its
+# subject ends its program with a failure. Widget and VTK benchmarks need a
+# display: scripts/test.sh runs this under its Xvfb server.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+BIN_DIR=${1:-${QMX_BUILD_DIR:-build}/bin}
+shopt -s nullglob
+programs=("$BIN_DIR"/bench_*)
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "no benchmark programs in $BIN_DIR" >&2
+  exit 1
+fi
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+start=$(date +%s)
+failed=()
+for program in "${programs[@]}"; do
+  name=$(basename "$program")
+  began=$(date +%s)
+  if QMX_BENCH_SMOKE=1 timeout 300 "$program" >"$logs/$name.log" 2>&1; then
+    echo "benchmark $name: passed in $(( $(date +%s) - began )) s"
+  else
+    echo "benchmark $name: FAILED after $(( $(date +%s) - began )) s"
+    cat "$logs/$name.log"
+    failed+=("$name")
+  fi
+done
+echo "benchmark smoke run took $(( $(date +%s) - start )) s"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed benchmarks: ${failed[*]}" >&2
+  exit 1
+fi
