@@ -268,7 +268,8 @@ public:
     // When *shown: restores the cursor, processes pending events other than
     // user input and clears *shown.
     static void RestoreCursor(bool* shown);
-    // Waits, processing events other than user input; the elapsed milliseconds.
+    // Waits asleep in an event loop that handles events other than user
+    // input; the elapsed milliseconds. Wait(0) returns at once.
     static qint64 Wait(qint64 milliseconds);
 
     // --- Colours -------------------------------------------------------------
