@@ -375,6 +375,8 @@ bool GAppData::CheckDocumentAccess(const QString& path, const QString& userName,
     const int databaseID = probe.DatabaseID();
     const int projectID = probe.ProjectID();
     bool granted = false;
+    // A service out of reach is no verdict on the user's rights.
+    const XServiceOutage::Scope outage;
     const QMap<QString, QString> databases = GetDatabases(userName, password);
     if (databases.contains(QString::number(databaseID)) && service.stringValue) {
         const QString name = service.stringValue(
@@ -397,7 +399,7 @@ bool GAppData::CheckDocumentAccess(const QString& path, const QString& userName,
             }
         }
     }
-    if (!granted) {
+    if (!granted && !outage.TellUser(appTitle)) {
         XMessageSink::Show(XMessageSink::Warning,
                            QStringLiteral("The file contains project information that you are not authorized to "
                                           "access. ")

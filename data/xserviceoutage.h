@@ -23,8 +23,6 @@ public:
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-        // The outermost scope, the one that tells the user.
-        bool Outermost() const { return m_outermost; }
         // The service was found unreachable during the scope (so far).
         bool Unreachable() const;
         // Whether the service was found unreachable; if so, the outermost

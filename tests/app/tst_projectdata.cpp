@@ -769,6 +769,13 @@ void TestProjectData::unreachableServiceFailsAtOnce()
     QCOMPARE(capture.Texts(), once);
     QCOMPARE(app.userData->databaseID, 1);
 
+    // Neither can the user's right to the document be checked.
+    ms = timed("document access check with the service stopped", [&] {
+        QVERIFY(!app.CheckDocumentAccess(document, app.userData->userName, app.userData->password));
+    });
+    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    QCOMPARE(capture.Texts(), once);
+
     // The document's database cannot be named: refused, with the one message.
     ms = timed("document open with the service stopped", [&] {
         FileMenu menu;
