@@ -691,6 +691,8 @@ void TestProjectData::unreachableServiceFailsAtOnce()
     qmxtest::DataService server;
     QMX_START_DATASERVICE(server);
     DataServiceClient client(server.Endpoint());
+    DataServiceClient dead(QByteArray("http://127.0.0.1:") + QByteArray::number(qmxtest::DeadPort())
+                           + "/quillservices/dataservice2.asmx");
     DataServiceClient* current = &client;
     // The service started again later; declared before the state that calls it.
     qmxtest::DataService again;
@@ -735,6 +737,9 @@ void TestProjectData::unreachableServiceFailsAtOnce()
         QCOMPARE(menu.WriteDocument(document), 0);
     }
     server.Stop();
+    // Its port could be some other test's by now: the calls go to one where
+    // nothing listens, as they would to the stopped service.
+    current = &dead;
 
     const QStringList once{XServiceOutage::Message()};
     auto timed = [&](const char* what, const std::function<void()>& work) {
