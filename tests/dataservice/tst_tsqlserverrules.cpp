@@ -295,6 +295,10 @@ private slots:
             << "select count(*) from Well where WellID in (3, 4) group by WellName" << "2";
         QTest::newRow("DISTINCT of a stored column")
             << "select count(*) from (select distinct WellName from Well where WellID in (3, 4)) as d" << "1";
+        QTest::newRow("DISTINCT keeps the column's name")
+            << "select upper(d.WellName) from (select distinct WellName from Well where WellID in (3, 6)) as d "
+               "order by d.WellName"
+            << "BETA\nMW-1";
         QTest::newRow("PARTITION BY a stored column")
             << "select count(*) from (select row_number() over (partition by WellName order by WellID) as rn from Well "
                "where WellID in (3, 4)) as r where rn = 1"
