@@ -520,6 +520,9 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QMX_ACCOUNT"), QString::fromUtf8(ServiceUser()));
         env.insert(QStringLiteral("QMX_ACCOUNT_PASSWORD"), QString::fromUtf8(ServicePassword()));
+        env.insert(QStringLiteral("QMX_PASSPHRASE"), PassPhrase());
+        env.insert(QStringLiteral("QMX_LOGIN"), QStringLiteral("demo"));
+        env.insert(QStringLiteral("QMX_LOGIN_PASSWORD"), QStringLiteral("quillmere-demo"));
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(python, {qmxtest::SourceDir() + QStringLiteral("/tests/dataservice/wsdlclient.py"),
@@ -532,6 +535,9 @@ private slots:
                             QStringLiteral("wsdl address ") + QString::fromLatin1(XServiceDefaults::Endpoint),
                             QStringLiteral("wsdl actions 132"),
                             QStringLiteral("GetLastQuillGUIReleaseInfo ok 1"),
+                            QStringLiteral("getContentClearCode fault the request carries no valid sign-in; sign in "
+                                           "first"),
+                            QStringLiteral("GetDatabases ok 1,Quillmere,2,SierraFoothills"),
                             QStringLiteral("getContentClearCode ok 2"),
                             QStringLiteral("GetClientComputers fault the service does not implement the operation "
                                            "GetClientComputers"),

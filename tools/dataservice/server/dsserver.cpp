@@ -27,6 +27,29 @@ int (*g_shutdownSocket)(struct soap*, SOAP_SOCKET, int) = nullptr;
 int (*g_closeSocket)(struct soap*, SOAP_SOCKET) = nullptr;
 int (*g_parse)(struct soap*) = nullptr;
 int (*g_response)(struct soap*, int, ULONG64) = nullptr;
+int (*g_parseHeader)(struct soap*, const char*, const char*) = nullptr;
+int (*g_postHeader)(struct soap*, const char*, const char*) = nullptr;
+
+// The session a request presents comes in a header of its own.
+int ParseHeader(struct soap* soap, const char* key, const char* value)
+{
+    if (key && value && soap_tag_cmp(key, DsSessions::Header) == 0)
+        static_cast<DsService*>(soap)->presentedSession = QByteArray(value).trimmed().left(64);
+    return g_parseHeader(soap, key, value);
+}
+
+// The last call ends the head: the session a sign-in granted goes before it.
+int PostHeader(struct soap* soap, const char* key, const char* value)
+{
+    auto* service = static_cast<DsService*>(soap);
+    if (!key && !value && !service->grantedSession.isEmpty()) {
+        const QByteArray token = service->grantedSession;
+        service->grantedSession.clear();
+        if (int rc = g_postHeader(soap, DsSessions::Header, token.constData()))
+            return rc;
+    }
+    return g_postHeader(soap, key, value);
+}
 
 // A request whose header has been read is pending until its answer starts.
 int Parse(struct soap* soap)
@@ -144,6 +167,8 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
     : m_options(options), m_config(config), m_listener(m_config, Mode)
 {
     m_config.accounts = &m_accounts;
+    m_config.userPasswords = &m_userPasswords;
+    m_config.sessions = &m_sessions;
     // Every copy inherits these limits from the listening context. The whole
     // request is in memory before gSOAP reads it, so its receive limits only
     // guard the reading thread's own checks; sending keeps its time-outs.
@@ -160,6 +185,10 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
     g_closeSocket = m_listener.fclosesocket;
     g_parse = m_listener.fparse;
     g_response = m_listener.fresponse;
+    g_parseHeader = m_listener.fparsehdr;
+    g_postHeader = m_listener.fposthdr;
+    m_listener.fparsehdr = ParseHeader;
+    m_listener.fposthdr = PostHeader;
     m_listener.fshutdownsocket = ShutdownSocket;
     m_listener.fclosesocket = CloseSocket;
     m_listener.fparse = Parse;

@@ -74,6 +74,8 @@ private:
 
     DsServerOptions m_options;
     DsAccountGuard m_accounts;
+    DsAccountGuard m_userPasswords;
+    DsSessions m_sessions;
     DsServiceConfig m_config;
     DsService m_listener;
     std::atomic<bool> m_stop{false};

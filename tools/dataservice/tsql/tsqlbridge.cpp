@@ -395,6 +395,11 @@ void TsqlBridge::HideTable(const QString& tableName)
     d->hiddenTables.insert(tableName.toLower());
 }
 
+void TsqlBridge::SetRowFilter(RowFilter filter)
+{
+    d->context.rowFilter = std::move(filter);
+}
+
 QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, QString* error)
 {
     try {
