@@ -403,10 +403,15 @@ private slots:
         remove.Password = t(ServicePassword());
         remove.UserID = 2;
         remove.databaseName = t("Quillmere");
+        // Read or not, the service's own files are no client's to remove
+        // (only a user's report files are).
         _ns1__removeFileResponse removed;
-        QCOMPARE(proxy.removeFile(&remove, removed) == 0, allowed);
-        QCOMPARE(removed.removeFileResult, allowed);
+        QVERIFY(proxy.removeFile(&remove, removed) != 0);
+        QVERIFY(!removed.removeFileResult);
         QVERIFY(QFile::exists(m_server.DatabasePath()));
+        if (allowed)
+            QVERIFY(QFile::exists(m_server.FilesFolder() + QLatin1Char('/')
+                                  + QString::fromUtf8(path).replace(QLatin1Char('\\'), QLatin1Char('/'))));
     }
 
     void symbolListCarriesPictures()

@@ -34,6 +34,14 @@ QString Mode(int mode, bool every, bool zones, int user, int organisation, const
 bool DsWellAccess::Condition(DsStore* store, const QString& db, int userId, const QString& column,
                              QString* condition, QString* error)
 {
+    if (userId <= 0) {
+        // Nobody in particular: the open sites only (tracking rows may name
+        // no one as 0).
+        *condition = QStringLiteral("%1 IN (SELECT w.WellID FROM \"%2\".Well AS w JOIN \"%2\".WellSite AS ws ON "
+                                    "ws.WellSiteID = w.WellSiteID WHERE ws.AccessModeID = 1)")
+                         .arg(column, db);
+        return true;
+    }
     QString failure;
     const QList<QVariantList> rights = store->Select(
         QStringLiteral("SELECT UserRoleID FROM \"%1\".UserInRole WHERE UserID = ?1").arg(db), {userId}, &failure);
