@@ -1,5 +1,6 @@
 #include "service/dataservice2soapproxy.h"
 
+#include "data/xservicesession.h"
 #include "data/xsettings.h"
 
 #include "soapH.h"
@@ -20,6 +21,34 @@ int SoapTimeout(const char* key)
     if (ms >= INT_MAX / 1000)
         return static_cast<int>(ms / 1000); // whole seconds
     return static_cast<int>(-ms * 1000);
+}
+
+int (*g_postHeader)(struct soap*, const char*, const char*) = nullptr;
+int (*g_parseHeader)(struct soap*, const char*, const char*) = nullptr;
+
+// The sign-in proof of the service's address goes with every request, as
+// the last line of the head.
+int PostHeader(struct soap* soap, const char* key, const char* value)
+{
+    if (!key && !value) {
+        const QByteArray token = XServiceSession::Token(XServiceSession::Address(soap->host, soap->port));
+        if (!token.isEmpty()) {
+            if (int rc = g_postHeader(soap, XServiceSession::Header, token.constData()))
+                return rc;
+        }
+    }
+    return g_postHeader(soap, key, value);
+}
+
+// A sign-in's answer brings the proof.
+int ParseHeader(struct soap* soap, const char* key, const char* value)
+{
+    if (key && value && soap_tag_cmp(key, XServiceSession::Header) == 0) {
+        const QByteArray token = QByteArray(value).trimmed();
+        if (!token.isEmpty() && token.size() <= 64)
+            XServiceSession::SetToken(XServiceSession::Address(soap->host, soap->port), token);
+    }
+    return g_parseHeader(soap, key, value);
 }
 } // namespace
 
@@ -61,6 +90,15 @@ void DataService2SoapProxy::DataService2SoapProxy_init(soap_mode imode, soap_mod
     connect_timeout = SoapTimeout("Service/ConnectTimeout");
     send_timeout = SoapTimeout("Service/SendTimeout");
     recv_timeout = SoapTimeout("Service/ReceiveTimeout");
+    // Every context starts with the runtime's own header functions.
+    if (fposthdr != PostHeader) {
+        g_postHeader = fposthdr;
+        fposthdr = PostHeader;
+    }
+    if (fparsehdr != ParseHeader) {
+        g_parseHeader = fparsehdr;
+        fparsehdr = ParseHeader;
+    }
 }
 
 void DataService2SoapProxy::InstallNamespaces()

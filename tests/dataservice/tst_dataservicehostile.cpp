@@ -288,18 +288,22 @@ private:
         return rc;
     }
 
-    QString SignIn()
+    QString SignIn(const QString& login = QStringLiteral("demo"), const QString& password = QStringLiteral("quillmere-demo"),
+                   QString* fault = nullptr)
     {
         const QString joined = QStringList{QString::fromUtf8(ServiceUser()), QString::fromUtf8(ServicePassword()),
-                                           "demo", "quillmere-demo", "QMX"}
+                                           login, password, "QMX"}
                                    .join('\t');
         Content content(XScrambleCodec::ScrambledContent(joined, PassPhrase()));
         DataService2SoapProxy proxy(m_endpoint.constData());
         _ns1__GetDatabases request;
         request.content = &content.binary;
         _ns1__GetDatabasesResponse response;
-        return proxy.GetDatabases(&request, response) == 0 ? Strings(response.GetDatabasesResult).join(',')
-                                                            : QStringLiteral("fault");
+        if (proxy.GetDatabases(&request, response) == 0)
+            return Strings(response.GetDatabasesResult).join(',');
+        if (fault)
+            *fault = QString::fromUtf8(proxy.soap_fault_string() ? proxy.soap_fault_string() : "");
+        return QStringLiteral("fault");
     }
 
     QString ProjectsOfTheViewer()
@@ -520,6 +524,9 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QMX_ACCOUNT"), QString::fromUtf8(ServiceUser()));
         env.insert(QStringLiteral("QMX_ACCOUNT_PASSWORD"), QString::fromUtf8(ServicePassword()));
+        env.insert(QStringLiteral("QMX_PASSPHRASE"), PassPhrase());
+        env.insert(QStringLiteral("QMX_LOGIN"), QStringLiteral("demo"));
+        env.insert(QStringLiteral("QMX_LOGIN_PASSWORD"), QStringLiteral("quillmere-demo"));
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(python, {qmxtest::SourceDir() + QStringLiteral("/tests/dataservice/wsdlclient.py"),
@@ -532,6 +539,9 @@ private slots:
                             QStringLiteral("wsdl address ") + QString::fromLatin1(XServiceDefaults::Endpoint),
                             QStringLiteral("wsdl actions 132"),
                             QStringLiteral("GetLastQuillGUIReleaseInfo ok 1"),
+                            QStringLiteral("getContentClearCode fault the request carries no valid sign-in; sign in "
+                                           "first"),
+                            QStringLiteral("GetDatabases ok 1,Quillmere,2,SierraFoothills"),
                             QStringLiteral("getContentClearCode ok 2"),
                             QStringLiteral("GetClientComputers fault the service does not implement the operation "
                                            "GetClientComputers"),
@@ -589,6 +599,60 @@ private slots:
         qInfo("%d calls; the service's resident memory at the end: %lld kB", calls.load(), rssKb);
         QVERIFY(rssKb > 0);
         QVERIFY2(rssKb < 256 * 1024, qPrintable(QStringLiteral("resident memory %1 kB").arg(rssKb)));
+    }
+
+    // Connections that declare the largest body and send none of it book no
+    // memory for it: the program's small requests are all served meanwhile.
+    void declaredBodiesBookNothing()
+    {
+        std::vector<std::unique_ptr<Connection>> declared;
+        for (int i = 0; i < 8; ++i) {
+            declared.push_back(std::make_unique<Connection>(m_server.Port()));
+            QVERIFY(declared.back()->Open());
+            QVERIFY(declared.back()->Send(
+                Post(QByteArray(), "Content-Length: " + QByteArray::number(16 * 1024 * 1024))));
+        }
+        int served = 0;
+        for (int i = 0; i < 50; ++i)
+            served += ProjectsOfTheViewer() == QLatin1String("Sacramento Valley Groundwater") ? 1 : 0;
+        QCOMPARE(served, 50);
+        for (const auto& c : declared)
+            QVERIFY2(!c->Stirred() || !c->Reply(1000).startsWith("HTTP/1.1 503"), "a declared body was refused");
+    }
+
+    // Wrong user passwords at sign-in back off per peer as wrong account
+    // passwords do: a burst costs a few full checks, the rest are refused at
+    // once, and a user already signed in still signs in.
+    void wrongUserPasswordsBackOff()
+    {
+        const int refusedBefore = m_server.Output().count(QLatin1String("too many failed sign-ins"));
+        constexpr int Threads = 8;
+        constexpr int Guesses = 10;
+        std::atomic<int> accepted{0};
+        std::mutex mutex;
+        QString backOffFault;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < Threads; ++i) {
+            threads.emplace_back([&, i] {
+                for (int g = 0; g < Guesses; ++g) {
+                    QString fault;
+                    const QString answer = SignIn(QStringLiteral("demo"), QStringLiteral("guess-%1-%2").arg(i).arg(g), &fault);
+                    if (answer != QLatin1String("fault") && !answer.isEmpty())
+                        ++accepted;
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (fault.contains(QLatin1String("too many failed sign-ins")))
+                        backOffFault = fault;
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(accepted.load(), 0);
+        QVERIFY2(backOffFault.contains(QLatin1String("try again in")), qPrintable(backOffFault));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.Output().count(QLatin1String("too many failed sign-ins")) - refusedBefore
+                                     >= Threads * Guesses / 2,
+                                 30000);
+        QCOMPARE(SignIn(), QStringLiteral("1,Quillmere,2,SierraFoothills"));
     }
 
     // A burst of distinct wrong account passwords from many threads costs

@@ -1,4 +1,5 @@
 #include "dsrequests.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 
 #include "data/xgzipcodec.h"
@@ -204,12 +205,13 @@ private slots:
 
     void storedHashesNeverLeave()
     {
+        // The session's own users (demo, viewer, admin) only; the fourth
+        // user of the database never signed in.
         QStringList rows;
         QCOMPARE(Query(QStringLiteral("select UserName, [Password] from [User] order by UserID"), &rows), 0);
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[1], QStringLiteral("demo\t"));
-        QCOMPARE(Query(QStringLiteral("select Password from ServiceAccount"), &rows), 0);
-        QCOMPARE(rows, QStringList{QString()});
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows.contains(QStringLiteral("demo\t")));
+        QVERIFY(Query(QStringLiteral("select Password from ServiceAccount"), &rows) != 0);
     }
 
     void passwordColumnsGiveNothingAway_data()
@@ -401,10 +403,15 @@ private slots:
         remove.Password = t(ServicePassword());
         remove.UserID = 2;
         remove.databaseName = t("Quillmere");
+        // Read or not, the service's own files are no client's to remove
+        // (only a user's report files are).
         _ns1__removeFileResponse removed;
-        QCOMPARE(proxy.removeFile(&remove, removed) == 0, allowed);
-        QCOMPARE(removed.removeFileResult, allowed);
+        QVERIFY(proxy.removeFile(&remove, removed) != 0);
+        QVERIFY(!removed.removeFileResult);
         QVERIFY(QFile::exists(m_server.DatabasePath()));
+        if (allowed)
+            QVERIFY(QFile::exists(m_server.FilesFolder() + QLatin1Char('/')
+                                  + QString::fromUtf8(path).replace(QLatin1Char('\\'), QLatin1Char('/'))));
     }
 
     void symbolListCarriesPictures()
@@ -462,8 +469,14 @@ private slots:
         request.databaseName = t("Quillmere");
         _ns1__StoreRunTimeLogExResponse response;
         QCOMPARE(proxy.StoreRunTimeLogEx(&request, response), 0);
+        // The log is the service's own: no SQL reads it.
         QStringList rows;
-        QCOMPARE(Query(QStringLiteral("select UserID, ComputerName, ComputerIP, Message from RunTimeLog"), &rows), 0);
+        QVERIFY(Query(QStringLiteral("select UserID, ComputerName, ComputerIP, Message from RunTimeLog"), &rows) != 0);
+        rows.clear();
+        for (const QStringList& row : qmxtest::SqliteFile(m_server.DatabasePath())
+                                          .TextRows(QStringLiteral("select UserID, ComputerName, ComputerIP, Message "
+                                                                   "from RunTimeLog")))
+            rows << row.join(QLatin1Char('\t'));
         QCOMPARE(rows.size(), 1);
         QVERIFY2(rows[0].startsWith("1\tsurvey-laptop\t00:1A:2B:3C:4D:5E\tQMX: sign-in retried"), qPrintable(rows[0]));
         QVERIFY(!rows[0].contains(QLatin1String("hunter2")));
@@ -600,6 +613,18 @@ private slots:
             QVERIFY2(server.Start(180000), qPrintable(server.Output()));
             const QByteArray endpoint =
                 "http://127.0.0.1:" + QByteArray::number(server.Port()) + "/quillservices/dataservice2.asmx";
+            // The queries go with the proof of a first sign-in.
+            {
+                DataService2SoapProxy proxy(endpoint.constData());
+                const QString joined = QStringList{QString::fromUtf8(ServiceUser()), QString::fromUtf8(ServicePassword()),
+                                                   "demo", "quillmere-demo", "QMX"}
+                                           .join('\t');
+                Content content(XScrambleCodec::ScrambledContent(joined, PassPhrase()));
+                _ns1__GetDatabases request;
+                request.content = &content.binary;
+                _ns1__GetDatabasesResponse response;
+                QCOMPARE(proxy.GetDatabases(&request, response), 0);
+            }
             std::vector<QString> answers(Clients);
             std::vector<std::thread> clients;
             for (int c = 0; c < Clients; ++c) {

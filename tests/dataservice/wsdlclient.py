@@ -4,10 +4,13 @@ library, no SOAP package): the address, each operation's SOAP action and the
 order of its request fields come from the description. Only the port is given,
 since a test's service listens on a port of its own.
 
-    wsdlclient.py WSDL PORT    (the account in QMX_ACCOUNT, QMX_ACCOUNT_PASSWORD)
+    wsdlclient.py WSDL PORT    (the account in QMX_ACCOUNT, QMX_ACCOUNT_PASSWORD,
+                                the pass phrase in QMX_PASSPHRASE, a user in
+                                QMX_LOGIN and QMX_LOGIN_PASSWORD)
 
 Prints one line per call: the operation, then "ok" and the result's text, or
 "fault" and the fault's reason; "wsdl" lines say what the description gave.
+A sign-in's session header is sent back on the calls after it.
 """
 
 import base64
@@ -44,6 +47,20 @@ class Description:
                     ]
 
 
+SESSION_HEADER = "X-Quillmere-Session"
+session = {}
+
+
+def scrambled(text, pass_phrase):
+    """The content of a credential or query: each character XOR the pass
+    phrase's, one byte each (0 where the result leaves ISO-8859-1)."""
+    out = bytearray()
+    for i, c in enumerate(text):
+        b = (ord(c) if ord(c) < 256 else 0) ^ (ord(pass_phrase[i % len(pass_phrase)]) & 0xFF)
+        out.append(b if b < 0x80 else 0)
+    return bytes(out)
+
+
 def call(description, port, operation, values):
     """The operation's result element, or raises RuntimeError with the fault."""
     ET.register_namespace("SOAP-ENV", ENVELOPE)
@@ -65,10 +82,13 @@ def call(description, port, operation, values):
     address = urllib.parse.urlsplit(description.address)
     action = description.actions[operation]
     connection = http.client.HTTPConnection(address.hostname, port, timeout=60)
-    connection.request("POST", address.path, body=data, headers={
-        "Content-Type": f'application/soap+xml; charset=utf-8; action="{action}"',
-    })
+    headers = {"Content-Type": f'application/soap+xml; charset=utf-8; action="{action}"'}
+    if "token" in session:
+        headers[SESSION_HEADER] = session["token"]
+    connection.request("POST", address.path, body=data, headers=headers)
     reply = connection.getresponse()
+    if reply.getheader(SESSION_HEADER):
+        session["token"] = reply.getheader(SESSION_HEADER)
     answer = ET.fromstring(reply.read())
     connection.close()
     reply_body = answer.find(f"{{{ENVELOPE}}}Body")
@@ -90,10 +110,15 @@ def main():
     print("wsdl address", description.address)
     print("wsdl actions", len(description.actions))
     account = {"UserName": os.environ["QMX_ACCOUNT"], "Password": os.environ["QMX_ACCOUNT_PASSWORD"]}
+    credentials = "\t".join([os.environ["QMX_ACCOUNT"], os.environ["QMX_ACCOUNT_PASSWORD"], os.environ["QMX_LOGIN"],
+                             os.environ["QMX_LOGIN_PASSWORD"], "QMX"])
+    query = dict(account, UserID=0, databaseName="Quillmere", nValues=1,
+                 content="select count(*) from Project".encode("utf-8"))
     calls = [
         ("GetLastQuillGUIReleaseInfo", dict(account, UserID=1), "MajorVersion"),
-        ("getContentClearCode", dict(account, UserID=0, databaseName="Quillmere", nValues=1,
-                                     content="select count(*) from Project".encode("utf-8")), None),
+        ("getContentClearCode", query, None),
+        ("GetDatabases", {"content": scrambled(credentials, os.environ["QMX_PASSPHRASE"])}, None),
+        ("getContentClearCode", query, None),
         ("GetClientComputers", dict(account, UserID=2, databaseName="Quillmere"), None),
     ]
     for operation, values, field in calls:

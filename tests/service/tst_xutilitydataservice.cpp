@@ -189,17 +189,27 @@ void TestXUtilityDataService::logLandsInTheLogTable()
 
 void TestXUtilityDataService::serverFilesAreRemoved()
 {
-    const QString inside = m_server.FilesFolder() + QStringLiteral("/report 1.pdf");
+    // The user's own report files go; nothing else of the folder, and
+    // nothing outside it.
+    const QString own = QStringLiteral("reports/quillmere/%1/report 1.pdf").arg(kDemoUserID);
+    const QString others = QStringLiteral("reports/quillmere/3/report 2.pdf");
+    const QString inside = m_server.FilesFolder() + QLatin1Char('/') + own;
+    const QString another = m_server.FilesFolder() + QLatin1Char('/') + others;
+    const QString loose = m_server.FilesFolder() + QStringLiteral("/loose.txt");
     const QString outside = m_server.Folder() + QStringLiteral("/outside.txt");
-    for (const QString& path : {inside, outside}) {
+    for (const QString& path : {inside, another, loose, outside}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    QVERIFY(XUtility::RemoveServerFile(QStringLiteral("report 1.pdf")));
+    QVERIFY(XUtility::RemoveServerFile(own));
     QVERIFY(!QFileInfo::exists(inside));
-    // The service refuses paths outside its files folder.
+    QVERIFY(!XUtility::RemoveServerFile(others));
+    QVERIFY(!XUtility::RemoveServerFile(QStringLiteral("loose.txt")));
     QVERIFY(!XUtility::RemoveServerFile(QStringLiteral("../outside.txt")));
+    QVERIFY(QFileInfo::exists(another));
+    QVERIFY(QFileInfo::exists(loose));
     QVERIFY(QFileInfo::exists(outside));
 }
 

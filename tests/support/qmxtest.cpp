@@ -1,5 +1,9 @@
 #include "qmxtest.h"
 
+#include "data/xscramblecodec.h"
+#include "data/xservicesession.h"
+#include "data/xsettings.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -255,7 +259,60 @@ bool DataService::Start(int timeoutMs)
     if (!m_dir.isValid())
         return false;
     QDir().mkpath(FilesFolder());
-    return m_server->Start(timeoutMs);
+    if (!m_server->Start(timeoutMs))
+        return false;
+    // The demo's users sign in, as the program's sign-in would, so that the
+    // clients of the test process carry their proof to this service.
+    const QList<QPair<QString, QString>> users = {{QStringLiteral("demo"), QStringLiteral("quillmere-demo")},
+                                                  {QStringLiteral("viewer"), QStringLiteral("viewer-quillmere")},
+                                                  {QStringLiteral("admin"), QStringLiteral("admin-quillmere")}};
+    for (const auto& user : users)
+        SignIn(user.first, user.second);
+    return true;
+}
+
+QByteArray DataService::Address() const
+{
+    return XServiceSession::Address("127.0.0.1", Port());
+}
+
+bool DataService::SignIn(const QString& login, const QString& password)
+{
+    const QString joined = QStringList{XSettings::Value(QStringLiteral("Service/UserName")).toString(),
+                                       XSettings::Value(QStringLiteral("Service/Password")).toString(), login,
+                                       password, QString()}
+                               .join(QLatin1Char('\t'));
+    const QByteArray content =
+        XScrambleCodec::ScrambledContent(joined, XSettings::Value(QStringLiteral("Security/PassPhrase")).toString());
+    const QByteArray body =
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:ns1=\"" + XSettings::Value(QStringLiteral("Service/Namespace")).toString().toUtf8()
+        + "\"><SOAP-ENV:Body><ns1:GetDatabases><ns1:content>" + content.toBase64()
+        + "</ns1:content></ns1:GetDatabases></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const QByteArray token = XServiceSession::Token(Address());
+    QByteArray request = "POST /quillservices/dataservice2.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                         "Content-Type: application/soap+xml; charset=utf-8\r\nConnection: close\r\n";
+    if (!token.isEmpty())
+        request += QByteArray(XServiceSession::Header) + ": " + token + "\r\n";
+    request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), Port());
+    if (!socket.waitForConnected(30000))
+        return false;
+    socket.write(request);
+    QByteArray reply;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(60000))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    const QByteArray head = reply.left(reply.indexOf("\r\n\r\n"));
+    for (const QByteArray& line : head.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == QByteArray(XServiceSession::Header).toLower()) {
+            XServiceSession::SetToken(Address(), line.mid(colon + 1).trimmed());
+            return true;
+        }
+    }
+    return false;
 }
 
 void DataService::Stop()

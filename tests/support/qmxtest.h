@@ -119,6 +119,11 @@ public:
     void Stop();
     quint16 Port() const { return m_server->Port(); }
     QByteArray Endpoint() const; // the SOAP endpoint on 127.0.0.1
+    // "127.0.0.1:<port>", as the process's sign-in proofs are kept
+    // (XServiceSession). Start() signs the demo's users (demo, viewer, admin)
+    // in on it; SignIn adds one to the process's session with the service.
+    QByteArray Address() const;
+    bool SignIn(const QString& login, const QString& password);
     QString Folder() const { return m_dir.path(); }
     QString DatabasePath() const;   // the main database file
     QString FilesFolder() const;    // the folder of the served files

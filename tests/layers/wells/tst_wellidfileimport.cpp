@@ -4,6 +4,7 @@
 // file and its kind.
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"
@@ -182,8 +183,12 @@ void TestWellIdFileImport::missingAliasSourceIsLogged()
     QStringList ids;
     QVERIFY(!ZStationData::ImportWellIdFile(path, QStringLiteral("Retired source"), ids));
     QCOMPARE(messages.Texts(), QStringList{kNothingImported});
-    // The entry is in the service's run-time log.
-    const QStringList rows = state.Content(QStringLiteral("select Message from RunTimeLog"), 1, true);
+    // The entry is in the service's run-time log (which no SQL of a client
+    // reads: the service's own file is read).
+    QStringList rows;
+    for (const QStringList& row :
+         qmxtest::SqliteFile(m_server->DatabasePath()).TextRows(QStringLiteral("select Message from RunTimeLog")))
+        rows << row.value(0);
     bool logged = false;
     for (const QString& row : rows)
         logged = logged || row.contains(QStringLiteral("WellAliasSourceID is empty"));

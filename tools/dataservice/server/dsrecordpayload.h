@@ -89,7 +89,13 @@ inline QByteArray LittleEndian(const std::function<void(QDataStream&)>& write)
     if (int rc = Admit(request, Need::SignedIn, &db))                                                        \
         return rc;
 
-// QMX_ADMIT for the operations that need the account only.
+// QMX_ADMIT for the operations that a signed-in client may ask as user 0.
+#define QMX_ADMIT_SESSION(request)                                                                           \
+    QString db;                                                                                              \
+    if (int rc = Admit(request, Need::Session, &db))                                                         \
+        return rc;
+
+// QMX_ADMIT for the public lists, which need the account only.
 #define QMX_ADMIT_ACCOUNT(request)                                                                           \
     QString db;                                                                                              \
     if (int rc = Admit(request, Need::Account, &db))                                                         \

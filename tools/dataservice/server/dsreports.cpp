@@ -331,8 +331,10 @@ QString SuffixOf(const QString& format)
 }
 
 bool Compose(const Lookup& lookup, const QString& db, const QString& reportName, const QString& reportPath,
-             const QString& parameterNames, const QString& parameterValues, Table* table, QString* error)
+             const QString& parameterNames, const QString& parameterValues, const WellCondition& visibleWells,
+             Table* table, QString* error)
 {
+    auto visible = [&](const QString& column) { return QStringLiteral(" AND ") + visibleWells(column); };
     Parameters p;
     if (!ReadParameters(parameterNames, parameterValues, &p, error))
         return false;
@@ -362,7 +364,7 @@ bool Compose(const Lookup& lookup, const QString& db, const QString& reportName,
         if (!range.isEmpty())
             sql += QStringLiteral(" AND 1 = 1") + range;
         sql += QStringLiteral(" WHERE 1 = 1") + IdFilter(QStringLiteral("w.WellID"), p.wellIds)
-               + QStringLiteral(" GROUP BY w.WellID ORDER BY w.WellID");
+               + visible(QStringLiteral("w.WellID")) + QStringLiteral(" GROUP BY w.WellID ORDER BY w.WellID");
     } else if (key == QLatin1String("gwlhydrographs")) {
         table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Well name"), QStringLiteral("Date"),
                                      QStringLiteral("Elevation"), QStringLiteral("Depth")};
@@ -370,7 +372,7 @@ bool Compose(const Lookup& lookup, const QString& db, const QString& reportName,
                              "FROM \"%1\".GroundwaterElevation AS g JOIN \"%1\".Well AS w ON w.WellID = g.WellID "
                              "WHERE 1 = 1")
                   .arg(db)
-              + IdFilter(QStringLiteral("g.WellID"), p.wellIds)
+              + IdFilter(QStringLiteral("g.WellID"), p.wellIds) + visible(QStringLiteral("g.WellID"))
               + DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values)
               + QStringLiteral(" ORDER BY g.WellID, g.MeasurementDateTime");
     } else if (key == QLatin1String("wqexceedances")) {
@@ -384,7 +386,7 @@ bool Compose(const Lookup& lookup, const QString& db, const QString& reportName,
                              "WHERE ((v.IsUpperLimit <> 0 AND q.Result > v.ThresholdValue) "
                              "OR (v.IsUpperLimit = 0 AND q.Result < v.ThresholdValue))")
                   .arg(db)
-              + IdFilter(QStringLiteral("q.WellID"), p.wellIds)
+              + IdFilter(QStringLiteral("q.WellID"), p.wellIds) + visible(QStringLiteral("q.WellID"))
               + DateRange(QStringLiteral("q.SampleDateTime"), p, &values)
               + QStringLiteral(" ORDER BY q.WellID, q.SampleDateTime, a.Name");
     } else if (key == QLatin1String("flowsummary")) {

@@ -36,8 +36,12 @@ QString SuffixOf(const QString& format);
 // "StationIDs" (integers joined by commas), "StartDate" and "EndDate"
 // (yyyy-MM-dd or M/d/yyyy). False with *error for an unknown report or
 // a parameter that does not read.
+// A report of wells holds only those visibleWells (the condition on a well
+// id column it is given) lets through.
+using WellCondition = std::function<QString(const QString& column)>;
 bool Compose(const Lookup& lookup, const QString& db, const QString& reportName, const QString& reportPath,
-             const QString& parameterNames, const QString& parameterValues, Table* table, QString* error);
+             const QString& parameterNames, const QString& parameterValues, const WellCondition& visibleWells,
+             Table* table, QString* error);
 
 // Writes the table in the format; false with *error, and no file left, when
 // it could not.

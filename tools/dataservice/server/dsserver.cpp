@@ -21,12 +21,42 @@ using Clock = std::chrono::steady_clock;
 constexpr soap_mode Mode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
 // Requests being read or waiting for a worker hold at most this many times
 // the largest request in memory; past it a request is told to come again.
+// Memory is booked as bytes arrive, never for a length only declared; one
+// peer's large requests hold at most a quarter of it, and the last part is
+// kept for small requests (the program's usual calls), so that large
+// bodies, sent or only declared, never shut the small ones out.
 constexpr uint64_t BufferedRequests = 8;
+constexpr uint64_t PeerShareDivisor = 4;
+constexpr uint64_t SmallRequestBytes = 256 * 1024;
+constexpr uint64_t SmallReserveBytes = 16 * 1024 * 1024;
 
 int (*g_shutdownSocket)(struct soap*, SOAP_SOCKET, int) = nullptr;
 int (*g_closeSocket)(struct soap*, SOAP_SOCKET) = nullptr;
 int (*g_parse)(struct soap*) = nullptr;
 int (*g_response)(struct soap*, int, ULONG64) = nullptr;
+int (*g_parseHeader)(struct soap*, const char*, const char*) = nullptr;
+int (*g_postHeader)(struct soap*, const char*, const char*) = nullptr;
+
+// The session a request presents comes in a header of its own.
+int ParseHeader(struct soap* soap, const char* key, const char* value)
+{
+    if (key && value && soap_tag_cmp(key, DsSessions::Header) == 0)
+        static_cast<DsService*>(soap)->presentedSession = QByteArray(value).trimmed().left(64);
+    return g_parseHeader(soap, key, value);
+}
+
+// The last call ends the head: the session a sign-in granted goes before it.
+int PostHeader(struct soap* soap, const char* key, const char* value)
+{
+    auto* service = static_cast<DsService*>(soap);
+    if (!key && !value && !service->grantedSession.isEmpty()) {
+        const QByteArray token = service->grantedSession;
+        service->grantedSession.clear();
+        if (int rc = g_postHeader(soap, DsSessions::Header, token.constData()))
+            return rc;
+    }
+    return g_postHeader(soap, key, value);
+}
 
 // A request whose header has been read is pending until its answer starts.
 int Parse(struct soap* soap)
@@ -144,6 +174,8 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
     : m_options(options), m_config(config), m_listener(m_config, Mode)
 {
     m_config.accounts = &m_accounts;
+    m_config.userPasswords = &m_userPasswords;
+    m_config.sessions = &m_sessions;
     // Every copy inherits these limits from the listening context. The whole
     // request is in memory before gSOAP reads it, so its receive limits only
     // guard the reading thread's own checks; sending keeps its time-outs.
@@ -160,6 +192,10 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
     g_closeSocket = m_listener.fclosesocket;
     g_parse = m_listener.fparse;
     g_response = m_listener.fresponse;
+    g_parseHeader = m_listener.fparsehdr;
+    g_postHeader = m_listener.fposthdr;
+    m_listener.fparsehdr = ParseHeader;
+    m_listener.fposthdr = PostHeader;
     m_listener.fshutdownsocket = ShutdownSocket;
     m_listener.fclosesocket = CloseSocket;
     m_listener.fparse = Parse;
@@ -226,7 +262,7 @@ int DsServer::Run()
         Connection& c = *connections[i];
         if (c.fd >= 0)
             ::close(c.fd);
-        m_reserved -= c.reserved;
+        Release(c);
         connections[i] = std::move(connections.back());
         connections.pop_back();
     };
@@ -240,8 +276,9 @@ int DsServer::Run()
         }
         for (Connection* c : returned) {
             c->busy = false;
-            m_reserved -= c->reserved;
-            c->reserved = 0;
+            Release(*c);
+            // What came in behind the served request is still held.
+            Book(*c, c->bytes.size());
             c->head = DsHttpHead{};
             c->continued = false;
             c->since = Clock::now();
@@ -361,7 +398,7 @@ void DsServer::Accept(std::vector<std::unique_ptr<Connection>>& connections)
                 ::close(o.fd);
             else
                 AnswerAndClose(o.fd, 503, StatusTitle(503), "the service is busy; try again");
-            m_reserved -= o.reserved;
+            Release(o);
             *oldest = std::move(connections.back());
             connections.pop_back();
         }
@@ -397,8 +434,14 @@ bool DsServer::ReadFrom(Connection& c)
     if (c.bytes.empty())
         c.since = Clock::now(); // the request's own time starts with its first byte
     c.bytes.append(buffer, size_t(n));
+    Book(c, size_t(n));
     if (!c.HeadKnown() && !TakeHead(c))
         return true;
+    if (!WithinBudget(c)) {
+        AnswerAndClose(c.fd, 503, StatusTitle(503), "the service is busy; try again");
+        c.fd = -1;
+        return true;
+    }
     if (c.HeadKnown() && c.head.expectsContinue && !c.continued && c.bytes.size() < c.head.RequestBytes()) {
         static const char goOn[] = "HTTP/1.1 100 Continue\r\n\r\n";
         ::send(c.fd, goOn, sizeof goOn - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -418,16 +461,43 @@ bool DsServer::TakeHead(Connection& c)
     }
     if (!c.HeadKnown())
         return true;
-    const uint64_t budget = BufferedRequests * uint64_t(m_options.maxRequestBytes);
-    if (m_reserved + c.head.RequestBytes() > budget) {
+    if (!WithinBudget(c)) {
         AnswerAndClose(c.fd, 503, StatusTitle(503), "the service is busy; try again");
         c.fd = -1;
         return false;
     }
-    c.reserved = c.head.RequestBytes();
-    m_reserved += c.reserved;
-    c.bytes.reserve(c.reserved);
     return true;
+}
+
+void DsServer::Book(Connection& c, size_t bytes)
+{
+    c.reserved += bytes;
+    m_reserved += bytes;
+    m_peerHeld[c.host] += bytes;
+}
+
+void DsServer::Release(Connection& c)
+{
+    m_reserved -= c.reserved;
+    const auto it = m_peerHeld.find(c.host);
+    if (it != m_peerHeld.end()) {
+        it->second -= std::min<uint64_t>(it->second, c.reserved);
+        if (it->second == 0)
+            m_peerHeld.erase(it);
+    }
+    c.reserved = 0;
+}
+
+bool DsServer::WithinBudget(const Connection& c) const
+{
+    const uint64_t budget = BufferedRequests * uint64_t(m_options.maxRequestBytes);
+    const bool small = c.HeadKnown() ? c.head.RequestBytes() <= SmallRequestBytes : c.bytes.size() <= SmallRequestBytes;
+    if (small)
+        return m_reserved <= budget;
+    if (m_reserved > budget - std::min(budget / 2, SmallReserveBytes))
+        return false;
+    const auto it = m_peerHeld.find(c.host);
+    return it == m_peerHeld.end() || it->second <= budget / PeerShareDivisor;
 }
 
 bool DsServer::DispatchIfComplete(Connection& c)

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct DsServerOptions
@@ -68,17 +69,25 @@ private:
     // Judges the head of the connection's bytes and books its request's
     // memory; false when it refused the request (and closed the connection).
     bool TakeHead(Connection& c);
+    // The reader's memory: booked per byte received, released when the
+    // request is served or dropped; whether a request may go on holding it.
+    void Book(Connection& c, size_t bytes);
+    void Release(Connection& c);
+    bool WithinBudget(const Connection& c) const;
     // Hands a complete request to the workers; true when it did.
     bool DispatchIfComplete(Connection& c);
     void Wake();
 
     DsServerOptions m_options;
     DsAccountGuard m_accounts;
+    DsAccountGuard m_userPasswords;
+    DsSessions m_sessions;
     DsServiceConfig m_config;
     DsService m_listener;
     std::atomic<bool> m_stop{false};
     int m_wake[2] = {-1, -1}; // workers tell the reader that connections came back
     uint64_t m_reserved = 0;  // bytes of requests being read or served
+    std::unordered_map<std::string, uint64_t> m_peerHeld; // of m_reserved, per peer address
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<Job> m_jobs;

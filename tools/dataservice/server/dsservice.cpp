@@ -4,6 +4,7 @@
 #include "dspasswordhash.h"
 #include "dsreports.h"
 #include "dsstore.h"
+#include "dswellaccess.h"
 
 #include "data/xgzipcodec.h"
 #include "data/xscramblecodec.h"
@@ -195,23 +196,80 @@ int DsService::Admit(const char* userName, const char* password, int userId, con
         return Fail(QStringLiteral("the service is not ready"));
     if (int rc = CheckAccount(userName, password))
         return rc;
-    QString error;
     *database = m_store->ResolveDatabase(FromUtf8(databaseName));
     if (database->isEmpty())
         return Refuse(QStringLiteral("unknown database"));
+    m_sessionUsers.clear();
+    m_userId = 0;
+    if (need == Need::Account)
+        return SOAP_OK;
+    // Who asks is what the session proves, never what the request claims.
+    if (!m_config.sessions || !m_config.sessions->Find(presentedSession, &m_sessionUsers))
+        return Refuse(QStringLiteral("the request carries no valid sign-in; sign in first"));
+    if (userId == 0) {
+        if (need == Need::SignedIn)
+            return Refuse(QStringLiteral("the operation needs a signed-in user"));
+        return SOAP_OK;
+    }
+    if (!m_sessionUsers.contains(database->toLower(), userId))
+        return Refuse(QStringLiteral("user %1 has not signed in to database %2").arg(userId).arg(*database));
+    // Still authorised: a user the service has since shut out is refused.
+    QString error;
     switch (m_store->CheckUser(userId, *database, &error)) {
     case DsStore::UserCheck::SignedIn:
+        m_userId = userId;
         return SOAP_OK;
-    case DsStore::UserCheck::NotSignedIn:
-        if (need == Need::Account)
-            return SOAP_OK;
-        return Refuse(QStringLiteral("the operation needs a signed-in user"));
     case DsStore::UserCheck::Failed:
         return CouldNotLook(QStringLiteral("the users"), error);
+    case DsStore::UserCheck::NotSignedIn:
     case DsStore::UserCheck::Refused:
         break;
     }
     return Refuse(QStringLiteral("user %1 may not use database %2").arg(userId).arg(*database));
+}
+
+TsqlBridge::Result DsService::Query(const QString& database, const QString& sql)
+{
+    DsStore::Viewer viewer;
+    viewer.database = database;
+    viewer.userId = m_userId;
+    viewer.users = m_sessionUsers;
+    return m_store->Query(database, sql, viewer);
+}
+
+int DsService::ProveUser(const QStringList& parts, DsSessions::Users* proven, QList<QPair<QString, int>>* found)
+{
+    // A wrong password costs a PBKDF2 check per database: a peer that keeps
+    // sending them waits as one sending wrong account passwords does.
+    DsAccountGuard* guard = m_config.userPasswords;
+    const QByteArray name = parts[2].toUtf8(), password = parts[3].toUtf8();
+    const QByteArray key = DsAccountGuard::Key(name.constData(), password.constData());
+    const QString peer = QString::fromLatin1(host);
+    const bool known = guard && guard->Known(key);
+    std::chrono::milliseconds wait{0};
+    if (guard && !known && !guard->MayCheck(peer, &wait))
+        return Refuse(QStringLiteral("too many failed sign-ins from %1; try again in %2 ms").arg(peer).arg(wait.count()));
+    for (const QString& db : m_store->Databases()) {
+        QString error;
+        const int userId = m_store->FindUser(db, parts[2], parts[3], &error);
+        if (!error.isEmpty()) {
+            if (guard && !known)
+                guard->Abandon(peer);
+            return CouldNotLook(QStringLiteral("the users of %1").arg(db), error);
+        }
+        if (userId == 0)
+            continue;
+        proven->insert(db.toLower(), userId);
+        if (found)
+            found->append(qMakePair(db, userId));
+    }
+    if (guard && !known)
+        guard->Record(peer, key, !proven->isEmpty());
+    if (proven->isEmpty())
+        return SOAP_OK;
+    if (m_config.sessions)
+        grantedSession = m_config.sessions->Join(presentedSession, *proven);
+    return SOAP_OK;
 }
 
 int DsService::AdmitCredentials(const xsd__base64Binary* content, QStringList* parts)
@@ -232,21 +290,19 @@ int DsService::GetDatabases(_ns1__GetDatabases* request, _ns1__GetDatabasesRespo
     QStringList parts;
     if (int rc = AdmitCredentials(request->content, &parts))
         return rc;
+    response.GetDatabasesResult = soap_new_ns1__ArrayOfString(this);
+    // Unknown name or password: no databases and no session.
+    DsSessions::Users proven;
+    if (int rc = ProveUser(parts, &proven, nullptr))
+        return rc;
     QList<QVariantList> listed;
     if (int rc = Lookup(QStringLiteral("SELECT DatabaseID, Name FROM \"Quillmere\".\"database\" WHERE IsActive = 1 "
                                        "ORDER BY DatabaseID"),
                         {}, &listed))
         return rc;
-    response.GetDatabasesResult = soap_new_ns1__ArrayOfString(this);
     for (const QVariantList& row : qAsConst(listed)) {
         const QString name = m_store->ResolveDatabase(row.value(1).toString());
-        if (name.isEmpty()) // listed, yet no file beside the main one
-            continue;
-        QString error;
-        const int userId = m_store->FindUser(name, parts[2], parts[3], &error);
-        if (!error.isEmpty())
-            return CouldNotLook(QStringLiteral("the users of %1").arg(name), error);
-        if (userId == 0)
+        if (name.isEmpty() || !proven.contains(name.toLower())) // listed, yet no file beside the main one
             continue;
         response.GetDatabasesResult->string.push_back(Text(QString::number(row.value(0).toLongLong())));
         response.GetDatabasesResult->string.push_back(Text(row.value(1).toString()));
@@ -260,14 +316,10 @@ int DsService::GetGeocodingAccountData(_ns1__GetGeocodingAccountData* request,
     QStringList parts;
     if (int rc = AdmitCredentials(request->content, &parts))
         return rc;
-    bool known = false;
-    for (const QString& db : m_store->Databases()) {
-        QString error;
-        known = known || m_store->FindUser(db, parts[2], parts[3], &error) != 0;
-        if (!error.isEmpty())
-            return CouldNotLook(QStringLiteral("the users of %1").arg(db), error);
-    }
-    if (!known)
+    DsSessions::Users proven;
+    if (int rc = ProveUser(parts, &proven, nullptr))
+        return rc;
+    if (proven.isEmpty())
         return Refuse(QStringLiteral("unknown user"));
     response.GetGeocodingAccountDataResult = soap_new_ns1__ArrayOfString(this);
     // Without an account of its own the service sends none, and the program
@@ -288,19 +340,16 @@ int DsService::SetAllPassword(_ns1__SetAllPassword* request, _ns1__SetAllPasswor
     const QString newPassword = parts[4].simplified();
     if (newPassword.isEmpty())
         return SOAP_OK;
-    int changed = 0;
-    for (const QString& db : m_store->Databases()) {
+    DsSessions::Users proven;
+    QList<QPair<QString, int>> found;
+    if (int rc = ProveUser(parts, &proven, &found))
+        return rc;
+    for (const auto& user : qAsConst(found)) {
         QString error;
-        const int userId = m_store->FindUser(db, parts[2], parts[3], &error);
-        if (!error.isEmpty())
-            return CouldNotLook(QStringLiteral("the users of %1").arg(db), error);
-        if (userId == 0)
-            continue;
-        if (!m_store->SetUserPassword(db, userId, newPassword, &error))
-            return Fail(QStringLiteral("the password could not be changed in %1: %2").arg(db, error));
-        ++changed;
+        if (!m_store->SetUserPassword(user.first, user.second, newPassword, &error))
+            return Fail(QStringLiteral("the password could not be changed in %1: %2").arg(user.first, error));
     }
-    response.SetAllPasswordResult = changed > 0;
+    response.SetAllPasswordResult = !found.isEmpty();
     return SOAP_OK;
 }
 
@@ -408,9 +457,9 @@ int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectU
 
 int DsService::getContent(_ns1__getContent* request, _ns1__getContentResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     const QString sql = XScrambleCodec::ReadScrambledContent(ContentBytes(request->content), m_config.passPhrase);
-    const TsqlBridge::Result result = m_store->Query(db, sql);
+    const TsqlBridge::Result result = Query(db, sql);
     if (!result.ok)
         return Fail(result.error);
     response.getContentResult = soap_new_ns1__ArrayOfString(this);
@@ -422,9 +471,9 @@ int DsService::getContent(_ns1__getContent* request, _ns1__getContentResponse& r
 
 int DsService::getContentClearCode(_ns1__getContentClearCode* request, _ns1__getContentClearCodeResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     const QString sql = XScrambleCodec::ReadClearCodeContent(ContentBytes(request->content));
-    const TsqlBridge::Result result = m_store->Query(db, sql);
+    const TsqlBridge::Result result = Query(db, sql);
     if (!result.ok)
         return Fail(result.error);
     response.getContentClearCodeResult = soap_new_ns1__ArrayOfString(this);
@@ -437,7 +486,11 @@ int DsService::ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__Exe
 {
     QMX_ADMIT(request)
     const QString sql = XScrambleCodec::ReadScrambledUtf8Content(ContentBytes(request->content), m_config.passPhrase);
-    const TsqlBridge::Result result = m_store->Execute(db, sql, request->UserID);
+    DsStore::Viewer viewer;
+    viewer.database = db;
+    viewer.userId = m_userId;
+    viewer.users = m_sessionUsers;
+    const TsqlBridge::Result result = m_store->Execute(db, sql, viewer);
     auto* answer = soap_new_ns1__executionResult(this);
     answer->successful = result.ok;
     answer->numberOfRowAffected = result.ok ? int(qMin<qint64>(result.affected, INT_MAX)) : 0;
@@ -451,13 +504,13 @@ int DsService::ExecuteNonQuery3UTF(_ns1__ExecuteNonQuery3UTF* request, _ns1__Exe
 
 int DsService::ListRows(const QString& database, const char* sql, const char* countSql, QStringList* rows)
 {
-    const TsqlBridge::Result result = m_store->Query(database, FromUtf8(sql));
+    const TsqlBridge::Result result = Query(database, FromUtf8(sql));
     if (!result.ok)
         return Fail(result.error);
     *rows = result.rows;
     const QString count = FromUtf8(countSql);
     if (!count.trimmed().isEmpty()) {
-        const TsqlBridge::Result limit = m_store->Query(database, count);
+        const TsqlBridge::Result limit = Query(database, count);
         if (!limit.ok)
             return Fail(limit.error);
         bool ok = false;
@@ -471,17 +524,23 @@ int DsService::ListRows(const QString& database, const char* sql, const char* co
 int DsService::MappedPayload(const QString& database, const QStringList& rows, bool symbols,
                              xsd__base64Binary** result)
 {
-    Q_UNUSED(database);
     QByteArray payload;
     for (const QString& row : rows) {
         const QStringList fields = row.split(QLatin1Char('\t'));
         AppendField(payload, fields.value(0).toUtf8());
         AppendField(payload, fields.value(1).toUtf8());
         if (symbols) {
+            // Only a symbol's picture: a file a reference file of no well,
+            // station or project names.
             QByteArray image;
             const QString path = m_config.files.Resolve(fields.value(2));
+            bool symbol = false;
+            if (!path.isEmpty()) {
+                if (int rc = IsSymbolFile(database, path, &symbol))
+                    return rc;
+            }
             QFile file(path);
-            if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+            if (symbol && file.open(QIODevice::ReadOnly))
                 image = file.read(MaxFileChunk);
             AppendField(payload, image);
         }
@@ -492,7 +551,7 @@ int DsService::MappedPayload(const QString& database, const QStringList& rows, b
 
 int DsService::GetList(_ns1__GetList* request, _ns1__GetListResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql1, request->sql2, &rows))
         return rc;
@@ -504,7 +563,7 @@ int DsService::GetList(_ns1__GetList* request, _ns1__GetListResponse& response)
 
 int DsService::GetMappedListGZip(_ns1__GetMappedListGZip* request, _ns1__GetMappedListGZipResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql1, request->sql2, &rows))
         return rc;
@@ -513,7 +572,7 @@ int DsService::GetMappedListGZip(_ns1__GetMappedListGZip* request, _ns1__GetMapp
 
 int DsService::GetMappedList2GZip(_ns1__GetMappedList2GZip* request, _ns1__GetMappedList2GZipResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql, nullptr, &rows))
         return rc;
@@ -523,7 +582,7 @@ int DsService::GetMappedList2GZip(_ns1__GetMappedList2GZip* request, _ns1__GetMa
 int DsService::GetMappedListwithSymbolGZip(_ns1__GetMappedListwithSymbolGZip* request,
                                            _ns1__GetMappedListwithSymbolGZipResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     QStringList rows;
     if (int rc = ListRows(db, request->sql, nullptr, &rows))
         return rc;
@@ -556,14 +615,14 @@ int DsService::getAnalyteGroups(_ns1__getAnalyteGroups* request, _ns1__getAnalyt
 int DsService::GetNumberofTimePeriods(_ns1__GetNumberofTimePeriods* request,
                                       _ns1__GetNumberofTimePeriodsResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_MEMBER(request)
     return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ProjectTimePeriod WHERE ProjectID = ?1").arg(db),
                  {request->ProjectID}, &response.GetNumberofTimePeriodsResult);
 }
 
 int DsService::GetTimePeriods(_ns1__GetTimePeriods* request, _ns1__GetTimePeriodsResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_MEMBER(request)
     QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
@@ -660,21 +719,29 @@ QString ReferenceFileWhere(int fileTypeId, int objectId, int objectType, const Q
 int DsService::GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* request,
                                           _ns1__GetNumberofReferenceFiles4Response& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
+    QString visible;
+    if (int rc = VisibleRows(db, QStringLiteral("ReferenceFile"), &visible))
+        return rc;
     QVariantList values;
     const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
-                                             FromUtf8(request->matchPattern), &values);
+                                             FromUtf8(request->matchPattern), &values)
+        + QStringLiteral(" AND ") + visible;
     return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ReferenceFile").arg(db) + where, values,
                  &response.GetNumberofReferenceFiles4Result);
 }
 
 int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetReferenceFiles4Response& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     QMX_WINDOW(request, limit)
+    QString visible;
+    if (int rc = VisibleRows(db, QStringLiteral("ReferenceFile"), &visible))
+        return rc;
     QVariantList values;
     const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
-                                             FromUtf8(request->matchPattern), &values);
+                                             FromUtf8(request->matchPattern), &values)
+        + QStringLiteral(" AND ") + visible;
     values << limit << request->startingRecord;
     QList<QVariantList> rows;
     if (int rc = Lookup(QStringLiteral("SELECT rf.ReferenceFileID, rf.FileTypeID, rf.ProviderID, "
@@ -727,7 +794,7 @@ int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetRe
 
 int DsService::getReports(_ns1__getReports* request, _ns1__getReportsResponse& response)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_MEMBER(request)
     QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
     if (int rc =
@@ -782,12 +849,26 @@ int DsService::BuildReport(const QString& db, const char* reportPath, const char
         *rows = m_store->Select(sql, values, why);
         return why->isEmpty();
     };
-    if (!DsReports::Compose(lookup, db, report[0].value(0).toString(), FromUtf8(reportPath), FromUtf8(parameterNames),
-                            FromUtf8(parameterValues), &table, &error))
+    QString rightsError;
+    const DsReports::WellCondition visibleWells = [&](const QString& column) {
+        QString wells;
+        if (!DsWellAccess::Condition(m_store, db, m_userId, column, &wells, &rightsError))
+            return QStringLiteral("0");
+        return wells;
+    };
+    const bool composed = DsReports::Compose(lookup, db, report[0].value(0).toString(), FromUtf8(reportPath),
+                                             FromUtf8(parameterNames), FromUtf8(parameterValues), visibleWells, &table,
+                                             &error);
+    if (!rightsError.isEmpty())
+        return CouldNotLook(QStringLiteral("the user's well rights"), rightsError);
+    if (!composed)
         return Fail(QStringLiteral("the report could not be built: %1").arg(error));
-    // The service names the file; nothing of the request reaches its path.
-    *relative = QStringLiteral("reports/%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
-    QDir(m_config.files.Root()).mkpath(QStringLiteral("reports"));
+    // The service names the file, in a folder of the user's own; nothing of
+    // the request reaches its path.
+    PruneReports(db);
+    const QString folder = ReportFolder(db, m_userId);
+    *relative = QStringLiteral("%1/%2.%3").arg(folder, QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
+    QDir(m_config.files.Root()).mkpath(folder);
     const QString path = m_config.files.Resolve(*relative);
     if (path.isEmpty() || !DsReports::Write(table, FromUtf8(format), path, &error))
         return Fail(QStringLiteral("the report could not be written: %1").arg(error));
@@ -822,6 +903,10 @@ int DsService::createReportFileforEmail(_ns1__createReportFileforEmail* request,
     const QString recipients = FromUtf8(request->recipients).trimmed();
     if (recipients.isEmpty() || recipients.size() > 1000)
         return Refuse(QStringLiteral("the recipients are missing or too long"));
+    for (const QChar c : recipients) {
+        if (c.category() == QChar::Other_Control)
+            return Refuse(QStringLiteral("the recipients may not hold line breaks or control characters"));
+    }
     QString relative;
     qint64 length = 0;
     if (int rc = BuildReport(db, request->reportPath, request->parameterNames, request->parameterValues,
@@ -848,6 +933,11 @@ int DsService::downloadFileGZip(_ns1__downloadFileGZip* request, _ns1__downloadF
     const QString path = m_config.files.Resolve(FromUtf8(request->fromPath), &why);
     if (path.isEmpty())
         return Refuse(why);
+    bool allowed = false;
+    if (int rc = MayReadFile(db, path, &allowed))
+        return rc;
+    if (!allowed)
+        return Refuse(QStringLiteral("the file is not the user's to read"));
     if (request->requestedChunkSize <= 0 || request->requestedChunkSize > MaxFileChunk || request->chunkNumber < 0)
         return Refuse(QStringLiteral("chunk size or number out of range"));
     QFile file(path);
@@ -878,21 +968,147 @@ int DsService::removeFile(_ns1__removeFile* request, _ns1__removeFileResponse& r
     const QString path = m_config.files.Resolve(FromUtf8(request->filePath), &why);
     if (path.isEmpty())
         return Refuse(why);
+    // The program removes the report files it has fetched; nothing else of
+    // the folder is a client's to remove.
+    if (!IsOwnReport(db, path))
+        return Refuse(QStringLiteral("only the user's own report files may be removed"));
     response.removeFileResult = QFileInfo(path).isFile() && QFile::remove(path);
     return SOAP_OK;
 }
 
 int DsService::StoreRunTimeLog(_ns1__StoreRunTimeLog* request, _ns1__StoreRunTimeLogResponse&)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     m_store->StoreLog(request->UserID, db, QString(), QString(), FromUtf8(request->logMessage));
     return SOAP_OK;
 }
 
 int DsService::StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* request, _ns1__StoreRunTimeLogExResponse&)
 {
-    QMX_ADMIT_ACCOUNT(request)
+    QMX_ADMIT_SESSION(request)
     m_store->StoreLog(request->UserID, db, FromUtf8(request->clientComputerName), FromUtf8(request->clientComputerIP),
                       FromUtf8(request->logMessage));
     return SOAP_OK;
+}
+
+// -- what of the files folder a user may have
+
+int DsService::VisibleRows(const QString& db, const QString& table, QString* condition)
+{
+    QString why;
+    *condition = DsWellAccess::RowCondition(db, table, m_userId, [&](const QString& column) {
+        QString wells;
+        if (!DsWellAccess::Condition(m_store, db, m_userId, column, &wells, &why))
+            return QStringLiteral("0");
+        return wells;
+    });
+    if (!why.isEmpty())
+        return CouldNotLook(QStringLiteral("the user's well rights"), why);
+    if (condition->isEmpty())
+        *condition = QStringLiteral("1");
+    return SOAP_OK;
+}
+
+QString DsService::ReportFolder(const QString& db, int userId)
+{
+    return QStringLiteral("reports/%1/%2").arg(db.toLower()).arg(userId);
+}
+
+bool DsService::IsOwnReport(const QString& db, const QString& path) const
+{
+    if (m_userId == 0)
+        return false;
+    const QString own = m_config.files.Root() + QLatin1Char('/') + ReportFolder(db, m_userId) + QLatin1Char('/');
+    return path.startsWith(own) && !path.mid(own.size()).contains(QLatin1Char('/'));
+}
+
+int DsService::ReferencesTo(const QString& db, const QString& path, const std::function<int(QString*)>& condition,
+                            int* named, int* passing)
+{
+    *named = 0;
+    *passing = 0;
+    QList<QVariantList> tables;
+    if (int rc = Lookup(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master WHERE type = 'table' "
+                                       "AND name IN ('ReferenceFile', 'ReferenceFileType', 'ProjectUser', 'Well', "
+                                       "'WellSite')")
+                            .arg(db),
+                        {}, &tables))
+        return rc;
+    if (tables.value(0).value(0).toInt() < 5) // a database of no reference files
+        return SOAP_OK;
+    QString passes;
+    if (int rc = condition(&passes))
+        return rc;
+    QList<QVariantList> rows;
+    if (int rc = Lookup(QStringLiteral("SELECT coalesce(rft.Path, '') || coalesce(rf.StoredFileName, ''), (%2) "
+                                       "FROM \"%1\".ReferenceFile AS rf LEFT JOIN \"%1\".ReferenceFileType AS rft "
+                                       "ON rft.FileTypeID = rf.FileTypeID WHERE rf.StoredFileName = ?1")
+                            .arg(db, passes),
+                        {QFileInfo(path).fileName()}, &rows))
+        return rc;
+    for (const QVariantList& row : qAsConst(rows)) {
+        if (m_config.files.Resolve(row.value(0).toString()) != path)
+            continue;
+        ++*named;
+        if (row.value(1).toInt() != 0)
+            ++*passing;
+    }
+    return SOAP_OK;
+}
+
+int DsService::MayReadFile(const QString& database, const QString& path, bool* allowed)
+{
+    *allowed = false;
+    const QString relative = m_config.files.RelativePath(path);
+    if (relative.startsWith(QLatin1String("reports/"), Qt::CaseInsensitive)) {
+        *allowed = IsOwnReport(database, path);
+        return SOAP_OK;
+    }
+    // A reference file (of any database) is the user's only when one that
+    // names it is visible; other files (shapefiles, aerial photos) are for
+    // every signed-in user.
+    int named = 0, visible = 0;
+    for (const QString& db : m_store->Databases()) {
+        const auto condition = [&](QString* passes) {
+            const int saved = m_userId;
+            if (db.compare(database, Qt::CaseInsensitive) != 0)
+                m_userId = 0; // in another database, only what is open to all
+            const int rc = VisibleRows(db, QStringLiteral("ReferenceFile"), passes);
+            m_userId = saved;
+            return rc;
+        };
+        int n = 0, v = 0;
+        if (int rc = ReferencesTo(db, path, condition, &n, &v))
+            return rc;
+        named += n;
+        visible += v;
+    }
+    *allowed = named == 0 || visible > 0;
+    return SOAP_OK;
+}
+
+int DsService::IsSymbolFile(const QString& database, const QString& path, bool* symbol)
+{
+    int named = 0, passing = 0;
+    const auto publicFile = [](QString* passes) {
+        *passes = QStringLiteral("rf.ObjectID IS NULL");
+        return int(SOAP_OK);
+    };
+    if (int rc = ReferencesTo(database, path, publicFile, &named, &passing))
+        return rc;
+    *symbol = passing > 0;
+    return SOAP_OK;
+}
+
+void DsService::PruneReports(const QString& db)
+{
+    // The user's report files beyond the newest reportsPerUser - 1 (room for
+    // the one being made) or older than the age limit go.
+    const QString folder = m_config.files.Root() + QLatin1Char('/') + ReportFolder(db, m_userId);
+    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Time);
+    const QDateTime oldest = QDateTime::currentDateTime().addSecs(-qint64(m_config.reportMaxAgeHours) * 3600);
+    for (int i = 0; i < files.size(); ++i) {
+        if (i >= m_config.reportsPerUser - 1 || files[i].lastModified() < oldest)
+            QFile::remove(files[i].absoluteFilePath());
+    }
 }

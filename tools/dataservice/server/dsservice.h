@@ -6,10 +6,13 @@
 
 #include "dsaccountguard.h"
 #include "dsfilesfolder.h"
+#include "dssessions.h"
 
 #include "soapDataService2SoapService.h"
+#include "tsql/tsqlbridge.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -26,6 +29,14 @@ struct DsServiceConfig
     QString geocodingHost; // empty: the program uses its own defaults
     QString geocodingKey;
     DsAccountGuard* accounts = nullptr; // shared by the workers; none: every check is made
+    // Wrong user passwords back off per peer as wrong account passwords do.
+    DsAccountGuard* userPasswords = nullptr;
+    // The proven sign-ins; none: no request beyond the public ones is served.
+    DsSessions* sessions = nullptr;
+    // Report files kept per user; older ones are removed when a new one is
+    // made, and any older than reportMaxAgeHours whenever a report is made.
+    int reportsPerUser = 20;
+    int reportMaxAgeHours = 24;
     // When set, the name of every operation asked for is appended to this
     // file, one line each, before it is served (so tests can count requests).
     QString operationLog;
@@ -47,6 +58,10 @@ public:
 
     // Set while a request's header has been read and its answer not begun.
     bool requestPending = false;
+    // The session token the request presented, and the one its answer
+    // hands to the client (a sign-in's), in the header DsSessions::Header.
+    QByteArray presentedSession;
+    QByteArray grantedSession;
 
     QMX_DS_OPERATION(GetDatabases)
     QMX_DS_OPERATION(GetGeocodingAccountData)
@@ -121,7 +136,10 @@ public:
     QMX_DS_OPERATION(GetSWSampleResultsForPiperDiagram2)
 
 private:
-    enum class Need { Account, SignedIn };
+    // Account: the public lists. Session: a proven sign-in, the request's
+    // user 0 or one of the session's users. SignedIn: one of the session's
+    // users, named by the request.
+    enum class Need { Account, Session, SignedIn };
     // One page of a site's Piper samples (siteColumn WellID or SWStationID).
     int PiperSamples(const QString& database, const char* siteColumn, int siteId, int ndOption, int start, int limit,
                      ns1__ArrayOfSampleResultForPiperDiagram** result);
@@ -133,6 +151,32 @@ private:
     int CheckAccount(const char* name, const char* password);
     // The credential content: account, account password, login, password, last.
     int AdmitCredentials(const xsd__base64Binary* content, QStringList* parts);
+    // The users of every database with the content's login and password, each
+    // check through the per-peer back-off of wrong user passwords; refuses
+    // with "unknown user" when there is none. *proven maps attached names
+    // (lower case) to user ids.
+    int ProveUser(const QStringList& parts, DsSessions::Users* proven, QList<QPair<QString, int>>* found);
+    // The SQL of the program as the admitted user sees it.
+    TsqlBridge::Result Query(const QString& database, const QString& sql);
+    // Whether the admitted user may be given a file of the files folder
+    // (absolute path under it): report files only to their maker; other files only
+    // when a reference file or symbol visible to the user names them.
+    int MayReadFile(const QString& database, const QString& path, bool* allowed);
+    // Removes the user's report files beyond the kept number and age.
+    void PruneReports(const QString& database);
+    // The condition on a table's rows the admitted user may see
+    // (DsWellAccess::RowCondition), "1" for a table of no well.
+    int VisibleRows(const QString& db, const QString& table, QString* condition);
+    // The folder (relative) of a user's report files.
+    static QString ReportFolder(const QString& db, int userId);
+    bool IsOwnReport(const QString& db, const QString& path) const;
+    // How many reference files of db name the file at path, and how many of
+    // those pass the condition (over rf, the reference file) that condition
+    // gives once the database is found to hold reference files.
+    int ReferencesTo(const QString& db, const QString& path, const std::function<int(QString*)>& condition,
+                     int* named, int* passing);
+    // Whether the file is a symbol's picture (a reference file of no object).
+    int IsSymbolFile(const QString& database, const QString& path, bool* symbol);
     // Admit() for a signed-in member of the project.
     int AdmitProjectMember(const char* userName, const char* password, int userId, const char* databaseName,
                            int projectId, QString* database);
@@ -187,4 +231,8 @@ private:
 
     const DsServiceConfig& m_config;
     DsStore* m_store = nullptr;
+    // Set by Admit: the session's users and the user the request acts as
+    // (0: the signed-in client before it names a user).
+    DsSessions::Users m_sessionUsers;
+    int m_userId = 0;
 };

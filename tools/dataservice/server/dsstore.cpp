@@ -4,6 +4,9 @@
 #include "dstablestatus.h"
 #include "dsschemaupgrade.h"
 #include "dswriteallowlist.h"
+#include "dswellaccess.h"
+
+#include "tsql/tsqlerror.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -527,7 +530,11 @@ bool DsStore::Open(QString* error)
                               });
     m_bridge.SetComparisonFunction(QStringLiteral("Password"), QStringLiteral("qmx_password_matches"));
     m_bridge.ProtectColumn(QStringLiteral("Password"), QStringLiteral("qmx_password_answer"));
-    m_bridge.HideTable(QStringLiteral("qmx_password"));
+    // What the service keeps for itself, and what describes the files.
+    for (const char* table : {"qmx_password", "ServiceAccount", "RunTimeLog", "ReportEmail", "sqlite_master",
+                              "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema", "sqlite_sequence",
+                              "sqlite_stat1", "sqlite_stat4"})
+        m_bridge.HideTable(QLatin1String(table));
     m_bridge.SetWriteFilter([](const QString&, const QString& table, const QString& kind) {
         return DsWriteAllowList::Allows(table, kind);
     });
@@ -656,8 +663,47 @@ QStringList DsStore::AnswerPasswords(const QStringList& rows) const
 
 TsqlBridge::Result DsStore::Query(const QString& database, const QString& sql)
 {
+    Viewer nobody;
+    nobody.database = database;
+    return Query(database, sql, nobody);
+}
+
+TsqlBridge::RowFilter DsStore::FilterFor(const Viewer& viewer)
+{
+    // The conditions are made once per database and table of the batch.
+    auto conditions = std::make_shared<QHash<QString, QString>>();
+    return [this, viewer, conditions](const QString& db, const QString& table) -> QString {
+        const QString key = db.toLower() + QLatin1Char('.') + table.toLower();
+        const auto known = conditions->constFind(key);
+        if (known != conditions->constEnd())
+            return *known;
+        QString condition;
+        if (table.compare(QLatin1String("User"), Qt::CaseInsensitive) == 0) {
+            QStringList ids;
+            for (int id : viewer.users.values(db.toLower()))
+                ids << QString::number(id);
+            condition = ids.isEmpty() ? QStringLiteral("0")
+                                      : QStringLiteral("\"UserID\" IN (%1)").arg(ids.join(QLatin1Char(',')));
+        } else {
+            const int user = db.compare(viewer.database, Qt::CaseInsensitive) == 0 ? viewer.userId : 0;
+            condition = DsWellAccess::RowCondition(db, table, user, [&](const QString& column) {
+                QString wells, why;
+                if (!DsWellAccess::Condition(this, db, user, column, &wells, &why))
+                    throw TsqlError(QStringLiteral("the user's well rights could not be read: %1").arg(why));
+                return wells;
+            });
+        }
+        conditions->insert(key, condition);
+        return condition;
+    };
+}
+
+TsqlBridge::Result DsStore::Query(const QString& database, const QString& sql, const Viewer& viewer)
+{
+    m_bridge.SetRowFilter(FilterFor(viewer));
     m_matched.clear();
     TsqlBridge::Result result = m_bridge.Query(database, sql);
+    m_bridge.SetRowFilter({});
     result.rows = AnswerPasswords(result.rows);
     m_matched.clear();
     return result;
@@ -665,9 +711,19 @@ TsqlBridge::Result DsStore::Query(const QString& database, const QString& sql)
 
 TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql, int userId)
 {
+    Viewer viewer;
+    viewer.database = database;
+    viewer.userId = userId;
+    return Execute(database, sql, viewer);
+}
+
+TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql, const Viewer& viewer)
+{
     m_matched.clear();
-    m_currentUser = userId;
+    m_currentUser = viewer.userId;
+    m_bridge.SetRowFilter(FilterFor(viewer));
     TsqlBridge::Result result = m_bridge.Execute(database, sql);
+    m_bridge.SetRowFilter({});
     m_currentUser = 0;
     result.rows.clear();
     m_matched.clear();

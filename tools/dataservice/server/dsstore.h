@@ -11,6 +11,7 @@
 #include "tsql/tsqlbridge.h"
 
 #include <QHash>
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -67,12 +68,29 @@ public:
     // The user of a database with that login and password, or 0.
     int FindUser(const QString& database, const QString& userName, const QString& password, QString* error);
 
-    // The program's SQL through the bridge. A selected stored hash comes back
+    // Who the program's SQL is read for: the database and user of the
+    // request (0: the signed-in client before it names a user) and every
+    // user its session has proven, by attached name in lower case.
+    struct Viewer
+    {
+        QString database;
+        int userId = 0;
+        QMultiHash<QString, int> users;
+    };
+    // The program's SQL through the bridge, as the viewer sees it: the rows
+    // of well-keyed tables (DsWellAccess::KeyedTables) of wells the viewer
+    // may see (in another database than the request's, the open ones), the
+    // users' rows of the session's own users only; the service's own and
+    // SQLite's system tables not at all. A selected stored hash comes back
     // as the password the statement compared it with, or empty.
+    TsqlBridge::Result Query(const QString& database, const QString& sql, const Viewer& viewer);
+    // Query() for a viewer who has proven no one.
     TsqlBridge::Result Query(const QString& database, const QString& sql);
     // Execute runs as the signed-in user `userId`: rows that belong to a user
     // (DsWriteAllowList) are written by their own user only.
     TsqlBridge::Result Execute(const QString& database, const QString& sql, int userId);
+    // Execute() whose reads see what Query() would show the viewer.
+    TsqlBridge::Result Execute(const QString& database, const QString& sql, const Viewer& viewer);
 
     // The service's own statements, with bound values; *error is set (never
     // empty) when the statement failed.
@@ -92,6 +110,7 @@ public:
     TsqlBridge& Bridge() { return m_bridge; }
 
 private:
+    TsqlBridge::RowFilter FilterFor(const Viewer& viewer);
     QStringList AnswerPasswords(const QStringList& rows) const;
     // Moves hashes still kept in password columns into qmx_password, leaving
     // a reference in their place.

@@ -34,6 +34,14 @@ QString Mode(int mode, bool every, bool zones, int user, int organisation, const
 bool DsWellAccess::Condition(DsStore* store, const QString& db, int userId, const QString& column,
                              QString* condition, QString* error)
 {
+    if (userId <= 0) {
+        // Nobody in particular: the open sites only (tracking rows may name
+        // no one as 0).
+        *condition = QStringLiteral("%1 IN (SELECT w.WellID FROM \"%2\".Well AS w JOIN \"%2\".WellSite AS ws ON "
+                                    "ws.WellSiteID = w.WellSiteID WHERE ws.AccessModeID = 1)")
+                         .arg(column, db);
+        return true;
+    }
     QString failure;
     const QList<QVariantList> rights = store->Select(
         QStringLiteral("SELECT UserRoleID FROM \"%1\".UserInRole WHERE UserID = ?1").arg(db), {userId}, &failure);
@@ -57,4 +65,55 @@ bool DsWellAccess::Condition(DsStore* store, const QString& db, int userId, cons
                           Mode(2, held.contains(33), held.contains(31), userId, organisation, db),
                           Mode(3, held.contains(34), held.contains(32), userId, organisation, db));
     return true;
+}
+
+const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
+{
+    static const QList<Keyed> tables = {
+        {"Well", "WellID", Keyed::Well},
+        {"WellAlias", "WellID", Keyed::Well},
+        {"WellReferencePoint", "WellID", Keyed::Well},
+        {"WellAccessControlPro", "WellID", Keyed::Well},
+        {"GroundwaterElevation", "WellID", Keyed::Well},
+        {"WellProduction", "WellID", Keyed::Well},
+        {"GroundwaterQuality", "WellID", Keyed::Well},
+        {"GWLByTimePeriod", "WellID", Keyed::Well},
+        {"WellEfficiency", "WellID", Keyed::Well},
+        {"WellPerforation", "WellID", Keyed::Well},
+        {"Sample", "WellID", Keyed::Well}, // a station's sample has no well
+        {"WellSite", "WellSiteID", Keyed::Site},
+        {"WellSiteLithology", "WellSiteID", Keyed::Site},
+        {"GeophysicalData", "WellSiteID", Keyed::Site},
+        {"SampleResult", "SampleID", Keyed::Sample},
+    };
+    return tables;
+}
+
+QString DsWellAccess::RowCondition(const QString& db, const QString& table, int userId,
+                                   const std::function<QString(const QString& column)>& wellsOf)
+{
+    if (table.compare(QLatin1String("ReferenceFile"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("(\"ObjectID\" IS NULL OR \"ObjectType\" = 1 "
+                              "OR (coalesce(\"ObjectType\", 0) = 0 AND %1) "
+                              "OR (\"ObjectType\" = 2 AND \"ObjectID\" IN "
+                              "(SELECT ProjectID FROM \"%2\".ProjectUser WHERE UserID = %3)))")
+            .arg(wellsOf(QStringLiteral("\"ObjectID\"")), db)
+            .arg(userId);
+    for (const Keyed& k : KeyedTables()) {
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString column = QStringLiteral("\"%1\"").arg(QLatin1String(k.column));
+        switch (k.by) {
+        case Keyed::Well:
+            return QStringLiteral("(%1 IS NULL OR %2)").arg(column, wellsOf(column));
+        case Keyed::Site:
+            return QStringLiteral("(%1 IN (SELECT WellSiteID FROM \"%2\".WellSite WHERE AccessModeID = 1) "
+                                  "OR %1 IN (SELECT WellSiteID FROM \"%2\".Well WHERE %3))")
+                .arg(column, db, wellsOf(QStringLiteral("WellID")));
+        case Keyed::Sample:
+            return QStringLiteral("%1 IN (SELECT SampleID FROM \"%2\".Sample WHERE WellID IS NULL OR %3)")
+                .arg(column, db, wellsOf(QStringLiteral("WellID")));
+        }
+    }
+    return QString();
 }

@@ -6,7 +6,10 @@
 // The well-record operations add the condition, so a client that leaves the
 // program's conditions out still gets nothing of a well it may not see.
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class DsStore;
 
@@ -17,6 +20,27 @@ namespace DsWellAccess {
 // *error when they could not be read.
 bool Condition(DsStore* store, const QString& db, int userId, const QString& column, QString* condition,
                QString* error);
+
+// The tables whose rows belong to a well, and the key that ties a row to it:
+// the well itself (WellID), its site (WellSiteID: a site is seen when one of
+// its wells is, or it is open), or its sample (SampleID). Every read of these
+// tables through translated SQL sees only the rows of wells the user may see;
+// a table a later schema adds is covered by naming it and its key here.
+struct Keyed
+{
+    const char* table;
+    const char* column;
+    enum By { Well, Site, Sample } by;
+};
+const QList<Keyed>& KeyedTables();
+
+// The condition over the columns of `table` (unqualified) that keeps the
+// rows the user may see, given the visible-well condition for a column
+// (wellsOf(column)); empty when the table is not well-keyed. Reference files
+// of a well need that well, those of a project its membership; files of no
+// object (the symbols) and of stations are open.
+QString RowCondition(const QString& db, const QString& table, int userId,
+                     const std::function<QString(const QString& column)>& wellsOf);
 
 } // namespace DsWellAccess
 

@@ -395,6 +395,11 @@ void TsqlBridge::HideTable(const QString& tableName)
     d->hiddenTables.insert(tableName.toLower());
 }
 
+void TsqlBridge::SetRowFilter(RowFilter filter)
+{
+    d->context.rowFilter = std::move(filter);
+}
+
 QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, QString* error)
 {
     try {
@@ -472,15 +477,17 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = step.sql.toUtf8();
         const char* tail = nullptr;
-        // Temporary tables of table variables are the one thing we create.
+        // Temporary tables of table variables are the one thing we create;
+        // the statement runs before the authorizer returns (setting it makes
+        // SQLite prepare the statement again, under the authorizer).
         if (step.kind == TsqlStep::Plain)
             sqlite3_set_authorizer(d->db, nullptr, nullptr);
         const int prc = sqlite3_prepare_v3(d->db, sql.constData(), sql.size(), 0, &st, &tail);
-        if (step.kind == TsqlStep::Plain)
-            sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
         if (prc != SQLITE_OK) {
             error = d->Error();
             sqlite3_finalize(st);
+            if (step.kind == TsqlStep::Plain)
+                sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
             break;
         }
         if (tail && QByteArray(tail).trimmed().size() > 0) { // one translated statement, one SQLite statement
@@ -524,6 +531,8 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
             rc = sqlite3_step(st);
             if (rc == SQLITE_DONE && step.kind == TsqlStep::Change)
                 result.affected += sqlite3_changes64(d->db);
+            if (step.kind == TsqlStep::Plain)
+                sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
             break;
         case TsqlStep::DeclareScalar:
         case TsqlStep::SetScalar: {

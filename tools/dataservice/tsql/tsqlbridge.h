@@ -77,8 +77,12 @@ public:
     // as they are in a batch's result, which gives answerFunction(column);
     // any other use of them is refused, naming the column.
     void ProtectColumn(const QString& columnName, const QString& answerFunction);
-    // A table that translated SQL may never read.
+    // A table that translated SQL may never read (in any database).
     void HideTable(const QString& tableName);
+    // Which rows of a stored table a query may read (TsqlGenerator::Context::
+    // rowFilter); asked while each batch is translated. Empty: every row.
+    using RowFilter = std::function<QString(const QString& database, const QString& table)>;
+    void SetRowFilter(RowFilter filter);
 
     sqlite3* Handle() const;
 

@@ -541,10 +541,22 @@ private:
             TableName(t, &db, &table);
             sql = QuoteName(db) + QLatin1Char('.') + QuoteName(table);
             AddSource(StoredSource(db, table, t.alias));
+            const QString filter = RowFilter(db, table);
+            if (!filter.isEmpty()) {
+                // Named as the table itself when it has no alias, so that
+                // table.column still finds it.
+                return QStringLiteral("(SELECT * FROM ") + sql + QStringLiteral(" WHERE ") + filter
+                    + QStringLiteral(") AS ") + QuoteName(t.alias.isEmpty() ? table : t.alias);
+            }
         }
         if (!t.alias.isEmpty())
             sql += QStringLiteral(" AS ") + QuoteName(t.alias);
         return sql;
+    }
+
+    QString RowFilter(const QString& db, const QString& table) const
+    {
+        return m_ctx.rowFilter ? m_ctx.rowFilter(db, table) : QString();
     }
 
     QString ColumnRef(const TsqlExpr& e, SType* type = nullptr)
@@ -554,6 +566,9 @@ private:
         if (p.size() == 4) {
             CheckSchema(p[1], e.position);
             p = QStringList{Database(p[0], e.position), p[2], p[3]};
+            // A table read through its row filter is a subquery of its name.
+            if (!RowFilter(p[0], p[1]).isEmpty())
+                p.removeFirst();
         } else if (p.size() == 3) {
             CheckSchema(p[0], e.position);
             p.removeFirst();

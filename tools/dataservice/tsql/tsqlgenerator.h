@@ -84,6 +84,10 @@ public:
         // as they are in a batch's result they become function(column); any
         // use but that and a compareHooks comparison is refused.
         QHash<QString, QString> answerHooks;
+        // Rows of a stored table that a query may read: a SQLite condition
+        // over the table's own columns (unqualified), empty for every row.
+        // A table read with a condition becomes a subquery of that name.
+        std::function<QString(const QString& database, const QString& table)> rowFilter;
     };
 
     // Throws TsqlError.
