@@ -4,7 +4,7 @@
 #include "app/userdata.h"
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "service/dbgetlist.h"

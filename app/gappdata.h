@@ -32,6 +32,7 @@
 #include "service/retrievercontext.h"
 #include "store/documentrows.h"
 #include "store/xdocumentstate.h"
+#include "service/xutility_service.h"
 
 #include <QByteArray>
 #include <QDate>

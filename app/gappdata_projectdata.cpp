@@ -5,6 +5,7 @@
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "service/retrieverprogress.h"
 
 #include <QCoreApplication>

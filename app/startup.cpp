@@ -10,6 +10,7 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
 

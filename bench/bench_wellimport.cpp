@@ -7,6 +7,7 @@
 #include "qmxbench.h"
 
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "service/dataserviceclient.h"
 #include "service/dbstationstable.h"
 #include "service/retrievercontext.h"

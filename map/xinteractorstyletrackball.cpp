@@ -2,6 +2,7 @@
 
 
 #include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "map/vobject.h"
 #include "map/vscale.h"
 #include "map/xmapstylesteps.h"

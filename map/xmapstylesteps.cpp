@@ -1,6 +1,7 @@
 #include "map/xmapstylesteps.h"
 
 #include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "map/vobject.h"
 #include "map/vscale.h"
 #include "map/xcanvas3d.h"

@@ -1,6 +1,6 @@
 // The canvas helpers of XUtility: prop groups, the pick highlight, image
 // conversions between Qt and VTK, and the status bar's coordinate texts.
-#include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"

@@ -1,6 +1,6 @@
 #include "map/xvtkcommand.h"
 
-#include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xcursorzonestyle.h"

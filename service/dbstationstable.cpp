@@ -1,6 +1,6 @@
 #include "service/dbstationstable.h"
 
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 #include "service/dataserviceclient.h"
 #include "service/idbatches.h"

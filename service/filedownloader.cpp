@@ -1,6 +1,7 @@
 #include "service/filedownloader.h"
 
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "service/xprogressdialog.h"
 #include "service/xservicecontext.h"
 

@@ -2,6 +2,7 @@
 
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "service/dataserviceclient.h"
 
 

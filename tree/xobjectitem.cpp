@@ -5,7 +5,7 @@
 #include "map/xmapstate.h"
 #include "map/xvtklogorepresentation.h"
 #include "map/xvtklogowidget.h"
-#include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"

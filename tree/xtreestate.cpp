@@ -1,6 +1,7 @@
 #include "tree/xtreestate.h"
 
-#include "data/xutility.h"
+#include "service/xutility_service.h"
+#include "map/xutility_map.h"
 #include "map/xmapstate.h"
 #include "store/xdocumentstate.h"
 #include "tree/xpropertydockwindow.h"

@@ -2,6 +2,7 @@
 
 #include "charts/xgetitemdialog.h"
 #include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/views/xviewsettingtable.h"
 #include "map/vview.h"

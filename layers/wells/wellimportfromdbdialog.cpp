@@ -4,6 +4,7 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/wells/wellaccessconditions.h"

@@ -10,6 +10,7 @@
 // XUtility::GetContent.
 
 #include "data/zpolygon2d.h"
+#include "service/xutility_service.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "layers/wells/zstationdata.h"
 
 #include "data/xmessagesink.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "layers/wells/xwellsstate.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "app/userdata.h"
 #include "app/viewmenu.h"
 #include "data/xsettings.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "layers/wells/zstationdata.h"
 #include "service/dataserviceclient.h"
 #include "service/retrievercontext.h"

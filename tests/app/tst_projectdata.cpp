@@ -7,7 +7,7 @@
 // own edge cases run against the same service with SQL of their own.
 #include "app/gappdata.h"
 #include "app/userdata.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "qmxsqlite.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"

@@ -5,7 +5,7 @@
 #include "canvastest.h"
 
 #include "data/logodata.h"
-#include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "data/zobjectdata.h"
 #include "map/xinteractorstyletrackball.h"
 #include "map/xvtkcommand.h"

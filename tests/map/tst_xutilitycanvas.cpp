@@ -1,5 +1,6 @@
 #include "canvastest.h"
 #include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "map/vobject.h"
 
 #include <vtkActor.h>

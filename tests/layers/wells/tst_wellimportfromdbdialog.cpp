@@ -5,6 +5,7 @@
 // of 2,001 wells and saving and reloading the list; the settings.
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "data/zpoint2d.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellimportfromdbdialog.h"

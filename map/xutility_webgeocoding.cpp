@@ -2,7 +2,7 @@
 // with the map.
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
-#include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "map/xgeocoder.h"
 
 #include <QUrl>
