@@ -9,6 +9,14 @@
 //
 // Stopping loads and marking the document modified go to the installed
 // document state (XDocumentState) when there is one.
+//
+// Library quillmere_map (over quillmere_service).
+//
+// Errors: nothing throws and nothing here shows a box on its own account. An
+// operation that can fail returns false (or a null or empty value) and, where
+// the caller needs the reason, hands it back through a QString* why; what the
+// user must read goes to XMessageSink, what only the log needs to
+// XRunTimeLogSink. VTK reports through its own output window, never to us.
 
 #include <QCursor>
 #include <QString>

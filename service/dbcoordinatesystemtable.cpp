@@ -25,12 +25,10 @@ const CoordinateSystemRecord* DBCoordinateSystemTable::Find(int coordinateSystem
     return nullptr;
 }
 
-void DBCoordinateSystemTable::run()
+void DBCoordinateSystemTable::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBCoordinateSystemTable");
     KeepPreviousOnFailure(std::tie(systems), cacheKey, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBCoordinateSystemTable::getAllFields()

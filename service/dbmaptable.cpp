@@ -10,13 +10,11 @@ DBMapTable::DBMapTable() = default;
 
 DBMapTable::~DBMapTable() = default;
 
-void DBMapTable::run()
+void DBMapTable::Fetch()
 {
-    TakeContext();
     const QString identity = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBMapTable_")
                              + QString::number(Context().projectID);
     KeepPreviousOnFailure(std::tie(photos), identity, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBMapTable::getAllFields()

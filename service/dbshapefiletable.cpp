@@ -16,13 +16,11 @@ DBShapefileTable::DBShapefileTable()
 
 DBShapefileTable::~DBShapefileTable() = default;
 
-void DBShapefileTable::run()
+void DBShapefileTable::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBShapefileTable_")
                + QString::number(Context().projectID);
     KeepPreviousOnFailure(std::tie(shapefiles), cacheKey, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBShapefileTable::getAllFields()

@@ -12,11 +12,9 @@ DBStationsTable::DBStationsTable() = default;
 
 DBStationsTable::~DBStationsTable() = default;
 
-void DBStationsTable::run()
+void DBStationsTable::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBStationsTable::getAllFields()
