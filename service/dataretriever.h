@@ -22,6 +22,7 @@
 // call is written to the run-time log. A call that could not look is never reported as having
 // found nothing. Generated SOAP types stay inside the client's own files.
 
+#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 #include "service/retrievercontext.h"
 #include "service/taskstatus.h"
@@ -132,6 +133,27 @@ protected:
     // but the last; a stop during a pause ends it. call makes one try: false
     // when it failed.
     bool CountWithTries(const std::function<bool(int* count)>& call, int* count);
+    // The fetch of a counted list: the count (count makes one try; see
+    // CountWithTries), then the counted items page by page through the paged
+    // loop without progress, each item handed to take. True when every
+    // counted item arrived and status is still running (the caller caches
+    // and sets done); otherwise status is final, failed without a client or
+    // a count.
+    template <typename Item>
+    bool CountThenPage(const std::function<bool(int* count)>& count,
+                       const std::function<bool(int start, int size, QVector<Item>* items)>& page,
+                       const std::function<void(const Item& item)>& take)
+    {
+        int counted = 0;
+        if (!Context().client || !CountWithTries(count, &counted)) {
+            status = Failed;
+            return false;
+        }
+        PagedFetchLoop fetch;
+        fetch.showProgress = false;
+        fetch.step = PagedFetchLoop::Items<Item>(page, take);
+        return fetch.Run(*this, Context(), counted);
+    }
     // Up to three tries of call, a pause after each failed one but the last.
     // With watchStatus the tries also end as soon as status is no longer
     // running (stop() during a pause). True when a try succeeded.
