@@ -30,9 +30,9 @@
 #include "service/recorddefaults.h"
 #include "service/xservicecontext.h"
 #include "service/retrievercontext.h"
+#include "service/xutility_service.h"
 #include "store/documentrows.h"
 #include "store/xdocumentstate.h"
-#include "service/xutility_service.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -5,8 +5,8 @@
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "service/retrieverprogress.h"
+#include "service/xutility_service.h"
 
 #include <QCoreApplication>
 

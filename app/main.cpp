@@ -13,9 +13,9 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "data/xlocaltimezone.h"
 #include "app/xfilemenu.h"
+#include "service/xutility_service.h"
 
 #include <QApplication>
 #include <QFont>

@@ -9,8 +9,8 @@
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "map/xcanvas3d.h"
+#include "service/xutility_service.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 

@@ -10,9 +10,9 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
+#include "service/xutility_service.h"
 
 #include "ui_Update.h"
 #include <QCoreApplication>

@@ -9,10 +9,10 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
-#include "map/xutility_map.h"
 #include "map/printpreviewdialog.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 #include "store/objectstore.h"
 
 #include <QAction>

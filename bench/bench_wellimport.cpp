@@ -7,11 +7,11 @@
 #include "qmxbench.h"
 
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "service/dataserviceclient.h"
 #include "service/dbstationstable.h"
 #include "service/retrievercontext.h"
 #include "service/xservicecontext.h"
+#include "service/xutility_service.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

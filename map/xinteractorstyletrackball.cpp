@@ -2,13 +2,13 @@
 
 
 #include "data/xutility.h"
-#include "map/xutility_map.h"
 #include "map/vobject.h"
 #include "map/vscale.h"
 #include "map/xmapstylesteps.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "map/xmeasurelines.h"
+#include "map/xutility_map.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

@@ -1,11 +1,11 @@
 #include "map/xmapstylesteps.h"
 
 #include "data/xutility.h"
-#include "map/xutility_map.h"
 #include "map/vobject.h"
 #include "map/vscale.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #include "service/filedownloader.h"
 
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "service/xprogressdialog.h"
 #include "service/xservicecontext.h"
+#include "service/xutility_service.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -2,8 +2,8 @@
 
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "service/dataserviceclient.h"
+#include "service/xutility_service.h"
 
 
 namespace {

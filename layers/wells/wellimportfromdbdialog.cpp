@@ -4,7 +4,6 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/wells/wellaccessconditions.h"
@@ -18,6 +17,7 @@
 #include "service/dbstationstable.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
+#include "service/xutility_service.h"
 #include "tree/xtreestate.h"
 
 #include <QApplication>

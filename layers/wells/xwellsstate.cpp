@@ -2,10 +2,10 @@
 
 #include "charts/xchartcontext.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "service/dataserviceclient.h"
 #include "service/dbgetsimplemappedlist.h"
 #include "service/xservicecall.h"
+#include "service/xutility_service.h"
 
 #include <QSet>
 

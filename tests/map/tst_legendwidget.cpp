@@ -5,9 +5,9 @@
 #include "canvastest.h"
 
 #include "data/logodata.h"
-#include "map/xutility_map.h"
 #include "data/zobjectdata.h"
 #include "map/xinteractorstyletrackball.h"
+#include "map/xutility_map.h"
 #include "map/xvtkcommand.h"
 #include "map/xvtklogorepresentation.h"
 #include "map/xvtklogowidget.h"

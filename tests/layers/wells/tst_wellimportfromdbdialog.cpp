@@ -5,7 +5,6 @@
 // of 2,001 wells and saving and reloading the list; the settings.
 #include "data/xsettings.h"
 #include "data/xutility.h"
-#include "service/xutility_service.h"
 #include "data/zpoint2d.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellimportfromdbdialog.h"
@@ -13,6 +12,7 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "service/xutility_service.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"
