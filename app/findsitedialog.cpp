@@ -4,11 +4,11 @@
 #include "app/userdata.h"
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
-#include "data/xutility.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "service/dbgetlist.h"
 #include "service/dbgetmappedlist.h"
+#include "service/xutility_service.h"
 #include "tree/xobjectitem.h"
 #include "tree/xtreestate.h"
 

@@ -6,9 +6,9 @@
 // it with them.
 //
 // Library quillmere_app, the program layer: the only one that may show a
-// widget or reach gAppData. Errors from the layers below arrive as return
-// values and status codes; the message sink they report to is routed to
-// message boxes here (XMessageBoxSink).
+// widget or reach gAppData. Errors: what the layers below report arrives as
+// return values (false with a QString* why) and status codes; the message
+// sink they report to is routed to message boxes here (XMessageBoxSink).
 
 #include "service/reportsetting.h"
 #include "app/sampleobsolete.h"
@@ -30,6 +30,7 @@
 #include "service/recorddefaults.h"
 #include "service/xservicecontext.h"
 #include "service/retrievercontext.h"
+#include "service/xutility_service.h"
 #include "store/documentrows.h"
 #include "store/xdocumentstate.h"
 

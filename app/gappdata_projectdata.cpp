@@ -7,6 +7,7 @@
 #include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/retrieverprogress.h"
+#include "service/xutility_service.h"
 
 #include <QCoreApplication>
 

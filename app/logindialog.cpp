@@ -6,6 +6,7 @@
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "store/documentprobe.h"
 
 #include "ui_LoginDialog.h"

@@ -15,6 +15,7 @@
 #include "data/xutility.h"
 #include "data/xlocaltimezone.h"
 #include "app/xfilemenu.h"
+#include "service/xutility_service.h"
 
 #include <QApplication>
 #include <QFont>

@@ -10,6 +10,7 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "map/xcanvas3d.h"
+#include "service/xutility_service.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 

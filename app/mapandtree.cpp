@@ -119,21 +119,6 @@ void MapAndTree::MapState::ShowEmptyProperties()
         dock->SetTableWidget(nullptr);
 }
 
-bool MapAndTree::MapState::PickProp(VObject* visual, vtkProp* prop)
-{
-    XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr;
-    if (!item)
-        return false;
-    item->PickProp(prop);
-    return true;
-}
-
-void MapAndTree::MapState::ShowFeatureMenu(VObject* visual, const QString& featureId)
-{
-    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
-        item->ShowFeatureMenu(featureId);
-}
-
 void MapAndTree::MapState::ShowSelectionMenu()
 {
     XObjectList* tree = XTreeState::Current().tree;
@@ -164,24 +149,6 @@ void MapAndTree::MapState::DeselectInRectangle(double xMin, double xMax, double 
 {
     if (XItem* item = SelectedTreeItem())
         item->DeselectInRectangle(xMin, xMax, yMin, yMax);
-}
-
-void MapAndTree::MapState::SelectFeature(VObject* visual, const QString& featureId)
-{
-    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
-        item->SelectFeature(featureId);
-}
-
-void MapAndTree::MapState::DeselectFeature(VObject* visual, const QString& featureId)
-{
-    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
-        item->DeselectFeature(featureId);
-}
-
-void MapAndTree::MapState::RemoveFeature(VObject* visual, const QString& featureId)
-{
-    if (XObjectItem* item = visual ? visual->GetOwnerItem() : nullptr)
-        item->RemoveFeature(featureId);
 }
 
 bool MapAndTree::MapState::AskYesNo(const QString& question)

@@ -48,14 +48,9 @@ private:
         void SetUTMText(const QString& text) override;
         void ShowEmptyProperties() override;
         // The pick road to the tree's items.
-        bool PickProp(VObject* visual, vtkProp* prop) override;
-        void ShowFeatureMenu(VObject* visual, const QString& featureId) override;
         void ShowSelectionMenu() override;
         void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
         void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-        void SelectFeature(VObject* visual, const QString& featureId) override;
-        void DeselectFeature(VObject* visual, const QString& featureId) override;
-        void RemoveFeature(VObject* visual, const QString& featureId) override;
         bool AskYesNo(const QString& question) override;
         void SetPicked(bool picked) override;
         bool IsPicked() const override;
@@ -68,13 +63,11 @@ private:
         void RequestElevation(double longitude, double latitude) override;
         bool IsElevationRequestInFlight() const override;
         // The measure tool's lines on the canvas and the lengths its window
-        // shows; the on-map legends' snapping and panes (mapandtree_tools.cpp).
+        // shows (mapandtree_tools.cpp).
         void ClearMeasureLines() override;
         void ResetMeasureLines() override;
         void ShowRulerLength(double metres) override;
         bool IsItemWidgetActive() const override;
-        bool SnapLegendEdge(int edge, XObjectItem* moving, double* value, double tolerance) override;
-        void MakeLegendItemCurrent(XObjectItem* item) override;
 
         ZMapQuestElevation* elevation = nullptr;
 

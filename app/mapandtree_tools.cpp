@@ -56,16 +56,3 @@ bool MapAndTree::MapState::IsItemWidgetActive() const
     }
     return false;
 }
-
-bool MapAndTree::MapState::SnapLegendEdge(int edge, XObjectItem* moving, double* value, double tolerance)
-{
-    XObjectList* tree = XTreeState::Current().tree;
-    return tree && tree->SnapLegendEdge(edge, moving, value, tolerance);
-}
-
-void MapAndTree::MapState::MakeLegendItemCurrent(XObjectItem* item)
-{
-    XObjectList* tree = XTreeState::Current().tree;
-    if (item && (!tree || tree->currentItem() != item))
-        item->MakeCurrent();
-}

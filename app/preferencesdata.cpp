@@ -1,6 +1,6 @@
 #include "app/preferencesdata.h"
 
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 PreferencesData gPreferencesData;
 

@@ -4,7 +4,7 @@
 #include "app/gappdata.h"
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 #include <QComboBox>
 #include <QFormLayout>

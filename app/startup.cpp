@@ -12,6 +12,7 @@
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
+#include "service/xutility_service.h"
 
 #include "ui_Update.h"
 #include <QCoreApplication>

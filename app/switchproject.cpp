@@ -1,6 +1,6 @@
 #include "app/switchproject.h"
 
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 #include "ui_SwitchProject.h"
 

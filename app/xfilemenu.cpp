@@ -12,6 +12,7 @@
 #include "map/printpreviewdialog.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 #include "store/objectstore.h"
 
 #include <QAction>

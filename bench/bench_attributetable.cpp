@@ -8,6 +8,7 @@
 #include "data/zobjectdata.h"
 #include "map/attributetablemodel.h"
 #include "map/xattributetableproxymodel.h"
+#include "map/xattributetablesource.h"
 
 #include <QApplication>
 #include <QSortFilterProxyModel>
@@ -27,7 +28,7 @@ QString CellText(int row, int column)
     return QStringLiteral("v%1").arg(mixed % 1000003u, 7, 10, QLatin1Char('0'));
 }
 
-class WideLayer : public ZObjectData
+class WideLayer : public ZObjectData, public XAttributeTableSource
 {
 public:
     explicit WideLayer(int rows) : m_rows(rows) {}

@@ -12,6 +12,7 @@
 #include "service/dbstationstable.h"
 #include "service/retrievercontext.h"
 #include "service/xservicecontext.h"
+#include "service/xutility_service.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,6 +4,12 @@
 // period's bounds. The application state installs a provider that answers
 // from its members; tests install their own. Without one, nothing is stored
 // and no period is known.
+//
+// Library quillmere_charts (over quillmere_tree and quillmere_map).
+//
+// Errors: nothing throws. A chart or viewer step that can fail returns false
+// (or an empty value) and, where the caller needs the reason, gives it
+// through a QString* why; messages for the user go to XMessageSink.
 
 #include <functional>
 

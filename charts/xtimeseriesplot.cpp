@@ -1,6 +1,6 @@
 #include "charts/xtimeseriesplot.h"
 
-#include "data/xutility.h"
+#include "map/xutility_map.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_renderer.h>

@@ -1,5 +1,5 @@
 // The plot-symbol helper of XUtility; it needs Qwt, so it lives with the charts.
-#include "data/xutility.h"
+#include "charts/xutility_charts.h"
 
 #include <qwt_symbol.h>
 

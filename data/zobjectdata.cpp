@@ -157,8 +157,6 @@ int ZObjectData::FeatureCountInClass(double)
     return 0;
 }
 
-void ZObjectData::FillAttributeTable(AttributeTableModel*) {}
-
 void ZObjectData::ExportData() {}
 
 // Raster rows and other keyed blobs live in the open document, which the

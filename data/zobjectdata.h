@@ -14,7 +14,6 @@
 
 #include <memory>
 
-class AttributeTableModel;
 class QDataStream;
 
 class ZObjectData
@@ -37,7 +36,6 @@ public:
     virtual void DropRasterRows();
     virtual bool RasterDateRange(QDate& first, QDate& last);
     virtual QStringList RasterKeys();
-    virtual void FillAttributeTable(AttributeTableModel* model);
     virtual void ExportData();
     virtual bool ReadDocumentBlob(const QString& key, QByteArray& data, const QString& table);
     virtual bool WriteDocumentBlob(const QString& key, const QByteArray& data, const QString& table);

@@ -8,6 +8,7 @@
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "data/zobjectdata.h"
+#include "map/xattributetablesource.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -27,8 +28,8 @@ bool AttributeTableModel::SetupColumns()
 {
     columnsReady = false;
     beginResetModel();
-    if (dataObject)
-        dataObject->FillAttributeTable(this);
+    if (auto* source = dynamic_cast<XAttributeTableSource*>(dataObject))
+        source->FillAttributeTable(this);
     endResetModel();
     IndexFeatures();
     columnsReady = true;

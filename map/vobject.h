@@ -21,7 +21,7 @@
 
 class XBitmapFont;
 class XCanvas3D;
-class XObjectItem;
+class XMapItem;
 class ZObjectData;
 class ZPoint3D;
 class ZPoint4D;
@@ -132,8 +132,8 @@ public:
                                    double halfSide, vtkTexture* texture, const double* color, double opacity);
 
     ZObjectData* GetData() const { return m_data; }
-    XObjectItem* GetOwnerItem() const { return m_ownerItem; }
-    void SetOwnerItem(XObjectItem* item) { m_ownerItem = item; }
+    XMapItem* GetOwnerItem() const { return m_ownerItem; }
+    void SetOwnerItem(XMapItem* item) { m_ownerItem = item; }
     // The four collections: symbols, further props, selection symbols, labels.
     vtkPropCollection* GetCollection(int index) const;
 
@@ -156,6 +156,6 @@ protected:
     void KeepActor(vtkActor* actor, vtkPropCollection* collection, bool pickTable);
 
     ZObjectData* m_data = nullptr;
-    XObjectItem* m_ownerItem = nullptr;
+    XMapItem* m_ownerItem = nullptr;
     vtkSmartPointer<vtkPropCollection> m_collections[4];
 };

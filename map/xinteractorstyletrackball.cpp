@@ -8,6 +8,7 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "map/xmeasurelines.h"
+#include "map/xutility_map.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

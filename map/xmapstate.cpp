@@ -1,7 +1,9 @@
 #include "map/xmapstate.h"
 
 #include "data/xutility.h"
+#include "map/vobject.h"
 #include "map/xcanvasmotion.h"
+#include "map/xmapitem.h"
 #include "store/xdocumentstate.h"
 
 #include <vtkCamera.h>
@@ -159,4 +161,48 @@ QCursor XMapState::CursorForZone(int zone) const
     default:
         return QCursor(Qt::OpenHandCursor);
     }
+}
+
+bool XMapState::PickProp(VObject* visual, vtkProp* prop)
+{
+    XMapItem* item = visual ? visual->GetOwnerItem() : nullptr;
+    if (!item)
+        return false;
+    item->PickProp(prop);
+    return true;
+}
+
+void XMapState::ShowFeatureMenu(VObject* visual, const QString& featureId)
+{
+    if (XMapItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->ShowFeatureMenu(featureId);
+}
+
+void XMapState::SelectFeature(VObject* visual, const QString& featureId)
+{
+    if (XMapItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->SelectFeature(featureId);
+}
+
+void XMapState::DeselectFeature(VObject* visual, const QString& featureId)
+{
+    if (XMapItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->DeselectFeature(featureId);
+}
+
+void XMapState::RemoveFeature(VObject* visual, const QString& featureId)
+{
+    if (XMapItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->RemoveFeature(featureId);
+}
+
+bool XMapState::SnapLegendEdge(int edge, XMapItem* moving, double* value, double tolerance)
+{
+    return moving && moving->SnapLegendEdgeToOthers(edge, value, tolerance);
+}
+
+void XMapState::MakeLegendItemCurrent(XMapItem* item)
+{
+    if (item)
+        item->MakeLegendCurrent();
 }

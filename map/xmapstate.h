@@ -9,6 +9,14 @@
 //
 // Stopping loads and marking the document modified go to the installed
 // document state (XDocumentState) when there is one.
+//
+// Library quillmere_map (over quillmere_service).
+//
+// Errors: nothing throws and nothing here shows a box on its own account. An
+// operation that can fail returns false (or a null or empty value) and, where
+// the caller needs the reason, hands it back through a QString* why; what the
+// user must read goes to XMessageSink, what only the log needs to
+// XRunTimeLogSink. VTK reports through its own output window, never to us.
 
 #include <QCursor>
 #include <QString>
@@ -16,7 +24,7 @@
 class QDate;
 class VObject;
 class XMeasureTool;
-class XObjectItem;
+class XMapItem;
 class XCanvas3D;
 class vtkActor;
 class vtkProp;
@@ -82,9 +90,11 @@ public:
 
     // --- The pick road: what the styles and the pick command ask of the tree --
     // The visual's tree item takes the picked prop (label on a hover probe,
-    // selection on a click); false when the visual has no item.
-    virtual bool PickProp(VObject* /*visual*/, vtkProp* /*prop*/) { return false; }
-    virtual void ShowFeatureMenu(VObject* /*visual*/, const QString& /*featureId*/) {}
+    // selection on a click); false when the visual has no item. These go to
+    // the visual's owner item (XMapItem) directly; a state overrides them only
+    // to watch.
+    virtual bool PickProp(VObject* visual, vtkProp* prop);
+    virtual void ShowFeatureMenu(VObject* visual, const QString& featureId);
     // The well item's menu of the baseline drawn by the cell.
     virtual void ShowBaselineMenu(VObject* /*visual*/, int /*cellId*/) {}
     // The tree's selected entry's selection menu (nothing picked).
@@ -97,9 +107,9 @@ public:
     virtual void BaselinePicked(VObject* /*visual*/, int /*cellId*/) {}
     // The feature keys: the owner item of the visual selects, deselects or
     // removes the feature.
-    virtual void SelectFeature(VObject* /*visual*/, const QString& /*featureId*/) {}
-    virtual void DeselectFeature(VObject* /*visual*/, const QString& /*featureId*/) {}
-    virtual void RemoveFeature(VObject* /*visual*/, const QString& /*featureId*/) {}
+    virtual void SelectFeature(VObject* visual, const QString& featureId);
+    virtual void DeselectFeature(VObject* visual, const QString& featureId);
+    virtual void RemoveFeature(VObject* visual, const QString& featureId);
     // A question to the user; false (no) without one to ask.
     virtual bool AskYesNo(const QString& /*question*/) { return false; }
     // Set by the item that finds a feature under the cursor, cleared by the
@@ -116,13 +126,10 @@ public:
     // item's legend (0 top, 1 right, 2 bottom, 3 left) is set to the same
     // edge of another shown legend within tolerance pixels; true when it
     // snapped. The document counts as modified.
-    virtual bool SnapLegendEdge(int /*edge*/, XObjectItem* /*moving*/, double* /*value*/, double /*tolerance*/)
-    {
-        return false;
-    }
+    virtual bool SnapLegendEdge(int edge, XMapItem* moving, double* value, double tolerance);
     // A press on an item's legend: the item shows its panes unless it is the
     // tree's current entry already.
-    virtual void MakeLegendItemCurrent(XObjectItem* /*item*/) {}
+    virtual void MakeLegendItemCurrent(XMapItem* item);
     // The main window has finished its start-up.
     virtual bool IsMainWindowReady() const { return true; }
     // The number of checked base maps.

@@ -5,6 +5,7 @@
 #include "map/vscale.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 
 #include <QCoreApplication>
 

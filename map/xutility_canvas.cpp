@@ -1,9 +1,9 @@
 // The canvas helpers of XUtility: prop groups, the pick highlight, image
 // conversions between Qt and VTK, and the status bar's coordinate texts.
-#include "data/xutility.h"
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 
 #include <QImage>
 

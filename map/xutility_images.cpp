@@ -1,7 +1,7 @@
 // The XUtility helpers that ask through a dialog or read a widget, so they
 // live with the widgets.
 #include "data/xmessagesink.h"
-#include "data/xutility.h"
+#include "map/xutility_map.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "map/xvtkcommand.h"
 
-#include "data/xutility.h"
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xcursorzonestyle.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 
 #include <vtkCellPicker.h>
 #include <vtkInteractorStyle.h>

@@ -9,7 +9,7 @@
 #include <vtkLogoRepresentation.h>
 
 class LogoData;
-class XObjectItem;
+class XMapItem;
 
 class XvtkLogoRepresentation : public vtkLogoRepresentation
 {
@@ -29,8 +29,8 @@ public:
     LogoData* GetLegendData() const { return m_legend; }
     // The tree item whose legend this is (not owned); the snapping leaves
     // the item's own legend out.
-    void SetOwnerItem(XObjectItem* owner) { m_owner = owner; }
-    XObjectItem* GetOwnerItem() const { return m_owner; }
+    void SetOwnerItem(XMapItem* owner) { m_owner = owner; }
+    XMapItem* GetOwnerItem() const { return m_owner; }
     double GetSnapTolerance() const { return m_snapTolerance; }
 
     // The texture's corners in display pixels (lower-left, lower-right,
@@ -50,6 +50,6 @@ private:
     bool Snap(int edge, double* value) const;
 
     LogoData* m_legend = nullptr;
-    XObjectItem* m_owner = nullptr;
+    XMapItem* m_owner = nullptr;
     double m_snapTolerance = 4.0;
 };

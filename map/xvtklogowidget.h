@@ -5,7 +5,7 @@
 
 #include <vtkLogoWidget.h>
 
-class XObjectItem;
+class XMapItem;
 
 class XvtkLogoWidget : public vtkLogoWidget
 {
@@ -13,8 +13,8 @@ public:
     static XvtkLogoWidget* New();
     vtkTypeMacro(XvtkLogoWidget, vtkLogoWidget);
 
-    void SetOwnerItem(XObjectItem* owner) { m_owner = owner; }
-    XObjectItem* GetOwnerItem() const { return m_owner; }
+    void SetOwnerItem(XMapItem* owner) { m_owner = owner; }
+    XMapItem* GetOwnerItem() const { return m_owner; }
     // The legend is held by the mouse (being moved or resized), or the
     // pointer is over it, so the map's styles leave the event and the cursor
     // to it.
@@ -32,5 +32,5 @@ private:
     XvtkLogoWidget(const XvtkLogoWidget&) = delete;
     void operator=(const XvtkLogoWidget&) = delete;
 
-    XObjectItem* m_owner = nullptr;
+    XMapItem* m_owner = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "service/aerialphotodata.h"
 
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 #include <cmath>
 

@@ -14,7 +14,13 @@ QDateTime dataRetriever::ReferenceTime()
     return QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::LocalTime);
 }
 
-void dataRetriever::run() {}
+void dataRetriever::run()
+{
+    TakeContext();
+    Fetch();
+    if (EmitsActionEnds())
+        emit actionEnds(status);
+}
 
 void dataRetriever::saveToCache() {}
 

@@ -4,8 +4,8 @@
 // reused while the service reports nothing newer. run() is synchronous; when it
 // returns, status is final and actionEnds(status) has been emitted once.
 //
-// Status: 0 idle, 1 running, 3 stopped, 4 failed, 5 done (every expected record
-// is held, from the service or a fresh cache entry).
+// Status (TaskStatus): 0 idle, 1 running, 3 stopped, 4 failed, 5 done (every
+// expected record is held, from the service or a fresh cache entry).
 //
 // A cache entry is one row of a cache table (key, ISO write time, compressed
 // blob). The blob is a big-endian data stream of version 12: format text,
@@ -14,14 +14,18 @@
 // missing, so records fetched under one user's rights never reach another
 // user of the same computer.
 //
-// Library quillmere_service (over quillmere_store). Errors: nothing throws;
-// a retriever ends with a status (failed, stopped, done), the SQL helpers
-// return -1, false or empty rows, and every failed service call is written to
-// the run-time log. A call that could not look is never reported as having
+// Library quillmere_service (over quillmere_store).
+//
+// Errors: nothing throws. Every task (retriever, download, report) ends with
+// one TaskStatus value (failed, stopped, done; a download also cancelled);
+// the SQL helpers return -1, false or empty rows; and every failed service
+// call is written to the run-time log. A call that could not look is never reported as having
 // found nothing. Generated SOAP types stay inside the client's own files.
 
+#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 #include "service/retrievercontext.h"
+#include "service/taskstatus.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -34,12 +38,10 @@
 
 class ObjectStore;
 
-class dataRetriever : public QObject
+class dataRetriever : public QObject, public TaskStatus
 {
     Q_OBJECT
 public:
-    enum Status { Idle = 0, Running = 1, Stopped = 3, Failed = 4, Done = 5 };
-
     // The parent is ignored: the owner deletes the retriever.
     explicit dataRetriever(QObject* parent = nullptr);
     ~dataRetriever() override;
@@ -63,14 +65,23 @@ signals:
     void actionEnds(int status);
 
 public slots:
-    virtual void run();
+    // The one entry of every retriever: takes the application state as it is
+    // now, runs the retriever's Fetch and emits actionEnds(status) once
+    // (unless the retriever's callers read its status instead). When it
+    // returns, status is final.
+    virtual void run() final;
     virtual void saveToCache();
     virtual QDateTime loadFromCache();
     virtual bool isUpToDate();
     void stop();
 
 protected:
-    // The application state as this fetch sees it; Begin() takes a fresh one.
+    // The retriever's own part of run(): composes its cache key or identity
+    // and fetches (getAllFields, inside KeepPreviousOnFailure where it keeps
+    // its previous answer). The base fetches nothing.
+    virtual void Fetch() {}
+    virtual bool EmitsActionEnds() const { return true; }
+    // The application state as this fetch sees it; run() takes a fresh one.
     RetrieverContext& Context() { return m_context; }
     void TakeContext() { m_context = RetrieverContext::Current(); }
 
@@ -122,6 +133,27 @@ protected:
     // but the last; a stop during a pause ends it. call makes one try: false
     // when it failed.
     bool CountWithTries(const std::function<bool(int* count)>& call, int* count);
+    // The fetch of a counted list: the count (count makes one try; see
+    // CountWithTries), then the counted items page by page through the paged
+    // loop without progress, each item handed to take. True when every
+    // counted item arrived and status is still running (the caller caches
+    // and sets done); otherwise status is final, failed without a client or
+    // a count.
+    template <typename Item>
+    bool CountThenPage(const std::function<bool(int* count)>& count,
+                       const std::function<bool(int start, int size, QVector<Item>* items)>& page,
+                       const std::function<void(const Item& item)>& take)
+    {
+        int counted = 0;
+        if (!Context().client || !CountWithTries(count, &counted)) {
+            status = Failed;
+            return false;
+        }
+        PagedFetchLoop fetch;
+        fetch.showProgress = false;
+        fetch.step = PagedFetchLoop::Items<Item>(page, take);
+        return fetch.Run(*this, Context(), counted);
+    }
     // Up to three tries of call, a pause after each failed one but the last.
     // With watchStatus the tries also end as soon as status is no longer
     // running (stop() during a pause). True when a try succeeded.

@@ -13,12 +13,10 @@ DBAnalyteGroup::DBAnalyteGroup()
 
 DBAnalyteGroup::~DBAnalyteGroup() = default;
 
-void DBAnalyteGroup::run()
+void DBAnalyteGroup::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBAnalyteGroup");
     KeepPreviousOnFailure(std::tie(names, GUIDs, GUIDToName, nameToGUID, groups), cacheKey, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBAnalyteGroup::Clear()

@@ -25,7 +25,6 @@ public:
     QMap<QString, AnalyteGroup> groups;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
 
@@ -33,4 +32,7 @@ private:
     void getAllFields();
     void Clear();
     void Add(const AnalyteGroup& group);
+
+protected:
+    void Fetch() override;
 };

@@ -16,13 +16,11 @@ DBCDTimeSeriesData::DBCDTimeSeriesData(int station, int dataType) : stationId(st
 
 DBCDTimeSeriesData::~DBCDTimeSeriesData() = default;
 
-void DBCDTimeSeriesData::run()
+void DBCDTimeSeriesData::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName)
              + QStringLiteral("_DBCDTimeSeriesData_%1_%2").arg(stationId).arg(dataTypeId);
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBCDTimeSeriesData::saveToCache()

@@ -24,11 +24,13 @@ public:
     QList<CDTimeSeriesRecord> records;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
     bool isUpToDate() override;
 
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -1,7 +1,6 @@
 #include "service/dbcoordinatesystemtable.h"
 
 #include "service/dataserviceclient.h"
-#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -25,12 +24,10 @@ const CoordinateSystemRecord* DBCoordinateSystemTable::Find(int coordinateSystem
     return nullptr;
 }
 
-void DBCoordinateSystemTable::run()
+void DBCoordinateSystemTable::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBCoordinateSystemTable");
     KeepPreviousOnFailure(std::tie(systems), cacheKey, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBCoordinateSystemTable::getAllFields()
@@ -43,19 +40,11 @@ void DBCoordinateSystemTable::getAllFields()
     systems.clear();
     RetrieverContext& context = Context();
     DataServiceClient* client = context.client;
-    int count = 0;
-    if (!client || !CountWithTries(
-                       [&](int* result) {
-                           return client->GetNumberofCoordinateSystems(context.Account(), result)
-                                  == DataServiceClient::Outcome::Ok;
-                       },
-                       &count)) {
-        status = Failed;
-        return;
-    }
-    PagedFetchLoop fetch;
-    fetch.showProgress = false;
-    fetch.step = PagedFetchLoop::Items<DataServiceClient::CoordinateSystemItem>(
+    if (CountThenPage<DataServiceClient::CoordinateSystemItem>(
+        [&](int* result) {
+            return client->GetNumberofCoordinateSystems(context.Account(), result)
+                   == DataServiceClient::Outcome::Ok;
+        },
         [&](int start, int size, QVector<DataServiceClient::CoordinateSystemItem>* items) {
             return client->getCoordinateSystems(context.Account(), start, size, items) ==
                    DataServiceClient::Outcome::Ok;
@@ -71,8 +60,7 @@ void DBCoordinateSystemTable::getAllFields()
             r.Hemisphere = item.hemisphere;
             r.Description = item.description;
             systems.append(r);
-        });
-    if (fetch.Run(*this, context, count)) {
+        })) {
         saveToCache();
         status = Done;
     }

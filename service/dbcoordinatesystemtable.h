@@ -21,10 +21,12 @@ public:
     const CoordinateSystemRecord* Find(int coordinateSystemId) const;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
 
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -6,9 +6,8 @@ DBGetList::DBGetList() = default;
 
 DBGetList::~DBGetList() = default;
 
-void DBGetList::run()
+void DBGetList::Fetch()
 {
-    TakeContext();
     getAllFields();
 }
 

@@ -20,9 +20,10 @@ public:
     QString sql2;
     QStringList result;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
+    bool EmitsActionEnds() const override { return false; }
 };

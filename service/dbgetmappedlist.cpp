@@ -27,9 +27,15 @@ void DBGetMappedList::AddEntry(const QString& entryId, const QString& name)
 void DBGetMappedList::run(bool cacheAllowed)
 {
     useCache = cacheAllowed;
-    TakeContext();
-    getAllFields(true);
-    emit actionEnds(status);
+    m_lookAtUseCache = true;
+    dataRetriever::run();
+}
+
+void DBGetMappedList::Fetch()
+{
+    const bool lookAtUseCache = m_lookAtUseCache;
+    m_lookAtUseCache = false;
+    getAllFields(lookAtUseCache);
 }
 
 void DBGetMappedList::ClearEntries()

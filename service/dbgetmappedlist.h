@@ -35,6 +35,8 @@ public:
     // Appends an entry to both lists and both maps (the initialisation's
     // "All" entry of the measurement methods).
     void AddEntry(const QString& id, const QString& name);
+    // The symbol lists run with run(), the others with run(bool).
+    using dataRetriever::run;
 
 public slots:
     void saveToCache() override;
@@ -57,4 +59,10 @@ protected:
     // list without one, within the current database.
     QString Identity();
     virtual void FetchKeepingPrevious(const std::function<void()>& fetch);
+    // run(bool) fetches with its cache choice; run() (the symbol lists)
+    // fetches without looking at it.
+    void Fetch() override;
+
+private:
+    bool m_lookAtUseCache = false;
 };

@@ -13,13 +13,6 @@ DBGetMappedListWithSymbol::DBGetMappedListWithSymbol() = default;
 
 DBGetMappedListWithSymbol::~DBGetMappedListWithSymbol() = default;
 
-void DBGetMappedListWithSymbol::run()
-{
-    TakeContext();
-    getAllFields(false);
-    emit actionEnds(status);
-}
-
 void DBGetMappedListWithSymbol::ClearEntries()
 {
     DBGetMappedList::ClearEntries();

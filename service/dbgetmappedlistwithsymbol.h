@@ -21,7 +21,6 @@ public:
     QList<QImage> symbols;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
 

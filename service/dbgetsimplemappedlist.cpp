@@ -8,11 +8,9 @@ DBGetSimpleMappedList::DBGetSimpleMappedList() = default;
 
 DBGetSimpleMappedList::~DBGetSimpleMappedList() = default;
 
-void DBGetSimpleMappedList::run()
+void DBGetSimpleMappedList::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBGetSimpleMappedList::getAllFields()

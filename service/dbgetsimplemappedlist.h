@@ -22,10 +22,12 @@ public:
     QStringList ids;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
 
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -6,8 +6,7 @@ DBGridTypeTable::~DBGridTypeTable() = default;
 
 void DBGridTypeTable::run(bool)
 {
-    TakeContext();
-    getAllFields();
+    dataRetriever::run();
 }
 
 void DBGridTypeTable::getAllFields()

@@ -30,4 +30,9 @@ public slots:
     // The argument is not used; the grid types are always asked for.
     virtual void run(bool useCache);
     virtual void getAllFields();
+
+protected:
+    void Fetch() override { getAllFields(); }
+    // Callers read the records and status after run.
+    bool EmitsActionEnds() const override { return false; }
 };

@@ -7,11 +7,9 @@ DBGTGWLElevationData::DBGTGWLElevationData(int well, int unit) : wellId(well), u
 
 DBGTGWLElevationData::~DBGTGWLElevationData() = default;
 
-void DBGTGWLElevationData::run()
+void DBGTGWLElevationData::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBGTGWLElevationData::getAllFields()

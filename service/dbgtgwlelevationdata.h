@@ -19,9 +19,9 @@ public:
     int expectedCount = 0;
     std::vector<GTGWLElevationRecord> records;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -7,11 +7,9 @@ DBGTGWQData::DBGTGWQData(int well, const QString& analyteName) : wellId(well), a
 
 DBGTGWQData::~DBGTGWQData() = default;
 
-void DBGTGWQData::run()
+void DBGTGWQData::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBGTGWQData::getAllFields()

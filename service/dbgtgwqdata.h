@@ -18,9 +18,9 @@ public:
     QString analyte;
     std::vector<GTGWQRecord> records;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

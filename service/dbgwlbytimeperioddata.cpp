@@ -8,11 +8,9 @@ DBGWLByTimePeriodData::DBGWLByTimePeriodData() = default;
 
 DBGWLByTimePeriodData::~DBGWLByTimePeriodData() = default;
 
-void DBGWLByTimePeriodData::run()
+void DBGWLByTimePeriodData::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBGWLByTimePeriodData::getAllFields()

@@ -26,9 +26,9 @@ public:
     int timePeriodId = 0;
     std::vector<GWLByTimePeriodRecord> records;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -14,13 +14,11 @@ DBGWLElevationData::DBGWLElevationData(int well, int unit) : wellId(well), unitI
 
 DBGWLElevationData::~DBGWLElevationData() = default;
 
-void DBGWLElevationData::run()
+void DBGWLElevationData::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBGWLElevationData_")
              + QString::number(wellId);
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBGWLElevationData::saveToCache()

@@ -23,11 +23,13 @@ public:
     QList<GWLElevationRecord> records;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
     bool isUpToDate() override;
 
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

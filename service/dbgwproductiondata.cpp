@@ -10,13 +10,11 @@ DBGWProductionData::DBGWProductionData(int well, int unit) : unitId(unit), wellI
 
 DBGWProductionData::~DBGWProductionData() = default;
 
-void DBGWProductionData::run()
+void DBGWProductionData::Fetch()
 {
-    TakeContext();
     cache = Context().cacheStore;
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBGWProductionData_%1").arg(wellId);
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBGWProductionData::saveToCache()

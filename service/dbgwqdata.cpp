@@ -10,14 +10,12 @@ DBGWQData::DBGWQData(int well, int analyte, int unit) : wellId(well), analyteId(
 
 DBGWQData::~DBGWQData() = default;
 
-void DBGWQData::run()
+void DBGWQData::Fetch()
 {
-    TakeContext();
     cache = Context().cacheStore;
     cacheKey = QString::fromUtf8(Context().databaseName)
              + QStringLiteral("_DBGWQData_%1_%2").arg(wellId).arg(analyteId);
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBGWQData::saveToCache()

@@ -2,7 +2,6 @@
 
 #include "service/dataserviceclient.h"
 #include "service/dbcoordinatesystemtable.h"
-#include "service/pagedfetchloop.h"
 
 #include <QFileInfo>
 
@@ -10,13 +9,11 @@ DBMapTable::DBMapTable() = default;
 
 DBMapTable::~DBMapTable() = default;
 
-void DBMapTable::run()
+void DBMapTable::Fetch()
 {
-    TakeContext();
     const QString identity = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBMapTable_")
                              + QString::number(Context().projectID);
     KeepPreviousOnFailure(std::tie(photos), identity, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBMapTable::getAllFields()
@@ -24,19 +21,11 @@ void DBMapTable::getAllFields()
     photos.clear();
     RetrieverContext& context = Context();
     DataServiceClient* client = context.client;
-    int count = 0;
-    if (!client || !CountWithTries(
-                       [&](int* result) {
-                           return client->GetNumberofAerialPhotos(context.Account(), context.projectID, result)
-                                  == DataServiceClient::Outcome::Ok;
-                       },
-                       &count)) {
-        status = Failed;
-        return;
-    }
-    PagedFetchLoop fetch;
-    fetch.showProgress = false;
-    fetch.step = PagedFetchLoop::Items<DataServiceClient::AerialPhotoItem>(
+    if (CountThenPage<DataServiceClient::AerialPhotoItem>(
+        [&](int* result) {
+            return client->GetNumberofAerialPhotos(context.Account(), context.projectID, result)
+                   == DataServiceClient::Outcome::Ok;
+        },
         [&](int start, int size, QVector<DataServiceClient::AerialPhotoItem>* items) {
             return client->getAerialPhotos2(context.Account(), context.projectID, start, size, items) ==
                    DataServiceClient::Outcome::Ok;
@@ -79,7 +68,6 @@ void DBMapTable::getAllFields()
                 photo.Path = photo.Path + photo.Filename;
             photo.BaseName = QFileInfo(photo.Path).completeBaseName();
             photos.append(photo);
-        });
-    if (fetch.Run(*this, context, count))
+        }))
         status = Done;
 }

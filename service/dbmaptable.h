@@ -24,9 +24,9 @@ public:
 
     QList<AerialPhotoData> photos;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

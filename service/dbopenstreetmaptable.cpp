@@ -15,14 +15,12 @@ DBOpenStreetMapTable::DBOpenStreetMapTable()
 
 DBOpenStreetMapTable::~DBOpenStreetMapTable() = default;
 
-void DBOpenStreetMapTable::run()
+void DBOpenStreetMapTable::Fetch()
 {
-    TakeContext();
     cache = Context().cacheStore;
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBOpenStreetMapTable_")
                + QString::number(Context().projectID);
     KeepPreviousOnFailure(std::tie(BaseMaps), cacheKey, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBOpenStreetMapTable::getAllFields()

@@ -18,10 +18,12 @@ public:
     QList<OSMData> BaseMaps;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
 
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -7,13 +7,11 @@ DBPiperDiagramData::DBPiperDiagramData(int site, int mode) : Mode(mode), SiteID(
 
 DBPiperDiagramData::~DBPiperDiagramData() = default;
 
-void DBPiperDiagramData::run()
+void DBPiperDiagramData::Fetch()
 {
-    TakeContext();
     // Any other mode fetches nothing.
     if (Mode == Groundwater || Mode == SurfaceWater)
         getAllFields();
-    emit actionEnds(status);
 }
 
 void DBPiperDiagramData::getAllFields()

@@ -22,9 +22,9 @@ public:
     int Mode = Groundwater;
     int SiteID = 0;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

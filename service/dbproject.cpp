@@ -16,13 +16,11 @@ ZProject* DBProject::GetProject(int projectID)
     return nullptr;
 }
 
-void DBProject::run()
+void DBProject::Fetch()
 {
-    TakeContext();
     const QString identity =
         QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBProject_") + QString::number(Context().userID);
     KeepPreviousOnFailure(std::tie(Projects), identity, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBProject::getAllFields()

@@ -21,9 +21,9 @@ public:
     // The first project with that id, or null; valid until Projects changes.
     ZProject* GetProject(int projectID);
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -23,11 +23,9 @@ DBReferenceFileTable::DBReferenceFileTable(QObject* parent) : ParentWidget(paren
 
 DBReferenceFileTable::~DBReferenceFileTable() = default;
 
-void DBReferenceFileTable::run()
+void DBReferenceFileTable::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBReferenceFileTable::getAllFields()

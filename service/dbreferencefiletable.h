@@ -44,9 +44,9 @@ public:
     QObject* ParentWidget = nullptr;
     QVector<ZReferenceFile> Files;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -30,13 +30,11 @@ QStringList DBReportTable::GetReportNames(int type) const
     return names;
 }
 
-void DBReportTable::run()
+void DBReportTable::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBReportTable_")
                + QString::number(Context().projectID);
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBReportTable::getAllFields()

@@ -50,10 +50,10 @@ public:
     int CountReports(int type) const;
     QStringList GetReportNames(int type) const;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
     void SynchroniseSettings();
+
+protected:
+    void Fetch() override;
 };

@@ -1,7 +1,6 @@
 #include "service/dbshapefiletable.h"
 
 #include "service/dataserviceclient.h"
-#include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 
 namespace {
@@ -16,13 +15,11 @@ DBShapefileTable::DBShapefileTable()
 
 DBShapefileTable::~DBShapefileTable() = default;
 
-void DBShapefileTable::run()
+void DBShapefileTable::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBShapefileTable_")
                + QString::number(Context().projectID);
     KeepPreviousOnFailure(std::tie(shapefiles), cacheKey, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBShapefileTable::getAllFields()
@@ -34,19 +31,11 @@ void DBShapefileTable::getAllFields()
     shapefiles.clear();
     RetrieverContext& context = Context();
     DataServiceClient* client = context.client;
-    int count = 0;
-    if (!client || !CountWithTries(
-                       [&](int* result) {
-                           return client->GetNumberofShapefiles(context.Account(), context.projectID, result)
-                                  == DataServiceClient::Outcome::Ok;
-                       },
-                       &count)) {
-        status = Failed;
-        return;
-    }
-    PagedFetchLoop fetch;
-    fetch.showProgress = false;
-    fetch.step = PagedFetchLoop::Items<DataServiceClient::ShapefileItem>(
+    if (CountThenPage<DataServiceClient::ShapefileItem>(
+        [&](int* result) {
+            return client->GetNumberofShapefiles(context.Account(), context.projectID, result)
+                   == DataServiceClient::Outcome::Ok;
+        },
         [&](int start, int size, QVector<DataServiceClient::ShapefileItem>* items) {
             return client->getShapefiles3(context.Account(), context.projectID, start, size, items) ==
                    DataServiceClient::Outcome::Ok;
@@ -89,8 +78,7 @@ void DBShapefileTable::getAllFields()
             else
                 s.Path = s.Path + s.StoredFilename;
             shapefiles.append(s);
-        });
-    if (fetch.Run(*this, context, count)) {
+        })) {
         saveToCache();
         status = Done;
     }

@@ -1,6 +1,6 @@
 #include "service/dbstationstable.h"
 
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 #include "service/dataserviceclient.h"
 #include "service/idbatches.h"
@@ -12,11 +12,9 @@ DBStationsTable::DBStationsTable() = default;
 
 DBStationsTable::~DBStationsTable() = default;
 
-void DBStationsTable::run()
+void DBStationsTable::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBStationsTable::getAllFields()

@@ -21,9 +21,9 @@ public:
     QStringList wellIDs;
     std::vector<WellData> wells;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -15,13 +15,11 @@ DBSWFlowData::DBSWFlowData(int station, int effluentUnit, int streamFlowUnit)
 
 DBSWFlowData::~DBSWFlowData() = default;
 
-void DBSWFlowData::run()
+void DBSWFlowData::Fetch()
 {
-    TakeContext();
     cache = Context().cacheStore;
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBSWFlowData_") + QString::number(StationID);
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBSWFlowData::saveToCache()

@@ -25,11 +25,13 @@ public:
     QList<FlowRecord> Records;
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
     bool isUpToDate() override;
 
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -12,15 +12,13 @@ DBSWQData::DBSWQData(int station, int analyte) : StationID(station), AnalyteID(a
 
 DBSWQData::~DBSWQData() = default;
 
-void DBSWQData::run()
+void DBSWQData::Fetch()
 {
-    TakeContext();
     cache = Context().cacheStore;
     // The groundwater quality retriever's key text; the tables differ.
     cacheKey = QString::fromUtf8(Context().databaseName)
              + QStringLiteral("_DBGWQData_%1_%2").arg(StationID).arg(AnalyteID);
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBSWQData::saveToCache()

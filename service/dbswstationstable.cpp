@@ -7,11 +7,9 @@ DBSWStationsTable::DBSWStationsTable() = default;
 
 DBSWStationsTable::~DBSWStationsTable() = default;
 
-void DBSWStationsTable::run()
+void DBSWStationsTable::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBSWStationsTable::getAllFields()

@@ -21,9 +21,9 @@ public:
     QStringList StationIDs;
     std::vector<SWStationData> Stations;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

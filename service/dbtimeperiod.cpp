@@ -32,13 +32,11 @@ ZTimePeriod* DBTimePeriod::GetTimePeriod(int timePeriodID)
     return index < 0 ? nullptr : &timePeriods[index];
 }
 
-void DBTimePeriod::run()
+void DBTimePeriod::Fetch()
 {
-    TakeContext();
     cacheKey = QString::fromUtf8(Context().databaseName) + QStringLiteral("_DBTimePeriod_")
                + QString::number(Context().projectID);
     KeepPreviousOnFailure(std::tie(timePeriods), cacheKey, [this] { getAllFields(); });
-    emit actionEnds(status);
 }
 
 void DBTimePeriod::getAllFields()

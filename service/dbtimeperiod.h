@@ -24,10 +24,12 @@ public:
     ZTimePeriod* GetTimePeriod(int timePeriodID);
 
 public slots:
-    void run() override;
     void saveToCache() override;
     QDateTime loadFromCache() override;
 
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

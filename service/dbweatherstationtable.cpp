@@ -8,11 +8,9 @@ DBWeatherStationTable::DBWeatherStationTable() = default;
 
 DBWeatherStationTable::~DBWeatherStationTable() = default;
 
-void DBWeatherStationTable::run()
+void DBWeatherStationTable::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBWeatherStationTable::getAllFields()

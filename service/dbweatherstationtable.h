@@ -21,9 +21,9 @@ public:
     QStringList stationIDs;
     std::vector<WeatherStationRecord> stations;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -7,11 +7,9 @@ DBWellEfficiencyData::DBWellEfficiencyData(int well) : wellId(well) {}
 
 DBWellEfficiencyData::~DBWellEfficiencyData() = default;
 
-void DBWellEfficiencyData::run()
+void DBWellEfficiencyData::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBWellEfficiencyData::getAllFields()

@@ -24,9 +24,9 @@ public:
     // In the order the service sent them.
     std::vector<WellEfficiencyRecord> records;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -8,11 +8,9 @@ DBWellPerforationData::DBWellPerforationData() = default;
 
 DBWellPerforationData::~DBWellPerforationData() = default;
 
-void DBWellPerforationData::run()
+void DBWellPerforationData::Fetch()
 {
-    TakeContext();
     getAllFields();
-    emit actionEnds(status);
 }
 
 void DBWellPerforationData::getAllFields()

@@ -24,9 +24,9 @@ public:
     // In arrival order; a fetch appends.
     std::vector<WellPerforationData> perforations;
 
-public slots:
-    void run() override;
-
 private:
     void getAllFields();
+
+protected:
+    void Fetch() override;
 };

@@ -3,6 +3,7 @@
 #include "data/xutility.h"
 #include "service/xprogressdialog.h"
 #include "service/xservicecontext.h"
+#include "service/xutility_service.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

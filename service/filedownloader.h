@@ -9,18 +9,17 @@
 // download leaves no half file under the local name.
 
 #include "service/dataserviceclient.h"
+#include "service/taskstatus.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class fileDownloader : public QObject
+class fileDownloader : public QObject, public TaskStatus
 {
     Q_OBJECT
 public:
-    enum Status { Idle = 0, Running = 1, Stopped = 3, Failed = 4, Done = 5, Cancelled = 6 };
-
     // dialogParent: the progress dialog's parent widget (not owned), or null.
     fileDownloader(QObject* dialogParent, const QString& fromPath, const QString& toPath, int chunkSize,
                    const QString& title);

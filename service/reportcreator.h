@@ -11,6 +11,7 @@
 // can never overwrite the settings file, the cache or another program file.
 
 #include "service/dataserviceclient.h"
+#include "service/taskstatus.h"
 
 #include <QEvent>
 #include <QString>
@@ -31,12 +32,10 @@ public:
     bool success = false;
 };
 
-class ReportCreator : public QThread
+class ReportCreator : public QThread, public TaskStatus
 {
     Q_OBJECT
 public:
-    enum Status { Idle = 0, Building = 1, Stopped = 3, Failed = 4, Created = 5 };
-
     ReportCreator(QObject* parent, const QString& reportName, const QString& reportPath, const QString& format,
                   const QString& parameterNames, const QString& parameterValues, int mode,
                   const QString& recipients);

@@ -4,6 +4,7 @@
 #include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
+#include "service/xutility_service.h"
 
 
 namespace {

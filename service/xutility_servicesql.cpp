@@ -1,4 +1,4 @@
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 #include "data/xmessagesink.h"
 #include "service/xservicecall.h"

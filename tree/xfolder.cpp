@@ -8,6 +8,7 @@
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xtreeguard.h"
 #include "tree/xtreestate.h"
 
 #include <QCoreApplication>
@@ -333,7 +334,7 @@ void XFolder::removeAllObjects()
     if (!state.AskYesNo(tr("Do you want to remove all items of the selected folder from Display?")))
         return;
     FlagScope removing(m_removingAll);
-    try {
+    XTreeGuard::Run(tr("Removing the folder's items"), [&] {
         StopTileLoads();
         // Another layer pass may be running inside an event loop; it must end
         // before its items go.
@@ -341,28 +342,25 @@ void XFolder::removeAllObjects()
             XUtility::Wait(10);
         DeleteAllChildren();
         state.UpdateReportActions();
-    } catch (...) {
-    }
+    });
 }
 
 void XFolder::showAllObjects()
 {
     WaitCursor cursor;
-    try {
+    XTreeGuard::Run(tr("Showing the folder's items"), [this] {
         StopTileLoads();
         ShowAll();
-    } catch (...) {
-    }
+    });
 }
 
 void XFolder::hideAllObjects()
 {
     WaitCursor cursor;
-    try {
+    XTreeGuard::Run(tr("Hiding the folder's items"), [this] {
         StopTileLoads();
         HideAll();
-    } catch (...) {
-    }
+    });
 }
 
 bool XFolder::RunLayerPass(const std::function<void(XObjectItem*)>& pass)
@@ -370,13 +368,12 @@ bool XFolder::RunLayerPass(const std::function<void(XObjectItem*)>& pass)
     if (!AllAncestorsChecked() || m_group)
         return false;
     BusyScope busy;
-    try {
+    XTreeGuard::Run(tr("Updating the folder's layers"), [&] {
         for (XItem* c : Children()) {
             if (XObjectItem* item = c->AsObjectItem(); item && item->IsChecked())
                 pass(item);
         }
-    } catch (...) {
-    }
+    });
     return true;
 }
 

@@ -3,9 +3,9 @@
 #include "data/zobjectdata.h"
 #include "map/vobject.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 #include "map/xvtklogorepresentation.h"
 #include "map/xvtklogowidget.h"
-#include "data/xutility.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -219,6 +219,39 @@ void XObjectItem::UpdateLegendEntries() {}
 ZObjectData* XObjectItem::Data()
 {
     return m_data;
+}
+
+void XObjectItem::ShowFeatureMenu(QString featureId)
+{
+    XItem::ShowFeatureMenu(featureId);
+}
+
+void XObjectItem::SelectFeature(QString featureID)
+{
+    XItem::SelectFeature(featureID);
+}
+
+void XObjectItem::DeselectFeature(QString featureID)
+{
+    XItem::DeselectFeature(featureID);
+}
+
+void XObjectItem::RemoveFeature(QString featureID)
+{
+    XItem::RemoveFeature(featureID);
+}
+
+void XObjectItem::MakeLegendCurrent()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree || tree->currentItem() != this)
+        MakeCurrent();
+}
+
+bool XObjectItem::SnapLegendEdgeToOthers(int edge, double* value, double tolerance)
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree && tree->SnapLegendEdge(edge, this, value, tolerance);
 }
 
 void XObjectItem::PickProp(vtkProp* prop)

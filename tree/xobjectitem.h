@@ -7,6 +7,7 @@
 // turns map picks into the current tree entry.
 
 #include "map/xdialog.h"
+#include "map/xmapitem.h"
 #include "tree/xitem.h"
 #include "tree/xpropertytablewidget.h"
 
@@ -23,7 +24,7 @@ class QTimer;
 class QWidget;
 class vtkProp;
 
-class XObjectItem : public XItem
+class XObjectItem : public XItem, public XMapItem
 {
     Q_OBJECT
 public:
@@ -46,7 +47,7 @@ public:
     virtual void RemoveVisual(bool render);
     virtual void UpdateLegendEntries();
     virtual ZObjectData* Data();
-    virtual void PickProp(vtkProp* prop);
+    void PickProp(vtkProp* prop) override;
     // With the attribute table open: keeps its settings and builds its rows
     // again from the data object.
     virtual void RefreshAttributeTable();
@@ -59,7 +60,16 @@ public:
     // At most this many entries are drawn.
     static constexpr int kMaxLegendEntries = 40;
 
+    // The map's side of the item (XMapItem); the feature calls keep the
+    // bodies of XItem unless a layer overrides them.
+    void ShowFeatureMenu(QString featureId) override;
+    void MakeLegendCurrent() override;
+    bool SnapLegendEdgeToOthers(int edge, double* value, double tolerance) override;
+
 public slots:
+    void SelectFeature(QString featureID) override;
+    void DeselectFeature(QString featureID) override;
+    void RemoveFeature(QString featureID) override;
     virtual void FeaturePicked(QString featureId, int a);
     void FeaturePicked(QString featureId) { FeaturePicked(featureId, -1); }
     void LogoWidgetOpacityChanged(int opacity) override;

@@ -10,6 +10,7 @@
 #include "tree/xpropertydockwindow.h"
 #include "tree/xqmfolder.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xtreeguard.h"
 #include "tree/xtreestate.h"
 
 #include <QContextMenuEvent>
@@ -341,7 +342,7 @@ void XObjectList::removeObject()
     XTreeState& state = XTreeState::Current();
     if (!state.AskYesNo(tr("Do you want to remove the selected item from Display?")))
         return;
-    try {
+    XTreeGuard::Run(tr("Removing the item"), [&] {
         if (state.settingDock)
             state.settingDock->SetTableWidget(nullptr);
         if (state.propertyDock)
@@ -363,8 +364,7 @@ void XObjectList::removeObject()
                 e->MakeCurrent();
         }
         state.SetDocumentModified();
-    } catch (...) {
-    }
+    });
 }
 
 void XObjectList::ClickedItem(QTreeWidgetItem* item, int)

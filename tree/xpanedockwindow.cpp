@@ -24,17 +24,14 @@ XPaneDockWindow::~XPaneDockWindow() = default;
 
 void XPaneDockWindow::SetTableWidget(QWidget* pane)
 {
-    try {
-        if (m_shown)
-            m_shown->hide();
-        // The dock keeps the widget it gives up as a child (panes belong to
-        // their items, which delete them).
-        QWidget* next = pane ? pane : m_defaultTable;
-        m_shown = next;
-        setWidget(next);
-        next->show();
-    } catch (...) {
-    }
+    if (m_shown)
+        m_shown->hide();
+    // The dock keeps the widget it gives up as a child (panes belong to
+    // their items, which delete them).
+    QWidget* next = pane ? pane : m_defaultTable;
+    m_shown = next;
+    setWidget(next);
+    next->show();
 }
 
 void XPaneDockWindow::resizeEvent(QResizeEvent* event)

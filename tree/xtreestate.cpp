@@ -1,7 +1,8 @@
 #include "tree/xtreestate.h"
 
-#include "data/xutility.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
+#include "service/xutility_service.h"
 #include "store/xdocumentstate.h"
 #include "tree/xpropertydockwindow.h"
 

@@ -7,6 +7,14 @@
 // application installs its own; without one the tree keeps these itself, and
 // the document flags go to the installed document state, so the tree runs in
 // tests without a main window.
+//
+// Library quillmere_tree (over quillmere_map).
+//
+// Errors: an operation that can fail returns false (or null) and, where the
+// caller needs the reason, gives it through a QString* why. Nothing below the
+// tree throws by design; what the standard library may still throw in a
+// folder or entry action is caught by XTreeGuard, which ends the action and
+// tells the user (XMessageSink) and the log (XRunTimeLogSink).
 
 #include <QString>
 #include <QStringList>

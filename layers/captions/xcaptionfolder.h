@@ -2,6 +2,12 @@
 // The top-level folder "Captions": blocks of text the user places on the
 // map's overlay. It adds captions, builds them from document rows (key
 // "Caption") and lines their edges up when one is dragged near another.
+//
+// Library quillmere_captions (a layer kind; over quillmere_charts).
+//
+// Errors: nothing throws; a step that can fail returns false and, where the
+// caller needs the reason, gives it through a QString* why; messages for the
+// user go to XMessageSink.
 
 #include "tree/xrememberedfolder.h"
 

@@ -2,6 +2,12 @@
 // The top-level folder "Views": saved areas of the map. It adds the current
 // view, builds views from document rows (key "View") and from polygons that
 // other layers hand it.
+//
+// Library quillmere_views (a layer kind; over quillmere_charts).
+//
+// Errors: nothing throws; a step that can fail returns false and, where the
+// caller needs the reason, gives it through a QString* why; messages for the
+// user go to XMessageSink.
 
 #include "tree/xrememberedfolder.h"
 

@@ -8,6 +8,7 @@
 #include "map/xcanvas3d.h"
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 #include "map/zviewdata.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectlist.h"

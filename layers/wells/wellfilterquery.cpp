@@ -1,6 +1,6 @@
 #include "layers/wells/wellfilterquery.h"
 
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 
 #include <QRegularExpression>
 

@@ -17,6 +17,7 @@
 #include "service/dbstationstable.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
+#include "service/xutility_service.h"
 #include "tree/xtreestate.h"
 
 #include <QApplication>

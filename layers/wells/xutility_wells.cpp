@@ -1,5 +1,5 @@
 // The well-collection helper of XUtility: it walks the tree's wells folder.
-#include "data/xutility.h"
+#include "layers/wells/xutility_wells.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "tree/xfolder.h"

@@ -5,6 +5,7 @@
 #include "service/dataserviceclient.h"
 #include "service/dbgetsimplemappedlist.h"
 #include "service/xservicecall.h"
+#include "service/xutility_service.h"
 
 #include <QSet>
 

@@ -8,8 +8,16 @@
 // from this and installs itself; tests install their own. Without one, a
 // default state answers: nobody signed in, empty lists, queries through
 // XUtility::GetContent.
+//
+// Library quillmere_wells (a layer kind; over quillmere_charts).
+//
+// Errors: nothing throws. A step that can fail returns false (or an empty
+// value) and, where the caller needs the reason, gives it through a QString*
+// why; a fetch through the service reports its retriever's TaskStatus; what
+// the user must read goes to XMessageSink, never straight to a message box.
 
 #include "data/zpolygon2d.h"
+#include "service/xutility_service.h"
 
 #include <QDateTime>
 #include <QImage>

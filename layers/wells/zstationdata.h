@@ -15,6 +15,7 @@
 #include "layers/wells/wellaliaslist.h"
 #include "layers/wells/wellfiltrationoptions.h"
 #include "layers/wells/wellreportdata.h"
+#include "map/xattributetablesource.h"
 #include "service/welldata.h"
 #include "service/wellperforationdata.h"
 
@@ -36,7 +37,7 @@ class DBWellPerforationData;
 class dataRetriever;
 class QWidget;
 
-class ZStationData : public ZObjectData
+class ZStationData : public ZObjectData, public XAttributeTableSource
 {
 public:
     ZStationData();

@@ -2,8 +2,8 @@
 #include "layers/wells/zstationdata.h"
 
 #include "data/xmessagesink.h"
-#include "data/xutility.h"
 #include "layers/wells/xwellsstate.h"
+#include "service/xutility_service.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
 #include "service/xservicecontext.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"

@@ -9,6 +9,7 @@
 #include "app/userdata.h"
 #include "data/xserviceoutage.h"
 #include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "qmxsqlite.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"

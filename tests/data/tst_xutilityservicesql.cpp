@@ -1,6 +1,6 @@
 #include "service/xservicecontext.h"
 #include "data/xsettings.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "fakedataservice.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"

@@ -4,10 +4,11 @@
 
 #include "data/zobjectdata.h"
 #include "map/attributetablemodel.h"
+#include "map/xattributetablesource.h"
 
 #include <QStringList>
 
-class AttributeLayer : public ZObjectData
+class AttributeLayer : public ZObjectData, public XAttributeTableSource
 {
 public:
     explicit AttributeLayer(int features) : count(features) { typeKey = QStringLiteral("Test Layer"); }

@@ -5,9 +5,9 @@
 #include "canvastest.h"
 
 #include "data/logodata.h"
-#include "data/xutility.h"
 #include "data/zobjectdata.h"
 #include "map/xinteractorstyletrackball.h"
+#include "map/xutility_map.h"
 #include "map/xvtkcommand.h"
 #include "map/xvtklogorepresentation.h"
 #include "map/xvtklogowidget.h"
@@ -41,7 +41,7 @@ constexpr int kHeight = 300;
 class LegendState : public RecordingMapState
 {
 public:
-    bool SnapLegendEdge(int edge, XObjectItem* moving, double* value, double tolerance) override
+    bool SnapLegendEdge(int edge, XMapItem* moving, double* value, double tolerance) override
     {
         snapOwners << moving;
         const double extent = edge % 2 == 1 ? kWidth : kHeight;
@@ -53,12 +53,12 @@ public:
         }
         return false;
     }
-    void MakeLegendItemCurrent(XObjectItem* item) override { madeCurrent << item; }
+    void MakeLegendItemCurrent(XMapItem* item) override { madeCurrent << item; }
     void SetDocumentModified() override { ++modified; }
 
     QList<QPoint> edges;
-    QList<XObjectItem*> snapOwners;
-    QList<XObjectItem*> madeCurrent;
+    QList<XMapItem*> snapOwners;
+    QList<XMapItem*> madeCurrent;
     int modified = 0;
 };
 
@@ -339,7 +339,7 @@ void TestLegendWidget::dragMovesTheLegendNotTheMap()
     Event(vtkCommand::LeftButtonPressEvent, int(inside.x()), int(inside.y()));
     QVERIFY(item.LegendWidgetActive());
     // The press showed the item's panes.
-    QCOMPARE(m_state->madeCurrent, QList<XObjectItem*>{&item});
+    QCOMPARE(m_state->madeCurrent, QList<XMapItem*>{&item});
     for (int step = 1; step <= 5; ++step)
         Event(vtkCommand::MouseMoveEvent, int(inside.x()) + 6 * step, int(inside.y()) + 4 * step);
     Event(vtkCommand::LeftButtonReleaseEvent, int(inside.x()) + 30, int(inside.y()) + 20);

@@ -2,8 +2,8 @@
 // 127.0.0.1 that answers in both reply dialects, with errors, broken XML,
 // silence and late replies.
 #include "data/xsettings.h"
-#include "data/xutility.h"
 #include "map/xgeocoder.h"
+#include "map/xutility_map.h"
 #include "qmxtest.h"
 
 #include <QElapsedTimer>

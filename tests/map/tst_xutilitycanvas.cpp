@@ -1,6 +1,7 @@
 #include "canvastest.h"
 #include "data/xutility.h"
 #include "map/vobject.h"
+#include "map/xutility_map.h"
 
 #include <vtkActor.h>
 #include <vtkFloatArray.h>

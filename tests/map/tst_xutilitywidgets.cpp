@@ -1,4 +1,6 @@
+#include "charts/xutility_charts.h"
 #include "data/xutility.h"
+#include "map/xutility_map.h"
 #include "qmxtest.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // on a free loopback port with a temporary demo database.
 #include "service/xservicecontext.h"
 #include "data/xsettings.h"
-#include "data/xutility.h"
+#include "service/xutility_service.h"
 #include "qmxsqlite.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"

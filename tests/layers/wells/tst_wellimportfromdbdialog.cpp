@@ -12,6 +12,7 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "service/xutility_service.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"

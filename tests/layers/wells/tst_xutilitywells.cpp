@@ -1,4 +1,4 @@
-#include "data/xutility.h"
+#include "layers/wells/xutility_wells.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "qmxtest.h"

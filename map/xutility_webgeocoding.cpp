@@ -2,8 +2,8 @@
 // with the map.
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
-#include "data/xutility.h"
 #include "map/xgeocoder.h"
+#include "map/xutility_map.h"
 
 #include <QUrl>
 

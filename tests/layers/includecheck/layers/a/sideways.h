@@ -1,0 +1,3 @@
+#pragma once
+// Beside, without a link to b: one violation.
+#include "layers/b/beside.h"

@@ -1,0 +1,6 @@
+#pragma once
+#include "map/higher.h"
+
+class Beside : public Higher
+{
+};

@@ -1,0 +1,6 @@
+#pragma once
+#include "data/holder.h"
+
+class Higher
+{
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Names a type of the map: one violation.
+class Higher;

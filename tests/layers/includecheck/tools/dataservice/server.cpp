@@ -1,0 +1,3 @@
+// The codecs are shared; the service library is not: one violation.
+#include "data/xgzipcodec.h"
+#include "service/client.h"
