@@ -78,12 +78,7 @@ void ForEachSeriesViewer(const XStationItem* item, const Step& step)
 }
 
 // Windows that take no drop flag get the ids alone.
-template <typename Ids>
-void RemoveFrom(QWidget* window, const char* slot, const Ids& ids, bool drop)
-{
-    if (!XStationWindows::Call(window, slot, ids, drop))
-        XStationWindows::Call(window, slot, ids);
-}
+using XSiteWindows::CallWithOptionalFlag;
 
 } // namespace
 
@@ -108,16 +103,16 @@ void XStationItem::RemoveWellById(QString id, bool refresh)
 
     using namespace XStationWindows;
     if (QWidget* charts = ViewerWindow(ChartWindow))
-        RemoveFrom(charts, "RemoveWell", id, false);
+        CallWithOptionalFlag(charts, "RemoveWell", id, false);
     // The time-series viewers drop the well's downloaded records.
     ForEachSeriesViewer(this, [&](QWidget* viewer) {
-        RemoveFrom(viewer, "RemoveWell", id, true);
+        CallWithOptionalFlag(viewer, "RemoveWell", id, true);
         Call(viewer, "UpdateAxisScales");
         if (refresh)
             Call(viewer, "RefreshPlot");
     });
     if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
-        RemoveFrom(piper, "RemoveWell", id, true);
+        CallWithOptionalFlag(piper, "RemoveWell", id, true);
         Call(piper, "RepaintLabel");
     }
     m_pStationData->EraseWells({id});
@@ -138,7 +133,7 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
 
     using namespace XStationWindows;
     if (QWidget* charts = ViewerWindow(ChartWindow))
-        RemoveFrom(charts, "RemoveWells", ids, false);
+        CallWithOptionalFlag(charts, "RemoveWells", ids, false);
     // Unchecking a group keeps the wells and their downloaded records.
     ForEachSeriesViewer(this, [&](QWidget* viewer) {
         Call(viewer, "RemoveWellList", ids, erase);
@@ -149,7 +144,7 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
             Call(viewer, "RefreshPlot");
     });
     if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
-        RemoveFrom(piper, "RemoveWells", ids, erase);
+        CallWithOptionalFlag(piper, "RemoveWells", ids, erase);
         Call(piper, "RepaintLabel");
     }
     if (erase)

@@ -53,13 +53,11 @@ public:
     void RemoveWell(const QString& id, bool drop) override
     {
         // The windows that know no flag take the id alone.
-        if (!XStationWindows::Call(m_window, "RemoveWell", id, drop))
-            XStationWindows::Call(m_window, "RemoveWell", id);
+        XSiteWindows::CallWithOptionalFlag(m_window, "RemoveWell", id, drop);
     }
     void RemoveWells(const QStringList& ids, bool drop) override
     {
-        if (!XStationWindows::Call(m_window, "RemoveWells", ids, drop))
-            XStationWindows::Call(m_window, "RemoveWells", ids);
+        XSiteWindows::CallWithOptionalFlag(m_window, "RemoveWells", ids, drop);
     }
     void RemoveWellList(const QStringList& ids, bool drop) override
     {
