@@ -1,17 +1,33 @@
 #include "layers/common/xsitecollectionitem.h"
 
+#include "data/xmessagesink.h"
 #include "data/zobjectdata.h"
+#include "layers/common/xsiteset.h"
 #include "map/vobject.h"
+#include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "service/retrievercontext.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDialog>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyLine.h>
+#include <vtkPropCollection.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
 #include <memory>
@@ -248,3 +264,225 @@ void XSiteCollectionItem::AttributeTableDialogClosed()
     SetAttributeTable(nullptr);
     table->deleteLater();
 }
+
+// --- Removing and changing sites --------------------------------------------------
+
+XSiteCollectionItem::WaitCursor::WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
+
+XSiteCollectionItem::WaitCursor::~WaitCursor()
+{
+    XMapState::Get()->RestoreCursor(m_shown);
+}
+
+bool XSiteCollectionItem::Ask(const QString& question)
+{
+    return XTreeState::Current().AskYesNo(question);
+}
+
+void XSiteCollectionItem::ForgetPickOf(const QStringList& ids)
+{
+    if (ids.contains(XMapState::Get()->pickedFeatureID)) {
+        if (Visual())
+            Visual()->ShowFeatureProperties(QString());
+        XTreeState::Current().ClearPickedFeatureOf(Visual(), true);
+    }
+    if (ids.contains(PickedSite()))
+        ForgetPickedSite();
+}
+
+void XSiteCollectionItem::RedrawSites(bool resetClipping)
+{
+    VObject* visual = Visual();
+    ZObjectData* data = Data();
+    if (!visual || !data)
+        return;
+    XMapState* map = XMapState::Get();
+    if (map->renderer)
+        visual->RemoveFromRenderer(map->renderer, false);
+    visual->Rebuild();
+    BuildLegendChildren();
+    if (map->renderer && data->addedToMap) {
+        visual->AddToRenderer(map->renderer, !resetClipping);
+        if (resetClipping) {
+            map->renderer->ResetCameraClippingRange();
+            if (map->renderWindow)
+                map->renderWindow->Render();
+        }
+    }
+}
+
+void XSiteCollectionItem::RemoveSiteSet(const QString& question, const std::function<QStringList()>& collect)
+{
+    if (!Data() || !Ask(question))
+        return;
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    RemoveSites(collect(), true, true);
+    RedrawSites(true);
+    UpdateCounts();
+    UpdateOnMapLegend();
+    SitesChanged();
+}
+
+void XSiteCollectionItem::ModifySites(QDialog* dialog, const std::function<QStringList(QDialog*)>& displayed,
+                                      const std::function<QStringList()>& current,
+                                      const std::function<void(const QStringList&)>& add)
+{
+    std::unique_ptr<QDialog> owned(dialog);
+    if (!dialog)
+        return;
+    dialog->setWindowModality(Qt::NonModal);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    WaitCursor wait;
+    QStringList removed, added;
+    XSiteIdSet::CompareLists(current(), displayed(dialog), &removed, &added);
+    RemoveSites(removed, true, true);
+    add(added);
+    BuildLegendChildren();
+    Rebuild(true);
+    UpdateOnMapLegend();
+    UpdateCounts();
+    if (Visual())
+        Visual()->ShowFeatureProperties(XMapState::Get()->pickedFeatureID);
+}
+
+// --- Map steps of the selection ---------------------------------------------------
+
+bool XSiteCollectionItem::EventMapPoint(double* x, double* y)
+{
+    XMapState* map = XMapState::Get();
+    if (!map->interactor || !map->renderer)
+        return false;
+    const int* position = map->interactor->GetEventPosition();
+    map->renderer->SetDisplayPoint(position[0], position[1], 0);
+    map->renderer->DisplayToWorld();
+    const double* world = map->renderer->GetWorldPoint();
+    if (world[3] == 0)
+        return false;
+    *x = world[0] / world[3];
+    *y = world[1] / world[3];
+    return true;
+}
+
+void XSiteCollectionItem::ShowSearchCircle(double x, double y, double metres, double z)
+{
+    QList<QPointF> circle;
+    XTreeState& state = XTreeState::Current();
+    if (!XSiteSelection::RadiusCircle(x, y, metres, &circle)) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("The search radius is out of range."),
+                           state.AppTitle());
+        Rebuild(true);
+        return;
+    }
+    XMapState* map = XMapState::Get();
+    const bool cursor = map->SetWaitCursor();
+    const bool busy = state.IsBusy();
+    state.SetBusy(true);
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkPolyLine> line;
+    line->GetPointIds()->SetNumberOfIds(circle.size());
+    for (int i = 0; i < circle.size(); ++i) {
+        points->InsertNextPoint(circle.at(i).x(), circle.at(i).y(), z);
+        line->GetPointIds()->SetId(i, i);
+    }
+    vtkNew<vtkCellArray> cells;
+    cells->InsertNextCell(line);
+    vtkNew<vtkPolyData> polyData;
+    polyData->SetPoints(points);
+    polyData->SetLines(cells);
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputData(polyData);
+    vtkNew<vtkActor> actor;
+    actor->SetMapper(mapper);
+    actor->GetProperty()->SetColor(1, 1, 1);
+    actor->GetProperty()->SetLineWidth(3);
+    actor->GetProperty()->SetOpacity(0);
+    actor->PickableOff();
+    vtkNew<vtkPropCollection> props;
+    props->AddItem(actor);
+    if (map->renderer)
+        map->renderer->AddActor(actor);
+    VObject::FadeIn(props, 1, 10);
+    Rebuild(true);
+    VObject::FadeOut(props, 3, 30);
+    if (map->renderer)
+        map->renderer->RemoveActor(actor);
+    state.SetBusy(busy);
+    map->RestoreCursor(cursor);
+}
+
+void XSiteCollectionItem::ZoomToSites(
+    const std::function<bool(double, double, double*, double*, double*)>& box, const QString& noneWarning)
+{
+    if (!Data())
+        return;
+    XTreeState::Current().SetDocumentModified();
+    XMapState* map = XMapState::Get();
+    double x = 0, y = 0, scale = 0;
+    if (!box(map->viewScaleX, map->viewScaleY, &x, &y, &scale)) {
+        if (!noneWarning.isEmpty())
+            XMessageSink::Show(XMessageSink::Warning, noneWarning, XTreeState::Current().AppTitle());
+        return;
+    }
+    if (map->canvas)
+        map->canvas->FlyTo(x, y, scale, 50, 1000);
+    if (map->renderWindow)
+        map->renderWindow->Render();
+}
+
+// --- The program's side of the selection steps ----------------------------------
+
+namespace XSiteItemHost {
+
+void Warn(const QString& text)
+{
+    XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
+}
+
+bool SetWaitCursor()
+{
+    return XMapState::Get()->SetWaitCursor();
+}
+
+void RestoreCursor(bool shown)
+{
+    XMapState::Get()->RestoreCursor(shown);
+}
+
+void MarkDocumentChanged()
+{
+    XTreeState::Current().SetDocumentModified();
+}
+
+QString PickedFeatureId()
+{
+    return XMapState::Get()->pickedFeatureID;
+}
+
+void SetPickedFeatureId(const QString& id)
+{
+    XMapState::Get()->pickedFeatureID = id;
+}
+
+void ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void SetBusy(bool busy)
+{
+    XTreeState::Current().SetBusy(busy);
+}
+
+RetrieverProgress* Progress()
+{
+    return RetrieverContext::Current().progress;
+}
+
+void DebugLine(const QString& text)
+{
+    qDebug().noquote() << text;
+}
+
+} // namespace XSiteItemHost

@@ -10,6 +10,7 @@
 // table's closing. The kind adds its data object, its visual, its menus,
 // its windows and its texts.
 
+#include "layers/common/xsiteselection.h"
 #include "layers/common/xsitewindows.h"
 #include "tree/xobjectitem.h"
 
@@ -44,6 +45,14 @@ public:
     // property pane and the map pick.
     void MakeCurrent() override;
 
+    // The setting pane's counts.
+    virtual void UpdateCounts() {}
+    // The legend group entries built again from the data object.
+    virtual void BuildLegendChildren() {}
+    // Takes sites out of the open windows and, with erase, out of the
+    // collection; refresh replots the windows.
+    virtual void RemoveSites(const QStringList& /*ids*/, bool /*refresh*/, bool /*erase*/) {}
+
     // The open window of a viewer kind, or null.
     QWidget* SiteWindow(int kind) const { return m_windows.Get(kind); }
     bool IsBeingDestroyed() const { return m_destroying; }
@@ -72,6 +81,59 @@ protected:
     virtual void SetLegendChildChecked(QTreeWidgetItem* child, bool checked);
     // "XStationItem::" and the like: the run-time log's prefix.
     virtual QString LogPrefix() const = 0;
+    // Forgets the collection's picked site (it is being removed).
+    virtual void ForgetPickedSite() {}
+    // What else follows a removal or a change of the sites (a well
+    // collection's baselines and cross-section viewer).
+    virtual void SitesChanged() {}
+
+    // The map's wait cursor for as long as it lives, when it was not shown
+    // already.
+    class WaitCursor
+    {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool m_shown;
+    };
+
+    // A yes/no question over the main window; true for "&Yes".
+    static bool Ask(const QString& question);
+    // Sites about to go: the map pick (with the property pane) and the
+    // collection's picked site, when among them, are cleared.
+    void ForgetPickOf(const QStringList& ids);
+    // The visual rebuilt for the sites that are left, with the legend
+    // entries of the groups that still have sites; back on the map only when
+    // it was drawn. resetClipping renders once with the camera's clipping
+    // range reset instead of rendering as the visual goes back.
+    void RedrawSites(bool resetClipping);
+    // Removes a set of sites from the collection after the question: the
+    // ids collected (after "&Yes"), out of the windows and the collection,
+    // the visual redrawn, counts and the on-map legend refreshed.
+    void RemoveSiteSet(const QString& question, const std::function<QStringList()>& collect);
+    // The collection's sites changed through the kind's dialog: run
+    // modally; on OK, the sites the dialog no longer lists are removed and
+    // the new ones added (add; a failed load adds nothing, the removals
+    // stay), then legend, visual, on-map legend, counts and the picked
+    // site's properties follow.
+    // Where the last map event happened, in map coordinates; false when the
+    // map cannot say.
+    static bool EventMapPoint(double* x, double* y);
+    // The search circle of a radius selection faded in over the map while
+    // the collection redraws, and out again; a circle off the map gives the
+    // warning and a redraw only.
+    void ShowSearchCircle(double x, double y, double metres, double z);
+    // The camera flies to the box the kind computes from the view's scale
+    // factors; without one, noneWarning (when not empty) is shown.
+    void ZoomToSites(const std::function<bool(double scaleX, double scaleY, double* x, double* y, double* scale)>& box,
+                     const QString& noneWarning);
+
+    void ModifySites(QDialog* dialog, const std::function<QStringList(QDialog*)>& displayed,
+                     const std::function<QStringList()>& current, const std::function<void(const QStringList&)>& add);
 
     void WriteLog(const QString& command) const;
     // The tree takes every change of an entry as a click on its box; the
@@ -107,4 +169,46 @@ private:
 
 protected:
     bool m_destroying = false;
+};
+
+// What the program gives every collection's selection steps: warnings through
+// the message sink, the map's wait cursor and pick, the tree's busy flag, the
+// program's progress and event processing.
+namespace XSiteItemHost {
+void Warn(const QString& text);
+bool SetWaitCursor();
+void RestoreCursor(bool shown);
+void MarkDocumentChanged();
+QString PickedFeatureId();
+void SetPickedFeatureId(const QString& id);
+void ProcessEvents();
+void SetBusy(bool busy);
+RetrieverProgress* Progress();
+void DebugLine(const QString& text);
+} // namespace XSiteItemHost
+
+// A collection item as the host of its selection steps. HostBase is
+// XSiteSelectionHost or a kind's host derived from it, which adds the kind's
+// windows.
+template <typename HostBase>
+class XSiteItemSelectionHost : public HostBase
+{
+public:
+    explicit XSiteItemSelectionHost(XSiteCollectionItem* item) : m_collection(item) {}
+
+    void WarnUser(const QString& text) override { XSiteItemHost::Warn(text); }
+    bool SetWaitCursor() override { return XSiteItemHost::SetWaitCursor(); }
+    void RestoreCursor(bool shown) override { XSiteItemHost::RestoreCursor(shown); }
+    void MarkDocumentChanged() override { XSiteItemHost::MarkDocumentChanged(); }
+    void RebuildVisual() override { m_collection->Rebuild(true); }
+    void UpdateCounts() override { m_collection->UpdateCounts(); }
+    QString PickedFeatureId() const override { return XSiteItemHost::PickedFeatureId(); }
+    void SetPickedFeatureId(const QString& id) override { XSiteItemHost::SetPickedFeatureId(id); }
+    void ProcessEvents() override { XSiteItemHost::ProcessEvents(); }
+    void SetBusy(bool busy) override { XSiteItemHost::SetBusy(busy); }
+    RetrieverProgress* Progress() override { return XSiteItemHost::Progress(); }
+    void DebugLine(const QString& text) override { XSiteItemHost::DebugLine(text); }
+
+protected:
+    XSiteCollectionItem* m_collection;
 };

@@ -47,7 +47,7 @@ public:
     void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
     void SelectInPolygon(ZPolygon2D polygon) override;
     void DeselectInPolygon(ZPolygon2D polygon) override;
-    void BuildLegendChildren();
+    void BuildLegendChildren() override;
     virtual void ShowBaselineMenu(int pickedCellId);
 
     // The three menus, built anew for each use; the caller runs and deletes
@@ -59,10 +59,11 @@ public:
     // Adds wells to every open viewer.
     void AddWellsToViewers(QStringList ids, bool refresh);
     void RemoveWells(QStringList ids, bool refresh, bool erase);
+    void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveWells(ids, refresh, erase); }
     // One well out of the viewers and the collection.
     void RemoveWellById(QString id, bool refresh);
     // The setting pane's well counts.
-    void UpdateCounts();
+    void UpdateCounts() override;
     void CloseAttributeTable();
     // The open cross-section viewer reloads the current baseline's wells and
     // redraws.
@@ -151,6 +152,9 @@ protected:
     void RemovePickHighlight(bool render) override;
     VObject* CompanionVisual() const override { return m_pVBaseline; }
     QString LogPrefix() const override { return QStringLiteral("XStationItem::"); }
+    void ForgetPickedSite() override { m_PickedWellID.clear(); }
+    // The baselines' wells and the cross-section viewer follow.
+    void SitesChanged() override;
 
 private:
     // Construction steps shared by the three constructors.
@@ -162,9 +166,8 @@ private:
     void DisplayViewer(XStationWindows::Viewer kind);
     void CloseViewer(XStationWindows::Viewer kind);
     void RunReport(XStationWindows::Report kind, const QString& slotName);
-    // Wells about to go: the map pick and the collection's picked well, when
-    // among them, are cleared.
-    void ForgetPickOf(const QStringList& ids);
+    // The camera to the wells of a zoom kind (XWellSelection::ZoomKind).
+    void ZoomToWells(int kind, int code);
 
     XStationFolder* m_pFolder = nullptr;
     ZStationData* m_pStationData = nullptr;

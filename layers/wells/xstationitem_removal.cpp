@@ -32,24 +32,6 @@ QWidget* MainWindow()
     return XTreeState::Current().MainWindow();
 }
 
-bool Ask(const char* question)
-{
-    return XTreeState::Current().AskYesNo(QObject::tr(question));
-}
-
-// The wait cursor for as long as it lives, when it was not shown already.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
-
 } // namespace
 
 XWellImportLink& XWellImportLink::Current()
@@ -81,17 +63,6 @@ void ForEachSeriesViewer(const XStationItem* item, const Step& step)
 using XSiteWindows::CallWithOptionalFlag;
 
 } // namespace
-
-void XStationItem::ForgetPickOf(const QStringList& ids)
-{
-    if (ids.contains(XMapState::Get()->pickedFeatureID)) {
-        if (m_pVStation)
-            m_pVStation->ShowFeatureProperties(QString());
-        XTreeState::Current().ClearPickedFeatureOf(m_pVStation, true);
-    }
-    if (ids.contains(m_PickedWellID))
-        m_PickedWellID.clear();
-}
 
 void XStationItem::RemoveWellById(QString id, bool refresh)
 {
@@ -185,31 +156,6 @@ void XStationItem::RefreshCrossSection()
 
 // --- Removal commands -------------------------------------------------------
 
-namespace {
-
-// The visual rebuilt for the wells that are left, with the legend entries of
-// the groups that still have wells; back on the map only when it was drawn.
-void RedrawWells(XStationItem* item, VStation* visual, ZStationData* data, bool resetClipping)
-{
-    if (!visual || !data)
-        return;
-    XMapState* map = XMapState::Get();
-    if (map->renderer)
-        visual->RemoveFromRenderer(map->renderer, false);
-    visual->Refresh(false);
-    item->BuildLegendChildren();
-    if (map->renderer && data->addedToMap) {
-        visual->AddToRenderer(map->renderer, !resetClipping);
-        if (resetClipping) {
-            map->renderer->ResetCameraClippingRange();
-            if (map->renderWindow)
-                map->renderWindow->Render();
-        }
-    }
-}
-
-} // namespace
-
 void XStationItem::RemoveFeature(QString featureID)
 {
     if (featureID.isEmpty() || !m_pStationData || !m_pStationData->wellDataMap.contains(featureID))
@@ -220,58 +166,40 @@ void XStationItem::RemoveFeature(QString featureID)
 
 void XStationItem::RemoveWell()
 {
-    if (!Ask("Do you want to remove the well from Display?"))
+    if (!Ask(QObject::tr("Do you want to remove the well from Display?")))
         return;
     WaitCursor wait;
     RemoveWellById(m_ContextWellID, true);
-    RedrawWells(this, m_pVStation, m_pStationData, false);
+    RedrawSites(false);
     ForEachSeriesViewer(this, [](QWidget* viewer) { XStationWindows::Call(viewer, "ClearCurrentWell"); });
     XStationWindows::Call(ViewerWindow(XStationWindows::MultipleWellPiper), "ClearCurrentWell");
     UpdateCounts();
+    SitesChanged();
+}
+
+void XStationItem::SitesChanged()
+{
     if (m_pStationData)
         m_pStationData->UpdateBaselineWells();
     RefreshCrossSection();
 }
 
-namespace {
-
-enum class WellSet { Selected, Unselected, Group };
-
-} // namespace
-
-static void RemoveSet(XStationItem* item, VStation* visual, ZStationData* data, WellSet set, int code)
-{
-    static const char* const questions[] = {"Do you want to remove the selected wells from Display?",
-                                            "Do you want to remove the unselected wells from Display?",
-                                            "Do you want to remove the selected group of wells from Display?"};
-    if (!data || !Ask(questions[int(set)]))
-        return;
-    XTreeState::Current().SetDocumentModified();
-    WaitCursor wait;
-    const QStringList ids = set == WellSet::Selected     ? data->SelectedWellIds()
-                            : set == WellSet::Unselected ? data->UnselectedWellIds()
-                                                         : data->GroupWellIds(code);
-    item->RemoveWells(ids, true, true);
-    RedrawWells(item, visual, data, true);
-    item->UpdateCounts();
-    item->UpdateOnMapLegend();
-    data->UpdateBaselineWells();
-    item->RefreshCrossSection();
-}
-
 void XStationItem::RemoveSelectedStations()
 {
-    RemoveSet(this, m_pVStation, m_pStationData, WellSet::Selected, 0);
+    RemoveSiteSet(QObject::tr("Do you want to remove the selected wells from Display?"),
+                  [this] { return m_pStationData->SelectedWellIds(); });
 }
 
 void XStationItem::RemoveUnselectedStations()
 {
-    RemoveSet(this, m_pVStation, m_pStationData, WellSet::Unselected, 0);
+    RemoveSiteSet(QObject::tr("Do you want to remove the unselected wells from Display?"),
+                  [this] { return m_pStationData->UnselectedWellIds(); });
 }
 
 void XStationItem::RemoveGroup(int code)
 {
-    RemoveSet(this, m_pVStation, m_pStationData, WellSet::Group, code);
+    RemoveSiteSet(QObject::tr("Do you want to remove the selected group of wells from Display?"),
+                  [this, code] { return m_pStationData->GroupWellIds(code); });
 }
 
 // --- Changing the wells -----------------------------------------------------
@@ -281,26 +209,11 @@ void XStationItem::Modify()
     const XWellImportLink& link = XWellImportLink::Current();
     if (!link.open || !link.displayedWells || !m_pStationData)
         return;
-    std::unique_ptr<QDialog> dialog(link.open(MainWindow(), this, m_pStationData,
-                                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
-    if (!dialog)
-        return;
-    dialog->setWindowModality(Qt::NonModal);
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    WaitCursor wait;
-    QStringList removed, added;
-    m_pStationData->CompareWellList(link.displayedWells(dialog.get()), &removed, &added);
-    RemoveWells(removed, true, true);
-    // A failed load adds nothing; the removals stay.
-    m_pStationData->AddWells(added);
-    BuildLegendChildren();
-    Rebuild(true);
-    UpdateOnMapLegend();
-    UpdateCounts();
-    if (m_pVStation)
-        m_pVStation->ShowFeatureProperties(XMapState::Get()->pickedFeatureID);
+    ModifySites(link.open(MainWindow(), this, m_pStationData,
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+                link.displayedWells, [this] { return m_pStationData->wellIdList; },
+                [this](const QStringList& added) { m_pStationData->AddWells(added); });
 }
 
 // --- Legend group entries ---------------------------------------------------
