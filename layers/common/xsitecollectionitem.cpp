@@ -256,6 +256,40 @@ bool XSiteCollectionItem::RunEntityViewer(
     return true;
 }
 
+void XSiteCollectionItem::OpenAttributeTable(const XSiteWindows::AttributeTableFactory& make, bool joinPicks,
+                                             const QString& titlePrefix, const QString& siteId)
+{
+    XDialog* table = AttributeTable();
+    if (!table) {
+        if (!Data() || !make)
+            return;
+        table = make(XTreeState::Current().MainWindow(), Data(), Qt::Dialog | XSiteWindows::ViewerFlags());
+        if (!table)
+            return;
+        if (joinPicks) {
+            connect(table, SIGNAL(FeaturePickedSignal(QString, int)), this, SLOT(FeaturePicked(QString, int)));
+            connect(this, SIGNAL(PointPickedSignal(QString)), table, SLOT(SelectFeatureRow(QString)));
+        }
+        table->setWindowModality(Qt::NonModal);
+        table->setWindowTitle(titlePrefix + CollectionName() + QStringLiteral("]"));
+        XSiteWindows::Call(table, "Populate");
+        SetAttributeTable(table);
+    }
+    connect(table, SIGNAL(dialogClosed()), this, SLOT(AttributeTableDialogClosed()));
+    table->showNormal();
+    XSiteWindows::Call(table, "SelectFeatureRow", siteId);
+}
+
+void XSiteCollectionItem::CloseAttributeTable()
+{
+    XDialog* table = AttributeTable();
+    if (!table)
+        return;
+    SetAttributeTable(nullptr);
+    table->hide();
+    table->deleteLater();
+}
+
 void XSiteCollectionItem::AttributeTableDialogClosed()
 {
     XDialog* table = AttributeTable();

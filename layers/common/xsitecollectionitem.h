@@ -55,6 +55,8 @@ public:
 
     // The open window of a viewer kind, or null.
     QWidget* SiteWindow(int kind) const { return m_windows.Get(kind); }
+    // Hides the attribute table and deletes it once the event loop runs.
+    void CloseAttributeTable();
     bool IsBeingDestroyed() const { return m_destroying; }
 
     // The item's name for a new collection among the folder's children:
@@ -163,6 +165,12 @@ protected:
                          int width, const QString& siteId, int kind);
     // The collection's name for window titles.
     QString CollectionName();
+    // Opens (first time: makes, titled prefix + name + "]", non-modal, and
+    // fills) the attribute table and selects the row of a site. A table of
+    // a registered factory is joined to the collection's picks both ways
+    // here; joinPicks false for a table that joins them itself.
+    void OpenAttributeTable(const XSiteWindows::AttributeTableFactory& make, bool joinPicks,
+                            const QString& titlePrefix, const QString& siteId);
 
 private:
     XSiteWindows::WindowSet m_windows;

@@ -25,6 +25,11 @@ class ZObjectData;
 
 namespace XSiteWindows {
 
+// The attribute table of a data object, with the signals dialogClosed() and
+// FeaturePickedSignal(QString, int) and the slots Populate() and
+// SelectFeatureRow(QString).
+using AttributeTableFactory = std::function<XDialog*(QWidget* parent, ZObjectData* data, Qt::WindowFlags flags)>;
+
 // The factories of one kind of collection (Collection: its tree item), with
 // ViewerCount viewer kinds and ReportCount report dialogs.
 template <typename Collection, int ViewerCount, int ReportCount>
@@ -40,11 +45,8 @@ struct Registry
     // entity's table: 0 a well).
     using EntityViewerFactory =
         std::function<QDialog*(QWidget* parent, int width, int entityId, int kind, Qt::WindowFlags flags)>;
-    // The attribute table of a data object, with the signals dialogClosed()
-    // and FeaturePickedSignal(QString, int) and the slots Populate() and
-    // SelectFeatureRow(QString). Without a registration the collection opens
-    // an AttributeTableDialog.
-    using AttributeTableFactory = std::function<XDialog*(QWidget* parent, ZObjectData* data, Qt::WindowFlags flags)>;
+    // Without a registration the collection opens an AttributeTableDialog.
+    using AttributeTableFactory = XSiteWindows::AttributeTableFactory;
 
     ViewerFactory viewers[ViewerCount];
     ReportFactory reports[ReportCount];

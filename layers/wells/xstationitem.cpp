@@ -358,30 +358,17 @@ void XStationItem::Attributes()
 void XStationItem::OpenAttributeTableSlot()
 {
     WriteLog(QStringLiteral("OpenAttributeTable"));
-    XDialog* table = AttributeTable();
-    if (!table) {
-        if (!m_pStationData)
-            return;
-        const Qt::WindowFlags flags = Qt::Dialog | XSiteWindows::ViewerFlags();
-        const XStationWindows::AttributeTableFactory& factory = XStationWindows::Windows().attributeTable;
-        if (factory) {
-            table = factory(MainWindow(), m_pStationData, flags);
-            if (!table)
-                return;
-            connect(table, SIGNAL(FeaturePickedSignal(QString, int)), this, SLOT(FeaturePicked(QString, int)));
-            connect(this, SIGNAL(PointPickedSignal(QString)), table, SLOT(SelectFeatureRow(QString)));
-        } else {
-            // The table itself joins the collection's picks, both ways.
-            auto* dialog = new AttributeTableDialog(MainWindow(), m_pStationData, this);
-            dialog->setWindowFlags(flags);
-            table = dialog;
-        }
-        table->setWindowModality(Qt::NonModal);
-        table->setWindowTitle(QStringLiteral("Well Attributes [") + m_pStationData->name + QStringLiteral("]"));
-        XStationWindows::Call(table, "Populate");
-        SetAttributeTable(table);
+    const XStationWindows::AttributeTableFactory& factory = XStationWindows::Windows().attributeTable;
+    if (factory) {
+        OpenAttributeTable(factory, true, QStringLiteral("Well Attributes ["), m_ContextWellID);
+        return;
     }
-    connect(table, SIGNAL(dialogClosed()), this, SLOT(AttributeTableDialogClosed()));
-    table->showNormal();
-    XStationWindows::Call(table, "SelectFeatureRow", m_ContextWellID);
+    // The table itself joins the collection's picks, both ways.
+    OpenAttributeTable(
+        [this](QWidget* parent, ZObjectData* data, Qt::WindowFlags flags) {
+            auto* dialog = new AttributeTableDialog(parent, data, this);
+            dialog->setWindowFlags(flags);
+            return dialog;
+        },
+        false, QStringLiteral("Well Attributes ["), m_ContextWellID);
 }

@@ -64,7 +64,6 @@ public:
     void RemoveWellById(QString id, bool refresh);
     // The setting pane's well counts.
     void UpdateCounts() override;
-    void CloseAttributeTable();
     // The open cross-section viewer reloads the current baseline's wells and
     // redraws.
     void RefreshCrossSection();

@@ -133,16 +133,6 @@ void XStationItem::UpdateCounts()
         pane->UpdateCounts();
 }
 
-void XStationItem::CloseAttributeTable()
-{
-    XDialog* table = AttributeTable();
-    if (!table)
-        return;
-    SetAttributeTable(nullptr);
-    table->hide();
-    table->deleteLater();
-}
-
 void XStationItem::RefreshCrossSection()
 {
     QWidget* viewer = ViewerWindow(XStationWindows::CrossSectionViewer);
