@@ -65,6 +65,30 @@ QString XSiteCollectionItem::CollectionName()
     return data ? data->name : QString();
 }
 
+void XSiteCollectionItem::FinishBuiltCollection(bool restored, const PaneFactory& settingPane,
+                                                const PaneFactory& propertyPane)
+{
+    ZObjectData* data = Data();
+    if (!data)
+        return;
+    {
+        // The box follows the data object without showing or hiding anything.
+        const QSignalBlocker quiet(treeWidget());
+        setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
+    }
+    BuildLegendChildren();
+    XTreeState& state = XTreeState::Current();
+    XPropertyTableWidget* setting = settingPane(state.settingDock);
+    SetPanes(setting, propertyPane(state.propertyDock));
+    QTreeWidgetItem::setExpanded(data->itemExpanded);
+    if (!restored)
+        return;
+    if (SettingPane())
+        SettingPane()->UpdateTable();
+    if (data->legend.visible)
+        CreateOnMapLegend();
+}
+
 // --- Visibility ---------------------------------------------------------------
 
 void XSiteCollectionItem::SetVisible(bool checked)

@@ -165,6 +165,13 @@ protected:
                          int width, const QString& siteId, int kind);
     // The collection's name for window titles.
     QString CollectionName();
+    // A collection whose visual was built: the check box from the data
+    // object (without SetVisible), the legend children, the setting pane and
+    // then the property pane on their docks, the branch expanded as the data
+    // object says; a restored one also refreshes its setting pane and shows
+    // its on-map legend when the data object's flag is set.
+    using PaneFactory = std::function<XPropertyTableWidget*(QWidget* dock)>;
+    void FinishBuiltCollection(bool restored, const PaneFactory& settingPane, const PaneFactory& propertyPane);
     // Opens (first time: makes, titled prefix + name + "]", non-modal, and
     // fills) the attribute table and selects the row of a site. A table of
     // a registered factory is joined to the collection's picks both ways

@@ -144,25 +144,9 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
 
 void XStationItem::FinishBuilt(bool restored)
 {
-    ZStationData* data = m_pStationData;
-    {
-        // The box follows the data object without showing or hiding anything.
-        QTreeWidget* tree = treeWidget();
-        const QSignalBlocker quiet(tree);
-        setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
-    }
-    BuildLegendChildren();
-    XTreeState& state = XTreeState::Current();
-    QWidget* settingParent = state.settingDock;
-    QWidget* propertyParent = state.propertyDock;
-    SetPanes(CreateSettingPane(settingParent), new XStationPropertyTable(this, propertyParent));
-    QTreeWidgetItem::setExpanded(data->itemExpanded);
-    if (!restored)
-        return;
-    if (SettingPane())
-        SettingPane()->UpdateTable();
-    if (data->legend.visible)
-        CreateOnMapLegend();
+    FinishBuiltCollection(
+        restored, [this](QWidget* dock) { return CreateSettingPane(dock); },
+        [this](QWidget* dock) { return new XStationPropertyTable(this, dock); });
 }
 
 XStationItem::~XStationItem()
