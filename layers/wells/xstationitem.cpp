@@ -6,21 +6,15 @@
 #include "layers/wells/xstationpropertytable.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
-#include "map/xdialog.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
-#include "tree/xpropertydockwindow.h"
-#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDialog>
-#include <QSignalBlocker>
-#include <QTreeWidget>
 #include <QWidget>
 
-#include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
 namespace {

@@ -9,7 +9,6 @@
 #include "layers/wells/xwellsymbolchecklistitem.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
-#include "map/xdialog.h"
 #include "map/xmapstate.h"
 #include "tree/xtreestate.h"
 
@@ -17,9 +16,6 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMenu>
-
-#include <vtkRenderWindow.h>
-#include <vtkRenderer.h>
 
 #include <memory>
 

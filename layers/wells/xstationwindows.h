@@ -21,9 +21,7 @@ class QDialog;
 class QObject;
 class QWidget;
 class WellData;
-class XDialog;
 class XStationItem;
-class ZObjectData;
 
 namespace XStationWindows {
 

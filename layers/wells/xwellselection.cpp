@@ -1,16 +1,8 @@
 #include "layers/wells/xwellselection.h"
 
-#include "data/xutility.h"
-#include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/wells/zstationdata.h"
 #include "service/retrieverprogress.h"
-
-#include <QtMath>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
