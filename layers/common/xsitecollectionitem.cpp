@@ -65,8 +65,37 @@ QString XSiteCollectionItem::CollectionName()
     return data ? data->name : QString();
 }
 
-void XSiteCollectionItem::FinishBuiltCollection(bool restored, const PaneFactory& settingPane,
-                                                const PaneFactory& propertyPane)
+void XSiteCollectionItem::BuildNewCollection(const std::function<bool()>& load)
+{
+    WaitCursor wait;
+    if (!load())
+        return;
+    MakeSiteVisual();
+    SetTextQuietly(CollectionName());
+    if (BuildSiteVisual()) {
+        m_valid = true;
+        ZObjectData* data = Data();
+        data->addedToMap = true;
+        data->itemExpanded = true;
+        data->switchedOn = true;
+        FinishBuilt(false);
+    }
+    Rebuild(true);
+    if (SettingPane())
+        SettingPane()->UpdateTable();
+}
+
+void XSiteCollectionItem::BuildRestoredCollection(bool buildable)
+{
+    MakeSiteVisual();
+    SetTextQuietly(CollectionName());
+    if (buildable && BuildSiteVisual()) {
+        m_valid = true;
+        FinishBuilt(true);
+    }
+}
+
+void XSiteCollectionItem::FinishBuilt(bool restored)
 {
     ZObjectData* data = Data();
     if (!data)
@@ -78,8 +107,8 @@ void XSiteCollectionItem::FinishBuiltCollection(bool restored, const PaneFactory
     }
     BuildLegendChildren();
     XTreeState& state = XTreeState::Current();
-    XPropertyTableWidget* setting = settingPane(state.settingDock);
-    SetPanes(setting, propertyPane(state.propertyDock));
+    XPropertyTableWidget* setting = CreateSettingPane(state.settingDock);
+    SetPanes(setting, CreatePropertyPane(state.propertyDock));
     QTreeWidgetItem::setExpanded(data->itemExpanded);
     if (!restored)
         return;

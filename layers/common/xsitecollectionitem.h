@@ -165,13 +165,30 @@ protected:
                          int width, const QString& siteId, int kind);
     // The collection's name for window titles.
     QString CollectionName();
+    // The kind's visual made for its data object, as the item's visual.
+    virtual void MakeSiteVisual() = 0;
+    // Its first build; false when it cannot be drawn.
+    virtual bool BuildSiteVisual() = 0;
+    // The panes, on the docks given as parents; null when the kind has none.
+    virtual XPropertyTableWidget* CreateSettingPane(QWidget* /*dock*/) { return nullptr; }
+    virtual XPropertyTableWidget* CreatePropertyPane(QWidget* /*dock*/) { return nullptr; }
+
+    // A new collection whose data object the item took and named: under the
+    // wait cursor, its sites loaded (when that fails the item stays
+    // invalid), its visual made, the tree text the data object's name; when
+    // the visual builds, the item is valid, the data object drawn, expanded
+    // and checked, and FinishBuilt follows; then Rebuild and the setting
+    // pane refreshed.
+    void BuildNewCollection(const std::function<bool()>& load);
+    // A collection restored from its record: the visual made, the tree
+    // text; when buildable and the visual builds, valid and FinishBuilt.
+    void BuildRestoredCollection(bool buildable);
     // A collection whose visual was built: the check box from the data
     // object (without SetVisible), the legend children, the setting pane and
     // then the property pane on their docks, the branch expanded as the data
     // object says; a restored one also refreshes its setting pane and shows
     // its on-map legend when the data object's flag is set.
-    using PaneFactory = std::function<XPropertyTableWidget*(QWidget* dock)>;
-    void FinishBuiltCollection(bool restored, const PaneFactory& settingPane, const PaneFactory& propertyPane);
+    void FinishBuilt(bool restored);
     // Opens (first time: makes, titled prefix + name + "]", non-modal, and
     // fills) the attribute table and selects the row of a site. A table of
     // a registered factory is joined to the collection's picks both ways

@@ -51,7 +51,8 @@ const char* CloseSlot(XStationWindows::Viewer kind)
 
 } // namespace
 
-XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString text) : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
+XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString text)
+    : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     if (!data)
@@ -61,30 +62,11 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString t
     Init(folder, data);
     if (data->wellIdList.isEmpty())
         return;
-
-    XMapState* map = XMapState::Get();
-    const bool cursor = map->SetWaitCursor();
-    if (!data->LoadStationData(QStringList(data->wellIdList))) {
-        map->RestoreCursor(cursor);
-        return;
-    }
-    SetVisual(std::make_unique<VStation>(this, data));
-    m_pVStation = static_cast<VStation*>(m_visual);
-    SetTextQuietly(data->name);
-    if (m_pVStation->Build()) {
-        m_valid = true;
-        data->addedToMap = true;
-        data->itemExpanded = true;
-        data->switchedOn = true;
-        FinishBuilt(false);
-    }
-    Rebuild(true);
-    if (SettingPane())
-        SettingPane()->UpdateTable();
-    map->RestoreCursor(cursor);
+    BuildNewCollection([data] { return data->LoadStationData(QStringList(data->wellIdList)); });
 }
 
-XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text) : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
+XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text)
+    : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     auto* data = new ZStationData;
@@ -93,13 +75,7 @@ XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text
     data->Read(in);
     if (in.status() != QDataStream::Ok)
         return;
-    SetVisual(std::make_unique<VStation>(this, data));
-    m_pVStation = static_cast<VStation*>(m_visual);
-    SetTextQuietly(data->name);
-    if (m_pVStation->Build()) {
-        m_valid = true;
-        FinishBuilt(true);
-    }
+    BuildRestoredCollection(true);
 }
 
 XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QString text, bool)
@@ -110,17 +86,10 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
         return;
     SetData(std::unique_ptr<ZObjectData>(restored));
     Init(folder, restored);
-    SetVisual(std::make_unique<VStation>(this, restored));
-    m_pVStation = static_cast<VStation*>(m_visual);
-    SetTextQuietly(restored->name);
     // A collection without wells is dropped by the folder. Stored wells that
     // could not be loaded (no service at the time) keep the collection, so
     // that the next save writes them back instead of losing them.
-    const bool hasWells = !restored->wellDataMap.isEmpty() || !restored->keptWells.isEmpty();
-    if (hasWells && m_pVStation->Build()) {
-        m_valid = true;
-        FinishBuilt(true);
-    }
+    BuildRestoredCollection(!restored->wellDataMap.isEmpty() || !restored->keptWells.isEmpty());
 }
 
 void XStationItem::Init(XStationFolder* folder, ZStationData* data)
@@ -136,11 +105,20 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
     };
 }
 
-void XStationItem::FinishBuilt(bool restored)
+void XStationItem::MakeSiteVisual()
 {
-    FinishBuiltCollection(
-        restored, [this](QWidget* dock) { return CreateSettingPane(dock); },
-        [this](QWidget* dock) { return new XStationPropertyTable(this, dock); });
+    SetVisual(std::make_unique<VStation>(this, m_pStationData));
+    m_pVStation = static_cast<VStation*>(Visual());
+}
+
+bool XStationItem::BuildSiteVisual()
+{
+    return m_pVStation && m_pVStation->Build();
+}
+
+XPropertyTableWidget* XStationItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XStationPropertyTable(this, dock);
 }
 
 XStationItem::~XStationItem()

@@ -141,7 +141,10 @@ private slots:
 
 protected:
     // The collection's setting pane (null until it has one).
-    virtual XPropertyTableWidget* CreateSettingPane(QWidget* parent);
+    XPropertyTableWidget* CreateSettingPane(QWidget* parent) override;
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
+    void MakeSiteVisual() override;
+    bool BuildSiteVisual() override;
     // One legend group entry under the item, checked when its group is shown.
     virtual void MakeLegendChild(int legendField, const QString& name, const QPixmap& symbol, bool checked);
     // A legend entry checked or unchecked without its viewer synchronisation.
@@ -158,9 +161,6 @@ protected:
 private:
     // Construction steps shared by the three constructors.
     void Init(XStationFolder* folder, ZStationData* data);
-    // The panes, legend children and states of a collection whose visual
-    // was built.
-    void FinishBuilt(bool restored);
     // Opens (or reuses) a viewer of a kind, as the display commands do.
     void DisplayViewer(XStationWindows::Viewer kind);
     void CloseViewer(XStationWindows::Viewer kind);

@@ -392,7 +392,8 @@ bool XWellSelection::ZoomBox(const ZStationData& data, ZoomKind kind, int groupC
     return ZoomBoxOf(
         data.wellDataMap,
         [&](const WellData& well) {
-            return (kind != SelectedWells || well.IsSelected) && (kind != GroupWells || data.LegendCode(well) == groupCode);
+            return (kind != SelectedWells || well.IsSelected) &&
+                   (kind != GroupWells || data.LegendCode(well) == groupCode);
         },
         viewScaleX, viewScaleY, centreX, centreY, parallelScale);
 }

@@ -26,7 +26,10 @@ public:
     void RestoreCursor(bool) override {}
     QString PickedFeatureId() const override { return picked; }
     void SetPickedFeatureId(const QString& id) override { picked = id; }
-    void PickSite(const QString& id, int callerId) override { log << QStringLiteral("pick %1 %2").arg(id).arg(callerId); }
+    void PickSite(const QString& id, int callerId) override
+    {
+        log << QStringLiteral("pick %1 %2").arg(id).arg(callerId);
+    }
     void RemovePickHighlight() override { log << QStringLiteral("highlight off"); }
     int SelectionLimit() const override { return limit; }
 
@@ -147,8 +150,8 @@ void TestXSiteSelection::shownSitesAgainstTheLimit()
         return QStringLiteral("Total number of displayed sites is %1 (at most %2)").arg(count).arg(limit);
     }),
              within);
-    QCOMPARE(host.warnings,
-             within ? QStringList() : QStringList{QStringLiteral("Total number of displayed sites is %1 (at most 500)").arg(shown)});
+    const QString warning = QStringLiteral("Total number of displayed sites is %1 (at most 500)").arg(shown);
+    QCOMPARE(host.warnings, within ? QStringList() : QStringList{warning});
 }
 
 void TestXSiteSelection::areaTakesShownUnselectedSitesOnly()
