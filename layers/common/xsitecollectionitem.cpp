@@ -7,11 +7,15 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "service/retrievercontext.h"
+#include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
 #include <QDebug>
 #include <QDialog>
 #include <QSignalBlocker>
@@ -116,6 +120,39 @@ void XSiteCollectionItem::FinishBuilt(bool restored)
         SettingPane()->UpdateTable();
     if (data->legend.visible)
         CreateOnMapLegend();
+}
+
+// --- Menus -----------------------------------------------------------------------
+
+QAction* XSiteCollectionItem::AddMenuEntry(QMenu* menu, const char* text, const char* icon, QObject* receiver,
+                                           const char* slot, bool enabled)
+{
+    QAction* action = icon ? menu->addAction(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(text))
+                           : menu->addAction(QString::fromLatin1(text));
+    QObject::connect(action, SIGNAL(triggered()), receiver, slot);
+    action->setEnabled(enabled);
+    return action;
+}
+
+void XSiteCollectionItem::RunMenu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    std::unique_ptr<QMenu> owned(menu);
+    owned->exec(QCursor::pos());
+}
+
+void XSiteCollectionItem::AddTreeEntryTail(QMenu* menu)
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    QAction* remove = menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), QStringLiteral("Remove Item"));
+    if (tree)
+        connect(remove, SIGNAL(triggered()), tree, SLOT(removeObject()));
+    menu->addSeparator();
+    if (PreviousSibling())
+        AddMenuEntry(menu, "Move Up", ":/images/northarrow.png", this, SLOT(moveUp()));
+    if (NextSibling())
+        AddMenuEntry(menu, "Move Down", ":/images/southarrow.png", this, SLOT(moveDown()));
 }
 
 // --- Visibility ---------------------------------------------------------------

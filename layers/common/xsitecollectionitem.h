@@ -19,7 +19,9 @@
 
 #include <functional>
 
+class QAction;
 class QDialog;
+class QMenu;
 class QTreeWidgetItem;
 class VObject;
 
@@ -165,6 +167,15 @@ protected:
                          int width, const QString& siteId, int kind);
     // The collection's name for window titles.
     QString CollectionName();
+
+    // Menus: an entry connected to a slot of the receiver (icon may be
+    // null); a menu run at the cursor and deleted (nothing for null); the
+    // end of a tree entry's menu: "Remove Item" (the tree's removeObject),
+    // then "Move Up" and "Move Down" where the item has such a sibling.
+    static QAction* AddMenuEntry(QMenu* menu, const char* text, const char* icon, QObject* receiver, const char* slot,
+                                 bool enabled = true);
+    static void RunMenu(QMenu* menu);
+    void AddTreeEntryTail(QMenu* menu);
     // The kind's visual made for its data object, as the item's visual.
     virtual void MakeSiteVisual() = 0;
     // Its first build; false when it cannot be drawn.
