@@ -370,23 +370,26 @@ void XSiteCollectionItem::OpenAttributeTable(const XSiteWindows::AttributeTableF
     XSiteWindows::Call(table, "SelectFeatureRow", siteId);
 }
 
-void XSiteCollectionItem::CloseAttributeTable()
+void XSiteCollectionItem::ReleaseAttributeTable(bool hide)
 {
     XDialog* table = AttributeTable();
     if (!table)
         return;
     SetAttributeTable(nullptr);
-    table->hide();
+    if (hide)
+        table->hide();
+    // The table may still be inside its own dialogClosed() emission.
     table->deleteLater();
+}
+
+void XSiteCollectionItem::CloseAttributeTable()
+{
+    ReleaseAttributeTable(true);
 }
 
 void XSiteCollectionItem::AttributeTableDialogClosed()
 {
-    XDialog* table = AttributeTable();
-    if (!table)
-        return;
-    SetAttributeTable(nullptr);
-    table->deleteLater();
+    ReleaseAttributeTable(false);
 }
 
 // --- Removing and changing sites --------------------------------------------------

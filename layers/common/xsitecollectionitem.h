@@ -208,6 +208,8 @@ protected:
                             const QString& titlePrefix, const QString& siteId);
 
 private:
+    void ReleaseAttributeTable(bool hide);
+
     XSiteWindows::WindowSet m_windows;
 
 protected:

@@ -24,29 +24,14 @@ QWidget* MainWindow()
     return XTreeState::Current().MainWindow();
 }
 
-// The close slot of each viewer kind, for the connection to dialogClosed().
+// The close slot of each viewer kind (in XStationWindows::Viewer order), for
+// the connection to dialogClosed().
 const char* CloseSlot(XStationWindows::Viewer kind)
 {
-    switch (kind) {
-    case XStationWindows::WaterLevelViewer:
-        return SLOT(WLViewerClosed());
-    case XStationWindows::ProductionViewer:
-        return SLOT(WPViewerClosed());
-    case XStationWindows::EfficiencyViewer:
-        return SLOT(WEViewerClosed());
-    case XStationWindows::QualityViewer:
-        return SLOT(WQViewerClosed());
-    case XStationWindows::ChartWindow:
-        return SLOT(ChartsClosed());
-    case XStationWindows::SingleWellPiper:
-        return SLOT(SwPiperClosed());
-    case XStationWindows::MultipleWellPiper:
-        return SLOT(MwPiperClosed());
-    case XStationWindows::CrossSectionViewer:
-    case XStationWindows::ViewerCount:
-        break;
-    }
-    return SLOT(CrossSectionClosed());
+    static const char* const closers[XStationWindows::ViewerCount] = {
+        SLOT(WLViewerClosed()), SLOT(WPViewerClosed()), SLOT(WEViewerClosed()), SLOT(WQViewerClosed()),
+        SLOT(ChartsClosed()),   SLOT(SwPiperClosed()),  SLOT(MwPiperClosed()),  SLOT(CrossSectionClosed())};
+    return closers[kind >= 0 && kind < XStationWindows::ViewerCount ? kind : XStationWindows::CrossSectionViewer];
 }
 
 } // namespace
