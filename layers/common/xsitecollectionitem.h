@@ -1,14 +1,16 @@
 #pragma once
 // Base of the tree item of every site collection (wells, surface-water and
 // weather stations, cleanup sites, monitoring wells, NWIS and Water Quality
-// Portal sites). What every kind does alike is here: the open windows it
-// keeps (at most one per viewer kind, XSiteWindows), showing and hiding the
-// collection with its windows, the rebuild of its visuals, the legend
-// children shown or hidden all at once, becoming current with its picked
-// site, the hand-over of the map pick to a new window, the unique name of a
-// new collection, the report and entity-viewer runs and the attribute
-// table's closing. The kind adds its data object, its visual, its menus,
-// its windows and its texts.
+// Portal sites). What every kind does alike is here: building a new or
+// restored collection with its panes, the open windows it keeps (at most one
+// per viewer kind, XSiteWindows), showing and hiding the collection with its
+// windows, the rebuild of its visuals, the legend children shown or hidden
+// all at once, becoming current with its picked site, the hand-over of the
+// map pick to a new window, the unique name of a new collection, removing
+// and changing its sites, the radius circle and the zoom, the report,
+// entity-viewer and attribute-table runs, and the menus' common entries.
+// The kind adds its data object, its visual, its menus, its windows and its
+// texts.
 
 #include "layers/common/xsiteselection.h"
 #include "layers/common/xsitewindows.h"
@@ -119,11 +121,6 @@ protected:
     // ids collected (after "&Yes"), out of the windows and the collection,
     // the visual redrawn, counts and the on-map legend refreshed.
     void RemoveSiteSet(const QString& question, const std::function<QStringList()>& collect);
-    // The collection's sites changed through the kind's dialog: run
-    // modally; on OK, the sites the dialog no longer lists are removed and
-    // the new ones added (add; a failed load adds nothing, the removals
-    // stay), then legend, visual, on-map legend, counts and the picked
-    // site's properties follow.
     // Where the last map event happened, in map coordinates; false when the
     // map cannot say.
     static bool EventMapPoint(double* x, double* y);
@@ -136,6 +133,11 @@ protected:
     void ZoomToSites(const std::function<bool(double scaleX, double scaleY, double* x, double* y, double* scale)>& box,
                      const QString& noneWarning);
 
+    // The collection's sites changed through the kind's dialog: run
+    // modally; on OK, the sites the dialog no longer lists are removed and
+    // the new ones added (add; a failed load adds nothing, the removals
+    // stay), then legend, visual, on-map legend, counts and the picked
+    // site's properties follow.
     void ModifySites(QDialog* dialog, const std::function<QStringList(QDialog*)>& displayed,
                      const std::function<QStringList()>& current, const std::function<void(const QStringList&)>& add);
 
