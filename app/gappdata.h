@@ -2,8 +2,8 @@
 // The one application-wide state object: handles that the main window and the
 // canvas publish, the signed-in state, the local cache store, picking and
 // blinking, and the document-wide settings that every map document saves as
-// its global data record. Members of subsystems that are not built yet join
-// it with them.
+// its global data record. A subsystem's own program state is not kept here:
+// it is an object of its own over this one (gsubsystemstate.h).
 //
 // Library quillmere_app, the program layer: the only one that may show a
 // widget or reach gAppData. Errors: what the layers below report arrives as

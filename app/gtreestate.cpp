@@ -7,7 +7,7 @@
 #include "map/xmapstate.h"
 #include "app/viewmenu.h"
 
-GTreeState::GTreeState(GAppData& app) : m_app(app) {}
+GTreeState::GTreeState(GAppData& app) : GSubsystemState(app) {}
 
 GTreeState::~GTreeState() = default;
 

@@ -5,11 +5,10 @@
 // window. Everything else keeps the tree's defaults (the document flags are
 // already GAppData's, as the installed document state).
 
+#include "app/gsubsystemstate.h"
 #include "tree/xtreestate.h"
 
-class GAppData;
-
-class GTreeState : public XTreeState
+class GTreeState : public XTreeState, public GSubsystemState
 {
 public:
     explicit GTreeState(GAppData& app);
@@ -23,7 +22,4 @@ public:
 
     // GAppData's slot of a group folder's flags.
     static int FolderSlotOf(FolderFlag flag);
-
-private:
-    GAppData& m_app;
 };

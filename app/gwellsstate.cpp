@@ -31,7 +31,7 @@ void Copy(const DBGetMappedList& from, XWellsState::LookupList& to)
 
 // Nothing is copied yet: every collection is made after a Refresh, which
 // may ask the service.
-GWellsState::GWellsState(GAppData& app) : m_app(app) {}
+GWellsState::GWellsState(GAppData& app) : GSubsystemState(app) {}
 
 GWellsState::~GWellsState() = default;
 

@@ -7,11 +7,10 @@
 // when it asks: the saved views of the tree's "Views" folder, the current
 // project's extent and the current time period.
 
+#include "app/gsubsystemstate.h"
 #include "layers/wells/xwellsstate.h"
 
-class GAppData;
-
-class GWellsState : public XWellsState
+class GWellsState : public XWellsState, public GSubsystemState
 {
 public:
     explicit GWellsState(GAppData& app);
@@ -26,7 +25,6 @@ public:
     bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override;
 
 private:
-    GAppData& m_app;
     // User, database and project of the accessible-well list.
     QString m_accessKey;
 };

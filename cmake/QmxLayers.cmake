@@ -1,12 +1,13 @@
 # The program's libraries stand in layers: data, store and service at the
-# bottom (no widgets, no rendering), then the widget layers up to app. A
+# bottom (no widgets, no rendering), then the widget layers up to app; the
+# site collections' shared bases (layers/common) stand below the data kinds. A
 # library names the layer it belongs to; each may link only libraries of
 # lower layers, and the lower layers may not reach a widget or rendering
 # library at all, directly or through another target. Both rules are checked
 # when the build is configured (qmx_check_layers) and again on the built
 # files by a test (tests/layers).
 
-set(QMX_LAYER_ORDER data store service map tree charts layers app)
+set(QMX_LAYER_ORDER data store service map tree charts sites layers app)
 # What a lower layer must never link.
 set(QMX_WIDGET_LIBRARY_PATTERN "^(Qt5::Widgets|Qt5::OpenGL|Qt5::PrintSupport|Qt5::Svg|VTK::|QCustomPlot|PkgConfig::QWT)")
 set(QMX_LOWER_LAYERS data store service)

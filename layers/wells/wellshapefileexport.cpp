@@ -5,7 +5,6 @@
 #include "layers/wells/zstationdata.h"
 #include "service/dbgwlbytimeperioddata.h"
 
-#include <QFileDialog>
 #include <QVariantList>
 
 namespace {
@@ -60,27 +59,11 @@ QVariantList Values(const ZStationData& data, const WellData& well, const DBGWLB
                         Length(well.BaseOfAquiferElevation, f, 6)};
 }
 
-bool Finish(XShapefileWriter& writer, XShapefileWriter::Failure failure, const QString& projectionFile)
-{
-    if (failure == XShapefileWriter::Failure::None)
-        failure = writer.Commit(projectionFile);
-    XShapefileWriter::Report(failure);
-    return failure == XShapefileWriter::Failure::None;
-}
-
 } // namespace
 
 QString WellShapefileExport::AskFileName(QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Save As Shapefile"), QString(),
-                       QStringLiteral("ESRI Shapefile Files (*.shp)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("shp"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    const QString name = dialog.selectedFiles().first();
-    return name.simplified().isEmpty() ? QString() : name;
+    return XSiteShapefileExport::AskFileName(parent);
 }
 
 QList<XShapefileWriter::Field> WellShapefileExport::Fields()
@@ -97,15 +80,11 @@ QList<XShapefileWriter::Field> WellShapefileExport::Fields()
 
 bool WellShapefileExport::Write(const ZStationData& data, const QString& path, const QString& projectionFile)
 {
-    XShapefileWriter writer(path);
-    XShapefileWriter::Failure failure = writer.Open(QStringLiteral("well"), XShapefileWriter::Geometry::Point, Fields());
     const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
-    for (auto it = data.wellDataMap.constBegin(); failure == XShapefileWriter::Failure::None
-                                                  && it != data.wellDataMap.constEnd(); ++it) {
-        if (it->IsShown && !writer.AddPoint(it->MapX, it->MapY, Values(data, *it, levels)))
-            failure = XShapefileWriter::Failure::Feature;
-    }
-    return Finish(writer, failure, projectionFile);
+    return XSiteShapefileExport::WritePoints(
+        path, QStringLiteral("well"), Fields(), data.wellDataMap,
+        [&](const WellData& well) { return Values(data, well, levels); }, projectionFile,
+        XWellsState::Current().appTitle);
 }
 
 bool WellShapefileExport::WriteBaselines(const ZStationData& data, const QString& path, const QString& projectionFile)
@@ -117,5 +96,5 @@ bool WellShapefileExport::WriteBaselines(const ZStationData& data, const QString
     for (int i = 0; failure == XShapefileWriter::Failure::None && i < lines.size(); ++i)
         if (!writer.AddLineString(lines.at(i), {QStringLiteral("polyline")}))
             failure = XShapefileWriter::Failure::Feature;
-    return Finish(writer, failure, projectionFile);
+    return XSiteShapefileExport::Finish(writer, failure, projectionFile, XWellsState::Current().appTitle);
 }

@@ -4,7 +4,7 @@
 // and the map projection's ".prj" beside it. Failures are reported through
 // the message sink; the files already at the path stay when it fails.
 
-#include "layers/wells/xshapefilewriter.h"
+#include "layers/common/xsiteshapefileexport.h"
 
 #include <QList>
 #include <QString>

@@ -6,66 +6,38 @@
 #include "layers/wells/xstationpropertytable.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
-#include "map/xdialog.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
-#include "tree/xpropertydockwindow.h"
-#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDialog>
-#include <QSignalBlocker>
-#include <QTreeWidget>
 #include <QWidget>
 
-#include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
 namespace {
-
-const Qt::WindowFlags kViewerFlags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                     Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
-
-void Log(const QString& command)
-{
-    XTreeState::Current().WriteRunTimeLog(QStringLiteral("XStationItem::") + command);
-}
 
 QWidget* MainWindow()
 {
     return XTreeState::Current().MainWindow();
 }
 
-// The close slot of each viewer kind, for the connection to dialogClosed().
+// The close slot of each viewer kind (in XStationWindows::Viewer order), for
+// the connection to dialogClosed().
 const char* CloseSlot(XStationWindows::Viewer kind)
 {
-    switch (kind) {
-    case XStationWindows::WaterLevelViewer:
-        return SLOT(WLViewerClosed());
-    case XStationWindows::ProductionViewer:
-        return SLOT(WPViewerClosed());
-    case XStationWindows::EfficiencyViewer:
-        return SLOT(WEViewerClosed());
-    case XStationWindows::QualityViewer:
-        return SLOT(WQViewerClosed());
-    case XStationWindows::ChartWindow:
-        return SLOT(ChartsClosed());
-    case XStationWindows::SingleWellPiper:
-        return SLOT(SwPiperClosed());
-    case XStationWindows::MultipleWellPiper:
-        return SLOT(MwPiperClosed());
-    case XStationWindows::CrossSectionViewer:
-    case XStationWindows::ViewerCount:
-        break;
-    }
-    return SLOT(CrossSectionClosed());
+    static const char* const closers[XStationWindows::ViewerCount] = {
+        SLOT(WLViewerClosed()), SLOT(WPViewerClosed()), SLOT(WEViewerClosed()), SLOT(WQViewerClosed()),
+        SLOT(ChartsClosed()),   SLOT(SwPiperClosed()),  SLOT(MwPiperClosed()),  SLOT(CrossSectionClosed())};
+    return closers[kind >= 0 && kind < XStationWindows::ViewerCount ? kind : XStationWindows::CrossSectionViewer];
 }
 
 } // namespace
 
-XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString text) : XObjectItem(folder, text)
+XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString text)
+    : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     if (!data)
@@ -75,30 +47,11 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString t
     Init(folder, data);
     if (data->wellIdList.isEmpty())
         return;
-
-    XMapState* map = XMapState::Get();
-    const bool cursor = map->SetWaitCursor();
-    if (!data->LoadStationData(QStringList(data->wellIdList))) {
-        map->RestoreCursor(cursor);
-        return;
-    }
-    SetVisual(std::make_unique<VStation>(this, data));
-    m_pVStation = static_cast<VStation*>(m_visual);
-    SetTextQuietly(data->name);
-    if (m_pVStation->Build()) {
-        m_valid = true;
-        data->addedToMap = true;
-        data->itemExpanded = true;
-        data->switchedOn = true;
-        FinishBuilt(false);
-    }
-    Rebuild(true);
-    if (SettingPane())
-        SettingPane()->UpdateTable();
-    map->RestoreCursor(cursor);
+    BuildNewCollection([data] { return data->LoadStationData(QStringList(data->wellIdList)); });
 }
 
-XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text) : XObjectItem(folder, text)
+XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text)
+    : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     auto* data = new ZStationData;
@@ -107,42 +60,21 @@ XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text
     data->Read(in);
     if (in.status() != QDataStream::Ok)
         return;
-    SetVisual(std::make_unique<VStation>(this, data));
-    m_pVStation = static_cast<VStation*>(m_visual);
-    SetTextQuietly(data->name);
-    if (m_pVStation->Build()) {
-        m_valid = true;
-        FinishBuilt(true);
-    }
+    BuildRestoredCollection(true);
 }
 
 XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QString text, bool)
-    : XObjectItem(folder, text)
+    : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     if (!restored)
         return;
     SetData(std::unique_ptr<ZObjectData>(restored));
     Init(folder, restored);
-    SetVisual(std::make_unique<VStation>(this, restored));
-    m_pVStation = static_cast<VStation*>(m_visual);
-    SetTextQuietly(restored->name);
     // A collection without wells is dropped by the folder. Stored wells that
     // could not be loaded (no service at the time) keep the collection, so
     // that the next save writes them back instead of losing them.
-    const bool hasWells = !restored->wellDataMap.isEmpty() || !restored->keptWells.isEmpty();
-    if (hasWells && m_pVStation->Build()) {
-        m_valid = true;
-        FinishBuilt(true);
-    }
-}
-
-void XStationItem::SetTextQuietly(const QString& text)
-{
-    // The tree takes every change of an entry as a click on its box; the
-    // name is no such click.
-    const QSignalBlocker quiet(treeWidget());
-    setText(0, text);
+    BuildRestoredCollection(!restored->wellDataMap.isEmpty() || !restored->keptWells.isEmpty());
 }
 
 void XStationItem::Init(XStationFolder* folder, ZStationData* data)
@@ -154,31 +86,24 @@ void XStationItem::Init(XStationFolder* folder, ZStationData* data)
     // An open chart window keeps its charts in the collection before it is
     // saved.
     data->storeChartSettings = [this] {
-        XStationWindows::Call(m_viewers[XStationWindows::ChartWindow], "updateSettings");
+        XStationWindows::Call(SiteWindow(XStationWindows::ChartWindow), "updateSettings");
     };
 }
 
-void XStationItem::FinishBuilt(bool restored)
+void XStationItem::MakeSiteVisual()
 {
-    ZStationData* data = m_pStationData;
-    {
-        // The box follows the data object without showing or hiding anything.
-        QTreeWidget* tree = treeWidget();
-        const QSignalBlocker quiet(tree);
-        setCheckState(0, data->switchedOn ? Qt::Checked : Qt::Unchecked);
-    }
-    BuildLegendChildren();
-    XTreeState& state = XTreeState::Current();
-    QWidget* settingParent = state.settingDock;
-    QWidget* propertyParent = state.propertyDock;
-    SetPanes(CreateSettingPane(settingParent), new XStationPropertyTable(this, propertyParent));
-    QTreeWidgetItem::setExpanded(data->itemExpanded);
-    if (!restored)
-        return;
-    if (SettingPane())
-        SettingPane()->UpdateTable();
-    if (data->legend.visible)
-        CreateOnMapLegend();
+    SetVisual(std::make_unique<VStation>(this, m_pStationData));
+    m_pVStation = static_cast<VStation*>(Visual());
+}
+
+bool XStationItem::BuildSiteVisual()
+{
+    return m_pVStation && m_pVStation->Build();
+}
+
+XPropertyTableWidget* XStationItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XStationPropertyTable(this, dock);
 }
 
 XStationItem::~XStationItem()
@@ -189,11 +114,8 @@ XStationItem::~XStationItem()
     delete AttributeTable();
     SetAttributeTable(nullptr);
     using namespace XStationWindows;
-    for (Viewer kind : {SingleWellPiper, MultipleWellPiper, QualityViewer, WaterLevelViewer, EfficiencyViewer,
-                        ProductionViewer, CrossSectionViewer, ChartWindow}) {
-        delete m_viewers[kind].data();
-        m_viewers[kind] = nullptr;
-    }
+    DeleteSiteWindows({SingleWellPiper, MultipleWellPiper, QualityViewer, WaterLevelViewer, EfficiencyViewer,
+                       ProductionViewer, CrossSectionViewer, ChartWindow});
     if (m_pVBaseline) {
         if (vtkRenderer* renderer = XMapState::Get()->renderer)
             m_pVBaseline->RemoveFromRenderer(renderer, false);
@@ -206,157 +128,14 @@ XStationItem::~XStationItem()
     m_pStationData = nullptr;
 }
 
-QString XStationItem::UniqueName(const QStringList& childNames, const QString& base)
-{
-    int n = childNames.size();
-    QString candidate = base + QStringLiteral(" #") + QString::number(n);
-    while (childNames.contains(candidate))
-        candidate = base + QStringLiteral(" #") + QString::number(++n);
-    return candidate;
-}
-
 QWidget* XStationItem::ViewerWindow(XStationWindows::Viewer kind) const
 {
-    return kind >= 0 && kind < XStationWindows::ViewerCount ? m_viewers[kind].data() : nullptr;
+    return SiteWindow(kind);
 }
 
-QList<QWidget*> XStationItem::OpenWindows() const
+void XStationItem::RemovePickHighlight(bool render)
 {
-    QList<QWidget*> windows;
-    for (const QPointer<QWidget>& window : m_viewers)
-        if (window)
-            windows << window.data();
-    return windows;
-}
-
-// --- Visibility ---------------------------------------------------------------
-
-void XStationItem::SetVisible(bool checked)
-{
-    if (m_pStationData)
-        m_pStationData->switchedOn = checked;
-    if (checked && AllAncestorsChecked())
-        Show(true);
-    else
-        Hide(true);
-    Rebuild(true);
-}
-
-void XStationItem::Show(bool render)
-{
-    if (!m_pVStation || !m_pStationData || m_pStationData->addedToMap)
-        return;
-    for (QWidget* window : OpenWindows())
-        window->show();
-    Rebuild(render);
-    XObjectItem::Show(render);
-}
-
-void XStationItem::Hide(bool render)
-{
-    if (!m_pStationData || !m_pStationData->addedToMap)
-        return;
-    XTreeState::Current().ClearPickedFeatureOf(m_pVStation, false);
-    RemoveVisual(false);
-    for (QWidget* window : OpenWindows())
-        window->hide();
-    XObjectItem::Hide(render);
-    m_pStationData->addedToMap = false;
-}
-
-void XStationItem::RemoveVisual(bool)
-{
-    if (!m_pStationData || !m_pStationData->addedToMap)
-        return;
-    if (vtkRenderer* renderer = XMapState::Get()->renderer) {
-        if (m_pVStation)
-            m_pVStation->RemoveFromRenderer(renderer, false);
-        if (m_pVBaseline)
-            m_pVBaseline->RemoveFromRenderer(renderer, false);
-    }
-    XTreeState::Current().ClearPickedFeatureOf(m_pVStation, false);
-    m_pStationData->addedToMap = false;
-}
-
-void XStationItem::Rebuild(bool)
-{
-    if (!m_pVStation || !m_pStationData)
-        return;
-    XMapState* map = XMapState::Get();
-    XTreeState::Current().SetDocumentModified();
-    if (map->renderer) {
-        m_pVStation->RemoveFromRenderer(map->renderer, false);
-        if (m_pVBaseline)
-            m_pVBaseline->RemoveFromRenderer(map->renderer, false);
-    }
-    m_pStationData->addedToMap = false;
-    if (AllAncestorsChecked()) {
-        if (m_pVStation->Refresh(false)) {
-            if (map->renderer)
-                m_pVStation->AddToRenderer(map->renderer, false);
-            m_pStationData->addedToMap = true;
-        }
-        if (m_pVBaseline && m_pVBaseline->Rebuild() && map->renderer)
-            m_pVBaseline->AddToRenderer(map->renderer, false);
-    }
-    if (map->renderEachChange) {
-        if (map->renderer)
-            map->renderer->ResetCameraClippingRange();
-        if (map->renderWindow)
-            map->renderWindow->Render();
-    }
-}
-
-void XStationItem::showAllItems()
-{
-    XTreeState& state = XTreeState::Current();
-    Q_UNUSED(state)
-    for (int i = 0; i < childCount(); ++i) {
-        QTreeWidgetItem* c = child(i);
-        if (c->checkState(0) != Qt::Checked)
-            SetLegendChildChecked(c, true);
-    }
-    Rebuild(true);
-    UpdateOnMapLegend();
-}
-
-void XStationItem::hideAllItems()
-{
-    for (int i = 0; i < childCount(); ++i) {
-        QTreeWidgetItem* c = child(i);
-        if (c->checkState(0) == Qt::Checked)
-            SetLegendChildChecked(c, false);
-    }
-    Rebuild(true);
-    UpdateOnMapLegend();
-}
-
-// --- Becoming current -----------------------------------------------------------
-
-void XStationItem::MakeCurrent()
-{
-    XTreeState& state = XTreeState::Current();
-    XMapState* map = XMapState::Get();
-    if (!IsChecked()) {
-        state.ClearPickedFeature();
-        return;
-    }
-    if (map->pickedOwner != m_pVStation) {
-        if (state.settingDock && state.settingDock->ShownWidget() != SettingPane())
-            state.settingDock->SetTableWidget(SettingPane());
-        if (state.propertyDock && state.propertyDock->ShownWidget() != PropertyPane())
-            state.propertyDock->SetTableWidget(PropertyPane());
-        if (m_pVStation)
-            m_pVStation->ShowFeatureProperties(m_PickedWellID);
-        map->pickedFeatureID = m_PickedWellID;
-        map->pickedOwner = m_pVStation;
-        VStation::RemovePickHighlight(map->renderEachChange);
-    }
-    if (QTreeWidget* tree = treeWidget()) {
-        QTreeWidgetItem* current = tree->currentItem();
-        if (current != this && (!current || current->parent() != this))
-            tree->setCurrentItem(this);
-    }
+    VStation::RemovePickHighlight(render);
 }
 
 // --- Legend children ----------------------------------------------------------
@@ -394,41 +173,30 @@ void XStationItem::BuildLegendChildren()
 
 // --- Viewers ----------------------------------------------------------------------
 
-void XStationItem::HandOverPick()
-{
-    const QString picked = XMapState::Get()->pickedFeatureID;
-    if (picked.isEmpty())
-        return;
-    emit WellPickedSignal(picked.toInt(), -1);
-    emit PointPickedSignal(picked);
-}
-
 void XStationItem::DisplayViewer(XStationWindows::Viewer kind)
 {
     using namespace XStationWindows;
     const ViewerFactory& factory = Windows().viewers[kind];
-    if (!m_viewers[kind] && !factory)
+    if (!SiteWindow(kind) && !factory)
         return;
     XTreeState::Current().SetDocumentModified();
     XMapState* map = XMapState::Get();
     const bool cursor = map->SetWaitCursor();
     const QString command = ViewerCommand(kind);
     if (kind == CrossSectionViewer)
-        Log(command);
+        WriteLog(command);
 
     const bool timeSeries = kind == WaterLevelViewer || kind == ProductionViewer || kind == EfficiencyViewer ||
                             kind == QualityViewer;
-    QWidget* window = m_viewers[kind];
+    QWidget* window = SiteWindow(kind);
     if (!window) {
-        window = factory(MainWindow(), this, kViewerFlags);
+        window = MakeSiteWindow(
+            kind, [&](QWidget* parent, Qt::WindowFlags flags) { return factory(parent, this, flags); },
+            ViewerTitlePrefix(kind));
         if (!window) {
             map->RestoreCursor(cursor);
             return;
         }
-        m_viewers[kind] = window;
-        window->setWindowModality(Qt::NonModal);
-        window->setWindowTitle(ViewerTitlePrefix(kind) + (m_pStationData ? m_pStationData->name : QString()) +
-                               QStringLiteral("]"));
         if (timeSeries) {
             HandOverPick();
         } else if (kind == ChartWindow) {
@@ -452,17 +220,13 @@ void XStationItem::DisplayViewer(XStationWindows::Viewer kind)
         window->showNormal();
     }
     if (kind != CrossSectionViewer)
-        Log(command);
+        WriteLog(command);
     map->RestoreCursor(cursor);
 }
 
 void XStationItem::CloseViewer(XStationWindows::Viewer kind)
 {
-    QPointer<QWidget> window = m_viewers[kind];
-    m_viewers[kind] = nullptr;
-    // The window is still inside its own dialogClosed() emission.
-    if (window)
-        window->deleteLater();
+    CloseSiteWindow(kind);
 }
 
 void XStationItem::DisplayWaterLevel() { DisplayViewer(XStationWindows::WaterLevelViewer); }
@@ -488,16 +252,10 @@ void XStationItem::CrossSectionClosed() { CloseViewer(XStationWindows::CrossSect
 void XStationItem::RunReport(XStationWindows::Report kind, const QString& slotName)
 {
     const XStationWindows::ReportFactory& factory = XStationWindows::Windows().reports[kind];
-    if (!factory)
-        return;
-    QDialog* dialog =
-        factory(MainWindow(), this, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (!dialog)
-        return;
-    XStationWindows::Call(dialog, "initialize");
-    dialog->exec();
-    Log(slotName);
-    delete dialog;
+    if (factory)
+        XSiteCollectionItem::RunReport(
+            factory(MainWindow(), this, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+            slotName);
 }
 
 void XStationItem::GroundwaterLevelReport() { RunReport(XStationWindows::LevelReport, QStringLiteral("GroundwaterLevelReport")); }
@@ -506,33 +264,16 @@ void XStationItem::GroundwaterQualityReport() { RunReport(XStationWindows::Quali
 void XStationItem::WellConstructionReport() { RunReport(XStationWindows::ConstructionReport, QStringLiteral("WellConstructionReport")); }
 void XStationItem::WellEfficiencyReport() { RunReport(XStationWindows::EfficiencyReport, QStringLiteral("WellEfficiencyReport")); }
 
-namespace {
-// The document or photo viewer of a well, run modally; false when there is
-// none to run.
-bool RunEntityViewer(const XStationWindows::EntityViewerFactory& factory, int width, const QString& wellId)
-{
-    if (wellId.isEmpty() || !factory)
-        return false;
-    std::unique_ptr<QDialog> dialog(factory(MainWindow(), width, wellId.toInt(), 0,
-                                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
-    if (!dialog)
-        return false;
-    dialog->exec();
-    return true;
-}
-} // namespace
-
 void XStationItem::DisplayDocuments()
 {
-    if (RunEntityViewer(XStationWindows::Windows().documents, 250, m_ContextWellID))
-        Log(QStringLiteral("DisplayDocuments"));
+    if (RunEntityViewer(XStationWindows::Windows().documents, 250, m_ContextWellID, 0))
+        WriteLog(QStringLiteral("DisplayDocuments"));
 }
 
 void XStationItem::DisplayPhotos()
 {
-    if (RunEntityViewer(XStationWindows::Windows().photos, 180, m_ContextWellID))
-        Log(QStringLiteral("DisplayPhotos"));
+    if (RunEntityViewer(XStationWindows::Windows().photos, 180, m_ContextWellID, 0))
+        WriteLog(QStringLiteral("DisplayPhotos"));
 }
 
 void XStationItem::Attributes()
@@ -557,40 +298,18 @@ void XStationItem::Attributes()
 
 void XStationItem::OpenAttributeTableSlot()
 {
-    Log(QStringLiteral("OpenAttributeTable"));
-    XDialog* table = AttributeTable();
-    if (!table) {
-        if (!m_pStationData)
-            return;
-        const Qt::WindowFlags flags = Qt::Dialog | kViewerFlags;
-        const XStationWindows::AttributeTableFactory& factory = XStationWindows::Windows().attributeTable;
-        if (factory) {
-            table = factory(MainWindow(), m_pStationData, flags);
-            if (!table)
-                return;
-            connect(table, SIGNAL(FeaturePickedSignal(QString, int)), this, SLOT(FeaturePicked(QString, int)));
-            connect(this, SIGNAL(PointPickedSignal(QString)), table, SLOT(SelectFeatureRow(QString)));
-        } else {
-            // The table itself joins the collection's picks, both ways.
-            auto* dialog = new AttributeTableDialog(MainWindow(), m_pStationData, this);
-            dialog->setWindowFlags(flags);
-            table = dialog;
-        }
-        table->setWindowModality(Qt::NonModal);
-        table->setWindowTitle(QStringLiteral("Well Attributes [") + m_pStationData->name + QStringLiteral("]"));
-        XStationWindows::Call(table, "Populate");
-        SetAttributeTable(table);
-    }
-    connect(table, SIGNAL(dialogClosed()), this, SLOT(AttributeTableDialogClosed()));
-    table->showNormal();
-    XStationWindows::Call(table, "SelectFeatureRow", m_ContextWellID);
-}
-
-void XStationItem::AttributeTableDialogClosed()
-{
-    XDialog* table = AttributeTable();
-    if (!table)
+    WriteLog(QStringLiteral("OpenAttributeTable"));
+    const XStationWindows::AttributeTableFactory& factory = XStationWindows::Windows().attributeTable;
+    if (factory) {
+        OpenAttributeTable(factory, true, QStringLiteral("Well Attributes ["), m_ContextWellID);
         return;
-    SetAttributeTable(nullptr);
-    table->deleteLater();
+    }
+    // The table itself joins the collection's picks, both ways.
+    OpenAttributeTable(
+        [this](QWidget* parent, ZObjectData* data, Qt::WindowFlags flags) {
+            auto* dialog = new AttributeTableDialog(parent, data, this);
+            dialog->setWindowFlags(flags);
+            return dialog;
+        },
+        false, QStringLiteral("Well Attributes ["), m_ContextWellID);
 }

@@ -2,12 +2,13 @@
 // The object-tree entry of one well collection, under the Wells folder. It
 // owns the collection's data object, its well and baseline visuals, its two
 // panes, its legend group children and at most one open window of each
-// viewer kind, and it is the hub through which a well picked on the map, in
+// viewer kind (what every site collection does alike is the collection
+// base's), and it is the hub through which a well picked on the map, in
 // a viewer or in the attribute table reaches every open viewer
 // (WellPickedSignal, to which each viewer connects itself when it is made).
 
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/xstationwindows.h"
-#include "tree/xobjectitem.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,7 @@ class VStation;
 class XStationFolder;
 class ZStationData;
 
-class XStationItem : public XObjectItem
+class XStationItem : public XSiteCollectionItem
 {
     Q_OBJECT
 public:
@@ -38,21 +39,15 @@ public:
     XStationItem(XStationFolder* folder, ZStationData* restored, QString text, bool restoredFromDocument);
     ~XStationItem() override;
 
-    void SetVisible(bool checked) override;
-    void Show(bool render) override;
-    void Hide(bool render) override;
     int TypeId() override { return kTypeId; }
     void ShowContextMenu() override;
     void ShowFeatureMenu(QString featureId) override;
     void ShowSelectionMenu() override;
-    void MakeCurrent() override;
     void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
     void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
     void SelectInPolygon(ZPolygon2D polygon) override;
     void DeselectInPolygon(ZPolygon2D polygon) override;
-    void Rebuild(bool render) override;
-    void RemoveVisual(bool render) override;
-    void BuildLegendChildren();
+    void BuildLegendChildren() override;
     virtual void ShowBaselineMenu(int pickedCellId);
 
     // The three menus, built anew for each use; the caller runs and deletes
@@ -64,11 +59,11 @@ public:
     // Adds wells to every open viewer.
     void AddWellsToViewers(QStringList ids, bool refresh);
     void RemoveWells(QStringList ids, bool refresh, bool erase);
+    void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveWells(ids, refresh, erase); }
     // One well out of the viewers and the collection.
     void RemoveWellById(QString id, bool refresh);
     // The setting pane's well counts.
-    void UpdateCounts();
-    void CloseAttributeTable();
+    void UpdateCounts() override;
     // The open cross-section viewer reloads the current baseline's wells and
     // redraws.
     void RefreshCrossSection();
@@ -86,12 +81,6 @@ public:
     QString ContextWellID() const { return m_ContextWellID; }
     void SetContextWellID(const QString& id) { m_ContextWellID = id; }
     QString PickedWellID() const { return m_PickedWellID; }
-    bool IsBeingDestroyed() const { return m_destroying; }
-
-    // The item's name for a new collection among the folder's children:
-    // base + " #" + the first number from the children's count that no
-    // child's text uses.
-    static QString UniqueName(const QStringList& childNames, const QString& base);
 
 signals:
     void WellPickedSignal(int wellid, int CallerID);
@@ -139,8 +128,6 @@ public slots:
 private slots:
     void Attributes();
     void RemoveVertex();
-    void showAllItems();
-    void hideAllItems();
     void ChartsClosed();
     void WEViewerClosed();
     void WLViewerClosed();
@@ -151,42 +138,42 @@ private slots:
     void CrossSectionClosed();
     void ExportBaselines();
     void ExportWellsToShapefile();
-    void AttributeTableDialogClosed();
 
 protected:
     // The collection's setting pane (null until it has one).
-    virtual XPropertyTableWidget* CreateSettingPane(QWidget* parent);
+    XPropertyTableWidget* CreateSettingPane(QWidget* parent) override;
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
+    void MakeSiteVisual() override;
+    bool BuildSiteVisual() override;
     // One legend group entry under the item, checked when its group is shown.
     virtual void MakeLegendChild(int legendField, const QString& name, const QPixmap& symbol, bool checked);
     // A legend entry checked or unchecked without its viewer synchronisation.
-    virtual void SetLegendChildChecked(QTreeWidgetItem* child, bool checked);
+    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
+    QString PickedSite() const override { return m_PickedWellID; }
+    void EmitSitePicked(const QString& id) override { emit WellPickedSignal(id.toInt(), -1); }
+    void RemovePickHighlight(bool render) override;
+    VObject* CompanionVisual() const override { return m_pVBaseline; }
+    QString LogPrefix() const override { return QStringLiteral("XStationItem::"); }
+    void ForgetPickedSite() override { m_PickedWellID.clear(); }
+    // The baselines' wells and the cross-section viewer follow.
+    void SitesChanged() override;
 
 private:
     // Construction steps shared by the three constructors.
     void Init(XStationFolder* folder, ZStationData* data);
-    void SetTextQuietly(const QString& text);
-    // The panes, legend children and states of a collection whose visual
-    // was built.
-    void FinishBuilt(bool restored);
     // Opens (or reuses) a viewer of a kind, as the display commands do.
     void DisplayViewer(XStationWindows::Viewer kind);
     void CloseViewer(XStationWindows::Viewer kind);
     void RunReport(XStationWindows::Report kind, const QString& slotName);
-    void HandOverPick();
-    // Every open viewer window, in the order the collection tells them.
-    QList<QWidget*> OpenWindows() const;
-    // Wells about to go: the map pick and the collection's picked well, when
-    // among them, are cleared.
-    void ForgetPickOf(const QStringList& ids);
+    // The camera to the wells of a zoom kind (XWellSelection::ZoomKind).
+    void ZoomToWells(int kind, int code);
 
     XStationFolder* m_pFolder = nullptr;
     ZStationData* m_pStationData = nullptr;
     VStation* m_pVStation = nullptr;
     VObject* m_pVBaseline = nullptr;
-    QPointer<QWidget> m_viewers[XStationWindows::ViewerCount];
     QString m_ContextWellID;
     QString m_PickedWellID;
     int m_nCurrentVertex = 0;
     CrossSectionBaseline* m_pCurrentBaseline = nullptr;
-    bool m_destroying = false;
 };

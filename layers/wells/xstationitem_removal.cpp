@@ -9,7 +9,6 @@
 #include "layers/wells/xwellsymbolchecklistitem.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
-#include "map/xdialog.h"
 #include "map/xmapstate.h"
 #include "tree/xtreestate.h"
 
@@ -17,9 +16,6 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMenu>
-
-#include <vtkRenderWindow.h>
-#include <vtkRenderer.h>
 
 #include <memory>
 
@@ -31,24 +27,6 @@ QWidget* MainWindow()
 {
     return XTreeState::Current().MainWindow();
 }
-
-bool Ask(const char* question)
-{
-    return XTreeState::Current().AskYesNo(QObject::tr(question));
-}
-
-// The wait cursor for as long as it lives, when it was not shown already.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 } // namespace
 
@@ -78,25 +56,9 @@ void ForEachSeriesViewer(const XStationItem* item, const Step& step)
 }
 
 // Windows that take no drop flag get the ids alone.
-template <typename Ids>
-void RemoveFrom(QWidget* window, const char* slot, const Ids& ids, bool drop)
-{
-    if (!XStationWindows::Call(window, slot, ids, drop))
-        XStationWindows::Call(window, slot, ids);
-}
+using XSiteWindows::CallWithOptionalFlag;
 
 } // namespace
-
-void XStationItem::ForgetPickOf(const QStringList& ids)
-{
-    if (ids.contains(XMapState::Get()->pickedFeatureID)) {
-        if (m_pVStation)
-            m_pVStation->ShowFeatureProperties(QString());
-        XTreeState::Current().ClearPickedFeatureOf(m_pVStation, true);
-    }
-    if (ids.contains(m_PickedWellID))
-        m_PickedWellID.clear();
-}
 
 void XStationItem::RemoveWellById(QString id, bool refresh)
 {
@@ -108,16 +70,16 @@ void XStationItem::RemoveWellById(QString id, bool refresh)
 
     using namespace XStationWindows;
     if (QWidget* charts = ViewerWindow(ChartWindow))
-        RemoveFrom(charts, "RemoveWell", id, false);
+        CallWithOptionalFlag(charts, "RemoveWell", id, false);
     // The time-series viewers drop the well's downloaded records.
     ForEachSeriesViewer(this, [&](QWidget* viewer) {
-        RemoveFrom(viewer, "RemoveWell", id, true);
+        CallWithOptionalFlag(viewer, "RemoveWell", id, true);
         Call(viewer, "UpdateAxisScales");
         if (refresh)
             Call(viewer, "RefreshPlot");
     });
     if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
-        RemoveFrom(piper, "RemoveWell", id, true);
+        CallWithOptionalFlag(piper, "RemoveWell", id, true);
         Call(piper, "RepaintLabel");
     }
     m_pStationData->EraseWells({id});
@@ -138,7 +100,7 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
 
     using namespace XStationWindows;
     if (QWidget* charts = ViewerWindow(ChartWindow))
-        RemoveFrom(charts, "RemoveWells", ids, false);
+        CallWithOptionalFlag(charts, "RemoveWells", ids, false);
     // Unchecking a group keeps the wells and their downloaded records.
     ForEachSeriesViewer(this, [&](QWidget* viewer) {
         Call(viewer, "RemoveWellList", ids, erase);
@@ -149,7 +111,7 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
             Call(viewer, "RefreshPlot");
     });
     if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
-        RemoveFrom(piper, "RemoveWells", ids, erase);
+        CallWithOptionalFlag(piper, "RemoveWells", ids, erase);
         Call(piper, "RepaintLabel");
     }
     if (erase)
@@ -167,16 +129,6 @@ void XStationItem::UpdateCounts()
         pane->UpdateCounts();
 }
 
-void XStationItem::CloseAttributeTable()
-{
-    XDialog* table = AttributeTable();
-    if (!table)
-        return;
-    SetAttributeTable(nullptr);
-    table->hide();
-    table->deleteLater();
-}
-
 void XStationItem::RefreshCrossSection()
 {
     QWidget* viewer = ViewerWindow(XStationWindows::CrossSectionViewer);
@@ -190,31 +142,6 @@ void XStationItem::RefreshCrossSection()
 
 // --- Removal commands -------------------------------------------------------
 
-namespace {
-
-// The visual rebuilt for the wells that are left, with the legend entries of
-// the groups that still have wells; back on the map only when it was drawn.
-void RedrawWells(XStationItem* item, VStation* visual, ZStationData* data, bool resetClipping)
-{
-    if (!visual || !data)
-        return;
-    XMapState* map = XMapState::Get();
-    if (map->renderer)
-        visual->RemoveFromRenderer(map->renderer, false);
-    visual->Refresh(false);
-    item->BuildLegendChildren();
-    if (map->renderer && data->addedToMap) {
-        visual->AddToRenderer(map->renderer, !resetClipping);
-        if (resetClipping) {
-            map->renderer->ResetCameraClippingRange();
-            if (map->renderWindow)
-                map->renderWindow->Render();
-        }
-    }
-}
-
-} // namespace
-
 void XStationItem::RemoveFeature(QString featureID)
 {
     if (featureID.isEmpty() || !m_pStationData || !m_pStationData->wellDataMap.contains(featureID))
@@ -225,58 +152,40 @@ void XStationItem::RemoveFeature(QString featureID)
 
 void XStationItem::RemoveWell()
 {
-    if (!Ask("Do you want to remove the well from Display?"))
+    if (!Ask(QObject::tr("Do you want to remove the well from Display?")))
         return;
     WaitCursor wait;
     RemoveWellById(m_ContextWellID, true);
-    RedrawWells(this, m_pVStation, m_pStationData, false);
+    RedrawSites(false);
     ForEachSeriesViewer(this, [](QWidget* viewer) { XStationWindows::Call(viewer, "ClearCurrentWell"); });
     XStationWindows::Call(ViewerWindow(XStationWindows::MultipleWellPiper), "ClearCurrentWell");
     UpdateCounts();
+    SitesChanged();
+}
+
+void XStationItem::SitesChanged()
+{
     if (m_pStationData)
         m_pStationData->UpdateBaselineWells();
     RefreshCrossSection();
 }
 
-namespace {
-
-enum class WellSet { Selected, Unselected, Group };
-
-} // namespace
-
-static void RemoveSet(XStationItem* item, VStation* visual, ZStationData* data, WellSet set, int code)
-{
-    static const char* const questions[] = {"Do you want to remove the selected wells from Display?",
-                                            "Do you want to remove the unselected wells from Display?",
-                                            "Do you want to remove the selected group of wells from Display?"};
-    if (!data || !Ask(questions[int(set)]))
-        return;
-    XTreeState::Current().SetDocumentModified();
-    WaitCursor wait;
-    const QStringList ids = set == WellSet::Selected     ? data->SelectedWellIds()
-                            : set == WellSet::Unselected ? data->UnselectedWellIds()
-                                                         : data->GroupWellIds(code);
-    item->RemoveWells(ids, true, true);
-    RedrawWells(item, visual, data, true);
-    item->UpdateCounts();
-    item->UpdateOnMapLegend();
-    data->UpdateBaselineWells();
-    item->RefreshCrossSection();
-}
-
 void XStationItem::RemoveSelectedStations()
 {
-    RemoveSet(this, m_pVStation, m_pStationData, WellSet::Selected, 0);
+    RemoveSiteSet(QObject::tr("Do you want to remove the selected wells from Display?"),
+                  [this] { return m_pStationData->SelectedWellIds(); });
 }
 
 void XStationItem::RemoveUnselectedStations()
 {
-    RemoveSet(this, m_pVStation, m_pStationData, WellSet::Unselected, 0);
+    RemoveSiteSet(QObject::tr("Do you want to remove the unselected wells from Display?"),
+                  [this] { return m_pStationData->UnselectedWellIds(); });
 }
 
 void XStationItem::RemoveGroup(int code)
 {
-    RemoveSet(this, m_pVStation, m_pStationData, WellSet::Group, code);
+    RemoveSiteSet(QObject::tr("Do you want to remove the selected group of wells from Display?"),
+                  [this, code] { return m_pStationData->GroupWellIds(code); });
 }
 
 // --- Changing the wells -----------------------------------------------------
@@ -286,26 +195,11 @@ void XStationItem::Modify()
     const XWellImportLink& link = XWellImportLink::Current();
     if (!link.open || !link.displayedWells || !m_pStationData)
         return;
-    std::unique_ptr<QDialog> dialog(link.open(MainWindow(), this, m_pStationData,
-                                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
-    if (!dialog)
-        return;
-    dialog->setWindowModality(Qt::NonModal);
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    WaitCursor wait;
-    QStringList removed, added;
-    m_pStationData->CompareWellList(link.displayedWells(dialog.get()), &removed, &added);
-    RemoveWells(removed, true, true);
-    // A failed load adds nothing; the removals stay.
-    m_pStationData->AddWells(added);
-    BuildLegendChildren();
-    Rebuild(true);
-    UpdateOnMapLegend();
-    UpdateCounts();
-    if (m_pVStation)
-        m_pVStation->ShowFeatureProperties(XMapState::Get()->pickedFeatureID);
+    ModifySites(link.open(MainWindow(), this, m_pStationData,
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+                link.displayedWells, [this] { return m_pStationData->wellIdList; },
+                [this](const QStringList& added) { m_pStationData->AddWells(added); });
 }
 
 // --- Legend group entries ---------------------------------------------------

@@ -11,25 +11,12 @@
 #include "map/xcanvas3d.h"
 #include "map/vobject.h"
 #include "map/xmapstate.h"
-#include "service/retrievercontext.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
-#include <QCoreApplication>
-#include <QDebug>
 #include <QPointer>
 
-#include <vtkActor.h>
-#include <vtkCellArray.h>
-#include <vtkNew.h>
-#include <vtkPoints.h>
-#include <vtkPolyData.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkPolyLine.h>
-#include <vtkPropCollection.h>
-#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
-#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
 #include <functional>
@@ -53,13 +40,11 @@ public:
     void RemoveWell(const QString& id, bool drop) override
     {
         // The windows that know no flag take the id alone.
-        if (!XStationWindows::Call(m_window, "RemoveWell", id, drop))
-            XStationWindows::Call(m_window, "RemoveWell", id);
+        XSiteWindows::CallWithOptionalFlag(m_window, "RemoveWell", id, drop);
     }
     void RemoveWells(const QStringList& ids, bool drop) override
     {
-        if (!XStationWindows::Call(m_window, "RemoveWells", ids, drop))
-            XStationWindows::Call(m_window, "RemoveWells", ids);
+        XSiteWindows::CallWithOptionalFlag(m_window, "RemoveWells", ids, drop);
     }
     void RemoveWellList(const QStringList& ids, bool drop) override
     {
@@ -101,11 +86,12 @@ private:
     Kind m_kind;
 };
 
-// The collection's side of the selection steps.
-class ItemSelectionHost : public XWellSelectionHost
+// The collection's side of the selection steps: its open windows and its
+// pick; the rest is every collection's.
+class ItemSelectionHost : public XSiteItemSelectionHost<XWellSelectionHost>
 {
 public:
-    explicit ItemSelectionHost(XStationItem* item) : m_item(item) {}
+    explicit ItemSelectionHost(XStationItem* item) : XSiteItemSelectionHost(item), m_item(item) {}
 
     QList<XWellViewer*> OpenWellViewers() override
     {
@@ -129,27 +115,8 @@ public:
         }
         return open;
     }
-    void WarnUser(const QString& text) override
-    {
-        XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
-    }
-    bool SetWaitCursor() override { return XMapState::Get()->SetWaitCursor(); }
-    void RestoreCursor(bool shown) override { XMapState::Get()->RestoreCursor(shown); }
-    void MarkDocumentChanged() override { XTreeState::Current().SetDocumentModified(); }
-    void RebuildVisual() override { m_item->Rebuild(true); }
-    void UpdateCounts() override
-    {
-        if (auto* pane = qobject_cast<XStationSettingTable*>(m_item->SettingPane()))
-            pane->UpdateCounts();
-    }
-    QString PickedFeatureId() const override { return XMapState::Get()->pickedFeatureID; }
-    void SetPickedFeatureId(const QString& id) override { XMapState::Get()->pickedFeatureID = id; }
     void PickWell(const QString& id, int callerId) override { m_item->FeaturePicked(id, callerId); }
     void RemovePickHighlight() override { VStation::RemovePickHighlight(true); }
-    void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-    void SetBusy(bool busy) override { XTreeState::Current().SetBusy(busy); }
-    RetrieverProgress* Progress() override { return RetrieverContext::Current().progress; }
-    void DebugLine(const QString& text) override { qDebug().noquote() << text; }
 
 private:
     XStationItem* m_item;
@@ -164,55 +131,6 @@ void Select(XStationItem* item, const std::function<void(XWellSelection&)>& step
     ItemSelectionHost host(item);
     XWellSelection selection(*item->StationData(), host);
     step(selection);
-}
-
-// The circle searched, faded in and out over the map while the collection
-// redraws its selection.
-void ShowSearchCircle(XStationItem* item, double x, double y, double metres, double z)
-{
-    QList<QPointF> circle;
-    XTreeState& state = XTreeState::Current();
-    if (!XWellSelection::RadiusCircle(x, y, metres, &circle)) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("The search radius is out of range."),
-                           state.AppTitle());
-        item->Rebuild(true);
-        return;
-    }
-    XMapState* map = XMapState::Get();
-    const bool cursor = map->SetWaitCursor();
-    const bool busy = state.IsBusy();
-    state.SetBusy(true);
-    vtkNew<vtkPoints> points;
-    vtkNew<vtkPolyLine> line;
-    line->GetPointIds()->SetNumberOfIds(circle.size());
-    for (int i = 0; i < circle.size(); ++i) {
-        points->InsertNextPoint(circle.at(i).x(), circle.at(i).y(), z);
-        line->GetPointIds()->SetId(i, i);
-    }
-    vtkNew<vtkCellArray> cells;
-    cells->InsertNextCell(line);
-    vtkNew<vtkPolyData> polyData;
-    polyData->SetPoints(points);
-    polyData->SetLines(cells);
-    vtkNew<vtkPolyDataMapper> mapper;
-    mapper->SetInputData(polyData);
-    vtkNew<vtkActor> actor;
-    actor->SetMapper(mapper);
-    actor->GetProperty()->SetColor(1, 1, 1);
-    actor->GetProperty()->SetLineWidth(3);
-    actor->GetProperty()->SetOpacity(0);
-    actor->PickableOff();
-    vtkNew<vtkPropCollection> props;
-    props->AddItem(actor);
-    if (map->renderer)
-        map->renderer->AddActor(actor);
-    VObject::FadeIn(props, 1, 10);
-    item->Rebuild(true);
-    VObject::FadeOut(props, 3, 30);
-    if (map->renderer)
-        map->renderer->RemoveActor(actor);
-    state.SetBusy(busy);
-    map->RestoreCursor(cursor);
 }
 
 } // namespace
@@ -288,15 +206,8 @@ void XStationItem::SelectWellswithinRadius()
     if (map->pickedOwner == m_pVStation && well != m_pStationData->wellDataMap.constEnd()) {
         x = well->MapX;
         y = well->MapY;
-    } else if (map->interactor && map->renderer) {
-        const int* position = map->interactor->GetEventPosition();
-        map->renderer->SetDisplayPoint(position[0], position[1], 0);
-        map->renderer->DisplayToWorld();
-        const double* world = map->renderer->GetWorldPoint();
-        if (world[3] != 0) {
-            x = world[0] / world[3];
-            y = world[1] / world[3];
-        }
+    } else {
+        EventMapPoint(&x, &y);
     }
     double metres = 0;
     if (!XWellSelection::radiusAsker(&metres))
@@ -304,7 +215,7 @@ void XStationItem::SelectWellswithinRadius()
     bool centred = false;
     Select(this, [&](XWellSelection& selection) { centred = selection.SelectWithinRadius(x, y, metres); });
     if (centred)
-        ShowSearchCircle(this, x, y, metres, m_pVStation ? m_pVStation->Depth() : 0);
+        ShowSearchCircle(x, y, metres, m_pVStation ? m_pVStation->Depth() : 0);
 }
 
 void XStationItem::SelectAll()
@@ -320,13 +231,13 @@ void XStationItem::DeselectAll()
 void XStationItem::SelectGroup(int code)
 {
     Select(this, [&](XWellSelection& selection) { selection.SetGroupSelected(code, true); });
-    ItemSelectionHost(this).UpdateCounts();
+    UpdateCounts();
 }
 
 void XStationItem::UnselectGroup(int code)
 {
     Select(this, [&](XWellSelection& selection) { selection.SetGroupSelected(code, false); });
-    ItemSelectionHost(this).UpdateCounts();
+    UpdateCounts();
 }
 
 void XStationItem::AddWellsToViewers(QStringList ids, bool refresh)
@@ -334,32 +245,21 @@ void XStationItem::AddWellsToViewers(QStringList ids, bool refresh)
     Select(this, [&](XWellSelection& selection) { selection.AddWellsToViewers(ids, refresh); });
 }
 
-namespace {
-
-void Zoom(ZStationData* data, XWellSelection::ZoomKind kind, int code)
+void XStationItem::ZoomToWells(int kind, int code)
 {
-    if (!data)
+    if (!m_pStationData)
         return;
-    XTreeState::Current().SetDocumentModified();
-    XMapState* map = XMapState::Get();
-    double x = 0, y = 0, scale = 0;
-    if (!XWellSelection::ZoomBox(*data, kind, code, map->viewScaleX, map->viewScaleY, &x, &y, &scale)) {
-        if (kind == XWellSelection::SelectedWells)
-            XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No wells have been selected!"),
-                               XTreeState::Current().AppTitle());
-        return;
-    }
-    if (map->canvas)
-        map->canvas->FlyTo(x, y, scale, 50, 1000);
-    if (map->renderWindow)
-        map->renderWindow->Render();
+    const auto zoom = XWellSelection::ZoomKind(kind);
+    ZoomToSites(
+        [&](double scaleX, double scaleY, double* x, double* y, double* scale) {
+            return XWellSelection::ZoomBox(*m_pStationData, zoom, code, scaleX, scaleY, x, y, scale);
+        },
+        zoom == XWellSelection::SelectedWells ? QStringLiteral("No wells have been selected!") : QString());
 }
 
-} // namespace
-
-void XStationItem::ZoomToAllWells() { Zoom(m_pStationData, XWellSelection::AllWells, 0); }
-void XStationItem::ZoomToSelectedWells() { Zoom(m_pStationData, XWellSelection::SelectedWells, 0); }
-void XStationItem::ZoomToGroup(int code) { Zoom(m_pStationData, XWellSelection::GroupWells, code); }
+void XStationItem::ZoomToAllWells() { ZoomToWells(XWellSelection::AllWells, 0); }
+void XStationItem::ZoomToSelectedWells() { ZoomToWells(XWellSelection::SelectedWells, 0); }
+void XStationItem::ZoomToGroup(int code) { ZoomToWells(XWellSelection::GroupWells, code); }
 
 void XStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
 {

@@ -1,8 +1,5 @@
 #include "layers/wells/xstationwindows.h"
 
-#include <QMetaObject>
-#include <QObject>
-#include <QVariant>
 
 namespace XStationWindows {
 
@@ -45,58 +42,9 @@ QString ViewerCommand(Viewer viewer)
     return viewer >= 0 && viewer < ViewerCount ? QString::fromLatin1(names[viewer]) : QString();
 }
 
-namespace {
-// Only a window that has the slot is called: asking one without it would
-// only write a warning.
-template <typename... Args>
-bool Invoke(QObject* window, const char* slot, const char* types, Args... args)
-{
-    if (!window)
-        return false;
-    const QByteArray signature = QMetaObject::normalizedSignature(QByteArray(slot) + '(' + types + ')');
-    if (window->metaObject()->indexOfMethod(signature.constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(window, slot, Qt::DirectConnection, args...);
-}
-} // namespace
-
-bool Call(QObject* window, const char* slot)
-{
-    return Invoke(window, slot, "");
-}
-
-bool Call(QObject* window, const char* slot, const QString& id)
-{
-    return Invoke(window, slot, "QString", Q_ARG(QString, id));
-}
-
-bool Call(QObject* window, const char* slot, const QStringList& ids)
-{
-    return Invoke(window, slot, "QStringList", Q_ARG(QStringList, ids));
-}
-
-bool Call(QObject* window, const char* slot, const QStringList& ids, bool flag)
-{
-    return Invoke(window, slot, "QStringList,bool", Q_ARG(QStringList, ids), Q_ARG(bool, flag));
-}
-
-bool Call(QObject* window, const char* slot, const QString& id, bool flag)
-{
-    return Invoke(window, slot, "QString,bool", Q_ARG(QString, id), Q_ARG(bool, flag));
-}
-
 QString CurrentWell(QObject* window)
 {
-    if (!window)
-        return QString();
-    const QVariant property = window->property("currentWellID");
-    if (property.isValid())
-        return property.toString();
-    QString id;
-    if (window->metaObject()->indexOfMethod("CurrentWellID()") >= 0 &&
-        QMetaObject::invokeMethod(window, "CurrentWellID", Qt::DirectConnection, Q_RETURN_ARG(QString, id)))
-        return id;
-    return QString();
+    return XSiteWindows::CurrentSite(window, "currentWellID", "CurrentWellID");
 }
 
 } // namespace XStationWindows

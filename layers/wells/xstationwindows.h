@@ -7,8 +7,9 @@
 // runs before, and without, every viewer.
 //
 // The collection talks to an open window through its slots by name
-// (TimePeriodChanged, setPlotSize, AddWells, ...), as each window's class
-// declares them; a window that lacks one is simply not told.
+// (TimePeriodChanged, setPlotSize, AddWells, ...): XSiteWindows::Call.
+
+#include "layers/common/xsitewindows.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,7 @@ class QDialog;
 class QObject;
 class QWidget;
 class WellData;
-class XDialog;
 class XStationItem;
-class ZObjectData;
 
 namespace XStationWindows {
 
@@ -48,31 +47,18 @@ enum Report {
     ReportCount
 };
 
-// A viewer window for the collection; it connects itself to the
-// collection's WellPickedSignal and emits dialogClosed() when it closes.
-using ViewerFactory = std::function<QWidget*(QWidget* parent, XStationItem* collection, Qt::WindowFlags flags)>;
-// A report dialog with the collection set; the collection calls its
-// initialize() and runs it.
-using ReportFactory = std::function<QDialog*(QWidget* parent, XStationItem* collection, Qt::WindowFlags flags)>;
+using WindowRegistry = XSiteWindows::Registry<XStationItem, ViewerCount, ReportCount>;
+using ViewerFactory = WindowRegistry::ViewerFactory;
+using ReportFactory = WindowRegistry::ReportFactory;
 // The document or photo viewer of one entity (kind 0: a well).
-using EntityViewerFactory =
-    std::function<QDialog*(QWidget* parent, int width, int entityId, int kind, Qt::WindowFlags flags)>;
+using EntityViewerFactory = WindowRegistry::EntityViewerFactory;
 // Edits a well's bedrock flag and aquifer-bottom elevation in place.
 using WellAttributeFactory = std::function<QDialog*(QWidget* parent, WellData* well, Qt::WindowFlags flags)>;
-// The attribute table of a data object, with the signals dialogClosed() and
-// FeaturePickedSignal(QString, int) and the slots Populate() and
-// SelectFeatureRow(QString). Without a registration the collection opens an
-// AttributeTableDialog.
-using AttributeTableFactory = std::function<XDialog*(QWidget* parent, ZObjectData* data, Qt::WindowFlags flags)>;
+using AttributeTableFactory = WindowRegistry::AttributeTableFactory;
 
-struct Registry
+struct Registry : WindowRegistry
 {
-    ViewerFactory viewers[ViewerCount];
-    ReportFactory reports[ReportCount];
-    EntityViewerFactory documents;
-    EntityViewerFactory photos;
     WellAttributeFactory wellAttributes;
-    AttributeTableFactory attributeTable;
 };
 
 // The one registry; the subsystems fill it at start-up, tests as they need.
@@ -83,12 +69,7 @@ QString ViewerTitlePrefix(Viewer viewer);
 // The close slot's and the display slot's names of a viewer.
 QString ViewerCommand(Viewer viewer);
 
-// Calls a slot of a window by name, when it has one; false when not.
-bool Call(QObject* window, const char* slot);
-bool Call(QObject* window, const char* slot, const QString& id);
-bool Call(QObject* window, const char* slot, const QStringList& ids);
-bool Call(QObject* window, const char* slot, const QStringList& ids, bool flag);
-bool Call(QObject* window, const char* slot, const QString& id, bool flag);
+using XSiteWindows::Call;
 // A window's current well (its property "currentWellID", or the result of a
 // slot CurrentWellID()); empty when it has neither.
 QString CurrentWell(QObject* window);

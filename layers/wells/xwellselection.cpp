@@ -1,16 +1,8 @@
 #include "layers/wells/xwellselection.h"
 
-#include "data/xutility.h"
-#include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/wells/zstationdata.h"
 #include "service/retrieverprogress.h"
-
-#include <QtMath>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -22,39 +14,19 @@ const QList<Kind> kChartFirst{Kind::ChartWindow,      Kind::LevelViewer,   Kind:
 const QList<Kind> kChartAfterViewers{Kind::LevelViewer,   Kind::EfficiencyViewer, Kind::ProductionViewer,
                                      Kind::QualityViewer, Kind::ChartWindow,      Kind::MultiWellPiper};
 
-const QString kDatum = QStringLiteral("WGE");
-
 bool IsTimeSeriesViewer(Kind kind)
 {
     return kind == Kind::LevelViewer || kind == Kind::EfficiencyViewer || kind == Kind::ProductionViewer;
 }
 
-bool Geodetic(double x, double y, double* latitude, double* longitude)
+using WaitCursor = XSiteSelection::WaitCursor;
+
+std::unique_ptr<XSiteSet> WellSites(ZStationData& data)
 {
-    return XUtility::MapToGeodetic(x, y, kDatum, *latitude, *longitude, kDatum) == XUtility::CoordinateOk;
+    return std::make_unique<XSiteMap<WellData>>(
+        data.wellIdList, data.wellDataMap, [](const WellData& well) { return well.WellID; },
+        [&data](const QString& id, int code) { return data.IsWellInLegendGroup(id.toInt(), code); });
 }
-
-// Metres on the WGS 84 ellipsoid; the sphere only for the nearly antipodal
-// points where the ellipsoidal iteration gives up.
-double Distance(double latitude1, double longitude1, double latitude2, double longitude2)
-{
-    const double d = XUtility::VincentyDistance(latitude1, longitude1, latitude2, longitude2);
-    return d >= 0 ? d : XUtility::HaversineDistance(latitude1, longitude1, latitude2, longitude2);
-}
-
-// Restores the wait cursor however a step leaves.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(XWellSelectionHost& host) : m_host(host), m_shown(host.SetWaitCursor()) {}
-    ~WaitCursor() { m_host.RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    XWellSelectionHost& m_host;
-    bool m_shown;
-};
 
 } // namespace
 
@@ -62,17 +34,10 @@ XWellSelectionHost::~XWellSelectionHost() = default;
 
 std::function<bool(double*)> XWellSelection::radiusAsker;
 
-bool XWellSelectionHost::SetWaitCursor()
+XWellSelection::XWellSelection(ZStationData& data, XWellSelectionHost& host)
+    : XSiteSelection(WellSites(data), host), m_data(data), m_host(host)
 {
-    return XUtility::SetWaitCursor();
 }
-
-void XWellSelectionHost::RestoreCursor(bool shown)
-{
-    XUtility::RestoreCursor(&shown);
-}
-
-XWellSelection::XWellSelection(ZStationData& data, XWellSelectionHost& host) : m_data(data), m_host(host) {}
 
 QString XWellSelection::LimitWarning(int count, int limit)
 {
@@ -112,12 +77,10 @@ void XWellSelection::SelectWell(const QString& id)
     const auto it = m_data.wellDataMap.constFind(id);
     if (id.isEmpty() || it == m_data.wellDataMap.constEnd())
         return;
-    const int limit = m_host.SelectionLimit();
+    // One more may not pass the limit; the warning names the count as it is.
     const int selected = m_data.GetSelectedCount();
-    if (selected >= limit) {
-        m_host.WarnUser(LimitWarning(selected, limit));
+    if (!WithinLimit(selected + 1, [selected](int, int limit) { return LimitWarning(selected, limit); }))
         return;
-    }
     WaitCursor cursor(m_host);
     const QString picked = m_host.PickedFeatureId();
     m_data.SetFeatureSelected(id, true);
@@ -148,9 +111,7 @@ void XWellSelection::SelectWell(const QString& id)
         }
     }
     m_host.RebuildVisual();
-    m_host.SetPickedFeatureId(picked);
-    if (!picked.isEmpty())
-        m_host.PickWell(picked, -1);
+    RestorePick(picked, false);
     m_host.UpdateCounts();
 }
 
@@ -186,26 +147,13 @@ void XWellSelection::UnselectWell(const QString& id)
     m_host.RemovePickHighlight();
 }
 
-template <typename Inside>
-void XWellSelection::SelectInArea(const Inside& inside)
+void XWellSelection::SelectInArea(const Area& area)
 {
-    QStringList candidates;
-    for (auto it = m_data.wellDataMap.cbegin(); it != m_data.wellDataMap.cend(); ++it)
-        if (!it->IsSelected && it->IsShown && inside(it->MapX, it->MapY))
-            candidates << it.key();
-    const int limit = m_host.SelectionLimit();
-    const int total = m_data.GetSelectedCount() + candidates.size();
-    if (total > limit) {
-        m_host.WarnUser(LimitWarning(total, limit));
+    const QStringList candidates = CandidatesIn(area);
+    if (!WithinLimit(m_data.GetSelectedCount() + candidates.size(), &XWellSelection::LimitWarning))
         return;
-    }
     WaitCursor cursor(m_host);
-    QStringList ids;
-    for (const QString& key : candidates) {
-        WellData& well = m_data.wellDataMap[key];
-        well.IsSelected = true;
-        ids << QString::number(well.WellID);
-    }
+    const QStringList ids = MarkSelected(candidates);
     if (!ids.isEmpty()) {
         // The selected flags are part of the document.
         m_host.MarkDocumentChanged();
@@ -227,17 +175,10 @@ void XWellSelection::SelectInArea(const Inside& inside)
     m_host.UpdateCounts();
 }
 
-template <typename Inside>
-void XWellSelection::DeselectInArea(const Inside& inside)
+void XWellSelection::DeselectInArea(const Area& area)
 {
     WaitCursor cursor(m_host);
-    QStringList ids;
-    for (auto it = m_data.wellDataMap.begin(); it != m_data.wellDataMap.end(); ++it) {
-        if (it->IsSelected && it->IsShown && inside(it->MapX, it->MapY)) {
-            it->IsSelected = false;
-            ids << QString::number(it->WellID);
-        }
-    }
+    const QStringList ids = DeselectIn(area);
     if (!ids.isEmpty()) {
         m_host.MarkDocumentChanged();
         for (XWellViewer* viewer : Viewers(kChartAfterViewers)) {
@@ -257,40 +198,24 @@ void XWellSelection::DeselectInArea(const Inside& inside)
     m_host.UpdateCounts();
 }
 
-namespace {
-
-struct InRect
-{
-    double xmin, xmax, ymin, ymax;
-    bool operator()(double x, double y) const { return xmin <= x && x <= xmax && ymin <= y && y <= ymax; }
-};
-
-struct InPolygon
-{
-    ZPolygon2D polygon; // a copy: the tool may change its own meanwhile
-    bool operator()(double x, double y) const { return XUtility::IsPointInPolygon(polygon, ZPoint2D(x, y)); }
-};
-
-} // namespace
-
 void XWellSelection::SelectInRect(double xmin, double xmax, double ymin, double ymax)
 {
-    SelectInArea(InRect{xmin, xmax, ymin, ymax});
+    SelectInArea(InRect(xmin, xmax, ymin, ymax));
 }
 
 void XWellSelection::DeselectInRect(double xmin, double xmax, double ymin, double ymax)
 {
-    DeselectInArea(InRect{xmin, xmax, ymin, ymax});
+    DeselectInArea(InRect(xmin, xmax, ymin, ymax));
 }
 
 void XWellSelection::SelectInPolygon(const ZPolygon2D& polygon)
 {
-    SelectInArea(InPolygon{polygon});
+    SelectInArea(InPolygon(polygon));
 }
 
 void XWellSelection::DeselectInPolygon(const ZPolygon2D& polygon)
 {
-    DeselectInArea(InPolygon{polygon});
+    DeselectInArea(InPolygon(polygon));
 }
 
 void XWellSelection::FinishAdding(const QList<XWellViewer*>& viewers)
@@ -317,16 +242,13 @@ void XWellSelection::FinishAdding(const QList<XWellViewer*>& viewers)
 void XWellSelection::SelectAll()
 {
     m_host.DebugLine(QStringLiteral("Select All"));
-    const int shown = m_data.GetShownCount();
-    const int limit = m_host.SelectionLimit();
-    if (shown > limit) {
-        m_host.ProcessEvents();
-        m_host.WarnUser(QStringLiteral("Total number of displayed wells is %1. \nThe number of selected wells may "
-                                       "not exceed %2")
-                            .arg(shown)
-                            .arg(limit));
+    if (!ShownWithinLimit([](int shown, int limit) {
+            return QStringLiteral("Total number of displayed wells is %1. \nThe number of selected wells may "
+                                  "not exceed %2")
+                .arg(shown)
+                .arg(limit);
+        }))
         return;
-    }
     WaitCursor cursor(m_host);
     const QString picked = m_host.PickedFeatureId();
     m_host.MarkDocumentChanged();
@@ -342,11 +264,7 @@ void XWellSelection::SelectAll()
     }
     m_host.UpdateCounts();
     FinishAdding(viewers);
-    m_host.SetPickedFeatureId(picked);
-    if (!picked.isEmpty()) {
-        m_host.PickWell(picked, -1);
-        m_host.RemovePickHighlight();
-    }
+    RestorePick(picked, true);
     m_host.RebuildVisual();
 }
 
@@ -379,34 +297,17 @@ void XWellSelection::DeselectAll()
         }
     }
     m_host.RebuildVisual();
-    m_host.SetPickedFeatureId(picked);
-    if (!picked.isEmpty()) {
-        m_host.PickWell(picked, -1);
-        m_host.RemovePickHighlight();
-    }
+    RestorePick(picked, true);
     m_host.UpdateCounts();
 }
 
 bool XWellSelection::SelectWithinRadius(double centreX, double centreY, double radiusMetres)
 {
-    double latitude = 0, longitude = 0;
-    if (!Geodetic(centreX, centreY, &latitude, &longitude))
-        return false;
     QStringList candidates;
-    for (auto it = m_data.wellDataMap.cbegin(); it != m_data.wellDataMap.cend(); ++it) {
-        if (it->IsSelected || !it->IsShown)
-            continue;
-        double wellLatitude = 0, wellLongitude = 0;
-        if (Geodetic(it->MapX, it->MapY, &wellLatitude, &wellLongitude)
-            && Distance(latitude, longitude, wellLatitude, wellLongitude) < radiusMetres)
-            candidates << it.key();
-    }
-    const int limit = m_host.SelectionLimit();
-    const int total = m_data.GetSelectedCount() + candidates.size();
-    if (total > limit) {
-        m_host.WarnUser(LimitWarning(total, limit));
+    if (!CandidatesWithinRadius(centreX, centreY, radiusMetres, &candidates))
+        return false;
+    if (!WithinLimit(m_data.GetSelectedCount() + candidates.size(), &XWellSelection::LimitWarning))
         return true;
-    }
     const QList<XWellViewer*> viewers = Viewers(kChartFirst);
     for (const QString& key : candidates) {
         WellData& well = m_data.wellDataMap[key];
@@ -422,43 +323,12 @@ bool XWellSelection::SelectWithinRadius(double centreX, double centreY, double r
     return true;
 }
 
-bool XWellSelection::RadiusCircle(double centreX, double centreY, double radiusMetres, QList<QPointF>* points)
-{
-    points->clear();
-    double latitude = 0, longitude = 0;
-    if (!Geodetic(centreX, centreY, &latitude, &longitude))
-        return false;
-    const double pi = 3.141592653589793;
-    const double phi1 = latitude * pi / 180;
-    const double lambda1 = longitude * pi / 180;
-    const double delta = radiusMetres / 6378137;
-    for (int i = 0; i <= 60; ++i) {
-        const double theta = i * pi / 30;
-        const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
-        const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
-                                                    std::cos(delta) - std::sin(phi1) * std::sin(phi2));
-        double x = 0, y = 0;
-        if (XUtility::GeodeticToMap(phi2 * 180 / pi, lambda2 * 180 / pi, kDatum, x, y, kDatum) != XUtility::CoordinateOk)
-            return false;
-        points->append(QPointF(x, y));
-    }
-    return true;
-}
-
 void XWellSelection::SetGroupSelected(int code, bool select)
 {
-    const int limit = m_host.SelectionLimit();
-    if (select) {
-        const int total = m_data.CountUnselectedInGroup(code) + m_data.GetSelectedCount();
-        if (total > limit) {
-            m_host.WarnUser(LimitWarning(total, limit));
-            return;
-        }
-    }
-    QStringList wells;
-    for (const QString& id : m_data.wellIdList)
-        if (m_data.IsWellInLegendGroup(id.toInt(), code) && m_data.wellDataMap.contains(id))
-            wells << id;
+    if (select && !WithinLimit(m_data.CountUnselectedInGroup(code) + m_data.GetSelectedCount(),
+                               &XWellSelection::LimitWarning))
+        return;
+    const QStringList wells = GroupMembers(code);
     // A group without wells changes nothing.
     if (wells.isEmpty())
         return;
@@ -491,11 +361,7 @@ void XWellSelection::SetGroupSelected(int code, bool select)
     m_host.SetBusy(false);
     m_host.RebuildVisual();
     FinishAdding(viewers);
-    m_host.SetPickedFeatureId(picked);
-    if (!picked.isEmpty()) {
-        m_host.PickWell(picked, -1);
-        m_host.RemovePickHighlight();
-    }
+    RestorePick(picked, true);
 }
 
 void XWellSelection::AddWellsToViewers(const QStringList& ids, bool refresh)
@@ -523,35 +389,13 @@ void XWellSelection::AddWellsToViewers(const QStringList& ids, bool refresh)
 bool XWellSelection::ZoomBox(const ZStationData& data, ZoomKind kind, int groupCode, double viewScaleX,
                              double viewScaleY, double* centreX, double* centreY, double* parallelScale)
 {
-    double x0 = std::numeric_limits<double>::max(), y0 = x0;
-    double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
-    bool any = false;
-    for (const WellData& well : data.wellDataMap) {
-        if (!well.IsShown)
-            continue;
-        if (kind == SelectedWells && !well.IsSelected)
-            continue;
-        if (kind == GroupWells && data.LegendCode(well) != groupCode)
-            continue;
-        any = true;
-        x0 = std::min(x0, well.MapX);
-        x1 = std::max(x1, well.MapX);
-        y0 = std::min(y0, well.MapY);
-        y1 = std::max(y1, well.MapY);
-    }
-    if (!any)
-        return false;
-    double w = x1 - x0;
-    double h = y1 - y0;
-    if (w <= 1000 && h <= 1000)
-        w = h = 1000;
-    *centreX = (x0 + x1) / 2;
-    *centreY = (y0 + y1) / 2;
-    // A view without a size yet gives no factor to divide by.
-    const double sx = viewScaleX > 0 ? viewScaleX : 1;
-    const double sy = viewScaleY > 0 ? viewScaleY : 1;
-    *parallelScale = 1.1 * std::max(h / sy, w / sx);
-    return true;
+    return ZoomBoxOf(
+        data.wellDataMap,
+        [&](const WellData& well) {
+            return (kind != SelectedWells || well.IsSelected) &&
+                   (kind != GroupWells || data.LegendCode(well) == groupCode);
+        },
+        viewScaleX, viewScaleY, centreX, centreY, parallelScale);
 }
 
 XWellViewer::~XWellViewer() = default;

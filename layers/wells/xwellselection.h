@@ -1,11 +1,12 @@
 #pragma once
 // Selecting and deselecting the wells of a collection (one by one, in a
-// rectangle or polygon, within a radius, all, by legend group), the limit on
-// the number of selected wells, the steps every open window of the
-// collection takes to follow, and the boxes the camera zooms to. The tree
-// item of the collection is the host: it gives the open windows, the
-// warnings, the pick and the redraws.
+// rectangle or polygon, within a radius, all, by legend group): the steps
+// every open window of the collection takes to follow, and the texts of the
+// well limit. Which wells an area takes, the limit itself and the zoom box
+// are the site selection's. The tree item of the collection is the host: it
+// gives the open windows, the warnings, the pick and the redraws.
 
+#include "layers/common/xsiteselection.h"
 #include "layers/wells/xwellviewer.h"
 
 #include <QList>
@@ -21,35 +22,18 @@ class ZPoint2D;
 class ZPolygon2D;
 class ZStationData;
 
-class XWellSelectionHost
+class XWellSelectionHost : public XSiteSelectionHost
 {
 public:
-    virtual ~XWellSelectionHost();
+    ~XWellSelectionHost() override;
     // The open windows of the collection, in any order.
     virtual QList<XWellViewer*> OpenWellViewers() = 0;
-    // A warning for the user (the limit messages).
-    virtual void WarnUser(const QString& text) = 0;
-    virtual bool SetWaitCursor();
-    virtual void RestoreCursor(bool shown);
-    virtual void MarkDocumentChanged() {}
-    // Redraws the collection's visual.
-    virtual void RebuildVisual() {}
-    // Refreshes the setting pane's counts.
-    virtual void UpdateCounts() {}
-    virtual QString PickedFeatureId() const { return QString(); }
-    virtual void SetPickedFeatureId(const QString& /*id*/) {}
     // The collection's pick (FeaturePicked with the id and the caller).
     virtual void PickWell(const QString& /*id*/, int /*callerId*/) {}
-    virtual void RemovePickHighlight() {}
-    virtual void ProcessEvents() {}
-    virtual void SetBusy(bool /*busy*/) {}
-    virtual RetrieverProgress* Progress() { return nullptr; }
-    virtual void DebugLine(const QString& /*text*/) {}
-    // Most wells that may be selected at once.
-    virtual int SelectionLimit() const { return 500; }
+    void PickSite(const QString& id, int callerId) final { PickWell(id, callerId); }
 };
 
-class XWellSelection
+class XWellSelection : public XSiteSelection
 {
 public:
     XWellSelection(ZStationData& data, XWellSelectionHost& host);
@@ -73,9 +57,6 @@ public:
     // selected, unless that would pass the limit. False when the centre has
     // no geodetic position (nothing is selected then).
     bool SelectWithinRadius(double centreX, double centreY, double radiusMetres);
-    // The search circle in map coordinates: 61 points from the bearing 0 on,
-    // the last equal to the first. False when a point has no map position.
-    static bool RadiusCircle(double centreX, double centreY, double radiusMetres, QList<QPointF>* points);
 
     // The wells of a legend group code in the current legend field.
     void SetGroupSelected(int code, bool select);
@@ -104,10 +85,8 @@ private:
     QList<XWellViewer*> Viewers(const QList<XWellViewer::Kind>& order);
     // Marks the candidates of an area selected and hands them to the
     // windows; or deselects the selected ones of it.
-    template <typename Inside>
-    void SelectInArea(const Inside& inside);
-    template <typename Inside>
-    void DeselectInArea(const Inside& inside);
+    void SelectInArea(const Area& area);
+    void DeselectInArea(const Area& area);
     // The closing step after wells were added one by one.
     void FinishAdding(const QList<XWellViewer*>& viewers);
 

@@ -1,5 +1,7 @@
 #include "layers/wells/zstationdata.h"
 
+#include "layers/common/xsiteset.h"
+
 #include "data/xmessagesink.h"
 #include "layers/wells/xwellsstate.h"
 #include "map/attributetablemodel.h"
@@ -250,18 +252,12 @@ bool ZStationData::IsFeatureSelected(const QString& featureID)
 
 int ZStationData::GetSelectedCount() const
 {
-    int n = 0;
-    for (const WellData& well : wellDataMap)
-        n += well.IsSelected && well.IsShown ? 1 : 0;
-    return n;
+    return XSiteIdSet::SelectedCount(wellDataMap);
 }
 
 int ZStationData::GetShownCount() const
 {
-    int n = 0;
-    for (const WellData& well : wellDataMap)
-        n += well.IsShown ? 1 : 0;
-    return n;
+    return XSiteIdSet::ShownCount(wellDataMap);
 }
 
 int ZStationData::CountUnselectedInGroup(int code) const

@@ -10,6 +10,7 @@
 #include "charts/piperoptions.h"
 #include "charts/pipersymbol.h"
 #include "data/zobjectdata.h"
+#include "layers/common/xsitedownloads.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/crosssectionoption.h"
 #include "layers/wells/wellaliaslist.h"
@@ -107,7 +108,7 @@ public:
     // stopped too; a stopped fetch is not kept). Safe to call from the events
     // a download processes.
     void StopDownload();
-    bool DownloadRunning() const { return m_downloading; }
+    bool DownloadRunning() const { return m_downloads.Running(); }
 
     // Cross-section baselines.
     bool CreateDefaultBaseline();
@@ -177,10 +178,10 @@ public:
     QSharedPointer<DBWellPerforationData> perforationRetriever;
     QMap<QString, WellData> wellDataMap;
     // Retrievers per well id.
-    QHash<QString, QSharedPointer<DBWellEfficiencyData>> efficiencyCache;
-    QHash<QString, QSharedPointer<DBGWLElevationData>> levelCache;
-    QHash<QString, QSharedPointer<DBGWProductionData>> productionCache;
-    QHash<QString, QSharedPointer<DBGWQData>> qualityCache;
+    XSiteCache<DBWellEfficiencyData> efficiencyCache;
+    XSiteCache<DBGWLElevationData> levelCache;
+    XSiteCache<DBGWProductionData> productionCache;
+    XSiteCache<DBGWQData> qualityCache;
     QMap<QString, QList<WellPerforationData>> perforationMap;
     QList<CrossSectionBaseline> baselines;
     qint32 baselineLineWeight = 4;
@@ -252,16 +253,6 @@ private:
     const WellData* FindWell(const QString& wellId) const;
     // The bulk download loop: getter per selected well, with progress.
     void DownloadSelected(const QString& text, const std::function<void(const QString&)>& getter);
-    // Runs a retriever with the wait cursor shown; a stop asked for meanwhile
-    // reaches it. False when the fetch was cut short by a stop: such a
-    // retriever is not kept, so the next request fetches the well again.
-    bool RunRetriever(dataRetriever* retriever);
-    // The cached retriever of a well, or a new one run (and kept when keep
-    // is set); reload drops the cached one first.
-    template <typename Retriever>
-    QSharedPointer<Retriever> Fetch(QHash<QString, QSharedPointer<Retriever>>& cache, const QString& wellId,
-                                    bool reload, bool keep, const std::function<Retriever*()>& make);
-    bool m_downloading = false;
-    bool m_stopRequested = false;
-    dataRetriever* m_running = nullptr;
+    // The per-well retrievers' runs and the bulk downloads.
+    XSiteDownloads m_downloads;
 };

@@ -2,66 +2,17 @@
 // fill them for every selected well.
 #include "layers/wells/zstationdata.h"
 
-#include "data/xutility.h"
 #include "service/dbgwlelevationdata.h"
 #include "service/dbgwproductiondata.h"
 #include "service/dbgwqdata.h"
 #include "service/dbwellefficiencydata.h"
 #include "service/dbwellperforationdata.h"
-#include "service/retrievercontext.h"
-#include "service/retrieverprogress.h"
-
-namespace {
-
-// Drops the collection's reference to every retriever of the well: a viewer
-// that still holds one keeps it.
-template <typename Hash>
-void Drop(Hash& hash, const QString& wellId)
-{
-    while (hash.contains(wellId))
-        hash.remove(wellId);
-}
-
-} // namespace
-
-template <typename Retriever>
-QSharedPointer<Retriever> ZStationData::Fetch(QHash<QString, QSharedPointer<Retriever>>& cache, const QString& wellId,
-                                              bool reload, bool keep, const std::function<Retriever*()>& make)
-{
-    if (reload)
-        Drop(cache, wellId);
-    else if (cache.contains(wellId))
-        return cache.value(wellId);
-    QSharedPointer<Retriever> retriever(make());
-    retriever->id = -1;
-    // A failed fetch is kept like a good one (its status tells the caller).
-    if (RunRetriever(retriever.data()) && keep)
-        cache.insert(wellId, retriever);
-    return retriever;
-}
-
-bool ZStationData::RunRetriever(dataRetriever* retriever)
-{
-    bool cursor = XUtility::SetWaitCursor();
-    dataRetriever* outer = m_running;
-    m_running = retriever;
-    // A stop asked for before this fetch began (between two wells of a
-    // download) must not be lost.
-    if (m_downloading && m_stopRequested)
-        retriever->stop();
-    else
-        retriever->run();
-    m_running = outer;
-    XUtility::RestoreCursor(&cursor);
-    return retriever->status == dataRetriever::Done
-           || (retriever->status != dataRetriever::Stopped && !(m_downloading && m_stopRequested));
-}
 
 QSharedPointer<DBGWLElevationData> ZStationData::GetGWLElevationData(const QString& wellId, bool reload)
 {
     if (wellId.simplified().isEmpty())
         return {};
-    return Fetch<DBGWLElevationData>(levelCache, wellId, reload, true, [&] {
+    return m_downloads.Fetch<DBGWLElevationData>(levelCache, wellId, reload, true, [&] {
         return new DBGWLElevationData(wellId.toInt(), GetWellLengthUnitId(wellId));
     });
 }
@@ -70,7 +21,7 @@ QSharedPointer<DBGWProductionData> ZStationData::GetGWProductionData(const QStri
 {
     if (wellId.simplified().isEmpty())
         return {};
-    return Fetch<DBGWProductionData>(productionCache, wellId, reload, true, [&] {
+    return m_downloads.Fetch<DBGWProductionData>(productionCache, wellId, reload, true, [&] {
         return new DBGWProductionData(wellId.toInt(), GetWellVolumeUnitId(wellId));
     });
 }
@@ -80,19 +31,19 @@ QSharedPointer<DBGWQData> ZStationData::GetGWQData(const QString& wellId, const 
     if (!reload && qualityCache.contains(wellId))
         return qualityCache.value(wellId);
     if (analyteId.isEmpty()) {
-        Drop(qualityCache, wellId);
+        XSiteDownloads::Drop(qualityCache, wellId);
         return {};
     }
     // With reload the retriever is the caller's alone.
-    return Fetch<DBGWQData>(qualityCache, wellId, reload, !reload, [&] {
+    return m_downloads.Fetch<DBGWQData>(qualityCache, wellId, reload, !reload, [&] {
         return new DBGWQData(wellId.toInt(), analyteId.toInt(), GetWellLengthUnitId(wellId));
     });
 }
 
 QSharedPointer<DBWellEfficiencyData> ZStationData::GetWellEfficiencyData(const QString& wellId)
 {
-    return Fetch<DBWellEfficiencyData>(efficiencyCache, wellId, false, true,
-                                       [&] { return new DBWellEfficiencyData(wellId.toInt()); });
+    return m_downloads.Fetch<DBWellEfficiencyData>(efficiencyCache, wellId, false, true,
+                                                   [&] { return new DBWellEfficiencyData(wellId.toInt()); });
 }
 
 void ZStationData::CacheWellPerforations(const QString& wellId)
@@ -124,61 +75,15 @@ bool ZStationData::LoadPerforationData(const QStringList& wellIds)
 
 void ZStationData::StopDownload()
 {
-    if (!m_downloading)
-        return;
-    m_stopRequested = true;
-    if (m_running)
-        m_running->stop();
+    m_downloads.Stop();
 }
 
 void ZStationData::DownloadSelected(const QString& text, const std::function<void(const QString&)>& getter)
 {
-    // A second download started from the events this one processes would
-    // walk the same wells again; the busy flag holds back the menus, this the
-    // rest.
-    if (m_downloading)
-        return;
-    const RetrieverContext context = RetrieverContext::Current();
-    RetrieverProgress* progress = context.progress;
-    const int n = GetSelectedCount();
-    if (progress) {
-        progress->SetRange(0, n);
-        progress->SetText(text);
-        progress->Show();
-        if (n <= 1)
-            progress->ShowMainBar(false);
-        progress->ProcessEvents();
-    }
-    context.SetBusy(true);
-    m_downloading = true;
-    m_stopRequested = false;
-
-    int i = 0;
-    // The keys are copied: the events processed while fetching may change
-    // the collection's wells.
-    const QStringList ids = wellDataMap.keys();
-    for (const QString& id : ids) {
-        if (m_stopRequested)
-            break;
-        const auto it = wellDataMap.constFind(id);
-        if (it == wellDataMap.constEnd() || !it->IsSelected)
-            continue;
-        getter(QString::number(it->WellID).simplified());
-        ++i;
-        if (progress)
-            progress->SetValue(i);
-    }
-
-    m_downloading = false;
-    m_stopRequested = false;
-    if (progress) {
-        progress->Hide();
-        // Put back what was hidden above: with selected wells that are not
-        // shown, i can exceed n.
-        if (n <= 1 || i <= 1)
-            progress->ShowMainBar(true);
-    }
-    context.SetBusy(false);
+    m_downloads.Download(text, GetSelectedCount(), wellDataMap.keys(), [this](const QString& key) {
+        const auto it = wellDataMap.constFind(key);
+        return it == wellDataMap.constEnd() || !it->IsSelected ? QString() : QString::number(it->WellID).simplified();
+    }, getter);
 }
 
 void ZStationData::DownloadGWLevelData()
@@ -201,7 +106,7 @@ void ZStationData::DownloadWellEfficiencyData()
 
 void ZStationData::DownloadGWQData(const QString& analyteId)
 {
-    if (m_downloading)
+    if (m_downloads.Running())
         return;
     // The viewers read the records from the local cache store afterwards;
     // their own retrievers are untouched by dropping these references.

@@ -2,6 +2,8 @@
 // hidden, and the baselines as the map picks and exports them.
 #include "layers/wells/zstationdata.h"
 
+#include "layers/common/xsiteset.h"
+
 #include <QSet>
 
 int ZStationData::CodeInField(const WellData& well, int field)
@@ -24,59 +26,29 @@ int ZStationData::CodeInField(const WellData& well, int field)
 
 QStringList ZStationData::SelectedWellIds() const
 {
-    QStringList ids;
-    for (auto it = wellDataMap.constBegin(); it != wellDataMap.constEnd(); ++it)
-        if (it->IsSelected)
-            ids << it.key();
-    return ids;
+    return XSiteIdSet::KeysWhere(wellDataMap, [](const WellData& well) { return well.IsSelected; });
 }
 
 QStringList ZStationData::UnselectedWellIds() const
 {
-    QStringList ids;
-    for (auto it = wellDataMap.constBegin(); it != wellDataMap.constEnd(); ++it)
-        if (!it->IsSelected)
-            ids << it.key();
-    return ids;
+    return XSiteIdSet::KeysWhere(wellDataMap, [](const WellData& well) { return !well.IsSelected; });
 }
 
 QStringList ZStationData::GroupWellIds(int code) const
 {
-    QStringList ids;
     if (legendField < 0 || legendField > 4)
-        return ids;
-    for (auto it = wellDataMap.constBegin(); it != wellDataMap.constEnd(); ++it)
-        if (LegendCode(*it) == code)
-            ids << it.key();
-    return ids;
+        return QStringList();
+    return XSiteIdSet::KeysWhere(wellDataMap, [&](const WellData& well) { return LegendCode(well) == code; });
 }
 
 void ZStationData::EraseWells(const QStringList& ids)
 {
-    for (const QString& id : ids) {
-        wellIdList.removeAll(id);
-        wellDataMap.remove(id);
-    }
+    XSiteIdSet::Erase(wellIdList, wellDataMap, ids);
 }
 
 void ZStationData::CompareWellList(const QStringList& newList, QStringList* removed, QStringList* added) const
 {
-    removed->clear();
-    added->clear();
-    // Entries compare simplified both ways: a padded id in the dialog's table
-    // is the same well, not one removed and then found already present.
-    QSet<QString> wanted;
-    for (const QString& entry : newList)
-        wanted.insert(entry.simplified());
-    for (const QString& id : wellIdList)
-        if (!wanted.contains(id.simplified()))
-            *removed << id;
-    const QSet<QString> held(wellIdList.begin(), wellIdList.end());
-    for (const QString& entry : newList) {
-        const QString id = entry.simplified();
-        if (!id.isEmpty() && !held.contains(id))
-            *added << id;
-    }
+    XSiteIdSet::CompareLists(wellIdList, newList, removed, added);
 }
 
 bool ZStationData::AddWells(const QStringList& ids)

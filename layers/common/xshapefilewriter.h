@@ -49,9 +49,9 @@ public:
 
     // The warning shown for a failure ("" for None).
     static QString Message(Failure failure);
-    // Shows that warning through the message sink, titled with the
-    // application title; nothing for None.
-    static void Report(Failure failure);
+    // Shows that warning through the message sink under the title; nothing
+    // for None.
+    static void Report(Failure failure, const QString& title);
     // "mercator_wgs84.prj" in the program's folder: the map projection.
     static QString ProgramProjectionFile();
     // The files a new shapefile of that path replaces: its base name with

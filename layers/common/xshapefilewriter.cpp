@@ -1,7 +1,6 @@
-#include "layers/wells/xshapefilewriter.h"
+#include "layers/common/xshapefilewriter.h"
 
 #include "data/xmessagesink.h"
-#include "layers/wells/xwellsstate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -227,10 +226,10 @@ QString XShapefileWriter::Message(Failure failure)
     return QString();
 }
 
-void XShapefileWriter::Report(Failure failure)
+void XShapefileWriter::Report(Failure failure, const QString& title)
 {
     if (failure != Failure::None)
-        XMessageSink::Show(XMessageSink::Warning, Message(failure), XWellsState::Current().appTitle);
+        XMessageSink::Show(XMessageSink::Warning, Message(failure), title);
 }
 
 QString XShapefileWriter::ProgramProjectionFile()

@@ -1,0 +1,199 @@
+#include "layers/common/xsiteselection.h"
+
+#include "data/xutility.h"
+#include "data/zpoint2d.h"
+#include "data/zpolygon2d.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kDatum = QStringLiteral("WGE");
+
+bool Geodetic(double x, double y, double* latitude, double* longitude)
+{
+    return XUtility::MapToGeodetic(x, y, kDatum, *latitude, *longitude, kDatum) == XUtility::CoordinateOk;
+}
+
+// Metres on the WGS 84 ellipsoid; the sphere only for the nearly antipodal
+// points where the ellipsoidal iteration gives up.
+double Distance(double latitude1, double longitude1, double latitude2, double longitude2)
+{
+    const double d = XUtility::VincentyDistance(latitude1, longitude1, latitude2, longitude2);
+    return d >= 0 ? d : XUtility::HaversineDistance(latitude1, longitude1, latitude2, longitude2);
+}
+
+} // namespace
+
+XSiteSelectionHost::~XSiteSelectionHost() = default;
+
+bool XSiteSelectionHost::SetWaitCursor()
+{
+    return XUtility::SetWaitCursor();
+}
+
+void XSiteSelectionHost::RestoreCursor(bool shown)
+{
+    XUtility::RestoreCursor(&shown);
+}
+
+XSiteSelection::Area XSiteSelection::InRect(double xmin, double xmax, double ymin, double ymax)
+{
+    return [=](double x, double y) { return xmin <= x && x <= xmax && ymin <= y && y <= ymax; };
+}
+
+XSiteSelection::Area XSiteSelection::InPolygon(const ZPolygon2D& polygon)
+{
+    return [polygon](double x, double y) { return XUtility::IsPointInPolygon(polygon, ZPoint2D(x, y)); };
+}
+
+XSiteSelection::XSiteSelection(std::unique_ptr<XSiteSet> sites, XSiteSelectionHost& host)
+    : m_sites(std::move(sites)), m_siteHost(host)
+{
+}
+
+XSiteSelection::~XSiteSelection() = default;
+
+QStringList XSiteSelection::CandidatesIn(const Area& area) const
+{
+    QStringList keys;
+    XSiteState site;
+    for (const QString& key : m_sites->Keys())
+        if (m_sites->Find(key, &site) && !site.selected && site.shown && area(site.x, site.y))
+            keys << key;
+    return keys;
+}
+
+QStringList XSiteSelection::DeselectIn(const Area& area)
+{
+    QStringList ids;
+    XSiteState site;
+    for (const QString& key : m_sites->Keys()) {
+        if (m_sites->Find(key, &site) && site.selected && site.shown && area(site.x, site.y)) {
+            m_sites->SetSelected(key, false);
+            ids << m_sites->SiteId(key);
+        }
+    }
+    return ids;
+}
+
+QStringList XSiteSelection::MarkSelected(const QStringList& keys)
+{
+    QStringList ids;
+    for (const QString& key : keys) {
+        m_sites->SetSelected(key, true);
+        ids << m_sites->SiteId(key);
+    }
+    return ids;
+}
+
+bool XSiteSelection::CandidatesWithinRadius(double centreX, double centreY, double radiusMetres,
+                                            QStringList* keys) const
+{
+    keys->clear();
+    double latitude = 0, longitude = 0;
+    if (!Geodetic(centreX, centreY, &latitude, &longitude))
+        return false;
+    XSiteState site;
+    for (const QString& key : m_sites->Keys()) {
+        if (!m_sites->Find(key, &site) || site.selected || !site.shown)
+            continue;
+        double siteLatitude = 0, siteLongitude = 0;
+        if (Geodetic(site.x, site.y, &siteLatitude, &siteLongitude) &&
+            Distance(latitude, longitude, siteLatitude, siteLongitude) < radiusMetres)
+            *keys << key;
+    }
+    return true;
+}
+
+QStringList XSiteSelection::GroupMembers(int code) const
+{
+    QStringList ids;
+    XSiteState site;
+    for (const QString& id : m_sites->IdList())
+        if (m_sites->InGroup(id, code) && m_sites->Find(id, &site))
+            ids << id;
+    return ids;
+}
+
+bool XSiteSelection::WithinLimit(int total, const std::function<QString(int, int)>& warning)
+{
+    const int limit = m_siteHost.SelectionLimit();
+    if (total <= limit)
+        return true;
+    m_siteHost.WarnUser(warning(total, limit));
+    return false;
+}
+
+bool XSiteSelection::ShownWithinLimit(const std::function<QString(int, int)>& warning)
+{
+    const int shown = m_sites->ShownCount();
+    const int limit = m_siteHost.SelectionLimit();
+    if (shown <= limit)
+        return true;
+    m_siteHost.ProcessEvents();
+    m_siteHost.WarnUser(warning(shown, limit));
+    return false;
+}
+
+void XSiteSelection::RestorePick(const QString& picked, bool removeHighlight)
+{
+    m_siteHost.SetPickedFeatureId(picked);
+    if (picked.isEmpty())
+        return;
+    m_siteHost.PickSite(picked, -1);
+    if (removeHighlight)
+        m_siteHost.RemovePickHighlight();
+}
+
+bool XSiteSelection::RadiusCircle(double centreX, double centreY, double radiusMetres, QList<QPointF>* points)
+{
+    points->clear();
+    double latitude = 0, longitude = 0;
+    if (!Geodetic(centreX, centreY, &latitude, &longitude))
+        return false;
+    const double pi = 3.141592653589793;
+    const double phi1 = latitude * pi / 180;
+    const double lambda1 = longitude * pi / 180;
+    const double delta = radiusMetres / 6378137;
+    for (int i = 0; i <= 60; ++i) {
+        const double theta = i * pi / 30;
+        const double phi2 =
+            std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+        const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                                    std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+        double x = 0, y = 0;
+        if (XUtility::GeodeticToMap(phi2 * 180 / pi, lambda2 * 180 / pi, kDatum, x, y, kDatum) !=
+            XUtility::CoordinateOk)
+            return false;
+        points->append(QPointF(x, y));
+    }
+    return true;
+}
+
+void XSiteSelection::ZoomExtent::Add(double x, double y)
+{
+    m_any = true;
+    m_x0 = std::min(m_x0, x);
+    m_x1 = std::max(m_x1, x);
+    m_y0 = std::min(m_y0, y);
+    m_y1 = std::max(m_y1, y);
+}
+
+bool XSiteSelection::ZoomExtent::Zoom(double viewScaleX, double viewScaleY, double* centreX, double* centreY,
+                                      double* parallelScale) const
+{
+    if (!m_any)
+        return false;
+    double w = m_x1 - m_x0;
+    double h = m_y1 - m_y0;
+    if (w <= 1000 && h <= 1000)
+        w = h = 1000;
+    *centreX = (m_x0 + m_x1) / 2;
+    *centreY = (m_y0 + m_y1) / 2;
+    // A view without a size yet gives no factor to divide by.
+    const double sx = viewScaleX > 0 ? viewScaleX : 1;
+    const double sy = viewScaleY > 0 ? viewScaleY : 1;
+    *parallelScale = 1.1 * std::max(h / sy, w / sx);
+    return true;
+}

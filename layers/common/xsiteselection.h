@@ -1,0 +1,143 @@
+#pragma once
+// Selecting the sites of a collection over its id set: which sites a
+// rectangle, a polygon or a radius on the ellipsoid takes, the limit on the
+// number of selected sites with its warning, all and group selection, the
+// pick that is put back afterwards, and the box the camera zooms to. What
+// the open windows of a kind do meanwhile is the kind's; its selection
+// derives from this and adds those steps.
+
+#include "layers/common/xsiteset.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+
+class RetrieverProgress;
+class ZPolygon2D;
+
+// The collection item's side of the selection: the warnings, the wait
+// cursor, the pick and the redraws.
+class XSiteSelectionHost
+{
+public:
+    virtual ~XSiteSelectionHost();
+    // A warning for the user (the limit messages).
+    virtual void WarnUser(const QString& text) = 0;
+    virtual bool SetWaitCursor();
+    virtual void RestoreCursor(bool shown);
+    virtual void MarkDocumentChanged() {}
+    // Redraws the collection's visual.
+    virtual void RebuildVisual() {}
+    // Refreshes the setting pane's counts.
+    virtual void UpdateCounts() {}
+    virtual QString PickedFeatureId() const { return QString(); }
+    virtual void SetPickedFeatureId(const QString& /*id*/) {}
+    // The collection's pick (FeaturePicked with the id and the caller).
+    virtual void PickSite(const QString& /*id*/, int /*callerId*/) {}
+    virtual void RemovePickHighlight() {}
+    virtual void ProcessEvents() {}
+    virtual void SetBusy(bool /*busy*/) {}
+    virtual RetrieverProgress* Progress() { return nullptr; }
+    virtual void DebugLine(const QString& /*text*/) {}
+    // Most sites that may be selected at once.
+    virtual int SelectionLimit() const { return 500; }
+};
+
+class XSiteSelection
+{
+public:
+    // Whether a map position lies in an area.
+    using Area = std::function<bool(double x, double y)>;
+    // Borders included.
+    static Area InRect(double xmin, double xmax, double ymin, double ymax);
+    // Even-odd test; the polygon is copied (the tool may change its own).
+    static Area InPolygon(const ZPolygon2D& polygon);
+
+    XSiteSelection(std::unique_ptr<XSiteSet> sites, XSiteSelectionHost& host);
+    virtual ~XSiteSelection();
+    XSiteSelection(const XSiteSelection&) = delete;
+    XSiteSelection& operator=(const XSiteSelection&) = delete;
+
+    // The shown sites not selected inside an area, in map order (keys).
+    QStringList CandidatesIn(const Area& area) const;
+    // Clears the selected flag of the shown, selected sites inside an area;
+    // their ids as the windows take them, in map order.
+    QStringList DeselectIn(const Area& area);
+    // Sets the selected flag of sites (keys); their ids as the windows take
+    // them.
+    QStringList MarkSelected(const QStringList& keys);
+    // The shown sites not selected whose distance on the WGS 84 ellipsoid
+    // from the centre (map coordinates) is below radius metres, in map order
+    // (keys). False when the centre has no geodetic position.
+    bool CandidatesWithinRadius(double centreX, double centreY, double radiusMetres, QStringList* keys) const;
+    // The ids of the list (in list order) that are in a group and have a
+    // record.
+    QStringList GroupMembers(int code) const;
+
+    // True when total selected sites stay within the limit; otherwise the
+    // warning (made from the total and the limit) goes to the user.
+    bool WithinLimit(int total, const std::function<QString(int total, int limit)>& warning);
+    // The selection over a whole set: false, with the warning, when the
+    // shown sites pass the limit.
+    bool ShownWithinLimit(const std::function<QString(int shown, int limit)>& warning);
+    // Puts back the pick saved before a step and hands it to the collection.
+    void RestorePick(const QString& picked, bool removeHighlight);
+
+    // The search circle in map coordinates: 61 points from the bearing 0 on,
+    // the last equal to the first. False when a point has no map position.
+    static bool RadiusCircle(double centreX, double centreY, double radiusMetres, QList<QPointF>* points);
+
+    // Where the camera goes to show the points gathered: the centre and the
+    // parallel scale for the view's scale factors; a box of 1000 map units
+    // at the least. False when there are none.
+    class ZoomExtent
+    {
+    public:
+        void Add(double x, double y);
+        bool Zoom(double viewScaleX, double viewScaleY, double* centreX, double* centreY, double* parallelScale) const;
+
+    private:
+        bool m_any = false;
+        double m_x0 = std::numeric_limits<double>::max(), m_y0 = std::numeric_limits<double>::max();
+        double m_x1 = std::numeric_limits<double>::lowest(), m_y1 = std::numeric_limits<double>::lowest();
+    };
+    // The zoom box of the shown records of a map that pass.
+    template <typename Map, typename Pass>
+    static bool ZoomBoxOf(const Map& sites, const Pass& pass, double viewScaleX, double viewScaleY,
+                          double* centreX, double* centreY, double* parallelScale)
+    {
+        ZoomExtent extent;
+        for (const auto& site : sites)
+            if (site.IsShown && pass(site))
+                extent.Add(site.MapX, site.MapY);
+        return extent.Zoom(viewScaleX, viewScaleY, centreX, centreY, parallelScale);
+    }
+
+    // Restores the wait cursor however a step leaves.
+    class WaitCursor
+    {
+    public:
+        explicit WaitCursor(XSiteSelectionHost& host) : m_host(host), m_shown(host.SetWaitCursor()) {}
+        ~WaitCursor() { m_host.RestoreCursor(m_shown); }
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        XSiteSelectionHost& m_host;
+        bool m_shown;
+    };
+
+protected:
+    XSiteSet& Sites() const { return *m_sites; }
+    XSiteSelectionHost& SiteHost() const { return m_siteHost; }
+
+private:
+    std::unique_ptr<XSiteSet> m_sites;
+    XSiteSelectionHost& m_siteHost;
+};
