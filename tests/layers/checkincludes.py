@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Keeps the source folders to their layers.
 
-From the bottom up: data, store, service, map, tree, charts, layers/<kind>,
-app. A file may include headers of its own folder and of the folders below
+From the bottom up: data, store, service, map, tree, charts, the site
+collections' shared bases (layers/common), layers/<kind>, app. A file may include headers of its own folder and of the folders below
 it; a kind under layers/ may include another kind only where its library
 links that kind's library (--allow). tools/dataservice shares only the SOAP
 contract, the codecs and the defaults both sides agree on (--shared).
@@ -56,7 +56,14 @@ def folder_of(path):
     return None
 
 
+# The shared bases of the site collections stand between the charts and the
+# data kinds, as their library does in the link order.
+SHARED_LAYER = "layers/common"
+
+
 def rank(folder):
+    if folder == SHARED_LAYER:
+        return ORDER.index("layers") - 0.5
     return ORDER.index(folder.split("/")[0])
 
 
