@@ -8,6 +8,8 @@
 #include "data/xmessagesink.h"
 #include "data/zobjectdata.h"
 #include "store/documentprobe.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
 
 #include <QDataStream>
 #include <QMutex>
@@ -17,6 +19,8 @@
 #include <proj.h>
 #include <vtkCamera.h>
 #include <vtkNew.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 
 namespace {
 constexpr double kVersionEpsilon = 1e-9;
@@ -152,7 +156,8 @@ void GAppData::SetDefaultFolderStates()
         folderExpanded[i] = open;
         folderChecked[i] = open;
     }
-    // The object tree applies the restored states once it exists.
+    if (XObjectList* tree = XTreeState::Current().tree)
+        tree->RestoreFolderStates();
 }
 
 void GAppData::WriteGlobalData(QDataStream& out)
@@ -335,7 +340,17 @@ void GAppData::ReadGlobalData(QDataStream& in)
         }
     }
     if (mainWindow)
+        mainWindow->ShowCurrentTimePeriods();
+    LoadCurrentPeriodLevels();
+    if (mainWindow)
         mainWindow->ShowDocumentPeriod();
+    // The folders take their saved ticks and expansion before the items are read.
+    if (XObjectList* tree = XTreeState::Current().tree)
+        tree->RestoreFolderStates();
+    if (renderer)
+        renderer->ResetCameraClippingRange();
+    if (renderWindow)
+        renderWindow->Render();
 }
 
 bool GAppData::CheckDocumentAccess(const QString& path, const QString& userName, const QString& password)

@@ -20,6 +20,9 @@ public:
     bool& CheckedFlag(FolderFlag flag) override;
     void RebuildCaptions() override;
     void SetSelectionToolEnabled(bool enabled) override;
+    // The map update timer is the application's.
+    void StartUpdateTimer(int milliseconds, bool singleShot) override;
+    void RestartUpdateTimer(int milliseconds) override;
 
     // GAppData's slot of a group folder's flags.
     static int FolderSlotOf(FolderFlag flag);

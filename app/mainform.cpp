@@ -9,7 +9,9 @@
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/vlogo.h"
 #include "map/xcanvas3d.h"
+#include "tree/xitem.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
@@ -128,6 +130,7 @@ void Mainform::init()
     CreateDocks();
     m_ViewMenu = new ViewMenu(this);
     connect(m_ViewMenu, &ViewMenu::DateChanged, this, &Mainform::ViewMenuDateChangedSlot);
+    connect(m_fileMenu, &XFileMenu::PreferencesChanged, this, &Mainform::PreferencesChangedSlot);
 
     readSettings();
     mainWindowReady = true;
@@ -314,9 +317,7 @@ void Mainform::loadDefaultConfiguration()
 
     const QList<GAppData::TimePeriod> periods = ProjectTimePeriods();
     if (!periods.isEmpty()) {
-        timePeriodCombo->clear();
-        for (const GAppData::TimePeriod& period : periods)
-            timePeriodCombo->addItem(period.name, period.id);
+        FillTimePeriodCombo(periods);
         const QString answer = AskService(
             QStringLiteral("Select Top 1 TimePeriodID from ProjectTimePeriod where ProjectID = %1 and IsDefault = 1")
                 .arg(gAppData->userData->projectID, 0, 10));
@@ -328,6 +329,7 @@ void Mainform::loadDefaultConfiguration()
         const GAppData::TimePeriod& current = periods.at(index);
         gAppData->currentTimePeriodID = current.id;
         timePeriodCombo->setCurrentIndex(index);
+        gAppData->LoadCurrentPeriodLevels();
         // The time step "Year"; the displayed period the start date's year.
         gAppData->timeStepIndex = 4;
         gAppData->periodStart = current.start;
@@ -381,9 +383,27 @@ void Mainform::TimePeriodChanged(int index)
         else
             m_ViewMenu->SetTimeSliderPosition(gAppData->periodStart);
     }
-    // The period's water levels and the folders follow with the parts that keep them.
+    gAppData->LoadCurrentPeriodLevels();
     if (XObjectList* tree = XTreeState::Current().tree)
         tree->TimePeriodChanged(id);
+}
+
+void Mainform::FillTimePeriodCombo(const QList<GAppData::TimePeriod>& periods)
+{
+    timePeriodCombo->clear();
+    for (const GAppData::TimePeriod& period : periods)
+        timePeriodCombo->addItem(period.name, period.id);
+}
+
+void Mainform::ShowCurrentTimePeriods()
+{
+    if (!gAppData)
+        return;
+    FillTimePeriodCombo(ProjectTimePeriods());
+    GAppData::TimePeriod current;
+    // An id the project no longer has falls back to its first period.
+    if (gAppData->CurrentTimePeriod(&current))
+        timePeriodCombo->setCurrentIndex(timePeriodCombo->findData(current.id));
 }
 
 void Mainform::ShowDocumentPeriod()
@@ -404,6 +424,27 @@ void Mainform::ViewMenuDateChangedSlot(QDate start, QDate end)
     // the canvas's, which rebuilds it when it is there.
     Q_UNUSED(start);
     Q_UNUSED(end);
+}
+
+void Mainform::PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSizeChanged)
+{
+    if (unitsOrStandardChanged && gAppData) {
+        XObjectList* tree = XTreeState::Current().tree;
+        // The current item's panes show values in the new units; the open
+        // viewers follow through their folders.
+        if (XItem* current = tree ? XItem::From(tree->currentItem()) : nullptr) {
+            if (!XTreeState::Current().IsBusy())
+                current->MakeCurrent();
+        }
+        if (tree)
+            tree->TimePeriodChanged(gAppData->currentTimePeriodID);
+    }
+    if (labelSizeChanged) {
+        if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+            if (VLogo* logo = canvas->GetLogo())
+                logo->UpdateDateCaption(true);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

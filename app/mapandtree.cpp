@@ -113,6 +113,15 @@ void MapAndTree::MapState::SetUTMText(const QString& text)
         m_app->statusBarLabels->SetUTMText(text);
 }
 
+void MapAndTree::MapState::ClearCoordinateTexts()
+{
+    if (XStatusBarLabels* labels = m_app->statusBarLabels) {
+        labels->SetUTMText(QString());
+        labels->SetLngLatText(QString());
+        labels->SetElevationText(QString());
+    }
+}
+
 void MapAndTree::MapState::ShowEmptyProperties()
 {
     if (XPropertyDockWindow* dock = XTreeState::Current().propertyDock)

@@ -46,6 +46,8 @@ private:
         void ClearPushPins() override;
         void SetLngLatText(const QString& text) override;
         void SetUTMText(const QString& text) override;
+        // The pointer left the map: no position and no elevation to show.
+        void ClearCoordinateTexts() override;
         void ShowEmptyProperties() override;
         // The pick road to the tree's items.
         bool PickProp(VObject* visual, vtkProp* prop) override;

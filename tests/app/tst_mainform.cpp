@@ -793,7 +793,8 @@ void TestMainform::switchProject()
     QFETCH(bool, setDefault);
     Session session;
     XFileMenu* files = session.Files();
-    QVERIFY(!files->fileSwitchProjectAction->isEnabled());
+    // The program's own project dialog is there from the start.
+    QVERIFY(files->fileSwitchProjectAction->isEnabled());
     session.saveName = m_dir->filePath(QStringLiteral("current.quill"));
     QCOMPARE(files->fileSaveAs(), 0);
     XFileMenu::ProjectChoice offered;
