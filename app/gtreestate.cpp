@@ -7,6 +7,8 @@
 #include "map/xmapstate.h"
 #include "app/viewmenu.h"
 
+#include <vtkCellPicker.h>
+
 GTreeState::GTreeState(GAppData& app) : m_app(app) {}
 
 GTreeState::~GTreeState() = default;
@@ -58,4 +60,11 @@ void GTreeState::SetSelectionToolEnabled(bool enabled)
 {
     if (m_app.mainWindow && m_app.mainWindow->ViewMenuObject())
         m_app.mainWindow->ViewMenuObject()->SetSelectionToolEnabled(enabled);
+}
+
+int GTreeState::PickedCellId() const
+{
+    XCanvas3D* canvas = XMapState::Get()->canvas;
+    vtkCellPicker* picker = canvas ? canvas->GetPicker() : nullptr;
+    return picker ? int(picker->GetCellId()) : -1;
 }
