@@ -8,6 +8,8 @@
 #include "app/viewmenu.h"
 #include "app/xupdatetimer.h"
 
+#include <vtkCellPicker.h>
+
 GTreeState::GTreeState(GAppData& app) : m_app(app) {}
 
 GTreeState::~GTreeState() = default;
@@ -75,4 +77,11 @@ void GTreeState::RestartUpdateTimer(int milliseconds)
     m_app.updateTimer->stop();
     m_app.updateTimer->setSingleShot(true);
     m_app.updateTimer->start(milliseconds);
+}
+
+int GTreeState::PickedCellId() const
+{
+    XCanvas3D* canvas = XMapState::Get()->canvas;
+    vtkCellPicker* picker = canvas ? canvas->GetPicker() : nullptr;
+    return picker ? int(picker->GetCellId()) : -1;
 }

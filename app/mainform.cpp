@@ -10,9 +10,13 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "map/vlogo.h"
+#include "map/vpolyline.h"
 #include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 #include "tree/xitem.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QAction>
@@ -36,6 +40,8 @@
 #include <QVBoxLayout>
 
 #include <vtkObject.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 
 namespace {
 QSettings OpenSettings()
@@ -55,9 +61,15 @@ QWidget* Placeholder(const QString& text, QWidget* parent)
 
 QList<GAppData::TimePeriod> ProjectTimePeriods()
 {
-    if (gAppData && gAppData->service.timePeriods)
+    if (!gAppData)
+        return {};
+    if (gAppData->service.timePeriods)
         return gAppData->service.timePeriods();
-    return {};
+    // Those the project-data initialisation loaded, in their order.
+    QList<GAppData::TimePeriod> periods;
+    for (const ZTimePeriod& entry : gAppData->m_DBTimePeriod.timePeriods)
+        periods.append({entry.TimePeriodID, entry.Name, entry.Start.date(), entry.End.date()});
+    return periods;
 }
 
 QString AskService(const QString& sql)
@@ -338,6 +350,14 @@ void Mainform::loadDefaultConfiguration()
         gAppData->dateCaptionSize = 20;
         ShowDocumentPeriod();
     }
+    // The view the project's own: what is shown, then the project's extent
+    // in one step (a new session never starts at 0/0).
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->ZoomToVisibleProps();
+        double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+        if (XMapState::Get()->CurrentProjectExtent(xmin, ymin, xmax, ymax))
+            canvas->ZoomToExtent(xmin, ymin, xmax, ymax, 1);
+    }
     gAppData->folderExpanded[GAppData::QMFolder] = true;
     gAppData->folderChecked[GAppData::QMFolder] = true;
 
@@ -540,8 +560,47 @@ void Mainform::RestoreCursor(bool wasSet)
 
 QString Mainform::CurrentProjectName()
 {
-    // The project table of the project data names the project.
-    return QString();
+    if (!gAppData || !gAppData->userData)
+        return QString();
+    const ZProject* project = gAppData->m_DBProject.GetProject(gAppData->userData->projectID);
+    return project ? project->Name : QString();
+}
+
+void Mainform::RefreshCanvas()
+{
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->CreateLogo();
+        canvas->CreateScaleBar();
+        canvas->RefreshAllLayers();
+    }
+}
+
+void Mainform::RenderCanvas()
+{
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->GetRenderer()->ResetCameraClippingRange();
+        canvas->GetRenderWindow()->Render();
+    }
+}
+
+void Mainform::ResetViewTools()
+{
+    // The tools' actions and the ruler go with the document's clearing
+    // (ViewMenu::DocumentCleared); here the canvas's line and the panes.
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas))
+        if (VPolyline* polyline = canvas->GetPolyline())
+            polyline->Clear();
+    if (auto* dock = qobject_cast<XSettingDockWindow*>(m_settingDock))
+        dock->SetTableWidget(nullptr);
+    if (auto* dock = qobject_cast<XPropertyDockWindow*>(m_propertyDock))
+        dock->SetTableWidget(nullptr);
+}
+
+void Mainform::RemoveCanvasOverlays()
+{
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas))
+        canvas->DeleteOverlays();
+    XTreeState::Current().ClearPickedFeature();
 }
 
 void Mainform::SetWindowTitle(const QString& title)

@@ -83,6 +83,10 @@ public:
     void RestoreCursor(bool wasSet) override;
     QString CurrentProjectName() override;
     void SetWindowTitle(const QString& title) override;
+    void RefreshCanvas() override;
+    void RenderCanvas() override;
+    void ResetViewTools() override;
+    void RemoveCanvasOverlays() override;
     void LoadDefaultConfiguration() override;
     void AddRecentFile(const QString& path) override;
     void ReloadPreferences() override;

@@ -8,6 +8,8 @@
 #include "map/xmapstate.h"
 #include "service/zmapquestelevation.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class GAppData;
@@ -35,6 +37,11 @@ private:
         void AbortTileLoads() override;
         void RemoveHeavyLayers(bool render) override;
         void UpdateLayerItems() override;
+        // The current project's record in the project list, and the
+        // document's zoom step count.
+        bool CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax) override;
+        int ZoomStepCount() const override;
+        bool IsMainWindowReady() const override;
         // The overlays read the document's settings.
         int TimeStepDisplayState() const override;
         int DateCaptionFontSize() const override;
@@ -91,7 +98,9 @@ private:
     XWellsState* m_previousWellsState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
-    XCanvas3D* m_canvas = nullptr;
+    // The window owns the canvas and may destroy it first (its children go
+    // before it is gone); then there is nothing to take back from it.
+    QPointer<XCanvas3D> m_canvas;
     XObjectDockWindow* m_objectDock = nullptr;
     ZMapQuestElevation::Context m_previousElevationContext;
     std::unique_ptr<ZMapQuestElevation> m_elevation;

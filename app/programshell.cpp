@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/xfilemenu.h"
 #include "app/xmessageboxsink.h"
+#include "map/xcanvas3d.h"
 #include "data/xutility.h"
 
 #include <QApplication>

@@ -11,6 +11,7 @@
 #include "map/xcanvas3d.h"
 #include "map/vobject.h"
 #include "map/xmapstate.h"
+#include "map/xmapstylesteps.h"
 #include "service/retrievercontext.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
@@ -351,8 +352,9 @@ void Zoom(ZStationData* data, XWellSelection::ZoomKind kind, int code)
     }
     if (map->canvas)
         map->canvas->FlyTo(x, y, scale, 50, 1000);
-    if (map->renderWindow)
-        map->renderWindow->Render();
+    // The layers are rebuilt for the new view, as after a camera move by the
+    // user: the wells drawn before (or left out from afar) were for the old.
+    XMapStyleSteps::RefreshLayers();
 }
 
 } // namespace

@@ -195,7 +195,8 @@ void TestJourney::StartProgram(const QString& user, const QString& password, con
         chooser->Form()->buttonOk->click();
     });
     QString path = documentPath;
-    QVERIFY(RunSignIn(path));
+    qmxtest::MessageCapture signInMessages;
+    QVERIFY2(RunSignIn(path), qPrintable((signInMessages.Texts() + m_boxes).join(QLatin1Char('\n'))));
     qmxtest::DisarmWhenShown();
     XUtility::WriteRunTimeLog(QStringLiteral("logged in"));
     m_program = std::make_unique<ProgramShell>(m_state.get());
@@ -448,7 +449,8 @@ void TestJourney::saveAndQuit()
     Shot(QStringLiteral("saved"));
 
     m_boxes.clear();
-    files->fileExitAction->trigger();
+    // Closing the window ends main()'s event loop.
+    QVERIFY(m_program->Window()->close());
     // A saved document needs no question.
     QCOMPARE(m_boxes, QStringList());
     EndProgram();
@@ -510,7 +512,7 @@ void TestJourney::switchProjectListsItsPeriods()
     QCOMPARE(settings.value(QStringLiteral("ProjectID")).toString(), QStringLiteral("2"));
     QCOMPARE(settings.value(QStringLiteral("setDefault")).toBool(), false);
     Shot(QStringLiteral("switched-project"));
-    files->fileExitAction->trigger();
+    QVERIFY(m_program->Window()->close());
     EndProgram();
 }
 
@@ -540,7 +542,7 @@ void TestJourney::viewerSeesFewerWells()
     QVERIFY(Collection());
     QCOMPARE(Collection()->StationData()->wellDataMap.size(), listed);
     Shot(QStringLiteral("viewer"));
-    m_program->Window()->fileMenu()->fileExitAction->trigger();
+    QVERIFY(m_program->Window()->close());
     EndProgram();
 }
 
