@@ -5,6 +5,7 @@
 
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
+#include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "service/zmapquestelevation.h"
 

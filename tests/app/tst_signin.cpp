@@ -278,6 +278,7 @@ void TestSignIn::secondSignInAsksUnlessTicked()
     QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), ticked);
 
     // The next process signs in again.
+    m_app.reset();
     m_app = std::make_unique<GAppData>();
     qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
         ++shown;
