@@ -25,6 +25,7 @@
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
@@ -41,9 +42,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
+#include <QThread>
 #include <QTableWidget>
 
+#include <QVTKOpenGLNativeWidget.h>
 #include <vtkCommand.h>
+#include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
@@ -57,6 +61,30 @@ const QString kViewerUser = QStringLiteral("viewer");
 const QString kViewerPassword = QStringLiteral("viewer-quillmere");
 // The counties whose wells the user imports.
 const QStringList kCounties = {QStringLiteral("Sutter"), QStringLiteral("Yuba")};
+
+// The map's background colour, which a well's symbol must change.
+const QColor kBackground(230, 230, 210);
+
+// Runs act on the modal dialog of type T once its own event loop runs: a
+// dialog answered while it is still being shown (events processed on the way)
+// would hide before exec() waits, and exec() would then wait for ever.
+template <class T>
+void WhenWaiting(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    qmxtest::ArmedWhenShown().append(timer);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
+        if (T* found = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(found);
+        }
+    });
+    timer->start();
+}
 
 QString OutputFolder()
 {
@@ -75,6 +103,8 @@ private slots:
     void cleanup();
     void signInAndChooseProject();
     void importWellsThroughTheDialog();
+    void mapShowsTheWells();
+    void clickedWellFillsProperties();
     void bandSelectsWells();
     void attributeTableRows();
     void saveAndQuit();
@@ -95,6 +125,10 @@ private:
     // The well's place on the canvas in the interactor's pixels (origin
     // bottom left); false when it lies outside the view.
     bool WellPixel(const WellData& well, QPoint* pixel) const;
+    // Whether the map shows something other than its background at the
+    // pixel or right beside it.
+    bool DrawnAt(const QImage& map, const QPoint& pixel) const;
+    int WellsDrawn(const QImage& map, int* inView) const;
     void Event(unsigned long event, const QPoint& pixel);
     // Answers every message box that the program shows directly (the
     // question before a document is replaced) with "No" and notes it.
@@ -175,12 +209,12 @@ void TestJourney::StartProgram(const QString& user, const QString& password, con
 {
     m_state = CreateApplicationState();
     m_projectDialogShown = false;
-    qmxtest::WhenShown<LoginDialog>([user, password](LoginDialog* dialog) {
+    WhenWaiting<LoginDialog>([user, password](LoginDialog* dialog) {
         dialog->Form()->leLogin->setText(user);
         dialog->Form()->lePassword->setText(password);
         dialog->Form()->buttonOk->click();
     });
-    qmxtest::WhenShown<SwitchProject>([this](SwitchProject* chooser) {
+    WhenWaiting<SwitchProject>([this](SwitchProject* chooser) {
         m_projectDialogShown = true;
         chooser->Form()->cbDatabase->setCurrentIndex(chooser->Form()->cbDatabase->findText(QStringLiteral("Quillmere")));
         chooser->Form()->cbProject->setCurrentIndex(
@@ -196,6 +230,11 @@ void TestJourney::StartProgram(const QString& user, const QString& password, con
     // Messages meant for the user are read here instead of waiting in boxes.
     m_messages = std::make_unique<qmxtest::MessageCapture>();
     QVERIFY(QTest::qWaitForWindowExposed(m_program->Window()));
+    // The window opens maximised; without a window manager to do it, it
+    // takes the screen as a maximised window would, near enough to the
+    // project for well symbols.
+    m_program->Window()->resize(1900, 1000);
+    QTRY_COMPARE(m_program->Window()->width(), 1900);
     m_program->OpenStartDocument(path);
 }
 
@@ -240,6 +279,38 @@ bool TestJourney::WellPixel(const WellData& well, QPoint* pixel) const
     return pixel->x() >= 3 && pixel->y() >= 3 && pixel->x() < size[0] - 3 && pixel->y() < size[1] - 3;
 }
 
+bool TestJourney::DrawnAt(const QImage& map, const QPoint& pixel) const
+{
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor colour(map.pixel(pixel.x() + dx, map.height() - 1 - (pixel.y() + dy)));
+            if (qAbs(colour.red() - kBackground.red()) + qAbs(colour.green() - kBackground.green())
+                    + qAbs(colour.blue() - kBackground.blue())
+                > 30)
+                return true;
+        }
+    }
+    return false;
+}
+
+int TestJourney::WellsDrawn(const QImage& map, int* inView) const
+{
+    *inView = 0;
+    int drawn = 0;
+    const ZStationData* data = Collection() ? Collection()->StationData() : nullptr;
+    if (!data || map.isNull())
+        return 0;
+    for (const WellData& well : data->wellDataMap) {
+        QPoint pixel;
+        if (!WellPixel(well, &pixel))
+            continue;
+        ++*inView;
+        if (DrawnAt(map, pixel))
+            ++drawn;
+    }
+    return drawn;
+}
+
 void TestJourney::Event(unsigned long event, const QPoint& pixel)
 {
     vtkRenderWindowInteractor* interactor = Canvas()->GetInteractor();
@@ -275,7 +346,7 @@ void TestJourney::importWellsThroughTheDialog()
     XStationFolder* folder = WellsFolder();
     QVERIFY(folder);
     int listed = -1;
-    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
+    WhenWaiting<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
         dialog->cbCounty->setChecked(true);
         for (const QString& county : kCounties) {
@@ -297,6 +368,72 @@ void TestJourney::importWellsThroughTheDialog()
     QCOMPARE(folder->checkState(0), Qt::Checked);
     QCOMPARE(item->checkState(0), Qt::Checked);
     Shot(QStringLiteral("imported"));
+}
+
+void TestJourney::mapShowsTheWells()
+{
+    QVERIFY(Collection());
+    // No wheel step, no pan: what the program drew by itself.
+    int inView = 0;
+    const int drawn = WellsDrawn(Canvas()->GrabImage(), &inView);
+    QVERIFY2(inView > m_demoWells / 2, qPrintable(QStringLiteral("%1 wells in view").arg(inView)));
+    QVERIFY2(drawn >= inView * 9 / 10, qPrintable(QStringLiteral("%1 of %2 wells drawn").arg(drawn).arg(inView)));
+    Shot(QStringLiteral("wells-on-the-map"));
+}
+
+void TestJourney::clickedWellFillsProperties()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    // A well with room around it, so the click finds it alone.
+    const WellData* chosen = nullptr;
+    QPoint pixel;
+    const QImage map = Canvas()->GrabImage();
+    for (const WellData& well : item->StationData()->wellDataMap) {
+        QPoint at;
+        if (!WellPixel(well, &at) || !DrawnAt(map, at))
+            continue;
+        bool alone = true;
+        for (const WellData& other : item->StationData()->wellDataMap) {
+            QPoint there;
+            if (&other != &well && WellPixel(other, &there) && (there - at).manhattanLength() < 12) {
+                alone = false;
+                break;
+            }
+        }
+        if (alone) {
+            chosen = &well;
+            pixel = at;
+            break;
+        }
+    }
+    QVERIFY2(chosen, "a well standing alone on the map");
+    // The user's own mouse on the map widget (its pixels run down).
+    QWidget* widget = Canvas()->GetVtkWidget();
+    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
+    // Hovering labels the well, as the collection's "Display Label" says.
+    QTest::mouseMove(widget, at);
+    QTRY_VERIFY(Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
+    Shot(QStringLiteral("well-hovered"));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(!XMapState::Get()->pickedFeatureID.isEmpty());
+    // Crowded symbols are spread a little, so the pick is the well drawn
+    // under the pointer: one of the collection's, near the one aimed at.
+    const auto found = item->StationData()->wellDataMap.constFind(XMapState::Get()->pickedFeatureID);
+    QVERIFY(found != item->StationData()->wellDataMap.constEnd());
+    const WellData* picked = &found.value();
+    QPoint there;
+    WellPixel(*picked, &there);
+    QVERIFY2((there - pixel).manhattanLength() <= 40, qPrintable(picked->Name));
+    chosen = picked;
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(pane);
+    bool named = false;
+    for (int r = 0; r < pane->rowCount() && !named; ++r)
+        for (int c = 0; c < pane->columnCount() && !named; ++c)
+            named = pane->item(r, c) && pane->item(r, c)->text() == chosen->Name;
+    QVERIFY2(named, qPrintable(chosen->Name));
+    Shot(QStringLiteral("well-picked"));
 }
 
 void TestJourney::bandSelectsWells()
@@ -383,6 +520,10 @@ void TestJourney::reopenShowsTheSameWells()
     QCOMPARE(m_program->Window()->timePeriodCombo->count(), 6);
     QCOMPARE(m_program->Window()->timePeriodCombo->currentData().toInt(), m_state->currentTimePeriodID);
     QCOMPARE(m_state->m_DBGWLByTimePeriodData.timePeriodId, m_state->currentTimePeriodID);
+    int inView = 0;
+    const int drawn = WellsDrawn(Canvas()->GrabImage(), &inView);
+    QVERIFY2(inView > m_demoWells / 2, qPrintable(QStringLiteral("%1 wells in view").arg(inView)));
+    QVERIFY2(drawn >= inView * 9 / 10, qPrintable(QStringLiteral("%1 of %2 wells drawn").arg(drawn).arg(inView)));
     Shot(QStringLiteral("reopened"));
 }
 
@@ -391,7 +532,7 @@ void TestJourney::switchProjectListsItsPeriods()
     QVERIFY(m_program);
     XFileMenu* files = m_program->Window()->fileMenu();
     QString title;
-    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
+    WhenWaiting<SwitchProject>([&](SwitchProject* chooser) {
         title = chooser->windowTitle();
         chooser->Form()->cbProject->setCurrentIndex(
             chooser->Form()->cbProject->findText(QStringLiteral("Salinas Valley Basin")));
@@ -429,7 +570,7 @@ void TestJourney::viewerSeesFewerWells()
     XStationFolder* folder = WellsFolder();
     QVERIFY(folder);
     int listed = -1;
-    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
+    WhenWaiting<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
         dialog->cbCounty->setChecked(true);
         for (const QString& county : kCounties) {
