@@ -11,12 +11,14 @@
 #include "app/mainform.h"
 #include "app/mapandtree.h"
 #include "app/programshell.h"
+#include "app/projectmember.h"
 #include "app/startup.h"
 #include "app/switchproject.h"
 #include "app/userdata.h"
 #include "app/viewmenu.h"
 #include "app/xfilemenu.h"
 #include "charts/attributetabledialog.h"
+#include "charts/xstatusbarlabels.h"
 #include "charts/xtableview.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
@@ -34,10 +36,12 @@
 #include "tree/xtreestate.h"
 
 #include "ui_LoginDialog.h"
+#include "ui_ProjectMember.h"
 #include "ui_SwitchProject.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
@@ -414,7 +418,18 @@ void TestJourney::clickedWellFillsProperties()
     // Hovering labels the well, as the collection's "Display Label" says.
     QTest::mouseMove(widget, at);
     QTRY_VERIFY(Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
+    XStatusBarLabels* labels = m_state->statusBarLabels;
+    QVERIFY(labels);
+    QTRY_VERIFY(!labels->LngLatLabel()->text().isEmpty());
+    QVERIFY(!labels->UTMLabel()->text().isEmpty());
     Shot(QStringLiteral("well-hovered"));
+    // Leaving the map leaves no position behind in the status bar.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Canvas(), &leave);
+    QVERIFY(labels->LngLatLabel()->text().isEmpty());
+    QVERIFY(labels->UTMLabel()->text().isEmpty());
+    QVERIFY(labels->ElevationLabel()->text().isEmpty());
+    QTest::mouseMove(widget, at);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QTRY_VERIFY(!XMapState::Get()->pickedFeatureID.isEmpty());
     // Crowded symbols are spread a little, so the pick is the well drawn
@@ -558,6 +573,21 @@ void TestJourney::switchProjectListsItsPeriods()
     QCOMPARE(settings.value(QStringLiteral("ProjectID")).toString(), QStringLiteral("2"));
     QCOMPARE(settings.value(QStringLiteral("setDefault")).toBool(), false);
     Shot(QStringLiteral("switched-project"));
+
+    // The project's members, as the service lists them.
+    QString project;
+    int members = -1;
+    WhenWaiting<ProjectMember>([&](ProjectMember* dialog) {
+        project = dialog->Form()->labelProjectName->text();
+        members = dialog->Form()->pTableWidget->rowCount();
+        dialog->grab().save(OutputFolder() + QStringLiteral("/project-members.png"));
+        dialog->accept();
+    });
+    files->fileProjectMemberAction->trigger();
+    QCOMPARE(project, QStringLiteral("Salinas Valley Basin"));
+    QCOMPARE(members, Rows(QStringLiteral("select UserID from ProjectUser where ProjectID = 2")).size());
+    // The demo user holds no right to change the password.
+    QCOMPARE(files->fileSetPasswordAction->isEnabled(), m_state->userData->roleIDs.contains(19));
     QVERIFY(m_program->Window()->close());
     EndProgram();
 }

@@ -7,6 +7,8 @@
 #include "app/mapandtree.h"
 #include "app/preferencesdata.h"
 #include "app/preferencesdialog.h"
+#include "app/projectmember.h"
+#include "app/setpassworddialog.h"
 #include "app/userdata.h"
 #include "app/xfilemenu.h"
 #include "data/xsettings.h"
@@ -228,6 +230,8 @@ private slots:
     void openFileAtStartUp_data();
     void openFileAtStartUp();
     void passwordNeedsRight19();
+    void accountDialogsByRights_data();
+    void accountDialogsByRights();
     void aboutShowsTheVersion();
     void helpOpensTheShippedDocuments_data();
     void helpOpensTheShippedDocuments();
@@ -861,6 +865,42 @@ void TestMainform::passwordNeedsRight19()
     session.app->userData->roleIDs = {3, 19};
     session.Files()->UpdatePasswordAction();
     QVERIFY(session.Files()->fileSetPasswordAction->isEnabled());
+}
+
+void TestMainform::accountDialogsByRights_data()
+{
+    QTest::addColumn<bool>("right19");
+    QTest::newRow("without the password right") << false;
+    QTest::newRow("with the password right") << true;
+}
+
+void TestMainform::accountDialogsByRights()
+{
+    QFETCH(bool, right19);
+    Session session;
+    session.app->userData->roleIDs = right19 ? QList<int>{3, 19} : QList<int>{3};
+    session.Files()->UpdatePasswordAction();
+    // The member list is everyone's.
+    bool members = false;
+    QString membersTitle;
+    WhenModal<ProjectMember>(
+        m_timers,
+        [&](ProjectMember* dialog) {
+            membersTitle = dialog->windowTitle();
+            dialog->accept();
+        },
+        &members);
+    QVERIFY(session.Files()->fileProjectMemberAction->isEnabled());
+    session.Files()->fileProjectMemberAction->trigger();
+    QVERIFY(members);
+    QCOMPARE(membersTitle, QStringLiteral("Project Members"));
+    // The password change only with right 19, even when asked for directly.
+    bool password = false;
+    WhenModal<SetPasswordDialog>(
+        m_timers, [](SetPasswordDialog* dialog) { dialog->reject(); }, &password);
+    QCOMPARE(session.Files()->fileSetPasswordAction->isEnabled(), right19);
+    session.Files()->fileSetPassword();
+    QCOMPARE(password, right19);
 }
 
 void TestMainform::aboutShowsTheVersion()
