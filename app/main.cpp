@@ -106,6 +106,7 @@ int main(int argc, char* argv[])
     } else {
         state->InitializeProjectData();
         state->TrimMapCache();
+        window->loadDefaultConfiguration();
     }
 
     const int result = app.exec();

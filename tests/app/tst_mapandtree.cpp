@@ -101,6 +101,9 @@ struct Program
         // well symbols.
         window->resize(1900, 1000);
         window->show();
+        // As the program's start lets the shown window settle.
+        exposed = QTest::qWaitForWindowExposed(window.get());
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         app->mainWindow = window.get();
     }
     ~Program()
@@ -159,6 +162,7 @@ struct Program
     std::unique_ptr<GAppData> app;
     std::unique_ptr<Mainform> window;
     std::unique_ptr<MapAndTree> mapAndTree;
+    bool exposed = false;
 };
 } // namespace
 
@@ -233,8 +237,10 @@ void TestMapAndTree::startWithoutDocumentShowsTheProject()
 {
     Program program(m_server.DatabasePath());
     program.StartWithoutDocument();
-    const ZProject* project = program.app->m_DBProject.GetProject(1);
-    QVERIFY(project);
+    // A copy: a project switch loads the list again.
+    QVERIFY(program.app->m_DBProject.GetProject(1));
+    const ZProject projectRecord = *program.app->m_DBProject.GetProject(1);
+    const ZProject* project = &projectRecord;
     QVERIFY(!project->Name.isEmpty());
     QCOMPARE(program.window->windowTitle(),
              QStringLiteral("Quillmere Explorer - [Quillmere] - [%1] - [untitled]").arg(project->Name));
@@ -249,12 +255,23 @@ void TestMapAndTree::startWithoutDocumentShowsTheProject()
              qPrintable(QStringLiteral("focal point %1, %2").arg(focal[0]).arg(focal[1])));
     program.Picture(QStringLiteral("default-view"));
 
-    // Zoom to Project goes there again from anywhere.
-    program.Canvas()->SetView(0.0, 0.0, 1.0e6);
-    program.window->ViewMenuObject()->zoomToProjectAction->trigger();
-    program.Canvas()->GetCamera()->GetFocalPoint(focal);
-    QVERIFY(focal[0] >= project->xmin && focal[0] <= project->xmax);
-    QVERIFY(focal[1] >= project->ymin && focal[1] <= project->ymax);
+    // Zoom to Project and File -> New go there again from anywhere.
+    const std::function<void()> commands[] = {
+        [&] { program.window->ViewMenuObject()->zoomToProjectAction->trigger(); },
+        [&] {
+            program.app->documentModified = false;
+            program.window->fileMenu()->fileNew();
+        }};
+    for (const std::function<void()>& command : commands) {
+        program.Canvas()->SetView(0.0, 0.0, 1.0e6);
+        command();
+        program.Canvas()->GetCamera()->GetFocalPoint(focal);
+        QVERIFY(focal[0] >= project->xmin && focal[0] <= project->xmax);
+        QVERIFY(focal[1] >= project->ymin && focal[1] <= project->ymax);
+    }
+    QVERIFY(program.Canvas()->GetLogo());
+    QCOMPARE(program.window->windowTitle(),
+             QStringLiteral("Quillmere Explorer - [Quillmere] - [%1] - [untitled]").arg(project->Name));
 }
 
 void TestMapAndTree::wellsAreDrawnWithoutAWheelStep_data()
@@ -362,7 +379,8 @@ void TestMapAndTree::savedDocumentOpensWithAllItsWellsInTheNextSession()
     std::sort(expected.begin(), expected.end());
     QCOMPARE(restored, expected);
     QCOMPARE(data->wellDataMap.size(), ids.size());
-    // Drawn at once where the document left the view.
+    // Drawn where the document left the view once the Wells folder is ticked.
+    program.Wells()->setCheckState(0, Qt::Checked);
     const QImage picture = program.Picture(QStringLiteral("reopened"));
     int drawn = 0;
     for (const QString& id : ids) {
@@ -398,6 +416,7 @@ void TestMapAndTree::openingAndClearingResetTheMap()
     QVERIFY(program.Canvas()->GetLogo());
     QVERIFY(program.Canvas()->GetScaleBar());
     QCOMPARE(program.Wells()->Collections().size(), 1);
+    program.Wells()->setCheckState(0, Qt::Checked);
     QVERIFY(program.Canvas()->GetRenderer()->GetViewProps()->GetNumberOfItems() > 0);
 
     // A command cancelled at the save question refreshes the map it keeps.
