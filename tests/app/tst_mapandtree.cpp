@@ -176,6 +176,7 @@ private slots:
     void startWithoutDocumentShowsTheProject();
     void wellsAreDrawnWithoutAWheelStep_data();
     void wellsAreDrawnWithoutAWheelStep();
+    void clickPicksAndHoverLabelsTheWell_data();
     void clickPicksAndHoverLabelsTheWell();
     void savedDocumentOpensWithAllItsWellsInTheNextSession();
     void openingAndClearingResetTheMap();
@@ -320,13 +321,24 @@ void TestMapAndTree::wellsAreDrawnWithoutAWheelStep()
     QVERIFY2(drawn >= ids.size() * 9 / 10, qPrintable(QStringLiteral("%1 of %2 wells drawn").arg(drawn).arg(ids.size())));
 }
 
+void TestMapAndTree::clickPicksAndHoverLabelsTheWell_data()
+{
+    QTest::addColumn<int>("labelDisplay");
+    QTest::addColumn<bool>("hoverLabel");
+    QTest::newRow("when mouse-over a symbol") << 0 << true;
+    QTest::newRow("never") << 3 << false;
+}
+
 void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
 {
+    QFETCH(int, labelDisplay);
+    QFETCH(bool, hoverLabel);
     Program program(m_server.DatabasePath());
     program.StartWithoutDocument();
     const QStringList ids = SomeWells(20);
     XStationItem* item = program.Import(ids);
     QVERIFY(item);
+    item->StationData()->labelDisplay = labelDisplay;
     item->ZoomToAllWells();
     program.Picture(QStringLiteral("pick-before"));
     const QString id = ids.at(7);
@@ -334,9 +346,15 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
     const QPoint pixel = program.Pixel(well.MapX, well.MapY);
     QVTKOpenGLNativeWidget* widget = program.Canvas()->GetVtkWidget();
 
-    // Hovering shows the well's label (the collection's default: on mouse-over).
+    // Hovering shows the well's label as the collection's "Display Label" says.
     QTest::mouseMove(widget, pixel);
-    QTRY_VERIFY(program.Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
+    if (hoverLabel) {
+        QTRY_VERIFY(program.Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
+    } else {
+        // The probe runs with the move itself.
+        QCoreApplication::processEvents();
+        QCOMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), 0);
+    }
 
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pixel);
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, id);
@@ -351,7 +369,7 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
         for (int c = 0; c < table->columnCount() && !named; ++c)
             named = table->item(r, c) && table->item(r, c)->text() == id;
     QVERIFY2(named, "the Properties pane does not show the picked well's id");
-    program.Picture(QStringLiteral("picked"));
+    program.Picture(QStringLiteral("picked-display-label-%1").arg(labelDisplay));
 }
 
 void TestMapAndTree::savedDocumentOpensWithAllItsWellsInTheNextSession()
