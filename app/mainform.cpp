@@ -350,8 +350,8 @@ void Mainform::loadDefaultConfiguration()
         gAppData->dateCaptionSize = 20;
         ShowDocumentPeriod();
     }
-    // The view the project's own: what is shown, then the project's extent
-    // in one step (a new session never starts at 0/0).
+    // The project's view: what is shown, then the project's extent in one
+    // step, so that a new session never starts at longitude/latitude 0/0.
     if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
         canvas->ZoomToVisibleProps();
         double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;

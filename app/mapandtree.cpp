@@ -334,6 +334,11 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     });
 }
 
+XCanvas3D* MapAndTree::Canvas() const
+{
+    return m_canvas.data();
+}
+
 MapAndTree::~MapAndTree()
 {
     XWellSelection::radiusAsker = nullptr;

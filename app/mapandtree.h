@@ -24,7 +24,7 @@ public:
     MapAndTree(Mainform* window, GAppData* app);
     ~MapAndTree();
 
-    XCanvas3D* Canvas() const { return m_canvas; }
+    XCanvas3D* Canvas() const;
     XObjectDockWindow* ObjectDock() const { return m_objectDock; }
     // The lookups of the ground elevation under the pointer.
     ZMapQuestElevation* ElevationLookup() const { return m_elevation.get(); }

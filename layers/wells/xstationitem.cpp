@@ -124,6 +124,9 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
         return;
     SetData(std::unique_ptr<ZObjectData>(restored));
     Init(folder, restored);
+    // The stored flag tells how the collection was saved, not that its
+    // visual is on this map: nothing is until the collection is shown.
+    restored->addedToMap = false;
     SetVisual(std::make_unique<VStation>(this, restored));
     m_pVStation = static_cast<VStation*>(m_visual);
     SetTextQuietly(restored->name);

@@ -739,6 +739,11 @@ void TestMainform::defaultConfigurationTakesTheDefaultPeriod()
     QFETCH(int, currentID);
     Session session;
     session.app->userData->projectID = 4;
+    // The project list of the sign-in names the project in the title.
+    ZProject project;
+    project.ProjectID = 4;
+    project.Name = QStringLiteral("Valley Basin");
+    session.app->m_DBProject.Projects = {project};
     QStringList asked;
     session.app->service.timePeriods = [] {
         return QList<GAppData::TimePeriod>{{11, QStringLiteral("Water Year 2019"), {2018, 10, 1}, {2019, 9, 30}},
@@ -766,7 +771,7 @@ void TestMainform::defaultConfigurationTakesTheDefaultPeriod()
     QCOMPARE(session.app->timeStepIndex, 4);
     QVERIFY(!session.app->documentModified);
     QVERIFY(session.app->documentPath.isEmpty());
-    QCOMPARE(session.window->windowTitle(), QStringLiteral("Quillmere Explorer - [Quillmere] - [] - [untitled]"));
+    QCOMPARE(session.window->windowTitle(), QStringLiteral("Quillmere Explorer - [Quillmere] - [Valley Basin] - [untitled]"));
     QVERIFY(!session.app->documentBusy);
     QVERIFY(!session.app->documentOpening);
     QVERIFY(!session.app->stopLoading);

@@ -101,6 +101,9 @@ struct Program
         // well symbols.
         window->resize(1900, 1000);
         window->show();
+        // As the program's start lets the shown window settle.
+        exposed = QTest::qWaitForWindowExposed(window.get());
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         app->mainWindow = window.get();
     }
     ~Program()
@@ -159,6 +162,7 @@ struct Program
     std::unique_ptr<GAppData> app;
     std::unique_ptr<Mainform> window;
     std::unique_ptr<MapAndTree> mapAndTree;
+    bool exposed = false;
 };
 } // namespace
 
@@ -172,6 +176,7 @@ private slots:
     void startWithoutDocumentShowsTheProject();
     void wellsAreDrawnWithoutAWheelStep_data();
     void wellsAreDrawnWithoutAWheelStep();
+    void clickPicksAndHoverLabelsTheWell_data();
     void clickPicksAndHoverLabelsTheWell();
     void savedDocumentOpensWithAllItsWellsInTheNextSession();
     void openingAndClearingResetTheMap();
@@ -233,8 +238,10 @@ void TestMapAndTree::startWithoutDocumentShowsTheProject()
 {
     Program program(m_server.DatabasePath());
     program.StartWithoutDocument();
-    const ZProject* project = program.app->m_DBProject.GetProject(1);
-    QVERIFY(project);
+    // A copy: a project switch loads the list again.
+    QVERIFY(program.app->m_DBProject.GetProject(1));
+    const ZProject projectRecord = *program.app->m_DBProject.GetProject(1);
+    const ZProject* project = &projectRecord;
     QVERIFY(!project->Name.isEmpty());
     QCOMPARE(program.window->windowTitle(),
              QStringLiteral("Quillmere Explorer - [Quillmere] - [%1] - [untitled]").arg(project->Name));
@@ -249,12 +256,23 @@ void TestMapAndTree::startWithoutDocumentShowsTheProject()
              qPrintable(QStringLiteral("focal point %1, %2").arg(focal[0]).arg(focal[1])));
     program.Picture(QStringLiteral("default-view"));
 
-    // Zoom to Project goes there again from anywhere.
-    program.Canvas()->SetView(0.0, 0.0, 1.0e6);
-    program.window->ViewMenuObject()->zoomToProjectAction->trigger();
-    program.Canvas()->GetCamera()->GetFocalPoint(focal);
-    QVERIFY(focal[0] >= project->xmin && focal[0] <= project->xmax);
-    QVERIFY(focal[1] >= project->ymin && focal[1] <= project->ymax);
+    // Zoom to Project and File -> New go there again from anywhere.
+    const std::function<void()> commands[] = {
+        [&] { program.window->ViewMenuObject()->zoomToProjectAction->trigger(); },
+        [&] {
+            program.app->documentModified = false;
+            program.window->fileMenu()->fileNew();
+        }};
+    for (const std::function<void()>& command : commands) {
+        program.Canvas()->SetView(0.0, 0.0, 1.0e6);
+        command();
+        program.Canvas()->GetCamera()->GetFocalPoint(focal);
+        QVERIFY(focal[0] >= project->xmin && focal[0] <= project->xmax);
+        QVERIFY(focal[1] >= project->ymin && focal[1] <= project->ymax);
+    }
+    QVERIFY(program.Canvas()->GetLogo());
+    QCOMPARE(program.window->windowTitle(),
+             QStringLiteral("Quillmere Explorer - [Quillmere] - [%1] - [untitled]").arg(project->Name));
 }
 
 void TestMapAndTree::wellsAreDrawnWithoutAWheelStep_data()
@@ -303,13 +321,24 @@ void TestMapAndTree::wellsAreDrawnWithoutAWheelStep()
     QVERIFY2(drawn >= ids.size() * 9 / 10, qPrintable(QStringLiteral("%1 of %2 wells drawn").arg(drawn).arg(ids.size())));
 }
 
+void TestMapAndTree::clickPicksAndHoverLabelsTheWell_data()
+{
+    QTest::addColumn<int>("labelDisplay");
+    QTest::addColumn<bool>("hoverLabel");
+    QTest::newRow("when mouse-over a symbol") << 0 << true;
+    QTest::newRow("never") << 3 << false;
+}
+
 void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
 {
+    QFETCH(int, labelDisplay);
+    QFETCH(bool, hoverLabel);
     Program program(m_server.DatabasePath());
     program.StartWithoutDocument();
     const QStringList ids = SomeWells(20);
     XStationItem* item = program.Import(ids);
     QVERIFY(item);
+    item->StationData()->labelDisplay = labelDisplay;
     item->ZoomToAllWells();
     program.Picture(QStringLiteral("pick-before"));
     const QString id = ids.at(7);
@@ -317,9 +346,15 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
     const QPoint pixel = program.Pixel(well.MapX, well.MapY);
     QVTKOpenGLNativeWidget* widget = program.Canvas()->GetVtkWidget();
 
-    // Hovering shows the well's label (the collection's default: on mouse-over).
+    // Hovering shows the well's label as the collection's "Display Label" says.
     QTest::mouseMove(widget, pixel);
-    QTRY_VERIFY(program.Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
+    if (hoverLabel) {
+        QTRY_VERIFY(program.Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
+    } else {
+        // The probe runs with the move itself.
+        QCoreApplication::processEvents();
+        QCOMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), 0);
+    }
 
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pixel);
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, id);
@@ -334,7 +369,7 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
         for (int c = 0; c < table->columnCount() && !named; ++c)
             named = table->item(r, c) && table->item(r, c)->text() == id;
     QVERIFY2(named, "the Properties pane does not show the picked well's id");
-    program.Picture(QStringLiteral("picked"));
+    program.Picture(QStringLiteral("picked-display-label-%1").arg(labelDisplay));
 }
 
 void TestMapAndTree::savedDocumentOpensWithAllItsWellsInTheNextSession()
@@ -362,7 +397,8 @@ void TestMapAndTree::savedDocumentOpensWithAllItsWellsInTheNextSession()
     std::sort(expected.begin(), expected.end());
     QCOMPARE(restored, expected);
     QCOMPARE(data->wellDataMap.size(), ids.size());
-    // Drawn at once where the document left the view.
+    // Drawn where the document left the view once the Wells folder is ticked.
+    program.Wells()->setCheckState(0, Qt::Checked);
     const QImage picture = program.Picture(QStringLiteral("reopened"));
     int drawn = 0;
     for (const QString& id : ids) {
@@ -398,6 +434,7 @@ void TestMapAndTree::openingAndClearingResetTheMap()
     QVERIFY(program.Canvas()->GetLogo());
     QVERIFY(program.Canvas()->GetScaleBar());
     QCOMPARE(program.Wells()->Collections().size(), 1);
+    program.Wells()->setCheckState(0, Qt::Checked);
     QVERIFY(program.Canvas()->GetRenderer()->GetViewProps()->GetNumberOfItems() > 0);
 
     // A command cancelled at the save question refreshes the map it keeps.
