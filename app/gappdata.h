@@ -192,6 +192,9 @@ public:
     // Restarts the canvas update timer, single-shot, after delay milliseconds.
     void StartUpdateTimer(int delay);
     void TrimMapCache();
+    // The groundwater levels of the current time period, when the project
+    // has periods (none otherwise), under the wait cursor.
+    void LoadCurrentPeriodLevels();
 
     ServiceCalls service;
     // What start-up read from the version file.

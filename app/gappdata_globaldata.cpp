@@ -9,6 +9,8 @@
 #include "data/xserviceoutage.h"
 #include "data/zobjectdata.h"
 #include "store/documentprobe.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
 
 #include <QDataStream>
 #include <QMutex>
@@ -18,6 +20,8 @@
 #include <proj.h>
 #include <vtkCamera.h>
 #include <vtkNew.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 
 namespace {
 constexpr double kVersionEpsilon = 1e-9;
@@ -153,7 +157,8 @@ void GAppData::SetDefaultFolderStates()
         folderExpanded[i] = open;
         folderChecked[i] = open;
     }
-    // The object tree applies the restored states once it exists.
+    if (XObjectList* tree = XTreeState::Current().tree)
+        tree->RestoreFolderStates();
 }
 
 void GAppData::WriteGlobalData(QDataStream& out)
@@ -340,7 +345,17 @@ void GAppData::ReadGlobalData(QDataStream& in)
         }
     }
     if (mainWindow)
+        mainWindow->ShowCurrentTimePeriods();
+    LoadCurrentPeriodLevels();
+    if (mainWindow)
         mainWindow->ShowDocumentPeriod();
+    // The folders take their saved ticks and expansion before the items are read.
+    if (XObjectList* tree = XTreeState::Current().tree)
+        tree->RestoreFolderStates();
+    if (renderer)
+        renderer->ResetCameraClippingRange();
+    if (renderWindow)
+        renderWindow->Render();
     outage.TellUser(appTitle);
 }
 

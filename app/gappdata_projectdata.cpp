@@ -286,12 +286,7 @@ void GAppData::InitializeProjectData()
     for (int row = 4; row <= 41; ++row) {
         RunLookupList(lists.at(row - 1), true);
         if (row == 8) {
-            if (!m_DBTimePeriod.timePeriods.isEmpty()) {
-                m_DBGWLByTimePeriodData.timePeriodId = currentTimePeriodID;
-                m_DBGWLByTimePeriodData.run();
-            } else {
-                m_DBGWLByTimePeriodData.records.clear();
-            }
+            LoadCurrentPeriodLevels();
             StepProgress();
             m_DBOpenStreetMapTable.run();
             StepProgress();

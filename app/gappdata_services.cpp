@@ -179,9 +179,25 @@ void GAppData::StartServiceTimer(int milliseconds)
 
 void GAppData::StartUpdateTimer(int delay)
 {
+    // Until the main window is ready there is no canvas size to follow.
+    if (!mainWindow || !mainWindow->mainWindowReady)
+        return;
     updateTimer->stop();
     updateTimer->setSingleShot(true);
     updateTimer->start(delay);
+}
+
+void GAppData::LoadCurrentPeriodLevels()
+{
+    bool cursor = XUtility::SetWaitCursor();
+    TimePeriod period;
+    if (CurrentTimePeriod(&period)) {
+        m_DBGWLByTimePeriodData.timePeriodId = currentTimePeriodID;
+        m_DBGWLByTimePeriodData.run();
+    } else {
+        m_DBGWLByTimePeriodData.records.clear();
+    }
+    XUtility::RestoreCursor(&cursor);
 }
 
 void GAppData::TrimMapCache()

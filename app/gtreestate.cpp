@@ -6,6 +6,9 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "app/viewmenu.h"
+#include "app/xupdatetimer.h"
+
+#include <vtkCellPicker.h>
 
 GTreeState::GTreeState(GAppData& app) : GSubsystemState(app) {}
 
@@ -58,4 +61,27 @@ void GTreeState::SetSelectionToolEnabled(bool enabled)
 {
     if (m_app.mainWindow && m_app.mainWindow->ViewMenuObject())
         m_app.mainWindow->ViewMenuObject()->SetSelectionToolEnabled(enabled);
+}
+
+void GTreeState::StartUpdateTimer(int milliseconds, bool singleShot)
+{
+    Q_UNUSED(singleShot);
+    // The timer fires once per burst of resizes, whatever the caller asks.
+    m_app.StartUpdateTimer(milliseconds);
+}
+
+void GTreeState::RestartUpdateTimer(int milliseconds)
+{
+    if (!m_app.updateTimer)
+        return;
+    m_app.updateTimer->stop();
+    m_app.updateTimer->setSingleShot(true);
+    m_app.updateTimer->start(milliseconds);
+}
+
+int GTreeState::PickedCellId() const
+{
+    XCanvas3D* canvas = XMapState::Get()->canvas;
+    vtkCellPicker* picker = canvas ? canvas->GetPicker() : nullptr;
+    return picker ? int(picker->GetCellId()) : -1;
 }

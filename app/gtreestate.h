@@ -19,6 +19,12 @@ public:
     bool& CheckedFlag(FolderFlag flag) override;
     void RebuildCaptions() override;
     void SetSelectionToolEnabled(bool enabled) override;
+    // The map update timer is the application's.
+    void StartUpdateTimer(int milliseconds, bool singleShot) override;
+    void RestartUpdateTimer(int milliseconds) override;
+    // The cell the canvas's picker hit with the last pick: a collection's
+    // feature is one cell of its glyphs.
+    int PickedCellId() const override;
 
     // GAppData's slot of a group folder's flags.
     static int FolderSlotOf(FolderFlag flag);

@@ -237,8 +237,10 @@ void LoginDialog::OK_Clicked()
                                       : QString();
     user.dataManager = managers.trimmed().toInt() > 0;
 
+    // New returns to this project for the rest of the process; only the
+    // user's own choice (or a single project to choose from) makes it the
+    // default of the next sign-in, which then skips the project dialog.
     if (m_makeDefault || user.defaultProjectID == 0 || user.defaultDatabaseID == 0) {
-        m_makeDefault = true;
         user.defaultProjectID = m_projectID;
         user.defaultDatabaseID = m_databaseID;
     }

@@ -2,19 +2,16 @@
 // the event loop until the main window closes.
 #include "app/gappdata.h"
 #include "app/logindialog.h"
-#include "app/mainform.h"
-#include "app/mapandtree.h"
+#include "app/programshell.h"
 #include "map/xcanvas3d.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
-#include "app/userdata.h"
 #include "app/xmessageboxsink.h"
 #include "charts/xsplashscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/xlocaltimezone.h"
-#include "app/xfilemenu.h"
 #include "service/xutility_service.h"
 
 #include <QApplication>
@@ -60,18 +57,7 @@ int main(int argc, char* argv[])
     SetDataFolders();
     ImportMapSpatialReference();
 
-    GetLocalHostName();
-    GAppData::StartupValues startup;
-    startup.versionMajor = VersionMajor;
-    startup.versionMinor = VersionMinor;
-    startup.versionBuild = VersionBuild;
-    startup.closeStoreAfterEachCall = CloseStoreAfterEachCall;
-    auto state = std::make_unique<GAppData>(startup);
-    // Documents are checked against the service through the SQL helpers.
-    state->service.stringValue = [](const QString& sql) { return XUtility::GetStringValue(sql); };
-    state->CheckOnline();
-    // Failures noticed by helpers on any thread go to the service's run-time log.
-    XUtility::ForwardRunTimeLogSink();
+    auto state = CreateApplicationState();
 
     QApplication::setApplicationVersion(ApplicationVersionText(VersionMajor, VersionMinor));
 
@@ -94,26 +80,12 @@ int main(int argc, char* argv[])
         return 0;
     XUtility::WriteRunTimeLog(QStringLiteral("logged in"));
 
-    auto window = std::make_unique<Mainform>();
-    auto mapAndTree = std::make_unique<MapAndTree>(window.get(), state.get());
-    InstallStatusWidgets(window.get());
-    window->show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    InstallMessageBoxSink(window.get());
-    state->mainWindow = window.get();
-
-    if (!documentPath.isEmpty()) {
-        window->fileMenu()->OpenFile(documentPath);
-    } else {
-        state->InitializeProjectData();
-        state->TrimMapCache();
+    int result = 0;
+    {
+        ProgramShell program(state.get());
+        program.OpenStartDocument(documentPath);
+        result = app.exec();
     }
-
-    const int result = app.exec();
-    state->mainWindow = nullptr;
-    InstallMessageBoxSink(nullptr);
-    window.reset();
-    mapAndTree.reset();
     state.reset();
     return result;
 }

@@ -9,9 +9,15 @@
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/vlogo.h"
+#include "map/vpolyline.h"
 #include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 #include "service/xutility_service.h"
+#include "tree/xitem.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QAction>
@@ -35,6 +41,8 @@
 #include <QVBoxLayout>
 
 #include <vtkObject.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
 
 namespace {
 QSettings OpenSettings()
@@ -54,9 +62,15 @@ QWidget* Placeholder(const QString& text, QWidget* parent)
 
 QList<GAppData::TimePeriod> ProjectTimePeriods()
 {
-    if (gAppData && gAppData->service.timePeriods)
+    if (!gAppData)
+        return {};
+    if (gAppData->service.timePeriods)
         return gAppData->service.timePeriods();
-    return {};
+    // Those the project-data initialisation loaded, in their order.
+    QList<GAppData::TimePeriod> periods;
+    for (const ZTimePeriod& entry : gAppData->m_DBTimePeriod.timePeriods)
+        periods.append({entry.TimePeriodID, entry.Name, entry.Start.date(), entry.End.date()});
+    return periods;
 }
 
 QString AskService(const QString& sql)
@@ -129,6 +143,7 @@ void Mainform::init()
     CreateDocks();
     m_ViewMenu = new ViewMenu(this);
     connect(m_ViewMenu, &ViewMenu::DateChanged, this, &Mainform::ViewMenuDateChangedSlot);
+    connect(m_fileMenu, &XFileMenu::PreferencesChanged, this, &Mainform::PreferencesChangedSlot);
 
     readSettings();
     mainWindowReady = true;
@@ -315,9 +330,7 @@ void Mainform::loadDefaultConfiguration()
 
     const QList<GAppData::TimePeriod> periods = ProjectTimePeriods();
     if (!periods.isEmpty()) {
-        timePeriodCombo->clear();
-        for (const GAppData::TimePeriod& period : periods)
-            timePeriodCombo->addItem(period.name, period.id);
+        FillTimePeriodCombo(periods);
         const QString answer = AskService(
             QStringLiteral("Select Top 1 TimePeriodID from ProjectTimePeriod where ProjectID = %1 and IsDefault = 1")
                 .arg(gAppData->userData->projectID, 0, 10));
@@ -329,6 +342,7 @@ void Mainform::loadDefaultConfiguration()
         const GAppData::TimePeriod& current = periods.at(index);
         gAppData->currentTimePeriodID = current.id;
         timePeriodCombo->setCurrentIndex(index);
+        gAppData->LoadCurrentPeriodLevels();
         // The time step "Year"; the displayed period the start date's year.
         gAppData->timeStepIndex = 4;
         gAppData->periodStart = current.start;
@@ -336,6 +350,14 @@ void Mainform::loadDefaultConfiguration()
         gAppData->showPeriod = 0;
         gAppData->dateCaptionSize = 20;
         ShowDocumentPeriod();
+    }
+    // The project's view: what is shown, then the project's extent in one
+    // step, so that a new session never starts at longitude/latitude 0/0.
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->ZoomToVisibleProps();
+        double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+        if (XMapState::Get()->CurrentProjectExtent(xmin, ymin, xmax, ymax))
+            canvas->ZoomToExtent(xmin, ymin, xmax, ymax, 1);
     }
     gAppData->folderExpanded[GAppData::QMFolder] = true;
     gAppData->folderChecked[GAppData::QMFolder] = true;
@@ -382,9 +404,27 @@ void Mainform::TimePeriodChanged(int index)
         else
             m_ViewMenu->SetTimeSliderPosition(gAppData->periodStart);
     }
-    // The period's water levels and the folders follow with the parts that keep them.
+    gAppData->LoadCurrentPeriodLevels();
     if (XObjectList* tree = XTreeState::Current().tree)
         tree->TimePeriodChanged(id);
+}
+
+void Mainform::FillTimePeriodCombo(const QList<GAppData::TimePeriod>& periods)
+{
+    timePeriodCombo->clear();
+    for (const GAppData::TimePeriod& period : periods)
+        timePeriodCombo->addItem(period.name, period.id);
+}
+
+void Mainform::ShowCurrentTimePeriods()
+{
+    if (!gAppData)
+        return;
+    FillTimePeriodCombo(ProjectTimePeriods());
+    GAppData::TimePeriod current;
+    // An id the project no longer has falls back to its first period.
+    if (gAppData->CurrentTimePeriod(&current))
+        timePeriodCombo->setCurrentIndex(timePeriodCombo->findData(current.id));
 }
 
 void Mainform::ShowDocumentPeriod()
@@ -405,6 +445,27 @@ void Mainform::ViewMenuDateChangedSlot(QDate start, QDate end)
     // the canvas's, which rebuilds it when it is there.
     Q_UNUSED(start);
     Q_UNUSED(end);
+}
+
+void Mainform::PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSizeChanged)
+{
+    if (unitsOrStandardChanged && gAppData) {
+        XObjectList* tree = XTreeState::Current().tree;
+        // The current item's panes show values in the new units; the open
+        // viewers follow through their folders.
+        if (XItem* current = tree ? XItem::From(tree->currentItem()) : nullptr) {
+            if (!XTreeState::Current().IsBusy())
+                current->MakeCurrent();
+        }
+        if (tree)
+            tree->TimePeriodChanged(gAppData->currentTimePeriodID);
+    }
+    if (labelSizeChanged) {
+        if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+            if (VLogo* logo = canvas->GetLogo())
+                logo->UpdateDateCaption(true);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -500,8 +561,47 @@ void Mainform::RestoreCursor(bool wasSet)
 
 QString Mainform::CurrentProjectName()
 {
-    // The project table of the project data names the project.
-    return QString();
+    if (!gAppData || !gAppData->userData)
+        return QString();
+    const ZProject* project = gAppData->m_DBProject.GetProject(gAppData->userData->projectID);
+    return project ? project->Name : QString();
+}
+
+void Mainform::RefreshCanvas()
+{
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->CreateLogo();
+        canvas->CreateScaleBar();
+        canvas->RefreshAllLayers();
+    }
+}
+
+void Mainform::RenderCanvas()
+{
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->GetRenderer()->ResetCameraClippingRange();
+        canvas->GetRenderWindow()->Render();
+    }
+}
+
+void Mainform::ResetViewTools()
+{
+    // The tools' actions and the ruler go with the document's clearing
+    // (ViewMenu::DocumentCleared); here the canvas's line and the panes.
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas))
+        if (VPolyline* polyline = canvas->GetPolyline())
+            polyline->Clear();
+    if (auto* dock = qobject_cast<XSettingDockWindow*>(m_settingDock))
+        dock->SetTableWidget(nullptr);
+    if (auto* dock = qobject_cast<XPropertyDockWindow*>(m_propertyDock))
+        dock->SetTableWidget(nullptr);
+}
+
+void Mainform::RemoveCanvasOverlays()
+{
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas))
+        canvas->DeleteOverlays();
+    XTreeState::Current().ClearPickedFeature();
 }
 
 void Mainform::SetWindowTitle(const QString& title)

@@ -6,6 +6,7 @@
 // they are handed in (SetCanvas, SetDockContents, SetDocumentTree) the window
 // holds their places, and the commands that need them stay disabled.
 
+#include "app/gappdata.h"
 #include "store/xdocumentwindow.h"
 
 #include <QDate>
@@ -40,6 +41,9 @@ public:
     // the current project time period: its limits, the display state, the
     // step length and the period (after a document or the default view).
     void ShowDocumentPeriod();
+    // The "Time Period" list refilled with the project's periods, the
+    // current one shown (after a document was read).
+    void ShowCurrentTimePeriods();
     QMenu* viewMenu() const { return m_viewMenu; }
     QMenu* reportMenu() const { return m_reportMenu; }
     QAction* groundwaterReportAction() const { return m_groundwaterAction; }
@@ -79,6 +83,10 @@ public:
     void RestoreCursor(bool wasSet) override;
     QString CurrentProjectName() override;
     void SetWindowTitle(const QString& title) override;
+    void RefreshCanvas() override;
+    void RenderCanvas() override;
+    void ResetViewTools() override;
+    void RemoveCanvasOverlays() override;
     void LoadDefaultConfiguration() override;
     void AddRecentFile(const QString& path) override;
     void ReloadPreferences() override;
@@ -92,6 +100,10 @@ public slots:
     void writeSettings();
     void TimePeriodChanged(int index);
     void ViewMenuDateChangedSlot(QDate start, QDate end);
+    // After an accepted preferences dialog: the current item's panes and the
+    // folders' viewers follow new units or a new water-quality standard, the
+    // map's date caption a new label size.
+    void PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSizeChanged);
     void languageChange();
 
 protected:
@@ -108,6 +120,7 @@ private:
     void CreateDocks();
     QDockWidget* CreateDock(const QString& title, const QString& objectName);
     void UpdateCanvasActions();
+    void FillTimePeriodCombo(const QList<GAppData::TimePeriod>& periods);
 
     XFileMenu* m_fileMenu = nullptr;
     HelpMenu* m_helpMenu = nullptr;

@@ -51,6 +51,28 @@ void MapAndTree::MapState::UpdateLayerItems()
         tree->UpdateLayerItems();
 }
 
+bool MapAndTree::MapState::CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax)
+{
+    const ZProject* project = m_app->userData ? m_app->m_DBProject.GetProject(m_app->userData->projectID) : nullptr;
+    if (!project)
+        return false;
+    xmin = project->xmin;
+    ymin = project->ymin;
+    xmax = project->xmax;
+    ymax = project->ymax;
+    return true;
+}
+
+int MapAndTree::MapState::ZoomStepCount() const
+{
+    return m_app->zoomProjectValue;
+}
+
+bool MapAndTree::MapState::IsMainWindowReady() const
+{
+    return m_app->mainWindow && m_app->mainWindow->IsReady();
+}
+
 void MapAndTree::MapState::PlaceSinglePushPin(double x, double y)
 {
     ZPushPinData* pins = canvas ? canvas->GetPushPinData() : nullptr;
@@ -111,6 +133,15 @@ void MapAndTree::MapState::SetUTMText(const QString& text)
 {
     if (m_app->statusBarLabels)
         m_app->statusBarLabels->SetUTMText(text);
+}
+
+void MapAndTree::MapState::ClearCoordinateTexts()
+{
+    if (XStatusBarLabels* labels = m_app->statusBarLabels) {
+        labels->SetUTMText(QString());
+        labels->SetLngLatText(QString());
+        labels->SetElevationText(QString());
+    }
 }
 
 void MapAndTree::MapState::ShowEmptyProperties()
@@ -242,7 +273,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     elevation.online = [app] { return app->online; };
     elevation.closing = [app] { return app->closing; };
     elevation.unitSystemID = [app] { return app->userData ? app->userData->unitSystemID : 1; };
-    elevation.pointerInside = [canvas = m_canvas] { return canvas->IsMouseInside(); };
+    elevation.pointerInside = [canvas = m_canvas] { return canvas && canvas->IsMouseInside(); };
     elevation.setElevationText = [app](const QString& text) {
         if (app->statusBarLabels)
             app->statusBarLabels->SetElevationText(text);
@@ -262,7 +293,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_canvas->SetStyles(trackball, zoom, selection);
     vtkNew<XVtkCommand> pick;
     m_canvas->SetPickCommand(pick);
-    m_canvas->SetCursorZoneHandler([canvas = m_canvas](int zone) {
+    m_canvas->SetCursorZoneHandler([canvas = m_canvas.data()](int zone) {
         for (vtkInteractorStyle* style :
              {canvas->GetTrackballStyle(), canvas->GetZoomStyle(), canvas->GetSelectionStyle()})
             if (auto* zoned = dynamic_cast<XCursorZoneStyle*>(style))
@@ -270,12 +301,19 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     });
 }
 
+XCanvas3D* MapAndTree::Canvas() const
+{
+    return m_canvas.data();
+}
+
 MapAndTree::~MapAndTree()
 {
     XWellSelection::radiusAsker = nullptr;
     m_mapState.elevation = nullptr;
-    m_canvas->SetPickCommand(nullptr);
-    m_canvas->SetCursorZoneHandler(nullptr);
+    if (m_canvas) {
+        m_canvas->SetPickCommand(nullptr);
+        m_canvas->SetCursorZoneHandler(nullptr);
+    }
     m_elevation.reset();
     ZMapQuestElevation::InstallContext(m_previousElevationContext);
     m_app->camera = nullptr;

@@ -5,8 +5,11 @@
 
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
+#include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "service/zmapquestelevation.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -21,7 +24,7 @@ public:
     MapAndTree(Mainform* window, GAppData* app);
     ~MapAndTree();
 
-    XCanvas3D* Canvas() const { return m_canvas; }
+    XCanvas3D* Canvas() const;
     XObjectDockWindow* ObjectDock() const { return m_objectDock; }
     // The lookups of the ground elevation under the pointer.
     ZMapQuestElevation* ElevationLookup() const { return m_elevation.get(); }
@@ -35,6 +38,11 @@ private:
         void AbortTileLoads() override;
         void RemoveHeavyLayers(bool render) override;
         void UpdateLayerItems() override;
+        // The current project's record in the project list, and the
+        // document's zoom step count.
+        bool CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax) override;
+        int ZoomStepCount() const override;
+        bool IsMainWindowReady() const override;
         // The overlays read the document's settings.
         int TimeStepDisplayState() const override;
         int DateCaptionFontSize() const override;
@@ -46,6 +54,8 @@ private:
         void ClearPushPins() override;
         void SetLngLatText(const QString& text) override;
         void SetUTMText(const QString& text) override;
+        // The pointer left the map: no position and no elevation to show.
+        void ClearCoordinateTexts() override;
         void ShowEmptyProperties() override;
         // The pick road to the tree's items.
         void ShowSelectionMenu() override;
@@ -82,7 +92,9 @@ private:
     XWellsState* m_previousWellsState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
-    XCanvas3D* m_canvas = nullptr;
+    // The window owns the canvas and may destroy it first (its children go
+    // before it is gone); then there is nothing to take back from it.
+    QPointer<XCanvas3D> m_canvas;
     XObjectDockWindow* m_objectDock = nullptr;
     ZMapQuestElevation::Context m_previousElevationContext;
     std::unique_ptr<ZMapQuestElevation> m_elevation;

@@ -4,6 +4,9 @@
 #include "app/mainform.h"
 #include "app/preferencesdata.h"
 #include "app/preferencesdialog.h"
+#include "app/projectmember.h"
+#include "app/setpassworddialog.h"
+#include "app/switchproject.h"
 #include "app/saveimagedialog.h"
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
@@ -14,6 +17,8 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "store/objectstore.h"
+
+#include "ui_SwitchProject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,12 +146,11 @@ XFileMenu::XFileMenu(Mainform* mainWindow) : FileMenu(mainWindow), m_mainWindow(
     connect(fileLibraryAction, &QAction::triggered, this, &XFileMenu::fileLibraryAction_slot);
     connect(filePrintAction, &QAction::triggered, this, &XFileMenu::filePrint);
 
-    // The map picture, the project library and the project dialogs come with
-    // the parts of the program that make them.
+    // The map picture waits for the canvas, the project library for its own
+    // dialogs.
     SetCanvasCommandsEnabled(false);
-    fileSwitchProjectAction->setEnabled(false);
-    fileProjectMemberAction->setEnabled(false);
     fileLibraryAction->setEnabled(false);
+    SetProjectDialog(&XFileMenu::RunProjectDialog);
 
     UpdatePasswordAction();
     UpdateRecentFileActions();
@@ -502,14 +506,38 @@ void XFileMenu::fileSwitchProject()
     m_mainWindow->ReloadPreferences();
 }
 
+bool XFileMenu::RunProjectDialog(QWidget*, ProjectChoice& choice)
+{
+    if (!gAppData || !gAppData->userData)
+        return false;
+    const UserData& user = *gAppData->userData;
+    SwitchProject dialog(nullptr, Qt::Window | Qt::WindowTitleHint);
+    dialog.setData(user.databases, choice.databaseID, choice.projectID, choice.setDefault, user.userName,
+                   user.password);
+    dialog.setWindowTitle(tr("Switch Project"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.getData(choice.databaseID, choice.projectID, choice.setDefault);
+    // A database without a project of this user gives nothing to switch to.
+    return choice.databaseID > 0 && choice.projectID > 0;
+}
+
 void XFileMenu::fileProjectMember()
 {
-    // The member list joins with the sign-in dialogs.
+    ProjectMember dialog(m_mainWindow, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                           | Qt::WindowCloseButtonHint);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void XFileMenu::fileSetPassword()
 {
-    // The password dialog joins with the sign-in dialogs.
+    // The menu entry follows the right; a shortcut or a stale action must not
+    // get round it.
+    if (!fileSetPasswordAction->isEnabled())
+        return;
+    SetPasswordDialog dialog(m_mainWindow);
+    dialog.exec();
 }
 
 void XFileMenu::fileLibraryAction_slot()

@@ -60,6 +60,9 @@ public:
     };
     using ProjectDialog = std::function<bool(QWidget* parent, ProjectChoice& choice)>;
     void SetProjectDialog(ProjectDialog dialog);
+    // The program's own: the project dialog over the signed-in user's
+    // databases, titled "Switch Project".
+    static bool RunProjectDialog(QWidget* parent, ProjectChoice& choice);
 
     QAction* recentFileActions[MaxRecentFiles] = {};
     QMenu* fileMenu = nullptr;

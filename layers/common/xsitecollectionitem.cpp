@@ -6,6 +6,7 @@
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xmapstylesteps.h"
 #include "service/retrievercontext.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
@@ -554,8 +555,9 @@ void XSiteCollectionItem::ZoomToSites(
     }
     if (map->canvas)
         map->canvas->FlyTo(x, y, scale, 50, 1000);
-    if (map->renderWindow)
-        map->renderWindow->Render();
+    // The layers are rebuilt for the new view, as after a camera move by the
+    // user: the sites drawn before (or left out from afar) were for the old.
+    XMapStyleSteps::RefreshLayers();
 }
 
 // --- The program's side of the selection steps ----------------------------------

@@ -164,6 +164,10 @@ void XStationFolder::importWellsFromFile()
 
 std::unique_ptr<ZObjectData> XStationFolder::CreateData(const QString&)
 {
+    // A document's collection reads its record into this data object and
+    // checks its wells against the accessible ones as it does: the user's
+    // lists must be there first, whatever ran before in this session.
+    XWellsState::Current().Refresh();
     return std::make_unique<ZStationData>();
 }
 

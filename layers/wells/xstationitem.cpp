@@ -71,6 +71,9 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
         return;
     SetData(std::unique_ptr<ZObjectData>(restored));
     Init(folder, restored);
+    // The stored flag tells how the collection was saved, not that its
+    // visual is on this map: nothing is until the collection is shown.
+    restored->addedToMap = false;
     // A collection without wells is dropped by the folder. Stored wells that
     // could not be loaded (no service at the time) keep the collection, so
     // that the next save writes them back instead of losing them.

@@ -7,6 +7,8 @@
 #include "app/mapandtree.h"
 #include "app/preferencesdata.h"
 #include "app/preferencesdialog.h"
+#include "app/projectmember.h"
+#include "app/setpassworddialog.h"
 #include "app/userdata.h"
 #include "app/xfilemenu.h"
 #include "data/xsettings.h"
@@ -228,6 +230,8 @@ private slots:
     void openFileAtStartUp_data();
     void openFileAtStartUp();
     void passwordNeedsRight19();
+    void accountDialogsByRights_data();
+    void accountDialogsByRights();
     void aboutShowsTheVersion();
     void helpOpensTheShippedDocuments_data();
     void helpOpensTheShippedDocuments();
@@ -735,6 +739,11 @@ void TestMainform::defaultConfigurationTakesTheDefaultPeriod()
     QFETCH(int, currentID);
     Session session;
     session.app->userData->projectID = 4;
+    // The project list of the sign-in names the project in the title.
+    ZProject project;
+    project.ProjectID = 4;
+    project.Name = QStringLiteral("Valley Basin");
+    session.app->m_DBProject.Projects = {project};
     QStringList asked;
     session.app->service.timePeriods = [] {
         return QList<GAppData::TimePeriod>{{11, QStringLiteral("Water Year 2019"), {2018, 10, 1}, {2019, 9, 30}},
@@ -762,7 +771,7 @@ void TestMainform::defaultConfigurationTakesTheDefaultPeriod()
     QCOMPARE(session.app->timeStepIndex, 4);
     QVERIFY(!session.app->documentModified);
     QVERIFY(session.app->documentPath.isEmpty());
-    QCOMPARE(session.window->windowTitle(), QStringLiteral("Quillmere Explorer - [Quillmere] - [] - [untitled]"));
+    QCOMPARE(session.window->windowTitle(), QStringLiteral("Quillmere Explorer - [Quillmere] - [Valley Basin] - [untitled]"));
     QVERIFY(!session.app->documentBusy);
     QVERIFY(!session.app->documentOpening);
     QVERIFY(!session.app->stopLoading);
@@ -793,7 +802,8 @@ void TestMainform::switchProject()
     QFETCH(bool, setDefault);
     Session session;
     XFileMenu* files = session.Files();
-    QVERIFY(!files->fileSwitchProjectAction->isEnabled());
+    // The program's own project dialog is there from the start.
+    QVERIFY(files->fileSwitchProjectAction->isEnabled());
     session.saveName = m_dir->filePath(QStringLiteral("current.quill"));
     QCOMPARE(files->fileSaveAs(), 0);
     XFileMenu::ProjectChoice offered;
@@ -860,6 +870,42 @@ void TestMainform::passwordNeedsRight19()
     session.app->userData->roleIDs = {3, 19};
     session.Files()->UpdatePasswordAction();
     QVERIFY(session.Files()->fileSetPasswordAction->isEnabled());
+}
+
+void TestMainform::accountDialogsByRights_data()
+{
+    QTest::addColumn<bool>("right19");
+    QTest::newRow("without the password right") << false;
+    QTest::newRow("with the password right") << true;
+}
+
+void TestMainform::accountDialogsByRights()
+{
+    QFETCH(bool, right19);
+    Session session;
+    session.app->userData->roleIDs = right19 ? QList<int>{3, 19} : QList<int>{3};
+    session.Files()->UpdatePasswordAction();
+    // The member list is everyone's.
+    bool members = false;
+    QString membersTitle;
+    WhenModal<ProjectMember>(
+        m_timers,
+        [&](ProjectMember* dialog) {
+            membersTitle = dialog->windowTitle();
+            dialog->accept();
+        },
+        &members);
+    QVERIFY(session.Files()->fileProjectMemberAction->isEnabled());
+    session.Files()->fileProjectMemberAction->trigger();
+    QVERIFY(members);
+    QCOMPARE(membersTitle, QStringLiteral("Project Members"));
+    // The password change only with right 19, even when asked for directly.
+    bool password = false;
+    WhenModal<SetPasswordDialog>(
+        m_timers, [](SetPasswordDialog* dialog) { dialog->reject(); }, &password);
+    QCOMPARE(session.Files()->fileSetPasswordAction->isEnabled(), right19);
+    session.Files()->fileSetPassword();
+    QCOMPARE(password, right19);
 }
 
 void TestMainform::aboutShowsTheVersion()

@@ -71,6 +71,8 @@ private slots:
     void oneDatabaseOneProject();
     void projectDialogChooses();
     void projectDialogClosedKeepsSignInOpen();
+    void secondSignInAsksUnlessTicked_data();
+    void secondSignInAsksUnlessTicked();
     void rememberedDefault_data();
     void rememberedDefault();
     void rememberLogin_data();
@@ -235,8 +237,9 @@ void TestSignIn::projectDialogChooses()
     QCOMPARE(user.userID, 1);
     QCOMPARE(user.userName, QStringLiteral("demo"));
     QVERIFY(!user.dataManager);
-    // Every sign-in of a process makes its choice the default.
-    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), true);
+    // The choice is remembered, but as the default only when the box is ticked.
+    QCOMPARE(user.defaultDatabaseID, 2);
+    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), false);
     QCOMPARE(Settings().value(QStringLiteral("DatabaseID")).toString(), QStringLiteral("2"));
 }
 
@@ -249,6 +252,41 @@ void TestSignIn::projectDialogClosedKeepsSignInOpen()
     QVERIFY(messages.Texts().isEmpty());
     QCOMPARE(m_app->userData->userID, 0);
     QVERIFY(!Settings().contains(QStringLiteral("DatabaseID")));
+}
+
+void TestSignIn::secondSignInAsksUnlessTicked_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("box left unticked") << false;
+    QTest::newRow("box ticked") << true;
+}
+
+void TestSignIn::secondSignInAsksUnlessTicked()
+{
+    QFETCH(bool, ticked);
+    int shown = 0;
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
+        ++shown;
+        chooser->Form()->cbMakeDefault->setChecked(ticked);
+        chooser->Form()->buttonOk->click();
+    });
+    {
+        LoginDialog first{QString()};
+        QVERIFY(SignIn(first, QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
+    }
+    QCOMPARE(shown, 1);
+    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), ticked);
+
+    // The next process signs in again.
+    m_app.reset();
+    m_app = std::make_unique<GAppData>();
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
+        ++shown;
+        chooser->Form()->buttonOk->click();
+    });
+    LoginDialog second{QString()};
+    QVERIFY(SignIn(second, QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
+    QCOMPARE(shown, ticked ? 1 : 2);
 }
 
 void TestSignIn::rememberedDefault_data()

@@ -607,8 +607,10 @@ void TestStartup::updateTimerRendersOnlyNewSizes()
         QVERIFY(m_app->updateTimer->isSingleShot());
         QTRY_VERIFY_WITH_TIMEOUT(!m_app->updateTimer->isActive(), 10000);
     };
-    // Before the main window is ready nothing renders.
-    fire();
+    // Before the main window is ready the timer does not even start.
+    m_app->StartUpdateTimer(0);
+    QVERIFY(!m_app->updateTimer->isActive());
+    QCoreApplication::processEvents();
     QCOMPARE(renders, 0);
     Mainform main;
     m_app->mainWindow = &main;

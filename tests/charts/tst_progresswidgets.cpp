@@ -4,11 +4,13 @@
 #include "charts/xprogressbar.h"
 #include "charts/xsplashscreen.h"
 #include "charts/xstatusbarlabels.h"
+#include "charts/xtabwidget.h"
 #include "qmxtest.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTabWidget>
 
 class TestProgressWidgets : public QObject
 {
@@ -22,6 +24,7 @@ private slots:
     void statusTexts();
     void splashStrip_data();
     void splashStrip();
+    void tabContainerFillsItself();
 };
 
 void TestProgressWidgets::startsHidden()
@@ -161,6 +164,22 @@ void TestProgressWidgets::splashStrip()
     QVERIFY(green);
     QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/splash-") + QString::fromLatin1(QTest::currentDataTag())
                        + QStringLiteral(".png")));
+}
+
+void TestProgressWidgets::tabContainerFillsItself()
+{
+    XTabWidget container;
+    QVERIFY(container.tabWidget);
+    QCOMPARE(container.tabWidget->parentWidget(), &container);
+    container.tabWidget->addTab(new QLabel(QStringLiteral("Levels")), QStringLiteral("Chart"));
+    container.tabWidget->addTab(new QLabel(QStringLiteral("Rows")), QStringLiteral("Table"));
+    container.resize(400, 300);
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    // The pages fill the container but for a margin of 3 pixels.
+    QCOMPARE(container.tabWidget->geometry(), QRect(3, 3, 394, 294));
+    QCOMPARE(container.tabWidget->count(), 2);
+    QCOMPARE(container.tabWidget->tabText(1), QStringLiteral("Table"));
 }
 
 QMX_TEST_MAIN(TestProgressWidgets)
