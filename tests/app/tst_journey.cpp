@@ -10,6 +10,7 @@
 #include "app/logindialog.h"
 #include "app/mainform.h"
 #include "app/mapandtree.h"
+#include "app/preferencesdialog.h"
 #include "app/programshell.h"
 #include "app/projectmember.h"
 #include "app/startup.h"
@@ -33,6 +34,7 @@
 #include "qmxtest.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include "ui_LoginDialog.h"
@@ -540,6 +542,23 @@ void TestJourney::reopenShowsTheSameWells()
     QVERIFY2(inView > m_demoWells / 2, qPrintable(QStringLiteral("%1 wells in view").arg(inView)));
     QVERIFY2(drawn >= inView * 9 / 10, qPrintable(QStringLiteral("%1 of %2 wells drawn").arg(drawn).arg(inView)));
     Shot(QStringLiteral("reopened"));
+
+    // New units in the preferences reach the current collection's panes.
+    XTreeState::Current().tree->setCurrentItem(item);
+    XSettingDockWindow* settingDock = XTreeState::Current().settingDock;
+    settingDock->SetTableWidget(nullptr);
+    QWidget* emptyPane = settingDock->widget();
+    const int units = m_state->userData->unitSystemID;
+    WhenWaiting<PreferencesDialog>([](PreferencesDialog* dialog) {
+        dialog->cbUnitSystem->setCurrentIndex(dialog->cbUnitSystem->currentIndex() == 0 ? 1 : 0);
+        dialog->pbOK->click();
+    });
+    m_program->Window()->fileMenu()->filePreferencesAction->trigger();
+    QVERIFY(m_state->userData->unitSystemID != units);
+    QVERIFY(settingDock->widget() != emptyPane);
+    // Display preferences are the user's, not the document's.
+    QVERIFY(!m_state->documentModified);
+    Shot(QStringLiteral("preferences-changed"));
 }
 
 void TestJourney::switchProjectListsItsPeriods()
