@@ -48,7 +48,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
-#include <QThread>
 #include <QTableWidget>
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -70,27 +69,6 @@ const QStringList kCounties = {QStringLiteral("Sutter"), QStringLiteral("Yuba")}
 
 // The map's background colour, which a well's symbol must change.
 const QColor kBackground(230, 230, 210);
-
-// Runs act on the modal dialog of type T once its own event loop runs: a
-// dialog answered while it is still being shown (events processed on the way)
-// would hide before exec() waits, and exec() would then wait for ever.
-template <class T>
-void WhenWaiting(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    qmxtest::ArmedWhenShown().append(timer);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QThread::currentThread()->loopLevel() == 0)
-            return;
-        if (T* found = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(found);
-        }
-    });
-    timer->start();
-}
 
 QString OutputFolder()
 {
@@ -215,12 +193,12 @@ void TestJourney::StartProgram(const QString& user, const QString& password, con
 {
     m_state = CreateApplicationState();
     m_projectDialogShown = false;
-    WhenWaiting<LoginDialog>([user, password](LoginDialog* dialog) {
+    qmxtest::WhenShown<LoginDialog>([user, password](LoginDialog* dialog) {
         dialog->Form()->leLogin->setText(user);
         dialog->Form()->lePassword->setText(password);
         dialog->Form()->buttonOk->click();
     });
-    WhenWaiting<SwitchProject>([this](SwitchProject* chooser) {
+    qmxtest::WhenShown<SwitchProject>([this](SwitchProject* chooser) {
         m_projectDialogShown = true;
         chooser->Form()->cbDatabase->setCurrentIndex(chooser->Form()->cbDatabase->findText(QStringLiteral("Quillmere")));
         chooser->Form()->cbProject->setCurrentIndex(
@@ -352,7 +330,7 @@ void TestJourney::importWellsThroughTheDialog()
     XStationFolder* folder = WellsFolder();
     QVERIFY(folder);
     int listed = -1;
-    WhenWaiting<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
+    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
         dialog->cbCounty->setChecked(true);
         for (const QString& county : kCounties) {
@@ -532,7 +510,9 @@ void TestJourney::reopenShowsTheSameWells()
     XStationItem* item = Collection();
     QVERIFY(item);
     QCOMPARE(item->StationData()->wellDataMap.size(), m_demoWells);
+    // The folder comes back ticked and open, as it was saved.
     QCOMPARE(WellsFolder()->checkState(0), Qt::Checked);
+    QVERIFY(WellsFolder()->isExpanded());
     QCOMPARE(item->checkState(0), Qt::Checked);
     QCOMPARE(m_program->Window()->timePeriodCombo->count(), 6);
     QCOMPARE(m_program->Window()->timePeriodCombo->currentData().toInt(), m_state->currentTimePeriodID);
@@ -549,7 +529,7 @@ void TestJourney::reopenShowsTheSameWells()
     settingDock->SetTableWidget(nullptr);
     QWidget* emptyPane = settingDock->widget();
     const int units = m_state->userData->unitSystemID;
-    WhenWaiting<PreferencesDialog>([](PreferencesDialog* dialog) {
+    qmxtest::WhenShown<PreferencesDialog>([](PreferencesDialog* dialog) {
         dialog->cbUnitSystem->setCurrentIndex(dialog->cbUnitSystem->currentIndex() == 0 ? 1 : 0);
         dialog->pbOK->click();
     });
@@ -566,7 +546,7 @@ void TestJourney::switchProjectListsItsPeriods()
     QVERIFY(m_program);
     XFileMenu* files = m_program->Window()->fileMenu();
     QString title;
-    WhenWaiting<SwitchProject>([&](SwitchProject* chooser) {
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
         title = chooser->windowTitle();
         chooser->Form()->cbProject->setCurrentIndex(
             chooser->Form()->cbProject->findText(QStringLiteral("Salinas Valley Basin")));
@@ -596,7 +576,7 @@ void TestJourney::switchProjectListsItsPeriods()
     // The project's members, as the service lists them.
     QString project;
     int members = -1;
-    WhenWaiting<ProjectMember>([&](ProjectMember* dialog) {
+    qmxtest::WhenShown<ProjectMember>([&](ProjectMember* dialog) {
         project = dialog->Form()->labelProjectName->text();
         members = dialog->Form()->pTableWidget->rowCount();
         dialog->grab().save(OutputFolder() + QStringLiteral("/project-members.png"));
@@ -619,7 +599,7 @@ void TestJourney::viewerSeesFewerWells()
     XStationFolder* folder = WellsFolder();
     QVERIFY(folder);
     int listed = -1;
-    WhenWaiting<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
+    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
         dialog->cbCounty->setChecked(true);
         for (const QString& county : kCounties) {
