@@ -48,6 +48,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
+#include <QThread>
 #include <QTableWidget>
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -151,6 +152,9 @@ void TestJourney::initTestCase()
     m_document = QDir::homePath() + QStringLiteral("/journey/two counties.quill");
     QDir().mkpath(QFileInfo(m_document).absolutePath());
     connect(&m_boxWatch, &QTimer::timeout, this, [this] {
+        // Only once the box's own exec() waits (see qmxtest::WhenShown).
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (!box || !box->isVisible())
