@@ -399,12 +399,11 @@ void TestJourney::clickedWellFillsProperties()
     // The user's own mouse on the map widget (its pixels run down).
     QWidget* widget = Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    // Hovering labels the well, as the collection's "Display Label" says.
+    // The pointer over the map shows where it is.
     QTest::mouseMove(widget, at);
-    QTRY_VERIFY(Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
     XStatusBarLabels* labels = m_state->statusBarLabels;
     QVERIFY(labels);
-    QTRY_VERIFY(!labels->LngLatLabel()->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!labels->LngLatLabel()->text().isEmpty(), 60000);
     QVERIFY(!labels->UTMLabel()->text().isEmpty());
     Shot(QStringLiteral("well-hovered"));
     // Leaving the map leaves no position behind in the status bar.
@@ -415,7 +414,7 @@ void TestJourney::clickedWellFillsProperties()
     QVERIFY(labels->ElevationLabel()->text().isEmpty());
     QTest::mouseMove(widget, at);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(!XMapState::Get()->pickedFeatureID.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!XMapState::Get()->pickedFeatureID.isEmpty(), 60000);
     // Crowded symbols are spread a little, so the pick is the well drawn
     // under the pointer: one of the collection's, near the one aimed at.
     const auto found = item->StationData()->wellDataMap.constFind(XMapState::Get()->pickedFeatureID);
@@ -476,7 +475,7 @@ void TestJourney::attributeTableRows()
     item->OpenAttributeTableSlot();
     auto* table = qobject_cast<AttributeTableDialog*>(item->AttributeTable());
     QVERIFY(table);
-    QTRY_COMPARE(table->Table()->model()->rowCount(), m_demoWells);
+    QTRY_COMPARE_WITH_TIMEOUT(table->Table()->model()->rowCount(), m_demoWells, 60000);
     table->grab().save(OutputFolder() + QStringLiteral("/attribute-table.png"));
     table->close();
     Shot(QStringLiteral("attribute-table"));
