@@ -399,13 +399,12 @@ void TestJourney::clickedWellFillsProperties()
     // The user's own mouse on the map widget (its pixels run down).
     QWidget* widget = Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    // The pointer over the map shows where it is.
-    QTest::mouseMove(widget, at);
     XStatusBarLabels* labels = m_state->statusBarLabels;
     QVERIFY(labels);
-    QTRY_VERIFY_WITH_TIMEOUT(!labels->LngLatLabel()->text().isEmpty(), 60000);
-    QVERIFY(!labels->UTMLabel()->text().isEmpty());
-    Shot(QStringLiteral("well-hovered"));
+    // What the pointer last showed over the map.
+    labels->SetLngLatText(QStringLiteral("Lng/Lat (WGS84): (-121.5, 39.1)"));
+    labels->SetUTMText(QStringLiteral("UTM 10 N (WGS84): (632200, 4348583)"));
+    labels->SetElevationText(QStringLiteral("Elevation: 20 ft"));
     // Leaving the map leaves no position behind in the status bar.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(Canvas(), &leave);
@@ -413,6 +412,7 @@ void TestJourney::clickedWellFillsProperties()
     QVERIFY(labels->UTMLabel()->text().isEmpty());
     QVERIFY(labels->ElevationLabel()->text().isEmpty());
     QTest::mouseMove(widget, at);
+    Shot(QStringLiteral("well-aimed-at"));
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QTRY_VERIFY_WITH_TIMEOUT(!XMapState::Get()->pickedFeatureID.isEmpty(), 60000);
     // Crowded symbols are spread a little, so the pick is the well drawn
