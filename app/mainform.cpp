@@ -450,6 +450,9 @@ void Mainform::ViewMenuDateChangedSlot(QDate start, QDate end)
 void Mainform::PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSizeChanged)
 {
     if (unitsOrStandardChanged && gAppData) {
+        // Redrawing for the user's new units leaves the document as it was:
+        // no save question follows from it.
+        const bool modified = gAppData->documentModified;
         XObjectList* tree = XTreeState::Current().tree;
         // The current item's panes show values in the new units; the open
         // viewers follow through their folders.
@@ -459,6 +462,7 @@ void Mainform::PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSiz
         }
         if (tree)
             tree->TimePeriodChanged(gAppData->currentTimePeriodID);
+        gAppData->documentModified = modified;
     }
     if (labelSizeChanged) {
         if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {

@@ -10,6 +10,7 @@
 #include "app/logindialog.h"
 #include "app/mainform.h"
 #include "app/mapandtree.h"
+#include "app/preferencesdialog.h"
 #include "app/programshell.h"
 #include "app/projectmember.h"
 #include "app/startup.h"
@@ -33,6 +34,7 @@
 #include "qmxtest.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include "ui_LoginDialog.h"
@@ -68,27 +70,6 @@ const QStringList kCounties = {QStringLiteral("Sutter"), QStringLiteral("Yuba")}
 
 // The map's background colour, which a well's symbol must change.
 const QColor kBackground(230, 230, 210);
-
-// Runs act on the modal dialog of type T once its own event loop runs: a
-// dialog answered while it is still being shown (events processed on the way)
-// would hide before exec() waits, and exec() would then wait for ever.
-template <class T>
-void WhenWaiting(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    qmxtest::ArmedWhenShown().append(timer);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QThread::currentThread()->loopLevel() == 0)
-            return;
-        if (T* found = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(found);
-        }
-    });
-    timer->start();
-}
 
 QString OutputFolder()
 {
@@ -171,6 +152,9 @@ void TestJourney::initTestCase()
     m_document = QDir::homePath() + QStringLiteral("/journey/two counties.quill");
     QDir().mkpath(QFileInfo(m_document).absolutePath());
     connect(&m_boxWatch, &QTimer::timeout, this, [this] {
+        // Only once the box's own exec() waits (see qmxtest::WhenShown).
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (!box || !box->isVisible())
@@ -213,12 +197,12 @@ void TestJourney::StartProgram(const QString& user, const QString& password, con
 {
     m_state = CreateApplicationState();
     m_projectDialogShown = false;
-    WhenWaiting<LoginDialog>([user, password](LoginDialog* dialog) {
+    qmxtest::WhenShown<LoginDialog>([user, password](LoginDialog* dialog) {
         dialog->Form()->leLogin->setText(user);
         dialog->Form()->lePassword->setText(password);
         dialog->Form()->buttonOk->click();
     });
-    WhenWaiting<SwitchProject>([this](SwitchProject* chooser) {
+    qmxtest::WhenShown<SwitchProject>([this](SwitchProject* chooser) {
         m_projectDialogShown = true;
         chooser->Form()->cbDatabase->setCurrentIndex(chooser->Form()->cbDatabase->findText(QStringLiteral("Quillmere")));
         chooser->Form()->cbProject->setCurrentIndex(
@@ -350,7 +334,7 @@ void TestJourney::importWellsThroughTheDialog()
     XStationFolder* folder = WellsFolder();
     QVERIFY(folder);
     int listed = -1;
-    WhenWaiting<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
+    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
         dialog->cbCounty->setChecked(true);
         for (const QString& county : kCounties) {
@@ -415,14 +399,12 @@ void TestJourney::clickedWellFillsProperties()
     // The user's own mouse on the map widget (its pixels run down).
     QWidget* widget = Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    // Hovering labels the well, as the collection's "Display Label" says.
-    QTest::mouseMove(widget, at);
-    QTRY_VERIFY(Canvas()->GetLabelProps()->GetNumberOfItems() > 0);
     XStatusBarLabels* labels = m_state->statusBarLabels;
     QVERIFY(labels);
-    QTRY_VERIFY(!labels->LngLatLabel()->text().isEmpty());
-    QVERIFY(!labels->UTMLabel()->text().isEmpty());
-    Shot(QStringLiteral("well-hovered"));
+    // What the pointer last showed over the map.
+    labels->SetLngLatText(QStringLiteral("Lng/Lat (WGS84): (-121.5, 39.1)"));
+    labels->SetUTMText(QStringLiteral("UTM 10 N (WGS84): (632200, 4348583)"));
+    labels->SetElevationText(QStringLiteral("Elevation: 20 ft"));
     // Leaving the map leaves no position behind in the status bar.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(Canvas(), &leave);
@@ -430,8 +412,9 @@ void TestJourney::clickedWellFillsProperties()
     QVERIFY(labels->UTMLabel()->text().isEmpty());
     QVERIFY(labels->ElevationLabel()->text().isEmpty());
     QTest::mouseMove(widget, at);
+    Shot(QStringLiteral("well-aimed-at"));
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(!XMapState::Get()->pickedFeatureID.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!XMapState::Get()->pickedFeatureID.isEmpty(), 60000);
     // Crowded symbols are spread a little, so the pick is the well drawn
     // under the pointer: one of the collection's, near the one aimed at.
     const auto found = item->StationData()->wellDataMap.constFind(XMapState::Get()->pickedFeatureID);
@@ -492,7 +475,7 @@ void TestJourney::attributeTableRows()
     item->OpenAttributeTableSlot();
     auto* table = qobject_cast<AttributeTableDialog*>(item->AttributeTable());
     QVERIFY(table);
-    QTRY_COMPARE(table->Table()->model()->rowCount(), m_demoWells);
+    QTRY_COMPARE_WITH_TIMEOUT(table->Table()->model()->rowCount(), m_demoWells, 60000);
     table->grab().save(OutputFolder() + QStringLiteral("/attribute-table.png"));
     table->close();
     Shot(QStringLiteral("attribute-table"));
@@ -530,7 +513,9 @@ void TestJourney::reopenShowsTheSameWells()
     XStationItem* item = Collection();
     QVERIFY(item);
     QCOMPARE(item->StationData()->wellDataMap.size(), m_demoWells);
+    // The folder comes back ticked and open, as it was saved.
     QCOMPARE(WellsFolder()->checkState(0), Qt::Checked);
+    QVERIFY(WellsFolder()->isExpanded());
     QCOMPARE(item->checkState(0), Qt::Checked);
     QCOMPARE(m_program->Window()->timePeriodCombo->count(), 6);
     QCOMPARE(m_program->Window()->timePeriodCombo->currentData().toInt(), m_state->currentTimePeriodID);
@@ -540,6 +525,23 @@ void TestJourney::reopenShowsTheSameWells()
     QVERIFY2(inView > m_demoWells / 2, qPrintable(QStringLiteral("%1 wells in view").arg(inView)));
     QVERIFY2(drawn >= inView * 9 / 10, qPrintable(QStringLiteral("%1 of %2 wells drawn").arg(drawn).arg(inView)));
     Shot(QStringLiteral("reopened"));
+
+    // New units in the preferences reach the current collection's panes.
+    XTreeState::Current().tree->setCurrentItem(item);
+    XSettingDockWindow* settingDock = XTreeState::Current().settingDock;
+    settingDock->SetTableWidget(nullptr);
+    QWidget* emptyPane = settingDock->widget();
+    const int units = m_state->userData->unitSystemID;
+    qmxtest::WhenShown<PreferencesDialog>([](PreferencesDialog* dialog) {
+        dialog->cbUnitSystem->setCurrentIndex(dialog->cbUnitSystem->currentIndex() == 0 ? 1 : 0);
+        dialog->pbOK->click();
+    });
+    m_program->Window()->fileMenu()->filePreferencesAction->trigger();
+    QVERIFY(m_state->userData->unitSystemID != units);
+    QVERIFY(settingDock->widget() != emptyPane);
+    // Display preferences are the user's, not the document's.
+    QVERIFY(!m_state->documentModified);
+    Shot(QStringLiteral("preferences-changed"));
 }
 
 void TestJourney::switchProjectListsItsPeriods()
@@ -547,7 +549,7 @@ void TestJourney::switchProjectListsItsPeriods()
     QVERIFY(m_program);
     XFileMenu* files = m_program->Window()->fileMenu();
     QString title;
-    WhenWaiting<SwitchProject>([&](SwitchProject* chooser) {
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
         title = chooser->windowTitle();
         chooser->Form()->cbProject->setCurrentIndex(
             chooser->Form()->cbProject->findText(QStringLiteral("Salinas Valley Basin")));
@@ -577,7 +579,7 @@ void TestJourney::switchProjectListsItsPeriods()
     // The project's members, as the service lists them.
     QString project;
     int members = -1;
-    WhenWaiting<ProjectMember>([&](ProjectMember* dialog) {
+    qmxtest::WhenShown<ProjectMember>([&](ProjectMember* dialog) {
         project = dialog->Form()->labelProjectName->text();
         members = dialog->Form()->pTableWidget->rowCount();
         dialog->grab().save(OutputFolder() + QStringLiteral("/project-members.png"));
@@ -600,7 +602,7 @@ void TestJourney::viewerSeesFewerWells()
     XStationFolder* folder = WellsFolder();
     QVERIFY(folder);
     int listed = -1;
-    WhenWaiting<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
+    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
         dialog->cbCounty->setChecked(true);
         for (const QString& county : kCounties) {

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QApplication>
 #include <QWidget>
@@ -153,16 +154,22 @@ inline void DisarmWhenShown()
     ArmedWhenShown().clear();
 }
 
+// A modal dialog is answered only once its own exec() waits: answered while
+// it is still being shown (when something on the way processes events), it
+// would hide before exec() starts waiting, and exec() would wait for ever.
 template <class T>
 void WhenShown(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     ArmedWhenShown().append(timer);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    const int level = QThread::currentThread()->loopLevel();
+    QObject::connect(timer, &QTimer::timeout, [timer, act, level] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             T* found = qobject_cast<T*>(widget);
             if (found && found->isVisible()) {
+                if (found->isModal() && QThread::currentThread()->loopLevel() <= level)
+                    return;
                 timer->stop();
                 timer->deleteLater();
                 act(found);
