@@ -5,10 +5,12 @@
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "app/mapandtree.h"
+#include "app/programshell.h"
 #include "app/startup.h"
 #include "app/userdata.h"
 #include "app/viewmenu.h"
 #include "app/xfilemenu.h"
+#include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/wells/vstation.h"
@@ -94,32 +96,29 @@ struct Program
         user->organizationID =
             Rows(database, QStringLiteral("select OrganizationID from [User] where UserID = 2")).value(0).toInt();
         app->databaseName = "Quillmere";
-        window = std::make_unique<Mainform>();
-        mapAndTree = std::make_unique<MapAndTree>(window.get(), app.get());
-        InstallStatusWidgets(window.get());
+        // The window, map, tree and status widgets as the program's start
+        // builds them; messages go to the test's log rather than to boxes
+        // nobody answers.
+        shell = std::make_unique<ProgramShell>(app.get());
+        XMessageSink::SetHandler(nullptr);
+        window = shell->Window();
+        mapAndTree = shell->MapTree();
         // A full-screen window: the project's extent is near enough for
         // well symbols.
         window->resize(1900, 1000);
-        window->show();
         // As the program's start lets the shown window settle.
-        exposed = QTest::qWaitForWindowExposed(window.get());
+        exposed = QTest::qWaitForWindowExposed(window);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        app->mainWindow = window.get();
     }
     ~Program()
     {
-        app->mainWindow = nullptr;
         // In the program's order: the window (with canvas and tree) first.
-        window.reset();
-        mapAndTree.reset();
+        shell.reset();
+        XMessageSink::SetHandler(nullptr);
         app.reset();
     }
     // Start-up without a document.
-    void StartWithoutDocument()
-    {
-        app->InitializeProjectData();
-        window->loadDefaultConfiguration();
-    }
+    void StartWithoutDocument() { shell->OpenStartDocument(QString()); }
 
     XCanvas3D* Canvas() const { return mapAndTree->Canvas(); }
     XStationFolder* Wells() const
@@ -160,8 +159,9 @@ struct Program
     }
 
     std::unique_ptr<GAppData> app;
-    std::unique_ptr<Mainform> window;
-    std::unique_ptr<MapAndTree> mapAndTree;
+    std::unique_ptr<ProgramShell> shell;
+    Mainform* window = nullptr;
+    MapAndTree* mapAndTree = nullptr;
     bool exposed = false;
 };
 } // namespace
