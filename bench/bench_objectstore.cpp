@@ -2,7 +2,7 @@
 // the same compressed bytes through one prepared statement in one transaction.
 // The store pays for what it promises (a transaction per write, the connection
 // opened per call unless held), so both ways of running it are measured, and
-// a batch of writes, which is one transaction like the plain side.
+// a batch of writes and a read scope, each one transaction like the plain side.
 // Compression alone is measured separately, since both sides pay it.
 //
 // Arguments: row count / payload bytes. QMX_BENCH_STORE_DIVISOR=n divides the
@@ -163,15 +163,21 @@ std::unique_ptr<Fixture> Filled(int rows, int size)
     return fixture;
 }
 
-void StoreRead(benchmark::State& state, bool hold)
+enum class ReadMode { PerCall, Held, Scoped };
+
+void StoreRead(benchmark::State& state, ReadMode mode)
 {
     const int rows = Rows(state);
     const int size = int(state.range(1));
     const auto fixture = Filled(rows, size);
     ObjectStore store(fixture->path);
-    store.SetCloseAfterEachCall(!hold);
+    store.SetCloseAfterEachCall(mode == ReadMode::PerCall);
     QByteArray data;
     for (auto _ : state) {
+        // A read scope is one transaction over all rows, as on the plain side.
+        std::optional<ObjectStore::ReadScope> scope;
+        if (mode == ReadMode::Scoped)
+            scope.emplace(store);
         for (int i = 0; i < rows; ++i) {
             if (!store.ReadBlob(data, Key(i), QStringLiteral("Objects")) || data.size() != size)
                 state.SkipWithError("ReadBlob failed");
@@ -180,8 +186,9 @@ void StoreRead(benchmark::State& state, bool hold)
     SetCounters(state, rows, size);
 }
 
-void BM_StoreRead(benchmark::State& state) { StoreRead(state, false); }
-void BM_StoreReadHeld(benchmark::State& state) { StoreRead(state, true); }
+void BM_StoreRead(benchmark::State& state) { StoreRead(state, ReadMode::PerCall); }
+void BM_StoreReadHeld(benchmark::State& state) { StoreRead(state, ReadMode::Held); }
+void BM_StoreReadScoped(benchmark::State& state) { StoreRead(state, ReadMode::Scoped); }
 
 void BM_PlainRead(benchmark::State& state)
 {
@@ -255,6 +262,7 @@ BENCHMARK(BM_StoreWriteBatch)->Apply(Sizes);
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
 BENCHMARK(BM_StoreRead)->Apply(Sizes);
 BENCHMARK(BM_StoreReadHeld)->Apply(Sizes);
+BENCHMARK(BM_StoreReadScoped)->Apply(Sizes);
 
 #define QMX_STORE_PAIR(ours, plain, args) \
     static const bool qmx_pair_##ours##_##plain##_##args = qmxbench::ComparePair(#ours "/" QMX_ARGS_##args "/iterations:1/real_time", #plain "/" QMX_ARGS_##args "/iterations:1/real_time")
@@ -270,4 +278,6 @@ QMX_STORE_PAIR(BM_StoreRead, BM_PlainRead, big);
 QMX_STORE_PAIR(BM_StoreRead, BM_PlainRead, small);
 QMX_STORE_PAIR(BM_StoreReadHeld, BM_PlainRead, big);
 QMX_STORE_PAIR(BM_StoreReadHeld, BM_PlainRead, small);
+QMX_STORE_PAIR(BM_StoreReadScoped, BM_PlainRead, big);
+QMX_STORE_PAIR(BM_StoreReadScoped, BM_PlainRead, small);
 QMX_BENCH_MAIN()

@@ -1,5 +1,6 @@
 #include "data/xgzipcodec.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -48,6 +49,76 @@ qint64 SizeHint(const char* data, qint64 size, qint64 limit)
         return 0;
     return isize;
 }
+
+// One decompressor per thread: setting one up costs more than a small payload.
+libdeflate_decompressor* Decompressor()
+{
+    struct Holder
+    {
+        libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+        ~Holder()
+        {
+            if (decompressor)
+                libdeflate_free_decompressor(decompressor);
+        }
+    };
+    thread_local Holder holder;
+    return holder.decompressor;
+}
+
+// Unpacks a whole payload, member by member, with libdeflate, which is
+// several times faster than zlib's streaming inflate. Only a clean success
+// counts: on false *output is back at base, and zlib unpacks the payload
+// again, so that refusals, their codes and the bytes kept before a failure
+// stay exactly zlib's.
+bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base, qint64 limit)
+{
+    libdeflate_decompressor* decompressor = Decompressor();
+    if (!decompressor)
+        return false;
+    const auto* next = reinterpret_cast<const unsigned char*>(data);
+    qint64 left = size;
+    qint64 produced = 0;
+    // The trailer's size is exact for the usual single member.
+    qint64 room = std::min(limit, std::max(SizeHint(data, size, limit), std::min(size * 4, kMinGrowth * 16)));
+    bool ok = false;
+    try {
+        output->resize(int(base + room));
+        for (;;) {
+            if (left == 0) {
+                ok = true;
+                break;
+            }
+            // libdeflate skips a header CRC unchecked; zlib checks it.
+            constexpr unsigned char kHeaderCrcFlag = 0x02;
+            if (left < 4 || (next[3] & kHeaderCrcFlag))
+                break;
+            size_t used = 0;
+            size_t got = 0;
+            const libdeflate_result rc =
+                libdeflate_gzip_decompress_ex(decompressor, next, size_t(left), output->data() + base + produced,
+                                              size_t(room - produced), &used, &got);
+            if (rc == LIBDEFLATE_SUCCESS && used > 0) {
+                produced += qint64(got);
+                next += used;
+                left -= qint64(used);
+                continue;
+            }
+            // Too little room: the member is unpacked again into more, up to
+            // the bound; past it zlib tells the caller so.
+            if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room >= limit)
+                break;
+            room = std::min(limit, room + std::max(room, kMinGrowth));
+            output->resize(int(base + room));
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    output->resize(int(base + (ok ? produced : 0)));
+    if (!ok || room - produced > kMinGrowth)
+        output->squeeze();
+    return ok;
+}
 } // namespace
 
 bool XGzipCodec::Inflate(const QByteArray& input, QByteArray* output, qint64 maxInflatedBytes, Failure* failure)
@@ -68,6 +139,10 @@ bool XGzipCodec::Inflate(const char* data, qint64 size, QByteArray* output, qint
 
     const qint64 base = output->size();
     const qint64 limit = std::max<qint64>(0, std::min(maxInflatedBytes, kMaxByteArray - base));
+
+    // Payloads arrive whole, so the fast whole-buffer inflate goes first.
+    if (WholeInflate(data, size, output, base, limit))
+        return true;
 
     z_stream stream{};
     const int init = inflateInit2(&stream, 31);
@@ -163,6 +238,30 @@ bool XGzipCodec::Inflate(const char* data, qint64 size, QByteArray* output, qint
     if (room - produced > kMinGrowth)
         output->squeeze();
     return ok;
+}
+
+bool XGzipCodec::InflateWholeZlib(const char* data, qint64 size, qint64 room, QByteArray* output)
+{
+    libdeflate_decompressor* decompressor = Decompressor();
+    if (!output || !data || size <= 0 || room < 0 || room > kMaxByteArray || !decompressor)
+        return false;
+    try {
+        output->resize(int(room));
+        size_t got = 0;
+        const libdeflate_result rc = libdeflate_zlib_decompress_ex(decompressor, data, size_t(size), output->data(),
+                                                                   size_t(room), nullptr, &got);
+        if (rc != LIBDEFLATE_SUCCESS) {
+            output->clear();
+            return false;
+        }
+        output->resize(int(got));
+        if (room - qint64(got) > kMinGrowth)
+            output->squeeze();
+        return true;
+    } catch (const std::bad_alloc&) {
+        output->clear();
+        return false;
+    }
 }
 
 bool XGzipCodec::Deflate(const QByteArray& input, QByteArray* output, Failure* failure)

@@ -1,5 +1,6 @@
 #pragma once
-// Gzip streams (RFC 1952) of the data service's payloads, on zlib. Shared by
+// Gzip streams (RFC 1952) of the data service's payloads, on zlib (and
+// libdeflate for unpacking a whole payload at once). Shared by
 // the program and the local data service, so it depends on QtCore and zlib
 // only and reports failures as values; the caller decides what to log.
 
@@ -39,6 +40,13 @@ public:
                         qint64 maxInflatedBytes = DefaultMaxInflatedBytes, Failure* failure = nullptr);
     static bool Inflate(const QByteArray& input, QByteArray* output,
                         qint64 maxInflatedBytes = DefaultMaxInflatedBytes, Failure* failure = nullptr);
+
+    // Unpacks one zlib stream (RFC 1950) held whole, as qCompress writes it
+    // after its length header, into at most room bytes, replacing *output.
+    // Bytes after the stream are ignored, as zlib's uncompress() does. False
+    // when it does not unpack cleanly into that room: the caller then asks
+    // zlib itself, which tells a damaged stream from a short room.
+    static bool InflateWholeZlib(const char* data, qint64 size, qint64 room, QByteArray* output);
 
     // Replaces *output with the gzip stream of the input (zlib's default level
     // and header). The output's current size is the first room given to zlib

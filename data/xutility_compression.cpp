@@ -69,6 +69,13 @@ QByteArray XUtility::BoundedUncompress(const unsigned char* data, int length)
         return QByteArray();
     if (quint64(claimed) > quint64(length - 4) * deflateLimit + 64)
         return QByteArray();
+    // Stored values are read whole: libdeflate unpacks them several times
+    // faster. What it does not unpack cleanly into the claimed size (a
+    // damaged value, or one whose header claims too little) goes to
+    // qUncompress, whose answer it has always been.
+    QByteArray unpacked;
+    if (XGzipCodec::InflateWholeZlib(reinterpret_cast<const char*>(data) + 4, length - 4, claimed, &unpacked))
+        return unpacked;
     return qUncompress(data, length);
 }
 

@@ -15,10 +15,12 @@
 #include "Accuracy.h"
 #include "CoordinateConversionException.h"
 #include "CoordinateConversionService.h"
+#include "DatumLibraryImplementation.h"
 #include "EquidistantCylindricalParameters.h"
 #include "GeodeticCoordinates.h"
 #include "GeodeticParameters.h"
 #include "MapProjectionCoordinates.h"
+#include "Mercator.h"
 #include "MercatorScaleFactorParameters.h"
 #include "UTMCoordinates.h"
 #include "UTMParameters.h"
@@ -135,13 +137,100 @@ QByteArray SideKey(const Side& side)
 // and searches the tables, so each pair is built once and kept; a conversion
 // itself is serialised per engine because the library does not promise that
 // its projection objects are safe to share between threads.
+//
+// Geodetic coordinates on another datum to map coordinates on WGS 84 and back
+// (import and drawing of NAD 27 projects) take the engine's own steps without
+// its general service around them: the datum library's shift to or from
+// WGS 84 and the engine's Mercator, the same calls the service makes, at
+// about half the cost. Whatever those steps refuse goes to the service, so
+// failures keep the service's codes.
+enum class Direct { None, GeodeticToMap, MapToGeodetic };
+
 struct Engine
 {
     std::mutex mutex;
     std::unique_ptr<ccs::CoordinateSystemParameters> sourceParameters;
     std::unique_ptr<ccs::CoordinateSystemParameters> targetParameters;
     std::unique_ptr<ccs::CoordinateConversionService> service;
+    Direct direct = Direct::None;
+    ccs::DatumLibraryImplementation* datums = nullptr;
+    long datumIndex = 0; // of the geodetic side
+    std::unique_ptr<ccs::Mercator> mercator;
+
+    Engine() = default;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine()
+    {
+        mercator.reset();
+        if (datums)
+            ccs::DatumLibraryImplementation::removeInstance();
+    }
 };
+
+bool IsWgs84Code(const QString& datum)
+{
+    return datum.compare(QLatin1String("WGE"), Qt::CaseInsensitive) == 0;
+}
+
+// Sets up the direct steps where the pair is one of those two; where anything
+// fails the engine simply keeps using its service.
+void SetUpDirect(const Side& from, const Side& to, Engine* engine)
+{
+    Direct direct = Direct::None;
+    const Side* geodetic = nullptr;
+    if (from.kind == Kind::Geodetic && to.kind == Kind::Mercator && IsWgs84Code(to.datum)) {
+        direct = Direct::GeodeticToMap;
+        geodetic = &from;
+    } else if (from.kind == Kind::Mercator && IsWgs84Code(from.datum) && to.kind == Kind::Geodetic) {
+        direct = Direct::MapToGeodetic;
+        geodetic = &to;
+    }
+    if (direct == Direct::None || IsWgs84Code(geodetic->datum))
+        return;
+    try {
+        engine->datums = ccs::DatumLibraryImplementation::getInstance();
+        const QByteArray code = geodetic->datum.toLatin1();
+        engine->datums->datumIndex(code.constData(), &engine->datumIndex);
+        // The parameters of the map coordinates (MakeParameters) on WGS 84.
+        engine->mercator = std::make_unique<ccs::Mercator>(6378137.0, 1.0 / 298.257223563, 0.0, 0.0, 0.0, 1.0);
+        engine->direct = direct;
+    } catch (...) {
+        engine->mercator.reset();
+        engine->direct = Direct::None;
+    }
+}
+
+constexpr double kDirectMaxLatitude = 89.5 * 3.141592653589793 / 180.0;
+
+// The direct steps; false, with target untouched, for anything they do not
+// convert cleanly.
+bool ConvertDirect(Engine& engine, ccs::CoordinateTuple* source, ccs::CoordinateTuple& target)
+{
+    try {
+        if (engine.direct == Direct::GeodeticToMap) {
+            auto* in = static_cast<ccs::GeodeticCoordinates*>(source);
+            // Inside the ranges the service checks its input against.
+            if (!(std::fabs(in->latitude()) <= kDirectMaxLatitude && std::fabs(in->longitude()) <= 3.141592653589793))
+                return false;
+            const std::unique_ptr<ccs::GeodeticCoordinates> wgs84(
+                engine.datums->geodeticShiftToWGS84(engine.datumIndex, in));
+            const std::unique_ptr<ccs::MapProjectionCoordinates> map(engine.mercator->convertFromGeodetic(wgs84.get()));
+            static_cast<ccs::MapProjectionCoordinates&>(target).set(map->easting(), map->northing());
+            return true;
+        }
+        auto* in = static_cast<ccs::MapProjectionCoordinates*>(source);
+        const std::unique_ptr<ccs::GeodeticCoordinates> wgs84(engine.mercator->convertToGeodetic(in));
+        const ccs::GeodeticCoordinates onSurface(ccs::CoordinateType::geodetic, wgs84->longitude(), wgs84->latitude(),
+                                                 0.0);
+        const std::unique_ptr<ccs::GeodeticCoordinates> local(
+            engine.datums->geodeticShiftFromWGS84(&onSurface, engine.datumIndex));
+        static_cast<ccs::GeodeticCoordinates&>(target).set(local->longitude(), local->latitude(), 0.0);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 // Enough for every datum, kind and zone a project uses; a flood of distinct
 // pairs (a corrupt table) just starts the cache again.
@@ -200,6 +289,7 @@ quint32 GetEngine(const Side& from, const Side& to, std::shared_ptr<Engine>* eng
     } catch (...) {
         return XUtility::CoordinateInvalidParameters;
     }
+    SetUpDirect(from, to, created.get());
     std::lock_guard<std::mutex> lock(cacheMutex);
     if (cache.size() >= kMaxEngines)
         cache.clear();
@@ -218,6 +308,8 @@ quint32 Convert(const Side& from, const Side& to, ccs::CoordinateTuple* source, 
     ccs::Accuracy sourceAccuracy, targetAccuracy;
     try {
         std::lock_guard<std::mutex> lock(engine->mutex);
+        if (engine->direct != Direct::None && ConvertDirect(*engine, source, target))
+            return XUtility::CoordinateOk;
         engine->service->convertSourceToTarget(source, &sourceAccuracy, target, targetAccuracy);
     } catch (ccs::CoordinateConversionException& e) {
         return qstrncmp(e.getMessage(), "Output", 6) == 0 ? XUtility::CoordinateOutputError

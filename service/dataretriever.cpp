@@ -91,12 +91,17 @@ QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, dou
     if (!cache || cacheKey.isEmpty())
         return ReferenceTime();
     QString owner;
-    if (!cache->TableExists(OwnerTable()) || !cache->ReadValue(owner, OwnerKey(table), QStringLiteral("Data"), OwnerTable())
-        || owner != QString::number(m_context.userID))
-        return ReferenceTime();
     QByteArray blob;
-    if (!cache->ReadBlob(blob, cacheKey, table))
-        return ReferenceTime();
+    {
+        // The owner and the records are read as one state of the cache.
+        ObjectStore::ReadScope scope(*cache);
+        if (!cache->TableExists(OwnerTable())
+            || !cache->ReadValue(owner, OwnerKey(table), QStringLiteral("Data"), OwnerTable())
+            || owner != QString::number(m_context.userID))
+            return ReferenceTime();
+        if (!cache->ReadBlob(blob, cacheKey, table))
+            return ReferenceTime();
+    }
     QBuffer buffer(&blob);
     buffer.open(QIODevice::ReadOnly);
     QDataStream in(&buffer);

@@ -96,9 +96,10 @@ ObjectStore::~ObjectStore() = default;
 
 void ObjectStore::SetCloseAfterEachCall(bool close)
 {
-    // A batch holds the connection until it ends; the choice applies then.
-    if (InBatch()) {
-        m_closeAfterBatch = close;
+    // A batch or read scope holds the connection until it ends; the choice
+    // applies then.
+    if (InBatch() || InReadScope()) {
+        m_closeAfterHold = close;
         return;
     }
     m_db->setCloseAllowed(close);
@@ -120,6 +121,60 @@ CppSQLite3Statement& ObjectStore::Prepared(const QByteArray& sql)
     if (it == m_statements.end())
         it = m_statements.emplace(sql, m_db->prepareStatement(sql.constData())).first;
     return it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Read scopes
+
+ObjectStore::ReadScope::ReadScope(ObjectStore& store) : m_store(store)
+{
+    if (m_store.m_readDepth++ == 0 && !m_store.InBatch()) {
+        m_store.m_closeAfterHold = m_store.m_db->closeAllowed();
+        m_store.m_db->setCloseAllowed(false);
+    }
+}
+
+ObjectStore::ReadScope::~ReadScope()
+{
+    if (m_store.m_readDepth > 1 || m_store.InBatch()) {
+        --m_store.m_readDepth;
+        return;
+    }
+    m_store.EndReading();
+    m_store.m_readDepth = 0;
+    m_store.m_db->setCloseAllowed(m_store.m_closeAfterHold);
+    m_store.Close();
+}
+
+void ObjectStore::OpenForReading()
+{
+    Open();
+    // A batch is already one transaction, and reads its own writes.
+    if (InReadScope() && !InBatch() && !m_db->inTransaction())
+        m_db->execute("begin transaction;");
+}
+
+void ObjectStore::EndReading()
+{
+    // Inside a batch the open transaction is the batch's.
+    if (!InBatch())
+        EndReadTransaction();
+}
+
+void ObjectStore::EndReadTransaction()
+{
+    if (!InReadScope() || !m_db->isOpen() || !m_db->inTransaction())
+        return;
+    // Only reads ran in it: ending it cannot fail for want of a lock, and
+    // if it did the rollback leaves the same file.
+    try {
+        m_db->execute("commit transaction;");
+    } catch (const CppSQLite3Exception&) {
+        try {
+            m_db->execute("rollback transaction;");
+        } catch (const CppSQLite3Exception&) {
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -159,7 +214,11 @@ bool ObjectStore::Batch::Commit()
 void ObjectStore::BeginBatch()
 {
     m_batchFailed = false;
-    m_closeAfterBatch = m_db->closeAllowed();
+    // The batch's writes must not join a read scope's transaction (the batch
+    // counts already, so EndReading would take that one for the batch's).
+    EndReadTransaction();
+    if (!InReadScope())
+        m_closeAfterHold = m_db->closeAllowed();
     // Checked once: the calls inside refuse, silently, as they would alone.
     m_batchWritable = m_valid && XUtility::IsWritable(m_filePath);
     if (!m_batchWritable) {
@@ -197,8 +256,11 @@ bool ObjectStore::EndBatch(bool commit)
     }
     m_batchDepth = 0;
     m_batchFailed = false;
-    m_db->setCloseAllowed(m_closeAfterBatch);
-    Close();
+    // An enclosing read scope keeps holding the connection.
+    if (!InReadScope()) {
+        m_db->setCloseAllowed(m_closeAfterHold);
+        Close();
+    }
     return ok;
 }
 
@@ -258,6 +320,7 @@ bool ObjectStore::Exec(const QString& statement)
     bool ok = false;
     try {
         Open();
+        EndReading();
         SchemaChanged();
         m_db->execute(statement.toUtf8().constData());
         ok = true;
@@ -286,7 +349,7 @@ bool ObjectStore::ReadSteps(const std::function<bool()>& steps)
 bool ObjectStore::TableExists(const QString& table)
 {
     return ReadSteps([&] {
-        Open();
+        OpenForReading();
         return m_db->tableExists(table.toUtf8().constData());
     });
 }
@@ -357,6 +420,7 @@ bool ObjectStore::WriteSteps(const std::function<bool()>& steps)
         return false;
     bool ok = false;
     try {
+        EndReading();
         ok = steps();
     } catch (const CppSQLite3Exception& e) {
         ShowError(e);
@@ -408,6 +472,7 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
         // Compressing before the file is locked keeps the lock short.
         const QByteArray compressed = qCompress(data);
         Open();
+        EndReading();
         CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         statement.bindText(2, Now().constData());
@@ -461,7 +526,7 @@ bool ObjectStore::ReadBlob(QByteArray& data, const QString& key, const QString& 
         return false;
     try {
         const QByteArray sql = "Select Data from " + Identifier(table) + " where GuidKey = ?;";
-        Open();
+        OpenForReading();
         CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         CppSQLite3Query cursor = statement.execQuery();
@@ -483,7 +548,7 @@ bool ObjectStore::ReadAllRows(const QString& table, const std::function<void(con
 {
     return ReadSteps([&] {
         const QByteArray sql = "Select GuidKey, Data from " + Identifier(table) + ";";
-        Open();
+        OpenForReading();
         CppSQLite3Query cursor = Prepared(sql).execQuery();
         while (!cursor.eof()) {
             row(cursor);
@@ -523,7 +588,7 @@ bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& co
     return ReadSteps([&] {
         const QByteArray sql =
             "Select " + Identifier(column) + " from " + Identifier(table) + " where GuidKey = ?;";
-        Open();
+        OpenForReading();
         CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         CppSQLite3Query cursor = statement.execQuery();
@@ -543,7 +608,7 @@ int ObjectStore::Count(const QString& key, const QString& table)
         QByteArray sql = "select count() from " + Identifier(table);
         if (!key.isEmpty())
             sql += " where GuidKey = ?;";
-        Open();
+        OpenForReading();
         CppSQLite3Statement& statement = Prepared(sql);
         if (!key.isEmpty())
             statement.bindText(1, key.toUtf8().constData());
@@ -566,7 +631,7 @@ QStringList ObjectStore::SelectColumn(const QString& column, const QString& tabl
         QByteArray sql = "Select " + Identifier(column) + " from " + Identifier(table);
         if (!condition.isEmpty())
             sql += " where " + condition.toUtf8();
-        Open();
+        OpenForReading();
         CppSQLite3Query cursor = m_db->query(sql.constData());
         while (!cursor.eof()) {
             rows << QString::fromUtf8(cursor.textValue(0));
@@ -588,7 +653,7 @@ bool ObjectStore::QueryNumber(const QString& statement, double& number)
         return false;
     bool ok = false;
     try {
-        Open();
+        OpenForReading();
         CppSQLite3Query cursor = m_db->query(statement.toUtf8().constData());
         if (!cursor.eof()) {
             number = cursor.doubleValue(0, 0.0);
@@ -621,6 +686,7 @@ bool ObjectStore::ExecAndCompact(const QString& statement)
     int changed = 0;
     try {
         Open();
+        EndReading();
         SchemaChanged();
         changed = m_db->execute(statement.toUtf8().constData());
         EnsureAutoVacuum();
@@ -642,6 +708,7 @@ bool ObjectStore::KeepNewest(const QString& table, int keep)
             return false;
         const WaitCursor cursor;
         Open();
+        EndReading();
         SchemaChanged();
         const QByteArray sql = "DELETE FROM " + name + " WHERE ROWID IN (SELECT ROWID FROM " + name +
                                " ORDER BY ROWID DESC LIMIT -1 OFFSET " + QByteArray::number(keep) + ")";

@@ -68,6 +68,25 @@ public:
         bool m_done = false;
     };
 
+    // Reads made while a ReadScope lives share one read transaction on a
+    // connection held open, instead of taking the file's lock once each. A
+    // write, table change or batch through the store ends that transaction
+    // first, so it commits as it would alone; the next read begins another.
+    // Other connections cannot commit while it is open: a scope is for a run
+    // of reads, never for a wait on the user or the network. Scopes nest;
+    // inside a batch they change nothing.
+    class ReadScope
+    {
+    public:
+        explicit ReadScope(ObjectStore& store);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        ObjectStore& m_store;
+    };
+
     struct KeyedBlob
     {
         QString key;
@@ -117,6 +136,13 @@ private:
     void WriteFailed();
     bool BatchRefuses() const;
     bool InBatch() const { return m_batchDepth > 0; }
+    bool InReadScope() const { return m_readDepth > 0; }
+    // Opens the connection for a read; inside a read scope, the read joins
+    // the scope's transaction (beginning it when none is open).
+    void OpenForReading();
+    // Ends the read scope's transaction, if one is open, before a write.
+    void EndReading();
+    void EndReadTransaction();
     // A statement compiled once per open connection; dropped when the
     // connection closes or the schema changes through this store.
     CppSQLite3Statement& Prepared(const QByteArray& sql);
@@ -150,5 +176,7 @@ private:
     int m_batchDepth = 0;
     bool m_batchFailed = false;
     bool m_batchWritable = false;
-    bool m_closeAfterBatch = true;
+    // Whether calls close the connection once no batch or read scope holds it.
+    bool m_closeAfterHold = true;
+    int m_readDepth = 0;
 };

@@ -27,6 +27,23 @@ QByteArray Compress(const QByteArray& plain, int windowBits)
 }
 QByteArray Gzip(const QByteArray& plain) { return Compress(plain, 31); }
 
+// A gzip member whose header carries its own CRC (FHCRC), which zlib checks.
+QByteArray GzipWithHeaderCrc(const QByteArray& plain, bool damaged)
+{
+    QByteArray header("\x1f\x8b\x08\x02\0\0\0\0\0\x03", 10);
+    quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(header.constData()), uInt(header.size())));
+    if (damaged)
+        crc ^= 1;
+    QByteArray member = header;
+    member.append(char(crc & 0xff)).append(char((crc >> 8) & 0xff));
+    member += Compress(plain, -15);
+    const quint32 check = quint32(crc32(0, reinterpret_cast<const Bytef*>(plain.constData()), uInt(plain.size())));
+    for (const quint32 word : {check, quint32(plain.size())})
+        for (int i = 0; i < 4; ++i)
+            member.append(char((word >> (8 * i)) & 0xff));
+    return member;
+}
+
 // Reads one gzip member with zlib directly.
 bool PlainGunzip(const QByteArray& gz, QByteArray* out)
 {
@@ -148,6 +165,10 @@ void TestXUtilityCompression::boundedUncompress_data()
         << QByteArray("\x00\x10\x00\x00", 4) + qCompress(QByteArray("abc")).mid(4) << QByteArray();
     QTest::newRow("three bytes") << QByteArray("\x00\x00\x01", 3) << QByteArray();
     QTest::newRow("cut stream") << qCompress(records).left(40) << QByteArray();
+    // qUncompress takes the length as a first guess only.
+    QTest::newRow("length too small") << QByteArray("\x00\x00\x00\x02", 4) + qCompress(records).mid(4) << records;
+    QTest::newRow("length too large") << QByteArray("\x00\x00\x01\x00", 4) + qCompress(QByteArray("abc")).mid(4)
+                                      << QByteArray("abc");
     QTest::newRow("not compressed") << QByteArray("hello world") << QByteArray();
 }
 
@@ -176,6 +197,9 @@ void TestXUtilityCompression::inflatesGoodPayloads_data()
     QTest::newRow("three members, one empty") << Gzip(hello) + Gzip(QByteArray()) + Gzip(hello)
                                               << hello + hello;
     QTest::newRow("empty payload") << QByteArray() << QByteArray();
+    const QByteArray large = Records(3000000);
+    QTest::newRow("a large member before a small one") << Gzip(large) + Gzip(hello) << large + hello;
+    QTest::newRow("header with its CRC") << GzipWithHeaderCrc(block, false) << block;
 }
 
 void TestXUtilityCompression::inflatesGoodPayloads()
@@ -216,6 +240,7 @@ void TestXUtilityCompression::refusesBadPayloads_data()
     QTest::newRow("cut in the data") << gz.left(gz.size() / 2) << truncated << plain.left(1000);
     QTest::newRow("cut in the trailer") << gz.left(gz.size() - 3) << truncated << plain;
     QTest::newRow("second member cut") << gz + Gzip("more").left(15) << truncated << plain;
+    QTest::newRow("damaged header CRC") << GzipWithHeaderCrc(plain, true) << dataError << QByteArray();
 }
 
 void TestXUtilityCompression::refusesBadPayloads()

@@ -31,17 +31,23 @@ const QString NAD27 = QStringLiteral("NAS-C");
 namespace ccs = MSP::CCS;
 
 // GEOTRANS itself, set up directly, as the reference of the closed-form map
-// projection.
+// projection and of the other datums. Degrees are turned into radians and
+// back as XUtility turns them, so that the engine sees the same bits.
 struct EngineReference
 {
+    // The datum of the geodetic side; map coordinates are always on WGS 84.
+    explicit EngineReference(const char* datum = "WGE")
+        : forward{datum, &geodetic, "WGE", &mercator}, inverse{"WGE", &mercator, datum, &geodetic}
+    {
+    }
     ccs::GeodeticParameters geodetic{ccs::CoordinateType::geodetic, ccs::HeightType::noHeight};
     ccs::MercatorScaleFactorParameters mercator{ccs::CoordinateType::mercatorScaleFactor, 0.0, 1.0, 0.0, 0.0};
-    ccs::CoordinateConversionService forward{"WGE", &geodetic, "WGE", &mercator};
-    ccs::CoordinateConversionService inverse{"WGE", &mercator, "WGE", &geodetic};
+    ccs::CoordinateConversionService forward;
+    ccs::CoordinateConversionService inverse;
 
     bool Forward(double lat, double lon, double* x, double* y)
     {
-        ccs::GeodeticCoordinates in(ccs::CoordinateType::geodetic, lon * M_PI / 180, lat * M_PI / 180, 0.0);
+        ccs::GeodeticCoordinates in(ccs::CoordinateType::geodetic, lon * (M_PI / 180), lat * (M_PI / 180), 0.0);
         ccs::MapProjectionCoordinates out(ccs::CoordinateType::mercatorScaleFactor);
         ccs::Accuracy a, b;
         try {
@@ -63,8 +69,8 @@ struct EngineReference
         } catch (ccs::CoordinateConversionException&) {
             return false;
         }
-        *lat = out.latitude() * 180 / M_PI;
-        *lon = out.longitude() * 180 / M_PI;
+        *lat = out.latitude() * (180 / M_PI);
+        *lon = out.longitude() * (180 / M_PI);
         return true;
     }
 };
@@ -142,6 +148,8 @@ private slots:
     void mapToGeodeticRoundTrip();
     void closedFormAgreesWithEngine();
     void closedFormFailsWhereEngineFails_data();
+    void otherDatumsMatchTheEngineExactly_data();
+    void otherDatumsMatchTheEngineExactly();
     void closedFormFailsWhereEngineFails();
     void convertDatum_data();
     void convertDatum();
@@ -291,6 +299,56 @@ void TestXUtilityCoordinates::closedFormFailsWhereEngineFails()
         QCOMPARE(o1, kSentinel);
         QCOMPARE(o2, kSentinel);
     }
+}
+
+void TestXUtilityCoordinates::otherDatumsMatchTheEngineExactly_data()
+{
+    QTest::addColumn<QString>("datum");
+    QTest::newRow("NAD 27") << NAD27;
+    QTest::newRow("NAD 27, lower case") << QStringLiteral("nas-c");
+    QTest::newRow("NAD 83") << QStringLiteral("NAR-C");
+    QTest::newRow("European 1950") << QStringLiteral("EUR-A");
+    QTest::newRow("European 1950, seven parameters") << QStringLiteral("EUR-7");
+    QTest::newRow("Tokyo") << QStringLiteral("TOY-M");
+    QTest::newRow("WGS 72") << QStringLiteral("WGC");
+}
+
+// Geodetic coordinates on another datum to map coordinates and back: the
+// same bits as the engine's own conversion, and failures where it fails.
+void TestXUtilityCoordinates::otherDatumsMatchTheEngineExactly()
+{
+    QFETCH(QString, datum);
+    EngineReference engine(datum.toLatin1().constData());
+    int compared = 0;
+    const auto check = [&](double lat, double lon) {
+        double ex = kSentinel, ey = kSentinel, x = kSentinel, y = kSentinel;
+        const bool engineOk = engine.Forward(lat, lon, &ex, &ey);
+        const quint32 status = XUtility::GeodeticToMap(lat, lon, datum, x, y, WGE);
+        QVERIFY2((status == 0) == engineOk, qPrintable(QStringLiteral("%1 %2").arg(lat).arg(lon)));
+        if (!engineOk) {
+            QCOMPARE(x, kSentinel);
+            return;
+        }
+        QVERIFY2(x == ex && y == ey, qPrintable(QStringLiteral("%1 %2: ").arg(lat).arg(lon) + Pair(x, y) + Pair(ex, ey)));
+        double elat = kSentinel, elon = kSentinel, olat = kSentinel, olon = kSentinel;
+        QVERIFY(engine.Inverse(ex, ey, &elat, &elon));
+        QCOMPARE(XUtility::MapToGeodetic(ex, ey, WGE, olat, olon, datum), 0u);
+        QVERIFY2(olat == elat && olon == elon, qPrintable(Pair(olat, olon) + Pair(elat, elon)));
+        ++compared;
+    };
+    for (double lat = -89.7; lat <= 89.7; lat += 0.61) {
+        for (double lon = -181; lon <= 361; lon += 4.3)
+            check(lat, lon);
+    }
+    // The edges of the ranges either side checks.
+    for (const double lat : {-91.0, -90.0, -89.5, 89.49, 89.5, 89.51, 89.75, 89.8, 90.0, 91.0}) {
+        for (const double lon : {-180.001, -180.0, 0.0, 180.0, 180.001, 359.999, 360.0, 360.001})
+            check(lat, lon);
+    }
+    double lat = kSentinel, lon = kSentinel;
+    QVERIFY(XUtility::MapToGeodetic(0, 40000000, WGE, lat, lon, datum) != 0);
+    QCOMPARE(lat, kSentinel);
+    QVERIFY(compared > 20000);
 }
 
 void TestXUtilityCoordinates::convertDatum_data()

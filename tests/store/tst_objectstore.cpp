@@ -581,6 +581,90 @@ private slots:
         QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 1);
     }
 
+    void readScopeIsOneTransaction_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("closed after each call") << false;
+        QTest::newRow("held open") << true;
+    }
+    void readScopeIsOneTransaction()
+    {
+        QFETCH(bool, held);
+        const QString path = NewPath();
+        ObjectStore store(path);
+        store.SetCloseAfterEachCall(!held);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(store.WriteBlob(QStringLiteral("row%1").arg(i), Payload(2000, i), QStringLiteral("Objects")));
+        RawDb other(path);
+        sqlite3_busy_timeout(other.handle(), 0);
+        QByteArray data;
+        {
+            ObjectStore::ReadScope scope(store);
+            QVERIFY(store.ReadBlob(data, QStringLiteral("row1"), QStringLiteral("Objects")));
+            QCOMPARE(data, Payload(2000, 1));
+            // The scope's reads hold the file: another connection cannot
+            // commit under them, so they all see one state of it.
+            QVERIFY(!other.exec("insert into Objects values('raw', '2000-01-01T00:00:00', x'00000000')"));
+            QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 5);
+            {
+                ObjectStore::ReadScope inner(store);
+                QVERIFY(store.ReadBlob(data, QStringLiteral("row4"), QStringLiteral("Objects")));
+            }
+            QVERIFY(!other.exec("insert into Objects values('raw', '2000-01-01T00:00:00', x'00000000')"));
+            QVERIFY(store.TableExists(QStringLiteral("Objects")));
+        }
+        // Once it ends, nothing is left locked.
+        QVERIFY(other.exec("insert into Objects values('raw', '2000-01-01T00:00:00', x'00000000')"));
+        QVERIFY(other.exec("begin exclusive; commit;"));
+        QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 6);
+    }
+
+    void writesInsideAReadScopeCommitAlone()
+    {
+        const QString path = NewPath();
+        ObjectStore store(path);
+        QVERIFY(store.WriteBlob(QStringLiteral("old"), "old bytes", QStringLiteral("Objects")));
+        QVERIFY(store.Exec(QStringLiteral("create trigger refuse before insert on Objects when new.GuidKey = 'bad' "
+                                          "begin select raise(abort, 'refused'); end;")));
+        RawDb other(path);
+        sqlite3_busy_timeout(other.handle(), 0);
+        QByteArray data;
+        {
+            ObjectStore::ReadScope scope(store);
+            QVERIFY(store.ReadBlob(data, QStringLiteral("old"), QStringLiteral("Objects")));
+            QVERIFY(store.WriteBlob(QStringLiteral("new"), "new bytes", QStringLiteral("Objects")));
+            // Written at once, not when the scope ends.
+            QCOMPARE(other.value("select count(*) from Objects"), QByteArray("2"));
+            QVERIFY(store.ReadBlob(data, QStringLiteral("new"), QStringLiteral("Objects")));
+            QCOMPARE(data, QByteArray("new bytes"));
+            {
+                qmxtest::MessageCapture capture;
+                ObjectStore::Batch batch(store);
+                QVERIFY(store.WriteBlob(QStringLiteral("batched"), "x", QStringLiteral("Objects")));
+                QVERIFY(!store.WriteBlob(QStringLiteral("bad"), "x", QStringLiteral("Objects")));
+                QVERIFY(!batch.Commit());
+                QCOMPARE(capture.Texts(), QStringList(QStringLiteral("Error:\nSQLITE_CONSTRAINT[19]: refused")));
+            }
+            QVERIFY(!store.ReadBlob(data, QStringLiteral("batched"), QStringLiteral("Objects")));
+            {
+                ObjectStore::Batch batch(store);
+                QVERIFY(store.WriteBlob(QStringLiteral("batched"), "kept", QStringLiteral("Objects")));
+                QVERIFY(batch.Commit());
+            }
+            QCOMPARE(other.value("select count(*) from Objects"), QByteArray("3"));
+            QVERIFY(store.DeleteKey(QStringLiteral("old"), QStringLiteral("Objects")));
+            QVERIFY(store.CreateTable(QStringLiteral("Fresh")));
+            QVERIFY(store.KeepNewest(QStringLiteral("Objects"), 1));
+            QCOMPARE(store.Count(QString(), QStringLiteral("Objects")), 1);
+            QVERIFY(store.ReadBlob(data, QStringLiteral("batched"), QStringLiteral("Objects")));
+            QCOMPARE(data, QByteArray("kept"));
+            QCOMPARE(other.value("select count(*) from Objects"), QByteArray("1"));
+        }
+        QVERIFY(other.exec("begin exclusive; commit;"));
+        QCOMPARE(other.value("PRAGMA integrity_check"), QByteArray("ok"));
+        QVERIFY(store.TableExists(QStringLiteral("Fresh")));
+    }
+
     void readAllRows()
     {
         const QString path = NewPath();
