@@ -1,5 +1,7 @@
 #include "map/xattributetableproxymodel.h"
 
+#include "map/attributetablemodel.h"
+
 #include <limits>
 
 namespace {
@@ -44,7 +46,8 @@ bool XAttributeTableProxyModel::IsNumericColumn(int column) const
     if (known != m_numericColumns.constEnd())
         return known.value();
     const QAbstractItemModel* source = sourceModel();
-    bool numeric = source != nullptr;
+    const auto* table = qobject_cast<const AttributeTableModel*>(source);
+    bool numeric = source != nullptr && !(table && table->textOrderColumns.contains(column));
     double number = 0;
     for (int r = 0; numeric && r < source->rowCount(); ++r)
         numeric = CellNumber(source->index(r, column).data(sortRole()), &number);

@@ -1,8 +1,9 @@
 #pragma once
 // Sorts an attribute table by the values its model gives for the display
 // role. A column whose filled cells all hold numbers (ids, depths,
-// elevations kept as text) sorts by value, empty cells first; any other
-// column sorts as QSortFilterProxyModel does.
+// elevations kept as text) sorts by value, empty cells first, unless the
+// layer keeps it in text order (AttributeTableModel::textOrderColumns); any
+// other column sorts as QSortFilterProxyModel does.
 
 #include <QHash>
 #include <QSortFilterProxyModel>

@@ -160,6 +160,7 @@ void TestAttributeTableModel::sorting()
 
 void TestAttributeTableModel::numbersSortByValue_data()
 {
+    // Column -1: the id column, which the layer keeps in text order.
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("order");
     QTest::addColumn<QStringList>("ids");
@@ -176,6 +177,9 @@ void TestAttributeTableModel::numbersSortByValue_data()
     QTest::newRow("elevations descending")
         << 4 << int(Qt::DescendingOrder) << QStringList() << QStringList{"85.10", "850.00", "9.75", "1200.40"}
         << QStringList{"1200.40", "850.00", "85.10", "9.75"};
+    // A layer that keeps its ids in text order (weather stations).
+    QTest::newRow("ids kept as text") << -1 << int(Qt::AscendingOrder) << QStringList{"10", "9", "100", "1"}
+                                      << QStringList() << QStringList{"1", "10", "100", "9"};
     // One id that is no number: the whole column stays in text order.
     QTest::newRow("ids with a text id") << 0 << int(Qt::AscendingOrder) << QStringList{"10", "9", "A7", "100"}
                                         << QStringList() << QStringList{"10", "100", "9", "A7"};
@@ -192,6 +196,10 @@ void TestAttributeTableModel::numbersSortByValue()
     layer.ids = ids;
     layer.depths = depths;
     AttributeTableModel model(&layer);
+    if (column < 0) {
+        column = 0;
+        model.textOrderColumns = {0};
+    }
     XAttributeTableProxyModel proxy;
     proxy.setSourceModel(&model);
     proxy.sort(column, Qt::SortOrder(order));
@@ -200,7 +208,7 @@ void TestAttributeTableModel::numbersSortByValue()
         shown << proxy.index(r, column).data().toString();
     QCOMPARE(shown, sorted);
     // A new fill that brings a text into the column sorts it as text again.
-    if (column == 0 && sorted.first() == QLatin1String("1")) {
+    if (column == 0 && model.textOrderColumns.isEmpty() && sorted.first() == QLatin1String("1")) {
         layer.ids[1] = QStringLiteral("X1");
         model.SetupColumns();
         proxy.sort(0, Qt::AscendingOrder);
