@@ -1,13 +1,13 @@
 #include "app/aboutquilldialog.h"
 
+#include "data/xutility.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QUrl>
 
 AboutQuillDialog::AboutQuillDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
@@ -111,5 +111,5 @@ QString AboutQuillDialog::ThirdPartyLicensesPath()
 
 void AboutQuillDialog::ShowThirdPartyLicenses()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ThirdPartyLicensesPath()));
+    XUtility::OpenLocalFile(ThirdPartyLicensesPath());
 }

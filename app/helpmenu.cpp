@@ -3,6 +3,7 @@
 #include "app/aboutquilldialog.h"
 #include "app/gappdata.h"
 #include "data/xsettings.h"
+#include "data/xutility.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -57,8 +58,7 @@ QString HelpMenu::DocumentPath(const QString& fileName)
 
 void HelpMenu::OpenDocument(const QString& fileName)
 {
-    // A missing file is reported by the desktop's handler, not by us.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(DocumentPath(fileName)));
+    XUtility::OpenLocalFile(DocumentPath(fileName));
 }
 
 void HelpMenu::HelpContents_Clicked()

@@ -265,7 +265,9 @@ void LoginDialog::OK_Clicked()
 bool RunSignIn(QString& documentPath)
 {
     LoginDialog dialog(documentPath);
-    dialog.Form()->lePassword->setFocus();
+    // The cursor waits in the first field still to be filled.
+    Ui::LoginDialog* form = dialog.Form();
+    (form->leLogin->text().isEmpty() ? form->leLogin : form->lePassword)->setFocus();
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (!documentPath.isEmpty())

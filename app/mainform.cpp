@@ -133,6 +133,9 @@ void Mainform::init()
         gAppData->documentFileName = QStringLiteral("untitled");
     }
 
+    // The toolbar images are 16 pixels; Qt's larger default slot would push
+    // the end of the Animation toolbar behind its chevron on common screens.
+    setIconSize(QSize(16, 16));
     m_fileMenu = new XFileMenu(this);
     CreateViewMenu();
     CreateReportMenu();

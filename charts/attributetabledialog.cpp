@@ -25,6 +25,8 @@
 
 #include <vtkCamera.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int kHeaderStateVersion = 4;
 const QString kWGE = QStringLiteral("WGE");
@@ -126,12 +128,22 @@ void AttributeTableDialog::Populate()
     m_proxyModel->setSourceModel(m_model.get());
     m_table->setModel(m_proxyModel);
     if (!m_populated) {
+        // The layer's widths, widened where a title or a value would be cut
+        // short in the current font; a saved header state still wins.
+        QHeaderView* header = m_table->horizontalHeader();
+        const QAbstractItemView* cells = m_table;
         for (int c = 0; c < m_model->columnCount(); ++c)
-            m_table->setColumnWidth(c, m_model->columnWidths.value(c, 100));
+            m_table->setColumnWidth(c, std::max({m_model->columnWidths.value(c, 100), header->sectionSizeHint(c),
+                                                 cells->sizeHintForColumn(c)}));
         for (int c : qAsConst(m_model->hiddenColumns))
             m_table->setColumnHidden(c, true);
+        // Until the user sorts otherwise (a saved header state), by id.
+        header->setSortIndicator(qMax(0, m_model->idColumn), Qt::AscendingOrder);
     }
     RestoreSettings();
+    // The rows follow the sort the header shows, from the first fill on.
+    m_table->sortByColumn(m_table->horizontalHeader()->sortIndicatorSection(),
+                          m_table->horizontalHeader()->sortIndicatorOrder());
     m_label->setText(tr("Number of records = %1").arg(m_model->rowCount()));
     m_populated = true;
 }

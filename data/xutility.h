@@ -55,6 +55,11 @@ bool MakeDirectory(const QString& folderPath);
 bool EmptyFolder(const QString& folderPath);
 bool CopyFile(const QString& sourcePath, const QString& targetPath);
 bool IsWritable(const QString& path);
+// Opens a local file with the desktop's program for its kind (help PDFs,
+// licence texts, saved reports). When the file is missing or no program
+// takes it, the user is told so with the file's path, so he can open it
+// himself; false then.
+bool OpenLocalFile(const QString& filePath);
 
 // --- Payload compression ------------------------------------------------
 // Appends the bytes unpacked from a gzip payload (one or more members) to

@@ -1,8 +1,12 @@
 #include "data/xutility.h"
 
+#include "data/xmessagesink.h"
+
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 bool XUtility::MakeDirectory(const QString& folderPath)
 {
@@ -75,4 +79,22 @@ bool XUtility::IsWritable(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() && info.isWritable();
+}
+
+bool XUtility::OpenLocalFile(const QString& filePath)
+{
+    const QString shown = QDir::toNativeSeparators(filePath);
+    if (!QFileInfo(filePath).isFile()) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("The file\n%1\ndoes not exist.").arg(shown));
+        return false;
+    }
+    // Without a viewer (no xdg-open, for one) the desktop says nothing to
+    // the user; he must at least learn where the file is.
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(filePath)))
+        return true;
+    XMessageSink::Show(XMessageSink::Warning,
+                       QStringLiteral("No program was found that can open the file\n%1\n\n"
+                                      "Open it with a program of your choice.")
+                           .arg(shown));
+    return false;
 }

@@ -11,9 +11,7 @@
 #include "map/xattributetablesource.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QUrl>
 #include <QVector>
 
 AttributeTableModel::AttributeTableModel(ZObjectData* data, QObject* parent)
@@ -134,7 +132,7 @@ void AttributeTableModel::SaveToWorkbook()
     const bool saved = WriteWorkbook(fileName, &error);
     XUtility::RestoreCursor(&cursorSet);
     if (saved)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+        XUtility::OpenLocalFile(fileName);
     else
         XMessageSink::Show(XMessageSink::Critical, error);
 }

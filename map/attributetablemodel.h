@@ -48,6 +48,9 @@ public:
     int idColumn = -1;
     QList<int> hiddenColumns;
     QList<int> numericColumns;
+    // Columns that sort as text even when they hold only numbers, for the
+    // layers whose ids are ordered as text (station 10 before station 9).
+    QList<int> textOrderColumns;
     ZObjectData* dataObject = nullptr;
 
 private:

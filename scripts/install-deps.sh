@@ -22,6 +22,8 @@ PACKAGES=(
   libxlsxwriter-dev
   # the local data service's PDF reports, and the reader the tests check them with
   libcairo2-dev poppler-utils
+  # xdg-open, through which help documents, licence texts and reports open in the desktop's viewer
+  xdg-utils
   # tests and benchmarks
   libbenchmark-dev xvfb xauth libgl1-mesa-dri python3 python3-openpyxl python3-xlrd
   # GeographicLib's GeodSolve and Planimeter, the reference for the geodesy tests

@@ -88,9 +88,22 @@ QStringList ColumnZero(const QTableWidget* table)
     return ids;
 }
 
+// Well ids are numbers: held as such, the column sorts 99 before 989.
+QTableWidgetItem* WellIdItem(const QString& id)
+{
+    auto* item = new QTableWidgetItem;
+    bool isNumber = false;
+    const qlonglong number = id.toLongLong(&isNumber);
+    if (isNumber && QString::number(number) == id)
+        item->setData(Qt::DisplayRole, number);
+    else
+        item->setText(id);
+    return item;
+}
+
 void SetRow(QTableWidget* table, int row, const QString& id, const QString& alias, const QString& name)
 {
-    table->setItem(row, 0, new QTableWidgetItem(id));
+    table->setItem(row, 0, WellIdItem(id));
     table->setItem(row, 1, new QTableWidgetItem(alias));
     table->setItem(row, 2, new QTableWidgetItem(name));
 }
@@ -443,6 +456,13 @@ void WellImportFromDBDialog::applyFiltersClicked()
         anyFilter = anyFilter || box->isChecked();
     if (!anyFilter) {
         textLabelFW->setText(CountText(0));
+        // An empty list after a click must not look like "no well matches";
+        // automatic runs (a filter just cleared) stay quiet.
+        if (sender() == pbApplyFilters)
+            Warn(XMessageSink::Information,
+                 QStringLiteral("No filter is set, so no wells are listed.\n"
+                                "Turn on at least one filter, then click Apply Filters."),
+                 XWellsState::Current().appTitle);
         return;
     }
     bool cursor = XUtility::SetWaitCursor();

@@ -338,6 +338,20 @@ void WellImportFromDBDialog::retranslateUi(QDialog* dialog)
     pbOK->setShortcut(QKeySequence(tr("Alt+O")));
     pbCancel->setText(tr("&Cancel"));
     pbCancel->setShortcut(QKeySequence(tr("Alt+C")));
+
+    // The panes are at least 225 pixels wide, and wide enough that a count
+    // of five digits (the filtered list holds at most 50000 wells) stays
+    // readable in the current font.
+    for (QLabel* label : {textLabelFW, textLabelWD}) {
+        QString widest = label->text();
+        widest.chop(1);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest + QStringLiteral("99999")));
+        QWidget* pane = label->parentWidget();
+        const QMargins frame = pane->contentsMargins();
+        const QMargins inner = pane->layout()->contentsMargins();
+        pane->setMinimumWidth(qMax(225, label->minimumWidth() + frame.left() + frame.right() + inner.left()
+                                            + inner.right()));
+    }
 }
 
 QListWidget* WellImportFromDBDialog::FilterList(int page) const

@@ -10,6 +10,7 @@
 #include "app/projectmember.h"
 #include "app/setpassworddialog.h"
 #include "app/userdata.h"
+#include "app/viewmenu.h"
 #include "app/xfilemenu.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QLabel>
@@ -41,7 +43,9 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -235,6 +239,10 @@ private slots:
     void aboutShowsTheVersion();
     void helpOpensTheShippedDocuments_data();
     void helpOpensTheShippedDocuments();
+    void helpWithoutAViewerNamesTheFile_data();
+    void helpWithoutAViewerNamesTheFile();
+    void toolbarsShowEveryControl_data();
+    void toolbarsShowEveryControl();
     void preferencesRoundTripThroughTheLocalDataService();
     void preferencesCancelChangesNothing();
     void clearingRemovesExactlyTheChosenData_data();
@@ -969,6 +977,100 @@ void TestMainform::helpOpensTheShippedDocuments()
         QCOMPARE(head, QByteArray("%PDF-"));
     else
         QVERIFY(shipped.size() > 100);
+}
+
+void TestMainform::helpWithoutAViewerNamesTheFile_data()
+{
+    helpOpensTheShippedDocuments_data();
+}
+
+void TestMainform::helpWithoutAViewerNamesTheFile()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    Session session;
+    // No xdg-open or other launcher on the search path: the desktop can open
+    // nothing, as on a machine without a viewer.
+    QTemporaryDir emptyFolder;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyFolder.path().toLocal8Bit());
+    qmxtest::MessageCapture messages;
+    if (entry == QLatin1String("licenses")) {
+        AboutQuillDialog dialog(session.window.get());
+        dialog.buttonLicenses->click();
+    } else {
+        for (QAction* action : session.window->helpMenu()->helpMenu->actions()) {
+            if (action->text() == entry)
+                action->trigger();
+        }
+    }
+    qputenv("PATH", path);
+    const QString shown = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/') + file);
+    QCOMPARE(messages.Messages().size(), 1);
+    QCOMPARE(messages.Messages().first().kind, XMessageSink::Warning);
+    QVERIFY2(messages.Texts().first().contains(shown), qPrintable(messages.Texts().first()));
+    QVERIFY(messages.Texts().first().startsWith(QStringLiteral("No program")));
+}
+
+void TestMainform::toolbarsShowEveryControl_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1600 pixels") << 1600;
+    QTest::newRow("1920 pixels") << 1920;
+}
+
+void TestMainform::toolbarsShowEveryControl()
+{
+    QFETCH(int, width);
+    Session session;
+    Mainform& window = *session.window;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(width, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 60000));
+    QTRY_COMPARE(window.width(), width);
+    QCoreApplication::processEvents();
+    ViewMenu* view = window.ViewMenuObject();
+    QVERIFY(view);
+    QToolBar* animation = view->animationToolBar;
+    // Every image the toolbars name is in the resources (the resource test
+    // holds that); a button whose image is missing would be narrower.
+    QPixmap stand(16, 16);
+    stand.fill(Qt::darkCyan);
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (action->icon().pixmap(16, 16).isNull() && qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                action->setIcon(QIcon(stand));
+    QCoreApplication::processEvents();
+    const QRect area = window.rect().adjusted(0, 0, 0, -(window.height() - animation->mapTo(&window, QPoint(0, 0)).y()
+                                                         - animation->height() - 4));
+    QVERIFY(window.grab(area).save(qmxtest::TestOutputDir() + QStringLiteral("/mainform-toolbars-%1.png").arg(width)));
+    QVERIFY(window.grab().save(qmxtest::TestOutputDir() + QStringLiteral("/mainform-%1.png").arg(width)));
+    // The "to" date lies inside what the toolbar shows, not behind its chevron.
+    QVERIFY(view->endDate->isVisible());
+    const QRect endDate(view->endDate->mapTo(animation, QPoint(0, 0)), view->endDate->size());
+    QVERIFY2(animation->rect().contains(endDate),
+             qPrintable(QStringLiteral("to date at x %1..%2, toolbar %3 wide")
+                            .arg(endDate.left())
+                            .arg(endDate.right())
+                            .arg(animation->width())));
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        const QRect onWindow(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+        QVERIFY2(window.rect().contains(onWindow), qPrintable(bar->objectName()));
+        for (QToolButton* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            QVERIFY2(!more->isVisible(), qPrintable(bar->objectName() + QStringLiteral(" hides controls")));
+        for (QAction* action : bar->actions()) {
+            QWidget* control = bar->widgetForAction(action);
+            if (!control || action->isSeparator())
+                continue;
+            QVERIFY2(control->isVisible(), qPrintable(bar->objectName() + QLatin1Char(' ') + action->text()));
+            // No text cut short: each control has the width it asks for.
+            QVERIFY2(control->width() >= control->sizeHint().width() || qobject_cast<QToolButton*>(control),
+                     qPrintable(bar->objectName() + QLatin1Char(' ') + control->objectName()));
+        }
+    }
 }
 
 void TestMainform::preferencesRoundTripThroughTheLocalDataService()

@@ -3,7 +3,8 @@
 // not give), a user with one database and one project, the project dialog
 // when the choice is open (chosen and closed), the remembered default, the
 // remembered login without the password, Quit, RunSignIn's most recent
-// document; screenshots of the dialog and of the window after sign-in.
+// document, the field that has the cursor, the chooser's buttons inside its
+// margin; screenshots of the dialog and of the window after sign-in.
 #include "app/gappdata.h"
 #include "app/logindialog.h"
 #include "app/mainform.h"
@@ -80,6 +81,10 @@ private slots:
     void quitWritesNothing();
     void runSignInTakesMostRecent();
     void windowAfterSignIn();
+    void cursorInTheFirstEmptyField_data();
+    void cursorInTheFirstEmptyField();
+    void chooserButtonsInsideTheMargin_data();
+    void chooserButtonsInsideTheMargin();
 
 private:
     // Types into the dialog and presses OK; true when it was accepted.
@@ -408,6 +413,71 @@ void TestSignIn::windowAfterSignIn()
     QVERIFY(m_app->m_DBProject.GetProject(1));
     QVERIFY(window.grab().save(qmxtest::TestOutputDir() + QStringLiteral("/mainwindow-after-signin.png")));
     m_app->mainWindow = nullptr;
+}
+
+void TestSignIn::cursorInTheFirstEmptyField_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("no login remembered") << "" << "leLogin";
+    QTest::newRow("login remembered") << "viewer" << "lePassword";
+}
+
+void TestSignIn::cursorInTheFirstEmptyField()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, field);
+    Settings().setValue(QStringLiteral("login"), remembered);
+    Settings().setValue(QStringLiteral("remember"), !remembered.isEmpty());
+    Settings().sync();
+    QString focused;
+    QString login;
+    qmxtest::WhenShown<LoginDialog>([&](LoginDialog* dialog) {
+        QWidget* widget = dialog->focusWidget();
+        focused = widget ? widget->objectName() : QStringLiteral("(none)");
+        login = dialog->Form()->leLogin->text();
+        dialog->Form()->buttonCancel->click();
+    });
+    QString path;
+    QVERIFY(!RunSignIn(path));
+    QCOMPARE(login, remembered);
+    QCOMPARE(focused, field);
+}
+
+void TestSignIn::chooserButtonsInsideTheMargin_data()
+{
+    QTest::addColumn<bool>("cancelShown");
+    QTest::newRow("from the File menu") << true;
+    QTest::newRow("at sign-in, without Cancel") << false;
+}
+
+void TestSignIn::chooserButtonsInsideTheMargin()
+{
+    QFETCH(bool, cancelShown);
+    SwitchProject chooser(nullptr, Qt::Dialog | Qt::WindowTitleHint);
+    chooser.setData({{QStringLiteral("1"), QStringLiteral("Quillmere")}}, 1, 1, false, QStringLiteral("demo"),
+                    QStringLiteral("quillmere-demo"));
+    chooser.Form()->buttonCancel->setVisible(cancelShown);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    // The grid above keeps 6 pixels from the edges; the buttons keep as much.
+    const QRect inside = chooser.rect().marginsRemoved(QMargins(6, 6, 6, 6));
+    for (QPushButton* button : {chooser.Form()->buttonOk, chooser.Form()->buttonCancel}) {
+        if (!button->isVisible())
+            continue;
+        const QRect at(button->mapTo(&chooser, QPoint(0, 0)), button->size());
+        QVERIFY2(inside.contains(at), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                                     .arg(button->objectName())
+                                                     .arg(at.x())
+                                                     .arg(at.y())
+                                                     .arg(at.width())
+                                                     .arg(at.height())
+                                                     .arg(chooser.width())
+                                                     .arg(chooser.height())));
+    }
+    QVERIFY(chooser.grab().save(qmxtest::TestOutputDir() + QStringLiteral("/switchproject-")
+                                + (cancelShown ? QStringLiteral("menu") : QStringLiteral("signin"))
+                                + QStringLiteral(".png")));
 }
 
 QMX_TEST_MAIN(TestSignIn)

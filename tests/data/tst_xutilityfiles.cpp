@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -35,6 +36,8 @@ private slots:
     void copyFileReplacesTarget();
     void copyFileFailures();
     void isWritable();
+    void openingAMissingFileNamesIt_data();
+    void openingAMissingFileNamesIt();
 };
 
 void TestXUtilityFiles::makeDirectoryCreatesAllLevels()
@@ -171,6 +174,27 @@ void TestXUtilityFiles::isWritable()
     QVERIFY(XUtility::IsWritable(tmp.path()));
     QFile::setPermissions(tmp.path() + "/file", QFileDevice::ReadOwner);
     QVERIFY(!XUtility::IsWritable(tmp.path() + "/file"));
+}
+
+void TestXUtilityFiles::openingAMissingFileNamesIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no such file") << "qmx.pdf";
+    QTest::newRow("a folder") << "Reports";
+    QTest::newRow("blank in the name") << "well report 12.xlsx";
+}
+
+void TestXUtilityFiles::openingAMissingFileNamesIt()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Reports")));
+    const QString path = dir.filePath(name);
+    qmxtest::MessageCapture messages;
+    QVERIFY(!XUtility::OpenLocalFile(path));
+    QCOMPARE(messages.Messages().size(), 1);
+    QCOMPARE(messages.Messages().first().kind, XMessageSink::Warning);
+    QCOMPARE(messages.Texts().first(), QStringLiteral("The file\n%1\ndoes not exist.").arg(QDir::toNativeSeparators(path)));
 }
 
 QMX_TEST_MAIN_CORE(TestXUtilityFiles)

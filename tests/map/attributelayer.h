@@ -36,11 +36,17 @@ public:
             // Ids run 1000 upwards; names and depths in another order, so
             // sorting by each gives a different order.
             const int k = (i * 7919) % count;
-            model->cells << 0 << QString::number(1000 + i) << QStringLiteral("Well %1").arg(k, 5, 10, QLatin1Char('0'))
+            const QVariant id = i < ids.size() ? ids.at(i) : QString::number(1000 + i);
+            const QVariant depth = i < depths.size() ? QVariant(depths.at(i)) : QVariant((count - i) * 1.5);
+            model->cells << 0 << id << QStringLiteral("Well %1").arg(k, 5, 10, QLatin1Char('0'))
                          << QString::number(-120.0 + i * 0.0001, 'f', 6) << QString::number(36.0 + i * 0.0001, 'f', 6)
-                         << (count - i) * 1.5 << QStringLiteral("x%1").arg(i);
+                         << depth << QStringLiteral("x%1").arg(i);
         }
     }
 
     int count;
+    // Texts that replace the first ids and depths, as a layer that keeps
+    // them as text gives them.
+    QStringList ids;
+    QStringList depths;
 };

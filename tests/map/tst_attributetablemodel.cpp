@@ -65,6 +65,8 @@ private slots:
     void roles();
     void sorting_data();
     void sorting();
+    void numbersSortByValue_data();
+    void numbersSortByValue();
     void rowOfFeature_data();
     void rowOfFeature();
     void workbook_data();
@@ -154,6 +156,64 @@ void TestAttributeTableModel::sorting()
     // The proxy's row of a feature follows the sort.
     const int source = model.RowOfFeature(ids.first());
     QCOMPARE(proxy.mapFromSource(model.index(source, 0)).row(), 0);
+}
+
+void TestAttributeTableModel::numbersSortByValue_data()
+{
+    // Column -1: the id column, which the layer keeps in text order.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("depths");
+    QTest::addColumn<QStringList>("sorted");
+    const QStringList ids = {"1000", "1", "100", "10", "99", "989", "999", "998"};
+    QTest::newRow("ids ascending") << 0 << int(Qt::AscendingOrder) << ids << QStringList()
+                                   << QStringList{"1", "10", "99", "100", "989", "998", "999", "1000"};
+    QTest::newRow("ids descending") << 0 << int(Qt::DescendingOrder) << ids << QStringList()
+                                    << QStringList{"1000", "999", "998", "989", "100", "99", "10", "1"};
+    QTest::newRow("depths as text, one missing")
+        << 4 << int(Qt::AscendingOrder) << QStringList() << QStringList{"12.50", "", "3.00", "-1.25", "100.00"}
+        << QStringList{"", "-1.25", "3.00", "12.50", "100.00"};
+    QTest::newRow("elevations descending")
+        << 4 << int(Qt::DescendingOrder) << QStringList() << QStringList{"85.10", "850.00", "9.75", "1200.40"}
+        << QStringList{"1200.40", "850.00", "85.10", "9.75"};
+    // A layer that keeps its ids in text order (weather stations).
+    QTest::newRow("ids kept as text") << -1 << int(Qt::AscendingOrder) << QStringList{"10", "9", "100", "1"}
+                                      << QStringList() << QStringList{"1", "10", "100", "9"};
+    // One id that is no number: the whole column stays in text order.
+    QTest::newRow("ids with a text id") << 0 << int(Qt::AscendingOrder) << QStringList{"10", "9", "A7", "100"}
+                                        << QStringList() << QStringList{"10", "100", "9", "A7"};
+}
+
+void TestAttributeTableModel::numbersSortByValue()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, depths);
+    QFETCH(QStringList, sorted);
+    AttributeLayer layer(qMax(ids.size(), depths.size()));
+    layer.ids = ids;
+    layer.depths = depths;
+    AttributeTableModel model(&layer);
+    if (column < 0) {
+        column = 0;
+        model.textOrderColumns = {0};
+    }
+    XAttributeTableProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(column, Qt::SortOrder(order));
+    QStringList shown;
+    for (int r = 0; r < proxy.rowCount(); ++r)
+        shown << proxy.index(r, column).data().toString();
+    QCOMPARE(shown, sorted);
+    // A new fill that brings a text into the column sorts it as text again.
+    if (column == 0 && model.textOrderColumns.isEmpty() && sorted.first() == QLatin1String("1")) {
+        layer.ids[1] = QStringLiteral("X1");
+        model.SetupColumns();
+        proxy.sort(0, Qt::AscendingOrder);
+        QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("10"));
+    }
 }
 
 void TestAttributeTableModel::rowOfFeature_data()

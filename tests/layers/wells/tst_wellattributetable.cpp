@@ -2,7 +2,8 @@
 // collection's command opens one window and reuses it, the row of the
 // collection's well is selected, a pick on the map selects its row whatever
 // the sort, a row made current picks its well on the map, and closing
-// releases the window.
+// releases the window; the rows open sorted by id, number columns sort by
+// value, and titles and values fit their columns.
 #include "charts/attributetabledialog.h"
 #include "charts/xtableview.h"
 #include "data/xsettings.h"
@@ -17,6 +18,7 @@
 #include "tree/xtreestate.h"
 #include "wellsfixture.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +53,11 @@ ZStationData* Collection()
         WellData well = Well(id, (id % 100) * 500.0, (id / 100) * 500.0);
         well.Longitude = -120.0 + id * 1e-4;
         well.Latitude = 36.0 + (id % 100) * 1e-3;
+        // Elevations and depths of several lengths; every seventh well has
+        // no depth.
+        well.GroundSurfaceElevation = 3.5 + (id * 7919) % 4000 * 0.75;
+        well.ReferencePointElevation = well.GroundSurfaceElevation + 1.25;
+        well.WellDepth = id % 7 == 0 ? -999999.0 : 20.0 + (id * 104729) % 1500 * 0.5;
         Add(*data, well);
     }
     return data;
@@ -75,6 +82,10 @@ private slots:
     void mapPickSelectsItsRow();
     void rowPicksItsWellOnTheMap();
     void closingReleasesTheWindow();
+    void opensSortedById();
+    void numbersSortByValue_data();
+    void numbersSortByValue();
+    void titlesAndValuesFit();
 
 private:
     AttributeTableDialog* Open();
@@ -200,6 +211,106 @@ void TestWellAttributeTable::closingReleasesTheWindow()
     again->close();
     QVERIFY(!m_item->AttributeTable());
     QTRY_VERIFY_WITH_TIMEOUT(table.isNull(), 30000);
+}
+
+void TestWellAttributeTable::opensSortedById()
+{
+    AttributeTableDialog* table = Open();
+    QVERIFY(table);
+    QHeaderView* header = table->Table()->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QStringList first;
+    for (int r = 0; r < 4; ++r)
+        first << table->ProxyModel()->index(r, 0).data().toString();
+    QCOMPARE(first, (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(table->ProxyModel()->index(kWells - 1, 0).data().toString(), QString::number(kWells));
+}
+
+void TestWellAttributeTable::numbersSortByValue_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("well id") << "Well ID";
+    QTest::newRow("ground surface elevation") << "Ground Surface\nElevation [ft]";
+    QTest::newRow("reference point elevation") << "Reference Point\nElevation [ft]";
+    QTest::newRow("well depth, some missing") << "Well\nDepth [ft]";
+    QTest::newRow("latitude") << "Latitude";
+}
+
+void TestWellAttributeTable::numbersSortByValue()
+{
+    QFETCH(QString, title);
+    AttributeTableDialog* table = Open();
+    QVERIFY(table);
+    QAbstractItemModel* rows = table->ProxyModel();
+    int column = -1;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        if (rows->headerData(c, Qt::Horizontal).toString() == title)
+            column = c;
+    QVERIFY2(column >= 0, qPrintable(title));
+    QHeaderView* header = table->Table()->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    table->Table()->scrollTo(rows->index(0, column));
+    for (int click = 0; click < 2; ++click) {
+        // A click on the title, as the user sorts.
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+        QCOMPARE(header->sortIndicatorSection(), column);
+        const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+        int missing = 0;
+        double previous = 0;
+        bool any = false;
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QString text = rows->index(r, column).data().toString();
+            if (text.isEmpty()) {
+                // Wells without a value come first going up, last going down.
+                QVERIFY2(ascending ? !any : true, qPrintable(QString::number(r)));
+                ++missing;
+                continue;
+            }
+            QVERIFY2(ascending || missing == 0, qPrintable(QString::number(r)));
+            bool ok = false;
+            const double value = text.toDouble(&ok);
+            QVERIFY2(ok, qPrintable(text));
+            if (any)
+                QVERIFY2(ascending ? previous <= value : previous >= value,
+                         qPrintable(QStringLiteral("row %1: %2 after %3").arg(r).arg(text).arg(previous)));
+            previous = value;
+            any = true;
+        }
+        QVERIFY(any);
+        QCOMPARE(missing, title.startsWith(QLatin1String("Well\n")) ? kWells / 7 : 0);
+    }
+}
+
+void TestWellAttributeTable::titlesAndValuesFit()
+{
+    AttributeTableDialog* table = Open();
+    QVERIFY(table);
+    XTableView* view = table->Table();
+    const QAbstractItemView* cells = view;
+    QHeaderView* header = view->horizontalHeader();
+    // What the layer gives and what the user sees at the default size.
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || c == header->count() - 1)
+            continue;
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                 qPrintable(QStringLiteral("title \"%1\": %2 wide, needs %3")
+                                .arg(title)
+                                .arg(header->sectionSize(c))
+                                .arg(header->sectionSizeHint(c))));
+        QVERIFY2(header->sectionSize(c) >= cells->sizeHintForColumn(c),
+                 qPrintable(QStringLiteral("values of \"%1\": %2 wide, need %3")
+                                .arg(title)
+                                .arg(header->sectionSize(c))
+                                .arg(cells->sizeHintForColumn(c))));
+    }
+    // Two-line titles show both lines.
+    QVERIFY(header->height() >= header->sizeHint().height());
+    const QFontMetrics metrics(header->font());
+    QVERIFY(header->height() >= 2 * metrics.height());
+    table->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/wellattributetable-default-size.png"));
 }
 
 QMX_TEST_MAIN(TestWellAttributeTable)

@@ -2,7 +2,9 @@
 // for several users gives the wells that a plain SQLite query of the
 // service's database gives; the pause after list selections; the cap with
 // its warning and the pages; a failed page; a saved view's outline; import
-// of 2,001 wells and saving and reloading the list; the settings.
+// of 2,001 wells and saving and reloading the list; the settings; Apply
+// Filters without a filter; well ids sorting as numbers; the count labels
+// fitting at the default size.
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/zpoint2d.h"
@@ -23,11 +25,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableWidget>
@@ -179,6 +183,10 @@ private slots:
     void aliasSourcesInProjectOrder_data();
     void aliasSourcesInProjectOrder();
     void defaultGeometry();
+    void noFilterIsSaid();
+    void wellIdsSortAsNumbers_data();
+    void wellIdsSortAsNumbers();
+    void countLabelsFit();
 
 private:
     void SignIn(int user);
@@ -907,11 +915,105 @@ void TestWellImportFromDBDialog::defaultGeometry()
     const QList<int> sizes = dialog->splitter->sizes();
     QCOMPARE(sizes.size(), 3);
     // Asked for 300, 220, 220; the splitter shares out what the width allows.
-    QVERIFY2(sizes[0] > sizes[1] && sizes[1] == sizes[2], qPrintable(QString::number(sizes[0])));
+    QVERIFY2(sizes[0] > sizes[1] && sizes[1] == sizes[2],
+             qPrintable(QStringLiteral("%1 %2 %3").arg(sizes[0]).arg(sizes[1]).arg(sizes[2])));
     // A stored area key whose view has gone opens with "Current View".
     data.wellFiltrationOptionsData.areaKey = QStringLiteral("{DELETED-VIEW}");
     auto again = OpenDialog(data);
     QCOMPARE(again->comboArea->currentIndex(), 0);
+}
+
+void TestWellImportFromDBDialog::noFilterIsSaid()
+{
+    ZStationData data; // auto-apply on, no filter
+    qmxtest::MessageCapture messages;
+    auto dialog = OpenDialog(data);
+    // Opening and clearing run the list on their own, quietly.
+    dialog->pbClearFilters->click();
+    QVERIFY(messages.Texts().isEmpty());
+    dialog->pbApplyFilters->click();
+    QCOMPARE(messages.Messages().size(), 1);
+    QCOMPARE(messages.Messages().first().kind, XMessageSink::Information);
+    QVERIFY2(messages.Texts().first().startsWith(QStringLiteral("No filter is set")), qPrintable(messages.Texts().first()));
+    QCOMPARE(dialog->table_filteredWells->rowCount(), 0);
+    QVERIFY(m_state->countSql.isEmpty());
+    // With a filter the click lists wells and says nothing.
+    messages.Clear();
+    dialog->cbAutoApplyFilters->setChecked(false);
+    dialog->cbMatchWellID->setChecked(true);
+    dialog->leWellIDPattern->setText("12*");
+    dialog->pbApplyFilters->click();
+    QVERIFY(dialog->table_filteredWells->rowCount() > 10);
+    QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join('|')));
+}
+
+void TestWellImportFromDBDialog::wellIdsSortAsNumbers_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("Filtered Wells") << "table_filteredWells";
+    QTest::newRow("Wells to be Displayed") << "table_displayedWells";
+}
+
+void TestWellImportFromDBDialog::wellIdsSortAsNumbers()
+{
+    QFETCH(QString, table);
+    ZStationData data;
+    data.wellFiltrationOptionsData.autoApply = 0;
+    auto dialog = OpenDialog(data);
+    dialog->cbMatchWellID->setChecked(true);
+    dialog->leWellIDPattern->setText("12*");
+    dialog->applyFiltersClicked();
+    dialog->pbAddAll->click();
+    auto* wells = dialog->findChild<QTableWidget*>(table);
+    QVERIFY(wells);
+    const QList<int> ids = Ids(wells);
+    // 12, 120 .. 129, 1200 ..: ids of several lengths, which text order mixes.
+    QSet<int> lengths;
+    for (int id : ids)
+        lengths.insert(QString::number(id).size());
+    QVERIFY2(lengths.size() >= 2, qPrintable(QString::number(ids.size())));
+    QHeaderView* header = wells->horizontalHeader();
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QList<int> expected = ids;
+        if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+            std::reverse(expected.begin(), expected.end());
+        QList<int> shown;
+        for (const QString& id : Column(wells, 0))
+            shown << id.toInt();
+        QCOMPARE(shown, expected);
+    }
+    // The ids handed back are the texts the service gave.
+    QCOMPARE(Column(wells, 0).first(), QString::number(Column(wells, 0).first().toInt()));
+}
+
+void TestWellImportFromDBDialog::countLabelsFit()
+{
+    ZStationData data;
+    data.wellFiltrationOptionsData.autoApply = 0;
+    auto dialog = OpenDialog(data);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->cbCounty->setChecked(true);
+    for (int i = 0; i < dialog->lvCounty->count(); ++i)
+        dialog->lvCounty->item(i)->setSelected(true);
+    dialog->applyFiltersClicked();
+    QVERIFY(dialog->table_filteredWells->rowCount() >= 1000);
+    dialog->pbAddAll->click();
+    QCoreApplication::processEvents();
+    for (QLabel* label : {dialog->textLabelFW, dialog->textLabelWD}) {
+        QVERIFY(label->text().endsWith(QString::number(dialog->table_filteredWells->rowCount())));
+        QVERIFY2(label->sizeHint().width() <= label->width(),
+                 qPrintable(QStringLiteral("%1: %2 wide, needs %3")
+                                .arg(label->objectName())
+                                .arg(label->width())
+                                .arg(label->sizeHint().width())));
+        // Nothing of the group box cuts it off either.
+        const QWidget* box = label->parentWidget();
+        QVERIFY(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())));
+    }
+    Screenshot(dialog.get(), QStringLiteral("default-size"));
 }
 
 QMX_TEST_MAIN(TestWellImportFromDBDialog)
