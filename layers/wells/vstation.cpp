@@ -93,7 +93,6 @@ void AddAllToRenderer(vtkPropCollection* collection, vtkRenderer* renderer)
         renderer->AddViewProp(prop);
 }
 
-
 // Within 8 of the colour in each channel.
 bool NearColour(const uchar* pixel, const uchar* colour)
 {
