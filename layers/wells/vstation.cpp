@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -92,6 +93,94 @@ void AddAllToRenderer(vtkPropCollection* collection, vtkRenderer* renderer)
         renderer->AddViewProp(prop);
 }
 
+// Within 8 of the colour in each channel.
+bool NearColour(const uchar* pixel, const uchar* colour)
+{
+    return std::abs(pixel[0] - colour[0]) <= 8 && std::abs(pixel[1] - colour[1]) <= 8
+           && std::abs(pixel[2] - colour[2]) <= 8;
+}
+
+// A picture without an alpha channel (the service's BMP symbols) has its
+// background in its corners: the background colour reached from the border
+// becomes transparent, the same colour enclosed by the symbol stays.
+void KeyOutBorderBackground(QImage& rgba)
+{
+    const int w = rgba.width(), h = rgba.height();
+    uchar key[4];
+    std::copy(rgba.constScanLine(0), rgba.constScanLine(0) + 4, key);
+    for (const QPoint& corner : {QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        if (!NearColour(rgba.constScanLine(corner.y()) + 4 * corner.x(), key))
+            return; // no plain background
+    std::vector<QPoint> open;
+    auto visit = [&](int x, int y) {
+        uchar* pixel = rgba.scanLine(y) + 4 * x;
+        if (pixel[3] != 0 && NearColour(pixel, key)) {
+            pixel[3] = 0;
+            open.push_back(QPoint(x, y));
+        }
+    };
+    for (int x = 0; x < w; ++x) {
+        visit(x, 0);
+        visit(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        visit(0, y);
+        visit(w - 1, y);
+    }
+    while (!open.empty()) {
+        const QPoint p = open.back();
+        open.pop_back();
+        if (p.x() > 0)
+            visit(p.x() - 1, p.y());
+        if (p.x() + 1 < w)
+            visit(p.x() + 1, p.y());
+        if (p.y() > 0)
+            visit(p.x(), p.y() - 1);
+        if (p.y() + 1 < h)
+            visit(p.x(), p.y() + 1);
+    }
+}
+
+// Transparent texels take the colour of their drawn neighbours: filtering and
+// mipmaps mix a texel's colour with its neighbours' whatever its alpha, so a
+// white or black colour behind the transparency would show as a light or dark
+// rim around the symbol.
+void BleedIntoTransparent(QImage& rgba)
+{
+    const int w = rgba.width(), h = rgba.height();
+    std::vector<char> coloured(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            coloured[size_t(y) * w + x] = rgba.constScanLine(y)[4 * x + 3] != 0;
+    bool open = true;
+    while (open) {
+        open = false;
+        std::vector<char> next = coloured;
+        for (int y = 0; y < h; ++y) {
+            uchar* line = rgba.scanLine(y);
+            for (int x = 0; x < w; ++x) {
+                if (coloured[size_t(y) * w + x])
+                    continue;
+                int sum[3] = {0, 0, 0}, count = 0;
+                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                        if (coloured[size_t(ny) * w + nx]) {
+                            const uchar* n = rgba.constScanLine(ny) + 4 * nx;
+                            for (int c = 0; c < 3; ++c)
+                                sum[c] += n[c];
+                            ++count;
+                        }
+                if (count == 0)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    line[4 * x + c] = uchar(sum[c] / count); // alpha stays 0
+                next[size_t(y) * w + x] = 1;
+                open = true;
+            }
+        }
+        coloured.swap(next);
+    }
+}
 } // namespace
 
 void VStation::RemovePickHighlight(bool render)
@@ -103,6 +192,43 @@ void VStation::RemovePickHighlight(bool render)
         map->pickedOwner->MarkFeature(map->pickedFeatureID, render);
     else if (render)
         RenderCanvas(map->renderer);
+}
+
+QImage VStation::TextureImage(const QImage& image)
+{
+    if (image.isNull())
+        return QImage();
+    // Straight (not premultiplied) alpha, as the texture takes it.
+    QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    if (!image.hasAlphaChannel()) {
+        const QImage opaque = rgba;
+        KeyOutBorderBackground(rgba);
+        // A picture of one colour only is all symbol.
+        bool drawn = false;
+        for (int y = 0; y < rgba.height() && !drawn; ++y)
+            for (int x = 0; x < rgba.width() && !drawn; ++x)
+                drawn = rgba.constScanLine(y)[4 * x + 3] != 0;
+        if (!drawn)
+            rgba = opaque;
+    }
+    BleedIntoTransparent(rgba);
+    // Small pictures are enlarged by whole pixels, so that a symbol drawn
+    // larger than its picture keeps its edges instead of smearing them.
+    int factor = 1;
+    while (std::max(rgba.width(), rgba.height()) * factor < 64)
+        factor *= 2;
+    if (factor == 1)
+        return rgba;
+    // By hand: QImage's scaling goes through premultiplied alpha and would
+    // drop the colours behind the transparency again.
+    QImage large(rgba.width() * factor, rgba.height() * factor, QImage::Format_RGBA8888);
+    for (int y = 0; y < large.height(); ++y) {
+        const quint32* from = reinterpret_cast<const quint32*>(rgba.constScanLine(y / factor));
+        auto* to = reinterpret_cast<quint32*>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x)
+            to[x] = from[x / factor];
+    }
+    return large;
 }
 
 vtkTexture* VStation::Texture(const QImage& image)
@@ -120,7 +246,7 @@ vtkTexture* VStation::Texture(const QImage& image)
     if (cache.size() > 512)
         cache.clear();
 
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage rgba = TextureImage(image);
     const int w = rgba.width(), h = rgba.height();
     vtkNew<vtkImageData> data;
     data->SetDimensions(w, h, 1);
@@ -133,7 +259,14 @@ vtkTexture* VStation::Texture(const QImage& image)
     }
     auto texture = vtkSmartPointer<vtkTexture>::New();
     texture->SetInputData(data);
+    // A symbol is drawn at a fixed size in pixels, mostly smaller than its
+    // enlarged picture: mipmaps with trilinear filtering keep it from
+    // shimmering or breaking up at any zoom, and clamped edges keep the
+    // opposite border from bleeding in.
     texture->InterpolateOn();
+    texture->MipmapOn();
+    texture->RepeatOff();
+    texture->EdgeClampOn();
     cache.insert(key, texture);
     return texture;
 }

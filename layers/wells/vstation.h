@@ -102,6 +102,10 @@ public:
 
     // A picture as a texture, kept for as long as the picture lives.
     static vtkTexture* Texture(const QImage& image);
+    // The picture a symbol texture is made of: straight RGBA, the plain
+    // background of a picture without alpha made transparent, transparent
+    // texels coloured like their drawn neighbours, small pictures enlarged.
+    static QImage TextureImage(const QImage& image);
 
 private:
     // Display positions back to the loaded ones, then the spread around the
