@@ -36,13 +36,38 @@ void AppendValue(QString& row, sqlite3_stmt* st, int i, ColumnClass cls)
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_NULL:
         return;
-    case SQLITE_INTEGER:
-        row += QString::number(sqlite3_column_int64(st, i));
+    case SQLITE_INTEGER: {
+        // Written in place: a temporary text per number costs more than the number.
+        const qint64 v = sqlite3_column_int64(st, i);
+        quint64 magnitude = v < 0 ? 0 - quint64(v) : quint64(v);
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        do {
+            *--p = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (v < 0)
+            *--p = '-';
+        row += QLatin1String(p, int(end - p));
         return;
+    }
     case SQLITE_FLOAT:
         row += TsqlFunctions::FormatReal(sqlite3_column_double(st, i));
         return;
     case SQLITE_TEXT: {
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int size = sqlite3_column_bytes(st, i);
+        if (cls == ColumnClass::Text) {
+            // ASCII reads the same as Latin-1 and needs no decoding.
+            int ascii = 0;
+            while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+                ++ascii;
+            if (ascii == size) {
+                row += QLatin1String(bytes, size);
+                return;
+            }
+        }
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                                sqlite3_column_bytes(st, i));
         // Stored date-times leave as the service writes them; a computed column
@@ -656,15 +681,20 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
                 classes[size_t(i)] = text ? ColumnClass::Text : ClassifyDecl(sqlite3_column_decltype(st, i));
             }
             const bool collect = wantRows && !haveRows;
+            // Rows of one result are alike: each starts with room for the last
+            // one's length (within reason), rather than growing piece by piece.
+            int rowLength = 0;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 if (!collect)
                     continue;
                 QString row;
+                row.reserve(qMin(rowLength, 480) + 32);
                 for (int i = 0; i < n; ++i) {
                     if (i > 0)
                         row += QLatin1Char('\t');
                     AppendValue(row, st, i, classes[size_t(i)]);
                 }
+                rowLength = row.size();
                 result.rows << row;
             }
             haveRows = true;
