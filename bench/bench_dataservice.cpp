@@ -1,6 +1,8 @@
 // getContent through the local data service, as the program calls it (its own
 // client, scrambled SQL, one connection per call), against the same query run
-// directly on the service's SQLite file.
+// directly on the service's SQLite file. At the end the service says where
+// the time of its getContent calls went (read, queue, parse, admit, translate,
+// run, pack, in microseconds per call).
 
 #include "qmxbench.h"
 #include "qmxtest.h"
@@ -37,9 +39,19 @@ public:
     bool Ready() const { return m_ready; }
     QString DatabaseFile() const { return m_server.DatabasePath(); }
     const char* Endpoint() const { return m_endpoint.constData(); }
+    // Stops the service and prints its breakdown of the calls' time.
+    void PrintBreakdown()
+    {
+        if (!m_ready)
+            return;
+        m_server.Stop();
+        for (const QString& line : m_server.Output().split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("getContent timings")))
+                std::printf("%s\n", qPrintable(line.section(QStringLiteral(": "), 1)));
+    }
 
 private:
-    qmxtest::DataService m_server;
+    qmxtest::DataService m_server{QStringList{QStringLiteral("--timings")}};
     bool m_ready = false;
     QByteArray m_endpoint;
 };
@@ -130,6 +142,7 @@ int main(int argc, char** argv)
     Service service;
     g_service = &service;
     const int rc = qmxbench::Main(argc, argv);
+    service.PrintBreakdown();
     g_service = nullptr;
     return rc;
 }

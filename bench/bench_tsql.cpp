@@ -1,7 +1,9 @@
 // The T-SQL bridge on typical program queries: translating and running 10,000
 // of them, against running their already-translated SQLite text directly on
-// sqlite3 (prepare, step, read each value as text). Also prints how much of
-// the total the translation takes.
+// sqlite3 (prepare, step, read each value as text). The program repeats its
+// statements, so the bridge keeps their translations; the same work with
+// nothing kept measures statements seen for the first time. Also prints how
+// much of the total the translation takes, repeated and first seen.
 #include "tsql/tsqlbridge.h"
 #include "tsql/tsqlschema.h"
 
@@ -120,6 +122,44 @@ void BM_TranslateOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
 
+// Statements seen for the first time: nothing kept, every one translated.
+struct NothingKept
+{
+    explicit NothingKept(TsqlBridge& b) : bridge(b) { bridge.SetTranslationCacheLimit(0); }
+    ~NothingKept() { bridge.SetTranslationCacheLimit(TsqlBridge::DefaultTranslationCacheEntries); }
+    TsqlBridge& bridge;
+};
+
+void BM_TranslateAndRunFirstSeen(benchmark::State& state)
+{
+    Fixture& f = Demo();
+    NothingKept uncached(f.bridge);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kQueries; ++i) {
+            const TsqlBridge::Result r = f.bridge.Query(QStringLiteral("QuillmereDemo"), f.queries[i % f.queries.size()]);
+            if (!r.ok) {
+                state.SkipWithError(qPrintable(r.error));
+                return;
+            }
+            rows += r.rows.size();
+        }
+    }
+    benchmark::DoNotOptimize(rows);
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+void BM_TranslateOnlyFirstSeen(benchmark::State& state)
+{
+    Fixture& f = Demo();
+    NothingKept uncached(f.bridge);
+    for (auto _ : state) {
+        for (int i = 0; i < kQueries; ++i)
+            benchmark::DoNotOptimize(f.bridge.Translate(QStringLiteral("QuillmereDemo"), f.queries[i % f.queries.size()]));
+    }
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
 // The plainest use of SQLite on the same work: the translated text prepared,
 // stepped and read as text, one statement at a time.
 void BM_PlainSqlite(benchmark::State& state)
@@ -165,8 +205,11 @@ public:
 
 BENCHMARK(BM_TranslateAndRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranslateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateAndRunFirstSeen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateOnlyFirstSeen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqlite)->Unit(benchmark::kMillisecond);
 QMX_BENCH_COMPARE(BM_TranslateAndRun, BM_PlainSqlite);
+QMX_BENCH_COMPARE(BM_TranslateAndRunFirstSeen, BM_PlainSqlite);
 
 int main(int argc, char** argv)
 {
@@ -179,9 +222,16 @@ int main(int argc, char** argv)
     const double all = reporter.times["BM_TranslateAndRun"];
     const double translate = reporter.times["BM_TranslateOnly"];
     const double plain = reporter.times["BM_PlainSqlite"];
+    const double allFirst = reporter.times["BM_TranslateAndRunFirstSeen"];
+    const double translateFirst = reporter.times["BM_TranslateOnlyFirstSeen"];
     if (all > 0 && translate > 0 && plain > 0)
-        std::printf("translation share of translate-and-run: %.1f %%; translation vs the query's own SQLite time: %.1f %%\n",
+        std::printf("repeated statements: translation share of translate-and-run: %.1f %%; translation vs the query's "
+                    "own SQLite time: %.1f %%\n",
                     100.0 * translate / all, 100.0 * translate / plain);
+    if (allFirst > 0 && translateFirst > 0 && plain > 0)
+        std::printf("first-seen statements: translation share of translate-and-run: %.1f %%; translation vs the "
+                    "query's own SQLite time: %.1f %%\n",
+                    100.0 * translateFirst / allFirst, 100.0 * translateFirst / plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -93,6 +93,11 @@ private slots:
             << "select WellName + '~~' + cast(ws.Longitude as varchar(15)) + '~~' + cast(ws.Latitude as varchar(15)) "
                "from Well w, WellSite ws where w.WellSiteID = ws.WellSiteID and w.WellID = 1001"
             << "MW-2~~-118.5~~34.125";
+        QTest::newRow("large, negative and zero integers")
+            << "select cast(-1234567890123 as bigint), cast(1234567890123 as bigint), 0, -7, 10"
+            << "-1234567890123|1234567890123|0|-7|10";
+        QTest::newRow("text beyond ASCII beside ASCII")
+            << "select cast(N'Grüne Aue' as nvarchar(20)), cast('plain' as varchar(9))" << "Grüne Aue|plain";
         QTest::newRow("CAST truncates to the length") << "select cast('abcdef' as varchar(3))" << "abc";
         QTest::newRow("CAST to int truncates") << "select cast(12.7 as int), cast(' 42 ' as int)" << "12|42";
         QTest::newRow("CAST to decimal rounds") << "select cast(2.567 as decimal(10,2))" << "2.57";

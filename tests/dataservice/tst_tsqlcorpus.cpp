@@ -1,10 +1,12 @@
 // Every SQL text the program sends through the data service, run by the T-SQL
 // bridge on a small demo of the service's databases: the rows must be the ones
-// the server would answer, in the service's reply conventions.
+// the server would answer, in the service's reply conventions. Translations
+// the bridge keeps must answer exactly as fresh ones do.
 #include "qmxtest.h"
 #include "tsqldemo.h"
 
 #include "tsql/tsqlbridge.h"
+#include "tsql/tsqlerror.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,6 +111,80 @@ private slots:
             want.sort();
         }
         QCOMPARE(got, want);
+    }
+
+    // The whole corpus twice (the second time from kept translations) on a
+    // bridge that keeps them and on one that keeps none: the same replies.
+    void keptTranslationsAnswerAsFreshOnes()
+    {
+        QTemporaryDir keptDir, freshDir;
+        TsqlBridge kept, fresh;
+        fresh.SetTranslationCacheLimit(0);
+        QString error;
+        QVERIFY2(tsqldemo::Build(kept, keptDir.path(), &error), qPrintable(error));
+        QVERIFY2(tsqldemo::Build(fresh, freshDir.path(), &error), qPrintable(error));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const CorpusEntry& e : qAsConst(m_entries)) {
+                const QString where = QStringLiteral("%1, pass %2").arg(e.name).arg(pass + 1);
+                const TsqlBridge::Result a = e.execute ? kept.Execute(e.database, e.sql) : kept.Query(e.database, e.sql);
+                const TsqlBridge::Result b = e.execute ? fresh.Execute(e.database, e.sql) : fresh.Query(e.database, e.sql);
+                QVERIFY2(a.ok == b.ok && a.error == b.error, qPrintable(where + QStringLiteral(": ") + a.error + " / " + b.error));
+                QVERIFY2(a.rows == b.rows, qPrintable(where));
+                QVERIFY2(a.affected == b.affected, qPrintable(where));
+                QVERIFY2(kept.Translate(e.database, e.sql) == fresh.Translate(e.database, e.sql), qPrintable(where));
+            }
+        }
+    }
+
+    // A kept translation is used only under the row conditions it was made
+    // with: each user sees their own rows, whatever was asked before.
+    void keptTranslationsFollowTheRowFilter_data()
+    {
+        QTest::addColumn<int>("cacheEntries");
+        QTest::newRow("kept") << TsqlBridge::DefaultTranslationCacheEntries;
+        QTest::newRow("one entry") << 1;
+        QTest::newRow("none kept") << 0;
+    }
+
+    void keptTranslationsFollowTheRowFilter()
+    {
+        QFETCH(int, cacheEntries);
+        QTemporaryDir dir;
+        TsqlBridge bridge;
+        bridge.SetTranslationCacheLimit(cacheEntries);
+        QString error;
+        QVERIFY2(tsqldemo::Build(bridge, dir.path(), &error), qPrintable(error));
+        const QString db = QStringLiteral("QuillmereDemo");
+        const QString sql = QStringLiteral("select WellID from Well order by WellID");
+        auto wellsFor = [&](const QString& condition) {
+            bridge.SetRowFilter([condition](const QString&, const QString& table) {
+                return table.compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0 ? condition : QString();
+            });
+            const TsqlBridge::Result r = bridge.Query(db, sql);
+            return r.ok ? r.rows.join(QLatin1Char(',')) : QStringLiteral("error: ") + r.error;
+        };
+        QCOMPARE(wellsFor(QString()), QStringLiteral("1000,1001,1002"));
+        QCOMPARE(wellsFor(QStringLiteral("\"WellID\" IN (1001)")), QStringLiteral("1001"));
+        QCOMPARE(wellsFor(QStringLiteral("0")), QString());
+        QCOMPARE(wellsFor(QStringLiteral("\"WellID\" IN (1001)")), QStringLiteral("1001"));
+        bridge.SetRowFilter({});
+        QCOMPARE(bridge.Query(db, sql).rows.join(QLatin1Char(',')), QStringLiteral("1000,1001,1002"));
+        // Rights that cannot be read fail the batch every time, kept or not.
+        bridge.SetRowFilter([](const QString&, const QString&) -> QString {
+            throw TsqlError(QStringLiteral("the user's well rights could not be read"));
+        });
+        for (int i = 0; i < 2; ++i) {
+            const TsqlBridge::Result r = bridge.Query(db, sql);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.contains(QLatin1String("well rights")), qPrintable(r.error));
+        }
+        bridge.SetRowFilter({});
+        // A batch refused is refused again, never answered from an earlier one.
+        for (int i = 0; i < 2; ++i) {
+            const TsqlBridge::Result r = bridge.Query(db, QStringLiteral("select WellID from Well for xml path"));
+            QVERIFY(!r.ok);
+            QVERIFY(r.rows.isEmpty());
+        }
     }
 
 private:

@@ -188,6 +188,9 @@ DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config
     m_listener.maxlevel = 64;
     m_listener.maxoccurs = 100000;
     m_listener.max_keep_alive = 100;
+    // An answer is written once into memory and sent with its length, rather
+    // than written twice (once only to count its bytes, then to send them).
+    m_listener.omode = (m_listener.omode & ~SOAP_IO) | SOAP_IO_STORE;
     g_shutdownSocket = m_listener.fshutdownsocket;
     g_closeSocket = m_listener.fclosesocket;
     g_parse = m_listener.fparse;
@@ -362,8 +365,22 @@ int DsServer::Run()
         if (c->fd >= 0)
             ::close(c->fd);
     }
+    if (m_options.timings)
+        PrintTimings();
     std::fprintf(stderr, "quillmere-dataservice: stopped\n");
     return 0;
+}
+
+void DsServer::PrintTimings()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const StageSums& s = m_stageSums;
+    const double n = double(std::max<uint64_t>(1, s.calls)) * 1000.0; // to microseconds per call
+    std::fprintf(stderr,
+                 "quillmere-dataservice: getContent timings: calls %llu; microseconds per call: read %.1f queue %.1f "
+                 "parse %.1f admit %.1f translate %.1f run %.1f pack %.1f\n",
+                 static_cast<unsigned long long>(s.calls), s.read / n, s.queue / n, s.parse / n, s.admit / n,
+                 s.translate / n, s.run / n, s.pack / n);
 }
 
 void DsServer::Accept(std::vector<std::unique_ptr<Connection>>& connections)
@@ -504,7 +521,7 @@ bool DsServer::DispatchIfComplete(Connection& c)
 {
     if (!c.HeadKnown() || c.bytes.size() < c.head.RequestBytes())
         return false;
-    Job job{&c, {}};
+    Job job{&c, {}, c.since, Clock::now()};
     if (c.bytes.size() == c.head.RequestBytes()) {
         job.request.swap(c.bytes);
     } else {
@@ -552,6 +569,7 @@ void DsServer::Work()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
+        const auto picked = Clock::now();
         if (!store)
             open();
         auto* service = static_cast<DsService*>(m_listener.copy());
@@ -562,11 +580,25 @@ void DsServer::Work()
         Serve(job, service);
         if (store)
             store->Bridge().SetCancelCheck({});
+        const auto served = Clock::now();
+        const DsService::Stages stages = service->stages;
         service->destroy();
         delete service; // closes the connection unless Serve kept it
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_returned.push_back(job.connection);
+            if (m_options.timings && stages.timed) {
+                auto ns = [](Clock::duration d) { return int64_t(std::chrono::nanoseconds(d).count()); };
+                StageSums& s = m_stageSums;
+                ++s.calls;
+                s.read += ns(job.queued - job.received);
+                s.queue += ns(picked - job.queued);
+                s.parse += ns(stages.began - picked);
+                s.admit += ns(stages.admitted - stages.began);
+                s.translate += stages.bridge.translateNs;
+                s.run += stages.bridge.runNs;
+                s.pack += ns(served - stages.queried);
+            }
         }
         Wake();
     }

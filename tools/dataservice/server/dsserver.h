@@ -38,6 +38,9 @@ struct DsServerOptions
     int receiveTimeoutSeconds = 10; // a whole request, and an idle connection
     int sendTimeoutSeconds = 10;
     int statementTimeoutSeconds = 30; // a batch of the program's SQL
+    // When stopped, print where the time of getContent calls went (reading,
+    // waiting for a worker, parsing, admitting, translating, running, packing).
+    bool timings = false;
 };
 
 class DsServer
@@ -59,7 +62,15 @@ private:
     {
         Connection* connection;
         std::string request; // one request, head and body
+        std::chrono::steady_clock::time_point received, queued; // its first byte; handed to the workers
     };
+    // Sums of the stages of timed calls, in nanoseconds (--timings).
+    struct StageSums
+    {
+        uint64_t calls = 0;
+        int64_t read = 0, queue = 0, parse = 0, admit = 0, translate = 0, run = 0, pack = 0;
+    };
+    void PrintTimings();
 
     void Work();
     void Serve(Job& job, DsService* service);
@@ -92,6 +103,7 @@ private:
     std::condition_variable m_ready;
     std::deque<Job> m_jobs;
     std::vector<Connection*> m_returned;
+    StageSums m_stageSums; // under m_mutex
     bool m_closing = false;
     std::vector<std::thread> m_workers;
     int m_workersOpened = 0; // workers past their first try to open the databases

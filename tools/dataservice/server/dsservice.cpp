@@ -174,7 +174,21 @@ int DsService::Packed(xsd__base64Binary** result, const QString& what, const std
 
 char* DsService::Text(const QString& text)
 {
-    return soap_strdup(this, text.toUtf8().constData());
+    // Plain ASCII (most rows) goes straight into the answer's memory.
+    const int n = text.size();
+    const QChar* in = text.constData();
+    int ascii = 0;
+    while (ascii < n && in[ascii].unicode() < 0x80 && in[ascii].unicode() != 0)
+        ++ascii;
+    if (ascii < n)
+        return soap_strdup(this, text.toUtf8().constData());
+    char* out = static_cast<char*>(soap_malloc(this, size_t(n) + 1));
+    if (!out)
+        return nullptr;
+    for (int i = 0; i < n; ++i)
+        out[i] = char(in[i].unicode());
+    out[n] = '\0';
+    return out;
 }
 
 xsd__base64Binary* DsService::Gzipped(const QByteArray& bytes)
@@ -457,9 +471,14 @@ int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectU
 
 int DsService::getContent(_ns1__getContent* request, _ns1__getContentResponse& response)
 {
+    stages.began = std::chrono::steady_clock::now();
     QMX_ADMIT_SESSION(request)
     const QString sql = XScrambleCodec::ReadScrambledContent(ContentBytes(request->content), m_config.passPhrase);
+    stages.admitted = std::chrono::steady_clock::now();
     const TsqlBridge::Result result = Query(db, sql);
+    stages.queried = std::chrono::steady_clock::now();
+    stages.bridge = m_store->Bridge().LastTimings();
+    stages.timed = true;
     if (!result.ok)
         return Fail(result.error);
     response.getContentResult = soap_new_ns1__ArrayOfString(this);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -62,6 +63,17 @@ public:
     // hands to the client (a sign-in's), in the header DsSessions::Header.
     QByteArray presentedSession;
     QByteArray grantedSession;
+
+    // Where the time of a getContent went, for the server's --timings
+    // summary: when the operation began, was admitted and had its rows,
+    // and the bridge's own split of the query. `timed` once all are set.
+    struct Stages
+    {
+        bool timed = false;
+        std::chrono::steady_clock::time_point began, admitted, queried;
+        TsqlBridge::Timings bridge;
+    };
+    Stages stages;
 
     QMX_DS_OPERATION(GetDatabases)
     QMX_DS_OPERATION(GetGeocodingAccountData)

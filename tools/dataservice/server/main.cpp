@@ -45,7 +45,7 @@ int Usage(const char* message)
     std::fprintf(stderr,
                  "usage: quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo]\n"
                  "                             [--workers N] [--timeout SECONDS] [--statement-timeout SECONDS]\n"
-                 "                             [--operation-log FILE]\n");
+                 "                             [--operation-log FILE] [--timings]\n");
     return 2;
 }
 
@@ -105,6 +105,8 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--operation-log")) {
             if (!value(&operationLog) || operationLog.isEmpty())
                 return Usage("--operation-log needs a file");
+        } else if (a == QLatin1String("--timings")) {
+            options.timings = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             Usage(nullptr);
             return 0;

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <list>
+
 namespace {
 
 enum class ColumnClass { Unknown, DateTime, Date, Text };
@@ -34,13 +36,38 @@ void AppendValue(QString& row, sqlite3_stmt* st, int i, ColumnClass cls)
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_NULL:
         return;
-    case SQLITE_INTEGER:
-        row += QString::number(sqlite3_column_int64(st, i));
+    case SQLITE_INTEGER: {
+        // Written in place: a temporary text per number costs more than the number.
+        const qint64 v = sqlite3_column_int64(st, i);
+        quint64 magnitude = v < 0 ? 0 - quint64(v) : quint64(v);
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        do {
+            *--p = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (v < 0)
+            *--p = '-';
+        row += QLatin1String(p, int(end - p));
         return;
+    }
     case SQLITE_FLOAT:
         row += TsqlFunctions::FormatReal(sqlite3_column_double(st, i));
         return;
     case SQLITE_TEXT: {
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int size = sqlite3_column_bytes(st, i);
+        if (cls == ColumnClass::Text) {
+            // ASCII reads the same as Latin-1 and needs no decoding.
+            int ascii = 0;
+            while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+                ++ascii;
+            if (ascii == size) {
+                row += QLatin1String(bytes, size);
+                return;
+            }
+        }
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                                sqlite3_column_bytes(st, i));
         // Stored date-times leave as the service writes them; a computed column
@@ -189,6 +216,123 @@ struct TsqlBridge::Private
     qint64 lastCancelCheck = 0;
     enum class Stop { None, TimedOut, Cancelled } stop = Stop::None;
 
+    // What a translation asked of the row filter, in order, and its answers.
+    struct FilterAnswer
+    {
+        QString database;
+        QString table;
+        QString condition;
+    };
+    struct Translation
+    {
+        std::shared_ptr<const TsqlProgram> program;
+        std::vector<FilterAnswer> filters;
+        qint64 chars = 0; // what it holds, for the cache's bound
+        std::list<QString>::iterator use;
+    };
+    RowFilter rowFilter;
+    Timings timings;
+    // While a translation runs: what it asks of the filter, and whether it met
+    // a table that is not there (yet), which makes it not worth keeping.
+    std::vector<FilterAnswer>* asked = nullptr;
+    bool missedTable = false;
+    // Kept translations by "database\0batch"; `uses` most recent first.
+    QHash<QString, Translation> translations;
+    std::list<QString> uses;
+    int cacheEntries = DefaultTranslationCacheEntries;
+    qint64 cacheChars = 0;
+    static constexpr qint64 MaxCacheChars = 8 * 1024 * 1024;
+    static constexpr qint64 MaxKeptBatchChars = 256 * 1024;
+
+    QString AskRowFilter(const QString& database, const QString& table)
+    {
+        QString condition = rowFilter ? rowFilter(database, table) : QString();
+        if (asked)
+            asked->push_back({database, table, condition});
+        return condition;
+    }
+
+    void ClearTranslations()
+    {
+        translations.clear();
+        uses.clear();
+        cacheChars = 0;
+    }
+
+    void Evict(const QString& key)
+    {
+        const auto it = translations.find(key);
+        if (it == translations.end())
+            return;
+        cacheChars -= it->chars;
+        uses.erase(it->use);
+        translations.erase(it);
+    }
+
+    // The program of a batch in the context of `databaseName`; throws TsqlError.
+    std::shared_ptr<const TsqlProgram> Program(const QString& databaseName, const QString& tsql)
+    {
+        // No database yet (the release check, the sign-in's first queries): the
+        // batch must choose one with "use" before it names a table.
+        context.defaultDatabase = context.databases.value(databaseName.toLower());
+        if (context.defaultDatabase.isEmpty() && !databaseName.isEmpty())
+            throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
+        const bool keep = cacheEntries > 0 && tsql.size() <= MaxKeptBatchChars;
+        QString key;
+        if (keep) {
+            key.reserve(context.defaultDatabase.size() + 1 + tsql.size());
+            key += context.defaultDatabase;
+            key += QChar(0);
+            key += tsql;
+            const auto it = translations.find(key);
+            if (it != translations.end()) {
+                // The same text under the same conditions translates the same.
+                bool same = true;
+                for (const FilterAnswer& f : it->filters) {
+                    if ((rowFilter ? rowFilter(f.database, f.table) : QString()) != f.condition) {
+                        same = false;
+                        break;
+                    }
+                }
+                if (same) {
+                    uses.splice(uses.begin(), uses, it->use);
+                    return it->program;
+                }
+                Evict(key);
+            }
+        }
+        std::vector<FilterAnswer> filters;
+        asked = &filters;
+        missedTable = false;
+        std::shared_ptr<const TsqlProgram> program;
+        try {
+            program = std::make_shared<const TsqlProgram>(TsqlGenerator::Translate(tsql, context));
+        } catch (...) {
+            asked = nullptr;
+            throw; // refused batches are never kept: they are refused afresh
+        }
+        asked = nullptr;
+        if (!keep || missedTable)
+            return program;
+        Translation t;
+        t.program = program;
+        t.chars = 2 * key.size();
+        for (const TsqlStep& step : program->steps)
+            t.chars += step.sql.size();
+        for (const FilterAnswer& f : filters)
+            t.chars += f.database.size() + f.table.size() + f.condition.size();
+        t.filters = std::move(filters);
+        while (!uses.empty() && (int(translations.size()) >= cacheEntries || cacheChars + t.chars > MaxCacheChars))
+            Evict(uses.back());
+        if (t.chars > MaxCacheChars)
+            return program;
+        uses.push_front(key);
+        t.use = uses.begin();
+        cacheChars += t.chars;
+        translations.insert(key, std::move(t));
+        return program;
+    }
+
     // SQLite's progress handler: a non-zero answer interrupts the statement.
     static int Progress(void* self)
     {
@@ -259,8 +403,10 @@ struct TsqlBridge::Private
         // statement fails, and the next one looks again.
         if (rc != SQLITE_DONE)
             throw TsqlError(QStringLiteral("cannot read the columns of %1.%2: %3").arg(database, table, Error()));
-        if (cols->isEmpty())
+        if (cols->isEmpty()) {
+            missedTable = true;
             return nullptr; // no such table (yet): asked again next time
+        }
         tableColumns.insert(key, cols);
         tableColumnsAsWritten.insert(written, cols);
         return cols.get();
@@ -293,6 +439,7 @@ TsqlBridge::TsqlBridge() : d(std::make_unique<Private>())
         return;
     }
     d->context.tableColumns = [this](const QString& db, const QString& table) { return d->TableColumns(db, table); };
+    d->context.rowFilter = [this](const QString& db, const QString& table) { return d->AskRowFilter(db, table); };
 }
 
 TsqlBridge::~TsqlBridge()
@@ -356,6 +503,7 @@ bool TsqlBridge::AttachDatabase(const QString& name, const QString& filePath, QS
     d->databases << name;
     d->tableColumns.clear();
     d->tableColumnsAsWritten.clear();
+    d->ClearTranslations();
     return true;
 }
 
@@ -383,11 +531,13 @@ bool TsqlBridge::RegisterFunction(const QString& name, int argCount, SqlFunction
 void TsqlBridge::SetComparisonFunction(const QString& columnName, const QString& functionName)
 {
     d->context.compareHooks.insert(columnName.toLower(), functionName);
+    d->ClearTranslations();
 }
 
 void TsqlBridge::ProtectColumn(const QString& columnName, const QString& answerFunction)
 {
     d->context.answerHooks.insert(columnName.toLower(), answerFunction);
+    d->ClearTranslations();
 }
 
 void TsqlBridge::HideTable(const QString& tableName)
@@ -397,17 +547,20 @@ void TsqlBridge::HideTable(const QString& tableName)
 
 void TsqlBridge::SetRowFilter(RowFilter filter)
 {
-    d->context.rowFilter = std::move(filter);
+    d->rowFilter = std::move(filter);
+}
+
+void TsqlBridge::SetTranslationCacheLimit(int entries)
+{
+    d->cacheEntries = qMax(0, entries);
+    while (!d->uses.empty() && int(d->translations.size()) > d->cacheEntries)
+        d->Evict(d->uses.back());
 }
 
 QString TsqlBridge::Translate(const QString& databaseName, const QString& tsql, QString* error)
 {
     try {
-        TsqlGenerator::Context ctx = d->context;
-        ctx.defaultDatabase = d->context.databases.value(databaseName.toLower());
-        if (ctx.defaultDatabase.isEmpty() && !databaseName.isEmpty())
-            throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
-        return TsqlGenerator::Translate(tsql, ctx).Text();
+        return d->Program(databaseName, tsql)->Text();
     } catch (const TsqlError& e) {
         if (error)
             *error = e.Message();
@@ -425,26 +578,42 @@ TsqlBridge::Result TsqlBridge::Execute(const QString& databaseName, const QStrin
     return Run(databaseName, tsql, false);
 }
 
+TsqlBridge::Timings TsqlBridge::LastTimings() const
+{
+    return d->timings;
+}
+
 TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& tsql, bool wantRows)
 {
+    // Whatever way the batch ends, the time after its translation is its run.
+    struct Clock
+    {
+        explicit Clock(Timings* t) : timings(t)
+        {
+            *timings = Timings();
+            clock.start();
+        }
+        ~Clock() { timings->runNs = clock.nsecsElapsed() - timings->translateNs; }
+        void Translated() { timings->translateNs = clock.nsecsElapsed(); }
+        Timings* timings;
+        QElapsedTimer clock;
+    } clock(&d->timings);
     Result result;
     if (!d->db) {
         result.error = QStringLiteral("the bridge's SQLite connection did not open");
         return result;
     }
-    TsqlProgram program;
+    std::shared_ptr<const TsqlProgram> kept;
     try {
-        // No database yet (the release check, the sign-in's first queries): the
-        // batch must choose one with "use" before it names a table.
-        d->context.defaultDatabase = d->context.databases.value(databaseName.toLower());
-        if (d->context.defaultDatabase.isEmpty() && !databaseName.isEmpty())
-            throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
-        program = TsqlGenerator::Translate(tsql, d->context);
+        kept = d->Program(databaseName, tsql);
     } catch (const TsqlError& e) {
+        clock.Translated();
         result.error = e.Position() >= 0 ? QStringLiteral("%1 (at character %2)").arg(e.Message()).arg(e.Position() + 1)
                                          : e.Message();
         return result;
     }
+    clock.Translated();
+    const TsqlProgram& program = *kept;
     if (d->writeFilter) {
         for (const TsqlWrite& w : program.writes) {
             if (!d->writeFilter(w.database, w.table, w.kind)) {
@@ -512,15 +681,20 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
                 classes[size_t(i)] = text ? ColumnClass::Text : ClassifyDecl(sqlite3_column_decltype(st, i));
             }
             const bool collect = wantRows && !haveRows;
+            // Rows of one result are alike: each starts with room for the last
+            // one's length (within reason), rather than growing piece by piece.
+            int rowLength = 0;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 if (!collect)
                     continue;
                 QString row;
+                row.reserve(qMin(rowLength, 480) + 32);
                 for (int i = 0; i < n; ++i) {
                     if (i > 0)
                         row += QLatin1Char('\t');
                     AppendValue(row, st, i, classes[size_t(i)]);
                 }
+                rowLength = row.size();
                 result.rows << row;
             }
             haveRows = true;

@@ -84,6 +84,23 @@ public:
     using RowFilter = std::function<QString(const QString& database, const QString& table)>;
     void SetRowFilter(RowFilter filter);
 
+    // Translations are kept by batch text and database, least recently used
+    // first out, with the row-filter conditions they were made under: a kept
+    // one is used only while the filter still gives the same conditions, so
+    // each user's translation stays its own. At most `entries` are kept
+    // (0: none, every batch is translated afresh).
+    void SetTranslationCacheLimit(int entries);
+    static constexpr int DefaultTranslationCacheEntries = 512;
+
+    // How long the last Query or Execute took to translate (or find its kept
+    // translation) and then to run, for measurements.
+    struct Timings
+    {
+        qint64 translateNs = 0;
+        qint64 runNs = 0;
+    };
+    Timings LastTimings() const;
+
     sqlite3* Handle() const;
 
 private:
