@@ -32,17 +32,17 @@ inline bool ReadFlag(QDataStream& in)
     return value != 0;
 }
 
-// A colour in Qt's stream form. Qt's own reader takes whatever colour-spec
+// A colour in Qt's stream form. Qt's own reader takes whatever colour-model
 // byte the record holds, so a damaged record yields a colour that claims to
-// be valid and draws black; here a spec Qt does not know marks the stream as
+// be valid and draws black; here a model Qt does not know marks the stream as
 // corrupt and leaves an invalid colour, as other bad fields do.
 inline void ReadColor(QDataStream& in, QColor& colour)
 {
-    if (in.version() < QDataStream::Qt_4_0) { // a plain RGB word, no spec
+    if (in.version() < QDataStream::Qt_4_0) { // a plain RGB word, no model byte
         in >> colour;
         return;
     }
-    constexpr int kSize = 1 + 5 * 2; // spec byte, alpha, red, green, blue, pad
+    constexpr int kSize = 1 + 5 * 2; // model byte, alpha, red, green, blue, pad
     char bytes[kSize];
     colour = QColor();
     if (in.status() != QDataStream::Ok)
@@ -51,8 +51,8 @@ inline void ReadColor(QDataStream& in, QColor& colour)
         in.setStatus(QDataStream::ReadPastEnd);
         return;
     }
-    const qint8 spec = qint8(bytes[0]);
-    if (spec < qint8(QColor::Invalid) || spec > qint8(QColor::ExtendedRgb)) {
+    const qint8 model = qint8(bytes[0]);
+    if (model < qint8(QColor::Invalid) || model > qint8(QColor::ExtendedRgb)) {
         in.setStatus(QDataStream::ReadCorruptData);
         return;
     }

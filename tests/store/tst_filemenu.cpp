@@ -251,8 +251,8 @@ private slots:
     void filesThatAreNotDocuments_data();
     void filesThatAreNotDocuments();
     void damagedLayerRecordIsSkipped();
-    void colourSpecs_data();
-    void colourSpecs();
+    void colourModels_data();
+    void colourModels();
     void isDocumentDatabase_data();
     void isDocumentDatabase();
     void rasterRows();
@@ -749,13 +749,13 @@ void TestFileMenu::damagedLayerRecordIsSkipped()
     QCOMPARE(m_app->documentPath, path);
 }
 
-// A layer's colour keeps its spec through a save and an open, whatever Qt
-// spec it has; a spec byte Qt does not know is damage: the layer is not
+// A layer's colour keeps its model through a save and an open, whatever Qt
+// model it has; a model byte Qt does not know is damage: the layer is not
 // loaded and the user is told, as for any other bad field.
-void TestFileMenu::colourSpecs_data()
+void TestFileMenu::colourModels_data()
 {
     QTest::addColumn<QColor>("colour");
-    QTest::addColumn<int>("specByte"); // -1: as written
+    QTest::addColumn<int>("modelByte"); // -1: as written
     QTest::addColumn<bool>("loads");
     QTest::newRow("rgb") << QColor(10, 20, 30, 40) << -1 << true;
     QTest::newRow("hsv") << QColor::fromHsv(200, 100, 50) << -1 << true;
@@ -763,15 +763,15 @@ void TestFileMenu::colourSpecs_data()
     QTest::newRow("hsl") << QColor::fromHsl(300, 60, 70) << -1 << true;
     QTest::newRow("extended rgb") << QColor::fromRgbF(1.5, 0.25, -0.5) << -1 << true;
     QTest::newRow("unset colour") << QColor() << -1 << true;
-    QTest::newRow("spec 6") << QColor(Qt::red) << 6 << false;
-    QTest::newRow("spec 127") << QColor(Qt::red) << 127 << false;
-    QTest::newRow("spec -1") << QColor(Qt::red) << 0xff << false;
+    QTest::newRow("model 6") << QColor(Qt::red) << 6 << false;
+    QTest::newRow("model 127") << QColor(Qt::red) << 127 << false;
+    QTest::newRow("model -1") << QColor(Qt::red) << 0xff << false;
 }
 
-void TestFileMenu::colourSpecs()
+void TestFileMenu::colourModels()
 {
     QFETCH(QColor, colour);
-    QFETCH(int, specByte);
+    QFETCH(int, modelByte);
     QFETCH(bool, loads);
     const QString path = Path("colours.quill");
     WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"plain wells"});
@@ -784,9 +784,9 @@ void TestFileMenu::colourSpecs()
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(12);
         data.Write(out);
-        // The colour is the record's last field: its spec byte, then five words.
-        if (specByte >= 0)
-            bytes[bytes.size() - 11] = char(specByte);
+        // The colour is the record's last field: its model byte, then five words.
+        if (modelByte >= 0)
+            bytes[bytes.size() - 11] = char(modelByte);
         ObjectStore store(path);
         store.WriteBlob(data.guid, bytes, "Objects");
     }
