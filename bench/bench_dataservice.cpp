@@ -5,6 +5,7 @@
 // run, pack, in microseconds per call).
 
 #include "qmxbench.h"
+#include "qmxbenchservice.h"
 #include "qmxtest.h"
 
 #include "data/xscramblecodec.h"
@@ -31,9 +32,7 @@ class Service
 public:
     Service()
     {
-        m_ready = qmxtest::DataService::Built() && m_server.Start();
-        if (!m_ready)
-            std::fprintf(stderr, "%s\n", qPrintable(m_server.Output()));
+        m_ready = qmxbench::StartDataService(m_server);
         m_endpoint = m_server.Endpoint();
     }
     bool Ready() const { return m_ready; }

@@ -9,6 +9,7 @@
 #include "data/xutility.h"
 #include "data/zobjectdata.h"
 #include "qmxbench.h"
+#include "qmxbenchservice.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
@@ -96,9 +97,7 @@ struct ServiceCalls
     bool ok = false;
     ServiceCalls()
     {
-        ok = qmxtest::DataService::Built() && server.Start();
-        if (!ok)
-            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
+        ok = qmxbench::StartDataService(server);
         client = std::make_unique<DataServiceClient>(server.Endpoint());
         DataServiceClient* c = client.get();
         XServiceContext::SetProvider([c] {

@@ -4,6 +4,7 @@
 // table-status list, the lists that are never cached, and the rest read from
 // the cache). The ratio printed is cold time / warm time.
 #include "qmxbench.h"
+#include "qmxbenchservice.h"
 #include "qmxtest.h"
 
 #include "app/gappdata.h"
@@ -30,11 +31,9 @@ struct Service
 
     Service()
     {
-        ok = qmxtest::DataService::Built() && server.Start();
-        if (!ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
+        ok = qmxbench::StartDataService(server);
+        if (!ok)
             return;
-        }
         endpoint = server.Endpoint();
         client = std::make_unique<DataServiceClient>(endpoint);
         DataServiceClient* c = client.get();

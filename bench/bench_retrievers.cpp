@@ -3,6 +3,7 @@
 // warm from the cache (one freshness query, one blob read); and decoding the
 // cache blob into records against a bare QDataStream read of the same bytes.
 #include "qmxbench.h"
+#include "qmxbenchservice.h"
 #include "qmxtest.h"
 
 #include "service/xservicecontext.h"
@@ -33,11 +34,9 @@ struct Service
 
     Service()
     {
-        ok = qmxtest::DataService::Built() && server.Start();
-        if (!ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
+        ok = qmxbench::StartDataService(server);
+        if (!ok)
             return;
-        }
         endpoint = server.Endpoint();
         client = std::make_unique<DataServiceClient>(endpoint);
         cache = std::make_unique<ObjectStore>(dir.filePath("QMXCache"));

@@ -94,9 +94,9 @@ Fixture& Demo()
     return fixture;
 }
 
-void BM_TranslateAndRun(benchmark::State& state)
+// Translates and runs the demo's statements kQueries times per iteration.
+void RunQueries(benchmark::State& state, Fixture& f)
 {
-    Fixture& f = Demo();
     qint64 rows = 0;
     for (auto _ : state) {
         for (int i = 0; i < kQueries; ++i) {
@@ -112,14 +112,24 @@ void BM_TranslateAndRun(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
 
-void BM_TranslateOnly(benchmark::State& state)
+void BM_TranslateAndRun(benchmark::State& state)
 {
-    Fixture& f = Demo();
+    RunQueries(state, Demo());
+}
+
+// Translates the demo's statements kQueries times per iteration.
+void TranslateQueries(benchmark::State& state, Fixture& f)
+{
     for (auto _ : state) {
         for (int i = 0; i < kQueries; ++i)
             benchmark::DoNotOptimize(f.bridge.Translate(QStringLiteral("QuillmereDemo"), f.queries[i % f.queries.size()]));
     }
     state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+void BM_TranslateOnly(benchmark::State& state)
+{
+    TranslateQueries(state, Demo());
 }
 
 // Statements seen for the first time: nothing kept, every one translated.
@@ -134,30 +144,14 @@ void BM_TranslateAndRunFirstSeen(benchmark::State& state)
 {
     Fixture& f = Demo();
     NothingKept uncached(f.bridge);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kQueries; ++i) {
-            const TsqlBridge::Result r = f.bridge.Query(QStringLiteral("QuillmereDemo"), f.queries[i % f.queries.size()]);
-            if (!r.ok) {
-                state.SkipWithError(qPrintable(r.error));
-                return;
-            }
-            rows += r.rows.size();
-        }
-    }
-    benchmark::DoNotOptimize(rows);
-    state.SetItemsProcessed(state.iterations() * kQueries);
+    RunQueries(state, f);
 }
 
 void BM_TranslateOnlyFirstSeen(benchmark::State& state)
 {
     Fixture& f = Demo();
     NothingKept uncached(f.bridge);
-    for (auto _ : state) {
-        for (int i = 0; i < kQueries; ++i)
-            benchmark::DoNotOptimize(f.bridge.Translate(QStringLiteral("QuillmereDemo"), f.queries[i % f.queries.size()]));
-    }
-    state.SetItemsProcessed(state.iterations() * kQueries);
+    TranslateQueries(state, f);
 }
 
 // The plainest use of SQLite on the same work: the translated text prepared,

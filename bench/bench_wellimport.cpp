@@ -5,6 +5,7 @@
 // payloads into well records. The plain counterpart sends the same batches
 // with the bare client and reads the payload fields into locals.
 #include "qmxbench.h"
+#include "qmxbenchservice.h"
 #include "qmxtest.h"
 
 #include "data/xutility.h"
@@ -57,11 +58,9 @@ struct Service
 
     Service()
     {
-        ok = qmxtest::DataService::Built() && server.Start();
-        if (!ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
+        ok = qmxbench::StartDataService(server);
+        if (!ok)
             return;
-        }
         ok = AddWells(server.DatabasePath(), &ids);
         endpoint = server.Endpoint();
         client = std::make_unique<TimingClient>(endpoint);
