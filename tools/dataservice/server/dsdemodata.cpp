@@ -4,6 +4,7 @@
 #include "dsdemosites.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
+#include "dsdemopiper.h"
 #include "dsdemowellfilters.h"
 
 #include "dspasswordhash.h"
@@ -683,7 +684,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
-        || !DsDemoWellFilters::Write(mainFile, Seed, error))
+        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoPiper::Write(mainFile, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;
