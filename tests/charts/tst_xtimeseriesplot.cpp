@@ -80,24 +80,9 @@ void TestXTimeSeriesPlot::renderedImage()
 
     // Against the control image: at most 1.5 % of the pixels may differ
     // noticeably (anti-aliasing, font hinting); the differences are kept.
-    const QImage control(qmxtest::TestDataDir() + QStringLiteral("/charts/xtimeseriesplot-render.png"));
-    QCOMPARE(control.size(), image.size());
-    QImage difference(image.size(), QImage::Format_RGB32);
-    difference.fill(Qt::white);
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb a = image.pixel(x, y);
-            const QRgb b = control.pixel(x, y);
-            if (qAbs(qRed(a) - qRed(b)) > 48 || qAbs(qGreen(a) - qGreen(b)) > 48 || qAbs(qBlue(a) - qBlue(b)) > 48) {
-                ++differing;
-                difference.setPixel(x, y, qRgb(255, 0, 255));
-            }
-        }
-    }
-    const double share = double(differing) / double(image.width() * image.height());
-    if (share > 0.015)
-        difference.save(qmxtest::TestOutputDir() + QStringLiteral("/xtimeseriesplot-render-difference.png"));
+    const double share = qmxtest::ShareDifferingFromControl(image, QStringLiteral("charts/xtimeseriesplot-render.png"),
+                                                            QStringLiteral("xtimeseriesplot-render-difference.png"),
+                                                            0.015);
     QVERIFY2(share <= 0.015, qPrintable(QStringLiteral("%1 % of the pixels differ from the control image")
                                             .arg(share * 100, 0, 'f', 2)));
 }

@@ -71,6 +71,31 @@ QString TestOutputDir()
 }
 QString TestDataDir() { return SourceDir() + QStringLiteral("/tests/fixtures"); }
 
+double ShareDifferingFromControl(const QImage& image, const QString& controlName, const QString& differenceName,
+                                 double keepAbove)
+{
+    const QImage control(TestDataDir() + QLatin1Char('/') + controlName);
+    if (control.size() != image.size() || image.isNull())
+        return 1.0;
+    QImage difference(image.size(), QImage::Format_RGB32);
+    difference.fill(Qt::white);
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = control.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 48 || qAbs(qGreen(a) - qGreen(b)) > 48 || qAbs(qBlue(a) - qBlue(b)) > 48) {
+                ++differing;
+                difference.setPixel(x, y, qRgb(255, 0, 255));
+            }
+        }
+    }
+    const double share = double(differing) / double(image.width() * image.height());
+    if (share > keepAbove)
+        difference.save(TestOutputDir() + QLatin1Char('/') + differenceName);
+    return share;
+}
+
 namespace {
 // A "Name:   123 kB" line of /proc/self/status, in bytes.
 qint64 StatusBytes(const QByteArray& name)

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QList>
 #include <QProcess>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,6 +37,13 @@ QString TestDataDir(); // tests/fixtures in the source folder
 // The build folder's test-output/ (made when missing): screenshots and
 // rendered images that a reviewer can look at.
 QString TestOutputDir();
+// The share (0 to 1) of the pixels of image that differ noticeably (more
+// than 48 in a channel: anti-aliasing and font hinting stay below) from the
+// control image under tests/fixtures; 1 when the sizes differ or the control
+// is missing. When the share exceeds keepAbove, the differing pixels are
+// written in magenta to differenceName under TestOutputDir().
+double ShareDifferingFromControl(const QImage& image, const QString& controlName, const QString& differenceName,
+                                 double keepAbove);
 
 // A TCP port on 127.0.0.1 that was free a moment ago. Another program may
 // take it before it is used: servers of our own bind port 0 and ask the
