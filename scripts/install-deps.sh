@@ -22,6 +22,8 @@ PACKAGES=(
   libxlsxwriter-dev
   # the local data service's PDF reports, and the reader the tests check them with
   libcairo2-dev poppler-utils
+  # the fixed face of drawn diagrams where Arial is missing (and of the runtime files)
+  fonts-dejavu-core
   # xdg-open, through which help documents, licence texts and reports open in the desktop's viewer
   xdg-utils
   # tests and benchmarks
