@@ -155,23 +155,24 @@ private:
     mutable RecordingEngine m_engine;
 };
 
-// Records draw(painter) through a QPicture and gives back what was drawn.
-inline QVector<Drawn> Record(const std::function<void(QPainter*)>& draw)
+// Records draw(painter) through a QPicture and gives back what was drawn;
+// the painter starts with the viewport of a device of that size.
+inline QVector<Drawn> Record(const std::function<void(QPainter*)>& draw, const QSize& device = QSize(2200, 2200))
 {
     QPicture picture;
-    picture.setBoundingRect(QRect(0, 0, 2200, 2200));
+    picture.setBoundingRect(QRect(QPoint(0, 0), device));
     {
         QPainter painter(&picture);
-        painter.setViewport(0, 0, 2200, 2200);
-        painter.setWindow(0, 0, 2200, 2200);
+        painter.setViewport(0, 0, device.width(), device.height());
+        painter.setWindow(0, 0, device.width(), device.height());
         draw(&painter);
     }
-    RecordingDevice device;
+    RecordingDevice recorder;
     {
-        QPainter painter(&device);
+        QPainter painter(&recorder);
         picture.play(&painter);
     }
-    return device.Drawings();
+    return recorder.Drawings();
 }
 
 inline QVector<Drawn> OfKind(const QVector<Drawn>& drawn, Drawn::Kind kind)

@@ -45,6 +45,7 @@ private slots:
     void gridOrder();
     void outlinesLabelsArrows();
     void gridsOff();
+    void pixelWidthsFollowTheScale();
     void renderedFrame();
 };
 
@@ -190,6 +191,24 @@ void TestPiperFrame::gridsOff()
     QCOMPARE(pipertest::OfKind(drawn, Drawn::Line).size(), 6); // the arrow shafts
     QCOMPARE(pipertest::OfKind(drawn, Drawn::Polygon).size(), 9);
     QCOMPARE(pipertest::OfKind(drawn, Drawn::Text).size(), 42);
+}
+
+void TestPiperFrame::pixelWidthsFollowTheScale()
+{
+    // A 600 x 400 widget uses the centred 400 x 400 square: 5.5 units a
+    // pixel, so a frame of weight 3 is 16 units wide and the arrows 11.
+    const PiperOptions options = BothGrids();
+    const QVector<Drawn> drawn =
+        pipertest::Record([&](QPainter* p) { DrawPiperFrame(p, options); }, QSize(600, 400));
+    const QVector<Drawn> polygons = pipertest::OfKind(drawn, Drawn::Polygon);
+    QCOMPARE(polygons.size(), 9);
+    QCOMPARE(polygons[0].pen.width(), 16);
+    QCOMPARE(polygons[3].pen.width(), 11);
+    const QVector<Drawn> lines = pipertest::OfKind(drawn, Drawn::Line);
+    QCOMPARE(lines.size(), 78);
+    QCOMPARE(lines[0].pen.dashPattern(), QVector<qreal>::fromList(XUtility::GetDashPattern(2, 5.5f)));
+    QCOMPARE(lines[0].pen.width(), 0);
+    QCOMPARE(lines.last().pen.width(), 11);
 }
 
 void TestPiperFrame::renderedFrame()
