@@ -22,16 +22,14 @@ DBPiperDiagramData* PiperSampleCacheBase::Kept(const QString& id) const
 
 DBPiperDiagramData* PiperSampleCacheBase::Get(const QString& id, int number, int kind)
 {
-    if (DBPiperDiagramData* kept = Kept(id))
-        return kept;
-    auto data = std::make_unique<DBPiperDiagramData>(number, kind);
+    auto data = std::make_shared<DBPiperDiagramData>(number, kind);
     data->id = -1;
-    // Kept whatever the outcome: a failed site is not asked again while the
-    // dialog is open.
+    // Kept before it runs, and whatever the outcome: neither a request while
+    // it fetches nor a later one asks the service again.
+    m_data[id] = data;
     data->run();
-    DBPiperDiagramData* result = data.get();
-    m_data[id] = std::move(data);
-    return result;
+    const auto found = m_data.find(id);
+    return found != m_data.end() && found->second == data ? data.get() : nullptr;
 }
 
 bool PiperLayerSiteIds::Read(const QString& id, int* number, int* kind)

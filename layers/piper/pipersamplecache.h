@@ -5,7 +5,10 @@
 // plot, the data table and the export never fetch a site twice while the
 // dialog is open (a site whose fetch failed shows no samples until the
 // dialog is opened again). Dropping a site deletes its retriever; the cache's
-// end deletes them all.
+// end deletes them all. The fetch processes events, so a paint may ask for
+// the same site while it runs: it gets the retriever being fetched (no
+// second fetch), and a site dropped meanwhile is deleted once its fetch
+// has ended (the first request then answers null).
 //
 // The dialogs differ only in how a site id names a site, the SiteIds
 // parameter: Read(id, &number, &kind) gives the site number and the
@@ -38,14 +41,16 @@ protected:
     DBPiperDiagramData* Kept(const QString& id) const;
 
 private:
-    std::map<QString, std::unique_ptr<DBPiperDiagramData>> m_data;
+    // Shared only with a fetch in progress, which outlives a drop.
+    std::map<QString, std::shared_ptr<DBPiperDiagramData>> m_data;
 };
 
 template <class SiteIds>
 class PiperSampleCache : public PiperSampleCacheBase
 {
 public:
-    // Null only for an id that names no site.
+    // Null only for an id that names no site (or a site dropped while its
+    // samples were being fetched).
     DBPiperDiagramData* GetPiperData(const QString& id)
     {
         if (DBPiperDiagramData* kept = Kept(id))

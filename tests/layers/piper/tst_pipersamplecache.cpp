@@ -27,12 +27,23 @@ const int kWell = 14;
 const int kStation = 40;
 const int kSamples = 7;
 
-// The real client, counting the Piper requests.
+// The real client, counting the Piper requests; duringSamples, when set,
+// runs once as a sample page is asked for (as a repaint would while the
+// fetch processes events).
 class CountingClient : public DataServiceClient
 {
 public:
     using DataServiceClient::DataServiceClient;
     int requests = 0;
+    std::function<void()> duringSamples;
+    void DuringSamples()
+    {
+        if (!duringSamples)
+            return;
+        const std::function<void()> once = std::move(duringSamples);
+        duringSamples = nullptr;
+        once();
+    }
     Outcome GetNumberofSamples(const DataServiceAccount& a, int well, int* count) override
     {
         ++requests;
@@ -47,12 +58,14 @@ public:
                                              int size, QVector<PiperSample>* samples) override
     {
         ++requests;
+        DuringSamples();
         return DataServiceClient::GetSampleResultsForPiperDiagram2(a, well, nd, analyte, start, size, samples);
     }
     Outcome GetSWSampleResultsForPiperDiagram2(const DataServiceAccount& a, int station, int analyte, int nd,
                                                int start, int size, QVector<PiperSample>* samples) override
     {
         ++requests;
+        DuringSamples();
         return DataServiceClient::GetSWSampleResultsForPiperDiagram2(a, station, analyte, nd, start, size, samples);
     }
 };
@@ -99,6 +112,8 @@ private slots:
     void idsNamingNoSite();
     void failedFetchNotRepeated();
     void droppedSiteFetchedAgain();
+    void requestDuringFetch();
+    void dropDuringFetch();
     void endDeletesEveryRetriever();
     void demoSamples_data();
     void demoSamples();
@@ -144,8 +159,10 @@ void TestPiperSampleCache::cleanupTestCase()
 void TestPiperSampleCache::init()
 {
     m_nonDetectOption = 1;
-    if (m_client)
+    if (m_client) {
         m_client->requests = 0;
+        m_client->duringSamples = nullptr;
+    }
 }
 
 void TestPiperSampleCache::twoAsksOneFetch_data()
@@ -242,6 +259,41 @@ void TestPiperSampleCache::droppedSiteFetchedAgain()
     QCOMPARE(m_client->requests, once);
     QCOMPARE(cache.SampleCount(id), StationSamples());
     QCOMPARE(m_client->requests, 2 * once);
+}
+
+void TestPiperSampleCache::requestDuringFetch()
+{
+    const QString id = QString::number(kWell);
+    const int alone = [&] {
+        PiperWellSampleCache other;
+        other.GetPiperData(id);
+        return m_client->requests;
+    }();
+    m_client->requests = 0;
+    PiperWellSampleCache cache;
+    DBPiperDiagramData* nested = nullptr;
+    m_client->duringSamples = [&] { nested = cache.GetPiperData(id); };
+    DBPiperDiagramData* first = cache.GetPiperData(id);
+    QVERIFY(first);
+    QCOMPARE(nested, first);
+    QCOMPARE(int(first->Samples.size()), kSamples);
+    QCOMPARE(m_client->requests, alone);
+}
+
+void TestPiperSampleCache::dropDuringFetch()
+{
+    const QString id = QStringLiteral("S%1").arg(kStation);
+    PiperLayerSampleCache cache;
+    QPointer<DBPiperDiagramData> running;
+    m_client->duringSamples = [&] {
+        running = cache.GetPiperData(id);
+        cache.Drop(id);
+    };
+    QVERIFY(!cache.GetPiperData(id));
+    QVERIFY(running.isNull());
+    QVERIFY(!cache.Holds(id));
+    // Asked again, the site is fetched anew.
+    QCOMPARE(cache.SampleCount(id), StationSamples());
 }
 
 void TestPiperSampleCache::endDeletesEveryRetriever()
