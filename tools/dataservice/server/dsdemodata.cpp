@@ -5,6 +5,7 @@
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemowellfilters.h"
+#include "dsdemomulticharts.h"
 
 #include "dspasswordhash.h"
 #include "dsstore.h"
@@ -683,7 +684,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
-        || !DsDemoWellFilters::Write(mainFile, Seed, error))
+        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoMultiCharts::Write(mainFile, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;
