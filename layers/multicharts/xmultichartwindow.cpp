@@ -238,6 +238,9 @@ XChart* XMultiChartWindow::CreateChart(const QString& objectName, int chartType)
     connect(chart, SIGNAL(ResizedSignal()), this, SLOT(updateSettings()));
     connect(chart, SIGNAL(MouseLeft()), this, SLOT(MouseLeftChart()));
     connect(chart->customPlot, SIGNAL(mouseMove(QMouseEvent*)), this, SLOT(MouseMovedInChart(QMouseEvent*)));
+    // A clicked curve or bar set picks its site.
+    connect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)), Qt::UniqueConnection);
+    connect(chart, SIGNAL(BarSelected(QString)), this, SLOT(UpdateDataTable(QString)), Qt::UniqueConnection);
     ConnectChart(chart);
 
     m_chartSplitter->addWidget(chart);
@@ -670,16 +673,23 @@ void XMultiChartWindow::AddSites(const QStringList& siteIds)
 {
     WaitCursor wait;
     XSiteItemHost::SetBusy(true);
+    ForEachWithProgress(siteIds, [this](const QString& id) { AddSite(id); });
+    XSiteItemHost::SetBusy(false);
+}
+
+void XMultiChartWindow::ForEachWithProgress(const QStringList& siteIds, const std::function<void(const QString&)>& step)
+{
     RetrieverProgress* progress = XSiteItemHost::Progress();
     if (progress) {
         progress->SetRange(0, siteIds.size());
         progress->SetText(tr("Downloading data..."));
         progress->Show();
+        // One site or none: the text alone.
         progress->ShowMainBar(siteIds.size() > 1);
     }
     XSiteItemHost::ProcessEvents();
     for (const QString& id : siteIds) {
-        AddSite(id);
+        step(id);
         if (progress)
             progress->Step(1);
     }
@@ -687,7 +697,6 @@ void XMultiChartWindow::AddSites(const QStringList& siteIds)
         progress->Hide();
         progress->ShowMainBar(true);
     }
-    XSiteItemHost::SetBusy(false);
 }
 
 void XMultiChartWindow::RemoveSiteCurves(const QString& siteId)
@@ -1040,24 +1049,7 @@ void XMultiChartWindow::InitializeCharts()
         }
         m_chartSplitter->setSizes(sizes);
 
-        const QStringList charted = ChartedSites();
-        RetrieverProgress* progress = XSiteItemHost::Progress();
-        if (progress) {
-            progress->SetRange(0, charted.size());
-            progress->SetText(tr("Downloading data..."));
-            progress->Show();
-            progress->ShowMainBar(charted.size() > 1);
-        }
-        XSiteItemHost::ProcessEvents();
-        for (const QString& id : charted) {
-            DrawSiteCurves(id);
-            if (progress)
-                progress->Step(1);
-        }
-        if (progress) {
-            progress->Hide();
-            progress->ShowMainBar(true);
-        }
+        ForEachWithProgress(ChartedSites(), [this](const QString& id) { DrawSiteCurves(id); });
         for (XChart* chart : qAsConst(m_charts)) {
             if (chart->customPlot->yAxis->scaleType() == QCPAxis::stLogarithmic
                 && chart->GetDataBounds().bottom() <= 0) {

@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QHBoxLayout;
@@ -252,6 +254,8 @@ private:
     void BuildForm();
     void AddChartAt(int offset);
     void FlyToCurrentSite(bool zoom);
+    // Runs step for each site under the program's progress display.
+    void ForEachWithProgress(const QStringList& siteIds, const std::function<void(const QString&)>& step);
     QTableWidgetItem* SiteIdItem(int row) const;
     int RowOfSite(const QString& siteId) const;
 

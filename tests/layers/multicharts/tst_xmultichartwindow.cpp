@@ -14,6 +14,7 @@
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
 #include "data/xsettings.h"
+#include "map/printpreviewdialog.h"
 #include "qmxtest.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -108,6 +110,8 @@ private slots:
     void dubiousDataNeedsTheRight_data();
     void dubiousDataNeedsTheRight();
     void imageOfTheStack();
+    void saveAndPrintTakeTheImage();
+    void clickedCurvePicksItsSite();
     void everyCloseStoresTheSameState_data();
     void everyCloseStoresTheSameState();
 };
@@ -624,6 +628,57 @@ void TestXMultiChartWindow::imageOfTheStack()
     QTRY_COMPARE(w.ChartSplitter()->sizes().at(1), 0);
     const QImage two = w.RenderChartsImage();
     QCOMPARE(two.height(), expected({w.StackedCharts().at(0), w.StackedCharts().at(2)}));
+}
+
+void TestXMultiChartWindow::saveAndPrintTakeTheImage()
+{
+    FixtureStore store;
+    FixtureChartWindow w(&store);
+    w.sites.insert("1", Site(Qt::red));
+    w.InitializeCharts();
+    w.AddChartAt(1, 1);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int height = w.RenderChartsImage().height();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("stack.png");
+    qmxtest::AnswerFileDialog(file, "PNG Files (*.png)");
+    w.saveChartAction->trigger();
+    const QImage saved(file);
+    QCOMPARE(saved.width(), 2000);
+    QCOMPARE(saved.height(), height);
+    QString group;
+    int width = 0;
+    qmxtest::WhenShown<PrintPreviewDialog>([&](PrintPreviewDialog* d) {
+        group = d->GroupSuffix();
+        width = d->Image().width();
+        d->reject();
+    });
+    w.printChartAction->trigger();
+    QCOMPARE(group, QStringLiteral("FixtureChartWindow"));
+    QCOMPARE(width, 2000);
+    // The actions are the "More Actions" button's menu, in order.
+    QCOMPARE(MenuTexts(w.pbAction->menu()), (QStringList{"Zoom Out All Charts", "|", "Save Chart", "Print Chart"}));
+}
+
+void TestXMultiChartWindow::clickedCurvePicksItsSite()
+{
+    FixtureStore store;
+    FixtureChartWindow w(&store);
+    w.sites.insert("1", Site(Qt::red));
+    w.sites.insert("2", Site(Qt::green));
+    w.InitializeCharts();
+    QSignalSpy picks(&w, SIGNAL(picked(QString)));
+    emit w.Charts().first()->GraphSelected("2");
+    QCOMPARE(picks.size(), 1);
+    QCOMPARE(picks.first().first().toString(), QStringLiteral("2"));
+    QCOMPARE(w.CurrentSiteId(), QStringLiteral("2"));
+    // Highlighting selects the curve without picking again.
+    w.PickCurrentSite("2");
+    QVERIFY(w.Charts().first()->FindGraph("2")->selected());
+    QVERIFY(!w.Charts().first()->FindGraph("1")->selected());
+    QCOMPARE(picks.size(), 1);
+    QCOMPARE(w.GetRowSiteID(w.m_ControlTable->currentRow()), QStringLiteral("2"));
 }
 
 void TestXMultiChartWindow::everyCloseStoresTheSameState_data()
