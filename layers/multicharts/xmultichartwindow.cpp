@@ -115,6 +115,8 @@ XMultiChartWindow::XMultiChartWindow(QWidget* parent, const Config& config, Qt::
 
     m_tableTimer = new QTimer(this);
     m_tableTimer->setSingleShot(true);
+    // Never before the pause is over: a coarse timer may run out early.
+    m_tableTimer->setTimerType(Qt::PreciseTimer);
     connect(m_tableTimer, SIGNAL(timeout()), this, SLOT(UpdateDataTable()));
     XSiteItemHost::RestoreCursor(cursor);
     connect(buttonOk, SIGNAL(clicked()), this, SLOT(accept()));
@@ -550,6 +552,11 @@ void XMultiChartWindow::SetupControlTable()
     table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The style's minimum section size would widen the narrow "On" column.
+    int narrowest = 70;
+    for (int width : qAsConst(m_config.columnWidths))
+        narrowest = qMin(narrowest, width);
+    table->horizontalHeader()->setMinimumSectionSize(narrowest);
     for (int c = 0; c < columns; ++c)
         table->setColumnWidth(c, m_config.columnWidths.value(c, 70));
     table->setItemDelegate(new SingleRowBackgroundDelegate(table));

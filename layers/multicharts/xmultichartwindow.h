@@ -48,21 +48,28 @@ class XMultiChartWindow : public XDialog
 {
     Q_OBJECT
 public:
-    // What one kind of window sets before the frame is built.
+    // What one kind of window sets before the frame is built; the defaults
+    // are the surface-water window's.
     struct Config
     {
-        QString className;          // the window's class: settings group "Dialogs/<class>", print name
-        QSize formSize;             // the form's initial size
-        QString tableTabName;       // "StationsTab"
-        QString tableTabText;       // "Stations"
-        QString dubiousText;        // the dubious-data box's text
-        QString noSiteWarning;      // "Pick a Station first!"
-        QString siteIdColumnName;   // the column of @t: "StationID"
-        QStringList columnHeaders;  // every site-table column, "On" first
-        QList<int> columnWidths;    // one per column
-        int siteIdColumn = 3;       // the column holding the site id
+        QString className = QStringLiteral("QuillmereSurfaceWaterCharts"); // settings group "Dialogs/<class>", print name
+        QSize formSize = QSize(1012, 636);
+        QString tableTabName = QStringLiteral("StationsTab");
+        QString tableTabText = QStringLiteral("Stations");
+        QString dubiousText = QStringLiteral("Dubuois Data");
+        QString noSiteWarning = QStringLiteral("Pick a Station first!");
+        QString siteIdColumnName = QStringLiteral("StationID"); // the column of @t
+        // Every site-table column, "On" first, and one width per column.
+        QStringList columnHeaders = {QStringLiteral("On"),           QStringLiteral("Color"),
+                                     QStringLiteral("Symbol"),       QStringLiteral("Station ID"),
+                                     QStringLiteral("Station Name"), QStringLiteral("Longitude"),
+                                     QStringLiteral("Latitude"),     QStringLiteral("Station Group"),
+                                     QStringLiteral("Station Type"), QStringLiteral("County")};
+        QList<int> columnWidths = {24, 70, 70, 70, 150, 80, 80, 120, 70, 120};
+        int siteIdColumn = 3;        // the column holding the site id
         bool dubiousAllowed = false; // the user holds right 14
-        // The collection's stored state (owned by its data object).
+        // The collection's stored state (owned by its data object, which
+        // outlives the window: the window stores into it when it goes).
         QList<ComboChart>* charts = nullptr;
         QList<qint32>* splitterSizes = nullptr;
         bool* showDubious = nullptr;

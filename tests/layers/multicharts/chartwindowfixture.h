@@ -36,7 +36,7 @@ struct FixtureSite
 struct FixtureStore
 {
     QList<ComboChart> charts;
-    QList<qint32> splitterSizes = {400, 150};
+    QList<qint32> splitterSizes = QList<qint32>() << 400 << 150;
     bool showDubious = false;
 };
 
@@ -44,18 +44,15 @@ class FixtureChartWindow : public XMultiChartWindow
 {
     Q_OBJECT
 public:
-    static Config MakeConfig(FixtureStore* store, bool dubiousAllowed)
+    // The surface-water window's table unless short: five columns.
+    static Config MakeConfig(FixtureStore* store, bool dubiousAllowed, bool shortTable = true)
     {
         Config c;
         c.className = QStringLiteral("FixtureChartWindow");
-        c.formSize = QSize(1012, 636);
-        c.tableTabName = QStringLiteral("StationsTab");
-        c.tableTabText = QStringLiteral("Stations");
-        c.dubiousText = QStringLiteral("Dubuois Data");
-        c.noSiteWarning = QStringLiteral("Pick a Station first!");
-        c.siteIdColumnName = QStringLiteral("StationID");
-        c.columnHeaders = QStringList{"On", "Color", "Symbol", "Station ID", "Station Name"};
-        c.columnWidths = {24, 70, 70, 70, 150};
+        if (shortTable) {
+            c.columnHeaders = QStringList{"On", "Color", "Symbol", "Station ID", "Station Name"};
+            c.columnWidths = {24, 70, 70, 70, 150};
+        }
         c.dubiousAllowed = dubiousAllowed;
         c.charts = &store->charts;
         c.splitterSizes = &store->splitterSizes;
@@ -63,8 +60,8 @@ public:
         return c;
     }
 
-    FixtureChartWindow(FixtureStore* store, bool dubiousAllowed = true)
-        : XMultiChartWindow(nullptr, MakeConfig(store, dubiousAllowed), Qt::Window)
+    FixtureChartWindow(FixtureStore* store, bool dubiousAllowed = true, bool shortTable = true)
+        : XMultiChartWindow(nullptr, MakeConfig(store, dubiousAllowed, shortTable), Qt::Window)
     {
     }
 

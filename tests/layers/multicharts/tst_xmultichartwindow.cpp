@@ -9,7 +9,9 @@
 #include "chartwindowfixture.h"
 
 #include "charts/ensurewidgetonscreen.h"
+#include "charts/comboboxdelegate.h"
 #include "charts/qtcolorpicker.h"
+#include "charts/singlerowbackgrounddelegate.h"
 #include "charts/tableviewdialog.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
@@ -99,6 +101,9 @@ private slots:
     void removedChartIsDeletedAfterTheMenuReturns();
     void addChartAsksWithTheSitePrefix_data();
     void addChartAsksWithTheSitePrefix();
+    void siteTableAsBuilt();
+    void oldHeaderStateIsIgnored_data();
+    void oldHeaderStateIsIgnored();
     void headerSortKeepsSiteAndRenumbersPickers();
     void tableMovesPickOnceAfterThePause();
     void onColumnRemovesAndRedrawsCurves();
@@ -317,6 +322,87 @@ void TestXMultiChartWindow::addChartAsksWithTheSitePrefix()
     for (XChart* chart : w.StackedCharts())
         names << chart->objectName();
     QCOMPARE(names, stack);
+}
+
+void TestXMultiChartWindow::siteTableAsBuilt()
+{
+    FixtureStore store;
+    FixtureChartWindow w(&store, true, false);
+    w.sites.insert("1", Site(Qt::red));
+    w.InitializeCharts();
+    QTableWidget* t = w.m_ControlTable;
+    QCOMPARE(w.objectName(), QStringLiteral("FixtureChartWindow"));
+    QCOMPARE(w.TableTab->objectName(), QStringLiteral("StationsTab"));
+    QCOMPARE(w.TableTabWidget->tabText(0), QStringLiteral("Stations"));
+    QCOMPARE(w.cbShowDubiousData->text(), QStringLiteral("Dubuois Data"));
+    QCOMPARE(t->columnCount(), 10);
+    QStringList headers;
+    QList<int> widths;
+    for (int c = 0; c < 10; ++c) {
+        headers << t->horizontalHeaderItem(c)->text();
+        widths << t->columnWidth(c);
+    }
+    QCOMPARE(headers, (QStringList{"", "Color", "Symbol", "Station ID", "Station Name", "Longitude", "Latitude",
+                                   "Station Group", "Station Type", "County"}));
+    QCOMPARE(widths, (QList<int>{24, 70, 70, 70, 150, 80, 80, 120, 70, 120}));
+    QVERIFY(!t->horizontalHeaderItem(0)->icon().isNull());
+    QVERIFY(t->verticalHeader()->isHidden());
+    QCOMPARE(t->editTriggers(), QAbstractItemView::AllEditTriggers);
+    QCOMPARE(t->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(t->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(qobject_cast<SingleRowBackgroundDelegate*>(t->itemDelegate()));
+    auto* symbols = qobject_cast<ComboBoxDelegate*>(t->itemDelegateForColumn(2));
+    QVERIFY(symbols);
+    QCOMPARE(symbols->entries.size(), 11);
+    QCOMPARE(symbols->entries.at(10).first.toString(), QStringLiteral("Downward Triangle"));
+    QCOMPARE(symbols->entries.at(10).second.toInt(), 10);
+    QCOMPARE(t->styleSheet(),
+             QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
+    QVERIFY(t->horizontalHeader()->sectionsMovable());
+    QVERIFY(!t->horizontalHeader()->highlightSections());
+    QCOMPARE(t->contextMenuPolicy(), Qt::CustomContextMenu);
+    // The first row: on box, colour picker, symbol, id.
+    QCOMPARE(t->item(0, 0)->data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(qobject_cast<XColorPicker*>(t->cellWidget(0, 1))->picker->currentColor(), QColor(Qt::red));
+    QCOMPARE(t->item(0, 2)->data(Qt::EditRole).toInt(), 0);
+    QCOMPARE(w.GetRowSiteID(0), QStringLiteral("1"));
+    QCOMPARE(w.GetRowSiteID(1), QString());
+    QCOMPARE(w.GetRowSiteID(-1), QString());
+}
+
+void TestXMultiChartWindow::oldHeaderStateIsIgnored_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("visual");
+    QTest::newRow("version 4") << 4 << 3;
+    QTest::newRow("version 3") << 3 << 4;
+    QTest::newRow("no version") << 0 << 4;
+}
+
+void TestXMultiChartWindow::oldHeaderStateIsIgnored()
+{
+    QFETCH(int, version);
+    QFETCH(int, visual);
+    QByteArray state;
+    {
+        FixtureStore store;
+        FixtureChartWindow w(&store);
+        w.InitializeCharts();
+        w.m_ControlTable->horizontalHeader()->moveSection(4, 3);
+        state = w.m_ControlTable->horizontalHeader()->saveState();
+    }
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    const QString path = WidgetSettingsPath("Dialogs/FixtureChartWindow");
+    settings.setValue(path + "ControlTableHorizontalHeaderState", state);
+    if (version)
+        settings.setValue(path + "HeaderStateVersion", version);
+    else
+        settings.remove(path + "HeaderStateVersion");
+    settings.sync();
+    FixtureStore store;
+    FixtureChartWindow w(&store);
+    w.InitializeCharts();
+    QCOMPARE(w.m_ControlTable->horizontalHeader()->visualIndex(4), visual);
 }
 
 void TestXMultiChartWindow::headerSortKeepsSiteAndRenumbersPickers()
