@@ -98,6 +98,8 @@ private slots:
     void marginsFollowTheWidestLeftMargin();
     void chartMenu_data();
     void chartMenu();
+    void chartActionsStoreAtOnce_data();
+    void chartActionsStoreAtOnce();
     void removedChartIsDeletedAfterTheMenuReturns();
     void addChartAsksWithTheSitePrefix_data();
     void addChartAsksWithTheSitePrefix();
@@ -252,6 +254,58 @@ void TestXMultiChartWindow::chartMenu()
     QCOMPARE(MenuAction(menu.get(), "Move Chart Up")->isEnabled(), moveAndRemoveEnabled[0]);
     QCOMPARE(MenuAction(menu.get(), "Move Chart Down")->isEnabled(), moveAndRemoveEnabled[1]);
     QCOMPARE(MenuAction(menu.get(), "Remove Chart")->isEnabled(), moveAndRemoveEnabled[2]);
+}
+
+void TestXMultiChartWindow::chartActionsStoreAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("xLower");
+    QTest::addColumn<double>("xUpper");
+    QTest::addColumn<int>("yScale");
+    QTest::addColumn<bool>("legend");
+    // The second chart's curve spans days 1 to 9, the first's days 2 to 4.
+    QTest::newRow("zoom out") << "ZoomOut" << 2 * 86400.0 << 4 * 86400.0 << 0 << false;
+    QTest::newRow("zoom out all") << "ResetClicked" << 86400.0 << 9 * 86400.0 << 0 << false;
+    QTest::newRow("logarithmic") << "LogScale" << 0.0 << 100.0 << 1 << false;
+    QTest::newRow("logarithmic, then linear") << "LogScale LinearScale" << 0.0 << 100.0 << 0 << false;
+    QTest::newRow("legend") << "ShowLegend" << 0.0 << 100.0 << 0 << true;
+    QTest::newRow("legend shown and hidden") << "ShowLegend HideLegend" << 0.0 << 100.0 << 0 << false;
+}
+
+void TestXMultiChartWindow::chartActionsStoreAtOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(double, xLower);
+    QFETCH(double, xUpper);
+    QFETCH(int, yScale);
+    QFETCH(bool, legend);
+    FixtureStore store;
+    FixtureChartWindow w(&store);
+    w.sites.insert("1", Site(Qt::red, {{2 * 86400, 5, false}, {4 * 86400, 6, false}}));
+    w.InitializeCharts();
+    XChart* second = w.AddChartAt(1, 1);
+    FixtureSite other = Site(Qt::blue, {{86400, 1, false}, {9 * 86400, 3, false}});
+    std::vector<std::unique_ptr<ZPoint2D>> owned;
+    QList<ZPoint2D*> points;
+    for (const FixtureSite::Point& p : other.points) {
+        owned.push_back(std::make_unique<ZPoint2D>(p.time, p.value));
+        points << owned.back().get();
+    }
+    second->AddGraph("2", "2", points, Qt::blue, 0);
+    w.Charts().first()->customPlot->xAxis->setRange(0, 100);
+    const double yLower = w.Charts().first()->customPlot->yAxis->range().lower;
+    w.SetCurrentChart(w.Charts().first());
+    for (const QString& slot : action.split(' '))
+        QVERIFY(QMetaObject::invokeMethod(&w, slot.toLatin1().constData()));
+    QCOMPARE(store.charts.size(), 2);
+    const ComboChart& stored = store.charts.first();
+    QCOMPARE(stored.xLower, xLower);
+    QCOMPARE(stored.xUpper, xUpper);
+    QCOMPARE(stored.yScaleType, yScale);
+    QCOMPARE(stored.legendShown, legend);
+    // The value range stays; the linked chart follows the time axis.
+    QCOMPARE(stored.yLower, yLower);
+    QCOMPARE(store.charts.last().xLower, xLower);
 }
 
 void TestXMultiChartWindow::removedChartIsDeletedAfterTheMenuReturns()
