@@ -3,6 +3,7 @@
 #include "data/xstreamlists.h"
 
 #include <QDataStream>
+#include <QIODevice>
 
 ComboChart::~ComboChart() = default;
 
@@ -41,7 +42,9 @@ QDataStream& operator>>(QDataStream& in, ComboChart& c)
 QDataStream& operator>>(QDataStream& in, QList<ComboChart>& charts)
 {
     const QDataStream::Status before = in.status();
-    in.resetStatus();
+    // Inside a read transaction the caller's status is the transaction's.
+    if (!in.device() || !in.device()->isTransactionStarted())
+        in.resetStatus();
     // A version-1 element takes at least 74 bytes.
     XStreamLists::ReadList<ComboChart>(in, charts, 74, [](QDataStream& s, ComboChart& c) { s >> c; });
     if (before != QDataStream::Ok) {

@@ -138,6 +138,16 @@ QString XChart::ChartTypeKey(int type)
     return key ? QString::fromLatin1(key) : QString();
 }
 
+QString XChart::GetMeasurementMethodId() const
+{
+    if (!cbMeasurementMethod || cbMeasurementMethod->currentIndex() < 0)
+        return QStringLiteral("0");
+    const QVariant data = cbMeasurementMethod->currentData(Qt::UserRole);
+    if (!data.isValid() || data.toString().isEmpty())
+        return QStringLiteral("0");
+    return data.toString();
+}
+
 void XChart::SetDataModels(QAbstractItemModel* source, QSortFilterProxyModel* proxy)
 {
     sourceModel = source;

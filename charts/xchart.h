@@ -81,6 +81,11 @@ public:
     void DrawCursorLine(QMouseEvent* event);
     void RemoveCursorLine();
     static QString ChartTypeKey(int chartType);
+    // The analyte id text (empty by default).
+    QString GetAnalyteId() const { return analyteId; }
+    // The measurement-method id of the selector's current entry as text; "0"
+    // without a selector or when the entry carries no id.
+    QString GetMeasurementMethodId() const;
 
     TableViewDialog* DataTableDialog() const { return dataTableDialog; }
     QAbstractItemModel* SourceModel() const { return sourceModel; }

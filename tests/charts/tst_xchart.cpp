@@ -70,6 +70,8 @@ private slots:
     void cleanup();
     void selectorRowOnlyForQualityCharts();
     void measurementMethodSignal();
+    void windowAccessors_data();
+    void windowAccessors();
     void chartTypeKeys();
     void addGraph();
     void duplicateAndEmptyGraphsRefused();
@@ -134,6 +136,38 @@ void TestXChart::selectorRowOnlyForQualityCharts()
                                              &rowSpan, &columnSpan);
         QCOMPARE(row, 1);
     }
+}
+
+void TestXChart::windowAccessors_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("dataless");
+    QTest::addColumn<QString>("method");
+    QTest::newRow("level chart: no selector") << int(XChartType::ctGWL) << 0 << false << "0";
+    QTest::newRow("quality chart: all") << int(XChartType::ctGWQ) << 0 << false << "0";
+    QTest::newRow("quality chart: second entry") << int(XChartType::ctGWQ) << 1 << false << "10";
+    QTest::newRow("parameter chart: third entry") << int(XChartType::ctSWQ) << 2 << false << "2";
+    QTest::newRow("parameter chart: entry without an id") << int(XChartType::ctSWQ) << 3 << true << "0";
+    QTest::newRow("quality chart: no current entry") << int(XChartType::ctGWQ) << -1 << false << "0";
+}
+
+void TestXChart::windowAccessors()
+{
+    QFETCH(int, type);
+    QFETCH(int, index);
+    QFETCH(bool, dataless);
+    QFETCH(QString, method);
+    XChart chart(nullptr, type);
+    QCOMPARE(chart.GetAnalyteId(), QString());
+    chart.analyteId = QStringLiteral("12");
+    QCOMPARE(chart.GetAnalyteId(), QStringLiteral("12"));
+    if (chart.cbMeasurementMethod) {
+        if (dataless)
+            chart.cbMeasurementMethod->addItem(QStringLiteral("Unnamed"));
+        chart.cbMeasurementMethod->setCurrentIndex(index);
+    }
+    QCOMPARE(chart.GetMeasurementMethodId(), method);
 }
 
 void TestXChart::measurementMethodSignal()

@@ -47,6 +47,7 @@ class TestDsSchemaUpgrade : public QObject
 private slots:
     void sitesTakeTheirWellsAccess();
     void currentFileKeepsItsAccess();
+    void stationResultsGainTheirSamples();
 };
 
 void TestDsSchemaUpgrade::sitesTakeTheirWellsAccess()
@@ -85,6 +86,27 @@ void TestDsSchemaUpgrade::currentFileKeepsItsAccess()
                           &error);
     QVERIFY2(db, qPrintable(error));
     QCOMPARE(Rows(db, "SELECT AccessModeID, DataTrackingID, ManagementZoneID FROM WellSite"), QStringList{"3|7|2"});
+    sqlite3_close(db);
+}
+
+// Results written before station samples existed keep their rows and gain
+// an empty sample id; the sample table comes new.
+void TestDsSchemaUpgrade::stationResultsGainTheirSamples()
+{
+    QTemporaryDir dir;
+    QString error;
+    sqlite3* db = Upgraded(dir,
+                          "CREATE TABLE \"User\" (UserID INTEGER PRIMARY KEY, UserName VARCHAR(50) NOT NULL);"
+                          "CREATE TABLE SWSampleResult (SampleResultID INTEGER PRIMARY KEY, SWStationID INT NOT NULL, "
+                          "AnalyteID INT NOT NULL, SampleDateTime DATETIME, Result FLOAT);"
+                          "INSERT INTO SWSampleResult VALUES (1, 50, 7, '2020-03-01 09:00:00', 1.5);",
+                          &error);
+    QVERIFY2(db, qPrintable(error));
+    QCOMPARE(Rows(db, "SELECT SampleResultID, SWStationID, AnalyteID, Result, SWSampleID FROM SWSampleResult"),
+             QStringList{"1|50|7|1.5|NULL"});
+    QCOMPARE(Rows(db, "SELECT count(*) FROM SWSample"), QStringList{"0"});
+    QCOMPARE(Rows(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'SWSampleResultSample'"),
+             QStringList{"SWSampleResultSample"});
     sqlite3_close(db);
 }
 

@@ -293,7 +293,8 @@ CREATE TABLE IF NOT EXISTS SWSampleResult (
   IsDubious INT NOT NULL DEFAULT 0, QualifierID INT NOT NULL DEFAULT 0, AnalysisTypeID INT NOT NULL DEFAULT 0,
   ResultCode INT NOT NULL DEFAULT 0,
   DocNo VARCHAR(50) COLLATE NOCASE, DataTrackingID VARCHAR(50) COLLATE NOCASE, Comments VARCHAR(500) COLLATE NOCASE,
-  MeasurementMethod VARCHAR(10) COLLATE NOCASE
+  MeasurementMethod VARCHAR(10) COLLATE NOCASE,
+  SWSampleID INT
 );
 CREATE INDEX IF NOT EXISTS SWSampleResultStation ON SWSampleResult (SWStationID, AnalyteID, SampleResultID);
 -- Water samples of wells (WellID) or stations (SWStationID) and their
@@ -420,3 +421,15 @@ CREATE TABLE IF NOT EXISTS DataUpdateTime (
   StationID INT NOT NULL, DataTypeID INT NOT NULL, LastUpdateTime DATETIME,
   PRIMARY KEY (StationID, DataTypeID)
 );
+
+-- database: project
+-- Multi-chart windows: the samples of stations; each result of a station
+-- names its sample (SWSampleResult.SWSampleID).
+CREATE TABLE IF NOT EXISTS SWSample (
+  ID INTEGER PRIMARY KEY,
+  SWStationID INT NOT NULL,
+  SampleDateTime DATETIME,
+  Comments VARCHAR(500) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS SWSampleStation ON SWSample (SWStationID, SampleDateTime);
+CREATE INDEX IF NOT EXISTS SWSampleResultSample ON SWSampleResult (SWSampleID, AnalyteID);

@@ -454,6 +454,46 @@ int main(int argc, char** argv)
              p.drawPolyline(line, 5);
          }},
         {"check.png", 16, [](QPainter& p) { Check(p, true); }},
+        // The multi-chart windows: chart menu entries and the site table's
+        // "On" column heading.
+        {"ZoomoutCharts.png", 16, [](QPainter& p) {
+             Fill(p, kPaper);
+             p.drawRect(QRectF(1.5, 1.5, 13, 5.5));
+             p.drawRect(QRectF(1.5, 9, 13, 5.5));
+             Stroke(p, kInk, 1.2);
+             p.drawLine(QPointF(4, 4.25), QPointF(12, 4.25));
+             p.drawLine(QPointF(4, 11.75), QPointF(12, 11.75));
+         }},
+        {"legend.png", 16, [](QPainter& p) {
+             Fill(p, kPaper);
+             p.drawRect(QRectF(1.5, 2.5, 13, 11));
+             const QColor keys[3] = {kRed, kBlue, kGreen};
+             for (int i = 0; i < 3; ++i) {
+                 Stroke(p, keys[i], 1.6);
+                 p.drawLine(QPointF(3.5, 5 + i * 3), QPointF(6.5, 5 + i * 3));
+                 Stroke(p, kInk, 1);
+                 p.drawLine(QPointF(8, 5 + i * 3), QPointF(12.5, 5 + i * 3));
+             }
+         }},
+        {"addAbove.png", 16, [](QPainter& p) {
+             Fill(p, kPaper);
+             p.drawRect(QRectF(1.5, 8.5, 13, 6));
+             Stroke(p, kGreen, 2);
+             p.drawLine(QPointF(8, 1), QPointF(8, 7));
+             p.drawLine(QPointF(5, 4), QPointF(11, 4));
+         }},
+        {"addBelow.png", 16, [](QPainter& p) {
+             Fill(p, kPaper);
+             p.drawRect(QRectF(1.5, 1.5, 13, 6));
+             Stroke(p, kGreen, 2);
+             p.drawLine(QPointF(8, 9), QPointF(8, 15));
+             p.drawLine(QPointF(5, 12), QPointF(11, 12));
+         }},
+        {"onoff.png", 16, [](QPainter& p) {
+             Stroke(p, kGreen, 1.8);
+             p.drawArc(QRectF(3, 3.5, 10, 10), 120 * 16, 300 * 16);
+             p.drawLine(QPointF(8, 2), QPointF(8, 8));
+         }},
         {"uncheck.png", 16, [](QPainter& p) { Check(p, false); }},
         {"db.png", 16, [](QPainter& p) {
              Fill(p, QColor(150, 180, 210));

@@ -6,6 +6,7 @@
 #include "dsdemotimeseries.h"
 #include "dsdemopiper.h"
 #include "dsdemowellfilters.h"
+#include "dsdemomulticharts.h"
 
 #include "dspasswordhash.h"
 #include "dsstore.h"
@@ -685,6 +686,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoPiper::Write(mainFile, error))
+        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoMultiCharts::Write(mainFile, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;

@@ -1,0 +1,178 @@
+// One pan of the shared time axis in a multi-chart window: a stack of charts
+// with 50 curves of 10,000 points each, linked, aligned and replotted by the
+// window, against bare QCustomPlot plots holding the same curves and joined
+// by their axes' rangeChanged signals. Each side counts its replots, which
+// must be one per chart and pan; the window's side runs with 2, 4 and 6
+// charts so that its cost can be seen to grow with the number of charts.
+#include "chartwindowfixture.h"
+#include "qmxtest.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "qmxbench.h"
+
+namespace {
+const int kCurves = qmxbench::Size(50, 5);
+const int kPoints = qmxbench::Size(10000, 500);
+const double kStep = 3600; // an hourly record
+const double kPan = 30 * 86400;
+
+// Curve c: a slow swing around its own level.
+double Value(int c, int i)
+{
+    return 100 + c * 3 + 10 * std::sin(i * 0.01 + c);
+}
+
+std::vector<FixtureSite::Point> CurvePoints(int c)
+{
+    std::vector<FixtureSite::Point> points;
+    points.reserve(size_t(kPoints));
+    for (int i = 0; i < kPoints; ++i)
+        points.push_back({i * kStep, Value(c, i), false});
+    return points;
+}
+
+bool Expose(QWidget* w)
+{
+    w->resize(1200, 1000);
+    w->show();
+    const bool exposed = QTest::qWaitForWindowExposed(w, 10000);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
+// Counts the replots of a set of plots.
+struct ReplotCounter
+{
+    int replots = 0;
+    void Watch(QCustomPlot* plot)
+    {
+        QObject::connect(plot, &QCustomPlot::afterReplot, [this] { ++replots; });
+    }
+};
+
+void BM_MultiChartWindowPan(benchmark::State& state)
+{
+    const int charts = int(state.range(0));
+    FixtureStore store;
+    FixtureChartWindow window(&store);
+    for (int c = 0; c < kCurves; ++c) {
+        FixtureSite site;
+        site.color = QColor::fromHsv((c * 37) % 360, 200, 200);
+        const std::vector<FixtureSite::Point> points = CurvePoints(c);
+        site.points = QList<FixtureSite::Point>(points.begin(), points.end());
+        window.sites.insert(QString::number(1000 + c), site);
+    }
+    window.InitializeCharts();
+    while (window.Charts().size() < charts)
+        window.AddChartAt(window.Charts().size() % 2, window.Charts().size());
+    if (!Expose(&window)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
+    XChart* first = window.Charts().first();
+    first->customPlot->xAxis->setRange(0, 90 * 86400);
+    window.YAxisRangeChanged();
+    ReplotCounter counter;
+    for (XChart* chart : window.Charts())
+        counter.Watch(chart->customPlot);
+    int pans = 0;
+    for (auto _ : state) {
+        const QCPRange range = first->customPlot->xAxis->range();
+        const double shift = (pans % 2 == 0) ? kPan : -kPan;
+        first->customPlot->xAxis->setRange(range.lower + shift, range.upper + shift);
+        ++pans;
+    }
+    if (counter.replots != pans * charts) {
+        state.SkipWithError("a pan did not replot every chart exactly once");
+        return;
+    }
+    for (XChart* chart : window.Charts()) {
+        if (chart->customPlot->xAxis->range().lower != first->customPlot->xAxis->range().lower) {
+            state.SkipWithError("a chart's time axis did not follow the pan");
+            return;
+        }
+    }
+    state.counters["replots per chart and pan"] = double(counter.replots) / double(pans * charts);
+    state.counters["charts"] = charts;
+}
+
+void BM_BareCustomPlotPan(benchmark::State& state)
+{
+    const int charts = int(state.range(0));
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    std::vector<QCustomPlot*> plots;
+    for (int p = 0; p < charts; ++p) {
+        auto* plot = new QCustomPlot(&holder);
+        // Drawn as the window's charts draw: what differs is the window.
+        plot->setAntialiasedElements(QCP::aeAll);
+        plot->setPlottingHint(QCP::phFastPolylines, true);
+        QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+        ticker->setDateTimeFormat(QStringLiteral("MM/dd/yyyy"));
+        plot->xAxis->setTicker(ticker);
+        layout->addWidget(plot);
+        for (int c = 0; c < kCurves; ++c) {
+            QVector<double> keys(kPoints), values(kPoints);
+            for (int i = 0; i < kPoints; ++i) {
+                keys[i] = i * kStep;
+                values[i] = Value(c, i);
+            }
+            QCPGraph* graph = plot->addGraph();
+            graph->setData(keys, values, true);
+            graph->setPen(QPen(QColor::fromHsv((c * 37) % 360, 200, 200)));
+        }
+        plot->rescaleAxes();
+        QObject::connect(plot->xAxis, SIGNAL(rangeChanged(QCPRange)), plot, SLOT(replot()));
+        plots.push_back(plot);
+    }
+    for (QCustomPlot* a : plots)
+        for (QCustomPlot* b : plots)
+            if (a != b)
+                QObject::connect(a->xAxis, SIGNAL(rangeChanged(QCPRange)), b->xAxis, SLOT(setRange(QCPRange)));
+    if (!Expose(&holder)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
+    plots.front()->xAxis->setRange(0, 90 * 86400);
+    ReplotCounter counter;
+    for (QCustomPlot* plot : plots)
+        counter.Watch(plot);
+    int pans = 0;
+    for (auto _ : state) {
+        const QCPRange range = plots.front()->xAxis->range();
+        const double shift = (pans % 2 == 0) ? kPan : -kPan;
+        plots.front()->xAxis->setRange(range.lower + shift, range.upper + shift);
+        ++pans;
+    }
+    if (counter.replots != pans * charts) {
+        state.SkipWithError("a pan did not replot every plot exactly once");
+        return;
+    }
+    state.counters["replots per chart and pan"] = double(counter.replots) / double(pans * charts);
+    state.counters["charts"] = charts;
+}
+
+} // namespace
+
+BENCHMARK(BM_MultiChartWindowPan)->Arg(6)->Apply(qmxbench::LargerArgs<2, 4>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCustomPlotPan)->Arg(6)->Unit(benchmark::kMillisecond);
+static const bool kPanPair = qmxbench::ComparePair("BM_MultiChartWindowPan/6", "BM_BareCustomPlotPan/6");
+
+int main(int argc, char** argv)
+{
+    // Drawn off screen, with no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qmxtest::PrepareEnvironment(true);
+    QApplication app(argc, argv);
+    return qmxbench::Main(argc, argv);
+}
