@@ -265,7 +265,10 @@ CREATE TABLE IF NOT EXISTS SWStation (
   LastUpdateSWQ DATETIME,
   CoordinateSystemID INT NOT NULL DEFAULT 1, XCoord FLOAT, YCoord FLOAT,
   StationGroupID INT, StationTypeID INT, XYMethodID INT, CountyID INT,
-  NumberOfPhotos INT NOT NULL DEFAULT 0, NumberOfDocuments INT NOT NULL DEFAULT 0
+  NumberOfPhotos INT NOT NULL DEFAULT 0, NumberOfDocuments INT NOT NULL DEFAULT 0,
+  -- Who may see the station (1 open, 2 and 3 restricted) and its samples.
+  AccessModeID INT NOT NULL DEFAULT 1, SWQAccessModeID INT NOT NULL DEFAULT 1,
+  DataTrackingID INT, OwnerOrganizationId INT
 );
 -- Flow measurements of stations: FlowTypeID 1 stream flow, 2 effluent,
 -- 3 water supply; FlowValue in the station's unit, MeasuredFlowValue in
@@ -419,4 +422,13 @@ CREATE INDEX IF NOT EXISTS DataStation ON "Data" (StationID, DataTypeID, Observa
 CREATE TABLE IF NOT EXISTS DataUpdateTime (
   StationID INT NOT NULL, DataTypeID INT NOT NULL, LastUpdateTime DATETIME,
   PRIMARY KEY (StationID, DataTypeID)
+);
+
+-- Surface-water stations: stations granted to a user one by one, and the
+-- flow network (which station's water reaches which).
+-- database: project
+CREATE TABLE IF NOT EXISTS SWStationAccessControlPro (SWStationID INT NOT NULL, UserID INT NOT NULL);
+CREATE TABLE IF NOT EXISTS SWStationLink (
+  SWStationLinkID INTEGER PRIMARY KEY,
+  FromSWStationID INT NOT NULL, ToSWStationID INT NOT NULL
 );

@@ -139,6 +139,8 @@ public:
     QMX_DS_OPERATION(getStationsFromIDs)
     // Stations' flows and quality, Piper samples (dsservice_surfacewater.cpp).
     QMX_DS_OPERATION(GetNumberofSWFlowRecords)
+    // The stations' flow network (dsservice_swstations.cpp).
+    QMX_DS_OPERATION(GetFlowNetwork)
     QMX_DS_OPERATION(GetSWFlowRecordsGZip)
     QMX_DS_OPERATION(GetNumberofSWQRecords)
     QMX_DS_OPERATION(GetSWQRecordsGZip2)

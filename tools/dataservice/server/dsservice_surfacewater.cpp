@@ -6,6 +6,7 @@
 #include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
+#include "dsstationaccess.h"
 #include "dswellaccess.h"
 
 #include "soapH.h"
@@ -34,7 +35,8 @@ int DsService::GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
                                         _ns1__GetNumberofSWFlowRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1").arg(db),
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1 AND %2").arg(db, visible),
                    {request->stationID}, &response.GetNumberofSWFlowRecordsResult, QStringLiteral("flows"));
 }
 
@@ -42,13 +44,14 @@ int DsService::GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__G
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
     QList<QVariantList> rows;
     if (int rc =
             Read(QStringLiteral(
                      "SELECT FlowID, FlowValue, MeasurementDateTime, DataTrackingID, IsDubious, MeasurementTypeID, "
                      "FlowTypeID, DocNo, Comments, MeasuredFlowValue, MeasurementUnitID FROM \"%1\".Flow "
-                     "WHERE SWStationID = ?1 ORDER BY FlowID LIMIT ?2 OFFSET ?3")
-                     .arg(db),
+                     "WHERE SWStationID = ?1 AND %2 ORDER BY FlowID LIMIT ?2 OFFSET ?3")
+                     .arg(db, visible),
                  {request->stationID, limit, request->startingRecord}, &rows, QStringLiteral("flows")))
         return rc;
     return Packed(&response.GetSWFlowRecordsGZipResult, QStringLiteral("flows"), [&](QDataStream& out) {
@@ -62,8 +65,10 @@ int DsService::GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__G
 int DsService::GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1__GetNumberofSWQRecordsResponse& response)
 {
     QMX_ADMIT(request)
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
     return Counted(
-        QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2").arg(db),
+        QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2 AND %2")
+            .arg(db, visible),
         {request->stationID, request->analyteID}, &response.GetNumberofSWQRecordsResult, QStringLiteral("results"));
 }
 
@@ -71,13 +76,14 @@ int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSW
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
     QList<QVariantList> rows;
     if (int rc = Read(
             QStringLiteral("SELECT SampleResultID, IsDubious, QualifierID, Result, SampleDateTime, DetectionLimit, "
                            "ResultCode, AnalysisTypeID, DocNo, DataTrackingID, Comments, MeasurementMethod "
-                           "FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2 "
+                           "FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2 AND %2 "
                            "ORDER BY SampleResultID LIMIT ?3 OFFSET ?4")
-                .arg(db),
+                .arg(db, visible),
             {request->stationID, request->analyteID, limit, request->startingRecord}, &rows, QStringLiteral("results")))
         return rc;
     return Packed(&response.GetSWQRecordsGZip2Result, QStringLiteral("results"), [&](QDataStream& out) {
@@ -170,7 +176,8 @@ int DsService::GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDi
 int DsService::GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response)
 {
     QMX_ADMIT(request)
-    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1").arg(db),
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1 AND %2").arg(db, visible),
                    {request->stationID}, &response.GetNumberofSWSamplesResult, QStringLiteral("samples"));
 }
 
@@ -179,6 +186,16 @@ int DsService::GetSWSampleResultsForPiperDiagram2(_ns1__GetSWSampleResultsForPip
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
+    // A station the user may not see has no samples to show.
+    int seen = 0;
+    if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".SWStation WHERE SWStationID = ?1 AND %2").arg(db, visible),
+                       {request->stationID}, &seen))
+        return rc;
+    if (seen == 0) {
+        response.GetSWSampleResultsForPiperDiagram2Result = soap_new_ns1__ArrayOfSampleResultForPiperDiagram(this);
+        return SOAP_OK;
+    }
     return PiperSamples(db, "SWStationID", request->stationID, request->ND_USCOREOption, request->startingRecord, limit,
                         &response.GetSWSampleResultsForPiperDiagram2Result);
 }
