@@ -1,4 +1,4 @@
-// The station and station-sample access conditions: the exact texts for
+// The station and station-sample (SWSample, SWSampleResult) access conditions: the exact texts for
 // every combination of rights, the same conditions run on the demo through
 // the local data service as users x rights -> visible stations and visible
 // samples (checked against an independent reading of the demo database),
@@ -130,8 +130,8 @@ public:
             quality.insert(s.id, s.quality);
         QSet<int> visible;
         for (const QVariantList& r : m_file.Rows(QStringLiteral(
-                 "SELECT s.SampleID, s.SWStationID, s.DataTrackingID, sr.SourceOrganizationID FROM Sample AS s JOIN "
-                 "SampleResult AS sr ON sr.SampleID = s.SampleID WHERE s.SWStationID IS NOT NULL"))) {
+                 "SELECT s.ID, s.SWStationID, s.DataTrackingID, sr.SourceOrganizationID FROM SWSample AS s JOIN "
+                 "SWSampleResult AS sr ON sr.SWSampleID = s.ID"))) {
             const int mode = quality.value(r[1].toInt());
             const int tracking = r[2].isNull() ? -1 : r[2].toInt();
             const bool own = tracked.contains(tracking) || r[3].toInt() == organisation;
@@ -359,8 +359,8 @@ void TestSWStationAccess::visibleSamplesOnDemo()
     UserState state(user, m_demo->Organisation(user), rights);
     QStringList rows;
     QVERIFY(XWellsState::Current().Rows(
-        QStringLiteral("select distinct s.SampleID from Sample as s, SampleResult as sr, SWStation as sws where "
-                       "sr.SampleID = s.SampleID and s.SWStationID = sws.SWStationID and ")
+        QStringLiteral("select distinct s.ID from SWSample as s, SWSampleResult as sr, SWStation as sws where "
+                       "sr.SWSampleID = s.ID and s.SWStationID = sws.SWStationID and ")
             + ZSWStationData::BuildSampleAccessCondition(),
         1, &rows));
     QList<int> samples;
@@ -410,14 +410,14 @@ void TestSWStationAccess::stationOperationsAnswerNothingForHiddenStations()
         QCOMPARE(m_client->GetNumberofSWQRecords(account, station, analyte, &results), DataServiceClient::Outcome::Ok);
         const auto count = [&](const QString& sql) { return may ? stored(sql.arg(station)) : 0; };
         QCOMPARE(flows, count(QStringLiteral("SELECT count(*) FROM Flow WHERE SWStationID = %1")));
-        QCOMPARE(samples, count(QStringLiteral("SELECT count(*) FROM Sample WHERE SWStationID = %1")));
-        QCOMPARE(results, count(QStringLiteral("SELECT count(*) FROM SWSampleResult WHERE SWStationID = %1 AND "
-                                               "AnalyteID = ")
+        QCOMPARE(samples, count(QStringLiteral("SELECT count(*) FROM SWSample WHERE SWStationID = %1")));
+        QCOMPARE(results, count(QStringLiteral("SELECT count(*) FROM SWSampleResult AS r JOIN SWSample AS s ON s.ID = "
+                                               "r.SWSampleID WHERE s.SWStationID = %1 AND r.AnalyteID = ")
                                 + QString::number(analyte)));
         QVector<DataServiceClient::PiperSample> piper;
         QCOMPARE(m_client->GetSWSampleResultsForPiperDiagram2(account, station, 0, 0, 0, 1000, &piper),
                  DataServiceClient::Outcome::Ok);
-        QCOMPARE(piper.size(), count(QStringLiteral("SELECT count(*) FROM Sample WHERE SWStationID = %1")));
+        QCOMPARE(piper.size(), count(QStringLiteral("SELECT count(*) FROM SWSample WHERE SWStationID = %1")));
     }
     if (user == 2)
         QCOMPARE(hidden, 0);

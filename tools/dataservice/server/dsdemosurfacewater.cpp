@@ -13,14 +13,13 @@ bool DsDemoSurfaceWater::Write(const QString& projectFile, QString* error)
             "DataTrackingID = CASE WHEN SWStationID % 5 = 0 THEN NULL ELSE SWStationID % 5 END",
             // Tracking of station samples: 6 by user 3 (organisation 2), 7 by
             // user 4 (organisation 1), both of data type 104; 7 belongs to
-            // project 1.
+            // project 1. Samples take tracking 1 to 8 (8: nobody's).
             "INSERT INTO DataTracking (DataTrackingID, DataTypeID, AddedBy, DataManager, DataProcessor) VALUES "
             "(6, 104, 3, 0, 0), (7, 104, 4, 0, 0)",
             "INSERT INTO ProjectDataTracking (ProjectID, DataTrackingID) VALUES (1, 7)",
-            "UPDATE Sample SET DataTrackingID = 6 + SampleID % 2 WHERE SWStationID IS NOT NULL AND SampleID % 3 = 0",
-            // A station sample's results come from one organisation.
-            "UPDATE SampleResult SET SourceOrganizationID = 1 + SampleID % 4 WHERE SampleID IN (SELECT SampleID FROM "
-            "Sample WHERE SWStationID IS NOT NULL)",
+            "UPDATE SWSample SET DataTrackingID = CASE WHEN ID % 9 = 8 THEN NULL ELSE 1 + ID % 9 END",
+            // A sample's results come from one organisation.
+            "UPDATE SWSampleResult SET SourceOrganizationID = 1 + SWSampleID % 4",
             "INSERT INTO SWStationAccessControlPro (SWStationID, UserID) VALUES (4, 3), (7, 4), (8, 4), (11, 1), "
             "(14, 3), (20, 3)",
             "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 41), (1, 43), (1, 203), (2, 43), (2, 44), "
