@@ -6,6 +6,7 @@
 #include "data/xmessagesink.h"
 #include "data/xserviceoutage.h"
 #include "data/xutility.h"
+#include "layers/surfacewater/zswstationdata.h"
 #include "service/retrieverprogress.h"
 #include "service/xutility_service.h"
 
@@ -305,6 +306,13 @@ void GAppData::InitializeProjectData()
     }
     for (int row = 42; row <= 44; ++row)
         RunLookupList(lists.at(row - 1), false);
+
+    // The stations the user may see, against which station-ID files are
+    // checked; null while the service has not answered.
+    delete accessibleStationIDs;
+    accessibleStationIDs = userData ? ZSWStationData::GetAccessibleStationIDs(userData->roleIDs, userData->userID,
+                                                                              userData->organizationID)
+                                    : nullptr;
 
     XUtility::Wait(100);
     if (progressWidget) {

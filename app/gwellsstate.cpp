@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "layers/surfacewater/zswstationdata.h"
 #include "layers/views/xviewitem.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "map/zviewdata.h"
@@ -70,6 +71,15 @@ void GWellsState::Refresh()
     markerImages[SelectionX] = m_app.selectionImages[GAppData::SelectionXImage];
     labelFont = m_app.labelFont;
     labelFontImage = m_app.labelFontImage;
+    Copy(m_app.m_DBStationTypeList, stationTypes);
+    Copy(m_app.m_DBStationGroupList2, stationGroups);
+    // The stations the user may see were asked when the project opened; a
+    // query that failed then is asked again.
+    if (!m_app.accessibleStationIDs && m_app.userData)
+        m_app.accessibleStationIDs = ZSWStationData::GetAccessibleStationIDs(
+            m_app.userData->roleIDs, m_app.userData->userID, m_app.userData->organizationID);
+    stationAccessKnown = m_app.accessibleStationIDs != nullptr;
+    accessibleStationIds = stationAccessKnown ? *m_app.accessibleStationIDs : QList<int>();
 
     // The wells the user may see, asked once per user and project.
     const UserData* user = m_app.userData;

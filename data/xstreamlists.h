@@ -47,6 +47,18 @@ inline void ReadColor(QDataStream& in, QColor& colour)
     colour = QColor();
     if (in.status() != QDataStream::Ok)
         return;
+    // A device that holds the whole colour already: the model byte checked
+    // in place, the colour read by Qt without a copy (records hold many).
+    QIODevice* device = in.device();
+    if (device && !device->isSequential() && device->bytesAvailable() >= kSize) {
+        char model = 0;
+        if (device->peek(&model, 1) != 1)
+            return in.setStatus(QDataStream::ReadPastEnd);
+        if (qint8(model) < qint8(QColor::Invalid) || qint8(model) > qint8(QColor::ExtendedRgb))
+            return in.setStatus(QDataStream::ReadCorruptData);
+        in >> colour;
+        return;
+    }
     if (in.readRawData(bytes, kSize) != kSize) {
         in.setStatus(QDataStream::ReadPastEnd);
         return;

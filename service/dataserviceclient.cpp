@@ -545,6 +545,20 @@ Outcome DataServiceClient::getStationsFromIDs(const DataServiceAccount& account,
                }));
 }
 
+Outcome DataServiceClient::GetFlowNetwork(const DataServiceAccount& account, const QByteArray& stationIDs,
+                                          int includeDubiousData, QVector<FlowLink>* links)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetFlowNetwork, account,
+               [&](auto& r, Wire& w) {
+                   r.SWStationIDs = w.Bytes(stationIDs);
+                   r.includeDubiousData = includeDubiousData;
+               },
+               EntriesInto(links, &ns1__ArrayOfFlowNetWork::FlowNetWork, [](const ns1__FlowNetWork& e, FlowLink& l) {
+                   l.FromSWStationID = e.FromSWStationID;
+                   l.ToSWStationID = e.ToSWStationID;
+               }));
+}
+
 Outcome DataServiceClient::GetNumberofWellPerforations(const DataServiceAccount& account,
                                                        const QByteArray& wellIDs, int* count)
 {

@@ -207,6 +207,12 @@ public:
         int NumberOfDocuments = 0;
         int CountyID = 0;
     };
+    struct FlowLink
+    {
+        bool present = false;
+        int FromSWStationID = 0;
+        int ToSWStationID = 0;
+    };
     struct WellEfficiency
     {
         bool present = false;
@@ -428,6 +434,9 @@ public:
     virtual Outcome getStationsFromIDs(const DataServiceAccount& account, const QByteArray& stationIDs,
                                        int startingRecord, int requestedChunkSize,
                                        QVector<Station>* stations);
+    // The flow-network links between the stations of a comma-joined id list.
+    virtual Outcome GetFlowNetwork(const DataServiceAccount& account, const QByteArray& stationIDs,
+                                   int includeDubiousData, QVector<FlowLink>* links);
     virtual Outcome GetNumberofWellPerforations(const DataServiceAccount& account,
                                                 const QByteArray& wellIDs, int* count);
     virtual Outcome getWellPerforationFromIDs(const DataServiceAccount& account, const QByteArray& wellIDs,

@@ -1,6 +1,8 @@
 #include "service/swstationdata.h"
 
+#include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "data/zobjectdata.h"
 #include "service/recorddefaults.h"
 
 #include <cstdlib>
@@ -50,4 +52,62 @@ void SWStationData::Take(const DataServiceClient::Station& e)
     const QColor color = XUtility::GetStandardColor(SWStationID % 16, Qt::blue);
     StreamFlowColor = StreamFlowSecondColor = QualityColor = QualitySecondColor = EffluentColor =
         EffluentSecondColor = color;
+}
+
+void SWStationData::WriteDisplaySettings(QDataStream& out) const
+{
+    out << DisplaySettingsVersion() << qint32(SWStationID) << qint8(IsSelected ? 1 : 0) << qint8(IsShown ? 1 : 0);
+    out << StreamFlowColor << StreamFlowSecondColor << qint32(StreamFlowSymbolID);
+    out << EffluentColor << EffluentSecondColor << qint32(EffluentSymbolID);
+    out << QualityColor << QualitySecondColor << qint32(QualitySymbolID);
+    out << qint32(DiagramSymbolID) << qint32(0) << DiagramColor << DiagramLabel << qint32(DiagramValue1)
+        << qint32(DiagramValue2) << qint32(DiagramStyle);
+    out << qint32(DisplayValue2) << qint32(DisplayValue3) << qint32(DisplayValue1);
+    out << qint32(ChartShown) << qint32(ChartValue) << ChartColor;
+}
+
+void SWStationData::ReadDisplaySettings(QDataStream& in)
+{
+    using XStreamLists::AtLeast;
+    using XStreamLists::ReadColor;
+    using XStreamLists::ReadFlag;
+    QString version;
+    in >> version;
+    const double v = ZObjectData::VersionNumber(version);
+    qint32 value = 0;
+    const auto readInt = [&](int& field) {
+        in >> value;
+        field = value;
+    };
+    readInt(SWStationID);
+    IsSelected = ReadFlag(in);
+    IsShown = ReadFlag(in);
+    ReadColor(in, StreamFlowColor);
+    ReadColor(in, StreamFlowSecondColor);
+    readInt(StreamFlowSymbolID);
+    ReadColor(in, EffluentColor);
+    ReadColor(in, EffluentSecondColor);
+    readInt(EffluentSymbolID);
+    ReadColor(in, QualityColor);
+    ReadColor(in, QualitySecondColor);
+    readInt(QualitySymbolID);
+    if (AtLeast(v, 1.01)) {
+        readInt(DiagramSymbolID);
+        in >> value; // reserved
+        ReadColor(in, DiagramColor);
+        in >> DiagramLabel;
+        readInt(DiagramValue1);
+        readInt(DiagramValue2);
+        readInt(DiagramStyle);
+    }
+    readInt(DisplayValue2);
+    readInt(DisplayValue3);
+    readInt(DisplayValue1);
+    if (AtLeast(v, 1.03)) {
+        readInt(ChartShown);
+        readInt(ChartValue);
+        ReadColor(in, ChartColor);
+    }
+    if (!AtLeast(v, 1.02) && DiagramStyle > 0)
+        ++DiagramStyle;
 }

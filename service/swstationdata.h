@@ -1,11 +1,22 @@
 #pragma once
 // The program's surface-water station record: identity, position, lookup
 // codes, flow units and the display settings a station collection keeps.
+//
+// The collection's names for the display fields are these:
+//   water-parameter on, stream-flow on, effluent on: DisplayValue1, 2, 3
+//   stream-flow line colour, symbol colour, symbol: StreamFlowColor,
+//     StreamFlowSecondColor, StreamFlowSymbolID (effluent: Effluent*,
+//     water parameter: Quality*)
+//   Piper extra, colour, comments, highlight, on, symbol: DiagramSymbolID,
+//     DiagramColor, DiagramLabel, DiagramValue1, DiagramValue2, DiagramStyle
+//   chart on, chart symbol, chart colour: ChartShown, ChartValue, ChartColor
+//   display x, y: MapX, MapY; true x, y: PickX, PickY; fanned out: IsPicked
 
 #include "service/dataserviceclient.h"
 #include "service/entitydata.h"
 
 #include <QColor>
+#include <QDataStream>
 #include <QString>
 
 class SWStationData : public EntityData
@@ -17,6 +28,15 @@ public:
     // longitude and latitude, else from XCoord/YCoord in the station's own
     // coordinate system) and the colours of the station id.
     void Take(const DataServiceClient::Station& element);
+
+    // The station's display record in a collection's document ("1.03"): id,
+    // flags, the viewers' curve styles, the Piper row, the viewer switches
+    // and the chart row.
+    static QString DisplaySettingsVersion() { return QStringLiteral("1.03"); }
+    void WriteDisplaySettings(QDataStream& out) const;
+    // Reads a record of any version from 1.00; what it lacks keeps its value.
+    // Before 1.02 Piper symbols counted from one lower.
+    void ReadDisplaySettings(QDataStream& in);
 
     int CoordinateSystemID = 1;
     int SWStationID = 0;

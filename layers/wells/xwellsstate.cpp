@@ -84,29 +84,36 @@ QStringList XWellsState::Content(const QString& sql, int nValues, bool clearCode
     return XUtility::GetContent(sql, nValues, clearCodeForLongText);
 }
 
-bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString, QString>>* entries) const
+bool XWellsState::Rows(const QString& sql, int nValues, QStringList* rows) const
 {
     // As XUtility::GetContent sends it, but a failed call is told apart from
-    // a list without entries, so the caller can keep what it had.
+    // a query without rows.
     const bool longText = sql.size() > kLongQueryLength;
     const QByteArray content = longText ? XUtility::ClearCodeContent(sql) : XUtility::ScrambledContent(sql);
     XServiceCall call;
-    QStringList rows;
     bool answered = false;
     call.Run([&](int) {
         QStringList received;
         DataServiceClient* client = call.Client();
         const DataServiceClient::Outcome outcome =
             !client ? DataServiceClient::Outcome::NotSent
-            : longText ? client->getContentClearCode(call.Account(), content, 2, &received)
-                       : client->getContent(call.Account(), content, 2, &received);
+            : longText ? client->getContentClearCode(call.Account(), content, nValues, &received)
+                       : client->getContent(call.Account(), content, nValues, &received);
         if (outcome == DataServiceClient::Outcome::Ok) {
-            rows = received;
+            *rows = received;
             answered = true;
         }
         return XServiceCall::ReadOutcome(outcome);
     });
-    if (!answered)
+    return answered;
+}
+
+bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString, QString>>* entries) const
+{
+    // A failed call is told apart from a list without entries, so the caller
+    // can keep what it had.
+    QStringList rows;
+    if (!Rows(sql, 2, &rows))
         return false;
     entries->clear();
     for (const QString& row : qAsConst(rows)) {

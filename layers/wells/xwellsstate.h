@@ -74,6 +74,9 @@ public:
     // names trimmed; the cache may be used when allowed. False when the
     // query failed. The default asks the service's query operations.
     virtual bool FetchMappedList(const QString& sql, bool useCache, QList<QPair<QString, QString>>* entries) const;
+    // The rows of a query as Content gives them; false, with rows untouched,
+    // when the service gave no answer (a failure, not an empty result).
+    virtual bool Rows(const QString& sql, int nValues, QStringList* rows) const;
 
     // The Wells folder's remembered expanded and checked states, which the
     // document's global data keeps.
@@ -162,6 +165,15 @@ public:
     // The wells the signed-in user may see (GetAccessibleWellIds), kept from
     // the time the project was opened.
     QList<int> accessibleWellIds;
+    // The surface-water station lookups: types and groups (ids as text,
+    // names and a symbol picture each, in list order). The counties and
+    // access modes are the lists above.
+    LookupList stationTypes;
+    LookupList stationGroups;
+    // The stations the signed-in user may see, as asked when the project
+    // opened; stationAccessKnown is false while that query has not answered.
+    QList<int> accessibleStationIds;
+    bool stationAccessKnown = false;
     QString appTitle = QStringLiteral("Quillmere Explorer");
     // The object tree's wells folder, whose items are the collections; null
     // while there is no tree.

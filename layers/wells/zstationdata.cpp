@@ -1,5 +1,6 @@
 #include "layers/wells/zstationdata.h"
 
+#include "layers/common/xsiteattributetable.h"
 #include "layers/common/xsiteset.h"
 
 #include "data/xmessagesink.h"
@@ -292,18 +293,7 @@ void ZStationData::FillAttributeTable(AttributeTableModel* model)
                                 QStringLiteral("Well\nDepth ") + unit,
                                 QStringLiteral("Min Perforated\nDepth ") + unit,
                                 QStringLiteral("Max Perforated\nDepth ") + unit};
-    model->columnNames = titles;
-    model->columnTitles = titles;
-    model->columnEditorTypes.clear();
-    model->columnWidths.clear();
-    model->columnDataTypes.clear();
-    model->columnToolTips.clear();
-    for (int i = 0; i < titles.size(); ++i) {
-        model->columnEditorTypes << 5;
-        model->columnWidths << 70;
-        model->columnDataTypes << 3;
-        model->columnToolTips << QStringLiteral("Click header to sort\nDrag header to move column");
-    }
+    XSiteAttributeTable::SetColumns(model, titles);
     model->columnWidths[2] = 150;
     model->columnWidths[5] = 120;
     for (int c : {7, 8, 10, 11})
@@ -314,10 +304,7 @@ void ZStationData::FillAttributeTable(AttributeTableModel* model)
     model->numericColumns = {4, 3, 7, 8, 9, 10, 11};
 
     model->cells.clear();
-    const auto fixed = [](double value, int decimals) {
-        const double scale = std::pow(10.0, decimals);
-        return QString::number(std::floor(value * scale + 0.5) / scale, 'f', decimals);
-    };
+    const auto fixed = XSiteAttributeTable::Fixed;
     for (const WellData& well : qAsConst(wellDataMap)) {
         if (!well.IsShown)
             continue;

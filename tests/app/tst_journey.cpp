@@ -24,6 +24,7 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/wells/xwellsstate.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/zstationdata.h"
@@ -58,6 +59,7 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,6 +94,8 @@ private slots:
     void clickedWellFillsProperties();
     void bandSelectsWells();
     void attributeTableRows();
+    // Surface-water stations: the project knows which stations its user may see.
+    void projectKnowsTheAccessibleStations();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -479,6 +483,26 @@ void TestJourney::attributeTableRows()
     table->grab().save(OutputFolder() + QStringLiteral("/attribute-table.png"));
     table->close();
     Shot(QStringLiteral("attribute-table"));
+}
+
+// Surface-water stations: the project knows which stations its user may see.
+void TestJourney::projectKnowsTheAccessibleStations()
+{
+    QVERIFY(m_program);
+    QVERIFY(m_state->accessibleStationIDs);
+    QList<int> accessible = *m_state->accessibleStationIDs;
+    std::sort(accessible.begin(), accessible.end());
+    QList<int> stored;
+    for (const QString& id : Rows(QStringLiteral("SELECT SWStationID FROM SWStation ORDER BY SWStationID")))
+        stored << id.toInt();
+    QVERIFY(!stored.isEmpty());
+    QCOMPARE(accessible, stored); // the demo user sees every station
+    // The collections' view of the state carries them with the station lists.
+    XWellsState& state = XWellsState::Current();
+    state.Refresh();
+    QVERIFY(state.stationAccessKnown);
+    QCOMPARE(state.accessibleStationIds.size(), stored.size());
+    QVERIFY(!state.stationTypes.codes.isEmpty());
 }
 
 void TestJourney::saveAndQuit()

@@ -334,8 +334,9 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(m_client->listSql.first(), QStringLiteral("SELECT TableName, LastUpdate from TableStatus"));
     for (auto it = m_client->counts.constBegin(); it != m_client->counts.constEnd(); ++it)
         QVERIFY2(AlwaysAsked().contains(it.key()), qPrintable(it.key()));
-    // The analyte groups' and base maps' counts go as SQL: not asked either.
-    QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 3);
+    // The analyte groups' and base maps' counts go as SQL: not asked either;
+    // the stations the user may see are asked each time.
+    QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 4);
 
     for (const GAppData::LookupList& entry : app.LookupLists())
         QVERIFY2(entry.list->status == 5, qPrintable(entry.key));

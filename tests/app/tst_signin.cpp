@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -202,8 +203,11 @@ void TestSignIn::oneDatabaseOneProject()
     QCOMPARE(user.unitSystemID, 2);
     QCOMPARE(user.databaseID, 1);
     QCOMPARE(user.projectID, 1);
-    // The demo gives the viewer its own role and the right to see public wells.
-    QCOMPARE(user.roleIDs, (QList<int>{3, 32}));
+    // The demo gives the viewer its own role, the right to see public wells
+    // and the station and station-sample rights of mode 3.
+    QList<int> roles = user.roleIDs;
+    std::sort(roles.begin(), roles.end());
+    QCOMPARE(roles, (QList<int>{3, 32, 42, 204}));
     QVERIFY(!user.dataManager);
     QCOMPARE(user.defaultProjectID, 1);
     QCOMPARE(user.databases.keys(), QStringList{QStringLiteral("1")});

@@ -85,11 +85,10 @@ INSERT INTO Sample (SampleID, WellID, SampleDateTime) VALUES (1, 1000, '2020-01-
   (2, 1001, '2020-02-05 10:00:00'), (3, 1002, '2020-02-06 10:00:00');
 INSERT INTO SampleResult (SampleResultID, SampleID, AnalyteID, Result) VALUES (1, 1, 7, 3.5), (2, 1, 9, 1.5),
   (3, 2, 7, 4.0), (4, 2, 8, 20), (5, 3, 8, 22);
-INSERT INTO SWSample (ID, SWStationID, SampleDateTime) VALUES (1, 50, '2020-03-01 09:00:00'),
+INSERT INTO SWSample (ID, SWStationID, SampleDate) VALUES (1, 50, '2020-03-01 09:00:00'),
   (2, 51, '2020-03-02 09:00:00');
-INSERT INTO SWSampleResult (SampleResultID, SWStationID, AnalyteID, SampleDateTime, Result, SWSampleID)
-  VALUES (1, 50, 8, '2020-03-01 09:00:00', 12, 1), (2, 50, 7, '2020-03-01 09:00:00', 1.5, 1),
-  (3, 51, 9, '2020-03-02 09:00:00', 0.5, 2);
+INSERT INTO SWSampleResult (ID, SWSampleID, AnalyteID, ConvertedResultValue)
+  VALUES (1, 1, 8, 12), (2, 1, 7, 1.5), (3, 2, 9, 0.5);
 )";
 
 const char* const kGeotrackerRows = R"(

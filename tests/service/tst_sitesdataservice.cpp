@@ -279,7 +279,14 @@ void TestSitesDataService::surfaceWaterQuality()
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(r.Records.size(),
-             ServiceFile().Text("SELECT count(*) FROM SWSampleResult WHERE SWStationID = 2 AND AnalyteID = 4").toInt());
+             ServiceFile()
+                 .Text("SELECT count(*) FROM SWSampleResult AS r JOIN SWSample AS s ON s.ID = r.SWSampleID WHERE "
+                       "s.SWStationID = 2 AND r.AnalyteID = 4")
+                 .toInt());
+    // A result's id is its own row.
+    QCOMPARE(ServiceFile().Text("SELECT AnalyteID FROM SWSampleResult WHERE ID = "
+                                + QByteArray::number(r.Records.first().SampleResultID)),
+             QString("4"));
     // The first results carry no method: "1".
     QCOMPARE(r.Records.first().MeasurementMethod, QString("1"));
     QVERIFY(r.Records.last().MeasurementMethod == "1" || r.Records.last().MeasurementMethod == "2");
@@ -316,13 +323,12 @@ void TestSitesDataService::piperSamples()
         QCOMPARE(r.status, 5);
         kept += int(r.Samples.size());
     }
-    const int complete = file.Text("SELECT count(*) FROM Sample s WHERE s.SWStationID IS NOT NULL AND "
-                                   "(SELECT count(*) FROM SampleResult r WHERE r.SampleID = s.SampleID AND r.AnalyteID "
-                                   "IN (4,5,6,7,8,9)) = 6 AND EXISTS (SELECT 1 FROM SampleResult r WHERE r.SampleID = "
-                                   "s.SampleID AND r.AnalyteID IN (10,11,21))")
+    const int complete = file.Text("SELECT count(*) FROM SWSample s WHERE (SELECT count(*) FROM SWSampleResult r WHERE "
+                                   "r.SWSampleID = s.ID AND r.AnalyteID IN (4,5,6,7,8,9)) = 6 AND EXISTS (SELECT 1 FROM "
+                                   "SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN (10,11,21))")
                              .toInt();
     QCOMPARE(kept, complete);
-    QVERIFY(kept < 40 * 12);
+    QVERIFY(kept < file.Text("SELECT count(*) FROM SWSample").toInt());
 }
 
 void TestSitesDataService::olderFlowLayoutIsUpgraded()

@@ -265,7 +265,10 @@ CREATE TABLE IF NOT EXISTS SWStation (
   LastUpdateSWQ DATETIME,
   CoordinateSystemID INT NOT NULL DEFAULT 1, XCoord FLOAT, YCoord FLOAT,
   StationGroupID INT, StationTypeID INT, XYMethodID INT, CountyID INT,
-  NumberOfPhotos INT NOT NULL DEFAULT 0, NumberOfDocuments INT NOT NULL DEFAULT 0
+  NumberOfPhotos INT NOT NULL DEFAULT 0, NumberOfDocuments INT NOT NULL DEFAULT 0,
+  -- Who may see the station (1 open, 2 and 3 restricted) and its samples.
+  AccessModeID INT NOT NULL DEFAULT 1, SWQAccessModeID INT NOT NULL DEFAULT 1,
+  DataTrackingID INT, OwnerOrganizationId INT
 );
 -- Flow measurements of stations: FlowTypeID 1 stream flow, 2 effluent,
 -- 3 water supply; FlowValue in the station's unit, MeasuredFlowValue in
@@ -285,20 +288,32 @@ CREATE TABLE IF NOT EXISTS Flow (
   MeasurementUnitID INT NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS FlowStation ON Flow (SWStationID, FlowID);
--- Water-quality results of stations, read per analyte in recorded order.
-CREATE TABLE IF NOT EXISTS SWSampleResult (
-  SampleResultID INTEGER PRIMARY KEY,
-  SWStationID INT NOT NULL, AnalyteID INT NOT NULL,
-  SampleDateTime DATETIME, Result FLOAT, DetectionLimit FLOAT,
-  IsDubious INT NOT NULL DEFAULT 0, QualifierID INT NOT NULL DEFAULT 0, AnalysisTypeID INT NOT NULL DEFAULT 0,
-  ResultCode INT NOT NULL DEFAULT 0,
-  DocNo VARCHAR(50) COLLATE NOCASE, DataTrackingID VARCHAR(50) COLLATE NOCASE, Comments VARCHAR(500) COLLATE NOCASE,
-  MeasurementMethod VARCHAR(10) COLLATE NOCASE,
-  SWSampleID INT
+-- Water samples of stations and their results by analyte: a result's ID is
+-- the row that later flag updates name; its values are converted to the
+-- analyte's unit. A sample's data tracking and a result's source
+-- organisation decide who may see them.
+CREATE TABLE IF NOT EXISTS SWSample (
+  ID INTEGER PRIMARY KEY,
+  SWStationID INT NOT NULL,
+  SampleDate DATETIME,
+  IsFieldDuplicate INT NOT NULL DEFAULT 0,
+  DataTrackingID INT,
+  Comments VARCHAR(500) COLLATE NOCASE
 );
-CREATE INDEX IF NOT EXISTS SWSampleResultStation ON SWSampleResult (SWStationID, AnalyteID, SampleResultID);
--- Water samples of wells (WellID) or stations (SWStationID) and their
--- results by analyte; the Piper operations gather the major ions of each.
+CREATE INDEX IF NOT EXISTS SWSampleStation ON SWSample (SWStationID, ID);
+CREATE TABLE IF NOT EXISTS SWSampleResult (
+  ID INTEGER PRIMARY KEY,
+  SWSampleID INT NOT NULL, AnalyteID INT NOT NULL,
+  IsDubious INT NOT NULL DEFAULT 0,
+  ConvertedResultValue FLOAT, ConvertedDetectionLimit FLOAT,
+  ResultQualifierID INT NOT NULL DEFAULT 0, MeasurementMethodID INT, SourceOrganizationID INT,
+  IsNonDetect INT NOT NULL DEFAULT 0, AnalysisTypeID INT NOT NULL DEFAULT 0, ResultCode INT NOT NULL DEFAULT 0,
+  DocNo VARCHAR(50) COLLATE NOCASE, Comments VARCHAR(500) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS SWSampleResultSample ON SWSampleResult (SWSampleID, AnalyteID);
+-- Water samples of wells and their results by analyte; the Piper
+-- operations gather the major ions of each. (SWStationID is kept for older
+-- databases; the stations' samples are SWSample's.)
 CREATE TABLE IF NOT EXISTS Sample (
   SampleID INTEGER PRIMARY KEY,
   WellID INT, SWStationID INT,
@@ -422,14 +437,11 @@ CREATE TABLE IF NOT EXISTS DataUpdateTime (
   PRIMARY KEY (StationID, DataTypeID)
 );
 
+-- Surface-water stations: stations granted to a user one by one, and the
+-- flow network (which station's water reaches which).
 -- database: project
--- Multi-chart windows: the samples of stations; each result of a station
--- names its sample (SWSampleResult.SWSampleID).
-CREATE TABLE IF NOT EXISTS SWSample (
-  ID INTEGER PRIMARY KEY,
-  SWStationID INT NOT NULL,
-  SampleDateTime DATETIME,
-  Comments VARCHAR(500) COLLATE NOCASE
+CREATE TABLE IF NOT EXISTS SWStationAccessControlPro (SWStationID INT NOT NULL, UserID INT NOT NULL);
+CREATE TABLE IF NOT EXISTS SWStationLink (
+  SWStationLinkID INTEGER PRIMARY KEY,
+  FromSWStationID INT NOT NULL, ToSWStationID INT NOT NULL
 );
-CREATE INDEX IF NOT EXISTS SWSampleStation ON SWSample (SWStationID, SampleDateTime);
-CREATE INDEX IF NOT EXISTS SWSampleResultSample ON SWSampleResult (SWSampleID, AnalyteID);

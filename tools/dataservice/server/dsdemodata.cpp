@@ -2,6 +2,7 @@
 #include "dsdemoclimate.h"
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
+#include "dsdemosurfacewater.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemopiper.h"
@@ -683,7 +684,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!ok)
         return false;
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
-        || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
+        || !DsDemoSites::Write(mainFile, climateFile, Seed, error) || !DsDemoSurfaceWater::Write(mainFile, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error)
         || !DsDemoPiper::Write(mainFile, error)

@@ -18,35 +18,21 @@ public:
     explicit Rng(unsigned seed) : DsDemoSql::Rng(seed, 0xc4a27u) {}
 };
 
-bool Exec(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// One sample per station and sampling time, and the results tied to it.
-bool GroupStationResults(sqlite3* db)
-{
-    return Exec(db, "INSERT INTO SWSample (SWStationID, SampleDateTime) SELECT SWStationID, SampleDateTime FROM "
-                    "SWSampleResult GROUP BY SWStationID, SampleDateTime ORDER BY SWStationID, SampleDateTime")
-           && Exec(db, "UPDATE SWSampleResult SET SWSampleID = (SELECT s.ID FROM SWSample AS s WHERE s.SWStationID = "
-                       "SWSampleResult.SWStationID AND s.SampleDateTime = SWSampleResult.SampleDateTime)");
-}
-
 // Boron to turbidity (analytes 12 to 20) at a few stations each: station s
 // samples analyte 12 + s % 9 in the autumns of 2018 to 2023.
 bool WriteStationExtras(sqlite3* db, Rng& rng)
 {
-    Statement sample(db, "INSERT INTO SWSample (SWStationID, SampleDateTime) VALUES (?1, ?2)");
-    Statement result(db, "INSERT INTO SWSampleResult (SWStationID, AnalyteID, SampleDateTime, Result, DetectionLimit, "
-                         "IsDubious, QualifierID, AnalysisTypeID, ResultCode, MeasurementMethod, SWSampleID) VALUES "
-                         "(?1, ?2, ?3, ?4, 0.1, 0, 0, 1, 0, '1', last_insert_rowid())");
+    Statement sample(db, "INSERT INTO SWSample (SWStationID, SampleDate) VALUES (?1, ?2)");
+    Statement result(db, "INSERT INTO SWSampleResult (SWSampleID, AnalyteID, ConvertedResultValue, "
+                         "ConvertedDetectionLimit, IsDubious, ResultQualifierID, AnalysisTypeID, ResultCode, "
+                         "MeasurementMethodID) VALUES (last_insert_rowid(), ?1, ?2, 0.1, 0, 0, 1, 0, 1)");
     bool ok = sample.Valid() && result.Valid();
     for (int s = 1; ok && s <= DsDemoSites::StationCount; ++s) {
         const int analyte = 12 + s % 9;
         for (int year = 2018; ok && year <= 2023; ++year) {
             const QByteArray when = Stamp(QDateTime(QDate(year, 10, 1 + rng.Below(28)), QTime(10, 0)));
             ok = sample.Int(1, s).Text(2, when).Step()
-                 && result.Int(1, s).Int(2, analyte).Text(3, when).Real(4, rng.Below(500) / 10.0).Step();
+                 && result.Int(1, analyte).Real(2, rng.Below(500) / 10.0).Step();
         }
     }
     return ok;
@@ -84,6 +70,6 @@ bool DsDemoMultiCharts::Write(const QString& projectFile, unsigned seed, QString
 {
     Rng rng(seed);
     return Fill(projectFile, error, [&](sqlite3* db) {
-        return GroupStationResults(db) && WriteStationExtras(db, rng) && WriteWellSamples(db, rng);
+        return WriteStationExtras(db, rng) && WriteWellSamples(db, rng);
     });
 }

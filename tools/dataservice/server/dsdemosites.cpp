@@ -133,14 +133,17 @@ bool WriteStations(sqlite3* db, Rng& rng)
     Statement flow(db, "INSERT INTO Flow (SWStationID, FlowTypeID, MeasurementDateTime, FlowValue, Comments, "
                        "MeasurementTypeID, IsDubious, DataTrackingID, DocNo, MeasuredFlowValue, MeasurementUnitID) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    Statement result(db, "INSERT INTO SWSampleResult (SWStationID, AnalyteID, SampleDateTime, Result, DetectionLimit, "
-                         "IsDubious, QualifierID, AnalysisTypeID, ResultCode, DocNo, DataTrackingID, Comments, "
-                         "MeasurementMethod) VALUES (?1, ?2, ?3, ?4, 0.1, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    // Sample r of station s (ID s * 100 + r) holds the r-th result of every
+    // analyte measured that often.
+    Statement swSample(db, "INSERT OR IGNORE INTO SWSample (ID, SWStationID, SampleDate) VALUES (?1, ?2, ?3)");
+    Statement result(db, "INSERT INTO SWSampleResult (SWSampleID, AnalyteID, ConvertedResultValue, "
+                         "ConvertedDetectionLimit, IsDubious, ResultQualifierID, AnalysisTypeID, ResultCode, DocNo, "
+                         "Comments, MeasurementMethodID) VALUES (?1, ?2, ?3, 0.1, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     static const char* const rivers[] = {"Sacramento River", "Feather River", "Cache Creek", "Putah Creek",
                                          "Colusa Basin Drain", "Stony Creek", "Butte Creek", "Willow Slough"};
     static const char* const places[] = {"at Knights Landing", "near Colusa", "below Dam", "at Bridge",
                                          "near Woodland"};
-    bool ok = station.Valid() && flow.Valid() && result.Valid();
+    bool ok = station.Valid() && flow.Valid() && swSample.Valid() && result.Valid();
     const QByteArray lastUpdate = DsDemoSites::LastUpdate().toLatin1();
     for (int s = 1; ok && s <= DsDemoSites::StationCount; ++s) {
         const double longitude = -122.0 + rng.Unit() * 0.6;
@@ -170,16 +173,18 @@ bool WriteStations(sqlite3* db, Rng& rng)
         for (int analyte = 1; ok && analyte <= 11; ++analyte) {
             const int results = 10 + rng.Below(50);
             for (int r = 0; ok && r < results; ++r) {
-                result.Int(1, s).Int(2, analyte)
-                    .Text(3, Stamp(QDateTime(QDate(1995, 4, 1).addDays(r * 90), QTime(11, 0))))
-                    .Real(4, rng.Below(3000) / 10.0).Int(5, rng.Below(40) == 0 ? 1 : 0).Int(6, rng.Below(10) == 0 ? 1 : 0)
-                    .Int(7, 1 + rng.Below(2)).Int(8, rng.Below(3)).Text(9, "WQ-" + QByteArray::number(r))
-                    .Text(10, "SW" + QByteArray::number(1995 + r / 4)).Text(11, rng.Below(12) == 0 ? "field blank" : "");
+                const int sampleId = s * 100 + r;
+                ok = swSample.Int(1, sampleId).Int(2, s)
+                         .Text(3, Stamp(QDateTime(QDate(1995, 4, 1).addDays(r * 90), QTime(11, 0)))).Step();
+                result.Int(1, sampleId).Int(2, analyte)
+                    .Real(3, rng.Below(3000) / 10.0).Int(4, rng.Below(40) == 0 ? 1 : 0).Int(5, rng.Below(10) == 0 ? 1 : 0)
+                    .Int(6, 1 + rng.Below(2)).Int(7, rng.Below(3)).Text(8, "WQ-" + QByteArray::number(r))
+                    .Text(9, rng.Below(12) == 0 ? "field blank" : "");
                 // Older results carry no method.
                 if (r < 5)
-                    result.Null(12);
+                    result.Null(10);
                 else
-                    result.Text(12, QByteArray::number(1 + rng.Below(2)));
+                    result.Int(10, 1 + rng.Below(2));
                 ok = result.Step();
             }
         }
@@ -191,24 +196,26 @@ bool WriteStations(sqlite3* db, Rng& rng)
 // some report non-detects (with a detection limit) for carbonate.
 bool WriteSamples(sqlite3* db, Rng& rng)
 {
-    Statement sample(db, "INSERT INTO Sample (SampleID, WellID, SWStationID, SampleDateTime, Comments) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5)");
-    Statement ion(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5)");
-    bool ok = sample.Valid() && ion.Valid();
+    Statement wellSample(db, "INSERT INTO Sample (SampleID, WellID, SampleDateTime, Comments) VALUES (?1, ?2, ?3, ?4)");
+    Statement wellIon(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5)");
+    // A station's samples are SWSample's, above the ids of its quality samples.
+    Statement stationSample(db, "INSERT INTO SWSample (ID, SWStationID, SampleDate, Comments) VALUES (?1 + 100000, ?2, "
+                                "?3, ?4)");
+    Statement stationIon(db, "INSERT INTO SWSampleResult (SWSampleID, AnalyteID, ConvertedResultValue, "
+                             "ConvertedDetectionLimit, IsNonDetect) VALUES (?1 + 100000, ?2, ?3, ?4, ?5)");
+    bool ok = wellSample.Valid() && wellIon.Valid() && stationSample.Valid() && stationIon.Valid();
     // Typical concentrations (mg/L) of the ions in DsPiperIons::Order.
     const double typical[9] = {180, 60, 45, 40, 20, 35, 3, 2, 210};
     int id = 0;
     auto write = [&](int well, int station, int count) {
         for (int n = 0; ok && n < count; ++n) {
             ++id;
-            sample.Int(1, id);
-            if (well)
-                sample.Int(2, well).Null(3);
-            else
-                sample.Null(2).Int(3, station);
-            ok = sample.Text(4, Stamp(QDateTime(QDate(1988, 5, 1).addDays(n * 365 + rng.Below(60)), QTime(10, 30))))
-                     .Text(5, rng.Below(10) == 0 ? "resampled" : "").Step();
+            Statement& sample = well ? wellSample : stationSample;
+            Statement& ion = well ? wellIon : stationIon;
+            ok = sample.Int(1, id).Int(2, well ? well : station)
+                     .Text(3, Stamp(QDateTime(QDate(1988, 5, 1).addDays(n * 365 + rng.Below(60)), QTime(10, 30))))
+                     .Text(4, rng.Below(10) == 0 ? "resampled" : "").Step();
             const int missing = rng.Below(8) == 0 ? rng.Below(9) : -1;
             const bool noCarbonate = rng.Below(15) == 0;
             for (int i = 0; ok && i < 9; ++i) {

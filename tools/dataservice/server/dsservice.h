@@ -139,6 +139,8 @@ public:
     QMX_DS_OPERATION(getStationsFromIDs)
     // Stations' flows and quality, Piper samples (dsservice_surfacewater.cpp).
     QMX_DS_OPERATION(GetNumberofSWFlowRecords)
+    // The stations' flow network (dsservice_swstations.cpp).
+    QMX_DS_OPERATION(GetFlowNetwork)
     QMX_DS_OPERATION(GetSWFlowRecordsGZip)
     QMX_DS_OPERATION(GetNumberofSWQRecords)
     QMX_DS_OPERATION(GetSWQRecordsGZip2)
@@ -152,9 +154,23 @@ private:
     // user 0 or one of the session's users. SignedIn: one of the session's
     // users, named by the request.
     enum class Need { Account, Session, SignedIn };
-    // One page of a site's Piper samples (siteColumn WellID or SWStationID).
-    int PiperSamples(const QString& database, const char* siteColumn, int siteId, int ndOption, int start, int limit,
-                     ns1__ArrayOfSampleResultForPiperDiagram** result);
+    // One page of a site's Piper samples (a well's or a station's).
+    // Where a kind's samples and their results are kept.
+    struct SampleTables
+    {
+        const char* samples;
+        const char* sampleId;
+        const char* site;
+        const char* date;
+        const char* results;
+        const char* resultSample;
+        const char* value;
+        const char* limit;
+    };
+    static const SampleTables kWellSamples;
+    static const SampleTables kStationSamples;
+    int PiperSamples(const QString& database, const SampleTables& tables, int siteId, int ndOption, int start,
+                     int limit, ns1__ArrayOfSampleResultForPiperDiagram** result);
     // Checks the account and the user; on success *database is the attached
     // database the request works in.
     int Admit(const char* userName, const char* password, int userId, const char* databaseName, Need need,

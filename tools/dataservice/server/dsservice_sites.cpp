@@ -6,6 +6,7 @@
 #include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
+#include "dsstationaccess.h"
 #include "dswellaccess.h"
 
 #include "soapH.h"
@@ -211,12 +212,14 @@ int DsService::getStationsFromIDs(_ns1__getStationsFromIDs* request, _ns1__getSt
     QMX_ADMIT(request)
     QMX_IDS(request->StationIDs, ids)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
     QList<QVariantList> rows;
     if (int rc = Read(
             QStringLiteral("SELECT CoordinateSystemID, SWStationID, StationGroupID, StationTypeID, XCoord, YCoord, "
                            "Longitude, Latitude, XYMethodID, Name, NumberOfPhotos, NumberOfDocuments, CountyID "
-                           "FROM \"%1\".SWStation WHERE SWStationID IN (%2) ORDER BY SWStationID LIMIT ?1 OFFSET ?2")
-                .arg(db, DsIdList::InList(ids)),
+                           "FROM \"%1\".SWStation WHERE SWStationID IN (%2) AND %3 ORDER BY SWStationID LIMIT ?1 "
+                           "OFFSET ?2")
+                .arg(db, DsIdList::InList(ids), visible),
             {limit, request->startingRecord}, &rows, QStringLiteral("stations")))
         return rc;
     response.getStationsFromIDsResult =

@@ -6,6 +6,7 @@
 #include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
+#include "dsstationaccess.h"
 #include "dswellaccess.h"
 
 #include "soapH.h"
@@ -34,7 +35,8 @@ int DsService::GetNumberofSWFlowRecords(_ns1__GetNumberofSWFlowRecords* request,
                                         _ns1__GetNumberofSWFlowRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1").arg(db),
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Flow WHERE SWStationID = ?1 AND %2").arg(db, visible),
                    {request->stationID}, &response.GetNumberofSWFlowRecordsResult, QStringLiteral("flows"));
 }
 
@@ -42,13 +44,14 @@ int DsService::GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__G
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
     QList<QVariantList> rows;
     if (int rc =
             Read(QStringLiteral(
                      "SELECT FlowID, FlowValue, MeasurementDateTime, DataTrackingID, IsDubious, MeasurementTypeID, "
                      "FlowTypeID, DocNo, Comments, MeasuredFlowValue, MeasurementUnitID FROM \"%1\".Flow "
-                     "WHERE SWStationID = ?1 ORDER BY FlowID LIMIT ?2 OFFSET ?3")
-                     .arg(db),
+                     "WHERE SWStationID = ?1 AND %2 ORDER BY FlowID LIMIT ?2 OFFSET ?3")
+                     .arg(db, visible),
                  {request->stationID, limit, request->startingRecord}, &rows, QStringLiteral("flows")))
         return rc;
     return Packed(&response.GetSWFlowRecordsGZipResult, QStringLiteral("flows"), [&](QDataStream& out) {
@@ -62,22 +65,29 @@ int DsService::GetSWFlowRecordsGZip(_ns1__GetSWFlowRecordsGZip* request, _ns1__G
 int DsService::GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1__GetNumberofSWQRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    return Counted(
-        QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2").arg(db),
-        {request->stationID, request->analyteID}, &response.GetNumberofSWQRecordsResult, QStringLiteral("results"));
+    QMX_VISIBLE_STATIONS(request, "s.SWStationID", visible)
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult AS r JOIN \"%1\".SWSample AS s ON s.ID = "
+                                  "r.SWSampleID WHERE s.SWStationID = ?1 AND r.AnalyteID = ?2 AND %2")
+                       .arg(db, visible),
+                   {request->stationID, request->analyteID}, &response.GetNumberofSWQRecordsResult,
+                   QStringLiteral("results"));
 }
 
 int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSWQRecordsGZip2Response& response)
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
+    QMX_VISIBLE_STATIONS(request, "s.SWStationID", visible)
     QList<QVariantList> rows;
+    // A result's id is its SWSampleResult row; date and tracking are its
+    // sample's.
     if (int rc = Read(
-            QStringLiteral("SELECT SampleResultID, IsDubious, QualifierID, Result, SampleDateTime, DetectionLimit, "
-                           "ResultCode, AnalysisTypeID, DocNo, DataTrackingID, Comments, MeasurementMethod "
-                           "FROM \"%1\".SWSampleResult WHERE SWStationID = ?1 AND AnalyteID = ?2 "
-                           "ORDER BY SampleResultID LIMIT ?3 OFFSET ?4")
-                .arg(db),
+            QStringLiteral("SELECT r.ID, r.IsDubious, r.ResultQualifierID, r.ConvertedResultValue, s.SampleDate, "
+                           "r.ConvertedDetectionLimit, r.ResultCode, r.AnalysisTypeID, r.DocNo, s.DataTrackingID, "
+                           "r.Comments, r.MeasurementMethodID FROM \"%1\".SWSampleResult AS r JOIN \"%1\".SWSample AS s "
+                           "ON s.ID = r.SWSampleID WHERE s.SWStationID = ?1 AND r.AnalyteID = ?2 AND %2 "
+                           "ORDER BY r.ID LIMIT ?3 OFFSET ?4")
+                .arg(db, visible),
             {request->stationID, request->analyteID, limit, request->startingRecord}, &rows, QStringLiteral("results")))
         return rc;
     return Packed(&response.GetSWQRecordsGZip2Result, QStringLiteral("results"), [&](QDataStream& out) {
@@ -93,25 +103,32 @@ int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSW
     });
 }
 
-int DsService::PiperSamples(const QString& db, const char* siteColumn, int siteId, int ndOption, int start, int limit,
+const DsService::SampleTables DsService::kWellSamples = {"Sample", "SampleID", "WellID", "SampleDateTime",
+                                                        "SampleResult", "SampleID", "Result", "DetectionLimit"};
+const DsService::SampleTables DsService::kStationSamples = {"SWSample", "ID", "SWStationID", "SampleDate",
+                                                           "SWSampleResult", "SWSampleID", "ConvertedResultValue",
+                                                           "ConvertedDetectionLimit"};
+
+int DsService::PiperSamples(const QString& db, const SampleTables& t, int siteId, int ndOption, int start, int limit,
                             ns1__ArrayOfSampleResultForPiperDiagram** result)
 {
     if (ndOption < 0 || ndOption > 2)
         return Refuse(QStringLiteral("unknown non-detect option"));
+    const auto name = [](const char* n) { return QLatin1String(n); };
     QList<QVariantList> samples;
-    if (int rc = Read(QStringLiteral("SELECT SampleID, SampleDateTime, Comments FROM \"%1\".Sample WHERE %2 = ?1 "
-                                     "ORDER BY SampleID LIMIT ?2 OFFSET ?3")
-                          .arg(db, QLatin1String(siteColumn)),
+    if (int rc = Read(QStringLiteral("SELECT %2, %4, Comments FROM \"%1\".%5 WHERE %3 = ?1 ORDER BY %2 LIMIT ?2 "
+                                     "OFFSET ?3")
+                          .arg(db, name(t.sampleId), name(t.site), name(t.date), name(t.samples)),
                       {siteId, limit, start}, &samples, QStringLiteral("samples")))
         return rc;
     QHash<QPair<int, int>, double> ions;
     if (!samples.isEmpty()) {
         QList<QVariantList> results;
         if (int rc = Read(
-                QStringLiteral("SELECT SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect FROM \"%1\".SampleResult "
-                               "WHERE SampleID BETWEEN ?1 AND ?2 AND SampleID IN (SELECT SampleID FROM \"%1\".Sample "
-                               "WHERE %2 = ?3)")
-                    .arg(db, QLatin1String(siteColumn)),
+                QStringLiteral("SELECT %2, AnalyteID, %3, %4, IsNonDetect FROM \"%1\".%5 WHERE %2 BETWEEN ?1 AND ?2 AND "
+                               "%2 IN (SELECT %6 FROM \"%1\".%7 WHERE %8 = ?3)")
+                    .arg(db, name(t.resultSample), name(t.value), name(t.limit), name(t.results), name(t.sampleId),
+                         name(t.samples), name(t.site)),
                 {samples.first()[0].toInt(), samples.last()[0].toInt(), siteId}, &results,
                 QStringLiteral("sample results")))
             return rc;
@@ -163,14 +180,15 @@ int DsService::GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDi
         response.GetSampleResultsForPiperDiagram2Result = soap_new_ns1__ArrayOfSampleResultForPiperDiagram(this);
         return SOAP_OK;
     }
-    return PiperSamples(db, "WellID", request->wellID, request->ND_USCOREOption, request->startingRecord, limit,
+    return PiperSamples(db, kWellSamples, request->wellID, request->ND_USCOREOption, request->startingRecord, limit,
                         &response.GetSampleResultsForPiperDiagram2Result);
 }
 
 int DsService::GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response)
 {
     QMX_ADMIT(request)
-    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".Sample WHERE SWStationID = ?1").arg(db),
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
+    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".SWSample WHERE SWStationID = ?1 AND %2").arg(db, visible),
                    {request->stationID}, &response.GetNumberofSWSamplesResult, QStringLiteral("samples"));
 }
 
@@ -179,6 +197,16 @@ int DsService::GetSWSampleResultsForPiperDiagram2(_ns1__GetSWSampleResultsForPip
 {
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
-    return PiperSamples(db, "SWStationID", request->stationID, request->ND_USCOREOption, request->startingRecord, limit,
+    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
+    // A station the user may not see has no samples to show.
+    int seen = 0;
+    if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".SWStation WHERE SWStationID = ?1 AND %2").arg(db, visible),
+                       {request->stationID}, &seen))
+        return rc;
+    if (seen == 0) {
+        response.GetSWSampleResultsForPiperDiagram2Result = soap_new_ns1__ArrayOfSampleResultForPiperDiagram(this);
+        return SOAP_OK;
+    }
+    return PiperSamples(db, kStationSamples, request->stationID, request->ND_USCOREOption, request->startingRecord, limit,
                         &response.GetSWSampleResultsForPiperDiagram2Result);
 }

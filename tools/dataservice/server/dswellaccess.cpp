@@ -11,22 +11,19 @@ namespace {
 // right that adds zones and the organisation.
 QString Mode(int mode, bool every, bool zones, int user, int organisation, const QString& db)
 {
-    const QString site = QStringLiteral("ws.AccessModeID = %1").arg(mode);
-    if (every)
-        return site;
-    QString alternatives =
+    QStringList alternatives{
         QStringLiteral("ws.DataTrackingID IN (SELECT DataTrackingID FROM \"%1\".DataTracking WHERE AddedBy = %2 OR "
-                       "DataManager = %2 OR DataProcessor = %2) OR w.WellID IN (SELECT WellID FROM "
-                       "\"%1\".WellAccessControlPro WHERE UserID = %2)")
+                       "DataManager = %2 OR DataProcessor = %2)")
             .arg(db)
-            .arg(user);
+            .arg(user),
+        QStringLiteral("w.WellID IN (SELECT WellID FROM \"%1\".WellAccessControlPro WHERE UserID = %2)").arg(db).arg(user)};
     if (zones)
-        alternatives += QStringLiteral(" OR ws.ManagementZoneID IN (SELECT ManagementZoneID FROM \"%1\".WellAccessControl "
-                                       "WHERE UserID = %2) OR ws.OwnerOrganizationID = %3")
+        alternatives << QStringLiteral("ws.ManagementZoneID IN (SELECT ManagementZoneID FROM \"%1\".WellAccessControl "
+                                       "WHERE UserID = %2)")
                             .arg(db)
                             .arg(user)
-                            .arg(organisation);
-    return QStringLiteral("(%1 AND (%2))").arg(site, alternatives);
+                     << QStringLiteral("ws.OwnerOrganizationID = %1").arg(organisation);
+    return DsWellAccess::RestrictedMode(QStringLiteral("ws.AccessModeID = %1").arg(mode), every, alternatives);
 }
 
 } // namespace
@@ -42,8 +39,23 @@ bool DsWellAccess::Condition(DsStore* store, const QString& db, int userId, cons
                          .arg(column, db);
         return true;
     }
+    QList<int> held;
+    int organisation = 0;
+    if (!UserRights(store, db, userId, &held, &organisation, error))
+        return false;
+    *condition = QStringLiteral("%1 IN (SELECT w.WellID FROM \"%2\".Well AS w JOIN \"%2\".WellSite AS ws ON "
+                                "ws.WellSiteID = w.WellSiteID WHERE ws.AccessModeID = 1 OR %3 OR %4)")
+                     .arg(column, db,
+                          Mode(2, held.contains(33), held.contains(31), userId, organisation, db),
+                          Mode(3, held.contains(34), held.contains(32), userId, organisation, db));
+    return true;
+}
+
+bool DsWellAccess::UserRights(DsStore* store, const QString& db, int userId, QList<int>* rights, int* organisation,
+                              QString* error)
+{
     QString failure;
-    const QList<QVariantList> rights = store->Select(
+    const QList<QVariantList> held = store->Select(
         QStringLiteral("SELECT UserRoleID FROM \"%1\".UserInRole WHERE UserID = ?1").arg(db), {userId}, &failure);
     const QList<QVariantList> user =
         failure.isEmpty() ? store->Select(
@@ -54,17 +66,19 @@ bool DsWellAccess::Condition(DsStore* store, const QString& db, int userId, cons
         *error = failure;
         return false;
     }
-    QList<int> held;
-    for (const QVariantList& row : rights)
-        held << row.value(0).toInt();
+    rights->clear();
+    for (const QVariantList& row : held)
+        *rights << row.value(0).toInt();
     // A user without a row belongs to no organisation (ids start at 1).
-    const int organisation = user.isEmpty() ? 0 : user.first().value(0).toInt();
-    *condition = QStringLiteral("%1 IN (SELECT w.WellID FROM \"%2\".Well AS w JOIN \"%2\".WellSite AS ws ON "
-                                "ws.WellSiteID = w.WellSiteID WHERE ws.AccessModeID = 1 OR %3 OR %4)")
-                     .arg(column, db,
-                          Mode(2, held.contains(33), held.contains(31), userId, organisation, db),
-                          Mode(3, held.contains(34), held.contains(32), userId, organisation, db));
+    *organisation = user.isEmpty() ? 0 : user.first().value(0).toInt();
     return true;
+}
+
+QString DsWellAccess::RestrictedMode(const QString& modeTest, bool every, const QStringList& alternatives)
+{
+    if (every)
+        return modeTest;
+    return QStringLiteral("(%1 AND (%2))").arg(modeTest, alternatives.join(QStringLiteral(" OR ")));
 }
 
 const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()

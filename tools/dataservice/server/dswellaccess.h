@@ -7,6 +7,7 @@
 // program's conditions out still gets nothing of a well it may not see.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,15 @@
 class DsStore;
 
 namespace DsWellAccess {
+
+// What every site kind's visibility is built from: the user's rights and
+// organisation as db holds them (a user without a row belongs to none, 0).
+// False with *error when they could not be read.
+bool UserRights(DsStore* store, const QString& db, int userId, QList<int>* rights, int* organisation,
+                QString* error);
+// One restricted access mode: the mode test alone when a right opens it
+// whole, otherwise the test and any of the alternatives.
+QString RestrictedMode(const QString& modeTest, bool every, const QStringList& alternatives);
 
 // "<column> IN (...)" over the wells of database db (an attached name) that
 // user userId may see. Rights and organisation are read from db; false with

@@ -1,0 +1,38 @@
+#pragma once
+// The attribute-table columns every site kind fills the same way: read-only
+// text columns 70 pixels wide with the header's sorting tooltip, and
+// coordinates written with a fixed number of decimals.
+
+#include "map/attributetablemodel.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace XSiteAttributeTable {
+
+// Sets the column lists for titles; the caller widens columns after.
+inline void SetColumns(AttributeTableModel* model, const QStringList& titles)
+{
+    model->columnNames = titles;
+    model->columnTitles = titles;
+    model->columnEditorTypes.clear();
+    model->columnWidths.clear();
+    model->columnDataTypes.clear();
+    model->columnToolTips.clear();
+    for (int i = 0; i < titles.size(); ++i) {
+        model->columnEditorTypes << 5;
+        model->columnWidths << 70;
+        model->columnDataTypes << 3;
+        model->columnToolTips << QStringLiteral("Click header to sort\nDrag header to move column");
+    }
+}
+
+// The value rounded half up to decimals and written with exactly that many.
+inline QString Fixed(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return QString::number(std::floor(value * scale + 0.5) / scale, 'f', decimals);
+}
+
+} // namespace XSiteAttributeTable

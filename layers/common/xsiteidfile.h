@@ -1,0 +1,16 @@
+#pragma once
+// The identifier files the site collections import: one identifier list per
+// line, lines simplified; blank lines, comment lines ("#") and quoted header
+// lines (a double quote first) skipped; identifiers split at commas and
+// white space. Each text is taken once, in the form it is written.
+
+#include <QStringList>
+
+class QTextStream;
+
+namespace XSiteIdFile {
+
+// With integersOnly, a text that is not an integer above 0 is passed by.
+QStringList ReadIdentifiers(QTextStream& text, bool integersOnly);
+
+} // namespace XSiteIdFile

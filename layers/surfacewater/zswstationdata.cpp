@@ -1,0 +1,243 @@
+#include "layers/surfacewater/zswstationdata.h"
+
+#include "layers/common/xsiteattributetable.h"
+#include "layers/common/xsiteset.h"
+#include "layers/wells/xwellsstate.h"
+#include "map/attributetablemodel.h"
+#include "service/dbswstationstable.h"
+#include "service/xservicecall.h"
+
+ZSWStationData::ZSWStationData()
+{
+    typeKey = QStringLiteral("SWStation");
+    name = QStringLiteral("Station Collection");
+    typeName = QStringLiteral("Monitoring Stations");
+    classTag.clear();
+    pickable = true;
+
+    const auto chart = [](chartOptions& options, const char* title, const char* left) {
+        options.title = QLatin1String(title);
+        options.xTitle = QStringLiteral("Date");
+        options.yTitle = QLatin1String(left);
+        options.auxCurve = 0;
+    };
+    chart(streamFlowChartOptions, "Stream Flow", "Flow Rate [cfs]");
+    chart(effluentChartOptions, "Effluent/Water Supply", "Flow Rate [MGD]");
+    chart(waterParameterChartOptions, "Water Parameter", "Water Parameter");
+    waterParameterChartOptions.yRightTitle1 = QStringLiteral("Stream Flow Rate [cfs]");
+    waterParameterChartOptions.yRightTitle2 = QStringLiteral("Effluent/Water Supply Flow Rate [MGD]");
+
+    const XWellsState& state = XWellsState::Current();
+    for (const QString& id : state.stationTypes.codes)
+        typeShown.insert(id.toInt(), 1);
+    for (const QString& id : state.stationGroups.codes)
+        groupShown.insert(id.toInt(), 1);
+}
+
+// Retrievers a window still holds outlive the collection's references.
+ZSWStationData::~ZSWStationData() = default;
+
+const SWStationData* ZSWStationData::Find(const QString& stationID) const
+{
+    const auto it = stations.constFind(stationID);
+    return it == stations.constEnd() ? nullptr : &it.value();
+}
+
+void ZSWStationData::SetFeatureSelected(const QString& featureID, bool selected)
+{
+    const auto it = stations.find(featureID);
+    if (it != stations.end())
+        it->IsSelected = selected;
+}
+
+bool ZSWStationData::IsFeatureSelected(const QString& featureID)
+{
+    const SWStationData* station = Find(featureID);
+    return station && station->IsSelected;
+}
+
+int ZSWStationData::GetSelectedCount() const
+{
+    return XSiteIdSet::SelectedCount(stations);
+}
+
+int ZSWStationData::GetShownCount() const
+{
+    return XSiteIdSet::ShownCount(stations);
+}
+
+int ZSWStationData::ClassOf(const SWStationData& station) const
+{
+    switch (symbolMode) {
+    case 0:
+        return station.StationTypeID;
+    case 1:
+        return station.StationGroupID;
+    default:
+        return -1;
+    }
+}
+
+void ZSWStationData::BuildClassIndex() const
+{
+    if (m_classIndexValid && m_indexedMode == symbolMode && m_indexedCount == stations.size())
+        return;
+    m_classIndex.clear();
+    if (symbolMode == 0 || symbolMode == 1)
+        for (const SWStationData& station : stations)
+            m_classIndex[ClassOf(station)].insert(station.SWStationID);
+    m_indexedMode = symbolMode;
+    m_indexedCount = stations.size();
+    m_classIndexValid = true;
+}
+
+bool ZSWStationData::StationInClass(int stationId, int classId) const
+{
+    BuildClassIndex();
+    const auto it = m_classIndex.constFind(classId);
+    return it != m_classIndex.constEnd() && it->contains(stationId);
+}
+
+bool ZSWStationData::ClassHasStations(int classId) const
+{
+    BuildClassIndex();
+    const auto it = m_classIndex.constFind(classId);
+    return it != m_classIndex.constEnd() && !it->isEmpty();
+}
+
+QHash<int, int> ZSWStationData::ClassCounts() const
+{
+    BuildClassIndex();
+    QHash<int, int> counts;
+    for (auto it = m_classIndex.constBegin(); it != m_classIndex.constEnd(); ++it)
+        counts.insert(it.key(), it->size());
+    return counts;
+}
+
+int ZSWStationData::GetUnselectedCountInClass(int classId) const
+{
+    int n = 0;
+    for (const QString& id : stationIDs) {
+        if (!StationInClass(id.toInt(), classId))
+            continue;
+        const SWStationData* station = Find(id);
+        if (station && !station->IsSelected)
+            ++n;
+    }
+    return n;
+}
+
+QImage ZSWStationData::ClassSymbolImage(int classId) const
+{
+    const XWellsState& state = XWellsState::Current();
+    const XWellsState::LookupList* list =
+        symbolMode == 0 ? &state.stationTypes : symbolMode == 1 ? &state.stationGroups : nullptr;
+    if (!list)
+        return QImage();
+    const QString key = QString::number(classId);
+    if (!list->codes.contains(key))
+        return state.defaultSymbol.isNull() ? QImage(QStringLiteral(":/images/unknown.png")) : state.defaultSymbol;
+    return list->symbols.value(key);
+}
+
+QString ZSWStationData::GetStationLabel(const SWStationData& station) const
+{
+    switch (labelMode) {
+    case 1:
+        return QString::number(station.SWStationID);
+    case 2:
+        return station.Name.simplified();
+    default:
+        return QString();
+    }
+}
+
+QString ZSWStationData::GetStationLabelByID(const QString& stationID) const
+{
+    const SWStationData* station = Find(stationID);
+    return station ? GetStationLabel(*station) : stationID;
+}
+
+int ZSWStationData::GetStreamFlowUnit(const QString& stationID) const
+{
+    // 19 for a station not held, as the viewers have always been given.
+    const SWStationData* station = Find(stationID);
+    return station ? station->StreamFlowUnitID : 19;
+}
+
+int ZSWStationData::GetEffluentUnit(const QString& stationID) const
+{
+    const SWStationData* station = Find(stationID);
+    return station ? station->EffluentUnitID : 16;
+}
+
+bool ZSWStationData::LoadStationRecords(const QStringList& ids)
+{
+    DBSWStationsTable retriever;
+    retriever.id = XWellsState::Current().retrieverID;
+    retriever.StationIDs = ids;
+    retriever.run();
+    m_lastLoadFailed = retriever.status != dataRetriever::Done;
+    if (m_lastLoadFailed || retriever.Stations.empty())
+        return false;
+    for (const SWStationData& station : retriever.Stations)
+        stations.insert(QString::number(station.SWStationID).simplified(), station);
+    m_classIndexValid = false;
+    return true;
+}
+
+void ZSWStationData::LoadFlowNetwork(const QStringList& ids)
+{
+    QStringList simplified;
+    simplified.reserve(ids.size());
+    for (const QString& id : ids)
+        simplified << id.simplified();
+    flowNetwork.clear();
+    const QByteArray joined = simplified.join(QLatin1Char(',')).toUtf8();
+    XServiceCall call;
+    QVector<DataServiceClient::FlowLink> links;
+    bool answered = false;
+    call.Run([&](int) {
+        DataServiceClient* client = call.Client();
+        links.clear();
+        const DataServiceClient::Outcome outcome =
+            client ? client->GetFlowNetwork(call.Account(), joined, streamFlowChartOptions.showDubious ? 1 : 0, &links)
+                   : DataServiceClient::Outcome::NotSent;
+        answered = outcome == DataServiceClient::Outcome::Ok;
+        return XServiceCall::ReadOutcome(outcome);
+    });
+    if (!answered)
+        return;
+    for (const DataServiceClient::FlowLink& link : qAsConst(links))
+        if (link.present)
+            flowNetwork.append(qMakePair(link.FromSWStationID, link.ToSWStationID));
+}
+
+void ZSWStationData::FillAttributeTable(AttributeTableModel* model)
+{
+    if (!model)
+        return;
+    const XWellsState& state = XWellsState::Current();
+    XSiteAttributeTable::SetColumns(model, {QStringLiteral("Station ID"), QStringLiteral("Station Name"),
+                                            QStringLiteral("Longitude"), QStringLiteral("Latitude"),
+                                            QStringLiteral("Station Group"), QStringLiteral("Station Type"),
+                                            QStringLiteral("County")});
+    model->columnWidths[1] = 140;
+    // View columns, the row-state cell not counted.
+    model->latitudeColumn = 3;
+    model->longitudeColumn = 2;
+    model->idColumn = 0;
+    model->numericColumns = {3, 2};
+    const auto nameOf = [](const XWellsState::LookupList& list, int id) {
+        return id < 1 ? QString() : list.idToName.value(QString::number(id));
+    };
+    model->cells.clear();
+    for (const SWStationData& station : qAsConst(stations)) {
+        if (!station.IsShown)
+            continue;
+        model->cells << 0 << station.SWStationID << station.Name << XSiteAttributeTable::Fixed(station.Longitude, 6)
+                     << XSiteAttributeTable::Fixed(station.Latitude, 6) << nameOf(state.stationGroups, station.StationGroupID)
+                     << nameOf(state.stationTypes, station.StationTypeID)
+                     << (station.CountyID < 1 ? QString() : state.countyNames.value(QString::number(station.CountyID)));
+    }
+}
