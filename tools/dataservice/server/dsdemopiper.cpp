@@ -30,20 +30,22 @@ const DemoSample Samples[DsDemoPiper::SamplesPerSite] = {
     {"2022-11-30 23:59:59.001", "just after the period", {178, 59, 46, 39, 20, 34, 3, 2, 208}},
 };
 
+// A well's samples are Sample's, a station's SWSample's.
 bool WriteSite(sqlite3* db, int well, int station)
 {
-    Statement sample(db, "INSERT INTO Sample (WellID, SWStationID, SampleDateTime, Comments) VALUES (?1, ?2, ?3, ?4)");
-    Statement ion(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect) "
-                      "VALUES (?1, ?2, ?3, 0.1, 0)");
+    Statement wellSample(db, "INSERT INTO Sample (WellID, SampleDateTime, Comments) VALUES (?1, ?2, ?3)");
+    Statement wellIon(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect) "
+                          "VALUES (?1, ?2, ?3, 0.1, 0)");
+    Statement stationSample(db, "INSERT INTO SWSample (SWStationID, SampleDate, Comments) VALUES (?1, ?2, ?3)");
+    Statement stationIon(db, "INSERT INTO SWSampleResult (SWSampleID, AnalyteID, ConvertedResultValue, "
+                             "ConvertedDetectionLimit, IsNonDetect) VALUES (?1, ?2, ?3, 0.1, 0)");
+    Statement& sample = well ? wellSample : stationSample;
+    Statement& ion = well ? wellIon : stationIon;
     bool ok = sample.Valid() && ion.Valid();
     for (const DemoSample& s : Samples) {
         if (!ok)
             break;
-        if (well)
-            sample.Int(1, well).Null(2);
-        else
-            sample.Null(1).Int(2, station);
-        ok = sample.Text(3, s.time).Text(4, s.comments).Step();
+        ok = sample.Int(1, well ? well : station).Text(2, s.time).Text(3, s.comments).Step();
         const int id = int(sqlite3_last_insert_rowid(db));
         for (int i = 0; ok && i < 9; ++i)
             if (s.ions[i] != None)
@@ -52,28 +54,36 @@ bool WriteSite(sqlite3* db, int well, int station)
     return ok;
 }
 
+int NextId(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    int next = 1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        next = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return next;
+}
+
 } // namespace
 
 bool DsDemoPiper::Write(const QString& projectFile, QString* error)
 {
     return Fill(projectFile, error, [](sqlite3* db) {
-        const int first = [db] {
-            sqlite3_stmt* st = nullptr;
-            int next = 1;
-            if (sqlite3_prepare_v2(db, "SELECT coalesce(max(SampleID), 0) + 1 FROM Sample", -1, &st, nullptr)
-                    == SQLITE_OK
-                && sqlite3_step(st) == SQLITE_ROW)
-                next = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-            return next;
-        }();
+        const int first = NextId(db, "SELECT coalesce(max(SampleID), 0) + 1 FROM Sample");
+        const int firstStation = NextId(db, "SELECT coalesce(max(ID), 0) + 1 FROM SWSample");
         if (!WriteSite(db, WellID, 0) || !WriteSite(db, 0, StationID))
             return false;
-        // The same access columns as the other samples, from the ids alone.
+        // The same access columns as the other samples of wells and stations,
+        // from the ids alone.
         Statement tracking(db, "UPDATE Sample SET DataTrackingID = CASE WHEN SampleID % 7 = 6 THEN NULL ELSE "
                                "1 + SampleID % 7 END WHERE SampleID >= ?1");
         Statement organisation(db, "UPDATE SampleResult SET SourceOrganizationID = 1 + SampleResultID % 4 "
                                    "WHERE SampleID >= ?1");
-        return tracking.Int(1, first).Step() && organisation.Int(1, first).Step();
+        Statement stationTracking(db, "UPDATE SWSample SET DataTrackingID = CASE WHEN ID % 9 = 8 THEN NULL ELSE "
+                                      "1 + ID % 9 END WHERE ID >= ?1");
+        Statement stationOrganisation(db, "UPDATE SWSampleResult SET SourceOrganizationID = 1 + SWSampleID % 4 "
+                                          "WHERE SWSampleID >= ?1");
+        return tracking.Int(1, first).Step() && organisation.Int(1, first).Step()
+               && stationTracking.Int(1, firstStation).Step() && stationOrganisation.Int(1, firstStation).Step();
     });
 }
