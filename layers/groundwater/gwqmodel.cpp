@@ -1,0 +1,81 @@
+#include "layers/groundwater/gwqmodel.h"
+
+#include "charts/chartoptions.h"
+#include "layers/groundwater/gwrecordfields.h"
+#include "layers/wells/zstationdata.h"
+#include "service/dbgwqdata.h"
+
+GWQModel::GWQModel(QObject* parent)
+    : GWTableModel(parent, QStringLiteral("SampleResult"), QStringLiteral(" where SampleResultID = "),
+                   {{120, DateTime, {}},
+                    {100, DepthValue, {}},
+                    {120, ResultValue, {}},
+                    {120, LimitValue, {}},
+                    {100, QualifierText, {}},
+                    {100, LookupName, XGroundwaterState::AnalyteUnits},
+                    {100, LookupName, XGroundwaterState::AnalysisTypes},
+                    {100, LookupName, XGroundwaterState::MeasurementMethods},
+                    {100, Provider, {}},
+                    {100, PlainText, {}},
+                    {60, StoredValue, {}},
+                    {100, PlainText, {}},
+                    {100, PlainText, {}}},
+                   {{10, 14, QStringLiteral("IsDubious")}})
+{
+    Initialize();
+}
+
+GWQModel::~GWQModel() = default;
+
+void GWQModel::SetColumnTitles()
+{
+    const QString unit = UnitSystem() == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    SetTitles({QStringLiteral("Date/Time"), QStringLiteral("Sample Depth ") + unit, QStringLiteral("Result"),
+               QStringLiteral("Detection Limit"), QStringLiteral("Qualifier"), QStringLiteral("Unit"),
+               QStringLiteral("Analysis Type"), QStringLiteral("Measurement Method"), QStringLiteral("Data Provider"),
+               QStringLiteral("DataTrackingID"), QStringLiteral("Dubious"), QStringLiteral("Comments"),
+               QStringLiteral("SampleResultID")});
+}
+
+void GWQModel::Populate(const QSharedPointer<DBGWQData>& source, const chartOptions& window)
+{
+    beginResetModel();
+    SetColumnTitles();
+    m_source = source;
+    cells.clear();
+    m_unitsConverted = true;
+    if (source) {
+        const double factor = ZStationData::LengthUnitFactor(source->unitId, &m_unitsConverted);
+        const bool dubious = SeesDubious();
+        const QString method = window.itemId;
+        for (const GWQRecord& r : qAsConst(source->records)) {
+            const double t = r.SampleDateTime / 1000.0;
+            if ((!dubious && r.IsDubious != 0) || t < window.x0 || t > window.x1)
+                continue;
+            if (method != QLatin1String("0") && GWRecordFields::MeasurementMethodId(r) != method)
+                continue;
+            const double depth = GWRecordFields::SampleDepth(r);
+            AppendRow({r.SampleDateTime, depth > 0 ? depth * factor : depth, r.Result,
+                       GWRecordFields::DetectionLimit(r), GWRecordFields::QualifierId(r), r.AnalyteID,
+                       GWRecordFields::AnalysisTypeId(r), GWRecordFields::MeasurementMethodId(r),
+                       GWRecordFields::DataProviderId(r), GWRecordFields::DataTrackingId(r), r.IsDubious,
+                       GWRecordFields::Comments(r), r.RecordId});
+        }
+    }
+    endResetModel();
+}
+
+void GWQModel::ApplyFlag(int recordId, const QString&, int flag)
+{
+    for (GWQRecord& r : m_source->records) {
+        if (r.RecordId == recordId) {
+            r.IsDubious = flag;
+            return;
+        }
+    }
+}
+
+int GWQModel::SourceWellId() const
+{
+    return m_source ? m_source->wellId : 0;
+}

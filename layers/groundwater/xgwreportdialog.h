@@ -1,0 +1,123 @@
+#pragma once
+// The frame every groundwater report dialog writes its workbook in: the
+// file asked for, the book made for its suffix, progress over the exported
+// wells, the shared fonts and formats, the "Wells" sheet, one sheet per well
+// with its header block and the report's own table, then the save, the
+// optional opening of the file and the report options stored in the
+// collection. A report adds its form, title, date format and table.
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+
+class QDateEdit;
+class QPushButton;
+class WellData;
+class WellReportData;
+class XStationItem;
+class ZStationData;
+class chartOptions;
+
+namespace Spreadsheet {
+class Book;
+class Font;
+class Format;
+class Sheet;
+} // namespace Spreadsheet
+
+class XGWReportDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ~XGWReportDialog() override;
+
+    // The collection whose wells, records and report options the report
+    // uses: the item's data object (or, without an item, a data object given
+    // directly).
+    void SetStationItem(XStationItem* item);
+    void SetStationData(ZStationData* data) { m_data = data; }
+    XStationItem* StationItem() const { return m_item; }
+    ZStationData* StationData() const { return m_data; }
+
+    // The workbook's file: the name the user chose, lengthened by ".xlsx"
+    // when its suffix is neither "xls" nor "xlsx"; empty before an export.
+    QString FileName() const { return m_fileName; }
+
+    // The exported wells: shown, and selected or the collection's picked
+    // well, in the well map's order.
+    static QList<const WellData*> ExportedWells(const ZStationData& data);
+    // A sheet name the book takes: characters it refuses become "_", the
+    // name is cut to 31 characters and made unique against used (compared
+    // without case) with a counter.
+    static QString ValidSheetName(const QString& wanted, const QStringList& used);
+
+public slots:
+    void CreateReportClicked();
+    void initialize();
+    void Cancel_Clicked();
+    void Date1Changed(QDate d);
+    void Date2Changed(QDate d);
+    virtual void languageChange() = 0;
+
+protected:
+    XGWReportDialog(QWidget* parent, Qt::WindowFlags flags);
+
+    // What the sheets are written with, made in this order.
+    struct Formats
+    {
+        Spreadsheet::Font* titleFont = nullptr;
+        Spreadsheet::Font* boldFont = nullptr;
+        Spreadsheet::Format* header = nullptr;
+        Spreadsheet::Format* title = nullptr;
+        Spreadsheet::Format* left = nullptr;
+        Spreadsheet::Format* date = nullptr;
+    };
+    // The well sheet's title ("Groundwater Level Elevation", ...).
+    virtual QString ReportTitle() const = 0;
+    // The last column of the merged title and of the 20-wide columns.
+    virtual int LastTitleColumn() const = 0;
+    // The report's date format (the fourth format).
+    virtual Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) = 0;
+    // The options of the collection this report keeps, and the chart options
+    // whose time axis it opens with when none are stored.
+    virtual WellReportData& ReportOptions(ZStationData& data) const = 0;
+    virtual const chartOptions& DefaultWindow(const ZStationData& data) const = 0;
+    // Writes the well's table from row on; false when no record was written.
+    // A well whose values could not be converted to the user's unit system
+    // adds its id to *unconverted.
+    virtual bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
+                            QStringList* unconverted) = 0;
+
+    // The parts both forms have: the "Reporting Period" group with the two
+    // date edits, the "View Export File" box and the two buttons (connected).
+    QWidget* CreatePeriodGroup();
+    void CreateControls();
+
+    // The reporting period: the two dates at 00:00, as seconds since 1900.
+    double PeriodStart() const;
+    double PeriodEnd() const;
+    // "[m]" in unit system 2, else "[ft]".
+    static QString LengthUnitText();
+    static bool Organization14();
+
+    QDateEdit* dateEdit1 = nullptr;
+    QDateEdit* dateEdit2 = nullptr;
+    QCheckBox* cbDisplayResult = nullptr;
+    QPushButton* buttonSaveReport = nullptr;
+    QPushButton* buttonCancel = nullptr;
+
+private:
+    void WriteWellsSheet(Spreadsheet::Book* book, const QList<const WellData*>& wells, const Formats& formats,
+                         QStringList* unconverted);
+    void WriteWellSheet(Spreadsheet::Book* book, const WellData& well, const QString& sheetName,
+                        const Formats& formats, QStringList* unconverted);
+    void StoreOptions();
+
+    XStationItem* m_item = nullptr;
+    ZStationData* m_data = nullptr;
+    QString m_fileName;
+    QStringList m_sheetNames;
+};
