@@ -38,13 +38,14 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
             + ", 34)",
         // Cross-reference ids of the first wells: one used twice, one that
         // only looks like a generated name, one no sheet may be named, one
-        // too long for a sheet name, one well without.
+        // too long for a sheet name, two wells without (the second gets the
+        // generated name "NA_1" that a real id holds already).
         "UPDATE WellAlias SET Alias = 'YC-0140' WHERE WellAliasSourceID = 12 AND WellID IN (1, 2)",
         "UPDATE WellAlias SET Alias = 'NA_1' WHERE WellAliasSourceID = 12 AND WellID = 3",
         "UPDATE WellAlias SET Alias = 'YC/0141:B' WHERE WellAliasSourceID = 12 AND WellID = 4",
         "UPDATE WellAlias SET Alias = 'YC-0142-Cache-Creek-Settlement-East' WHERE WellAliasSourceID = 12 AND "
         "WellID = 6",
-        "DELETE FROM WellAlias WHERE WellAliasSourceID = 12 AND WellID = 5",
+        "DELETE FROM WellAlias WHERE WellAliasSourceID = 12 AND WellID IN (5, 7)",
         // Volumes between acre-feet and cubic metres.
         "INSERT INTO UnitConversion (FromUnitID, ToUnitID, ConversionFactor) VALUES (103, 99, 1233.48184), "
         "(99, 103, 0.000810713194)",
