@@ -7,12 +7,16 @@
 #include "groundwaterfixture.h"
 #include "layers/groundwater/gwlevelmodel.h"
 #include "layers/groundwater/gwproductionmodel.h"
+#include "layers/groundwater/gwqmodel.h"
+#include "layers/groundwater/wellefficiencymodel.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbgwlelevationdata.h"
 #include "service/dbgwproductiondata.h"
+#include "service/dbgwqdata.h"
+#include "service/dbwellefficiencydata.h"
 #include "service/xutility_service.h"
 
 #include <QAbstractItemModelTester>
@@ -42,6 +46,8 @@ private slots:
     void levelFlagIsStored_data();
     void levelFlagIsStored();
     void productionFlagIsStored();
+    void qualityAndEfficiencyFlagsAreStored_data();
+    void qualityAndEfficiencyFlagsAreStored();
     void eddFoundByRecordId();
     void refusedWithoutTheRight_data();
     void refusedWithoutTheRight();
@@ -161,6 +167,62 @@ void TestGWFlagEdits::productionFlagIsStored()
     QCOMPARE(Database().Text(QStringLiteral("SELECT IsDubious FROM WellProduction WHERE WellProductionID = %1").arg(id)),
              wanted == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(periods->records.first().IsDubious, wanted == Qt::Checked ? 1 : 0);
+}
+
+void TestGWFlagEdits::qualityAndEfficiencyFlagsAreStored_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("flagColumn");
+    QTest::addColumn<int>("idColumn");
+    QTest::addColumn<QString>("idName");
+    // A quality record is a SampleResult row: its id is the row's.
+    QTest::newRow("quality") << "SampleResult" << 10 << 12 << "SampleResultID";
+    QTest::newRow("efficiency") << "WellEfficiency" << 14 << 16 << "WellEfficiencyID";
+}
+
+void TestGWFlagEdits::qualityAndEfficiencyFlagsAreStored()
+{
+    QFETCH(QString, table);
+    QFETCH(int, flagColumn);
+    QFETCH(int, idColumn);
+    QFETCH(QString, idName);
+    m_user->SetUser(kAdmin);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    wells.rights = {14};
+    std::unique_ptr<GWTableModel> model;
+    QSharedPointer<DBGWQData> results;
+    QSharedPointer<DBWellEfficiencyData> tests;
+    if (table == QLatin1String("SampleResult")) {
+        results = QSharedPointer<DBGWQData>::create(6, 2, 85);
+        results->useCache = false;
+        results->run();
+        auto quality = std::make_unique<GWQModel>();
+        quality->Populate(results, Everything());
+        model = std::move(quality);
+    } else {
+        tests = QSharedPointer<DBWellEfficiencyData>::create(5);
+        tests->run();
+        auto efficiency = std::make_unique<WellEfficiencyModel>();
+        efficiency->Populate(tests, Everything());
+        model = std::move(efficiency);
+    }
+    QVERIFY(model->rowCount() > 0);
+    const int id = model->index(0, idColumn).data(Qt::EditRole).toInt();
+    const QString sql = QStringLiteral("SELECT IsDubious FROM %1 WHERE %2 = %3").arg(table, idName).arg(id);
+    QCOMPARE(Database().Text(sql), QStringLiteral("0"));
+    if (results) // the row the table shows is that result
+        QCOMPARE(Database().Text(QStringLiteral("SELECT AnalyteID FROM SampleResult WHERE SampleResultID = %1").arg(id)),
+                 QStringLiteral("2"));
+    QSignalSpy changed(model.get(), &XBaseTableModel::TimeSeriesDataChanged);
+    QVERIFY(model->setData(model->index(0, flagColumn), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(Database().Text(sql), QStringLiteral("1"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toInt(), results ? 6 : 5);
+    if (results)
+        QCOMPARE(results->records.first().IsDubious, 1);
+    else
+        QVERIFY(tests->records.front().IsDubious);
 }
 
 void TestGWFlagEdits::eddFoundByRecordId()

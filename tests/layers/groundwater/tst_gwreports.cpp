@@ -442,12 +442,12 @@ void TestGWReports::productionReport()
     gwtest::GroundwaterState lists;
     FillLists(lists, wells);
     lists.answer = File(file);
-    std::unique_ptr<ZStationData> data = Collection({"4", "6"}, 2);
+    std::unique_ptr<ZStationData> data = Collection({"20", "6"}, 2);
     QVERIFY(data);
     QCOMPARE(Export<XGWProductionReportDialog>(*data, kStart, kEnd), int(QDialog::Accepted));
     const QJsonObject book = ReadBook(File(file));
-    QCOMPARE(SheetNames(book), (QStringList{"Wells", "4", "6"}));
-    const QJsonObject sheet = Sheet(book, "4");
+    QCOMPARE(SheetNames(book), (QStringList{"Wells", "20", "6"}));
+    const QJsonObject sheet = Sheet(book, "20");
     QVERIFY(HasMerge(sheet, {0, 0, 0, 5}));
     QCOMPARE(Text(sheet, 0, 0), QStringLiteral("Groundwater Production"));
     QCOMPARE(Text(sheet, 9, 0), QStringLiteral("Production Volume [acre-ft]"));
@@ -457,7 +457,7 @@ void TestGWReports::productionReport()
     // dubious one.
     const QList<QStringList> rows = Database().TextRows(
         QStringLiteral("SELECT Volume, StartDateTime, EndDateTime, WellProductionMethodID, DataProviderID FROM "
-                       "WellProduction WHERE WellID = 4 AND IsDubious = 0 AND ((StartDateTime >= '%1' AND "
+                       "WellProduction WHERE WellID = 20 AND IsDubious = 0 AND ((StartDateTime >= '%1' AND "
                        "StartDateTime <= '%2') OR (EndDateTime >= '%1' AND EndDateTime <= '%2')) ORDER BY "
                        "WellProductionID")
             .arg(Stamp(kStart), Stamp(kEnd)));

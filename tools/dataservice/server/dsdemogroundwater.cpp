@@ -31,9 +31,8 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         "BEGIN",
         // Who may flag records.
         "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 14), (1, 15), (2, 14)",
-        // The agency of organisation 14; its user (written with the others)
-        // sees every site.
-        "INSERT OR IGNORE INTO Organization (OrganizationID, Name) VALUES (14, 'Yolo County Flood Control District')",
+        // The agency user of organisation 14 (written with the others) sees
+        // every site.
         "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (" + agency + ", 14), (" + agency + ", 33), (" + agency
             + ", 34)",
         // Cross-reference ids of the first wells: one used twice, one that
@@ -57,11 +56,11 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         // straddling it, one of no length inside it, one dubious.
         "INSERT INTO WellProduction (WellID, StartDateTime, EndDateTime, Volume, WellProductionMethodID, IsDubious, "
         "AuxCode, Comments, DataProviderID) VALUES "
-        "(4, '2022-08-20 00:00:00', '2022-12-10 00:00:00', 410.5, 1, 0, 7, 'season total', 1), "
-        "(4, '2022-10-05 12:00:00', '2022-10-05 12:00:00', 3.25, 2, 0, 7, 'meter read only', 1), "
-        "(4, '2022-10-10 00:00:00', '2022-10-20 00:00:00', 9999.0, 1, 1, 7, 'meter fault', 1), "
-        "(8, '2022-08-20 00:00:00', '2022-12-10 00:00:00', 122.0, 3, 0, 8, 'season total', 2), "
-        "(8, '2022-09-15 08:00:00', '2022-09-15 08:00:00', 1.5, 2, 0, 8, '', 2)",
+        "(20, '2022-08-20 00:00:00', '2022-12-10 00:00:00', 410.5, 1, 0, 7, 'season total', 1), "
+        "(20, '2022-10-05 12:00:00', '2022-10-05 12:00:00', 3.25, 2, 0, 7, 'meter read only', 1), "
+        "(20, '2022-10-10 00:00:00', '2022-10-20 00:00:00', 9999.0, 1, 1, 7, 'meter fault', 1), "
+        "(24, '2022-08-20 00:00:00', '2022-12-10 00:00:00', 122.0, 3, 0, 8, 'season total', 2), "
+        "(24, '2022-09-15 08:00:00', '2022-09-15 08:00:00', 1.5, 2, 0, 8, '', 2)",
         "COMMIT",
     };
     bool ok = true;
