@@ -42,24 +42,19 @@ void GWLevelModel::SetColumnTitles()
 
 void GWLevelModel::Populate(const QSharedPointer<DBGWLElevationData>& source, const chartOptions& window)
 {
-    beginResetModel();
-    SetColumnTitles();
     m_source = source;
-    cells.clear();
-    m_unitsConverted = true;
-    if (source) {
+    Rebuild([&] {
+        if (!source)
+            return;
         const double factor = ZStationData::LengthUnitFactor(source->unitId, &m_unitsConverted);
-        const bool dubious = SeesDubious();
         for (const GWLElevationRecord& r : qAsConst(source->records)) {
-            const double t = r.MeasurementDateTime / 1000.0;
-            if ((!dubious && r.IsDubious != 0) || t < window.x0 || t > window.x1)
+            if (!Listed(r.MeasurementDateTime, r.IsDubious, window))
                 continue;
             AppendRow({r.MeasurementDateTime, r.GWLElevation * factor, r.Depth * factor, r.VerticalDatumId,
                        r.WellActivityId, GWRecordFields::DataProviderId(r), GWRecordFields::DataTrackingId(r),
                        r.IsDubious, r.IsEDD, GWRecordFields::Comments(r), r.RecordId});
         }
-    }
-    endResetModel();
+    });
 }
 
 void GWLevelModel::SetEDDCheckState(int recordId, int checkState)

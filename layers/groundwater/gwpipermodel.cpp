@@ -42,17 +42,15 @@ bool GWPiperModel::InCurrentTimePeriod(const SampleResultForPiperDiagram& sample
 
 void GWPiperModel::Populate(const DBPiperDiagramData* source, const void*)
 {
-    beginResetModel();
-    cells.clear();
-    if (source) {
+    Rebuild([&] {
+        if (!source)
+            return;
         for (const SampleResultForPiperDiagram& s : source->Samples) {
-            if (!InCurrentTimePeriod(s))
-                continue;
-            AppendRow({s.SampleID, s.SampleDateTime, s.CACO3, s.CO3, s.HCO3, s.SO4, s.Cl, s.Ca, s.Mg, s.Na, s.K,
-                       s.Comments});
+            if (InCurrentTimePeriod(s))
+                AppendRow({s.SampleID, s.SampleDateTime, s.CACO3, s.CO3, s.HCO3, s.SO4, s.Cl, s.Ca, s.Mg, s.Na,
+                           s.K, s.Comments});
         }
-    }
-    endResetModel();
+    });
 }
 
 bool GWPiperModel::setData(const QModelIndex&, const QVariant&, int)

@@ -36,30 +36,22 @@ void GWProductionModel::SetColumnTitles()
 
 void GWProductionModel::Populate(const QSharedPointer<DBGWProductionData>& source, const chartOptions& window)
 {
-    beginResetModel();
-    SetColumnTitles();
     m_source = source;
-    cells.clear();
-    m_unitsConverted = true;
-    if (source) {
+    Rebuild([&] {
+        if (!source)
+            return;
         const double factor = ZStationData::VolumeUnitFactor(source->unitId, &m_unitsConverted);
-        const bool dubious = SeesDubious();
         for (const GWProductionRecord& r : qAsConst(source->records)) {
-            if (!dubious && r.IsDubious != 0)
+            if (!Listed(r.StartDateTime, r.IsDubious, window) && !Listed(r.EndDateTime, r.IsDubious, window))
                 continue;
             const double s = r.StartDateTime / 1000.0;
             const double e = r.EndDateTime / 1000.0;
-            const bool startIn = s >= window.x0 && s <= window.x1;
-            const bool endIn = e >= window.x0 && e <= window.x1;
-            if (!startIn && !endIn)
-                continue;
             const double rate = e > s ? r.Volume / ((e - s) / 86400.0) : 0.0;
             AppendRow({r.StartDateTime, r.EndDateTime, r.Volume * factor, rate * factor, r.MethodId, r.IsDubious,
                        r.DataProviderId, GWRecordFields::DataTrackingId(r), GWRecordFields::Comments(r),
                        GWRecordFields::RecordId(r)});
         }
-    }
-    endResetModel();
+    });
 }
 
 void GWProductionModel::ApplyFlag(int recordId, const QString&, int flag)

@@ -39,18 +39,14 @@ void GWQModel::SetColumnTitles()
 
 void GWQModel::Populate(const QSharedPointer<DBGWQData>& source, const chartOptions& window)
 {
-    beginResetModel();
-    SetColumnTitles();
     m_source = source;
-    cells.clear();
-    m_unitsConverted = true;
-    if (source) {
+    Rebuild([&] {
+        if (!source)
+            return;
         const double factor = ZStationData::LengthUnitFactor(source->unitId, &m_unitsConverted);
-        const bool dubious = SeesDubious();
         const QString method = window.itemId;
         for (const GWQRecord& r : qAsConst(source->records)) {
-            const double t = r.SampleDateTime / 1000.0;
-            if ((!dubious && r.IsDubious != 0) || t < window.x0 || t > window.x1)
+            if (!Listed(r.SampleDateTime, r.IsDubious, window))
                 continue;
             if (method != QLatin1String("0") && GWRecordFields::MeasurementMethodId(r) != method)
                 continue;
@@ -61,8 +57,7 @@ void GWQModel::Populate(const QSharedPointer<DBGWQData>& source, const chartOpti
                        GWRecordFields::DataProviderId(r), GWRecordFields::DataTrackingId(r), r.IsDubious,
                        GWRecordFields::Comments(r), r.RecordId});
         }
-    }
-    endResetModel();
+    });
 }
 
 void GWQModel::ApplyFlag(int recordId, const QString&, int flag)

@@ -1,5 +1,6 @@
 #include "layers/groundwater/gwtablemodel.h"
 
+#include "charts/chartoptions.h"
 #include "data/xutility.h"
 #include "layers/wells/xwellsstate.h"
 #include "service/xutility_service.h"
@@ -31,6 +32,22 @@ void GWTableModel::SetTitles(const QStringList& titles)
 {
     columnNames = titles;
     columnTitles = titles;
+}
+
+void GWTableModel::Rebuild(const std::function<void()>& appendRows)
+{
+    beginResetModel();
+    SetColumnTitles();
+    cells.clear();
+    m_unitsConverted = true;
+    appendRows();
+    endResetModel();
+}
+
+bool GWTableModel::Listed(double milliseconds, int dubious, const chartOptions& window)
+{
+    const double t = milliseconds / 1000.0;
+    return (dubious == 0 || SeesDubious()) && t >= window.x0 && t <= window.x1;
 }
 
 void GWTableModel::Initialize()

@@ -13,6 +13,10 @@
 
 #include <QVector>
 
+#include <functional>
+
+class chartOptions;
+
 class GWTableModel : public XBaseTableModel
 {
     Q_OBJECT
@@ -98,6 +102,13 @@ protected:
     static int UnitSystem();
     // The display text of a cell whose column is not a check box.
     virtual QString DisplayText(int row, int column) const;
+    // Replaces every row inside one model reset: the titles for the unit
+    // system, then the rows appendRows appends.
+    void Rebuild(const std::function<void()>& appendRows);
+    // Whether a record of that time (ms since 1900) and dubious flag is
+    // listed: in the window, both ends included, and dubious only for a
+    // user who sees dubious records.
+    static bool Listed(double milliseconds, int dubious, const chartOptions& window);
     // Sets the titles (names and titles alike).
     void SetTitles(const QStringList& titles);
     const FlagColumn* FlagAt(int column) const;

@@ -40,14 +40,12 @@ void WellEfficiencyModel::SetColumnTitles()
 
 void WellEfficiencyModel::Populate(const QSharedPointer<DBWellEfficiencyData>& source, const chartOptions& window)
 {
-    beginResetModel();
     m_source = source;
-    cells.clear();
-    if (source) {
-        const bool dubious = SeesDubious();
+    Rebuild([&] {
+        if (!source)
+            return;
         for (const WellEfficiencyRecord& r : source->records) {
-            const double t = r.TestDate / 1000.0;
-            if ((!dubious && r.IsDubious) || t < window.x0 || t > window.x1)
+            if (!Listed(r.TestDate, r.IsDubious ? 1 : 0, window))
                 continue;
             AppendRow({r.TestDate, double(r.DischargePressure), double(r.StaticLevel), double(r.PumpingLevel),
                        double(r.FrictionLoss), double(r.PumpingRate), double(r.KWInput), double(r.MotorEfficiency),
@@ -55,8 +53,7 @@ void WellEfficiencyModel::Populate(const QSharedPointer<DBWellEfficiencyData>& s
                        double(r.OverallEfficiency), r.DataTrackingID, r.IsDubious ? 1 : 0, r.Comments,
                        r.WellEfficiencyID});
         }
-    }
-    endResetModel();
+    });
 }
 
 void WellEfficiencyModel::ApplyFlag(int recordId, const QString&, int flag)

@@ -23,10 +23,7 @@ XGroundwaterLevelReportDialog::XGroundwaterLevelReportDialog(QWidget* parent, Qt
     setObjectName(QStringLiteral("XGroundwaterLevelReportDialog"));
     resize(394, 241);
     CreateControls();
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(6);
-    grid->setContentsMargins(11, 11, 11, 11);
+    QGridLayout* grid = CreateGrid();
     grid->addWidget(CreatePeriodGroup(), 0, 0);
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("groupBox_2"));
@@ -38,9 +35,7 @@ XGroundwaterLevelReportDialog::XGroundwaterLevelReportDialog(QWidget* parent, Qt
     auto* note = new QLabel(QStringLiteral("Note: Only data of the selected well(s) will be exported. "), this);
     note->setObjectName(QStringLiteral("label"));
     grid->addWidget(note, 3, 0);
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("hboxLayout"));
-    buttons->setSpacing(6);
+    QHBoxLayout* buttons = CreateButtonRow();
     buttons->addItem(new QSpacerItem(440, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     buttons->addWidget(buttonSaveReport);
     buttons->addWidget(buttonCancel);
@@ -84,8 +79,7 @@ bool XGroundwaterLevelReportDialog::WriteTable(Spreadsheet::Sheet* sheet, int ro
     const QStringList headers{QStringLiteral("Date/Time"), QStringLiteral("GWL Elevation %1").arg(unit),
                               QStringLiteral("Depth from RP to GWL Elevation %1").arg(unit),
                               QStringLiteral("Vertical Datum"), QStringLiteral("Well Activity")};
-    for (int c = 0; c < headers.size(); ++c)
-        sheet->WriteStr(row, c, headers.at(c), formats.header);
+    WriteHeaderRow(sheet, row, headers, formats);
     const QSharedPointer<DBGWLElevationData> levels =
         StationData()->GetGWLElevationData(QString::number(well.WellID), false);
     if (!levels)

@@ -22,15 +22,10 @@ XGWProductionReportDialog::XGWProductionReportDialog(QWidget* parent, Qt::Window
     setObjectName(QStringLiteral("XGWProductionReportDialog"));
     resize(378, 186);
     CreateControls();
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(6);
-    grid->setContentsMargins(11, 11, 11, 11);
+    QGridLayout* grid = CreateGrid();
     grid->addWidget(CreatePeriodGroup(), 0, 0);
     grid->addItem(new QSpacerItem(16, 82, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("hboxLayout"));
-    buttons->setSpacing(6);
+    QHBoxLayout* buttons = CreateButtonRow();
     buttons->addWidget(cbDisplayResult);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     buttons->addWidget(buttonSaveReport);
@@ -78,8 +73,7 @@ bool XGWProductionReportDialog::WriteTable(Spreadsheet::Sheet* sheet, int row, c
                               QStringLiteral("Production Rate %1").arg(rateUnit), QStringLiteral("Start Date"),
                               QStringLiteral("End Date"), QStringLiteral("Measurement Method"),
                               QStringLiteral("Data Provider")};
-    for (int c = 0; c < headers.size(); ++c)
-        sheet->WriteStr(row, c, headers.at(c), formats.header);
+    WriteHeaderRow(sheet, row, headers, formats);
     const QSharedPointer<DBGWProductionData> periods =
         StationData()->GetGWProductionData(QString::number(well.WellID), false);
     if (!periods)

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +105,29 @@ QWidget* XGWReportDialog::CreatePeriodGroup()
     layout->addWidget(dateEdit2);
     layout->addItem(new QSpacerItem(176, 16, QSizePolicy::Expanding, QSizePolicy::Minimum));
     return group;
+}
+
+QGridLayout* XGWReportDialog::CreateGrid()
+{
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(6);
+    grid->setContentsMargins(11, 11, 11, 11);
+    return grid;
+}
+
+QHBoxLayout* XGWReportDialog::CreateButtonRow()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("hboxLayout"));
+    buttons->setSpacing(6);
+    return buttons;
+}
+
+void XGWReportDialog::WriteHeaderRow(Sheet* sheet, int row, const QStringList& titles, const Formats& formats)
+{
+    for (int c = 0; c < titles.size(); ++c)
+        sheet->WriteStr(row, c, titles.at(c), formats.header);
 }
 
 void XGWReportDialog::CreateControls()
@@ -355,8 +379,7 @@ void XGWReportDialog::WriteWellsSheet(Book* book, const QList<const WellData*>& 
             << QStringLiteral("Management Zone") << QStringLiteral("WL Measurement Frequency")
             << QStringLiteral("Latitude") << QStringLiteral("Longitude") << QStringLiteral("GS Elevation %1").arg(unit)
             << QStringLiteral("RP Elevation %1").arg(unit);
-    for (int c = 0; c < headers.size(); ++c)
-        sheet->WriteStr(0, c, headers.at(c), formats.header);
+    WriteHeaderRow(sheet, 0, headers, formats);
     int row = 1;
     for (const WellData* well : wells) {
         const QString id = QString::number(well->WellID);

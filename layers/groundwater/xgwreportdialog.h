@@ -14,6 +14,8 @@
 class QCheckBox;
 
 class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
 class QPushButton;
 class WellData;
 class WellReportData;
@@ -95,6 +97,12 @@ protected:
     // date edits, the "View Export File" box and the two buttons (connected).
     QWidget* CreatePeriodGroup();
     void CreateControls();
+    // The form's grid ("gridLayout", spacing 6, margins 11) and the row of
+    // the buttons ("hboxLayout", spacing 6).
+    QGridLayout* CreateGrid();
+    static QHBoxLayout* CreateButtonRow();
+    // A table's header row in the header format.
+    static void WriteHeaderRow(Spreadsheet::Sheet* sheet, int row, const QStringList& titles, const Formats& formats);
 
     // The reporting period: the two dates at 00:00, as seconds since 1900.
     double PeriodStart() const;
