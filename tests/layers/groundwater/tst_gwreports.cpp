@@ -371,20 +371,20 @@ void TestGWReports::organisation14Names()
     const QJsonObject book = ReadBook(File("agency.xls"));
     // A repeated id, a generated name a real id holds, refused characters
     // and a name longer than 31 characters all become valid unique names.
-    QCOMPARE(SheetNames(book), (QStringList{"Wells", "YC-0140", "YC-0140_2", "NA_1", "YC_0141_B", "NA_0",
-                                            "YC-0142-Cache-Creek-Settlement-", "NA_1_2"}));
+    QCOMPARE(SheetNames(book), (QStringList{"Wells", "X4140", "X4140_2", "NA_1", "X4141_B_7", "NA_0",
+                                            "X4142-Cache-Creek-Settlement-Ea", "NA_1_2"}));
     const QJsonObject list = Sheet(book, "Wells");
     QCOMPARE(Text(list, 0, 1), QStringLiteral("AGCY ID"));
     QCOMPARE(Text(list, 0, 2), QStringLiteral("AGCY XREF ID"));
     QCOMPARE(Text(list, 0, 11), QStringLiteral("RP Elevation [ft]"));
-    QCOMPARE(ColumnFrom(list, 1, 2), (QList<QVariant>{"YC-0140", "YC-0140", "NA_1", "YC/0141:B", "NA_4",
-                                                       "YC-0142-Cache-Creek-Settlement-East", "NA_6"}));
+    QCOMPARE(ColumnFrom(list, 1, 2), (QList<QVariant>{"X4140", "X4140", "NA_1", "X4141/B:7", "NA_4",
+                                                       "X4142-Cache-Creek-Settlement-East", "NA_6"}));
     QCOMPARE(Text(list, 1, 1), lists.lists[XGroundwaterState::AgcyIds].value("1"));
-    const QJsonObject sheet = Sheet(book, "YC_0141_B");
+    const QJsonObject sheet = Sheet(book, "X4141_B_7");
     QCOMPARE(Text(sheet, 2, 1), QStringLiteral("4"));
     QCOMPARE(Text(sheet, 3, 0), QStringLiteral("AGCY ID:"));
     QCOMPARE(Text(sheet, 4, 0), QStringLiteral("AGCY XREF ID:"));
-    QCOMPARE(Text(sheet, 4, 1), QStringLiteral("YC/0141:B"));
+    QCOMPARE(Text(sheet, 4, 1), QStringLiteral("X4141/B:7"));
     QCOMPARE(Text(sheet, 10, 0), QStringLiteral("Date/Time"));
     QCOMPARE(Text(Sheet(book, "NA_0"), 4, 1), QStringLiteral("N/A"));
 }

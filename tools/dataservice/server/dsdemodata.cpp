@@ -631,9 +631,9 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     };
     const QList<DemoProject> quillmereProjects = {
         {1, QStringLiteral("Sacramento Valley Groundwater"), QStringLiteral("Yolo and Colusa subbasins"), 560000, 4230000,
-         660000, 4420000, {1, 2, 3, DsDemoGroundwater::AgencyUserID}, {1, 2, 3, 4, 6, 12}},
+         660000, 4420000, {1, 2, 3}, {1, 2, 3, 4, 6, 12}},
         {2, QStringLiteral("Salinas Valley Basin"), QStringLiteral("180/400 Foot and Eastside aquifers"), 600000, 3950000,
-         720000, 4070000, {1, 2}, {1, 2, 6}},
+         720000, 4070000, {1, 2, DsDemoGroundwater::AgencyUserID}, {1, 2, 6}},
     };
     bool ok = Fill(mainFile, [&](Writer& w, sqlite3* db) {
         WriteLookups(w, rng, filesFolder);

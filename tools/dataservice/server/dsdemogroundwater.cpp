@@ -39,10 +39,10 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         // only looks like a generated name, one no sheet may be named, one
         // too long for a sheet name, two wells without (the second gets the
         // generated name "NA_1" that a real id holds already).
-        "UPDATE WellAlias SET Alias = 'YC-0140' WHERE WellAliasSourceID = 12 AND WellID IN (1, 2)",
+        "UPDATE WellAlias SET Alias = 'X4140' WHERE WellAliasSourceID = 12 AND WellID IN (1, 2)",
         "UPDATE WellAlias SET Alias = 'NA_1' WHERE WellAliasSourceID = 12 AND WellID = 3",
-        "UPDATE WellAlias SET Alias = 'YC/0141:B' WHERE WellAliasSourceID = 12 AND WellID = 4",
-        "UPDATE WellAlias SET Alias = 'YC-0142-Cache-Creek-Settlement-East' WHERE WellAliasSourceID = 12 AND "
+        "UPDATE WellAlias SET Alias = 'X4141/B:7' WHERE WellAliasSourceID = 12 AND WellID = 4",
+        "UPDATE WellAlias SET Alias = 'X4142-Cache-Creek-Settlement-East' WHERE WellAliasSourceID = 12 AND "
         "WellID = 6",
         "DELETE FROM WellAlias WHERE WellAliasSourceID = 12 AND WellID IN (5, 7)",
         // Volumes between acre-feet and cubic metres.
