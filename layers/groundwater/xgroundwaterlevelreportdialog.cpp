@@ -55,21 +55,9 @@ QString XGroundwaterLevelReportDialog::ReportTitle() const
     return QStringLiteral("Groundwater Level Elevation");
 }
 
-Spreadsheet::Format* XGroundwaterLevelReportDialog::MakeDateFormat(Spreadsheet::Book* book)
-{
-    Spreadsheet::Format* format = book->AddFormat();
-    format->SetNumFormat(book->AddCustomNumFormat(QStringLiteral("mm/dd/yyyy hh:mm:ss")));
-    return format;
-}
-
 WellReportData& XGroundwaterLevelReportDialog::ReportOptions(ZStationData& data) const
 {
     return data.levelReportData;
-}
-
-const chartOptions& XGroundwaterLevelReportDialog::DefaultWindow(const ZStationData& data) const
-{
-    return data.waterLevelChartOptions;
 }
 
 bool XGroundwaterLevelReportDialog::WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well,

@@ -17,9 +17,7 @@ public slots:
 protected:
     QString ReportTitle() const override;
     int LastTitleColumn() const override { return 4; }
-    Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) override;
     WellReportData& ReportOptions(ZStationData& data) const override;
-    const chartOptions& DefaultWindow(const ZStationData& data) const override;
     bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
                     QStringList* unconverted) override;
 };

@@ -2,6 +2,8 @@
 
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
 #include "layers/wells/xstationwindows.h"
 
 namespace {
@@ -21,4 +23,6 @@ void XGroundwaterWindows::RegisterReports()
     XStationWindows::Registry& windows = XStationWindows::Windows();
     windows.reports[XStationWindows::LevelReport] = ReportOf<XGroundwaterLevelReportDialog>();
     windows.reports[XStationWindows::ProductionReport] = ReportOf<XGWProductionReportDialog>();
+    windows.reports[XStationWindows::EfficiencyReport] = ReportOf<XWellEfficiencyReportDialog>();
+    windows.reports[XStationWindows::ConstructionReport] = ReportOf<XWellConstructionReportDialog>();
 }

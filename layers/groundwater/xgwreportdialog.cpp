@@ -53,12 +53,18 @@ public:
         m_progress->ProcessEvents();
     }
     ~ExportProgress() { End(); }
-    void Advance()
+    // One step; a maximum above 0 restarts the bar at 0 with that range.
+    void Advance(int maximum)
     {
-        if (m_progress) {
+        if (!m_progress)
+            return;
+        if (maximum > 0) {
+            m_progress->SetRange(0, maximum);
+            m_progress->SetValue(0);
+        } else {
             m_progress->Step(1);
-            m_progress->ProcessEvents();
         }
+        m_progress->ProcessEvents();
     }
     void End()
     {
@@ -268,6 +274,8 @@ void XGWReportDialog::CreateReportClicked()
     QString fileName = state.SaveFileName(this, QStringLiteral("Save File"),
                                           QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
                                           QStringLiteral("Excel Workbook (*.xlsx)"));
+    if (!PrepareExport())
+        return;
     if (fileName.isEmpty()) {
         StoreOptions();
         accept();
@@ -279,7 +287,6 @@ void XGWReportDialog::CreateReportClicked()
     m_fileName = fileName;
     m_sheetNames.clear();
     bool cursor = XUtility::SetWaitCursor();
-    const QList<const WellData*> wells = ExportedWells(*data);
     QStringList unconverted;
     bool saved = false;
     QString failure;
@@ -311,19 +318,7 @@ void XGWReportDialog::CreateReportClicked()
             formats.left->SetAlignH(Spreadsheet::AlignH::Left);
             formats.date = MakeDateFormat(book);
             // Steps 4 to 6: the wells, their list and their sheets.
-            WriteWellsSheet(book, wells, formats, &unconverted);
-            progress.Advance();
-            int withoutXref = 0;
-            for (const WellData* well : wells) {
-                QString wanted = QString::number(well->WellID);
-                if (Organization14()) {
-                    wanted = state.Name(XGroundwaterState::AgcyXrefIds, wanted);
-                    if (wanted.isEmpty())
-                        wanted = QStringLiteral("NA_%1").arg(withoutXref++);
-                }
-                WriteWellSheet(book, *well, wanted, formats, &unconverted);
-                progress.Advance();
-            }
+            WriteSheets(book, formats, &unconverted, [&progress](int maximum) { progress.Advance(maximum); });
             progress.End();
             // Step 7: save.
             saved = book->Save(fileName);
@@ -353,6 +348,48 @@ void XGWReportDialog::CreateReportClicked()
     book->Release();
     StoreOptions();
     accept();
+}
+
+Format* XGWReportDialog::MakeDateFormat(Book* book)
+{
+    Format* format = book->AddFormat();
+    format->SetNumFormat(book->AddCustomNumFormat(QStringLiteral("mm/dd/yyyy hh:mm:ss")));
+    return format;
+}
+
+const chartOptions& XGWReportDialog::DefaultWindow(const ZStationData& data) const
+{
+    return data.waterLevelChartOptions;
+}
+
+bool XGWReportDialog::WriteTable(Sheet*, int, const WellData&, const Formats&, QStringList*)
+{
+    return false;
+}
+
+bool XGWReportDialog::PrepareExport()
+{
+    return true;
+}
+
+void XGWReportDialog::WriteSheets(Book* book, const Formats& formats, QStringList* unconverted,
+                                  const std::function<void(int)>& advance)
+{
+    const QList<const WellData*> wells = ExportedWells(*m_data);
+    WriteWellsSheet(book, wells, formats, unconverted);
+    advance(0);
+    const XGroundwaterState& state = XGroundwaterState::Current();
+    int withoutXref = 0;
+    for (const WellData* well : wells) {
+        QString wanted = QString::number(well->WellID);
+        if (Organization14()) {
+            wanted = state.Name(XGroundwaterState::AgcyXrefIds, wanted);
+            if (wanted.isEmpty())
+                wanted = QStringLiteral("NA_%1").arg(withoutXref++);
+        }
+        WriteWellSheet(book, *well, wanted, formats, unconverted);
+        advance(0);
+    }
 }
 
 void XGWReportDialog::WriteWellsSheet(Book* book, const QList<const WellData*>& wells, const Formats& formats,
@@ -417,6 +454,28 @@ void XGWReportDialog::WriteWellsSheet(Book* book, const QList<const WellData*>& 
     }
 }
 
+void XGWReportDialog::WriteElevationRows(Sheet* sheet, int* row, const WellData& well, const Formats& formats,
+                                         QStringList* unconverted)
+{
+    const QString unit = LengthUnitText();
+    bool converted = true;
+    const double factor = ZStationData::LengthUnitFactor(well.LengthUnitID, &converted);
+    if (!converted)
+        unconverted->append(QString::number(well.WellID));
+    WriteElevation(sheet, (*row)++, QStringLiteral("Ground Surface Elevation %1:").arg(unit),
+                   well.GroundSurfaceElevation, factor, formats);
+    WriteElevation(sheet, (*row)++, QStringLiteral("Reference Point Elevation %1:").arg(unit),
+                   well.ReferencePointElevation, factor, formats);
+}
+
+void XGWReportDialog::WriteElevation(Sheet* sheet, int row, const QString& label, double value, double factor,
+                                     const Formats& formats)
+{
+    sheet->WriteStr(row, 0, label);
+    if (value != kMissing)
+        sheet->WriteNum(row, 1, value * factor, formats.left);
+}
+
 void XGWReportDialog::WriteWellSheet(Book* book, const WellData& well, const QString& sheetName,
                                      const Formats& formats, QStringList* unconverted)
 {
@@ -430,7 +489,7 @@ void XGWReportDialog::WriteWellSheet(Book* book, const WellData& well, const QSt
     const ZStationData* data = m_data;
     const int last = LastTitleColumn();
     sheet->SetCol(0, 0, 30);
-    sheet->SetCol(1, last, 20);
+    sheet->SetCol(1, LastWideColumn(), 20);
     sheet->SetMerge(0, 0, 0, last);
     sheet->WriteStr(0, 0, ReportTitle(), formats.title);
     sheet->WriteStr(1, 0, QStringLiteral("Time Range"));
@@ -456,19 +515,7 @@ void XGWReportDialog::WriteWellSheet(Book* book, const WellData& well, const QSt
     sheet->WriteStr(row++, 1, orNA(Simplified(well.Name)), formats.left);
     sheet->WriteStr(row, 0, QStringLiteral("Well Owner:"));
     sheet->WriteStr(row++, 1, orNA(Simplified(well.Owner)));
-    const QString unit = LengthUnitText();
-    bool converted = true;
-    const double factor = ZStationData::LengthUnitFactor(well.LengthUnitID, &converted);
-    if (!converted)
-        unconverted->append(id);
-    sheet->WriteStr(row, 0, QStringLiteral("Ground Surface Elevation %1:").arg(unit));
-    if (well.GroundSurfaceElevation != kMissing)
-        sheet->WriteNum(row, 1, well.GroundSurfaceElevation * factor, formats.left);
-    ++row;
-    sheet->WriteStr(row, 0, QStringLiteral("Reference Point Elevation %1:").arg(unit));
-    if (well.ReferencePointElevation != kMissing)
-        sheet->WriteNum(row, 1, well.ReferencePointElevation * factor, formats.left);
-    ++row;
+    WriteElevationRows(sheet, &row, well, formats, unconverted);
     ++row; // one empty row before the table
     if (!WriteTable(sheet, row, well, formats, unconverted))
         sheet->WriteStr(row + 1, 0, QStringLiteral("no data"));

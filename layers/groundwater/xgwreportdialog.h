@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 
 class QDateEdit;
@@ -58,7 +60,7 @@ public:
 
 public slots:
     void CreateReportClicked();
-    void initialize();
+    virtual void initialize();
     void Cancel_Clicked();
     void Date1Changed(QDate d);
     void Date2Changed(QDate d);
@@ -77,21 +79,38 @@ protected:
         Spreadsheet::Format* left = nullptr;
         Spreadsheet::Format* date = nullptr;
     };
+    // After the file was asked for: false keeps the dialog open and ends
+    // the export (nothing stored).
+    virtual bool PrepareExport();
+    // Steps 4 to 6: the "Wells" sheet and the well sheets. advance(0) steps
+    // the progress; advance(n) restarts it over n steps.
+    virtual void WriteSheets(Spreadsheet::Book* book, const Formats& formats, QStringList* unconverted,
+                             const std::function<void(int)>& advance);
+    // The options kept in the collection after an export that did not end
+    // early: the reporting period and "View Export File".
+    virtual void StoreOptions();
     // The well sheet's title ("Groundwater Level Elevation", ...).
-    virtual QString ReportTitle() const = 0;
+    virtual QString ReportTitle() const { return QString(); }
     // The last column of the merged title and of the 20-wide columns.
-    virtual int LastTitleColumn() const = 0;
+    virtual int LastTitleColumn() const { return 4; }
+    // The last of the 20-wide columns of a well sheet.
+    virtual int LastWideColumn() const { return LastTitleColumn(); }
+    // The two elevation rows of a well sheet's header block from *row on
+    // (the user's length unit); *row ends past them.
+    virtual void WriteElevationRows(Spreadsheet::Sheet* sheet, int* row, const WellData& well,
+                                    const Formats& formats, QStringList* unconverted);
     // The report's date format (the fourth format).
-    virtual Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) = 0;
+    // By default the date and time "mm/dd/yyyy hh:mm:ss".
+    virtual Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book);
     // The options of the collection this report keeps, and the chart options
     // whose time axis it opens with when none are stored.
     virtual WellReportData& ReportOptions(ZStationData& data) const = 0;
-    virtual const chartOptions& DefaultWindow(const ZStationData& data) const = 0;
+    virtual const chartOptions& DefaultWindow(const ZStationData& data) const;
     // Writes the well's table from row on; false when no record was written.
     // A well whose values could not be converted to the user's unit system
     // adds its id to *unconverted.
     virtual bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
-                            QStringList* unconverted) = 0;
+                            QStringList* unconverted);
 
     // The parts both forms have: the "Reporting Period" group with the two
     // date edits, the "View Export File" box and the two buttons (connected).
@@ -101,6 +120,10 @@ protected:
     // the buttons ("hboxLayout", spacing 6).
     QGridLayout* CreateGrid();
     static QHBoxLayout* CreateButtonRow();
+    // An elevation row: the label, and the value times factor unless it is
+    // missing (the cell then stays empty).
+    static void WriteElevation(Spreadsheet::Sheet* sheet, int row, const QString& label, double value,
+                               double factor, const Formats& formats);
     // A table's header row in the header format.
     static void WriteHeaderRow(Spreadsheet::Sheet* sheet, int row, const QStringList& titles, const Formats& formats);
 
@@ -122,8 +145,6 @@ private:
                          QStringList* unconverted);
     void WriteWellSheet(Spreadsheet::Book* book, const WellData& well, const QString& sheetName,
                         const Formats& formats, QStringList* unconverted);
-    void StoreOptions();
-
     XStationItem* m_item = nullptr;
     ZStationData* m_data = nullptr;
     QString m_fileName;

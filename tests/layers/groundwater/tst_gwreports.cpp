@@ -9,11 +9,15 @@
 #include "groundwaterfixture.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
 #include "layers/wells/zstationdata.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
+#include "service/dbgwlbytimeperioddata.h"
+#include "service/dbwellperforationdata.h"
 #include "service/xutility_service.h"
 
 #include <QCheckBox>
@@ -130,6 +134,13 @@ private slots:
     void tooManyRowsForXls();
     void productionReport_data();
     void productionReport();
+    void efficiencyReport_data();
+    void efficiencyReport();
+    void constructionReport_data();
+    void constructionReport();
+    void constructionWithoutWells_data();
+    void constructionWithoutWells();
+    void constructionCancelledStillFetches();
     void dialogScreenshots();
 
 private:
@@ -165,6 +176,14 @@ void TestGWReports::initTestCase()
                        "WellActivityID, VerticalDatumID) VALUES (6, '%1', 777.125, 12.5, 2, 1), "
                        "(6, '%2', 888.5, 13.5, 2, 1)")
             .arg(Stamp(kEnd), kEnd.toString(Qt::ISODate) + QStringLiteral(" 15:00:00"))));
+    // The same for pump tests of well 10, with one dubious test inside.
+    QVERIFY(Database().Exec(
+        QStringLiteral("INSERT INTO WellEfficiency (WellID, TestDate, DischargePressure, KWInput, OverallEfficiency, "
+                       "Comments, IsDubious) VALUES (10, '%1', 10, 10, 55.555, 'at the start', 0), "
+                       "(10, '%2', 10, 10, 66.666, 'at the end', 0), (10, '%3', 10, 10, 77.0, 'too late', 0), "
+                       "(10, '%4', 10, 10, 88.0, 'dubious', 1)")
+            .arg(Stamp(kStart), Stamp(kEnd), kEnd.toString(Qt::ISODate) + QStringLiteral(" 15:00:00"),
+                 QStringLiteral("2022-10-01 09:00:00"))));
 }
 
 void TestGWReports::cleanupTestCase()
@@ -486,6 +505,168 @@ void TestGWReports::productionReport()
     QCOMPARE(Text(Sheet(book, "6"), 10, 0), QStringLiteral("no data"));
 }
 
+void TestGWReports::efficiencyReport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("organization");
+    QTest::newRow("xlsx") << "efficiency.xlsx" << 1;
+    QTest::newRow("xls") << "efficiency.xls" << 1;
+    QTest::newRow("organisation 14") << "efficiency-agency.xlsx" << 14;
+}
+
+void TestGWReports::efficiencyReport()
+{
+    QFETCH(QString, file);
+    QFETCH(int, organization);
+    gwtest::WellsState wells;
+    wells.organizationID = organization;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File(file);
+    std::unique_ptr<ZStationData> data = Collection({"10", "12"}, 2);
+    QVERIFY(data);
+    QCOMPARE(Export<XWellEfficiencyReportDialog>(*data, kStart, kEnd), int(QDialog::Accepted));
+    const QJsonObject book = ReadBook(File(file));
+    QCOMPARE(SheetNames(book).size(), 3);
+    const QJsonObject sheet = Sheet(book, SheetNames(book).at(1));
+    const int header = organization == 14 ? 10 : 9;
+    QCOMPARE(Text(sheet, 0, 0), QStringLiteral("Well Efficiency"));
+    QVERIFY(HasMerge(sheet, {0, 0, 0, 4}));
+    QCOMPARE(Text(sheet, header - 3, 0), QStringLiteral("Ground Surface Elevation (ft):"));
+    QCOMPARE(Text(sheet, header, 0), QStringLiteral("Test Date"));
+    QCOMPARE(Text(sheet, header, 2), QStringLiteral("Discharge Head [ft]"));
+    QCOMPARE(Text(sheet, header, 8), QStringLiteral("Power Input [HP]"));
+    QCOMPARE(Text(sheet, header, 15), QStringLiteral("Comments"));
+    // Only the tests at 00:00 of both dates: not the later one, not the dubious one.
+    QCOMPARE(ColumnFrom(sheet, header + 1, 15), (QList<QVariant>{"at the start", "at the end"}));
+    QCOMPARE(Number(sheet, header + 1, 0), double(QDate(1899, 12, 30).daysTo(kStart)));
+    QCOMPARE(Cell(sheet, header + 1, 0).value("numFmtId").toInt(), 14);
+    QCOMPARE(Number(sheet, header + 1, 2), 23.1);
+    QCOMPARE(Number(sheet, header + 1, 8), 13.41);
+    QCOMPARE(Number(sheet, header + 1, 14), 55.56);
+    // Well 12 is stored in metres: its elevations are shown in feet.
+    const QJsonObject metric = Sheet(book, SheetNames(book).at(2));
+    const QString gs = Database().Text("SELECT GSElevation FROM Well WHERE WellID = 12");
+    if (gs.isEmpty())
+        QVERIFY(Cell(metric, header - 3, 1).isEmpty());
+    else
+        QVERIFY(qAbs(Number(metric, header - 3, 1) - gs.toDouble() * 3.280839895) < 1e-9);
+    QCOMPARE(Text(metric, header + 1, 0), QStringLiteral("no data"));
+}
+
+void TestGWReports::constructionReport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("organization");
+    QTest::addColumn<int>("unitSystem");
+    QTest::newRow("xlsx") << "construction.xlsx" << 1 << 1;
+    QTest::newRow("xls, metres") << "construction.xls" << 1 << 2;
+    QTest::newRow("organisation 14") << "construction-agency.xlsx" << 14 << 1;
+}
+
+void TestGWReports::constructionReport()
+{
+    QFETCH(QString, file);
+    QFETCH(int, organization);
+    QFETCH(int, unitSystem);
+    gwtest::WellsState wells;
+    wells.organizationID = organization;
+    wells.unitSystem = unitSystem;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File(file);
+    std::unique_ptr<ZStationData> data = Collection({"3", "4", "6"}, 2);
+    QVERIFY(data);
+    XWellConstructionReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(data.get());
+    dialog.initialize();
+    QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("cbExportSelectedWellsOnly"))->isChecked());
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+    dialog.CreateReportClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const int k = organization == 14 ? 1 : 0;
+    const QString unit = unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    const QJsonObject book = ReadBook(File(file));
+    QCOMPARE(SheetNames(book), (QStringList{"Wells", "Perforation_Details"}));
+    const QJsonObject list = Sheet(book, "Wells");
+    QCOMPARE(ColumnFrom(list, 0, 0).size(), 3); // the header and the two selected wells
+    QCOMPARE(Text(list, 0, 16 + k), QStringLiteral("DateTime of Selected GWL"));
+    QCOMPARE(Text(list, 0, 17 + k), QString());
+    QCOMPARE(Text(list, 0, 7 + k), QStringLiteral("GS Elevation ") + unit);
+    const double factor = unitSystem == 2 ? 0.3048 : 1.0;
+    const QString depth = Database().Text("SELECT WellDepth FROM Well WHERE WellID = 3");
+    if (depth.isEmpty())
+        QCOMPARE(Text(list, 1, 9 + k), QStringLiteral("no data"));
+    else
+        QCOMPARE(Number(list, 1, 9 + k), XUtility::Round(depth.toDouble() * factor, 2));
+    QCOMPARE(Text(list, 1, 15 + k), QStringLiteral("no data")); // no level stored for the period
+    if (k)
+        QCOMPARE(Text(list, 0, 2), QStringLiteral("AGCY XREF ID"));
+    const QJsonObject perforations = Sheet(book, "Perforation_Details");
+    QCOMPARE(Text(perforations, 0, 12 + k), QStringLiteral("Perforation Depth (Bottom) ") + unit);
+    QCOMPARE(Text(perforations, 0, 13 + k), QString());
+    const QList<QStringList> intervals = Database().TextRows(
+        "SELECT WellID, IntervalNumber, DepthTop, DepthBottom FROM WellPerforation WHERE WellID IN (3, 4) "
+        "ORDER BY WellID, IntervalNumber");
+    QCOMPARE(ColumnFrom(perforations, 1, 0).size(), intervals.size());
+    QCOMPARE(Text(perforations, 1, 0), intervals.first().at(0));
+    QCOMPARE(Number(perforations, 1, 10 + k), intervals.first().at(1).toDouble());
+    QVERIFY(qAbs(Number(perforations, 1, 11 + k) - XUtility::Round(float(intervals.first().at(2).toDouble()) * factor, 2))
+            < 1e-9);
+    QCOMPARE(data->constructionReportData.secondOption, 1);
+    QCOMPARE(data->constructionReportData.thirdOption, 1);
+}
+
+void TestGWReports::constructionWithoutWells_data()
+{
+    QTest::addColumn<bool>("selectedOnly");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none selected") << true << "No wells have been selected.";
+    QTest::newRow("none displayed") << false << "No wells are displayed; there is nothing to export.";
+}
+
+void TestGWReports::constructionWithoutWells()
+{
+    QFETCH(bool, selectedOnly);
+    QFETCH(QString, message);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    lists.answer = File("nothing.xlsx");
+    std::unique_ptr<ZStationData> data = Collection({"3"}, 0);
+    QVERIFY(data);
+    if (!selectedOnly)
+        data->wellDataMap["3"].IsShown = false;
+    XWellConstructionReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(data.get());
+    dialog.initialize();
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbExportSelectedWellsOnly"))->setChecked(selectedOnly);
+    qmxtest::MessageCapture messages;
+    dialog.CreateReportClicked();
+    QCOMPARE(messages.Texts(), QStringList{message});
+    QCOMPARE(messages.Messages().first().title, QStringLiteral("Error"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!QFileInfo::exists(File("nothing.xlsx")));
+    QCOMPARE(data->constructionReportData.secondOption, 0);
+}
+
+void TestGWReports::constructionCancelledStillFetches()
+{
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    std::unique_ptr<ZStationData> data = Collection({"3", "4"}, 2);
+    QVERIFY(data);
+    XWellConstructionReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(data.get());
+    dialog.initialize();
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+    dialog.CreateReportClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(data->perforationRetriever);
+    QVERIFY(!data->perforationRetriever->perforations.empty());
+    QCOMPARE(data->constructionReportData.secondOption, 1);
+    QCOMPARE(data->constructionReportData.firstOption, 0);
+}
+
 void TestGWReports::dialogScreenshots()
 {
     gwtest::WellsState wells;
@@ -493,8 +674,12 @@ void TestGWReports::dialogScreenshots()
     ZStationData data;
     XGroundwaterLevelReportDialog level(nullptr, Qt::WindowFlags());
     XGWProductionReportDialog production(nullptr, Qt::WindowFlags());
+    XWellEfficiencyReportDialog efficiency(nullptr, Qt::WindowFlags());
+    XWellConstructionReportDialog construction(nullptr, Qt::WindowFlags());
     const QList<QPair<QDialog*, QString>> dialogs = {{&level, "Export Groundwater Level Data"},
-                                                    {&production, "Export Groundwater Production Data"}};
+                                                    {&production, "Export Groundwater Production Data"},
+                                                    {&efficiency, "Export Well Efficiency Data"},
+                                                    {&construction, "Export Well Data"}};
     for (const auto& d : dialogs) {
         d.first->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.first));
