@@ -14,4 +14,6 @@ public:
     ~GGroundwaterState() override;
 
     QString Name(List list, const QString& code) const override;
+    QList<QPair<QString, QString>> Analytes() const override;
+    QList<AnalyteGroup> AnalyteGroups() const override;
 };

@@ -26,6 +26,16 @@ QString XGroundwaterState::Name(List list, const QString& code) const
     return lists[list].value(code);
 }
 
+QList<QPair<QString, QString>> XGroundwaterState::Analytes() const
+{
+    return analytes;
+}
+
+QList<XGroundwaterState::AnalyteGroup> XGroundwaterState::AnalyteGroups() const
+{
+    return analyteGroups;
+}
+
 QString XGroundwaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                         const QString& selectedFilter)
 {

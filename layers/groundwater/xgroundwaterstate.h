@@ -11,7 +11,9 @@
 //
 // Errors: nothing throws; what the user must read goes to XMessageSink.
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 
 class QUrl;
@@ -38,10 +40,24 @@ public:
         MeasurementMethods,
         AgcyIds,           // well id -> "AGCY ID" (organisation 14)
         AgcyXrefIds,       // well id -> "AGCY XREF ID" (organisation 14)
+        AnalyteUnitIds,    // analyte name -> its unit id
+        WQUnits,           // unit id -> abbreviation (water and soil units)
         ListCount
     };
     // The name of a code in a list; empty for a code it does not hold.
     virtual QString Name(List list, const QString& code) const;
+
+    // The project's analytes as (id, name), in the order the service lists
+    // them (by name).
+    virtual QList<QPair<QString, QString>> Analytes() const;
+    // The project's analyte groups.
+    struct AnalyteGroup
+    {
+        QString name;
+        QString guid;
+        QString comments;
+    };
+    virtual QList<AnalyteGroup> AnalyteGroups() const;
 
     // The file the user chooses to save to; empty when he cancels.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
@@ -51,6 +67,8 @@ public:
 
     // The lists of the default state (and of test states).
     QMap<QString, QString> lists[ListCount];
+    QList<QPair<QString, QString>> analytes;
+    QList<AnalyteGroup> analyteGroups;
 
     // The installed state, or the default one; never null.
     static XGroundwaterState& Current();

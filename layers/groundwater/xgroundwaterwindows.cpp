@@ -1,6 +1,7 @@
 #include "layers/groundwater/xgroundwaterwindows.h"
 
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
@@ -23,6 +24,7 @@ void XGroundwaterWindows::RegisterReports()
     XStationWindows::Registry& windows = XStationWindows::Windows();
     windows.reports[XStationWindows::LevelReport] = ReportOf<XGroundwaterLevelReportDialog>();
     windows.reports[XStationWindows::ProductionReport] = ReportOf<XGWProductionReportDialog>();
+    windows.reports[XStationWindows::QualityReport] = ReportOf<XGroundwaterQualityReportDialog>();
     windows.reports[XStationWindows::EfficiencyReport] = ReportOf<XWellEfficiencyReportDialog>();
     windows.reports[XStationWindows::ConstructionReport] = ReportOf<XWellConstructionReportDialog>();
 }

@@ -269,12 +269,14 @@ void XGWReportDialog::CreateReportClicked()
     ZStationData* data = m_data;
     if (!data)
         return;
+    if (!CanExport())
+        return;
     XGroundwaterState& state = XGroundwaterState::Current();
     // Step 1: the file and the book for its suffix.
     QString fileName = state.SaveFileName(this, QStringLiteral("Save File"),
                                           QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
                                           QStringLiteral("Excel Workbook (*.xlsx)"));
-    if (!PrepareExport())
+    if (!PrepareExport(fileName))
         return;
     if (fileName.isEmpty()) {
         StoreOptions();
@@ -340,6 +342,8 @@ void XGWReportDialog::CreateReportClicked()
                                    + unconverted.join(QStringLiteral(", ")),
                                title);
         }
+        if (!ExportNotice().isEmpty())
+            XMessageSink::Show(XMessageSink::Warning, ExportNotice(), title);
         if (cbDisplayResult->isChecked())
             state.OpenUrl(QUrl::fromLocalFile(fileName));
     } else {
@@ -367,7 +371,12 @@ bool XGWReportDialog::WriteTable(Sheet*, int, const WellData&, const Formats&, Q
     return false;
 }
 
-bool XGWReportDialog::PrepareExport()
+bool XGWReportDialog::CanExport()
+{
+    return true;
+}
+
+bool XGWReportDialog::PrepareExport(const QString&)
 {
     return true;
 }
@@ -492,7 +501,7 @@ void XGWReportDialog::WriteWellSheet(Book* book, const WellData& well, const QSt
     sheet->SetCol(1, LastWideColumn(), 20);
     sheet->SetMerge(0, 0, 0, last);
     sheet->WriteStr(0, 0, ReportTitle(), formats.title);
-    sheet->WriteStr(1, 0, QStringLiteral("Time Range"));
+    sheet->WriteStr(1, 0, TimeRangeLabel());
     sheet->WriteStr(1, 1, dateEdit1->date().toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" to ")
                               + dateEdit2->date().toString(QStringLiteral("MM/dd/yyyy")));
     const QString id = QString::number(well.WellID);
@@ -514,7 +523,7 @@ void XGWReportDialog::WriteWellSheet(Book* book, const WellData& well, const QSt
     sheet->WriteStr(row, 0, QStringLiteral("Well Name:"));
     sheet->WriteStr(row++, 1, orNA(Simplified(well.Name)), formats.left);
     sheet->WriteStr(row, 0, QStringLiteral("Well Owner:"));
-    sheet->WriteStr(row++, 1, orNA(Simplified(well.Owner)));
+    sheet->WriteStr(row++, 1, orNA(Simplified(well.Owner)), OwnerInLeftFormat() ? formats.left : nullptr);
     WriteElevationRows(sheet, &row, well, formats, unconverted);
     ++row; // one empty row before the table
     if (!WriteTable(sheet, row, well, formats, unconverted))

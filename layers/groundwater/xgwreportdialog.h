@@ -79,9 +79,16 @@ protected:
         Spreadsheet::Format* left = nullptr;
         Spreadsheet::Format* date = nullptr;
     };
-    // After the file was asked for: false keeps the dialog open and ends
-    // the export (nothing stored).
-    virtual bool PrepareExport();
+    // Before the file is asked for, and after (with the name chosen, empty
+    // when none): false keeps the dialog open and ends the export (nothing
+    // stored).
+    virtual bool CanExport();
+    virtual bool PrepareExport(const QString& fileName);
+    // What the well sheets' second row calls the period.
+    virtual QString TimeRangeLabel() const { return QStringLiteral("Time Range"); }
+    virtual bool OwnerInLeftFormat() const { return false; }
+    // A message for the user after a saved export; empty for none.
+    virtual QString ExportNotice() const { return QString(); }
     // Steps 4 to 6: the "Wells" sheet and the well sheets. advance(0) steps
     // the progress; advance(n) restarts it over n steps.
     virtual void WriteSheets(Spreadsheet::Book* book, const Formats& formats, QStringList* unconverted,

@@ -110,7 +110,7 @@ QList<const WellData*> XWellConstructionReportDialog::ReportedWells() const
     return wells;
 }
 
-bool XWellConstructionReportDialog::PrepareExport()
+bool XWellConstructionReportDialog::PrepareExport(const QString&)
 {
     const QList<const WellData*> wells = ReportedWells();
     if (wells.isEmpty()) {

@@ -23,7 +23,7 @@ public slots:
 
 protected:
     // Refuses an empty choice and fetches the wells' perforations.
-    bool PrepareExport() override;
+    bool PrepareExport(const QString& fileName) override;
     void WriteSheets(Spreadsheet::Book* book, const Formats& formats, QStringList* unconverted,
                      const std::function<void(int)>& advance) override;
     void StoreOptions() override;

@@ -297,6 +297,8 @@ CREATE TABLE IF NOT EXISTS Sample (
   DataTrackingID INT,
   -- Below the reference point, in the well's length unit; -999999 unknown.
   SampleDepth FLOAT NOT NULL DEFAULT -999999,
+  -- A second sample taken at the same time for checking; not reported.
+  IsFieldDuplicate INT NOT NULL DEFAULT 0,
   -- The name the server's filter queries use for the sample time.
   SampleDate DATETIME GENERATED ALWAYS AS (SampleDateTime) VIRTUAL
 );
@@ -420,3 +422,7 @@ CREATE TABLE IF NOT EXISTS DataUpdateTime (
   StationID INT NOT NULL, DataTypeID INT NOT NULL, LastUpdateTime DATETIME,
   PRIMARY KEY (StationID, DataTypeID)
 );
+
+-- database: project
+-- Groundwater reports: the analytes of each analyte group.
+CREATE TABLE IF NOT EXISTS AnalyteInGroup (AnalyteGroupID INT NOT NULL, AnalyteID INT NOT NULL);

@@ -207,22 +207,29 @@ void TestGWFlagEdits::qualityAndEfficiencyFlagsAreStored()
         efficiency->Populate(tests, Everything());
         model = std::move(efficiency);
     }
-    QVERIFY(model->rowCount() > 0);
-    const int id = model->index(0, idColumn).data(Qt::EditRole).toInt();
+    int row = 0;
+    while (row < model->rowCount() && model->index(row, flagColumn).data(Qt::EditRole).toInt() != 0)
+        ++row;
+    QVERIFY(row < model->rowCount());
+    const int id = model->index(row, idColumn).data(Qt::EditRole).toInt();
     const QString sql = QStringLiteral("SELECT IsDubious FROM %1 WHERE %2 = %3").arg(table, idName).arg(id);
     QCOMPARE(Database().Text(sql), QStringLiteral("0"));
     if (results) // the row the table shows is that result
         QCOMPARE(Database().Text(QStringLiteral("SELECT AnalyteID FROM SampleResult WHERE SampleResultID = %1").arg(id)),
                  QStringLiteral("2"));
     QSignalSpy changed(model.get(), &XBaseTableModel::TimeSeriesDataChanged);
-    QVERIFY(model->setData(model->index(0, flagColumn), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(model->setData(model->index(row, flagColumn), Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(Database().Text(sql), QStringLiteral("1"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toInt(), results ? 6 : 5);
+    const int recordId = id;
     if (results)
-        QCOMPARE(results->records.first().IsDubious, 1);
+        QVERIFY(std::any_of(results->records.cbegin(), results->records.cend(),
+                            [recordId](const GWQRecord& r) { return r.RecordId == recordId && r.IsDubious == 1; }));
     else
-        QVERIFY(tests->records.front().IsDubious);
+        QVERIFY(std::any_of(tests->records.cbegin(), tests->records.cend(), [recordId](const WellEfficiencyRecord& r) {
+            return r.WellEfficiencyID == recordId && r.IsDubious;
+        }));
 }
 
 void TestGWFlagEdits::eddFoundByRecordId()

@@ -61,6 +61,14 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         "(20, '2022-10-10 00:00:00', '2022-10-20 00:00:00', 9999.0, 1, 1, 7, 'meter fault', 1), "
         "(24, '2022-08-20 00:00:00', '2022-12-10 00:00:00', 122.0, 3, 0, 8, 'season total', 2), "
         "(24, '2022-09-15 08:00:00', '2022-09-15 08:00:00', 1.5, 2, 0, 8, '', 2)",
+        // The analytes of the analyte groups.
+        "INSERT INTO AnalyteInGroup (AnalyteGroupID, AnalyteID) VALUES (1, 3), (1, 4), (1, 5), (1, 6), (1, 7), "
+        "(1, 8), (1, 9), (1, 10), (1, 11), (1, 21), (2, 2), (2, 12), (2, 14), (3, 1), (4, 15), (4, 16), (4, 17), "
+        "(5, 13)",
+        // Field duplicates, which reports leave out, and results the program
+        // has flagged dubious.
+        "UPDATE Sample SET IsFieldDuplicate = 1 WHERE SampleID % 37 = 5",
+        "UPDATE SampleResult SET IsDubious = 1 WHERE SampleResultID % 41 = 7",
         "COMMIT",
     };
     bool ok = true;

@@ -57,7 +57,7 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
                              "VALUES (?1, ?2, ?3, ?4, ?5)");
         Statement quality(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect, "
                               "ConvertedResultValue, ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, "
-                              "AnalysisTypeID) VALUES (?1, ?2, ?3, 0.1, ?4, ?3, 0.1, ?5, 1, 2)");
+                              "AnalysisTypeID) VALUES (?1, ?2, ?3, ?6, ?4, ?3, ?6, ?5, 1, 2)");
         int sampleId = DsDemoTimeSeries::FirstQualitySampleID;
         Statement period(db, "INSERT INTO GWLByTimePeriod (TimePeriodID, WellID, GWLElevation, GWLDateTime) "
                              "VALUES (1, ?1, ?2, ?3)");
@@ -101,10 +101,17 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
                         ok = sample.Int(1, sampleId).Int(2, w)
                                  .Text(3, Stamp(QDateTime(QDate(1985, 3, 1).addDays(s * 120), QTime(10, 0))))
                                  .Text(4, nonDetect ? "below the detection limit" : "").Real(5, 20.0 + 5 * (s % 4))
-                                 .Step()
-                             && quality.Int(1, sampleId).Int(2, analyte)
-                                    .Real(3, nonDetect ? -999999.0 : rng.Below(5000) / 10.0)
-                                    .Int(4, nonDetect ? 1 : 0).Int(5, nonDetect ? 3 : 0).Step(); // 3: "ND"
+                                 .Step();
+                        if (!ok)
+                            break;
+                        // A non-detect has no value; every other one has no limit either.
+                        Statement& result = nonDetect ? quality.Null(3) : quality.Real(3, rng.Below(5000) / 10.0);
+                        result.Int(1, sampleId).Int(2, analyte).Int(4, nonDetect ? 1 : 0).Int(5, nonDetect ? 3 : 0);
+                        if (nonDetect && s % 2 == 1)
+                            result.Null(6);
+                        else
+                            result.Real(6, 0.1);
+                        ok = result.Step();
                     }
                 }
             }
