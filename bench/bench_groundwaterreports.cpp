@@ -1,10 +1,16 @@
 // The water-level report of many wells (10,000 levels each) through the
-// report dialog and our book, against the plainest use of libxlsxwriter
-// writing the same sheets, cells and formats, in one run. Items are cells,
-// so the time per cell shows whether the cost stays linear as wells grow.
+// report dialog and our book, and the water-quality sheets of many wells
+// (100 analytes, 50 samples) assembled from query rows, each against the
+// plainest use of libxlsxwriter writing the same sheets, cells and formats,
+// in one run. Items are cells, so the time per cell shows whether the cost
+// stays linear as wells grow.
 #include "charts/chartoptions.h"
 #include "data/xutility.h"
+#include "data/book/book.h"
+#include "data/book/format.h"
+#include "data/book/sheet.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
@@ -189,12 +195,115 @@ void BM_PlainLevelReport(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(wells) * Records * 5);
 }
 
+const int Analytes = qmxbench::Size(100, 10);
+const int Samples = qmxbench::Size(50, 5);
+
+// One well's query answer: every analyte of every sample, in date order.
+QStringList QualityRows(int well)
+{
+    QStringList rows;
+    rows.reserve(Analytes * Samples);
+    for (int s = 0; s < Samples; ++s) {
+        const QString date = QDate(1990, 1, 1).addDays(s * 30 + well).toString(QStringLiteral("M/d/yyyy"))
+                             + QStringLiteral(" 10:00:00 AM");
+        for (int a = 1; a <= Analytes; ++a)
+            rows << QStringLiteral("%1\t%2\t\t0\t%3\t%4\t%5\t1").arg(a).arg(a * 0.5 + s).arg(s).arg(a).arg(date);
+    }
+    return rows;
+}
+
+QStringList AnalyteIds()
+{
+    QStringList ids;
+    for (int a = 1; a <= Analytes; ++a)
+        ids << QString::number(a);
+    return ids;
+}
+
+void BM_QualitySheets(benchmark::State& state)
+{
+    const int wells = int(state.range(0));
+    XGroundwaterState lists;
+    lists.lists[XGroundwaterState::MeasurementMethods] = {{"1", "EPA 300.0"}};
+    XGroundwaterState* previous = XGroundwaterState::Install(&lists);
+    QList<QStringList> answers;
+    for (int w = 1; w <= wells; ++w)
+        answers << QualityRows(w);
+    const QStringList ids = AnalyteIds();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quality.xlsx"));
+    for (auto _ : state) {
+        auto* book = new Spreadsheet::Book(Spreadsheet::BookType::Xlsx);
+        Spreadsheet::Format* date = book->AddFormat();
+        date->SetNumFormat(book->AddCustomNumFormat(QStringLiteral("mm/dd/yyyy hh:mm:ss")));
+        for (int w = 1; w <= wells; ++w) {
+            Spreadsheet::Sheet* sheet = book->AddSheet(QString::number(w));
+            XGroundwaterQualityReportDialog::WriteResults(sheet, 9, answers.at(w - 1), ids, date);
+        }
+        if (!book->Save(path)) {
+            state.SkipWithError("the quality sheets were not saved");
+            book->Release();
+            break;
+        }
+        book->Release();
+    }
+    XGroundwaterState::Install(previous);
+    state.SetItemsProcessed(state.iterations() * int64_t(wells) * Samples * (Analytes + 2));
+}
+
+void BM_PlainQualitySheets(benchmark::State& state)
+{
+    const int wells = int(state.range(0));
+    QList<QStringList> answers;
+    for (int w = 1; w <= wells; ++w)
+        answers << QualityRows(w);
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("plain-quality.xlsx")).toUtf8();
+    for (auto _ : state) {
+        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "mm/dd/yyyy hh:mm:ss");
+        for (int w = 1; w <= wells; ++w) {
+            lxw_worksheet* ws = workbook_add_worksheet(wb, QByteArray::number(w).constData());
+            // The same cells, the answer already in sample order.
+            lxw_row_t row = 9;
+            QString lastDate;
+            for (const QString& line : answers.at(w - 1)) {
+                const QStringList v = line.split(QLatin1Char('\t'));
+                if (v.at(6) != lastDate) {
+                    if (!lastDate.isEmpty())
+                        ++row;
+                    lastDate = v.at(6);
+                    bool ok = false;
+                    const QDateTime when = XUtility::ParseDateTime(v.at(6), &ok);
+                    worksheet_write_number(ws, row, 0,
+                                           XUtility::ToExcelSerialDate(when.date().day(), when.date().month(),
+                                                                       when.date().year())
+                                               + when.time().msecsSinceStartOfDay() / 86400000.0,
+                                           date);
+                    worksheet_write_string(ws, row, 1, "EPA 300.0", nullptr);
+                }
+                worksheet_write_number(ws, row, lxw_col_t(1 + v.at(0).toInt()), XUtility::Round(v.at(1).toDouble(), 3),
+                                       nullptr);
+            }
+        }
+        if (workbook_close(wb) != LXW_NO_ERROR) {
+            state.SkipWithError("libxlsxwriter failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(wells) * Samples * (Analytes + 2));
+}
+
 const int SmallWells = qmxbench::Size(50, 2);
+const int QualityWells = qmxbench::Size(200, 2);
 
 BENCHMARK(BM_LevelReport)->Arg(SmallWells)->Apply(qmxbench::LargerArgs<500>)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_PlainLevelReport)->Arg(SmallWells)->Apply(qmxbench::LargerArgs<500>)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_QualitySheets)->Arg(QualityWells)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainQualitySheets)->Arg(QualityWells)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,5 +314,7 @@ int main(int argc, char** argv)
     const std::string small = "/" + std::to_string(SmallWells) + "/iterations:1";
     qmxbench::ComparePair("BM_LevelReport" + small, "BM_PlainLevelReport" + small);
     qmxbench::ComparePair("BM_LevelReport/500/iterations:1", "BM_PlainLevelReport/500/iterations:1");
+    const std::string quality = "/" + std::to_string(QualityWells) + "/iterations:1";
+    qmxbench::ComparePair("BM_QualitySheets" + quality, "BM_PlainQualitySheets" + quality);
     return qmxbench::Main(argc, argv);
 }
