@@ -96,6 +96,8 @@ private slots:
     void attributeTableRows();
     // Surface-water stations: the project knows which stations its user may see.
     void projectKnowsTheAccessibleStations();
+    // Groundwater reports: the level report from the well's Export menu.
+    void levelReportFromTheExportMenu();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -505,6 +507,43 @@ void TestJourney::projectKnowsTheAccessibleStations()
     QVERIFY(!state.stationTypes.codes.isEmpty());
 }
 
+// Groundwater reports: the level report from the well's Export menu.
+void TestJourney::levelReportFromTheExportMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
+    QVERIFY(menu);
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == QLatin1String("Export")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == QLatin1String("Groundwater Level") ? inner : entry;
+        }
+    }
+    QVERIFY(entry);
+    const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-levels.xlsx"));
+    bool shown = false;
+    qmxtest::WhenShown<XGroundwaterLevelReportDialog>([&](XGroundwaterLevelReportDialog* dialog) {
+        shown = true;
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(2000, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2024, 12, 31));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(OutputFolder() + QStringLiteral("/level-report-dialog.png"));
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    entry->trigger();
+    QVERIFY(shown);
+    QVERIFY(QFileInfo(file).size() > 0);
+    const WellReportData& options = item->StationData()->levelReportData;
+    QCOMPARE(options.secondOption, 1);
+    QCOMPARE(options.periodEnd, XUtility::DateTimeToSeconds(QDateTime(QDate(2024, 12, 31), QTime(0, 0))));
+    Shot(QStringLiteral("level-report"));
+}
+
 void TestJourney::saveAndQuit()
 {
     QVERIFY(m_program);
@@ -650,3 +689,8 @@ void TestJourney::viewerSeesFewerWells()
 
 QMX_TEST_MAIN(TestJourney)
 #include "tst_journey.moc"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
