@@ -2,13 +2,13 @@
 #include "layers/wells/zstationdata.h"
 
 #include "data/xmessagesink.h"
+#include "layers/common/xsiteidfile.h"
 #include "layers/wells/xwellsstate.h"
 #include "service/xutility_service.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
 
@@ -20,34 +20,6 @@ const char* const kAnyFile = " (*.*)";
 void Warn(const QString& text)
 {
     XMessageSink::Show(XMessageSink::Warning, text, XWellsState::Current().appTitle);
-}
-
-// The identifiers of the file: comment lines (#), header lines (a double
-// quote first) and blank lines skipped, the rest split at commas and white
-// space; each text taken once, in the form it has. Well ids must be
-// integers above 0.
-QStringList ReadIdentifiers(QTextStream& text, bool wellIds)
-{
-    static const QRegularExpression separators(QStringLiteral("[,\\s]"));
-    QStringList taken;
-    QSet<QString> seen;
-    while (!text.atEnd()) {
-        const QString line = text.readLine().simplified();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('"')))
-            continue;
-        for (const QString& part : line.split(separators, Qt::SkipEmptyParts)) {
-            if (seen.contains(part))
-                continue;
-            if (wellIds) {
-                bool ok = false;
-                if (part.toInt(&ok) <= 0 || !ok)
-                    continue;
-            }
-            seen.insert(part);
-            taken << part;
-        }
-    }
-    return taken;
 }
 
 // Appends the well ids of the aliases found in the alias source's list.
@@ -123,7 +95,7 @@ bool ZStationData::ImportWellIdFile(const QString& fileName, const QString& kind
     }
     const bool wellIds = kind == QLatin1String(kWellIdKind);
     QTextStream text(&file);
-    const QStringList taken = ReadIdentifiers(text, wellIds);
+    const QStringList taken = XSiteIdFile::ReadIdentifiers(text, wellIds);
     if (wellIds)
         ImportedWellID = taken;
     else if (!taken.isEmpty())

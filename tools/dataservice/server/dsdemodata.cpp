@@ -1,5 +1,6 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
+#include "dsdemoclimatestations.h"
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsreports.h"
@@ -682,6 +683,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         return false;
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
+        || !DsDemoClimateStations::Write(climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error))
         return false;

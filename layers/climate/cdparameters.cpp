@@ -1,0 +1,64 @@
+#include "layers/climate/cdparameters.h"
+
+#include "map/xutility_map.h"
+
+#include <vtkOpenGLTexture.h>
+
+#include <QImage>
+
+CDParameters::CDParameters()
+{
+    for (int i = 0; i < legendEntryCount; ++i)
+        legendEntryVisible << true;
+    CreateNetworkTextures();
+}
+
+CDParameters::~CDParameters() = default;
+
+QString CDParameters::NetworkImagePath(int index)
+{
+    static const char* const names[NetworkTextureCount] = {"ghcnd", "coop", "cimis", "cdec"};
+    if (index < 0 || index >= NetworkTextureCount)
+        return QString();
+    return QStringLiteral(":/images/%1.png").arg(QLatin1String(names[index]));
+}
+
+void CDParameters::CreateNetworkTextures()
+{
+    for (int i = 0; i < NetworkTextureCount; ++i) {
+        vtkSmartPointer<vtkOpenGLTexture> texture;
+        texture.TakeReference(XUtility::QImageToTexture(QImage(NetworkImagePath(i))));
+        m_networkTextures[i] = texture;
+    }
+}
+
+vtkOpenGLTexture* CDParameters::NetworkTexture(int index) const
+{
+    return index >= 0 && index < NetworkTextureCount ? m_networkTextures[index].Get() : nullptr;
+}
+
+bool CDParameters::LegendEntryVisible(int networkIndex) const
+{
+    return networkIndex < 0 || networkIndex >= legendEntryVisible.size() || legendEntryVisible.at(networkIndex);
+}
+
+void CDParameters::SetLegendEntryVisible(int networkIndex, bool visible)
+{
+    if (networkIndex < 0)
+        return;
+    while (legendEntryVisible.size() <= networkIndex)
+        legendEntryVisible << true;
+    legendEntryVisible[networkIndex] = visible;
+    legendEntryCount = legendEntryVisible.size();
+}
+
+void CDParameters::FitLegendEntries(int networkCount)
+{
+    if (networkCount <= 0)
+        return;
+    while (legendEntryVisible.size() < networkCount)
+        legendEntryVisible << true;
+    while (legendEntryVisible.size() > networkCount)
+        legendEntryVisible.removeLast();
+    legendEntryCount = legendEntryVisible.size();
+}
