@@ -120,13 +120,15 @@ bool ZWeatherStation::LoadStations(const QStringList& ids)
     if (lastLoad != LoadResult::Loaded)
         return false;
     for (WeatherStationRecord& station : fetched) {
-        const QString key = QString::number(station.StationID).trimmed();
-        const auto kept = keptStations.find(key);
-        if (kept != keptStations.end()) {
-            ApplyDisplay(*kept, station);
-            keptStations.erase(kept);
+        const QString key = QString::number(station.StationID);
+        if (!keptStations.isEmpty()) {
+            const auto kept = keptStations.find(key);
+            if (kept != keptStations.end()) {
+                ApplyDisplay(*kept, station);
+                keptStations.erase(kept);
+            }
         }
-        stations.insert(key, std::move(station));
+        stations[key] = std::move(station);
     }
     return true;
 }

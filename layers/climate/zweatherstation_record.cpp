@@ -6,6 +6,9 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A display-settings record takes at least this many bytes: a version text
@@ -67,15 +70,30 @@ void ZWeatherStation::Write(QDataStream& out)
     filterOptions.Write(out);
 
     // Every station the collection holds and every one it keeps unloaded,
-    // in key order.
-    QMap<QString, StationDisplay> displays = keptStations;
-    for (auto it = stations.constBegin(); it != stations.constEnd(); ++it)
-        displays.insert(it.key(), DisplayOf(it.value()));
-    out << quint32(displays.size());
-    for (auto it = displays.constBegin(); it != displays.constEnd(); ++it)
-        out << it.key();
-    for (const StationDisplay& display : qAsConst(displays))
-        WriteDisplay(out, display);
+    // in key order: the two maps merged as they are walked.
+    const auto walk = [this](const std::function<void(const QString&, const StationDisplay*,
+                                                      const WeatherStationRecord*)>& visit) {
+        auto kept = keptStations.constBegin();
+        auto held = stations.constBegin();
+        while (kept != keptStations.constEnd() || held != stations.constEnd()) {
+            if (held == stations.constEnd() || (kept != keptStations.constEnd() && kept.key() < held.key())) {
+                visit(kept.key(), &kept.value(), nullptr);
+                ++kept;
+                continue;
+            }
+            if (kept != keptStations.constEnd() && kept.key() == held.key())
+                ++kept; // a held station's own settings win
+            visit(held.key(), nullptr, &held.value());
+            ++held;
+        }
+    };
+    quint32 count = 0;
+    walk([&count](const QString&, const StationDisplay*, const WeatherStationRecord*) { ++count; });
+    out << count;
+    walk([&out](const QString& key, const StationDisplay*, const WeatherStationRecord*) { out << key; });
+    walk([&out](const QString&, const StationDisplay* kept, const WeatherStationRecord* held) {
+        WriteDisplay(out, kept ? *kept : DisplayOf(*held));
+    });
 }
 
 void ZWeatherStation::Read(QDataStream& in)
@@ -116,13 +134,20 @@ void ZWeatherStation::Read(QDataStream& in)
     WeatherStationFiltrationOptions filters;
     filters.Read(in);
 
-    QStringList storedIds;
-    XStreamLists::ReadList<QString>(in, storedIds, kMinStationBytes, [](QDataStream& s, QString& v) { s >> v; });
-    QList<StationDisplay> displays;
-    for (int i = 0; i < storedIds.size() && Ok(in); ++i) {
-        StationDisplay display;
+    quint32 stored = 0;
+    XStreamLists::ReadCount(in, stored, kMinStationBytes);
+    QStringList keys;
+    keys.reserve(int(stored));
+    for (quint32 i = 0; i < stored && Ok(in); ++i) {
+        QString id;
+        in >> id;
+        keys << id.trimmed();
+    }
+    std::vector<StationDisplay> displays(Ok(in) ? stored : 0);
+    for (StationDisplay& display : displays) {
         ReadDisplay(in, display);
-        displays << display;
+        if (!Ok(in))
+            break;
     }
     // Nothing of a damaged record is taken.
     if (!Ok(in))
@@ -154,24 +179,25 @@ void ZWeatherStation::Read(QDataStream& in)
     chartOption = chart;
     filterOptions = filters;
 
-    QStringList keys;
-    for (const QString& id : qAsConst(storedIds))
-        keys << id.trimmed();
     if (!keys.isEmpty())
         LoadStations(keys);
     if (lastLoad == LoadResult::Unreachable && !keys.isEmpty()) {
         // The stations stay the collection's until the service can be asked.
         for (int i = 0; i < keys.size(); ++i)
             if (!stations.contains(keys[i]))
-                keptStations.insert(keys[i], displays[i]);
+                keptStations.insert(keys[i], displays[size_t(i)]);
         stationIDs << keys;
         return;
     }
+    // The stored keys come in the map's order: walk both, looking a key up
+    // only where the orders part.
+    auto next = stations.begin();
     for (int i = 0; i < keys.size(); ++i) {
-        const auto it = stations.find(keys[i]);
+        auto it = next != stations.end() && next.key() == keys[i] ? next : stations.find(keys[i]);
         if (it == stations.end())
             continue; // no longer delivered: its settings go with it
-        ApplyDisplay(displays[i], *it);
+        ApplyDisplay(displays[size_t(i)], *it);
         stationIDs << keys[i];
+        next = it + 1;
     }
 }

@@ -8,6 +8,7 @@
 #include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
+#include "service/retrieverprogress.h"
 #include "service/xutility_service.h"
 #include "store/objectstore.h"
 
@@ -16,6 +17,41 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+namespace {
+// The main window's progress widget as the downloads drive it.
+class RecordingProgress : public RetrieverProgress
+{
+public:
+    QStringList calls;
+    bool visible = false;
+    bool IsVisible() const override { return visible; }
+    // The count of records each fetch shows under the download's text.
+    void SetText(const QString& text) override
+    {
+        if (!text.startsWith("Records downloaded"))
+            calls << "text " + text;
+    }
+    void Show() override
+    {
+        visible = true;
+        calls << "show";
+    }
+    void Hide() override
+    {
+        visible = false;
+        calls << "hide";
+    }
+    void ShowMainBar(bool show) override { calls << (show ? "bar on" : "bar off"); }
+    void ShowSecondary(bool) override {}
+    void SetSecondaryRange(int, int) override {}
+    void SetSecondaryText(const QString&) override {}
+    void StepSecondary(int) override {}
+    void SetRange(int minimum, int maximum) override { calls << QStringLiteral("range %1 %2").arg(minimum).arg(maximum); }
+    void SetValue(int value) override { calls << QStringLiteral("value %1").arg(value); }
+    void ProcessEvents() override {}
+};
+} // namespace
 
 class TestClimateDataService : public QObject
 {
@@ -43,6 +79,7 @@ private:
     std::unique_ptr<ObjectStore> m_cache;
     std::unique_ptr<qmxtest::Retrievers> m_retrievers;
     QList<bool> m_busy;
+    RecordingProgress m_progress;
     QTemporaryDir m_dir;
 };
 
@@ -58,6 +95,7 @@ void TestClimateDataService::initTestCase()
     m_retrievers = std::make_unique<qmxtest::Retrievers>([this](RetrieverContext& context) {
         context.setBusy = [this](bool busy) { m_busy << busy; };
         context.cacheStore = m_cache.get();
+        context.progress = &m_progress;
     });
 }
 
@@ -257,13 +295,24 @@ void TestClimateDataService::climateSeriesOneTypeAtATime()
     QCOMPARE(collection.SelectedCount(), 2);
     QCOMPARE(collection.ShownCount(), 3);
     m_busy.clear();
+    m_progress.calls.clear();
     collection.DownloadClimateData(1);
     QCOMPARE(m_busy, QList<bool>({true, false}));
+    QCOMPARE(m_progress.calls, QStringList({"range 0 2", "text Downloading data...", "show", "value 1", "value 2",
+                                            "hide"}));
     QStringList cached = collection.climateDataCache.keys();
     cached.sort();
     QCOMPARE(cached, QStringList({"1", "3"}));
     QCOMPARE(collection.climateDataCache.value("1")->dataTypeId, 1);
     QVERIFY(!collection.climateDataCache.value("1")->records.isEmpty());
+
+    // One station: the label without the bar, which comes back afterwards.
+    collection.SetFeatureSelected("3", false);
+    m_progress.calls.clear();
+    collection.DownloadClimateData(1);
+    QCOMPARE(m_progress.calls, QStringList({"range 0 1", "text Downloading data...", "show", "bar off", "value 1",
+                                            "hide", "bar on"}));
+    QCOMPARE(collection.climateDataCache.keys(), QStringList{"1"});
 
     // No station selected: the cache is emptied and nothing is fetched.
     collection.SetFeatureSelected("1", false);
