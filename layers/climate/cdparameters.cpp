@@ -17,10 +17,11 @@ CDParameters::~CDParameters() = default;
 
 QString CDParameters::NetworkImagePath(int index)
 {
-    static const char* const names[NetworkTextureCount] = {"ghcnd", "coop", "cimis", "cdec"};
+    static const char* const paths[NetworkTextureCount] = {":/images/ghcnd.png", ":/images/coop.png",
+                                                           ":/images/cimis.png", ":/images/cdec.png"};
     if (index < 0 || index >= NetworkTextureCount)
         return QString();
-    return QStringLiteral(":/images/%1.png").arg(QLatin1String(names[index]));
+    return QLatin1String(paths[index]);
 }
 
 void CDParameters::CreateNetworkTextures()
