@@ -1,8 +1,6 @@
 #include "layers/wells/wellfilterquery.h"
 
-#include "service/xutility_service.h"
-
-#include <QRegularExpression>
+#include "layers/common/xsitefilterquery.h"
 
 namespace WellFilterQuery {
 
@@ -18,27 +16,18 @@ QString AliasFrom()
 
 QString InCondition(const QString& fieldName, const QStringList& values)
 {
-    QStringList quoted;
-    for (const QString& value : values)
-        quoted << XUtility::QuotedLiteral(value);
-    if (quoted.isEmpty())
-        quoted << QStringLiteral("''");
-    return QStringLiteral(" and ") + fieldName + QStringLiteral(" IN (") + quoted.join(QStringLiteral(", "))
-           + QStringLiteral(") ");
+    return XSiteFilterQuery::InCondition(fieldName, values);
 }
 
 QString AreaCondition(double minLongitude, double minLatitude, double maxLongitude, double maxLatitude)
 {
-    auto n = [](double v) { return QString::number(v, 'f', 9); };
-    return QStringLiteral(" and ws.Longitude >= ") + n(minLongitude) + QStringLiteral(" ")
-           + QStringLiteral(" and ws.Longitude <= ") + n(maxLongitude) + QStringLiteral(" ")
-           + QStringLiteral(" and ws.Latitude >= ") + n(minLatitude) + QStringLiteral(" ")
-           + QStringLiteral(" and ws.Latitude <= ") + n(maxLatitude) + QStringLiteral(" ");
+    return XSiteFilterQuery::AreaCondition(QStringLiteral("ws"), minLongitude, minLatitude, maxLongitude,
+                                           maxLatitude);
 }
 
 QString PeriodText(const QDateTime& time)
 {
-    return time.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+    return XSiteFilterQuery::PeriodText(time);
 }
 
 QString GeophysicalCondition()
@@ -85,26 +74,14 @@ QString WaterQualityCondition(bool withinPeriod, const QString& start, const QSt
 
 QStringList PatternParts(const QString& pattern)
 {
-    QString text = pattern.simplified();
-    text.replace(QLatin1Char('*'), QLatin1Char('%'));
-    text = text.simplified();
-    static const QRegularExpression separators(QStringLiteral("[,\\s]"));
-    return text.split(separators, Qt::KeepEmptyParts);
+    return XSiteFilterQuery::PatternParts(pattern);
 }
 
-namespace {
-QString LikeAny(const QString& column, const QString& pattern)
-{
-    QStringList alternatives;
-    for (const QString& part : PatternParts(pattern))
-        alternatives << column + QStringLiteral(" LIKE ") + XUtility::QuotedLiteral(part);
-    return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-} // namespace
+using XSiteFilterQuery::LikeAny;
 
 QString PatternCondition(const QString& column, const QString& pattern)
 {
-    return QStringLiteral(" and ") + LikeAny(column, pattern) + QLatin1Char(' ');
+    return XSiteFilterQuery::PatternCondition(column, pattern);
 }
 
 QString AliasCondition(const QString& aliasSourceId, const QString& pattern)
@@ -137,15 +114,12 @@ QString PageSql(const QString& fromExtension, const QString& where, int first, i
 
 QString PageRowsSql(int rows)
 {
-    return QStringLiteral("SELECT ") + QString::number(rows);
+    return XSiteFilterQuery::PageRowsSql(rows);
 }
 
 int PageCount(int count, int cap)
 {
-    if (count <= 0)
-        return 0;
-    const int listed = qMin(count, cap);
-    return (listed + PageSize - 1) / PageSize;
+    return XSiteFilterQuery::PageCount(count, cap, PageSize);
 }
 
 } // namespace WellFilterQuery
