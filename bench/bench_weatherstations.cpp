@@ -1,9 +1,11 @@
 // The document record of a weather-station collection of 20,000 stations,
 // written and read back, against plain QDataStream writing and reading the
-// same fields (the station id texts and per-station display settings after
-// the collection's settings) into a map by id. The service's station
-// records come from memory, as they would after the fetch; the per-station
-// work of the record grows linearly (the 40,000-station run shows it).
+// same fields (the station id texts and per-station display settings) into
+// the same result: a map by id of the stations' records with their
+// settings. Both take the service's station records from memory, as they
+// would come from the fetch; an empty collection to read into is made
+// outside the timing. The per-station work grows linearly (the
+// 40,000-station run shows it).
 #include "layers/climate/zweatherstation.h"
 
 #include "qmxbench.h"
@@ -13,6 +15,7 @@
 #include <QDataStream>
 #include <QMap>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -72,16 +75,18 @@ void BM_WeatherStationRecord(benchmark::State& state)
             QDataStream out(&bytes, QIODevice::WriteOnly);
             collection.Write(out);
         }
+        state.PauseTiming();
+        auto copy = std::make_unique<ZWeatherStation>(ZWeatherStation::Lookups::FetchLater);
+        state.ResumeTiming();
         QDataStream in(bytes);
         QString folderKey;
         in >> folderKey;
-        ZWeatherStation copy(ZWeatherStation::Lookups::FetchLater);
-        copy.Read(in);
-        if (in.status() != QDataStream::Ok || copy.stations.size() != n) {
+        copy->Read(in);
+        if (in.status() != QDataStream::Ok || copy->stations.size() != n) {
             state.SkipWithError("the record did not read back");
             break;
         }
-        benchmark::DoNotOptimize(copy.stations.size());
+        benchmark::DoNotOptimize(copy->stations.size());
     }
     ZWeatherStation::SetStationFetcher(previous);
     state.SetItemsProcessed(state.iterations() * n);
@@ -111,18 +116,28 @@ void BM_PlainDataStream(benchmark::State& state)
             in >> id;
             keys << id;
         }
-        QMap<QString, PlainDisplay> displays;
+        std::vector<WeatherStationRecord> fetched;
+        FromMemory(keys, &fetched);
+        QMap<QString, WeatherStationRecord> stations;
+        for (WeatherStationRecord& r : fetched)
+            stations[QString::number(r.StationID)] = std::move(r);
         for (const QString& key : qAsConst(keys)) {
             QString version;
             PlainDisplay d;
             in >> version >> d.id >> d.selected >> d.shown >> d.showCurve >> d.line >> d.symbol >> d.symbolIndex;
-            displays.insert(key, d);
+            WeatherStationRecord& r = stations[key];
+            r.Selected = d.selected;
+            r.Shown = d.shown;
+            r.ShowCurve = d.showCurve;
+            r.LineColor = d.line;
+            r.SymbolColor = d.symbol;
+            r.Symbol = d.symbolIndex;
         }
-        if (in.status() != QDataStream::Ok || displays.size() != n) {
+        if (in.status() != QDataStream::Ok || stations.size() != n) {
             state.SkipWithError("the plain fields did not read back");
             break;
         }
-        benchmark::DoNotOptimize(displays.size());
+        benchmark::DoNotOptimize(stations.size());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
