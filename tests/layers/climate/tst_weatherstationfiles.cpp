@@ -5,6 +5,7 @@
 // messages; writes that fail are reported.
 #include "layers/climate/xclimatestate.h"
 #include "layers/climate/zweatherstation.h"
+#include "map/attributetablemodel.h"
 #include "qmxtest.h"
 
 #include <QBuffer>
@@ -114,6 +115,7 @@ class TestWeatherStationFiles : public QObject
 {
     Q_OBJECT
 private slots:
+    void attributeTableOfShownStations();
     void exportMatchesGolden();
     void exportElevation_data();
     void exportElevation();
@@ -143,6 +145,34 @@ QString TestWeatherStationFiles::WriteFile(const QByteArray& content)
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return QString();
     return path;
+}
+
+void TestWeatherStationFiles::attributeTableOfShownStations()
+{
+    const auto collection = ExportCollection();
+    for (const char* key : {"10", "9", "123"})
+        collection->stations[QLatin1String(key)].Shown = true; // station 7 is not drawn
+    AttributeTableModel model;
+    collection->FillAttributeTable(&model);
+    QCOMPARE(model.columnNames,
+             QStringList({"Station ID", "Station Name", "Network Name", "Operating Agency", "Longitude", "Latitude",
+                          "Country", "State", "County", "WMOID", "WBANID", "NWSID"}));
+    QCOMPARE(model.columnWidths[1], 140);
+    QCOMPARE(model.columnWidths[0], 70);
+    QCOMPARE(model.latitudeColumn, 5);
+    QCOMPARE(model.longitudeColumn, 4);
+    QCOMPARE(model.idColumn, 0);
+    QCOMPARE(model.hiddenColumns, QList<int>({5, 4}));
+    const int width = model.columnNames.size() + 1;
+    QCOMPARE(model.cells.size(), 3 * width);
+    // Key order: "10", "123", "9".
+    QCOMPARE(model.cells[1].toInt(), 10);
+    QCOMPARE(model.cells[width + 1].toInt(), 123);
+    QCOMPARE(model.cells[2 * width + 1].toInt(), 9);
+    QCOMPARE(model.cells[0].toInt(), 0);
+    QCOMPARE(model.cells[2].toString(), QString("O'Neill Forebay"));
+    QCOMPARE(model.cells[5].toString(), QString("-121.065432"));
+    QCOMPARE(model.cells[6].toString(), QString("37.081235"));
 }
 
 void TestWeatherStationFiles::exportMatchesGolden()

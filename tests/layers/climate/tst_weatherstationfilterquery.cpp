@@ -6,10 +6,12 @@
 // conditions run by the local data service on the demo's climate database.
 #include "layers/climate/weatherstationfilterquery.h"
 #include "qmxserviceuser.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/retrieverprogress.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <memory>
@@ -56,6 +58,8 @@ private slots:
     void failures();
     void serviceRunsTheConditions_data();
     void serviceRunsTheConditions();
+    // Last: adds stations to the service's climate database.
+    void servicePagesBeyondTheCap();
     void cleanupTestCase();
 
 private:
@@ -320,6 +324,36 @@ void TestWeatherStationFilterQuery::serviceRunsTheConditions()
         if (row.id == "78")
             QVERIFY(row.name.isEmpty());
     }
+}
+
+void TestWeatherStationFilterQuery::servicePagesBeyondTheCap()
+{
+    QVERIFY(m_server);
+    // A larger climate database: 22,000 stations more.
+    QString file = m_server->DatabasePath();
+    file.replace(QRegularExpression(QStringLiteral("\\.db$")), QStringLiteral("-Climate.db"));
+    const qmxtest::SqliteFile climate(file);
+    QVERIFY(QFile::exists(file));
+    QVERIFY2(climate.Exec(QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 100000 UNION ALL SELECT i + 1 FROM n WHERE i < 121999) "
+                 "INSERT INTO WeatherStation (StationID, Name, Latitude, Longitude, NetworkID) "
+                 "SELECT i, 'Generated ' || i, 36 + (i % 300) / 100.0, -122 + (i % 200) / 100.0, 1 + i % 12 FROM n")),
+             qPrintable(climate.LastError()));
+    const int all = climate.Text(QStringLiteral("SELECT count(*) FROM Station")).toInt();
+    QVERIFY(all > 25000);
+    qmxtest::ServiceUser user(m_client.get(), 2);
+    RecordingProgress recorder;
+    qmxtest::Retrievers retrievers([&](RetrieverContext& context) { context.progress = &recorder; });
+    const Result result = Run(BaseWhere() + StationIDCondition("*"));
+    QVERIFY(!result.failed);
+    QCOMPARE(result.count, all);
+    QVERIFY(result.truncated);
+    QCOMPARE(result.rows.size(), MaxStationCount);
+    QCOMPARE(result.rows.first().id, QString("1"));
+    QCOMPARE(recorder.calls.first(), QString("range 0 20"));
+    QCOMPARE(recorder.calls.filter("value").size(), 21);
+    for (int i = 1; i < result.rows.size(); ++i)
+        QVERIFY(result.rows[i - 1].id.toInt() < result.rows[i].id.toInt());
 }
 
 void TestWeatherStationFilterQuery::cleanupTestCase()
