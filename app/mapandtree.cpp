@@ -241,13 +241,15 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 }
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
-    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app)
+    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
+      m_climateState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
     m_previousTreeState = XTreeState::Install(&m_treeState);
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
+    m_previousClimateState = XClimateState::Install(&m_climateState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -325,6 +327,7 @@ MapAndTree::~MapAndTree()
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
     XGroundwaterState::Install(m_previousGroundwaterState);
+    XClimateState::Install(m_previousClimateState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);
     XMapState::Install(m_previousMapState);

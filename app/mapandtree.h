@@ -4,6 +4,7 @@
 // tree reach the application. Lives as long as the window.
 
 #include "app/ggroundwaterstate.h"
+#include "app/gclimatestate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -93,6 +94,8 @@ private:
     GGroundwaterState m_groundwaterState;
     XWellsState* m_previousWellsState = nullptr;
     XGroundwaterState* m_previousGroundwaterState = nullptr;
+    GClimateState m_climateState;
+    XClimateState* m_previousClimateState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

@@ -68,6 +68,16 @@ inline void ReadColor(QDataStream& in, QColor& colour)
         in.setStatus(QDataStream::ReadCorruptData);
         return;
     }
+    // The common case, a plain RGB colour, without a stream of its own for
+    // the field: collections hold thousands of them.
+    const auto word = [&](int i) {
+        const quint16 hi = quint8(bytes[1 + 2 * i]), lo = quint8(bytes[2 + 2 * i]);
+        return in.byteOrder() == QDataStream::BigEndian ? quint16(hi << 8 | lo) : quint16(lo << 8 | hi);
+    };
+    if (model == qint8(QColor::Rgb) && word(4) == 0) {
+        colour = QColor::fromRgba64(word(1), word(2), word(3), word(0));
+        return;
+    }
     QDataStream field(QByteArray::fromRawData(bytes, kSize));
     field.setVersion(in.version());
     field.setByteOrder(in.byteOrder());

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-WeatherStationRecord::WeatherStationRecord() : SymbolID(RecordDefaults::Current().timeSeriesSymbol) {}
+WeatherStationRecord::WeatherStationRecord() : Symbol(RecordDefaults::Current().timeSeriesSymbol) {}
 
 void WeatherStationRecord::ReadPayload(QDataStream& in)
 {
@@ -16,9 +16,9 @@ void WeatherStationRecord::ReadPayload(QDataStream& in)
     if (in.status() != QDataStream::Ok)
         return;
     StationID = id;
-    SecondID = second;
+    NetworkID = second;
     ElevationUnitID = unit;
-    Active = active;
+    ActiveState = active;
     FifthInteger = fifth;
     SetColumns(text);
     LastFlag = false;
@@ -27,7 +27,7 @@ void WeatherStationRecord::ReadPayload(QDataStream& in)
 void WeatherStationRecord::SetColumns(const QString& text)
 {
     const QStringList c = text.split(QLatin1Char('\t'));
-    QString* fields[12] = {&NetworkStationID, &Name,    &WMOID,   &WBANID,      &NWSID,          &Country,
+    QString* fields[12] = {&NetworkStationID, &StationName,    &WMOID,   &WBANID,      &NWSID,          &Country,
                            &State,            &County,  &Network, &ConnectDate, &DisconnectDate, &OperatingAgency};
     for (int i = 0; i < 12; ++i)
         *fields[i] = i < c.size() ? c.at(i) : QString();
@@ -40,7 +40,7 @@ bool WeatherStationRecord::Place()
         return false;
     // Unlike wells, a remainder of 12 keeps its colour.
     SymbolColor = LineColor = XUtility::GetStandardColor(StationID % 16, Qt::blue);
-    MapX = MapXCopy = x;
-    MapY = MapYCopy = y;
+    MapX = DisplayX = x;
+    MapY = DisplayY = y;
     return true;
 }

@@ -23,9 +23,9 @@ public:
     bool Place();
 
     int StationID = 0;
-    int SecondID = 0;
+    int NetworkID = 0;
     QString NetworkStationID;
-    QString Name;
+    QString StationName;
     double Latitude = 0, Longitude = 0;
     double Elevation = 0;
     int ElevationUnitID = 0;
@@ -38,15 +38,18 @@ public:
     QString Network;
     QString OperatingAgency;
     int FifthInteger = 0;
-    double MapX = 0, MapXCopy = 0, MapY = 0, MapYCopy = 0;
-    bool Flag1 = false, Flag2 = false, IsSelected = false;
-    int DisplayValue = 1;
+    // Where the station lies on the map, and where its symbol is drawn (moved
+    // apart from stations at the same place).
+    double MapX = 0, DisplayX = 0, MapY = 0, DisplayY = 0;
+    bool OutsideView = false, Shown = false, Selected = false;
+    // The climate viewer draws the station's curve.
+    int ShowCurve = 1;
     QColor SymbolColor = Qt::blue;
     QColor LineColor = Qt::blue;
-    int SymbolID = 0;
+    int Symbol = 0;
     QString ConnectDate;
     QString DisconnectDate;
     // > 0 active, 0 not active, < 0 not known.
-    int Active = 0;
+    int ActiveState = 0;
     bool LastFlag = false;
 };

@@ -56,7 +56,7 @@ QString PageRowsSql(int rows)
 
 int PageCount(int count, int pageSize, int cap)
 {
-    if (count <= 0)
+    if (count <= 0 || pageSize <= 0)
         return 0;
     const int listed = qMin(count, cap);
     return (listed + pageSize - 1) / pageSize;

@@ -98,6 +98,8 @@ private slots:
     void projectKnowsTheAccessibleStations();
     // Groundwater reports: the level report from the well's Export menu.
     void levelReportFromTheExportMenu();
+    // Weather stations
+    void weatherStationExportInUserUnits();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -544,6 +546,38 @@ void TestJourney::levelReportFromTheExportMenu()
     Shot(QStringLiteral("level-report"));
 }
 
+// Weather stations
+void TestJourney::weatherStationExportInUserUnits()
+{
+    QVERIFY(m_program);
+    ZWeatherStation collection;
+    QVERIFY(collection.networkList.ids.size() >= 12);
+    QVERIFY(collection.LoadStations({"2", "1", "3"}));
+    const QString path = OutputFolder() + QStringLiteral("/weather-stations.tsv");
+    QFile::remove(path);
+    qmxtest::AnswerFileDialog(path);
+    collection.ExportData();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 5); // the header, three stations, the end of the last line
+    QVERIFY(lines[0].startsWith("Network\tStationName\t"));
+    // The signed-in user's units, through the program's conversion table.
+    const bool metric = m_state->userData && m_state->userData->unitSystemID == 2;
+    const double factor = metric ? 1.0 : m_state->m_DBUnitConversionTable.GetConversionFactor(86, 85);
+    QVERIFY(factor > 0);
+    const double elevation =
+        XUtility::GetContent(QStringLiteral("Use Climate; select Elevation from WeatherStation where StationID = 1"),
+                             1, true)
+            .value(0)
+            .toDouble();
+    const QList<QByteArray> first = lines[1].trimmed().split('\t');
+    QCOMPARE(first.value(3), QByteArray("1"));
+    QCOMPARE(QString::fromUtf8(first.value(11)),
+             QStringLiteral("%1 [%2]").arg(QString::number(XUtility::Round(elevation * factor, 3), 'G', 9),
+                                           metric ? QStringLiteral("m") : QStringLiteral("ft")));
+}
+
 void TestJourney::saveAndQuit()
 {
     QVERIFY(m_program);
@@ -694,3 +728,5 @@ QMX_TEST_MAIN(TestJourney)
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
+#include "layers/climate/zweatherstation.h"
+#include "service/xutility_service.h"

@@ -411,21 +411,21 @@ void TestSiteRetrievers::weatherStations()
     QCOMPARE(int(r.stations.size()), 2);
     const WeatherStationRecord& a = r.stations[0];
     QCOMPARE(a.StationID, 12);
-    QCOMPARE(a.SecondID, 1012);
+    QCOMPARE(a.NetworkID, 1012);
     QCOMPARE(a.ElevationUnitID, 86);
-    QCOMPARE(a.Active, 1);
+    QCOMPARE(a.ActiveState, 1);
     QCOMPARE(a.FifthInteger, 7);
     QCOMPARE(a.Elevation, 18.0);
-    QCOMPARE(a.Name, QString("Davis"));
+    QCOMPARE(a.StationName, QString("Davis"));
     QCOMPARE(a.County, QString("Yolo"));
     QCOMPARE(a.ConnectDate, QString("1/1/1948"));
     QCOMPARE(a.DisconnectDate, QString());
     QCOMPARE(a.OperatingAgency, QString("NOAA"));
     // Unlike wells, 12 keeps yellow.
     QCOMPARE(a.SymbolColor, QColor(Qt::yellow));
-    QVERIFY(a.MapX != 0 && a.MapX == a.MapXCopy);
+    QVERIFY(a.MapX != 0 && a.MapX == a.DisplayX);
     const WeatherStationRecord& b = r.stations[1];
-    QCOMPARE(b.Name, QString("Woodland"));
+    QCOMPARE(b.StationName, QString("Woodland"));
     QCOMPARE(b.OperatingAgency, QString());
     QCOMPARE(b.LineColor, QColor(Qt::blue));
 }

@@ -210,17 +210,17 @@ void TestSitesDataService::perforations()
 void TestSitesDataService::weatherStations()
 {
     DBWeatherStationTable r;
-    r.stationIDs = Ids(6); // station 6 does not exist
+    r.stationIDs = Ids(5) << QStringLiteral("99999999"); // no such station
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(int(r.stations.size()), 5);
-    QCOMPARE(r.stations[0].Name, QString("Davis 2 WSW"));
-    QCOMPARE(r.stations[0].Network, QString("GHCND"));
+    QCOMPARE(r.stations[0].StationName, QString("Davis 2 WSW"));
+    QCOMPARE(r.stations[0].Network, QString("ghcnd"));
     QCOMPARE(r.stations[0].County, QString("Yolo"));
-    QCOMPARE(r.stations[2].Active, -1);
+    QCOMPARE(r.stations[2].ActiveState, -1);
     QCOMPARE(r.stations[3].WMOID, QString("72491"));
     QCOMPARE(r.stations[4].DisconnectDate, QString("12/31/2015"));
-    QCOMPARE(r.stations[0].SecondID, 1001);
+    QCOMPARE(r.stations[0].NetworkID, 1);
 }
 
 void TestSitesDataService::surfaceWaterStations()

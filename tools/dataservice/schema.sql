@@ -417,14 +417,17 @@ CREATE INDEX IF NOT EXISTS GeoTrackerSampleResultWell ON GeoTrackerSampleResult 
 -- database: climate
 CREATE TABLE IF NOT EXISTS WeatherStation (
   StationID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Latitude FLOAT, Longitude FLOAT, Elevation FLOAT,
-  SecondID INT NOT NULL DEFAULT 0, ElevationUnitID INT NOT NULL DEFAULT 86, Active INT NOT NULL DEFAULT -1,
+  NetworkID INT NOT NULL DEFAULT 0, ElevationUnitID INT NOT NULL DEFAULT 86, Active INT NOT NULL DEFAULT -1,
   StationTypeID INT NOT NULL DEFAULT 0,
   NetworkStationID VARCHAR(30) COLLATE NOCASE, WMOID VARCHAR(10) COLLATE NOCASE, WBANID VARCHAR(10) COLLATE NOCASE,
   NWSID VARCHAR(10) COLLATE NOCASE, Country VARCHAR(50) COLLATE NOCASE, State VARCHAR(50) COLLATE NOCASE,
   County VARCHAR(50) COLLATE NOCASE, Network VARCHAR(50) COLLATE NOCASE, ConnectDate VARCHAR(20) COLLATE NOCASE,
   DisconnectDate VARCHAR(20) COLLATE NOCASE, OperatingAgency VARCHAR(100) COLLATE NOCASE
 );
-CREATE TABLE IF NOT EXISTS DataType (DataTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Unit VARCHAR(20) COLLATE NOCASE);
+CREATE TABLE IF NOT EXISTS DataType (
+  DataTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Unit VARCHAR(20) COLLATE NOCASE,
+  Description VARCHAR(200) COLLATE NOCASE, UnitID INT
+);
 -- One value of a station for a data type; CInt1..CInt3 are the source's
 -- codes (CInt2 = 1 flags a value of data types 6 and 7 as not to be used).
 CREATE TABLE IF NOT EXISTS "Data" (
@@ -450,3 +453,21 @@ CREATE TABLE IF NOT EXISTS SWStationLink (
 -- database: project
 -- Groundwater reports: the analytes of each analyte group.
 CREATE TABLE IF NOT EXISTS AnalyteInGroup (AnalyteGroupID INT NOT NULL, AnalyteID INT NOT NULL);
+-- database: climate
+-- Climate lookups and the station list of the weather-station query: the
+-- networks, the units of the data types with their conversion factors, the
+-- first and last day of each station's values per data type, and the
+-- stations as the query reads them (a view, so that the query and the
+-- station records read one set of stations).
+CREATE TABLE IF NOT EXISTS Network (NetworkID INTEGER PRIMARY KEY, Name VARCHAR(50) COLLATE NOCASE NOT NULL);
+CREATE TABLE IF NOT EXISTS Unit (UnitID INTEGER PRIMARY KEY, Abbreviation VARCHAR(20) COLLATE NOCASE);
+CREATE TABLE IF NOT EXISTS UnitConversion (
+  FromUnitID INT NOT NULL, ToUnitID INT NOT NULL, ConversionFactor FLOAT NOT NULL,
+  PRIMARY KEY (FromUnitID, ToUnitID)
+);
+CREATE TABLE IF NOT EXISTS DataRange (
+  StationID INT NOT NULL, DataTypeID INT NOT NULL, MinDate DATETIME NOT NULL, MaxDate DATETIME NOT NULL,
+  PRIMARY KEY (StationID, DataTypeID)
+);
+CREATE VIEW IF NOT EXISTS Station AS
+  SELECT StationID, Name AS StationName, Longitude, Latitude, NetworkID FROM WeatherStation;

@@ -53,9 +53,9 @@ bool DsDemoClimate::WriteClimate(const QString& climateFile, unsigned seed, QStr
                             "?8, 0)");
         Statement updated(db, "INSERT INTO DataUpdateTime (StationID, DataTypeID, LastUpdateTime) VALUES (?1, ?2, ?3)");
         bool ok = station.Valid() && type.Valid() && value.Valid() && updated.Valid();
-        ok = ok && type.Int(1, 1).Text(2, "Precipitation").Text(3, "mm").Step()
-             && type.Int(1, 2).Text(2, "Maximum temperature").Text(3, "C").Step()
-             && type.Int(1, 6).Text(2, "Snow depth").Text(3, "mm").Step();
+        ok = ok && type.Int(1, 1).Text(2, "PRCP").Text(3, "mm").Step()
+             && type.Int(1, 2).Text(2, "SNWD").Text(3, "mm").Step()
+             && type.Int(1, 6).Text(2, "TAVG").Text(3, "F").Step();
         static const char* const names[] = {"Davis 2 WSW", "Woodland 1 WNW", "Colusa 2 SSW", "Salinas Airport",
                                             "King City"};
         const QByteArray lastUpdate = LastUpdate().toLatin1();
@@ -71,9 +71,9 @@ bool DsDemoClimate::WriteClimate(const QString& climateFile, unsigned seed, QStr
                     if (dataType == 1)
                         v = rng.Below(4) == 0 ? rng.Below(400) / 10.0 * (1 + season) : 0.0;
                     else if (dataType == 2)
-                        v = 23 - 9 * season + (rng.Unit() - 0.5) * 6;
-                    else
                         v = season > 0.6 ? rng.Below(300) : 0.0;
+                    else
+                        v = 73 - 16 * season + (rng.Unit() - 0.5) * 11;
                     const bool missing = rng.Below(200) == 0;
                     ok = value.Int(1, s).Int(2, dataType)
                              .Text(3, Stamp(QDateTime(FirstDay().addDays(d), QTime(0, 0))))

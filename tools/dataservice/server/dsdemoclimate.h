@@ -18,8 +18,8 @@ public:
     // and data type.
     static QDate FirstDay();
     static QDate LastDay();
-    // Precipitation, maximum temperature, and a type whose flagged values
-    // (CInt2 = 1) the program drops.
+    // Precipitation, snow depth, and average temperature, a type whose
+    // flagged values (CInt2 = 1) the program drops.
     static constexpr int DataTypes[] = {1, 2, 6};
     static QString LastUpdate() { return QStringLiteral("2024-01-02 06:00:00"); }
 

@@ -1,5 +1,6 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
+#include "dsdemoclimatestations.h"
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
@@ -689,7 +690,9 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!ok)
         return false;
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
-        || !DsDemoSites::Write(mainFile, climateFile, Seed, error) || !DsDemoSurfaceWater::Write(mainFile, error)
+        || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
+        || !DsDemoSurfaceWater::Write(mainFile, error)
+        || !DsDemoClimateStations::Write(climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error)
         || !DsDemoGroundwater::Write(mainFile, error)

@@ -278,17 +278,17 @@ bool DsDemoSites::Write(const QString& projectFile, const QString& climateFile, 
     if (!Fill(projectFile, error, [&](sqlite3* db) { return WriteWells(db, rng) && WriteStations(db, rng) && WriteSamples(db, rng) && WriteAccess(db); }))
         return false;
     return Fill(climateFile, error, [&](sqlite3* db) {
-        Statement station(db, "UPDATE WeatherStation SET SecondID = ?1, ElevationUnitID = ?2, Active = ?3, "
+        Statement station(db, "UPDATE WeatherStation SET NetworkID = ?1, ElevationUnitID = ?2, Active = ?3, "
                               "StationTypeID = ?4, NetworkStationID = ?5, WMOID = ?6, WBANID = ?7, NWSID = ?8, "
                               "Country = 'US', State = 'CA', County = ?9, Network = ?10, ConnectDate = ?11, "
                               "DisconnectDate = ?12, OperatingAgency = ?13 WHERE StationID = ?14");
         static const char* const counties[] = {"Yolo", "Yolo", "Colusa", "Monterey", "Monterey"};
         bool ok = station.Valid();
         for (int s = 1; ok && s <= 5; ++s) {
-            station.Int(1, 1000 + s).Int(2, 86).Int(3, s == 3 ? -1 : s == 5 ? 0 : 1).Int(4, 1)
+            station.Int(1, 1).Int(2, 86).Int(3, s == 3 ? -1 : s == 5 ? 0 : 1).Int(4, 1)
                 .Text(5, "USC0004" + QByteArray::number(2290 + s)).Text(6, s == 4 ? "72491" : "")
                 .Text(7, s == 4 ? "23233" : "").Text(8, "CA" + QByteArray::number(s)).Text(9, counties[s - 1])
-                .Text(10, "GHCND").Text(11, "1/1/1948").Text(12, s == 5 ? "12/31/2015" : "")
+                .Text(10, "ghcnd").Text(11, "1/1/1948").Text(12, s == 5 ? "12/31/2015" : "")
                 .Text(13, "NOAA National Centers for Environmental Information").Int(14, s);
             ok = station.Step();
         }

@@ -185,7 +185,7 @@ int DsService::getWeatherStationsFromIDsGZip(_ns1__getWeatherStationsFromIDsGZip
         return Fail(QStringLiteral("the climate database is not attached"));
     QList<QVariantList> rows;
     if (int rc = Read(
-            QStringLiteral("SELECT StationID, SecondID, ElevationUnitID, Active, StationTypeID, Latitude, Longitude, "
+            QStringLiteral("SELECT StationID, NetworkID, ElevationUnitID, Active, StationTypeID, Latitude, Longitude, "
                            "Elevation, NetworkStationID, Name, WMOID, WBANID, NWSID, Country, State, County, Network, "
                            "ConnectDate, DisconnectDate, OperatingAgency FROM \"%1\".WeatherStation "
                            "WHERE StationID IN (%2) ORDER BY StationID LIMIT ?1 OFFSET ?2")

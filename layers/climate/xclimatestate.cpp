@@ -1,0 +1,55 @@
+#include "layers/climate/xclimatestate.h"
+
+#include "service/xutility_service.h"
+
+#include <QFileDialog>
+
+namespace {
+XClimateState* g_installed = nullptr;
+}
+
+XClimateState::XClimateState() = default;
+
+XClimateState::~XClimateState()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+double XClimateState::UnitFactor(int, int) const
+{
+    return -1;
+}
+
+bool XClimateState::CurrentTimePeriod(QDateTime*, QDateTime*) const
+{
+    return false;
+}
+
+QStringList XClimateState::Content(const QString& sql, int nValues, bool clearCodeForLongText) const
+{
+    return XUtility::GetContent(sql, nValues, clearCodeForLongText);
+}
+
+QString XClimateState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter) const
+{
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+QString XClimateState::OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const
+{
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+XClimateState& XClimateState::Current()
+{
+    static XClimateState fallback;
+    return g_installed ? *g_installed : fallback;
+}
+
+XClimateState* XClimateState::Install(XClimateState* state)
+{
+    XClimateState* previous = g_installed;
+    g_installed = state;
+    return previous;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What the weather-station collections read of the application state: the
+// signed-in user's unit system, the unit-conversion table, the project's
+// current time period, the preferred symbol size of the climate chart, the
+// service queries a collection sends, and the files the user chooses. The
+// application state derives from this and installs itself; tests install
+// their own. Without one, a default state answers: US customary units, no
+// conversions, no period, queries through XUtility::GetContent and the
+// standard file dialogs.
+//
+// Library quillmere_climate (a layer kind; over quillmere_sites and
+// quillmere_charts).
+//
+// Errors: nothing throws. A step that can fail returns false (or an empty
+// value); a fetch through the service reports its retriever's TaskStatus;
+// what the user must read goes to XMessageSink, never straight to a
+// message box.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class XClimateState
+{
+public:
+    XClimateState();
+    XClimateState(const XClimateState&) = delete;
+    XClimateState& operator=(const XClimateState&) = delete;
+    virtual ~XClimateState();
+
+    // 1 US customary, 2 metric.
+    virtual int UnitSystem() const { return 1; }
+    // The unit-conversion table's factor from one unit to another; -1 when
+    // the table has no such pair (equal units are the caller's business).
+    virtual double UnitFactor(int fromUnit, int toUnit) const;
+    // The current time period; false when it resolves to none (the default).
+    virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
+    // The preferred symbol size index of "All Others" time series.
+    virtual int TimeSeriesSymbolSize() const { return 2; }
+    // The rows of a query through the data service, columns joined by TAB;
+    // empty when it failed or found nothing (XUtility::GetContent).
+    virtual QStringList Content(const QString& sql, int nValues, bool clearCodeForLongText) const;
+    // The window that file dialogs and messages belong to; none by default.
+    virtual QWidget* MainWindow() const { return nullptr; }
+    // A file to write or to read, asked of the user; empty when cancelled.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) const;
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const;
+
+    QString appTitle = QStringLiteral("Quillmere Explorer");
+
+    // The installed state, or the default one; never null.
+    static XClimateState& Current();
+    // Installs a state (null: the default again) and returns the previous
+    // one (null when the default was in place).
+    static XClimateState* Install(XClimateState* state);
+};

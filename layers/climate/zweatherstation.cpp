@@ -1,0 +1,254 @@
+#include "layers/climate/zweatherstation.h"
+
+#include "data/xutility.h"
+#include "layers/climate/xclimatestate.h"
+#include "map/attributetablemodel.h"
+#include "service/dbweatherstationtable.h"
+#include "service/retrievercontext.h"
+
+namespace {
+
+ZWeatherStation::StationFetcher& InstalledFetcher()
+{
+    static ZWeatherStation::StationFetcher fetcher;
+    return fetcher;
+}
+
+ZWeatherStation::LoadResult FetchFromService(const QStringList& ids, std::vector<WeatherStationRecord>* stations)
+{
+    DBWeatherStationTable table;
+    table.stationIDs = ids;
+    table.run();
+    if (table.status != dataRetriever::Done)
+        return ZWeatherStation::LoadResult::Unreachable;
+    *stations = std::move(table.stations);
+    return stations->empty() ? ZWeatherStation::LoadResult::NoneFound : ZWeatherStation::LoadResult::Loaded;
+}
+
+} // namespace
+
+QString ZWeatherStation::Fixed6(double value)
+{
+    return QString::number(XUtility::Round(value, 6), 'f', 6);
+}
+
+ZWeatherStation::ZWeatherStation(Lookups lookups)
+{
+    typeKey = FolderKey();
+    name = QStringLiteral("Collection");
+    typeName = FolderKey();
+    classTag.clear();
+    version = RecordVersion();
+    opacity = 95;
+    pickable = true;
+    const XClimateState& state = XClimateState::Current();
+    QDateTime start, end;
+    if (state.CurrentTimePeriod(&start, &end)) {
+        timePeriodStart = start;
+        timePeriodEnd = end;
+    }
+    chartOption.title = QStringLiteral("Time Series of Climatic Data");
+    chartOption.yTitle = QStringLiteral("Y-Axis Title");
+    chartOption.symbolSize = state.TimeSeriesSymbolSize();
+    networkList.sql = NetworkListSql();
+    dataTypeList.sql = DataTypeListSql();
+    dataTypeUnitList.sql = DataTypeUnitListSql();
+    unitList.sql = UnitListSql();
+    if (lookups == Lookups::FetchNow)
+        FetchLookupLists();
+}
+
+ZWeatherStation::~ZWeatherStation() = default;
+
+QString ZWeatherStation::NetworkListSql()
+{
+    return QStringLiteral("Use Climate; Select NetworkID, [Name] from Network order by NetworkID");
+}
+
+QString ZWeatherStation::DataTypeListSql()
+{
+    return QStringLiteral("Use Climate; Select DataTypeID, [Description] from DataType order by DataTypeID");
+}
+
+QString ZWeatherStation::DataTypeUnitListSql()
+{
+    return QStringLiteral("Use Climate; Select DataTypeID, [UnitID] from DataType order by DataTypeID");
+}
+
+QString ZWeatherStation::UnitListSql()
+{
+    return QStringLiteral("Use Climate; Select [UnitID], [Abbreviation] from Unit order by UnitID");
+}
+
+void ZWeatherStation::FetchLookupLists()
+{
+    // The climate lists are the same for every project of a database.
+    const RetrieverContext context = RetrieverContext::Current();
+    const QString prefix = QString::fromLatin1(context.databaseName) + QStringLiteral("_Climate_");
+    const struct
+    {
+        DBGetMappedList* list;
+        const char* key;
+        const char* table;
+    } lists[] = {{&networkList, "Network", "Network"},
+                 {&dataTypeList, "DataType", "DataType"},
+                 {&dataTypeUnitList, "DataTypeUnit", "DataType"},
+                 {&unitList, "Unit", "Unit"}};
+    for (const auto& entry : lists) {
+        entry.list->cache = context.cacheStore;
+        entry.list->cacheKey = prefix + QLatin1String(entry.key);
+        entry.list->tables = QStringList{QLatin1String(entry.table)};
+        entry.list->run(true);
+    }
+    displayParameters.FitLegendEntries(networkList.ids.size());
+}
+
+ZWeatherStation::StationFetcher ZWeatherStation::SetStationFetcher(StationFetcher fetcher)
+{
+    StationFetcher previous = InstalledFetcher();
+    InstalledFetcher() = std::move(fetcher);
+    return previous;
+}
+
+bool ZWeatherStation::LoadStations(const QStringList& ids)
+{
+    std::vector<WeatherStationRecord> fetched;
+    const StationFetcher& fetcher = InstalledFetcher();
+    lastLoad = fetcher ? fetcher(ids, &fetched) : FetchFromService(ids, &fetched);
+    if (lastLoad == LoadResult::Loaded && fetched.empty())
+        lastLoad = LoadResult::NoneFound;
+    if (lastLoad != LoadResult::Loaded)
+        return false;
+    for (WeatherStationRecord& station : fetched) {
+        const QString key = QString::number(station.StationID);
+        if (!keptStations.isEmpty()) {
+            const auto kept = keptStations.find(key);
+            if (kept != keptStations.end()) {
+                ApplyDisplay(*kept, station);
+                keptStations.erase(kept);
+            }
+        }
+        stations[key] = std::move(station);
+    }
+    return true;
+}
+
+void ZWeatherStation::SetFeatureSelected(const QString& featureID, bool selected)
+{
+    const auto it = stations.find(featureID);
+    if (it != stations.end())
+        it->Selected = selected;
+}
+
+bool ZWeatherStation::IsFeatureSelected(const QString& featureID)
+{
+    const auto it = stations.constFind(featureID);
+    return it != stations.constEnd() && it->Selected;
+}
+
+int ZWeatherStation::SelectedCount() const
+{
+    int n = 0;
+    for (const WeatherStationRecord& station : stations)
+        n += station.Selected ? 1 : 0;
+    return n;
+}
+
+int ZWeatherStation::ShownCount() const
+{
+    return stations.size();
+}
+
+void ZWeatherStation::DownloadClimateData(int dataTypeID)
+{
+    climateDataCache.clear();
+    const QStringList keys =
+        XSiteIdSet::KeysWhere(stations, [](const WeatherStationRecord& station) { return station.Selected; });
+    m_downloads.Download(
+        QStringLiteral("Downloading data..."), keys.size(), keys,
+        [this](const QString& key) {
+            const auto it = stations.constFind(key);
+            return it == stations.constEnd() ? QString() : QString::number(it->StationID);
+        },
+        [this, dataTypeID](const QString& id) { GetClimateData(id.toInt(), dataTypeID); });
+}
+
+QSharedPointer<DBCDTimeSeriesData> ZWeatherStation::GetClimateData(int stationID, int dataTypeID)
+{
+    const QString key = QString::number(stationID);
+    if (!stations.contains(key))
+        return {};
+    const auto cached = climateDataCache.constFind(key);
+    if (cached != climateDataCache.constEnd() && (*cached)->dataTypeId == dataTypeID)
+        return *cached;
+    QSharedPointer<DBCDTimeSeriesData> series = m_downloads.Fetch<DBCDTimeSeriesData>(
+        climateDataCache, key, true, false, [&] { return new DBCDTimeSeriesData(stationID, dataTypeID); });
+    if (series->status == dataRetriever::Done)
+        climateDataCache.insert(key, series);
+    return series;
+}
+
+void ZWeatherStation::DropClimateData(const QString& stationKey)
+{
+    XSiteDownloads::Drop(climateDataCache, stationKey);
+}
+
+void ZWeatherStation::FillAttributeTable(AttributeTableModel* model)
+{
+    if (!model)
+        return;
+    const QStringList titles = {QStringLiteral("Station ID"), QStringLiteral("Station Name"),
+                                QStringLiteral("Network Name"), QStringLiteral("Operating Agency"),
+                                QStringLiteral("Longitude"), QStringLiteral("Latitude"),
+                                QStringLiteral("Country"), QStringLiteral("State"),
+                                QStringLiteral("County"), QStringLiteral("WMOID"),
+                                QStringLiteral("WBANID"), QStringLiteral("NWSID")};
+    model->columnNames = titles;
+    model->columnTitles = titles;
+    model->columnEditorTypes.clear();
+    model->columnWidths.clear();
+    model->columnDataTypes.clear();
+    for (int i = 0; i < titles.size(); ++i) {
+        model->columnEditorTypes << 5;
+        model->columnWidths << 70;
+        model->columnDataTypes << 3;
+    }
+    model->columnWidths[1] = 140;
+    model->latitudeColumn = 5;
+    model->longitudeColumn = 4;
+    model->idColumn = 0;
+    model->hiddenColumns = {5, 4};
+    // The ids sort as the collection keeps them.
+    model->textOrderColumns = {0};
+    model->cells.clear();
+    for (const WeatherStationRecord& station : qAsConst(stations)) {
+        if (!station.Shown)
+            continue;
+        model->cells << 0 << station.StationID << station.StationName << station.Network << station.OperatingAgency
+                     << Fixed6(station.Longitude) << Fixed6(station.Latitude) << station.Country << station.State
+                     << station.County << station.WMOID << station.WBANID << station.NWSID;
+    }
+}
+
+ZWeatherStation::StationDisplay ZWeatherStation::DisplayOf(const WeatherStationRecord& station)
+{
+    StationDisplay display;
+    display.stationID = station.StationID;
+    display.selected = station.Selected;
+    display.shown = station.Shown;
+    display.showCurve = station.ShowCurve;
+    display.lineColor = station.LineColor;
+    display.symbolColor = station.SymbolColor;
+    display.symbol = station.Symbol;
+    return display;
+}
+
+void ZWeatherStation::ApplyDisplay(const StationDisplay& display, WeatherStationRecord& station)
+{
+    station.Selected = display.selected;
+    station.Shown = display.shown;
+    station.ShowCurve = display.showCurve;
+    station.LineColor = display.lineColor;
+    station.SymbolColor = display.symbolColor;
+    station.Symbol = display.symbol;
+}
