@@ -23,6 +23,8 @@
 #include "charts/xtableview.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/climate/zweatherstation.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/xstationfolder.h"
@@ -36,6 +38,7 @@
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
+#include "service/xutility_service.h"
 #include "tree/xtreestate.h"
 
 #include "ui_LoginDialog.h"
@@ -43,11 +46,15 @@
 #include "ui_SwitchProject.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QThread>
 #include <QTableWidget>
@@ -723,10 +730,3 @@ void TestJourney::viewerSeesFewerWells()
 
 QMX_TEST_MAIN(TestJourney)
 #include "tst_journey.moc"
-#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QMenu>
-#include <QPushButton>
-#include "layers/climate/zweatherstation.h"
-#include "service/xutility_service.h"
