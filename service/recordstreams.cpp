@@ -39,25 +39,29 @@ QBuffer* RecordStreams::InMemory(QDataStream& in)
     return buffer;
 }
 
+const char* RecordBlobReader::Take(quint64 bytes)
+{
+    if (quint64(m_end - m_at) < bytes) {
+        Fail(PastEnd);
+        return nullptr;
+    }
+    const char* at = m_at;
+    m_at += bytes;
+    return at;
+}
+
 qint32 RecordBlobReader::Int32()
 {
-    if (m_end - m_at < 4) {
-        Fail(PastEnd);
-        return 0;
-    }
-    const qint32 value = qFromBigEndian<qint32>(m_at);
-    m_at += 4;
-    return value;
+    const char* at = Take(4);
+    return at ? qFromBigEndian<qint32>(at) : 0;
 }
 
 double RecordBlobReader::Double()
 {
-    if (m_end - m_at < 8) {
-        Fail(PastEnd);
+    const char* at = Take(8);
+    if (!at)
         return 0;
-    }
-    const quint64 bits = qFromBigEndian<quint64>(m_at);
-    m_at += 8;
+    const quint64 bits = qFromBigEndian<quint64>(at);
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -65,12 +69,10 @@ double RecordBlobReader::Double()
 
 bool RecordBlobReader::TextBytes(const char** bytes, quint32* length)
 {
-    if (m_end - m_at < 4) {
-        Fail(PastEnd);
+    const char* at = Take(4);
+    if (!at)
         return false;
-    }
-    *length = qFromBigEndian<quint32>(m_at);
-    m_at += 4;
+    *length = qFromBigEndian<quint32>(at);
     if (*length == 0xFFFFFFFFu) {
         *bytes = nullptr;
         *length = 0;
@@ -82,13 +84,8 @@ bool RecordBlobReader::TextBytes(const char** bytes, quint32* length)
         Fail(Corrupt);
         return false;
     }
-    if (quint64(m_end - m_at) < *length) {
-        Fail(PastEnd);
-        return false;
-    }
-    *bytes = m_at;
-    m_at += *length;
-    return true;
+    *bytes = Take(*length);
+    return *bytes != nullptr;
 }
 
 QString RecordBlobReader::Text(int slot)

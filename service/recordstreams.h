@@ -48,6 +48,8 @@ public:
     static constexpr int Slots = 4;
 
 private:
+    // The next `bytes` bytes, or nullptr (and the reader failed) when fewer are left.
+    const char* Take(quint64 bytes);
     // The bytes of the next text (nullptr for a null text); false on failure.
     bool TextBytes(const char** bytes, quint32* length);
 
