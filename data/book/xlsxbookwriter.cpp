@@ -7,6 +7,7 @@
 
 #include "data/book/zippartrewriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -383,8 +384,10 @@ bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
     std::map<int, ExactCells> exact;
     MemoryFile memory;
     if (memory.IsValid()) {
-        // The library's own temporary files go where the system keeps them.
-        if (!WriteWithLibrary(book, memory.Path(), nullptr, &exact, error))
+        // The library's own temporary files go where the program keeps its
+        // temporary files.
+        QByteArray tmp = QFile::encodeName(QDir::tempPath());
+        if (!WriteWithLibrary(book, memory.Path(), tmp.data(), &exact, error))
             return false;
         if (!memory.ReadAll(bytes)) {
             *error = QStringLiteral("The Excel workbook could not be read back from memory.");
