@@ -1,10 +1,12 @@
-// Opening and sorting an attribute table of 10,000 and 100,000 rows of 30
-// columns (the model filled by its layer, a sorting proxy over it, sorted by
+// Opening and sorting an attribute table of 10,000, 100,000 and 1,000,000 rows
+// of 30 columns (the model filled by its layer, a sorting proxy over it, sorted by
 // a text column), against the plainest Qt table: a QStandardItemModel of the
 // same cells under a QSortFilterProxyModel. Then 1,000 map picks one after
 // another, each finding its row in the sorted table: the time per pick must
 // not grow with the table. Filling and sorting are also timed apart, to see
-// which of them grows faster than the table.
+// which of them grows faster than the table, and the memory each row takes
+// in either model is counted ("bytes/row"). One size alone runs with
+// --benchmark_filter=/100000$ and the like.
 #include "data/zobjectdata.h"
 #include "map/attributetablemodel.h"
 #include "map/xattributetableproxymodel.h"
@@ -13,6 +15,9 @@
 #include <QApplication>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+
+#include <malloc.h>
+
 
 #include "qmxbench.h"
 
@@ -56,6 +61,13 @@ private:
     int m_rows;
 };
 
+// Bytes the process has taken from the heap.
+double HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
 // A table opened: a sorting proxy over the model, sorted by the text column.
 template <class Proxy>
 void SortByTextColumn(QAbstractItemModel& model)
@@ -71,24 +83,32 @@ void BM_OursOpenAndSort(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     WideLayer layer(rows);
+    double bytes = 0;
     for (auto _ : state) {
+        const double before = HeapBytes();
         AttributeTableModel model(&layer);
+        bytes = HeapBytes() - before;
         SortByTextColumn<XAttributeTableProxyModel>(model);
     }
     state.SetComplexityN(rows);
+    state.counters["bytes/row"] = bytes / rows;
 }
 
 void BM_PlainOpenAndSort(benchmark::State& state)
 {
     const int rows = int(state.range(0));
+    double bytes = 0;
     for (auto _ : state) {
+        const double before = HeapBytes();
         QStandardItemModel model(rows, kColumns);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < kColumns; ++c)
                 model.setItem(r, c, new QStandardItem(CellText(r, c)));
+        bytes = HeapBytes() - before;
         SortByTextColumn<QSortFilterProxyModel>(model);
     }
     state.SetComplexityN(rows);
+    state.counters["bytes/row"] = bytes / rows;
 }
 
 // The two halves of opening, apart: filling the model, and sorting it.
@@ -133,11 +153,11 @@ void BM_OursThousandPicks(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_OursFill)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_OursSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Apply(qmxbench::LargerArgs<100000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OursFill)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OursSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond);
 } // namespace
 
 
@@ -148,5 +168,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     qmxbench::ComparePair("BM_OursOpenAndSort/10000", "BM_PlainOpenAndSort/10000");
     qmxbench::ComparePair("BM_OursOpenAndSort/100000", "BM_PlainOpenAndSort/100000");
+    qmxbench::ComparePair("BM_OursOpenAndSort/1000000", "BM_PlainOpenAndSort/1000000");
     return qmxbench::Main(argc, argv);
 }

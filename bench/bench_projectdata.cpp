@@ -2,7 +2,9 @@
 // cold (an empty cache: every list, table and symbol picture asked for and
 // cached) and warm (a cache whose server tables have not changed: the
 // table-status list, the lists that are never cached, and the rest read from
-// the cache). The ratio printed is cold time / warm time.
+// the cache). The ratio printed is cold time / warm time; it is printed again
+// without the fixed 100 ms pause at the end of every initialisation, whose
+// length on this machine is measured in the same run.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -12,9 +14,11 @@
 #include "data/xlocaltimezone.h"
 #include "service/xservicecontext.h"
 #include "service/dataserviceclient.h"
+#include "data/xutility.h"
 #include "store/objectstore.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <memory>
@@ -77,20 +81,49 @@ struct Service
 
 Service* g_service = nullptr;
 
+// Mean milliseconds per initialisation, as timed, and the pause's own length.
+double g_coldMs = 0, g_warmMs = 0, g_pauseMs = 0;
+
+// The pause as the initialisation takes it: a wait of 100 ms with events.
+void MeasurePause()
+{
+    double total = 0;
+    const int rounds = qmxbench::Iterations(5);
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        XUtility::Wait(100);
+        total += double(timer.nsecsElapsed()) / 1e6;
+    }
+    g_pauseMs = total / rounds;
+}
+
+void Report(benchmark::State& state, double ms)
+{
+    state.counters["ms"] = ms;
+    state.counters["ms_without_pause"] = ms - g_pauseMs;
+}
+
 void BM_ProjectDataCold(benchmark::State& state)
 {
     if (!g_service || !g_service->ok) {
         state.SkipWithError("quillmere-dataservice did not start");
         return;
     }
+    qint64 ns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         g_service->EmptyCache();
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         g_service->app->InitializeProjectData();
+        ns += timer.nsecsElapsed();
         if (!g_service->Loaded())
             state.SkipWithError("cold initialisation failed");
     }
+    g_coldMs = double(ns) / 1e6 / double(state.iterations());
+    Report(state, g_coldMs);
 }
 
 void BM_ProjectDataWarm(benchmark::State& state)
@@ -100,11 +133,17 @@ void BM_ProjectDataWarm(benchmark::State& state)
         return;
     }
     g_service->app->InitializeProjectData();
+    qint64 ns = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         g_service->app->InitializeProjectData();
+        ns += timer.nsecsElapsed();
         if (!g_service->Loaded())
             state.SkipWithError("warm initialisation failed");
     }
+    g_warmMs = double(ns) / 1e6 / double(state.iterations());
+    Report(state, g_warmMs);
 }
 
 } // namespace
@@ -125,7 +164,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Service service;
     g_service = &service;
+    MeasurePause();
     const int rc = qmxbench::Main(argc, argv);
+    if (g_coldMs > 0 && g_warmMs > g_pauseMs)
+        std::printf("pause %.1f ms; without it: cold %.1f ms, warm %.1f ms, speed ratio warm vs cold: %.3f\n", g_pauseMs,
+                    g_coldMs - g_pauseMs, g_warmMs - g_pauseMs, (g_coldMs - g_pauseMs) / (g_warmMs - g_pauseMs));
     g_service = nullptr;
     return rc;
 }

@@ -1,9 +1,12 @@
-// A well collection of 50,000 wells in four legend groups: the collection's
+// A well collection of 50,000 and of 500,000 wells in four legend groups
+// (the larger size in full runs only; one size alone runs with
+// --benchmark_filter=/500000$ and the like): the collection's
 // visual built and rendered once, and rebuilt and rendered as after a camera
 // pause, against the plainest VTK pipeline drawing the same textured squares
 // (one poly data of quads with texture coordinates, a mapper, an actor and
-// the group's texture per group) in the same window. Runs on a display:
-// under xvfb-run on a machine without one.
+// the group's texture per group) in the same window. The bytes each well
+// takes in the collection and in each visual are counted ("bytes/well").
+// Runs on a display: under xvfb-run on a machine without one.
 #include "layers/wells/vstation.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
@@ -29,7 +32,11 @@
 #include <vtkRenderer.h>
 #include <vtkTexture.h>
 
+#include <malloc.h>
+
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qmxbench.h"
@@ -40,6 +47,7 @@
 
 namespace {
 const int kWells = qmxbench::Size(50000, 2000);
+constexpr int kLargeWells = 500000;
 constexpr int kGroups = 4;
 // The view: 100 km across in a 1024-pixel window, about 100 m per pixel,
 // where symbols are drawn and markers are not yet.
@@ -68,17 +76,33 @@ public:
     }
 };
 
-ZStationData& Collection()
+// Bytes the process has taken from the heap.
+double HeapBytes()
 {
-    static ZStationData* data = nullptr;
-    if (!data) {
-        data = new ZStationData;
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+struct Wells
+{
+    std::unique_ptr<ZStationData> data;
+    double bytesPerWell = 0;
+};
+
+ZStationData& Collection(int wells, double* bytesPerWell = nullptr)
+{
+    static std::map<int, Wells> collections;
+    Wells& entry = collections[wells];
+    if (!entry.data) {
+        const double before = HeapBytes();
+        entry.data = std::make_unique<ZStationData>();
+        ZStationData* data = entry.data.get();
         quint32 state = 13572468;
         const auto next = [&state] {
             state = state * 1664525u + 1013904223u;
             return double(state) / 4294967296.0;
         };
-        for (int i = 1; i <= kWells; ++i) {
+        for (int i = 1; i <= wells; ++i) {
             WellData w;
             w.WellID = i;
             w.MapX = w.PickX = kCentreX + (next() - 0.5) * 2.0 * kScale * 1.3;
@@ -87,8 +111,19 @@ ZStationData& Collection()
             w.IsShown = true;
             data->wellDataMap.insert(QString::number(i), w);
         }
+        entry.bytesPerWell = (HeapBytes() - before) / wells;
     }
-    return *data;
+    if (bytesPerWell)
+        *bytesPerWell = entry.bytesPerWell;
+    return *entry.data;
+}
+
+void CountBytes(benchmark::State& state, int wells, double collectionBytes, double visualBytes)
+{
+    state.SetItemsProcessed(state.iterations() * wells);
+    state.SetComplexityN(wells);
+    state.counters["bytes/well"] = collectionBytes;
+    state.counters["visual bytes/well"] = visualBytes / wells;
 }
 
 void ShowView()
@@ -97,48 +132,64 @@ void ShowView()
     XMapState::Get()->UpdateViewScale();
 }
 
+// Whether the symbols show: the map's background is grey, the groups' colours
+// are not, and where many symbols overlap their colours blend but stay
+// coloured. One sample in a hundred must be.
 bool ShowsSymbols()
 {
     const QImage image = g_canvas->GrabImage();
+    int samples = 0, coloured = 0;
     for (int y = 0; y < image.height(); y += 4)
         for (int x = 0; x < image.width(); x += 4) {
             const QRgb c = image.pixel(x, y);
-            if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60)
-                return true;
+            const int high = qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
+            const int low = qMin(qRed(c), qMin(qGreen(c), qBlue(c)));
+            ++samples;
+            if (high - low > 50)
+                ++coloured;
         }
-    return false;
+    return samples > 0 && coloured * 100 >= samples;
 }
 
 void BM_OursWellsFirstBuild(benchmark::State& state)
 {
-    ZStationData& data = Collection();
+    const int wells = int(state.range(0));
+    double collectionBytes = 0, visualBytes = 0;
+    ZStationData& data = Collection(wells, &collectionBytes);
     ShowView();
     vtkRenderer* renderer = g_canvas->GetRenderer();
     for (auto _ : state) {
+        const double before = HeapBytes();
         auto visual = std::make_unique<VStation>(nullptr, &data);
         visual->Build();
         visual->AddToRenderer(renderer, true); // the one render
         state.PauseTiming();
-        if (!ShowsSymbols()) {
-            state.SkipWithError("nothing was drawn");
-            break;
-        }
+        visualBytes = HeapBytes() - before;
+        const bool drawn = ShowsSymbols();
         // Released untimed, as the plain pipeline's actors are.
         visual->RemoveFromRenderer(renderer, false);
         visual.reset();
         state.ResumeTiming();
+        if (!drawn) {
+            state.SkipWithError("nothing was drawn");
+            break;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kWells);
+    CountBytes(state, wells, collectionBytes, visualBytes);
 }
 
 void BM_OursWellsRebuild(benchmark::State& state)
 {
-    ZStationData& data = Collection();
+    const int wells = int(state.range(0));
+    double collectionBytes = 0;
+    ZStationData& data = Collection(wells, &collectionBytes);
     ShowView();
     vtkRenderer* renderer = g_canvas->GetRenderer();
+    const double before = HeapBytes();
     VStation visual(nullptr, &data);
     visual.Build();
     visual.AddToRenderer(renderer, true);
+    const double visualBytes = HeapBytes() - before;
     for (auto _ : state) {
         // What the collection does when the camera comes to rest.
         visual.RemoveFromRenderer(renderer, false);
@@ -148,7 +199,7 @@ void BM_OursWellsRebuild(benchmark::State& state)
     if (!ShowsSymbols())
         state.SkipWithError("nothing was drawn");
     visual.RemoveFromRenderer(renderer, false);
-    state.SetItemsProcessed(state.iterations() * kWells);
+    CountBytes(state, wells, collectionBytes, visualBytes);
 }
 
 // The plainest pipeline: per group the quads of its wells in the view, as
@@ -157,7 +208,7 @@ void BM_OursWellsRebuild(benchmark::State& state)
 class PlainWells
 {
 public:
-    PlainWells()
+    explicit PlainWells(const ZStationData& data) : m_data(data)
     {
         for (int g = 0; g < kGroups; ++g)
             m_textures[g] = VStation::Texture(GroupPicture(g));
@@ -174,7 +225,7 @@ public:
             points->SetDataTypeToDouble();
             vtkNew<vtkDoubleArray> tcoords;
             tcoords->SetNumberOfComponents(2);
-            for (const WellData& w : Collection().wellDataMap) {
+            for (const WellData& w : m_data.wellDataMap) {
                 if (w.StatusID != g + 1 || w.MapX < x0 || w.MapX > x1 || w.MapY < y0 || w.MapY > y1)
                     continue;
                 points->InsertNextPoint(w.MapX - h, w.MapY + h, -10000.0);
@@ -217,50 +268,76 @@ public:
     }
 
 private:
+    const ZStationData& m_data;
     vtkTexture* m_textures[kGroups] = {};
     std::vector<vtkSmartPointer<vtkActor>> m_actors;
 };
 
 void BM_PlainWellsFirstBuild(benchmark::State& state)
 {
-    Collection();
+    const int wells = int(state.range(0));
+    double collectionBytes = 0, visualBytes = 0;
+    const ZStationData& data = Collection(wells, &collectionBytes);
     ShowView();
     vtkRenderer* renderer = g_canvas->GetRenderer();
     for (auto _ : state) {
-        PlainWells plain;
+        const double before = HeapBytes();
+        PlainWells plain(data);
         plain.Build(renderer);
         state.PauseTiming();
-        if (!ShowsSymbols()) {
+        visualBytes = HeapBytes() - before;
+        const bool drawn = ShowsSymbols();
+        plain.Clear(renderer);
+        state.ResumeTiming();
+        if (!drawn) {
             state.SkipWithError("nothing was drawn");
             break;
         }
-        plain.Clear(renderer);
-        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kWells);
+    CountBytes(state, wells, collectionBytes, visualBytes);
 }
 
 void BM_PlainWellsRebuild(benchmark::State& state)
 {
-    Collection();
+    const int wells = int(state.range(0));
+    double collectionBytes = 0;
+    const ZStationData& data = Collection(wells, &collectionBytes);
     ShowView();
     vtkRenderer* renderer = g_canvas->GetRenderer();
-    PlainWells plain;
+    const double before = HeapBytes();
+    PlainWells plain(data);
     plain.Build(renderer);
+    const double visualBytes = HeapBytes() - before;
     for (auto _ : state)
         plain.Build(renderer);
     if (!ShowsSymbols())
         state.SkipWithError("nothing was drawn");
     plain.Clear(renderer);
-    state.SetItemsProcessed(state.iterations() * kWells);
+    CountBytes(state, wells, collectionBytes, visualBytes);
 }
 
-BENCHMARK(BM_OursWellsFirstBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWellsFirstBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursWellsRebuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWellsRebuild)->Unit(benchmark::kMillisecond);
-QMX_BENCH_COMPARE(BM_OursWellsFirstBuild, BM_PlainWellsFirstBuild);
-QMX_BENCH_COMPARE(BM_OursWellsRebuild, BM_PlainWellsRebuild);
+// Growth from the smaller to the larger size: linear (oN) is the goal.
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(kWells)->Apply(qmxbench::LargerArgs<kLargeWells>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+BENCHMARK(BM_OursWellsFirstBuild)->Apply(Sizes);
+BENCHMARK(BM_PlainWellsFirstBuild)->Apply(Sizes);
+BENCHMARK(BM_OursWellsRebuild)->Apply(Sizes);
+BENCHMARK(BM_PlainWellsRebuild)->Apply(Sizes);
+bool ComparePairs()
+{
+    std::vector<int> sizes{kWells};
+    if (!qmxbench::Smoke())
+        sizes.push_back(kLargeWells);
+    for (const int n : sizes) {
+        const std::string size = "/" + std::to_string(n);
+        qmxbench::ComparePair("BM_OursWellsFirstBuild" + size, "BM_PlainWellsFirstBuild" + size);
+        qmxbench::ComparePair("BM_OursWellsRebuild" + size, "BM_PlainWellsRebuild" + size);
+    }
+    return true;
+}
+const bool g_pairs = ComparePairs();
 } // namespace
 
 int main(int argc, char** argv)
@@ -283,10 +360,10 @@ int main(int argc, char** argv)
     // the window's shaders.
     ShowView();
     {
-        PlainWells plain;
+        PlainWells plain(Collection(kWells));
         plain.Build(canvas->GetRenderer());
         plain.Clear(canvas->GetRenderer());
-        VStation visual(nullptr, &Collection());
+        VStation visual(nullptr, &Collection(kWells));
         visual.Build();
         visual.AddToRenderer(canvas->GetRenderer(), true);
         visual.RemoveFromRenderer(canvas->GetRenderer(), false);

@@ -7,6 +7,9 @@
 
 #include <QHash>
 #include <QSortFilterProxyModel>
+#include <QString>
+
+#include <vector>
 
 class XAttributeTableProxyModel : public QSortFilterProxyModel
 {
@@ -16,6 +19,9 @@ public:
     ~XAttributeTableProxyModel() override;
 
     void setSourceModel(QAbstractItemModel* sourceModel) override;
+    // Reads the column's values once for the whole sort, rather than twice
+    // per comparison.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
@@ -23,8 +29,20 @@ protected:
 private:
     bool IsNumericColumn(int column) const;
     void ForgetColumnKinds() { m_numericColumns.clear(); }
+    // The sort keys of column by source row: numbers for a numeric column,
+    // texts when every value is a text; none otherwise.
+    void ReadSortKeys(int column);
 
     // Whether each column asked so far holds numbers only; forgotten when
     // the source's rows or values change.
     mutable QHash<int, bool> m_numericColumns;
+    // Held only while sort() runs.
+    int m_keyColumn = -1;
+    std::vector<double> m_numberKeys;
+    // Texts one after another, so that the comparisons of a sort stay in a
+    // small part of memory; a row's text starts at its offset and ends at the
+    // next row's. Locale-aware sorting keeps them as texts.
+    std::vector<QChar> m_textChars;
+    std::vector<size_t> m_textStarts;
+    std::vector<QString> m_textKeys;
 };

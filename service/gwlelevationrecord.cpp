@@ -10,6 +10,37 @@ void GWLElevationRecord::ReadPayload(QDataStream& in)
     in >> VerticalDatumId >> AuxValue >> AuxTag;
 }
 
+void GWLElevationRecord::ReadBlob(RecordBlobReader& in)
+{
+    const double v = in.VersionNumber();
+    if (!in.Ok())
+        return;
+    if (v > 1.03 || v <= 0) {
+        in.Fail(RecordBlobReader::Corrupt);
+        return;
+    }
+    RecordId = in.Int32();
+    WellActivityId = in.Int32();
+    IsDubious = in.Int32();
+    if (v >= 1.01)
+        IsEDD = in.Int32();
+    GWLElevation = in.Double();
+    Depth = in.Double();
+    MeasurementDateTime = in.Double();
+    AuxCode = in.Int32();
+    if (v <= 1.02)
+        in.SkipText();
+    AuxText1 = in.Text(0);
+    AuxText2 = in.Text(1);
+    if (v >= 1.02) {
+        VerticalDatumId = in.Int32();
+        AuxValue = in.Double();
+    }
+    if (v >= 1.03)
+        AuxTag = in.Int32();
+    Version = CurrentVersion();
+}
+
 QDataStream& operator<<(QDataStream& out, const GWLElevationRecord& r)
 {
     out << GWLElevationRecord::CurrentVersion() << qint32(r.RecordId) << qint32(r.WellActivityId)

@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QString>
 
+class RecordBlobReader;
+
 class GWLElevationRecord
 {
 public:
@@ -16,6 +18,9 @@ public:
 
     // One record of a little-endian service payload.
     void ReadPayload(QDataStream& in);
+    // One record of a cache blob into this new record, as operator>> reads it
+    // (the reader fails on a version it cannot read).
+    void ReadBlob(RecordBlobReader& in);
 
     QString Version = CurrentVersion();
     int RecordId = 0;

@@ -3,10 +3,64 @@
 // from a cache blob without trusting its count, the version numbers the
 // records compare, and the text forms of the service payloads.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
 #include <QList>
 #include <QString>
+
+#include <type_traits>
+#include <utility>
+
+// Reads the fields of cache records straight from the bytes of a blob held in
+// memory, exactly as a QDataStream of version 12 reads them (big-endian,
+// 64-bit doubles, texts as UTF-16 with their byte length first), without a
+// device call per field. After the first failure every read gives zero or
+// empty values and Ok() stays false.
+class RecordBlobReader
+{
+public:
+    // How a read went: past the end, or a field that cannot be what it says.
+    enum Failure { None, PastEnd, Corrupt };
+
+    RecordBlobReader(const char* begin, const char* end) : m_at(begin), m_end(end) {}
+
+    bool Ok() const { return m_failure == None; }
+    Failure Failed() const { return m_failure; }
+    const char* Position() const { return m_at; }
+    void Fail(Failure failure)
+    {
+        if (m_failure == None)
+            m_failure = failure;
+        m_at = m_end;
+    }
+
+    qint32 Int32();
+    double Double();
+    // A text field; slot names the field, so that records repeating the same
+    // text in it share one copy.
+    QString Text(int slot);
+    void SkipText();
+    // A record's version text as its number (see RecordStreams::VersionNumber),
+    // without making a text of it when it repeats the one before.
+    double VersionNumber();
+
+    static constexpr int Slots = 4;
+
+private:
+    // The next `bytes` bytes, or nullptr (and the reader failed) when fewer are left.
+    const char* Take(quint64 bytes);
+    // The bytes of the next text (nullptr for a null text); false on failure.
+    bool TextBytes(const char** bytes, quint32* length);
+
+    const char* m_at;
+    const char* m_end;
+    Failure m_failure = None;
+    QByteArray m_lastBytes[Slots];
+    QString m_lastText[Slots];
+    QByteArray m_versionBytes;
+    double m_versionNumber = 0;
+};
 
 class RecordStreams
 {
@@ -37,6 +91,26 @@ public:
             return;
         }
         list.reserve(int(count));
+        if constexpr (HasBlobRead<Record>::value) {
+            // A blob in memory is read field by field from its bytes.
+            if (QBuffer* buffer = InMemory(in)) {
+                const QByteArray& bytes = buffer->buffer();
+                const qint64 start = buffer->pos();
+                RecordBlobReader fields(bytes.constData() + start, bytes.constData() + bytes.size());
+                for (quint32 i = 0; i < count; ++i) {
+                    list.append(Record());
+                    list.last().ReadBlob(fields);
+                    if (!fields.Ok()) {
+                        list.clear();
+                        in.setStatus(fields.Failed() == RecordBlobReader::PastEnd ? QDataStream::ReadPastEnd
+                                                                                   : QDataStream::ReadCorruptData);
+                        return;
+                    }
+                }
+                buffer->seek(start + (fields.Position() - (bytes.constData() + start)));
+                return;
+            }
+        }
         for (quint32 i = 0; i < count; ++i) {
             // Read in place: no copy of each record.
             list.append(Record());
@@ -78,6 +152,18 @@ public:
     }
 
 private:
+    template <typename Record, typename = void>
+    struct HasBlobRead : std::false_type
+    {
+    };
+    template <typename Record>
+    struct HasBlobRead<Record, std::void_t<decltype(std::declval<Record&>().ReadBlob(std::declval<RecordBlobReader&>()))>>
+        : std::true_type
+    {
+    };
+    // The buffer under a stream that reads as RecordBlobReader does, or null.
+    static QBuffer* InMemory(QDataStream& in);
+
     // False when the device is known and holds fewer than count * minimum
     // bytes after the read position.
     static bool FitsInRemaining(QDataStream& in, quint32 count, int minimumRecordBytes);

@@ -7,12 +7,18 @@
 
 #include "data/book/zippartrewriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <limits>
 #include <charconv>
 #include <map>
 #include <vector>
@@ -118,7 +124,33 @@ QString Failure(const char* what, lxw_error rc)
         .arg(QString::fromLatin1(what), QString::fromUtf8(lxw_strerror(rc)));
 }
 
-bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
+// libxlsxwriter 1.1 writes numbers with 16 significant digits ("%.16G"), so
+// about half of all doubles read back one unit in the last place away and the
+// largest ones as infinity; it has no option for more. A value needs the 17th
+// digit exactly when its shortest exact form is longer than 16 digits (the
+// correctly rounded 16-digit form is then no longer the same double).
+bool NeedsSeventeenDigits(double value)
+{
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const char* end = std::find(static_cast<const char*>(text), static_cast<const char*>(r.ptr), 'e');
+    const auto digits = std::count_if(static_cast<const char*>(text), end, [](char c) { return c >= '0' && c <= '9'; });
+    return digits > 16;
+}
+
+// The shortest text that reads back as exactly this double.
+QByteArray ExactNumberText(double value)
+{
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return QByteArray(text, int(r.ptr - text));
+}
+
+using ExactCells = std::vector<std::pair<quint64, double>>;
+
+// Fills the library's workbook; the number cells that the library's form
+// would not give back are collected per sheet, in key order, on the way.
+bool Fill(lxw_workbook* workbook, const Book& book, std::map<int, ExactCells>* exact, QString* error)
 {
     std::vector<lxw_format*> formats;
     for (int i = 0; i < book.FormatCount(); ++i) {
@@ -183,6 +215,8 @@ bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
                                     : worksheet_write_string(ws, row, col, text.constData(), f);
             } else {
                 rc = worksheet_write_number(ws, row, col, cell.number, f);
+                if (NeedsSeventeenDigits(cell.number))
+                    (*exact)[s].emplace_back(entry.first, cell.number);
             }
             if (rc != LXW_NO_ERROR) {
                 *error = Failure("cell", rc);
@@ -193,52 +227,28 @@ bool Fill(lxw_workbook* workbook, const Book& book, QString* error)
     return true;
 }
 
-// libxlsxwriter 1.1 writes numbers with 16 significant digits ("%.16G"), so
-// about half of all doubles read back one unit in the last place away and the
-// largest ones as infinity; it has no option for more. A value needs the 17th
-// digit exactly when its shortest exact form is longer than 16 digits (the
-// correctly rounded 16-digit form is then no longer the same double).
-bool NeedsSeventeenDigits(double value)
+// A cell's "A1" style reference, as the library writes it.
+void AppendReference(QByteArray* out, quint64 key)
 {
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-    const char* end = std::find(static_cast<const char*>(text), static_cast<const char*>(r.ptr), 'e');
-    const auto digits = std::count_if(static_cast<const char*>(text), end, [](char c) { return c >= '0' && c <= '9'; });
-    return digits > 16;
-}
-
-// The shortest text that reads back as exactly this double.
-QByteArray ExactNumberText(double value)
-{
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return QByteArray(text, int(r.ptr - text));
-}
-
-// "A1" style reference to (row << 16) | column; false when it is none.
-bool ParseReference(const char* begin, const char* end, quint64* key)
-{
-    quint64 col = 0, row = 0;
-    const char* p = begin;
-    for (; p < end && *p >= 'A' && *p <= 'Z'; ++p)
-        col = col * 26 + quint64(*p - 'A' + 1);
-    if (p == begin || col > 16384)
-        return false;
-    const char* digits = p;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p)
-        row = row * 10 + quint64(*p - '0');
-    if (p != end || p == digits || row == 0 || row > 1048576)
-        return false;
-    *key = ((row - 1) << 16) | (col - 1);
-    return true;
+    char column[4];
+    int length = 0;
+    for (quint64 col = (key & 0xFFFF) + 1; col > 0; col = (col - 1) / 26)
+        column[length++] = char('A' + (col - 1) % 26);
+    while (length > 0)
+        out->append(column[--length]);
+    char digits[12];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, (key >> 16) + 1);
+    out->append(digits, int(r.ptr - digits));
 }
 
 // The worksheet part with the given cells' values replaced by their exact
-// text. Number cells are the <c> elements without a type attribute; their value
-// is the <v> right after the start tag. Returns how many were replaced.
-int RewriteNumberCells(const QByteArray& xml, const std::map<quint64, double>& exact, QByteArray* out)
+// text. The library writes cells in row order and, within a row, in column
+// order, the order of the keys; so each cell is looked for from the last one
+// on, by its reference, and the cells in between are not looked at. Number
+// cells are the <c> elements without a type attribute; their value is the <v>
+// right after the start tag. Returns how many were replaced.
+int RewriteNumberCells(const QByteArray& xml, const ExactCells& exact, QByteArray* out)
 {
-    static const QByteArray cellStart = QByteArrayLiteral("<c r=\"");
     static const QByteArray valueStart = QByteArrayLiteral("<v>");
     static const QByteArray valueEnd = QByteArrayLiteral("</v>");
     out->clear();
@@ -246,26 +256,28 @@ int RewriteNumberCells(const QByteArray& xml, const std::map<quint64, double>& e
     int replaced = 0;
     int copied = 0;
     int pos = 0;
-    while ((pos = xml.indexOf(cellStart, pos)) >= 0) {
-        const int refBegin = pos + cellStart.size();
-        const int refEnd = xml.indexOf('"', refBegin);
-        const int tagEnd = refEnd < 0 ? -1 : xml.indexOf('>', refEnd);
+    QByteArray start;
+    for (const auto& [key, value] : exact) {
+        start = QByteArrayLiteral("<c r=\"");
+        AppendReference(&start, key);
+        start.append('"');
+        const int found = xml.indexOf(start, pos);
+        if (found < 0)
+            continue;
+        const int tagEnd = xml.indexOf('>', found + start.size());
         if (tagEnd < 0)
             break;
         pos = tagEnd + 1;
-        quint64 key;
-        const QByteArray attributes = QByteArray::fromRawData(xml.constData() + refEnd, tagEnd - refEnd);
-        if (attributes.contains(" t=\"") || !ParseReference(xml.constData() + refBegin, xml.constData() + refEnd, &key))
-            continue;
-        const auto it = exact.find(key);
-        if (it == exact.end() || xml.mid(pos, valueStart.size()) != valueStart)
+        const QByteArray attributes = QByteArray::fromRawData(xml.constData() + found + start.size(),
+                                                              tagEnd - found - start.size());
+        if (attributes.contains(" t=\"") || xml.mid(pos, valueStart.size()) != valueStart)
             continue;
         const int begin = pos + valueStart.size();
         const int end = xml.indexOf(valueEnd, begin);
         if (end < 0)
             break;
         out->append(xml.constData() + copied, begin - copied);
-        out->append(ExactNumberText(it->second));
+        out->append(ExactNumberText(value));
         copied = end;
         pos = end;
         ++replaced;
@@ -274,26 +286,13 @@ int RewriteNumberCells(const QByteArray& xml, const std::map<quint64, double>& e
     return replaced;
 }
 
-// The cells of each sheet whose number the library's form would not give back.
-std::map<int, std::map<quint64, double>> CellsNeedingExactNumbers(const Book& book)
-{
-    std::map<int, std::map<quint64, double>> result;
-    for (int s = 0; s < book.SheetCount(); ++s) {
-        for (const auto& entry : book.SheetAt(s)->Cells()) {
-            if (!entry.second.isText && NeedsSeventeenDigits(entry.second.number))
-                result[s][entry.first] = entry.second.number;
-        }
-    }
-    return result;
-}
-
 // Rewrites the worksheets that hold such cells; every other part stays as the
 // library wrote it.
-bool WriteExactNumbers(QByteArray* package, const std::map<int, std::map<quint64, double>>& cells, QString* error)
+bool WriteExactNumbers(QByteArray* package, const std::map<int, ExactCells>& cells, QString* error)
 {
     std::map<QString, ZipPartRewriter::Edit> edits;
     for (const auto& sheet : cells) {
-        const std::map<quint64, double>& exact = sheet.second;
+        const ExactCells& exact = sheet.second;
         // The library names its worksheet parts by position, from 1.
         const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet.first + 1);
         edits[part] = [&exact, part](QByteArray* xml, QString* why) {
@@ -307,7 +306,7 @@ bool WriteExactNumbers(QByteArray* package, const std::map<int, std::map<quint64
                            .arg(part);
                 return false;
             }
-            *xml = rewritten;
+            xml->swap(rewritten);
             return true;
         };
     }
@@ -316,25 +315,57 @@ bool WriteExactNumbers(QByteArray* package, const std::map<int, std::map<quint64
 
 } // namespace
 
-bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
+namespace {
+
+// An anonymous file in memory for the library to write the package into: no
+// folder to make and remove, nothing on disk. The library opens it by the
+// path the process sees it under.
+class MemoryFile
 {
-    // The library writes to a file of its own naming; that file lives in a
-    // private folder and the caller puts its bytes in place.
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        *error = QStringLiteral("No temporary folder for the Excel workbook: %1").arg(folder.errorString());
-        return false;
+public:
+    MemoryFile() : m_fd(::memfd_create("book.xlsx", MFD_CLOEXEC)) {}
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("book.xlsx")));
-    QByteArray tmp = QFile::encodeName(folder.path());
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    bool IsValid() const { return m_fd >= 0; }
+    QByteArray Path() const { return "/proc/self/fd/" + QByteArray::number(m_fd); }
+    bool ReadAll(QByteArray* bytes) const
+    {
+        struct stat info;
+        if (::fstat(m_fd, &info) != 0 || info.st_size > std::numeric_limits<int>::max())
+            return false;
+        bytes->resize(int(info.st_size));
+        qint64 done = 0;
+        while (done < info.st_size) {
+            const ssize_t n = ::pread(m_fd, bytes->data() + done, size_t(info.st_size - done), off_t(done));
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
+// Runs the library on a package path and its folder for temporary files.
+bool WriteWithLibrary(const Book& book, const QByteArray& path, char* tmpdir, std::map<int, ExactCells>* exact,
+                      QString* error)
+{
     lxw_workbook_options options = {};
-    options.tmpdir = tmp.data();
+    options.tmpdir = tmpdir;
     lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook) {
         *error = Failure("workbook", LXW_ERROR_MEMORY_MALLOC_FAILED);
         return false;
     }
-    if (!Fill(workbook, book, error)) {
+    if (!Fill(workbook, book, exact, error)) {
         lxw_workbook_free(workbook);
         return false;
     }
@@ -343,13 +374,44 @@ bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
         *error = Failure("file", rc);
         return false;
     }
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The Excel workbook could not be read back: %1").arg(file.errorString());
-        return false;
+    return true;
+}
+
+} // namespace
+
+bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
+{
+    std::map<int, ExactCells> exact;
+    MemoryFile memory;
+    if (memory.IsValid()) {
+        // The library's own temporary files go where the program keeps its
+        // temporary files.
+        QByteArray tmp = QFile::encodeName(QDir::tempPath());
+        if (!WriteWithLibrary(book, memory.Path(), tmp.data(), &exact, error))
+            return false;
+        if (!memory.ReadAll(bytes)) {
+            *error = QStringLiteral("The Excel workbook could not be read back from memory.");
+            return false;
+        }
+    } else {
+        // The library writes to a file of its own naming; that file lives in
+        // a private folder and the caller puts its bytes in place.
+        QTemporaryDir folder;
+        if (!folder.isValid()) {
+            *error = QStringLiteral("No temporary folder for the Excel workbook: %1").arg(folder.errorString());
+            return false;
+        }
+        const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("book.xlsx")));
+        QByteArray tmp = QFile::encodeName(folder.path());
+        if (!WriteWithLibrary(book, path, tmp.data(), &exact, error))
+            return false;
+        QFile file(QFile::decodeName(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("The Excel workbook could not be read back: %1").arg(file.errorString());
+            return false;
+        }
+        *bytes = file.readAll();
     }
-    *bytes = file.readAll();
-    const std::map<int, std::map<quint64, double>> exact = CellsNeedingExactNumbers(book);
     return exact.empty() || WriteExactNumbers(bytes, exact, error);
 }
 

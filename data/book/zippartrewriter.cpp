@@ -2,7 +2,7 @@
 
 #include <QtEndian>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <limits>
 #include <vector>
@@ -105,13 +105,21 @@ bool ReadEntries(const QByteArray& package, std::vector<Entry>* entries, QString
         const qint64 dataStart = local + LocalHeaderSize + U16(package, local + 26) + U16(package, local + 28);
         if (dataStart + e.compressedSize > size)
             return Fail(error, QStringLiteral("part %1 is cut short").arg(QString::fromUtf8(e.name)));
-        e.data = package.mid(int(dataStart), int(e.compressedSize));
+        // The package outlives the entries: its bytes are referred to, not copied.
+        e.data = QByteArray::fromRawData(package.constData() + dataStart, int(e.compressedSize));
         entries->push_back(std::move(e));
         at = next;
     }
     return true;
 }
 
+quint32 Crc32(const QByteArray& data)
+{
+    return quint32(libdeflate_crc32(0, data.constData(), size_t(data.size())));
+}
+
+// Parts arrive whole and their sizes are in the directory, so each is
+// unpacked in one call.
 bool Inflate(const Entry& e, QByteArray* out, QString* error)
 {
     if (e.method == Stored) {
@@ -120,21 +128,17 @@ bool Inflate(const Entry& e, QByteArray* out, QString* error)
         if (e.uncompressedSize > quint32(std::numeric_limits<int>::max()))
             return Fail(error, QStringLiteral("part too large"));
         out->resize(int(e.uncompressedSize));
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+        if (!decompressor)
             return Fail(error, QStringLiteral("no memory to decompress"));
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.data.constData()));
-        z.avail_in = uInt(e.data.size());
-        z.next_out = reinterpret_cast<Bytef*>(out->data());
-        z.avail_out = uInt(out->size());
-        const int rc = inflate(&z, Z_FINISH);
-        const bool whole = rc == Z_STREAM_END && z.total_out == e.uncompressedSize;
-        inflateEnd(&z);
-        if (!whole)
+        size_t produced = 0;
+        const libdeflate_result rc = libdeflate_deflate_decompress(
+            decompressor, e.data.constData(), size_t(e.data.size()), out->data(), size_t(out->size()), &produced);
+        libdeflate_free_decompressor(decompressor);
+        if (rc != LIBDEFLATE_SUCCESS || produced != e.uncompressedSize)
             return Fail(error, QStringLiteral("part %1 does not decompress").arg(QString::fromUtf8(e.name)));
     }
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(out->constData()), uInt(out->size())));
-    if (crc != e.crc)
+    if (Crc32(*out) != e.crc)
         return Fail(error, QStringLiteral("part %1 fails its checksum").arg(QString::fromUtf8(e.name)));
     return true;
 }
@@ -143,22 +147,24 @@ bool Inflate(const Entry& e, QByteArray* out, QString* error)
 // worksheet XML shrinks nearly as well at it.
 bool Deflate(const QByteArray& data, Entry* e, QString* error)
 {
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    if (!compressor)
         return Fail(error, QStringLiteral("no memory to compress"));
-    QByteArray out(int(deflateBound(&z, uLong(data.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    const int rc = deflate(&z, Z_FINISH);
-    out.resize(int(z.total_out));
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END)
+    const size_t bound = libdeflate_deflate_compress_bound(compressor, size_t(data.size()));
+    if (bound > size_t(std::numeric_limits<int>::max())) {
+        libdeflate_free_compressor(compressor);
+        return Fail(error, QStringLiteral("part too large"));
+    }
+    QByteArray out(int(bound), Qt::Uninitialized);
+    const size_t size =
+        libdeflate_deflate_compress(compressor, data.constData(), size_t(data.size()), out.data(), size_t(out.size()));
+    libdeflate_free_compressor(compressor);
+    if (size == 0)
         return Fail(error, QStringLiteral("part %1 does not compress").arg(QString::fromUtf8(e->name)));
+    out.resize(int(size));
     e->method = Deflated;
     e->data = out;
-    e->crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    e->crc = Crc32(data);
     e->compressedSize = quint32(out.size());
     e->uncompressedSize = quint32(data.size());
     return true;
@@ -181,9 +187,10 @@ void PutSharedFields(QByteArray& out, const Entry& e)
 
 // A fresh package: sizes and checksums in the part headers, so no part needs
 // a data descriptor after it.
-QByteArray Pack(std::vector<Entry>& entries)
+QByteArray Pack(std::vector<Entry>& entries, qint64 total)
 {
     QByteArray out;
+    out.reserve(int(total + EndSize));
     for (Entry& e : entries) {
         e.flags &= quint16(~HasDataDescriptor);
         e.localOffset = quint32(out.size());
@@ -241,7 +248,7 @@ bool ZipPartRewriter::Rewrite(QByteArray* package, const std::map<QString, Edit>
         return Fail(error, QStringLiteral("a part to rewrite is missing"));
     if (total + EndSize > qint64(std::numeric_limits<qint32>::max()))
         return Fail(error, QStringLiteral("the package would exceed 2 GB"));
-    *package = Pack(entries);
+    *package = Pack(entries, total);
     return true;
 }
 

@@ -639,6 +639,15 @@ void TestSpreadsheetBook::numbersReadBackExactly()
             QVERIFY(first->WriteNum(i + 1, i % 3, values.at(i)));
         QVERIFY(second->WriteNum(0, 0, 0.1 + 0.2));
         QVERIFY(second->WriteNum(0, 1, 42.0));
+        // Numbers that need 17 digits in columns past "Z" and "ZZ", up to the last
+        // one, a text among them.
+        QVERIFY(second->WriteNum(1, 26, 1.1 * 1.1));
+        QVERIFY(second->WriteStr(1, 27, QStringLiteral("between")));
+        QVERIFY(second->WriteNum(1, book->MaxColumns() - 1, 0.1 * 3));
+        if (type == BookType::Xlsx) {
+            QVERIFY(second->WriteNum(2, 701, 1.1 * 1.1 * 1.1));
+            QVERIFY(second->WriteNum(2, 702, 4.35 * 100));
+        }
         QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
     }
     const QJsonObject read = ReadBook(path);
@@ -658,6 +667,13 @@ void TestSpreadsheetBook::numbersReadBackExactly()
     const QJsonObject more = SheetNamed(read, "More");
     QVERIFY(CellAt(more, 0, 0).value("v").toDouble() == 0.1 + 0.2);
     QVERIFY(CellAt(more, 0, 1).value("v").toDouble() == 42.0);
+    QVERIFY(CellAt(more, 1, 26).value("v").toDouble() == 1.1 * 1.1);
+    QCOMPARE(CellAt(more, 1, 27).value("v").toString(), QStringLiteral("between"));
+    QVERIFY(CellAt(more, 1, type == BookType::Xlsx ? 16383 : 255).value("v").toDouble() == 0.1 * 3);
+    if (type == BookType::Xlsx) {
+        QVERIFY(CellAt(more, 2, 701).value("v").toDouble() == 1.1 * 1.1 * 1.1);
+        QVERIFY(CellAt(more, 2, 702).value("v").toDouble() == 4.35 * 100);
+    }
 }
 
 void TestSpreadsheetBook::nonFiniteNumbersAreRefused()

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 
 namespace {
@@ -67,6 +68,8 @@ private slots:
     void sorting();
     void numbersSortByValue_data();
     void numbersSortByValue();
+    void textsSortAsTheBaseProxy_data();
+    void textsSortAsTheBaseProxy();
     void rowOfFeature_data();
     void rowOfFeature();
     void workbook_data();
@@ -214,6 +217,49 @@ void TestAttributeTableModel::numbersSortByValue()
         proxy.sort(0, Qt::AscendingOrder);
         QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("10"));
     }
+}
+
+void TestAttributeTableModel::textsSortAsTheBaseProxy_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("caseSensitivity");
+    QTest::addColumn<bool>("localeAware");
+    for (const bool localeAware : {false, true}) {
+        for (const int cs : {int(Qt::CaseSensitive), int(Qt::CaseInsensitive)}) {
+            for (const int order : {int(Qt::AscendingOrder), int(Qt::DescendingOrder)}) {
+                const QByteArray name = QByteArray(localeAware ? "locale, " : "plain, ")
+                                      + (cs == Qt::CaseSensitive ? "case, " : "no case, ")
+                                      + (order == Qt::AscendingOrder ? "ascending" : "descending");
+                QTest::newRow(name.constData()) << order << cs << localeAware;
+            }
+        }
+    }
+}
+
+// A text column read once for the sort comes out in the order the base proxy
+// gives when it compares the values itself, equal texts in their row order.
+void TestAttributeTableModel::textsSortAsTheBaseProxy()
+{
+    QFETCH(int, order);
+    QFETCH(int, caseSensitivity);
+    QFETCH(bool, localeAware);
+    AttributeLayer layer(14);
+    layer.ids = QStringList{"b", "B", "a", "A", "\u00e9t\u00e9", "ete", "b", "", "Z", "a b", "ab", "\U0001F4A7", "10", "9"};
+    AttributeTableModel model(&layer);
+    XAttributeTableProxyModel ours;
+    QSortFilterProxyModel base;
+    for (QSortFilterProxyModel* proxy : {static_cast<QSortFilterProxyModel*>(&ours), &base}) {
+        proxy->setSortCaseSensitivity(Qt::CaseSensitivity(caseSensitivity));
+        proxy->setSortLocaleAware(localeAware);
+        proxy->setSourceModel(&model);
+        proxy->sort(0, Qt::SortOrder(order));
+    }
+    QList<int> oursRows, baseRows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        oursRows << ours.mapToSource(ours.index(r, 0)).row();
+        baseRows << base.mapToSource(base.index(r, 0)).row();
+    }
+    QCOMPARE(oursRows, baseRows);
 }
 
 void TestAttributeTableModel::rowOfFeature_data()

@@ -13,13 +13,16 @@
 #include "service/dbgwlelevationdata.h"
 #include "service/dbgwproductiondata.h"
 #include "service/dbgwqdata.h"
+#include "service/recordstreams.h"
 #include "service/retrieverprogress.h"
 #include "store/objectstore.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 using Chunks = QList<QPair<int, int>>;
@@ -61,6 +64,8 @@ private slots:
     void levelBlobVersions_data();
     void levelBlobVersions();
     void frozenLevelRecord();
+    void levelListFromMemoryAsFromStream_data();
+    void levelListFromMemoryAsFromStream();
     void foreignBlobs_data();
     void foreignBlobs();
     void qualityRecords_data();
@@ -630,6 +635,105 @@ void TestTimeSeriesRetrievers::frozenLevelRecord()
     QCOMPARE(fromCache.status(), QDataStream::Ok);
     QVERIFY(fromCache.atEnd());
     check(stored);
+}
+
+void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream_data()
+{
+    // A list as a cache blob holds it: a count, then records of any layout.
+    QTest::addColumn<QByteArray>("blob");
+    const auto record = [](QDataStream& out, const QString& version, int id, const QString& t1, const QString& t2) {
+        const double v = version.toDouble();
+        out << version << qint32(id) << qint32(3) << qint32(1);
+        if (v >= 1.01)
+            out << qint32(id % 2);
+        out << 12.5 + id << -3.25 << 4.0e12 + id << qint32(6);
+        if (v <= 1.02)
+            out << QString("dropped");
+        out << t1 << t2;
+        if (v >= 1.02)
+            out << qint32(4) << 0.1 * id;
+        if (v >= 1.03)
+            out << qint32(9);
+    };
+    const auto list = [&](const QList<QStringList>& records) {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << quint32(records.size());
+        for (int i = 0; i < records.size(); ++i)
+            record(out, records.at(i).at(0), i, records.at(i).value(1), records.at(i).value(2));
+        out << qint32(0x5EED); // what follows the list
+        return b;
+    };
+    QTest::newRow("current") << list({{"1.03", "pump", "DT1"}, {"1.03", "", "DT1"}, {"1.03", "pump", "DT2"}});
+    QTest::newRow("every layout") << list({{"1.00", "a", "b"}, {"1.01", "a", "b"}, {"1.02", "a", "b"}, {"1.03", "a", "b"},
+                                           {" 1.1", "a", "b"}, {"1.03", "a", "b"}});
+    QStringList nullTexts{"1.03"};
+    nullTexts << QString() << QString();
+    QTest::newRow("null, empty and wide texts")
+        << list({nullTexts, {"1.03", "", ""}, {"1.03", "\u00e9t\u00e9", "\U0001F4A7"}, {"1.03", "\u00e9t\u00e9", "x"}});
+    QTest::newRow("newer record") << list({{"1.03", "a", "b"}, {"1.04", "a", "b"}});
+    QTest::newRow("version no number") << list({{"1.03", "a", "b"}, {"new", "a", "b"}});
+    QByteArray odd = list({{"1.03", "a", "b"}});
+    // The first text's length made odd: no UTF-16 text.
+    const int at = odd.indexOf(QByteArray::fromHex("000000020061"));
+    odd[at + 3] = 3;
+    QTest::newRow("odd text length") << odd;
+}
+
+// The records read from a blob in memory are the ones a stream over any other
+// device reads: the same fields, the same failures, the same position after
+// the list, for the whole blob and for every cut of it.
+void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream()
+{
+    QFETCH(QByteArray, blob);
+    QTemporaryDir dir;
+    for (int length = blob.size(); length >= 0; --length) {
+        const QByteArray bytes = blob.left(length);
+        QDataStream memory(bytes);
+        memory.setVersion(12);
+        QList<GWLElevationRecord> fromMemory;
+        RecordStreams::ReadList(memory, fromMemory, 56);
+        qint32 after = 0;
+        memory >> after;
+
+        QFile file(dir.filePath("blob"));
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        QVERIFY(file.seek(0));
+        QDataStream stream(&file);
+        stream.setVersion(12);
+        QList<GWLElevationRecord> fromStream;
+        RecordStreams::ReadList(stream, fromStream, 56);
+        qint32 afterStream = 0;
+        stream >> afterStream;
+        file.close();
+
+        const QByteArray where = "cut at " + QByteArray::number(length);
+        QVERIFY2((memory.status() == QDataStream::Ok) == (stream.status() == QDataStream::Ok), where);
+        // A value read past the end is whatever the device left in it.
+        if (memory.status() == QDataStream::Ok)
+            QVERIFY2(after == afterStream, where);
+        QVERIFY2(fromMemory.size() == fromStream.size(), where);
+        if (length == blob.size() && memory.status() == QDataStream::Ok)
+            QCOMPARE(after, qint32(0x5EED));
+        for (int i = 0; i < fromMemory.size(); ++i) {
+            const GWLElevationRecord& a = fromMemory.at(i);
+            const GWLElevationRecord& b = fromStream.at(i);
+            QVERIFY2(a.Version == b.Version && a.RecordId == b.RecordId && a.WellActivityId == b.WellActivityId
+                         && a.IsDubious == b.IsDubious && a.IsEDD == b.IsEDD && a.AuxCode == b.AuxCode
+                         && a.VerticalDatumId == b.VerticalDatumId && a.AuxTag == b.AuxTag,
+                     where);
+            QVERIFY2(std::memcmp(&a.GWLElevation, &b.GWLElevation, sizeof(double)) == 0
+                         && std::memcmp(&a.Depth, &b.Depth, sizeof(double)) == 0
+                         && std::memcmp(&a.MeasurementDateTime, &b.MeasurementDateTime, sizeof(double)) == 0
+                         && std::memcmp(&a.AuxValue, &b.AuxValue, sizeof(double)) == 0,
+                     where);
+            QVERIFY2(a.AuxText1 == b.AuxText1 && a.AuxText1.isNull() == b.AuxText1.isNull() && a.AuxText2 == b.AuxText2
+                         && a.AuxText2.isNull() == b.AuxText2.isNull(),
+                     where);
+        }
+    }
 }
 
 void TestTimeSeriesRetrievers::foreignBlobs_data()

@@ -558,6 +558,9 @@ QStringList DsStore::Databases() const
 
 bool DsStore::HasUserTable(const QString& database, QString* error) const
 {
+    // Asked on every request that names a user.
+    if (m_userTables.contains(database))
+        return true;
     sqlite3_stmt* st = nullptr;
     const QByteArray sql =
         QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE type = 'table' AND name = 'User'").arg(database).toUtf8();
@@ -567,6 +570,8 @@ bool DsStore::HasUserTable(const QString& database, QString* error) const
     if (rc != SQLITE_ROW && rc != SQLITE_DONE && error)
         *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
     sqlite3_finalize(st);
+    if (rc == SQLITE_ROW)
+        m_userTables.insert(database);
     return rc == SQLITE_ROW;
 }
 

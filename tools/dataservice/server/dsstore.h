@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -129,4 +130,7 @@ private:
     QString m_flagEditTable;
     QHash<QString, QString> m_matched; // password reference -> password of this statement
     QHash<QByteArray, bool> m_accounts; // digest of name and password -> verified
+    // Databases whose user table has been found. Only a found table is kept:
+    // one that went away fails the user query itself, never lets anyone in.
+    mutable QSet<QString> m_userTables;
 };
