@@ -17,6 +17,10 @@ namespace XUtility {
 // clearCodeForLongText set, SQL of more than 100 characters goes as
 // plain text through GetContentClearCode.
 QStringList GetContent(const QString& sql, int nValues, bool clearCodeForLongText);
+// The same, with *failed set when the service gave no rows because the call
+// failed (no answer after the retries, or a fault for the statement) rather
+// than because nothing matched.
+QStringList GetContent(const QString& sql, int nValues, bool clearCodeForLongText, bool* failed);
 QStringList GetContentClearCode(const QString& sql, int nValues);
 // The first row of GetContent(sql, 1, true), or empty text.
 QString GetStringValue(const QString& sql);

@@ -22,11 +22,12 @@ bool IsBlank(const QString& sql)
 // Both query operations take the same values and bring the same rows.
 QStringList RunQuery(const QByteArray& content, int nValues,
                      DataServiceClient::Outcome (DataServiceClient::*operation)(
-                         const DataServiceAccount&, const QByteArray&, int, QStringList*))
+                         const DataServiceAccount&, const QByteArray&, int, QStringList*),
+                     bool* failed = nullptr)
 {
     XServiceCall call;
     QStringList rows;
-    call.Run([&](int) {
+    const bool answered = call.Run([&](int) {
         QStringList received;
         const DataServiceClient::Outcome outcome =
             (call.Client()->*operation)(call.Account(), content, nValues, &received);
@@ -34,6 +35,8 @@ QStringList RunQuery(const QByteArray& content, int nValues,
             rows = received;
         return XServiceCall::ReadOutcome(outcome);
     });
+    if (failed)
+        *failed = !answered;
     return rows;
 }
 
@@ -62,6 +65,16 @@ QStringList XUtility::GetContent(const QString& sql, int nValues, bool clearCode
     if (IsBlank(sql))
         return {};
     return RunQuery(ScrambledContent(sql), nValues, &DataServiceClient::getContent);
+}
+
+QStringList XUtility::GetContent(const QString& sql, int nValues, bool clearCodeForLongText, bool* failed)
+{
+    *failed = false;
+    if (IsBlank(sql))
+        return {};
+    if (clearCodeForLongText && sql.size() > kLongQueryLength)
+        return RunQuery(ClearCodeContent(sql), nValues, &DataServiceClient::getContentClearCode, failed);
+    return RunQuery(ScrambledContent(sql), nValues, &DataServiceClient::getContent, failed);
 }
 
 QStringList XUtility::GetContentClearCode(const QString& sql, int nValues)

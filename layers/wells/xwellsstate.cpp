@@ -84,6 +84,18 @@ QStringList XWellsState::Content(const QString& sql, int nValues, bool clearCode
     return XUtility::GetContent(sql, nValues, clearCodeForLongText);
 }
 
+bool XWellsState::FetchContent(const QString& sql, int nValues, bool clearCodeForLongText, QStringList* rows) const
+{
+    bool failed = false;
+    *rows = XUtility::GetContent(sql, nValues, clearCodeForLongText, &failed);
+    return !failed;
+}
+
+quint32 XWellsState::MapToGeodetic(double x, double y, double* latitude, double* longitude) const
+{
+    return XUtility::MapToGeodetic(x, y, QStringLiteral("WGE"), *latitude, *longitude, QStringLiteral("WGE"));
+}
+
 bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString, QString>>* entries) const
 {
     // As XUtility::GetContent sends it, but a failed call is told apart from

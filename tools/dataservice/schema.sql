@@ -189,7 +189,11 @@ CREATE TABLE IF NOT EXISTS GroundwaterElevation (
 CREATE INDEX IF NOT EXISTS GroundwaterElevationWell ON GroundwaterElevation (WellID, GroundwaterElevationID);
 -- Each well has one reference point here, numbered as the well; the server's
 -- queries join levels to wells through it.
-CREATE TABLE IF NOT EXISTS WellReferencePoint (WellRefPointID INTEGER PRIMARY KEY, WellID INT NOT NULL);
+CREATE TABLE IF NOT EXISTS WellReferencePoint (
+  WellRefPointID INTEGER PRIMARY KEY, WellID INT NOT NULL,
+  -- The ground surface the point was surveyed at; only the current point counts.
+  GSElevation FLOAT, IsCurrent INT NOT NULL DEFAULT 1
+);
 CREATE INDEX IF NOT EXISTS WellReferencePointWell ON WellReferencePoint (WellID);
 CREATE TABLE IF NOT EXISTS WellProduction (
   WellProductionID INTEGER PRIMARY KEY,
@@ -214,7 +218,12 @@ CREATE TABLE IF NOT EXISTS GWLByTimePeriod (
   PRIMARY KEY (TimePeriodID, WellID)
 );
 CREATE TABLE IF NOT EXISTS WellAlias (WellID INT NOT NULL, WellAliasSourceID INT NOT NULL, Alias VARCHAR(100) COLLATE NOCASE);
-CREATE TABLE IF NOT EXISTS WellSiteLithology (WellSiteLithologyID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL);
+CREATE TABLE IF NOT EXISTS WellSiteLithology (
+  WellSiteLithologyID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL,
+  -- A logged interval: its material (Lithology) and depths below the ground
+  -- surface in the length unit of the site's well.
+  LithologyID INT, DepthFrom FLOAT, DepthTo FLOAT
+);
 CREATE INDEX IF NOT EXISTS WellSiteLithologySite ON WellSiteLithology (WellSiteID);
 -- Geophysical log readings of well sites.
 CREATE TABLE IF NOT EXISTS GeophysicalData (
@@ -420,3 +429,20 @@ CREATE TABLE IF NOT EXISTS DataUpdateTime (
   StationID INT NOT NULL, DataTypeID INT NOT NULL, LastUpdateTime DATETIME,
   PRIMARY KEY (StationID, DataTypeID)
 );
+
+-- database: project
+-- Cross sections: the lithology codes of logged intervals, and the casing of
+-- wells (depths in the well's length unit); perforated casing rows are the
+-- well's screens, the same intervals as its WellPerforation rows.
+CREATE TABLE IF NOT EXISTS Lithology (
+  LithologyID INTEGER PRIMARY KEY,
+  Code VARCHAR(20) COLLATE NOCASE,
+  Description VARCHAR(200) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS WellCasing (
+  WellCasingID INTEGER PRIMARY KEY,
+  WellID INT NOT NULL,
+  DepthTop FLOAT, DepthBottom FLOAT,
+  IsPerforated INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS WellCasingWell ON WellCasing (WellID, DepthTop);

@@ -5,6 +5,7 @@
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemowellfilters.h"
+#include "dsdemocrosssection.h"
 
 #include "dspasswordhash.h"
 #include "dsstore.h"
@@ -683,7 +684,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
-        || !DsDemoWellFilters::Write(mainFile, Seed, error))
+        || !DsDemoWellFilters::Write(mainFile, Seed, error)
+        || !DsDemoCrossSection::Write(mainFile, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;
