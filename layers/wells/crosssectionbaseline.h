@@ -93,7 +93,8 @@ public:
     double yMax = 0;
     double yMinPadded = 0;
     double yMaxPadded = 0;
-    // What the last well-data load could not read; empty when it read all.
+    // What of the well data could not be read, one line per kind, as the
+    // last load of each kind left it; empty when all was read.
     QString wellDataFailure;
     ZStationData* owner = nullptr;
 
@@ -101,11 +102,14 @@ private:
     // The rows of one of the well-data queries over wellIds; false, with the
     // failure noted, when the service failed it.
     bool FetchRows(const QString& sql, int nValues, const QString& what, QList<QStringList>* rows);
+    void SetFailure(const QString& what, const QString& message);
     // The ground surface of a well for an interval at chainage: the well's
     // own, or the elevation of the first (or last) profile point closer than
     // tolerance.
     double GroundSurfaceAt(int wellId, double chainage, double tolerance, bool lastMatch) const;
     QString WellIdList() const;
+    // The failure of each kind of well data by kind.
+    QMap<QString, QString> m_failures;
 };
 
 // The stored form of a collection's baselines: the count, then per baseline

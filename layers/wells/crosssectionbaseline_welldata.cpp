@@ -72,16 +72,26 @@ bool CrossSectionBaseline::FetchRows(const QString& sql, int nValues, const QStr
     if (!XWellsState::Current().FetchContent(sql, nValues, true, &content)) {
         const QString message = QStringLiteral("Cross section \"%1\": the %2 of its wells could not be loaded.")
                                     .arg(name, what);
-        wellDataFailure += (wellDataFailure.isEmpty() ? QString() : QStringLiteral("\n")) + message;
+        SetFailure(what, message);
         XUtility::WriteRunTimeLog(message);
         return false;
     }
+    SetFailure(what, QString());
     for (const QString& row : qAsConst(content)) {
         const QStringList values = row.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
         if (values.size() >= nValues)
             rows->append(values);
     }
     return true;
+}
+
+void CrossSectionBaseline::SetFailure(const QString& what, const QString& message)
+{
+    if (message.isEmpty())
+        m_failures.remove(what);
+    else
+        m_failures[what] = message;
+    wellDataFailure = QStringList(m_failures.values()).join(QLatin1Char('\n'));
 }
 
 double CrossSectionBaseline::GroundSurfaceAt(int wellId, double chainage, double tolerance, bool lastMatch) const
@@ -106,6 +116,7 @@ bool CrossSectionBaseline::LoadWellData()
         return wellDataFailure.isEmpty();
     bool cursor = XUtility::SetWaitCursor();
     wellDataStale = false;
+    m_failures.clear();
     wellDataFailure.clear();
     bool ok = true;
     const QString ids = WellIdList();
@@ -217,6 +228,7 @@ bool CrossSectionBaseline::LoadWellData()
 bool CrossSectionBaseline::LoadPerforations()
 {
     perforations.clear();
+    SetFailure(QStringLiteral("screens"), QString());
     const QString ids = WellIdList();
     if (!owner || !owner->crossSectionOptions.wellScreenShown || ids.isEmpty())
         return true;
@@ -246,6 +258,7 @@ bool CrossSectionBaseline::LoadPerforations()
 bool CrossSectionBaseline::LoadGeophysicalLogs()
 {
     geophysics.clear();
+    SetFailure(QStringLiteral("geophysical logs"), QString());
     const QString ids = WellIdList();
     if (!owner || !owner->crossSectionOptions.geophysicalLogShown || ids.isEmpty())
         return true;

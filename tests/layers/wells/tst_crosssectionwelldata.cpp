@@ -7,11 +7,11 @@
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "qmxsqlite.h"
+#include "operationlog.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -150,14 +150,7 @@ void TestCrossSectionWellData::cleanupTestCase()
 
 int TestCrossSectionWellData::Requests(const QString& operation) const
 {
-    QFile file(m_log);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    int n = 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (QString::fromUtf8(line) == operation)
-            ++n;
-    return n;
+    return OperationRequests(m_log, operation);
 }
 
 void TestCrossSectionWellData::valuesAsRead()
@@ -434,6 +427,16 @@ void TestCrossSectionWellData::failedQueryIsReported()
     QCOMPARE(b.perforations.size(), 1);
     // The failure stays known without loading again.
     QVERIFY(!b.LoadWellData());
+    // Screens that fail alone say so beside it, and are forgotten once they
+    // load.
+    state.failing << "WellCasing";
+    QVERIFY(!b.LoadPerforations());
+    QVERIFY(b.wellDataFailure.contains(QLatin1String("screens")));
+    QVERIFY(b.wellDataFailure.contains(QLatin1String("lithology")));
+    state.failing.remove("WellCasing");
+    QVERIFY(b.LoadPerforations());
+    QVERIFY(!b.wellDataFailure.contains(QLatin1String("screens")));
+    QVERIFY(b.wellDataFailure.contains(QLatin1String("lithology")));
     state.failing.clear();
     b.wellDataStale = true;
     QVERIFY(b.LoadWellData());
