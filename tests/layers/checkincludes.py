@@ -61,9 +61,15 @@ def folder_of(path):
 SHARED_LAYER = "layers/common"
 
 
+# The cross sections draw a well collection's baselines: above the kinds.
+SECTIONS_LAYER = "layers/crosssection"
+
+
 def rank(folder):
     if folder == SHARED_LAYER:
         return ORDER.index("layers") - 0.5
+    if folder == SECTIONS_LAYER:
+        return ORDER.index("layers") + 0.5
     return ORDER.index(folder.split("/")[0])
 
 
