@@ -3,6 +3,7 @@
 // put into the main window, and the states through which the map and the
 // tree reach the application. Lives as long as the window.
 
+#include "app/gcrosssectionstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -90,6 +91,8 @@ private:
     GTreeState m_treeState;
     GWellsState m_wellsState;
     XWellsState* m_previousWellsState = nullptr;
+    GCrossSectionState m_crossSectionState;
+    XCrossSectionState* m_previousCrossSectionState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
