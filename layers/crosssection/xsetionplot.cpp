@@ -10,7 +10,11 @@
 
 #include "data/xutility.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageWriter>
+#include <QSvgGenerator>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -21,6 +25,17 @@
 namespace {
 
 const double kMissing = -999;
+const char* const kSaveFailed = "Failed to save the image.";
+
+// Outputs smooth their text and patterns; shapes keep hard edges (the
+// high-quality antialiasing of older Qt versions does nothing in Qt 5.15).
+const QPainter::RenderHints kOutputHints = QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+
+void Fail(QString* why)
+{
+    if (why)
+        *why = XSetionPlot::tr(kSaveFailed);
+}
 
 QFont PlotFont(double pixelSize, int pointSize = 0)
 {
@@ -631,4 +646,90 @@ void XSetionPlot::paintEvent(QPaintEvent*)
     }
     QPainter widget(this);
     widget.drawPixmap(0, 0, pixmap);
+}
+
+QSize XSetionPlot::OutputSize() const
+{
+    const CrossSectionOption& o = Options();
+    const double s = o.resolutionIndex + 1;
+    const bool millimetres = o.outputSizeIndex >= 4;
+    const double width = millimetres ? o.pageWidth / 25.4 : o.pageWidth;
+    const double height = millimetres ? o.pageHeight / 25.4 : o.pageHeight;
+    return QSize(int(m_dpi * width * s), int(m_dpi * height * s));
+}
+
+QImage XSetionPlot::RenderImage()
+{
+    const QSize size = OutputSize();
+    // The page sizes have no upper limit: a picture too large to hold is
+    // a failed output, not a crash.
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull() || size.isEmpty())
+        return QImage();
+    image.fill(Qt::white);
+    m_scale = Options().resolutionIndex + 1;
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(kOutputHints);
+        Paint(painter, size.width(), size.height());
+    }
+    m_scale = 1.0;
+    return image;
+}
+
+bool XSetionPlot::SaveImage(const QString& fileName, const QString& filter, QString* why)
+{
+    QByteArray format;
+    if (filter.contains(QLatin1String("jpg"), Qt::CaseInsensitive)
+        || filter.contains(QLatin1String("jpeg"), Qt::CaseInsensitive))
+        format = "JPEG";
+    else if (filter.contains(QLatin1String("tif"), Qt::CaseInsensitive))
+        format = "TIFF";
+    else if (filter.contains(QLatin1String("png"), Qt::CaseInsensitive))
+        format = "PNG";
+    else
+        format = QFileInfo(fileName).suffix().toUpper().toLatin1();
+    const QImage image = RenderImage();
+    if (image.isNull()) {
+        Fail(why);
+        return false;
+    }
+    QImageWriter writer(fileName, format);
+    if (!writer.write(image)) {
+        Fail(why);
+        return false;
+    }
+    return true;
+}
+
+bool XSetionPlot::RenderSvg(const QString& fileName, QString* why)
+{
+    const QSize size = OutputSize();
+    QFile file(fileName);
+    if (size.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Fail(why);
+        return false;
+    }
+    const double s = Options().resolutionIndex + 1;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(size);
+    svg.setViewBox(QRect(0, 0, size.width(), size.height()));
+    svg.setResolution(int(int(m_dpi) * s));
+    svg.setTitle(tr("Cross Section"));
+    svg.setDescription(tr("Created by Quillmere Explorer"));
+    m_scale = s;
+    {
+        QPainter painter(&svg);
+        painter.setRenderHints(kOutputHints);
+        Paint(painter, size.width(), size.height());
+    }
+    m_scale = 1.0;
+    file.close();
+    // A write that failed on the way (a full disk) is a failed output too.
+    if (file.error() != QFileDevice::NoError) {
+        Fail(why);
+        return false;
+    }
+    return true;
 }

@@ -10,7 +10,9 @@
 #include "layers/wells/zlithology.h"
 
 #include <QList>
+#include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -48,6 +50,21 @@ public:
     QTransform PlotTransform(double xmin, double xmax, double ymin, double ymax, int w, int h) const;
     static void DrawRotatedText(QPainter& painter, double x, double y, double angle, const QString& text);
     int TopMarginPixels() const;
+
+    // --- Output ------------------------------------------------------------
+    // The page of the options in pixels: 96 dpi times the resolution step
+    // (1 Normal to 4 Highest); millimetre pages (A4, A3, B4) converted.
+    QSize OutputSize() const;
+    // The plot at the output size, antialiased, without read-out; a null
+    // image when one of that size cannot be allocated.
+    QImage RenderImage();
+    // Writes the rendered plot as PNG, JPEG or TIFF by the chosen file-dialog
+    // filter (by the file's suffix when the filter names none). False, with
+    // the message for the user, when it cannot be rendered or written.
+    bool SaveImage(const QString& fileName, const QString& filter, QString* why);
+    // Writes the plot as SVG ("Cross Section", "Created by Quillmere
+    // Explorer"); false, with the message, when the file cannot be written.
+    bool RenderSvg(const QString& fileName, QString* why = nullptr);
 
     // --- The rules the drawing follows, for its callers and tests --------
     // The step of an axis over span (|max - min|) whose lines number

@@ -12,7 +12,10 @@
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 
+#include <QFile>
 #include <QImage>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QPainter>
 
 #include <cmath>
@@ -129,6 +132,10 @@ private slots:
     void headroomIsBounded();
     void narrowPlotLaysOutOneLegendItemPerRow();
     void paintedBlockAndScreen();
+    void outputSize_data();
+    void outputSize();
+    void imageAndSvgFiles();
+    void failedOutputsSaySo();
     void demoTransect();
 };
 
@@ -283,6 +290,108 @@ void TestXSetionPlot::paintedBlockAndScreen()
     QCOMPARE(image.pixelColor(px(500) - 12 - 5 - 2, py(75)), QColor(Qt::white));
     // Away from the column, between grid lines: white.
     QCOMPARE(image.pixelColor(px(330), py(63)), QColor(Qt::white));
+}
+
+void TestXSetionPlot::outputSize_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("Letter landscape, Higher") << 1 << 11.0 << 8.5 << 2 << QSize(3168, 2448);
+    QTest::newRow("A4 portrait, High") << 4 << 210.0 << 297.0 << 1 << QSize(1587, 2245);
+    QTest::newRow("Tabloid, Normal") << 3 << 17.0 << 11.0 << 0 << QSize(1632, 1056);
+    QTest::newRow("Custom, Highest") << 0 << 99.99 << 99.99 << 3 << QSize(38396, 38396);
+}
+
+void TestXSetionPlot::outputSize()
+{
+    QFETCH(int, page);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(int, resolution);
+    ZStationData data;
+    data.crossSectionOptions.outputSizeIndex = page;
+    data.crossSectionOptions.pageWidth = width;
+    data.crossSectionOptions.pageHeight = height;
+    data.crossSectionOptions.resolutionIndex = resolution;
+    XSetionPlot plot(nullptr, &data);
+    QTEST(plot.OutputSize(), "pixels");
+}
+
+void TestXSetionPlot::imageAndSvgFiles()
+{
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    data.crossSectionOptions.waterLevelShown = false;
+    data.crossSectionOptions.outputSizeIndex = 1;
+    data.crossSectionOptions.pageWidth = 11;
+    data.crossSectionOptions.pageHeight = 8.5;
+    data.crossSectionOptions.resolutionIndex = 1; // twice the screen's pixels
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    XSetionPlot plot(nullptr, &data);
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    const QString out = qmxtest::TestOutputDir();
+    QString why;
+    QVERIFY(plot.SaveImage(out + "/xsetionplot-letter.png", "PNG (*.png)", &why));
+    QVERIFY(plot.SaveImage(out + "/xsetionplot-letter.tif", "TIFF (*.tif)", &why));
+    QVERIFY(plot.RenderSvg(out + "/xsetionplot-letter.svg", &why));
+    QCOMPARE(plot.m_scale, 1.0);
+
+    const CrossSectionBaseline& drawn = data.baselines.first();
+    const int w = 2112, h = 1632;
+    const double xs = (w - 120) / (drawn.xMax - drawn.xMin);
+    const double ys = (h - 150) / (drawn.yMax - drawn.yMin);
+    const QPoint clay(int(30 + xs * 500), int(80 + ys * (drawn.yMax - 80)));
+    const QPoint sand(int(30 + xs * 500) + 16, int(80 + ys * (drawn.yMax - 40)));
+    for (const char* file : {"/xsetionplot-letter.png", "/xsetionplot-letter.tif"}) {
+        const QImage image(out + file);
+        QCOMPARE(image.size(), QSize(w, h));
+        QCOMPARE(image.pixelColor(clay), QColor(200, 0, 0));
+        QCOMPARE(image.pixelColor(sand), QColor(0, 160, 0));
+    }
+
+    QFile svgFile(out + "/xsetionplot-letter.svg");
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    const QByteArray text = svgFile.readAll();
+    QVERIFY(text.contains("<title>Cross Section</title>"));
+    QVERIFY(text.contains("<desc>Created by Quillmere Explorer</desc>"));
+    QSvgRenderer renderer(text);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBox(), QRect(0, 0, w, h));
+    QImage back(w, h, QImage::Format_ARGB32);
+    back.fill(Qt::white);
+    {
+        QPainter painter(&back);
+        renderer.render(&painter);
+    }
+    back.save(out + "/xsetionplot-letter-svg.png");
+    QCOMPARE(back.pixelColor(clay), QColor(200, 0, 0));
+    QCOMPARE(back.pixelColor(sand), QColor(0, 160, 0));
+}
+
+void TestXSetionPlot::failedOutputsSaySo()
+{
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    XSetionPlot plot(nullptr, &data);
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    data.crossSectionOptions.resolutionIndex = 0;
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("no such folder/section");
+    QString why;
+    QVERIFY(!plot.SaveImage(missing + ".png", "PNG (*.png)", &why));
+    QCOMPARE(why, QStringLiteral("Failed to save the image."));
+    why.clear();
+    QVERIFY(!plot.RenderSvg(missing + ".svg", &why));
+    QCOMPARE(why, QStringLiteral("Failed to save the image."));
+    QCOMPARE(plot.m_scale, 1.0);
 }
 
 void TestXSetionPlot::demoTransect()
