@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImageWriter>
 #include <QSvgGenerator>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -213,6 +214,9 @@ QList<XSetionPlot::Block> XSetionPlot::MergeIntervals(const QList<ZLithology>& i
         }
         Block block;
         block.code = first.code;
+        block.description = first.description;
+        block.wellId = first.wellId;
+        block.groundSurface = first.groundSurface;
         block.chainage = first.chainage;
         block.top = first.groundSurface - first.depthFrom;
         block.bottom = intervals[last].groundSurface - intervals[last].depthTo;
@@ -629,8 +633,188 @@ void XSetionPlot::Paint(QPainter& painter, int w, int h)
     if (PrepareScales(painter, w, h)) {
         DrawAxes(painter, w, h);
         DrawWellData(painter, w, h);
+        if (m_pressed == 1 && m_scale == 1.0)
+            DrawReadout(painter);
     }
     DrawLegend(painter, w, h);
+}
+
+XSetionPlot::Readout XSetionPlot::ReadoutAt(int x, int y, int w, int h) const
+{
+    Readout r;
+    if (!m_baseline || !m_baseline->shown || !m_data || m_scale != 1.0)
+        return r;
+    const Frame f = MakeFrame(w, h);
+    if (!f.Drawable())
+        return r;
+    const double pe = (f.bottomEdge - y) / f.ys + f.ymin;
+    if (pe < f.ymin || pe > f.ymax)
+        return r;
+    const CrossSectionOption& o = Options();
+    const QString unit = XWellsState::Current().unitSystem == 2 ? QStringLiteral(" [m]  ") : QStringLiteral(" [ft]  ");
+    const auto number = [](double v) { return QString::number(v, 'g', 6); };
+    const QPointF at(x, y);
+    const int column = (o.lithologyLogWidthIndex + 1) * 24;
+
+    if (o.lithologyLogShown) {
+        for (const Block& block : MergeIntervals(m_baseline->lithology)) {
+            const QRectF rect(int(block.chainage * f.xs - column / 2.0 + f.left),
+                              f.bottomEdge - (block.top - f.ymin) * f.ys, column,
+                              std::abs(block.top - block.bottom) * f.ys);
+            if (!rect.adjusted(0, 0, 1, 1).contains(at))
+                continue;
+            r.kind = Readout::Lithology;
+            const QString longForm = QStringLiteral("  ") + block.description + QStringLiteral(" [") + block.code
+                                     + QStringLiteral("]  ");
+            const bool bare = block.code.isEmpty() || block.code.toUpper() == QLatin1String("UNKNOWN");
+            r.lines << (bare ? QStringLiteral("  ") + block.description : longForm)
+                    << QStringLiteral("  Depth below GS = ") + number(block.groundSurface - block.top)
+                           + QStringLiteral(" to ") + number(block.groundSurface - block.bottom) + unit
+                    << QStringLiteral("  Elevation = ") + number(block.top) + QStringLiteral(" to ")
+                           + number(block.bottom) + unit
+                    << QStringLiteral("  Length = ") + number(block.top - block.bottom) + unit;
+            r.widest = longForm;
+            r.highlight = QRectF(rect.x() + 1, int(rect.y() + 1), column, rect.height());
+            r.wellId = block.wellId;
+            return r;
+        }
+    }
+    const double screenWidth = (o.wellScreenWidthIndex + 1) * 3;
+    if (o.wellScreenShown) {
+        const double offset = o.lithologyLogShown ? column / 2.0 / f.xs + 5 / f.xs : 0;
+        for (const ZPerforation& screen : m_baseline->perforations) {
+            const double right = f.Px(screen.chainage - offset);
+            const double top = f.Py(screen.groundSurface - screen.depthTop);
+            const double bottom = f.Py(screen.groundSurface - screen.depthBottom);
+            const QRectF rect(right - screenWidth, top, screenWidth, bottom - top);
+            if (!rect.adjusted(0, 0, 1, 1).contains(at))
+                continue;
+            r.kind = Readout::Screen;
+            r.lines << QStringLiteral("  Perforated Interval")
+                    << QStringLiteral("  WellID = ") + QString::number(screen.wellId) + QStringLiteral("  ")
+                    << QStringLiteral("  Depth below GS = ") + number(screen.depthTop) + QStringLiteral(" to ")
+                           + number(screen.depthBottom) + unit
+                    << QStringLiteral("  Elevation = ") + number(screen.groundSurface - screen.depthTop)
+                           + QStringLiteral(" to ") + number(screen.groundSurface - screen.depthBottom) + unit
+                    << QStringLiteral("  Section Length = ") + number(screen.depthBottom - screen.depthTop)
+                           + QStringLiteral(" %1  ").arg(unit);
+            r.highlight = rect;
+            r.wellId = QString::number(screen.wellId);
+            return r;
+        }
+    }
+    const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
+    if (o.waterLevelShown && levels) {
+        for (auto it = m_baseline->wellChainage.constBegin(); it != m_baseline->wellChainage.constEnd(); ++it) {
+            double level = kMissing;
+            for (const GWLByTimePeriodRecord& record : levels->records) {
+                if (record.WellID == it.key()) {
+                    level = record.GWLElevation;
+                    break;
+                }
+            }
+            if (level == kMissing)
+                continue;
+            double chainage = it.value();
+            if (o.lithologyLogShown)
+                chainage -= column / 2.0 / f.xs;
+            if (o.wellScreenShown)
+                chainage -= screenWidth / f.xs;
+            const int right = int(15 + chainage * f.xs - 5);
+            const QRectF rect(right - 16, f.bottomEdge - (level - f.ymin) * f.ys - 7, 16, 16);
+            if (!rect.adjusted(0, 0, 1, 1).contains(at))
+                continue;
+            r.kind = Readout::WaterLevel;
+            r.lines << QStringLiteral("  GWL = ") + number(std::round(level * 100) / 100) + unit;
+            r.highlight = rect;
+            r.wellId = QString::number(it.key());
+            return r;
+        }
+    }
+    r.kind = Readout::Elevation;
+    r.lines << QStringLiteral("  Elevation = ") + number(std::round(pe * 100) / 100) + unit;
+    return r;
+}
+
+QRectF XSetionPlot::ReadoutBox(const Readout& readout, const QFontMetrics& metrics, int x, int y, int w)
+{
+    int width = 0;
+    const int measured = readout.kind == Readout::Screen ? std::min(4, int(readout.lines.size())) : readout.lines.size();
+    for (int i = 0; i < measured; ++i)
+        width = std::max(width, metrics.horizontalAdvance(readout.lines[i]));
+    if (!readout.widest.isEmpty())
+        width = std::max(width, metrics.horizontalAdvance(readout.widest));
+    const int n = readout.lines.size();
+    const int fh = metrics.height();
+    int ax = x;
+    const int ay = y - 3;
+    if (x + width > w)
+        ax -= width;
+    return QRectF(ax, ay - n * fh - 2, width, n * fh + 6);
+}
+
+void XSetionPlot::DrawReadout(QPainter& painter)
+{
+    const Readout r = ReadoutAt(m_mouseX, m_mouseY, width(), height());
+    if (r.kind == Readout::None)
+        return;
+    if (!r.wellId.isEmpty())
+        m_hoveredWellId = r.wellId;
+    painter.save();
+    painter.resetTransform();
+    if (!r.highlight.isEmpty()) {
+        painter.setPen(QPen(Qt::blue, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.highlight);
+    }
+    QFont font = PlotFont(12);
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRectF box = ReadoutBox(r, metrics, m_mouseX, m_mouseY, width());
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(Qt::white);
+    const double radius = r.lines.size() > 1 ? 5 : 3;
+    painter.drawRoundedRect(box, radius, radius);
+    const int n = r.lines.size();
+    const int fh = metrics.height();
+    const double ay = m_mouseY - 3;
+    for (int k = 1; k <= n; ++k)
+        painter.drawText(QPointF(box.x(), k == n ? ay - 2 : ay - (n - k) * fh - 3), r.lines[k - 1]);
+    painter.restore();
+}
+
+void XSetionPlot::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = 1;
+    m_hoveredWellId.clear();
+    m_mouseX = event->pos().x();
+    m_mouseY = event->pos().y();
+    if (m_baseline)
+        repaint();
+    QWidget::mousePressEvent(event);
+}
+
+void XSetionPlot::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed == 1) {
+        m_mouseX = event->pos().x();
+        m_mouseY = event->pos().y();
+        if (m_baseline)
+            repaint();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void XSetionPlot::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressed = 0;
+    if (event->button() == Qt::RightButton && !m_hoveredWellId.isEmpty() && m_data
+        && XWellsState::Current().HasRight(11) && m_data->wellDataMap.contains(m_hoveredWellId))
+        emit WellAttributesRequested(m_hoveredWellId);
+    if (m_baseline)
+        repaint();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void XSetionPlot::paintEvent(QPaintEvent*)

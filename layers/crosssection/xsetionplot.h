@@ -20,6 +20,8 @@
 
 class CrossSectionBaseline;
 class CrossSectionOption;
+class QFontMetrics;
+class QMouseEvent;
 class QPainter;
 class XStationItem;
 class ZStationData;
@@ -51,6 +53,31 @@ public:
     static void DrawRotatedText(QPainter& painter, double x, double y, double angle, const QString& text);
     int TopMarginPixels() const;
 
+    // --- Read-outs while a button is held ---------------------------------
+    // What lies under the pointer at (x, y) of the widget (scale 1, output
+    // w x h): the first hit of a lithology block, a screen, a water-level
+    // symbol, else the elevation there; nothing outside the elevation range.
+    struct Readout
+    {
+        enum Kind { None, Lithology, Screen, WaterLevel, Elevation } kind = None;
+        QStringList lines;
+        QString widest;      // the line the box is measured by
+        QRectF highlight;    // outlined in blue; empty for the elevation
+        QString wellId;      // the well of the feature hit
+    };
+    Readout ReadoutAt(int x, int y, int w, int h) const;
+    // The read-out's box for a pointer at (x, y), opening to the left when
+    // it would pass the right edge at width w.
+    static QRectF ReadoutBox(const Readout& readout, const QFontMetrics& metrics, int x, int y, int w);
+    void DrawReadout(QPainter& painter);
+    QString HoveredWellId() const { return m_hoveredWellId; }
+
+signals:
+    // A right-button release over a well's feature, for a user with right 11
+    // and a well of the collection: its attributes are to be shown.
+    void WellAttributesRequested(const QString& wellId);
+
+public:
     // --- Output ------------------------------------------------------------
     // The page of the options in pixels: 96 dpi times the resolution step
     // (1 Normal to 4 Highest); millimetre pages (A4, A3, B4) converted.
@@ -79,6 +106,9 @@ public:
     struct Block
     {
         QString code;
+        QString description;
+        QString wellId;
+        double groundSurface = 0;
         double chainage = 0;
         double top = 0;    // elevation
         double bottom = 0; // elevation
@@ -107,6 +137,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Frame; // the plot area and the world-to-pixel scale of one paint
@@ -123,4 +156,8 @@ private:
     QString m_baselineId;
     CrossSectionBaseline* m_baseline = nullptr;
     int m_headroomPasses = 0;
+    int m_pressed = 0;
+    int m_mouseX = 0;
+    int m_mouseY = 0;
+    QString m_hoveredWellId;
 };

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QPainter>
@@ -87,6 +88,9 @@ void OneWell(ZStationData& data, CrossSectionBaseline& b)
     b.wellGroundSurface = {{7, 100.0}};
     b.profile = {ZPoint2D(0, 95), ZPoint2D(500, 100), ZPoint2D(1000, 104)};
     b.lithology = {Interval(70, "CL", 0, 40, 500), Interval(70, "SP", 40, 80, 500)};
+    b.lithology[0].description = QStringLiteral("Lean clay");
+    b.lithology[1].description = QStringLiteral("Poorly graded sand");
+    b.lithology[0].wellId = b.lithology[1].wellId = QStringLiteral("7");
     ZPerforation screen;
     screen.wellId = 7;
     screen.wellSiteId = 70;
@@ -132,6 +136,12 @@ private slots:
     void headroomIsBounded();
     void narrowPlotLaysOutOneLegendItemPerRow();
     void paintedBlockAndScreen();
+    void readoutHitOrder_data();
+    void readoutHitOrder();
+    void readoutOfUnknownMaterial();
+    void readoutBoxOpensLeftAtTheRightEdge();
+    void rightReleaseAsksForTheWellsAttributes_data();
+    void rightReleaseAsksForTheWellsAttributes();
     void outputSize_data();
     void outputSize();
     void imageAndSvgFiles();
@@ -290,6 +300,164 @@ void TestXSetionPlot::paintedBlockAndScreen()
     QCOMPARE(image.pixelColor(px(500) - 12 - 5 - 2, py(75)), QColor(Qt::white));
     // Away from the column, between grid lines: white.
     QCOMPARE(image.pixelColor(px(330), py(63)), QColor(Qt::white));
+}
+
+namespace {
+// Pixels of the one-well section in a 1060 x 600 widget at scale 1.
+struct Pixels
+{
+    const CrossSectionBaseline* b;
+    int X(double chainage) const { return int(15 + (1060 - 60) / (b->xMax - b->xMin) * chainage); }
+    int Y(double elevation) const { return int(40 + (600 - 75) / (b->yMax - b->yMin) * (b->yMax - elevation)); }
+};
+} // namespace
+
+void TestXSetionPlot::readoutHitOrder_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("wellId");
+    QTest::newRow("clay block") << "clay" << int(XSetionPlot::Readout::Lithology) << "  Lean clay [CL]  " << "7";
+    QTest::newRow("sand block") << "sand" << int(XSetionPlot::Readout::Lithology) << "  Poorly graded sand [SP]  "
+                                << "7";
+    QTest::newRow("screen") << "screen" << int(XSetionPlot::Readout::Screen) << "  Perforated Interval" << "7";
+    QTest::newRow("open ground") << "ground" << int(XSetionPlot::Readout::Elevation) << "  Elevation = " << "";
+    QTest::newRow("legend band and margin") << "margin" << int(XSetionPlot::Readout::None) << "" << "";
+}
+
+void TestXSetionPlot::readoutHitOrder()
+{
+    QFETCH(QString, where);
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    XSetionPlot plot(nullptr, &data);
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    QImage image(1060, 600, QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        QVERIFY(plot.PrepareScales(painter, 1060, 600));
+    }
+    const Pixels p{plot.CurrentBaseline()};
+    QPoint at;
+    if (where == "clay")
+        at = QPoint(p.X(500), p.Y(80));
+    else if (where == "sand")
+        at = QPoint(p.X(500) + 10, p.Y(30));
+    else if (where == "screen")
+        at = QPoint(p.X(500) - 19, p.Y(45));
+    else if (where == "ground")
+        at = QPoint(p.X(330), p.Y(60));
+    else
+        at = QPoint(p.X(330), 590);
+    const XSetionPlot::Readout r = plot.ReadoutAt(at.x(), at.y(), 1060, 600);
+    QTEST(int(r.kind), "kind");
+    if (where == "ground") {
+        // The elevation of the pixel row, within a pixel's worth of 60.
+        QFETCH(QString, firstLine);
+        QVERIFY(r.lines.value(0).startsWith(firstLine));
+        const double elevation = r.lines[0].mid(firstLine.size()).section(QLatin1Char(' '), 0, 0).toDouble();
+        QVERIFY2(std::abs(elevation - 60) < 0.5, qPrintable(r.lines[0]));
+        QVERIFY(r.lines[0].endsWith(QLatin1String(" [ft]  ")));
+    } else {
+        QTEST(r.lines.value(0), "firstLine");
+    }
+    QTEST(r.wellId, "wellId");
+    if (r.kind == XSetionPlot::Readout::Lithology)
+        QCOMPARE(r.lines.size(), 4);
+    if (r.kind == XSetionPlot::Readout::Screen) {
+        QCOMPARE(r.lines.size(), 5);
+        QCOMPARE(r.lines[1], QStringLiteral("  WellID = 7  "));
+        QCOMPARE(r.lines[2], QStringLiteral("  Depth below GS = 50 to 70 [ft]  "));
+        QCOMPARE(r.lines[3], QStringLiteral("  Elevation = 50 to 30 [ft]  "));
+    }
+    if (where == "clay") {
+        QCOMPARE(r.lines[1], QStringLiteral("  Depth below GS = 0 to 40 [ft]  "));
+        QCOMPARE(r.lines[2], QStringLiteral("  Elevation = 100 to 60 [ft]  "));
+        QCOMPARE(r.lines[3], QStringLiteral("  Length = 40 [ft]  "));
+    }
+}
+
+void TestXSetionPlot::readoutOfUnknownMaterial()
+{
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    data.baselines.first().lithology[0].code = QStringLiteral("unknown");
+    data.baselines.first().lithology[0].description = QStringLiteral("Unknown material");
+    XSetionPlot plot(nullptr, &data);
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    QImage image(1060, 600, QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        QVERIFY(plot.PrepareScales(painter, 1060, 600));
+    }
+    const Pixels p{plot.CurrentBaseline()};
+    const XSetionPlot::Readout r = plot.ReadoutAt(p.X(500), p.Y(80), 1060, 600);
+    QCOMPARE(int(r.kind), int(XSetionPlot::Readout::Lithology));
+    QCOMPARE(r.lines.first(), QStringLiteral("  Unknown material"));
+}
+
+void TestXSetionPlot::readoutBoxOpensLeftAtTheRightEdge()
+{
+    XSetionPlot::Readout r;
+    r.kind = XSetionPlot::Readout::Elevation;
+    r.lines << QStringLiteral("  Elevation = 60 [ft]  ");
+    QFont font(QStringLiteral("arial"));
+    font.setBold(true);
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QRectF inside = XSetionPlot::ReadoutBox(r, metrics, 100, 300, 1060);
+    QCOMPARE(inside.left(), 100.0);
+    // Above the pointer: from 3 + n line heights + 2 above it to 1 below.
+    QCOMPARE(inside.bottom(), 301.0);
+    QCOMPARE(inside.height(), metrics.height() + 6.0);
+    const QRectF edge = XSetionPlot::ReadoutBox(r, metrics, 1050, 300, 1060);
+    QCOMPARE(edge.right(), 1050.0);
+    QCOMPARE(edge.width(), inside.width());
+}
+
+void TestXSetionPlot::rightReleaseAsksForTheWellsAttributes_data()
+{
+    QTest::addColumn<bool>("right11");
+    QTest::addColumn<bool>("onScreen"); // pressed on the screen, else on open ground
+    QTest::addColumn<int>("asked");
+    QTest::newRow("screen, with the right") << true << true << 1;
+    QTest::newRow("screen, without the right") << false << true << 0;
+    QTest::newRow("open ground") << true << false << 0;
+}
+
+void TestXSetionPlot::rightReleaseAsksForTheWellsAttributes()
+{
+    QFETCH(bool, right11);
+    QFETCH(bool, onScreen);
+    TestState state;
+    WellsState wells;
+    if (right11)
+        wells.rights << 11;
+    ZStationData data;
+    data.crossSectionOptions.captionShown = true;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    XSetionPlot plot(nullptr, &data);
+    plot.resize(1060, 600);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    const Pixels p{plot.CurrentBaseline()};
+    QSignalSpy asked(&plot, &XSetionPlot::WellAttributesRequested);
+    const QPoint at = onScreen ? QPoint(p.X(500) - 19, p.Y(45)) : QPoint(p.X(330), p.Y(60));
+    QTest::mousePress(&plot, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(&plot, Qt::RightButton, Qt::NoModifier, at);
+    QTEST(int(asked.count()), "asked");
+    if (asked.count() == 1)
+        QCOMPARE(asked.first().first().toString(), QStringLiteral("7"));
+    QCOMPARE(plot.grab().size(), QSize(1060, 600));
 }
 
 void TestXSetionPlot::outputSize_data()
