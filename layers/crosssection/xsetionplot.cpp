@@ -32,6 +32,16 @@ const char* const kSaveFailed = "Failed to save the image.";
 // high-quality antialiasing of older Qt versions does nothing in Qt 5.15).
 const QPainter::RenderHints kOutputHints = QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
+// The well's level of the current period: its first record's; -999 when
+// it has none.
+double StoredLevel(const DBGWLByTimePeriodData& levels, int wellId)
+{
+    for (const GWLByTimePeriodRecord& record : levels.records)
+        if (record.WellID == wellId)
+            return record.GWLElevation;
+    return kMissing;
+}
+
 void Fail(QString* why)
 {
     if (why)
@@ -487,13 +497,7 @@ void XSetionPlot::DrawWellData(QPainter& painter, int w, int h)
         const QImage symbol(QStringLiteral(":/images/waterlevel.png"));
         painter.setPen(QPen(Qt::black, 0));
         for (auto it = b.wellChainage.constBegin(); levels && it != b.wellChainage.constEnd(); ++it) {
-            double level = kMissing;
-            for (const GWLByTimePeriodRecord& r : levels->records) {
-                if (r.WellID == it.key()) {
-                    level = r.GWLElevation;
-                    break;
-                }
-            }
+            const double level = StoredLevel(*levels, it.key());
             if (level == kMissing)
                 continue;
             double right = f.Px(it.value()) - 5 * s;
@@ -706,13 +710,7 @@ XSetionPlot::Readout XSetionPlot::ReadoutAt(int x, int y, int w, int h) const
     const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
     if (o.waterLevelShown && levels) {
         for (auto it = m_baseline->wellChainage.constBegin(); it != m_baseline->wellChainage.constEnd(); ++it) {
-            double level = kMissing;
-            for (const GWLByTimePeriodRecord& record : levels->records) {
-                if (record.WellID == it.key()) {
-                    level = record.GWLElevation;
-                    break;
-                }
-            }
+            const double level = StoredLevel(*levels, it.key());
             if (level == kMissing)
                 continue;
             double chainage = it.value();

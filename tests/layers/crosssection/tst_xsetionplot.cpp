@@ -138,7 +138,6 @@ private slots:
     void paintedBlockAndScreen();
     void readoutHitOrder_data();
     void readoutHitOrder();
-    void readoutOfUnknownMaterial();
     void readoutBoxOpensLeftAtTheRightEdge();
     void rightReleaseAsksForTheWellsAttributes_data();
     void rightReleaseAsksForTheWellsAttributes();
@@ -315,25 +314,31 @@ struct Pixels
 void TestXSetionPlot::readoutHitOrder_data()
 {
     QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("clayCode"); // the upper block's code
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<QString>("wellId");
-    QTest::newRow("clay block") << "clay" << int(XSetionPlot::Readout::Lithology) << "  Lean clay [CL]  " << "7";
-    QTest::newRow("sand block") << "sand" << int(XSetionPlot::Readout::Lithology) << "  Poorly graded sand [SP]  "
+    QTest::newRow("clay block") << "clay" << "CL" << int(XSetionPlot::Readout::Lithology) << "  Lean clay [CL]  " << "7";
+    QTest::newRow("sand block") << "sand" << "CL" << int(XSetionPlot::Readout::Lithology) << "  Poorly graded sand [SP]  "
                                 << "7";
-    QTest::newRow("screen") << "screen" << int(XSetionPlot::Readout::Screen) << "  Perforated Interval" << "7";
-    QTest::newRow("open ground") << "ground" << int(XSetionPlot::Readout::Elevation) << "  Elevation = " << "";
-    QTest::newRow("legend band and margin") << "margin" << int(XSetionPlot::Readout::None) << "" << "";
+    QTest::newRow("screen") << "screen" << "CL" << int(XSetionPlot::Readout::Screen) << "  Perforated Interval" << "7";
+    QTest::newRow("open ground") << "ground" << "CL" << int(XSetionPlot::Readout::Elevation) << "  Elevation = " << "";
+    QTest::newRow("legend band and margin") << "margin" << "CL" << int(XSetionPlot::Readout::None) << "" << "";
+    // An unreadable log names only its material.
+    QTest::newRow("unknown material") << "clay" << "unknown" << int(XSetionPlot::Readout::Lithology) << "  Lean clay"
+                                      << "7";
 }
 
 void TestXSetionPlot::readoutHitOrder()
 {
     QFETCH(QString, where);
+    QFETCH(QString, clayCode);
     TestState state;
     WellsState wells;
     ZStationData data;
     CrossSectionBaseline b;
     OneWell(data, b);
+    data.baselines.first().lithology[0].code = clayCode;
     XSetionPlot plot(nullptr, &data);
     plot.SetCurrentBaseline(data.baselines.first().id);
     QImage image(1060, 600, QImage::Format_ARGB32);
@@ -374,33 +379,11 @@ void TestXSetionPlot::readoutHitOrder()
         QCOMPARE(r.lines[2], QStringLiteral("  Depth below GS = 50 to 70 [ft]  "));
         QCOMPARE(r.lines[3], QStringLiteral("  Elevation = 50 to 30 [ft]  "));
     }
-    if (where == "clay") {
+    if (where == "clay" && clayCode == "CL") {
         QCOMPARE(r.lines[1], QStringLiteral("  Depth below GS = 0 to 40 [ft]  "));
         QCOMPARE(r.lines[2], QStringLiteral("  Elevation = 100 to 60 [ft]  "));
         QCOMPARE(r.lines[3], QStringLiteral("  Length = 40 [ft]  "));
     }
-}
-
-void TestXSetionPlot::readoutOfUnknownMaterial()
-{
-    TestState state;
-    WellsState wells;
-    ZStationData data;
-    CrossSectionBaseline b;
-    OneWell(data, b);
-    data.baselines.first().lithology[0].code = QStringLiteral("unknown");
-    data.baselines.first().lithology[0].description = QStringLiteral("Unknown material");
-    XSetionPlot plot(nullptr, &data);
-    plot.SetCurrentBaseline(data.baselines.first().id);
-    QImage image(1060, 600, QImage::Format_ARGB32);
-    {
-        QPainter painter(&image);
-        QVERIFY(plot.PrepareScales(painter, 1060, 600));
-    }
-    const Pixels p{plot.CurrentBaseline()};
-    const XSetionPlot::Readout r = plot.ReadoutAt(p.X(500), p.Y(80), 1060, 600);
-    QCOMPARE(int(r.kind), int(XSetionPlot::Readout::Lithology));
-    QCOMPARE(r.lines.first(), QStringLiteral("  Unknown material"));
 }
 
 void TestXSetionPlot::readoutBoxOpensLeftAtTheRightEdge()
