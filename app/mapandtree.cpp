@@ -4,9 +4,11 @@
 #include "app/mainform.h"
 #include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
+#include "layers/crosssection/wellattributedialog.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellselection.h"
 #include "map/vpushpin.h"
 #include "map/xcanvas3d.h"
@@ -247,6 +249,13 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousTreeState = XTreeState::Install(&m_treeState);
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousCrossSectionState = XCrossSectionState::Install(&m_crossSectionState);
+    // A collection's Attributes command edits the well in the dialog the
+    // cross-section plot opens as well.
+    XStationWindows::Windows().wellAttributes = [](QWidget* parent, WellData* well, Qt::WindowFlags flags) {
+        auto* dialog = new WellAttributeDialog(parent, *well);
+        dialog->setWindowFlags(flags);
+        return static_cast<QDialog*>(dialog);
+    };
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -322,6 +331,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);

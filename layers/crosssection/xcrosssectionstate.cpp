@@ -1,5 +1,7 @@
 #include "layers/crosssection/xcrosssectionstate.h"
 
+#include "service/xutility_service.h"
+
 namespace {
 XCrossSectionState* g_installed = nullptr;
 } // namespace
@@ -24,6 +26,8 @@ QImage XCrossSectionState::LithologyPattern(const QString&) const
 }
 
 QString XCrossSectionState::GeophysicalLogTypeName(int) const { return QString(); }
+
+int XCrossSectionState::ExecuteNonQuery(const QString& sql) const { return XUtility::ExecuteNonQuery(sql); }
 
 XCrossSectionState& XCrossSectionState::Current()
 {

@@ -1,9 +1,10 @@
 #pragma once
 // What the cross-section plot reads of the application state: the lithology
 // pattern table (codes, descriptions and each code's pattern) and the names
-// of the geophysical log types. The application state derives from this and
-// installs itself; tests install their own. Without one, a default state
-// answers with an empty table (every pattern white) and no log type names.
+// of the geophysical log types; and the way its statements reach the data
+// service. The application state derives from this and installs itself;
+// tests install their own. Without one, a default state answers with an
+// empty table (every pattern white) and no log type names.
 //
 // Library quillmere_crosssection (a layer kind; over quillmere_wells).
 
@@ -27,6 +28,9 @@ public:
     virtual QImage LithologyPattern(const QString& code) const;
     // The name of geophysical log type id; empty when unknown.
     virtual QString GeophysicalLogTypeName(int typeId) const;
+    // Runs a statement on the data service (XUtility::ExecuteNonQuery): the
+    // rows it changed, -1 when it failed.
+    virtual int ExecuteNonQuery(const QString& sql) const;
 
     // The installed state, or the default one; never null.
     static XCrossSectionState& Current();

@@ -1,5 +1,6 @@
 #include "layers/crosssection/xsetionplot.h"
 
+#include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xcrosssectionstate.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/vstation.h"
@@ -7,6 +8,7 @@
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "service/dbgwlbytimeperioddata.h"
+#include "tree/xtreestate.h"
 
 #include "data/xutility.h"
 
@@ -804,12 +806,32 @@ void XSetionPlot::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
+void XSetionPlot::OpenWellAttributes(const QString& wellId)
+{
+    const auto it = m_data->wellDataMap.find(wellId);
+    if (it == m_data->wellDataMap.end())
+        return;
+    emit WellAttributesRequested(wellId);
+    QWidget* parent = XTreeState::Current().MainWindow();
+    WellAttributeDialog dialog(parent ? parent : window(), it.value());
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The property pane shows the well's new values, the map its new state.
+    if (m_item) {
+        if (m_item->StationVisual())
+            m_item->StationVisual()->ShowFeatureProperties(wellId);
+        m_item->Rebuild(false);
+    }
+    emit WellAttributesChanged(wellId);
+}
+
 void XSetionPlot::mouseReleaseEvent(QMouseEvent* event)
 {
     m_pressed = 0;
     if (event->button() == Qt::RightButton && !m_hoveredWellId.isEmpty() && m_data
-        && XWellsState::Current().HasRight(11) && m_data->wellDataMap.contains(m_hoveredWellId))
-        emit WellAttributesRequested(m_hoveredWellId);
+        && XWellsState::Current().HasRight(WellAttributeRight) && m_data->wellDataMap.contains(m_hoveredWellId))
+        OpenWellAttributes(m_hoveredWellId);
     if (m_baseline)
         repaint();
     QWidget::mouseReleaseEvent(event);

@@ -72,10 +72,19 @@ public:
     void DrawReadout(QPainter& painter);
     QString HoveredWellId() const { return m_hoveredWellId; }
 
+    // The right that opens a well's attribute dialog from the plot.
+    static constexpr int WellAttributeRight = 11;
+    // Runs the attribute dialog of a well of the collection; when it was
+    // accepted, the collection's property pane shows the well and its map
+    // layer is rebuilt.
+    void OpenWellAttributes(const QString& wellId);
+
 signals:
     // A right-button release over a well's feature, for a user with right 11
-    // and a well of the collection: its attributes are to be shown.
+    // and a well of the collection: its attribute dialog opens now.
     void WellAttributesRequested(const QString& wellId);
+    // The dialog changed the well's record and the views followed.
+    void WellAttributesChanged(const QString& wellId);
 
 public:
     // --- Output ------------------------------------------------------------

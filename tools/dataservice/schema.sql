@@ -117,7 +117,11 @@ CREATE TABLE IF NOT EXISTS WellSite (
   DataTrackingID INT,
   ManagementZoneID INT,
   -- What the well import dialog filters sites by.
-  CountyID INT, GroundwaterBasinID INT, WellSiteUseID INT
+  CountyID INT, GroundwaterBasinID INT, WellSiteUseID INT,
+  -- The site's geology as its wells' records carry it: bedrock reached
+  -- (0 no, 1 unknown, 2 yes) and the bottom of the aquifer in the length
+  -- unit of the site's wells; NULL travels as an empty column.
+  BedrockEncountered INT, BOAElevation FLOAT
 );
 -- Who added, manages and processed a batch of data.
 CREATE TABLE IF NOT EXISTS DataTracking (
@@ -136,8 +140,8 @@ CREATE TABLE IF NOT EXISTS Well (
   LastUpdateGWL DATETIME,
   LastUpdateGWQ DATETIME,
   LastUpdateGWP DATETIME,
-  -- What the well records by id carry; NULL bedrock and base of aquifer
-  -- travel as empty columns.
+  -- What the well records by id carry (with the site's bedrock and base of
+  -- aquifer).
   Owner VARCHAR(100) COLLATE NOCASE,
   AccessModeID INT, CoordinateSystemID INT, XCoord FLOAT, YCoord FLOAT,
   CountyID INT, WellStatusID INT, FrequencyID INT, ManagementZoneID INT,
@@ -146,7 +150,6 @@ CREATE TABLE IF NOT EXISTS Well (
   WellDepth FLOAT, MinPerforatedDepth FLOAT, MaxPerforatedDepth FLOAT,
   RPElevation FLOAT, GSElevation FLOAT, MetricLevel FLOAT, ThresholdLevel FLOAT,
   CompletionDate DATETIME, AuxInt1 INT NOT NULL DEFAULT 0, AuxInt2 INT NOT NULL DEFAULT 0,
-  BedrockEncountered INT, BaseOfAquiferElevation FLOAT,
   -- Who may see the well's water-quality samples (as WellSite.AccessModeID).
   GWQAccessModeID INT
 );

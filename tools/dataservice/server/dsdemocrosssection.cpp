@@ -56,8 +56,8 @@ bool WriteTransect(sqlite3* db, Rng& rng)
 {
     Statement code(db, "INSERT INTO Lithology (LithologyID, Code, Description) VALUES (?1, ?2, ?3)");
     Statement site(db, "INSERT INTO WellSite (WellSiteID, OwnerOrganizationID, Longitude, Latitude, AccessModeID, "
-                       "ManagementZoneID, CountyID, GroundwaterBasinID, WellSiteUseID) "
-                       "VALUES (?1, 1, ?2, ?3, 1, 2, 1, 1, 1)");
+                       "ManagementZoneID, CountyID, GroundwaterBasinID, WellSiteUseID, BedrockEncountered, BOAElevation) "
+                       "VALUES (?1, 1, ?2, ?3, 1, 2, 1, 1, 1, ?4, ?5)");
     Statement well(db, "INSERT INTO Well (WellID, WellName, WellSiteID, LastUpdateGWL, LastUpdateGWQ, LastUpdateGWP, "
                        "Owner, AccessModeID, CoordinateSystemID, XCoord, YCoord, CountyID, WellStatusID, FrequencyID, "
                        "ManagementZoneID, WellSiteUseID, WellSiteTypeID, XYMethodID, LengthUnitID, WellDepth, "
@@ -151,7 +151,18 @@ bool WriteTransect(sqlite3* db, Rng& rng)
                      .Real(4, 5 + 30 * std::fabs(std::cos(d / 23.0))).Step();
 
         const double surface = surfaceFeet * unit;
-        ok = ok && site.Int(1, id).Real(2, longitude).Real(3, latitude).Step()
+        // Bedrock no, unknown, yes, a value the program has no item for, or
+        // not recorded; the aquifer's base somewhere below the hole, or not known.
+        site.Int(1, id).Real(2, longitude).Real(3, latitude);
+        if (k % 5 == 4)
+            site.Null(4);
+        else
+            site.Int(4, k % 5 == 3 ? DsDemoCrossSection::OutOfRangeBedrock : k % 5);
+        if (k % 7 == 6)
+            site.Null(5);
+        else
+            site.Real(5, std::round((surfaceFeet - depthFeet - 15 - rng.Below(200)) * unit * 100) / 100);
+        ok = ok && site.Step()
              && well.Int(1, id).Text(2, "XS-" + QByteArray::number(k + 1)).Real(3, longitude).Real(4, latitude)
                     .Int(5, metric ? 86 : 85).Real(6, depthFeet * unit).Real(7, depthFeet * 0.45 * unit)
                     .Real(8, (depthFeet - 5) * unit).Real(9, surface + 1.5 * unit).Real(10, surface).Step();
@@ -196,5 +207,10 @@ bool WriteOtherWells(sqlite3* db)
 bool DsDemoCrossSection::Write(const QString& projectFile, unsigned seed, QString* error)
 {
     Rng rng(seed);
-    return Fill(projectFile, error, [&](sqlite3* db) { return WriteOtherWells(db) && WriteTransect(db, rng); });
+    return Fill(projectFile, error, [&](sqlite3* db) {
+        // The demo user edits well attributes; the viewer does not.
+        return WriteOtherWells(db) && WriteTransect(db, rng)
+               && sqlite3_exec(db, "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (2, 11)", nullptr, nullptr,
+                               nullptr) == SQLITE_OK;
+    });
 }

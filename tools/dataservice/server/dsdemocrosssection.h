@@ -3,9 +3,10 @@
 // (and "UNKNOWN"); a transect of boreholes on a straight line across the
 // valley with lithology logs, casing with screens and geophysical logs of two
 // types, wells stored in feet and in metres, and one well without a current
-// reference point; for every other well, the ground surface of its reference
-// point, casing whose perforated rows are its perforation intervals, and
-// depths and codes for its lithology rows. Written after the other demo
+// reference point, and the sites' bedrock and aquifer base; for every other
+// well, the ground surface of its reference point, casing whose perforated
+// rows are its perforation intervals, and depths and codes for its lithology
+// rows. Written after the other demo
 // writers.
 
 #include <QString>
@@ -30,6 +31,10 @@ public:
     // The second log type besides type 1 (short normal resistivity), on
     // every other well.
     static constexpr int SecondLogType = 3;
+
+    // Sites k % 5 == 0, 1, 2 (k counted from the first) record bedrock 0, 1
+    // and 2; k % 5 == 3 this value, which names no choice; k % 5 == 4 none.
+    static constexpr int OutOfRangeBedrock = 7;
 
     static bool Write(const QString& projectFile, unsigned seed, QString* error);
 };
