@@ -5,9 +5,11 @@
 #include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
+#include "layers/crosssection/wellattributedialog.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellselection.h"
 #include "map/vpushpin.h"
 #include "map/xcanvas3d.h"
@@ -242,7 +244,7 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
-      m_climateState(*app)
+      m_climateState(*app), m_crossSectionState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -250,6 +252,14 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
     m_previousClimateState = XClimateState::Install(&m_climateState);
+    m_previousCrossSectionState = XCrossSectionState::Install(&m_crossSectionState);
+    // A collection's Attributes command edits the well in the dialog the
+    // cross-section plot opens as well.
+    XStationWindows::Windows().wellAttributes = [](QWidget* parent, WellData* well, Qt::WindowFlags flags) {
+        auto* dialog = new WellAttributeDialog(parent, *well);
+        dialog->setWindowFlags(flags);
+        return static_cast<QDialog*>(dialog);
+    };
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -328,6 +338,8 @@ MapAndTree::~MapAndTree()
     m_app->interactor = nullptr;
     XGroundwaterState::Install(m_previousGroundwaterState);
     XClimateState::Install(m_previousClimateState);
+    XStationWindows::Windows().wellAttributes = nullptr;
+    XCrossSectionState::Install(m_previousCrossSectionState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);
     XMapState::Install(m_previousMapState);

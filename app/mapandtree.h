@@ -5,6 +5,7 @@
 
 #include "app/ggroundwaterstate.h"
 #include "app/gclimatestate.h"
+#include "app/gcrosssectionstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -96,6 +97,8 @@ private:
     XGroundwaterState* m_previousGroundwaterState = nullptr;
     GClimateState m_climateState;
     XClimateState* m_previousClimateState = nullptr;
+    GCrossSectionState m_crossSectionState;
+    XCrossSectionState* m_previousCrossSectionState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

@@ -1,16 +1,24 @@
 #pragma once
 // A geologic cross-section baseline drawn over a well collection: a polyline
 // whose vertices may sit on wells (vertices at even positions, half-way
-// handles at odd ones), its display settings, the wells on it and the
-// ground-surface profile along it. The collection holds its baselines by
-// value in drawing and picking order.
+// handles at odd ones), its display settings, the wells on it with their
+// distance along it (chainage), the ground-surface profile, and the well
+// data loaded for the section (ground surface, depth, lithology, screens,
+// geophysical logs) with the plot ranges they give. -999 stands for a
+// missing value. The collection holds its baselines by value in drawing and
+// picking order.
 
 #include "data/zpoint2d.h"
+#include "layers/wells/zgeophysics.h"
+#include "layers/wells/zlithology.h"
+#include "layers/wells/zperforation.h"
 #include "layers/wells/zvertex2d.h"
 
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QDataStream;
 class ZStationData;
@@ -23,9 +31,30 @@ public:
     CrossSectionBaseline& operator=(const CrossSectionBaseline&) = default;
     virtual ~CrossSectionBaseline();
 
-    // Moves the vertices that sit on wells of the owner to those wells'
-    // current map positions; profile and well data must be loaded again.
+    // Ties the line to the owner's shown wells: entries on a shown well move
+    // onto it, entries whose well is gone or hidden lose it, and free entries
+    // within 0.1 squared map units of a shown well (the first by id text)
+    // list that well without taking its id. Computes the chainage of every
+    // entry (great-circle length in metres for the metric unit system, in
+    // feet otherwise; an entry that cannot be converted repeats the previous
+    // chainage) and the wells' chainage and entry. Profile and well data must
+    // be loaded again. A baseline without owner is left as it is.
     void UpdateGeometry();
+    // Longitude (x) and latitude (y) of every entry that converts, in order;
+    // empty for fewer than two entries.
+    QList<ZPoint2D> GetGeographicVertices() const;
+
+    // Loads, while wellDataStale is set (and clears it), the ground surface
+    // and depth of the wells on the line, their lithology, screens and the
+    // logs of the options' log type, and the plot ranges. False when a query
+    // failed: what it would have filled stays empty, the rest is loaded, and
+    // wellDataFailure says which until the next load.
+    bool LoadWellData();
+    // The screens, or the logs, alone (each empties its list first, loads
+    // only what the owner's options show, and leaves the ranges as they are).
+    // False when the query failed.
+    bool LoadPerforations();
+    bool LoadGeophysicalLogs();
 
     // Takes the vertex at an even position out of the vertex list with the
     // handle next to it; a handle left between two vertices moves half-way
@@ -46,8 +75,41 @@ public:
     QList<ZPoint2D> profile; // distance and elevation (-999 where none)
     QList<ZVertex2D> vertices;
     QList<qint32> wellIds;
-    double extent[4] = {0, 0, 0, 0};
+    // Chainage of each vertex-list entry, in the user's length unit.
+    QList<double> vertexChainage;
+    // By well id: chainage, depth, ground-surface elevation, entry index.
+    QMap<int, double> wellChainage;
+    QMap<int, double> wellDepth;
+    QMap<int, double> wellGroundSurface;
+    QList<ZLithology> lithology;
+    QList<ZPerforation> perforations;
+    QList<ZGeophysics> geophysics;
+    QMap<int, int> wellVertexIndex;
+    // Plot ranges: along the line 0 and the last chainage; elevations as
+    // whole numbers around the padded lowest and highest.
+    double xMin = 0;
+    double xMax = 0;
+    double yMin = 0;
+    double yMax = 0;
+    double yMinPadded = 0;
+    double yMaxPadded = 0;
+    // What of the well data could not be read, one line per kind, as the
+    // last load of each kind left it; empty when all was read.
+    QString wellDataFailure;
     ZStationData* owner = nullptr;
+
+private:
+    // The rows of one of the well-data queries over wellIds; false, with the
+    // failure noted, when the service failed it.
+    bool FetchRows(const QString& sql, int nValues, const QString& what, QList<QStringList>* rows);
+    void SetFailure(const QString& what, const QString& message);
+    // The ground surface of a well for an interval at chainage: the well's
+    // own, or the elevation of the first (or last) profile point closer than
+    // tolerance.
+    double GroundSurfaceAt(int wellId, double chainage, double tolerance, bool lastMatch) const;
+    QString WellIdList() const;
+    // The failure of each kind of well data by kind.
+    QMap<QString, QString> m_failures;
 };
 
 // The stored form of a collection's baselines: the count, then per baseline

@@ -84,6 +84,18 @@ QStringList XWellsState::Content(const QString& sql, int nValues, bool clearCode
     return XUtility::GetContent(sql, nValues, clearCodeForLongText);
 }
 
+bool XWellsState::FetchContent(const QString& sql, int nValues, bool clearCodeForLongText, QStringList* rows) const
+{
+    bool answered = false;
+    *rows = XUtility::GetContent(sql, nValues, clearCodeForLongText, &answered);
+    return answered;
+}
+
+quint32 XWellsState::MapToGeodetic(double x, double y, double* latitude, double* longitude) const
+{
+    return XUtility::MapToGeodetic(x, y, QStringLiteral("WGE"), *latitude, *longitude, QStringLiteral("WGE"));
+}
+
 bool XWellsState::Rows(const QString& sql, int nValues, QStringList* rows) const
 {
     // As XUtility::GetContent sends it, but a failed call is told apart from

@@ -75,6 +75,12 @@ public:
     // The rows of a query through the data service, columns joined by TAB;
     // empty when it failed or found nothing (XUtility::GetContent).
     virtual QStringList Content(const QString& sql, int nValues, bool clearCodeForLongText) const;
+    // The same rows into *rows; false when the query failed (no answer after
+    // the retries, or a fault from the service) rather than found nothing.
+    virtual bool FetchContent(const QString& sql, int nValues, bool clearCodeForLongText, QStringList* rows) const;
+    // Map coordinates to WGS 84 latitude and longitude in degrees
+    // (XUtility::MapToGeodetic, "WGE" to "WGE"); 0 on success.
+    virtual quint32 MapToGeodetic(double x, double y, double* latitude, double* longitude) const;
     // An (id, name) list through the data service, in reply order, ids and
     // names trimmed; the cache may be used when allowed. False when the
     // query failed. The default asks the service's query operations.

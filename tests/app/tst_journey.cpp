@@ -68,6 +68,10 @@
 
 #include <algorithm>
 #include <memory>
+#include "layers/crosssection/xcrosssectionstate.h"
+#include "layers/crosssection/xsetionplot.h"
+#include "layers/wells/crosssectionbaseline.h"
+#include <QPainter>
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -107,6 +111,8 @@ private slots:
     void levelReportFromTheExportMenu();
     // Weather stations
     void weatherStationExportInUserUnits();
+    // Cross sections: a section through the collection's wells.
+    void crossSectionThroughTheWells();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -583,6 +589,60 @@ void TestJourney::weatherStationExportInUserUnits()
     QCOMPARE(QString::fromUtf8(first.value(11)),
              QStringLiteral("%1 [%2]").arg(QString::number(XUtility::Round(elevation * factor, 3), 'G', 9),
                                            metric ? QStringLiteral("m") : QStringLiteral("ft")));
+}
+
+// Cross sections: a line through the collection's first shown wells, its
+// wells' data loaded through the program's service and painted with the
+// program's pattern table; the line is taken out again afterwards.
+void TestJourney::crossSectionThroughTheWells()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    const XCrossSectionState& table = XCrossSectionState::Current();
+    QVERIFY(table.LithologyCodes().contains(QStringLiteral("GW")));
+    // A dashed code has a pattern of its own: not the white of an unknown one.
+    const QImage dashed = table.LithologyPattern(QStringLiteral("SP-SM"));
+    QVERIFY(dashed != table.XCrossSectionState::LithologyPattern(QStringLiteral("SP-SM")));
+    CrossSectionBaseline line;
+    line.owner = data;
+    line.name = QStringLiteral("Journey section");
+    for (const WellData& well : qAsConst(data->wellDataMap)) {
+        if (well.IsShown)
+            line.vertices << ZVertex2D(well.WellID, well.MapX, well.MapY);
+        if (line.vertices.size() == 9)
+            break;
+    }
+    QCOMPARE(line.vertices.size(), 9);
+    line.UpdateGeometry();
+    QCOMPARE(line.wellIds.size(), 9);
+    for (double chainage : qAsConst(line.vertexChainage))
+        line.profile << ZPoint2D(chainage, -999);
+    data->baselines.append(line);
+    XSetionPlot plot(nullptr, item);
+    plot.SetCurrentBaseline(line.id);
+    const CrossSectionBaseline* drawn = plot.CurrentBaseline();
+    QVERIFY(drawn);
+    QVERIFY2(drawn->wellDataFailure.isEmpty(), qPrintable(drawn->wellDataFailure));
+    QVERIFY(!drawn->lithology.isEmpty());
+    QVERIFY(drawn->yMin < drawn->yMax);
+    QImage image(1200, 700, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        plot.Paint(painter, image.width(), image.height());
+    }
+    image.save(OutputFolder() + QStringLiteral("/cross-section.png"));
+    // The blocks show the coloured patterns: pixels neither white nor grey.
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c.saturation() > 60 ? 1 : 0;
+        }
+    QVERIFY2(coloured > 100, qPrintable(QString::number(coloured)));
+    QVERIFY(!plot.m_legendCodes.isEmpty());
+    data->baselines.removeLast();
 }
 
 void TestJourney::saveAndQuit()

@@ -42,6 +42,7 @@ INSERT INTO WellAccessControl VALUES (5, 1);
 INSERT INTO WellAccessControlPro VALUES (6, 1002);
 INSERT INTO Well (WellID, WellName, WellSiteID, LastUpdateGWL, LastUpdateGWQ) VALUES (1000, 'MW-1', 100, '2021-05-06 07:08:09', NULL), (1001, 'MW-2', 101, NULL, NULL),
   (1002, 'PW-3', 102, '2020-01-01 12:00:00', NULL);
+UPDATE Well SET WellDepth = 120 WHERE WellID = 1000;
 INSERT INTO WellStatus VALUES (1, 'Active', 10), (2, 'Destroyed', 11), (3, 'No symbol', 99);
 INSERT INTO WellActivity VALUES (1, 'Monitoring'), (2, 'Production');
 INSERT INTO WellSiteUse VALUES (1, 'Irrigation', 10);
@@ -59,7 +60,14 @@ INSERT INTO WQStandardValue VALUES (3, 7, 10.0, 1), (3, 7, 5.0, 0), (4, 8, 250, 
 INSERT INTO Analyte VALUES (7, 'Nitrate', 1, NULL, NULL), (8, 'Chloride', 1, 2, NULL), (9, 'Arsenic', 2, NULL, 2);
 INSERT INTO AnalyteGroup VALUES (1, 'Metals', 'G-1', ''), (2, 'Ions', 'G-2', ''), (3, 'Nutrients', 'G-3', NULL);
 INSERT INTO WellAlias VALUES (1000, 6, 'A-1'), (1001, 6, 'A-2'), (1000, 12, 'X-1');
-INSERT INTO WellSiteLithology VALUES (1, 100), (2, 100), (3, 101);
+INSERT INTO WellSiteLithology (WellSiteLithologyID, WellSiteID, LithologyID, DepthFrom, DepthTo)
+  VALUES (1, 100, 2, 0, 12.5), (2, 100, 1, 12.5, NULL), (3, 101, 3, 0, 8);
+INSERT INTO Lithology VALUES (1, 'GW-GM', 'Well-graded gravel with silt'), (2, 'SP', 'Poorly graded sand'),
+  (3, 'UNKNOWN', 'Unknown material');
+INSERT INTO WellReferencePoint VALUES (1000, 1000, 101.5, 1), (1001, 1001, 55, 1), (11001, 1001, 54, 0),
+  (1002, 1002, NULL, 1);
+INSERT INTO WellCasing VALUES (1, 1000, 0, 40, 0), (2, 1000, 40, 60.5, 1), (3, 1000, 70, 80, 1), (4, 1001, 5, 15, 1);
+INSERT INTO GeophysicalData VALUES (1, 100, 1, 4, 20.5), (2, 100, 1, 2, 18), (3, 100, 2, 2, 70), (4, 101, 1, 2, NULL);
 INSERT INTO StationType VALUES (1, 'Stream', 10);
 INSERT INTO StationGroup VALUES (1, 'North', 11);
 INSERT INTO FlowMeasurementType VALUES (2, 'Estimate'), (1, 'Gage');

@@ -46,6 +46,9 @@ enum Kind {
 constexpr int ViewerID = 3;
 constexpr int DemoID = 2;
 constexpr int RestrictedWell = 1;
+// The demo's wells: ids 1 to 5400 and the 30 boreholes of the cross-section
+// transect; the demo user sees them all.
+constexpr int DemoWells = 5430;
 const QByteArray Fault = "fault";
 
 QStringList Lines(const QByteArray& csv)
@@ -369,7 +372,7 @@ private slots:
         m_photo = rows[0].section(QLatin1Char('\t'), 1);
         QVERIFY(m_site > 0 && QFileInfo::exists(m_server.FilesFolder() + QLatin1Char('/') + m_photo));
         const QByteArray report = Ask(Report, QStringLiteral("/Quillmere/WellSummary;;"), DemoID);
-        QVERIFY2(report.startsWith("5400/"), report.constData());
+        QVERIFY2(report.startsWith(QByteArray::number(DemoWells) + "/"), report.constData());
         QDir reports(m_server.FilesFolder() + QStringLiteral("/reports/quillmere/%1").arg(DemoID));
         QCOMPARE(reports.entryList(QDir::Files).size(), 1);
         m_demoReport = QStringLiteral("reports/quillmere/%1/").arg(DemoID) + reports.entryList(QDir::Files).first();
@@ -381,7 +384,7 @@ private slots:
             m_visible.insert(row.section(QLatin1Char('\t'), 0, 0));
             QVERIFY(row.section(QLatin1Char('\t'), 1).toInt() != m_site);
         }
-        QVERIFY(m_visible.size() > 1000 && m_visible.size() < 5400);
+        QVERIFY(m_visible.size() > 1000 && m_visible.size() < DemoWells);
         QVERIFY(!m_visible.contains(QString::number(RestrictedWell)));
         m_before = Snapshot();
     }
@@ -536,7 +539,7 @@ private slots:
     void ownRequestsSeeTheirWells()
     {
         Present(m_demo);
-        QCOMPARE(Ask(SqlContent, QStringLiteral("select count(*) from Well"), DemoID), QByteArray("5400"));
+        QCOMPARE(Ask(SqlContent, QStringLiteral("select count(*) from Well"), DemoID), QByteArray::number(DemoWells));
         const QByteArray demoLevels = Ask(Levels, QString::number(RestrictedWell), DemoID);
         QVERIFY(demoLevels.toInt() > 0);
         QCOMPARE(Ask(SqlContent, QStringLiteral("select count(*) from GroundwaterElevation where WellID = %1")

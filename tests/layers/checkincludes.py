@@ -64,10 +64,14 @@ SHARED_LAYER = "layers/common"
 COLLECTION_VIEWS = {"layers/groundwater"}
 
 
+# The cross sections draw a well collection's baselines: above the kinds.
+SECTIONS_LAYER = "layers/crosssection"
+
+
 def rank(folder):
     if folder == SHARED_LAYER:
         return ORDER.index("layers") - 0.5
-    if folder in COLLECTION_VIEWS:
+    if folder in COLLECTION_VIEWS or folder == SECTIONS_LAYER:
         return ORDER.index("layers") + 0.5
     return ORDER.index(folder.split("/")[0])
 

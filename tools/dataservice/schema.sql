@@ -117,7 +117,11 @@ CREATE TABLE IF NOT EXISTS WellSite (
   DataTrackingID INT,
   ManagementZoneID INT,
   -- What the well import dialog filters sites by.
-  CountyID INT, GroundwaterBasinID INT, WellSiteUseID INT
+  CountyID INT, GroundwaterBasinID INT, WellSiteUseID INT,
+  -- The site's geology as its wells' records carry it: bedrock reached
+  -- (0 no, 1 unknown, 2 yes) and the bottom of the aquifer in the length
+  -- unit of the site's wells; NULL travels as an empty column.
+  BedrockEncountered INT, BOAElevation FLOAT
 );
 -- Who added, manages and processed a batch of data.
 CREATE TABLE IF NOT EXISTS DataTracking (
@@ -136,8 +140,8 @@ CREATE TABLE IF NOT EXISTS Well (
   LastUpdateGWL DATETIME,
   LastUpdateGWQ DATETIME,
   LastUpdateGWP DATETIME,
-  -- What the well records by id carry; NULL bedrock and base of aquifer
-  -- travel as empty columns.
+  -- What the well records by id carry (with the site's bedrock and base of
+  -- aquifer).
   Owner VARCHAR(100) COLLATE NOCASE,
   AccessModeID INT, CoordinateSystemID INT, XCoord FLOAT, YCoord FLOAT,
   CountyID INT, WellStatusID INT, FrequencyID INT, ManagementZoneID INT,
@@ -146,7 +150,6 @@ CREATE TABLE IF NOT EXISTS Well (
   WellDepth FLOAT, MinPerforatedDepth FLOAT, MaxPerforatedDepth FLOAT,
   RPElevation FLOAT, GSElevation FLOAT, MetricLevel FLOAT, ThresholdLevel FLOAT,
   CompletionDate DATETIME, AuxInt1 INT NOT NULL DEFAULT 0, AuxInt2 INT NOT NULL DEFAULT 0,
-  BedrockEncountered INT, BaseOfAquiferElevation FLOAT,
   -- Who may see the well's water-quality samples (as WellSite.AccessModeID).
   GWQAccessModeID INT
 );
@@ -189,7 +192,11 @@ CREATE TABLE IF NOT EXISTS GroundwaterElevation (
 CREATE INDEX IF NOT EXISTS GroundwaterElevationWell ON GroundwaterElevation (WellID, GroundwaterElevationID);
 -- Each well has one reference point here, numbered as the well; the server's
 -- queries join levels to wells through it.
-CREATE TABLE IF NOT EXISTS WellReferencePoint (WellRefPointID INTEGER PRIMARY KEY, WellID INT NOT NULL);
+CREATE TABLE IF NOT EXISTS WellReferencePoint (
+  WellRefPointID INTEGER PRIMARY KEY, WellID INT NOT NULL,
+  -- The ground surface the point was surveyed at; only the current point counts.
+  GSElevation FLOAT, IsCurrent INT NOT NULL DEFAULT 1
+);
 CREATE INDEX IF NOT EXISTS WellReferencePointWell ON WellReferencePoint (WellID);
 CREATE TABLE IF NOT EXISTS WellProduction (
   WellProductionID INTEGER PRIMARY KEY,
@@ -205,7 +212,12 @@ CREATE TABLE IF NOT EXISTS GWLByTimePeriod (
   PRIMARY KEY (TimePeriodID, WellID)
 );
 CREATE TABLE IF NOT EXISTS WellAlias (WellID INT NOT NULL, WellAliasSourceID INT NOT NULL, Alias VARCHAR(100) COLLATE NOCASE);
-CREATE TABLE IF NOT EXISTS WellSiteLithology (WellSiteLithologyID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL);
+CREATE TABLE IF NOT EXISTS WellSiteLithology (
+  WellSiteLithologyID INTEGER PRIMARY KEY, WellSiteID INT NOT NULL,
+  -- A logged interval: its material (Lithology) and depths below the ground
+  -- surface in the length unit of the site's well.
+  LithologyID INT, DepthFrom FLOAT, DepthTo FLOAT
+);
 CREATE INDEX IF NOT EXISTS WellSiteLithologySite ON WellSiteLithology (WellSiteID);
 -- Geophysical log readings of well sites.
 CREATE TABLE IF NOT EXISTS GeophysicalData (
@@ -471,3 +483,19 @@ CREATE TABLE IF NOT EXISTS DataRange (
 );
 CREATE VIEW IF NOT EXISTS Station AS
   SELECT StationID, Name AS StationName, Longitude, Latitude, NetworkID FROM WeatherStation;
+-- database: project
+-- Cross sections: the lithology codes of logged intervals, and the casing of
+-- wells (depths in the well's length unit); perforated casing rows are the
+-- well's screens, the same intervals as its WellPerforation rows.
+CREATE TABLE IF NOT EXISTS Lithology (
+  LithologyID INTEGER PRIMARY KEY,
+  Code VARCHAR(20) COLLATE NOCASE,
+  Description VARCHAR(200) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS WellCasing (
+  WellCasingID INTEGER PRIMARY KEY,
+  WellID INT NOT NULL,
+  DepthTop FLOAT, DepthBottom FLOAT,
+  IsPerforated INT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS WellCasingWell ON WellCasing (WellID, DepthTop);

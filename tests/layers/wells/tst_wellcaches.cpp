@@ -5,6 +5,7 @@
 // the collection.
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "operationlog.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"
@@ -174,14 +175,7 @@ void TestWellCaches::cleanupTestCase()
 
 int TestWellCaches::Requests(const QString& operation) const
 {
-    QFile file(m_log);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    int n = 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (QString::fromUtf8(line) == operation)
-            ++n;
-    return n;
+    return OperationRequests(m_log, operation);
 }
 
 void TestWellCaches::oneFetchPerWell_data()

@@ -553,11 +553,18 @@ void TestZStationData::defaultBaseline()
     QTEST(vertices.join(QLatin1Char(' ')), "vertices");
     QCOMPARE(b.owner, &data);
     QCOMPARE(b.name, QStringLiteral("Cross Section"));
-    QCOMPARE(b.wellIds.size(), 1);
     int anchor = 0;
     for (const ZVertex2D& v : b.vertices)
         anchor = v.wellId ? v.wellId : anchor;
-    QCOMPARE(b.wellIds.first(), anchor);
+    // The line lists its well once per entry standing on it: the anchor's
+    // own, and free entries that fell (all but) on the same spot.
+    const WellData& well = data.wellDataMap[QString::number(anchor)];
+    int onWell = 0;
+    for (const ZVertex2D& v : b.vertices)
+        onWell += std::hypot(v.x - well.MapX, v.y - well.MapY) < 1e-6 ? 1 : 0;
+    QCOMPARE(b.wellIds.size(), onWell);
+    for (const qint32 id : b.wellIds)
+        QCOMPARE(id, anchor);
     // The collection's extent covers the new baseline.
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     for (const ZVertex2D& v : b.vertices) {

@@ -10,6 +10,7 @@
 #include "dsdemogroundwater.h"
 #include "dsdemowellfilters.h"
 #include "dsdemomulticharts.h"
+#include "dsdemocrosssection.h"
 
 #include "dspasswordhash.h"
 #include "dsstore.h"
@@ -697,7 +698,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         || !DsDemoWellFilters::Write(mainFile, Seed, error)
         || !DsDemoGroundwater::Write(mainFile, error)
         || !DsDemoPiper::Write(mainFile, error)
-        || !DsDemoMultiCharts::Write(mainFile, Seed, error))
+        || !DsDemoMultiCharts::Write(mainFile, Seed, error)
+        || !DsDemoCrossSection::Write(mainFile, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;

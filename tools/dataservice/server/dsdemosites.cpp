@@ -45,8 +45,8 @@ bool WriteWells(sqlite3* db, Rng& rng)
                        "ManagementZoneID = ?9, WellSiteUseID = ?10, WellSiteTypeID = ?11, XYMethodID = ?12, "
                        "LengthUnitID = ?13, WellDepth = ?14, MinPerforatedDepth = ?15, MaxPerforatedDepth = ?16, "
                        "RPElevation = ?17, GSElevation = ?18, MetricLevel = ?19, ThresholdLevel = ?20, "
-                       "CompletionDate = ?21, AuxInt1 = ?22, AuxInt2 = ?23, BedrockEncountered = ?24, "
-                       "BaseOfAquiferElevation = ?25 WHERE WellID = ?26");
+                       "CompletionDate = ?21, AuxInt1 = ?22, AuxInt2 = ?23 WHERE WellID = ?26");
+    Statement geology(db, "UPDATE WellSite SET BedrockEncountered = ?1, BOAElevation = ?2 WHERE WellSiteID = ?3");
     Statement alias(db, "INSERT INTO WellAlias (WellID, WellAliasSourceID, Alias) VALUES (?1, ?2, ?3)");
     Statement lithology(db, "INSERT INTO WellSiteLithology (WellSiteID) VALUES (?1)");
     Statement perforation(db, "INSERT INTO WellPerforation (WellID, IntervalNumber, DepthTop, DepthBottom, "
@@ -56,7 +56,7 @@ bool WriteWells(sqlite3* db, Rng& rng)
                        "FrictionLoss, PumpingRate, KWInput, MotorEfficiency, MotorHP, PumpEfficiency, TotalHead, "
                        "MotorLoad, OverallEfficiency, DataTrackingID, Comments, IsDubious) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
-    bool ok = site.Valid() && well.Valid() && alias.Valid() && lithology.Valid() && perforation.Valid() && test.Valid();
+    bool ok = site.Valid() && well.Valid() && geology.Valid() && alias.Valid() && lithology.Valid() && perforation.Valid() && test.Valid();
     for (int w = 1; ok && w <= DsDemoTimeSeries::WellCount; ++w) {
         // Sites 1 to 8 come with the lookup lists; every other well has its own.
         const double longitude = -122.1 + rng.Unit() * 0.7;
@@ -80,11 +80,12 @@ bool WriteWells(sqlite3* db, Rng& rng)
         else
             well.Text(21, Stamp(QDateTime(QDate(1950 + rng.Below(70), 1 + rng.Below(12), 1 + rng.Below(28)),
                                           QTime(rng.Below(24), 0))));
+        geology.Int(3, w);
         if (w % 7 == 0)
-            well.Null(24).Null(25);
+            geology.Null(1).Null(2);
         else
-            well.Int(24, rng.Below(3)).Real(25, surface - depth - 50 - rng.Below(300));
-        ok = ok && well.Step();
+            geology.Int(1, rng.Below(3)).Real(2, surface - depth - 50 - rng.Below(300));
+        ok = ok && well.Step() && geology.Step();
         if (ok && w > 8)
             ok = alias.Int(1, w).Int(2, 6).Text(3, "QWA-" + QByteArray::number(100 + w * 7)).Step()
                  && (w % 3 != 0 || alias.Int(1, w).Int(2, 12).Text(3, "X" + QByteArray::number(4000 + w)).Step());

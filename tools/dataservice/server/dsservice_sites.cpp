@@ -55,7 +55,7 @@ int DsService::GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__Get
                      "w.WellName, w.Owner, w.WellID, w.WellSiteID, w.AccessModeID, w.CoordinateSystemID, w.CountyID, "
                      "w.WellStatusID, w.FrequencyID, w.ManagementZoneID, w.WellSiteUseID, w.WellSiteTypeID, "
                      "w.XYMethodID, w.LengthUnitID, w.SecondUnitID, w.VolumeUnitID, w.AuxInt1, w.AuxInt2, "
-                     "w.BedrockEncountered, w.BaseOfAquiferElevation "
+                     "s.BedrockEncountered, s.BOAElevation "
                      "FROM \"%1\".Well AS w LEFT JOIN \"%1\".WellSite AS s ON s.WellSiteID = w.WellSiteID "
                      "WHERE w.WellID IN (%2) AND %3 ORDER BY w.WellID LIMIT ?1 OFFSET ?2")
                      .arg(db, DsIdList::InList(ids), visible),

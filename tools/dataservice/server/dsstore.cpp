@@ -6,6 +6,7 @@
 #include "dsflagedits.h"
 #include "dswriteallowlist.h"
 #include "dswellaccess.h"
+#include "dswellsiteguard.h"
 
 #include "tsql/tsqlerror.h"
 
@@ -112,6 +113,8 @@ const ExtraColumn ExtraColumns[] = {
     {"ProjectOSM", "DefaultOn", "INT NOT NULL DEFAULT 0"},
     {"ProjectOSM", "Layer", "INT NOT NULL DEFAULT 1200"},
     {"ProjectOSM", "Opacity", "INT NOT NULL DEFAULT 100"},
+    {"WellSite", "BedrockEncountered", "INT"},
+    {"WellSite", "BOAElevation", "FLOAT"},
 };
 
 bool HasColumn(sqlite3* db, const char* table, const char* column, bool* tableExists)
@@ -374,6 +377,8 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
             ok = DsTableStatus::InstallTriggers(db, error);
         if (ok)
             ok = AddOwnerGuards(db, error);
+        if (ok)
+            ok = DsWellSiteGuard::Install(db, entry.first, error);
         sqlite3_close(db);
         if (!ok)
             return false;
@@ -500,6 +505,7 @@ bool DsStore::Open(QString* error)
                                ServiceWriteFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_bridge.Handle(), "qmx_current_user", 0, SQLITE_UTF8, &m_currentUser,
                                CurrentUserFunction, nullptr, nullptr, nullptr);
+    DsWellSiteGuard::RegisterCheck(m_bridge.Handle(), this, &m_currentUser);
     // INSERT OR REPLACE removes the row it replaces: its owner is checked too.
     if (!ExecText(m_bridge.Handle(), QStringLiteral("PRAGMA recursive_triggers = ON"), error))
         return false;

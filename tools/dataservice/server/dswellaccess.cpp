@@ -93,6 +93,7 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"GWLByTimePeriod", "WellID", Keyed::Well},
         {"WellEfficiency", "WellID", Keyed::Well},
         {"WellPerforation", "WellID", Keyed::Well},
+        {"WellCasing", "WellID", Keyed::Well},
         {"Sample", "WellID", Keyed::Well}, // a station's sample has no well
         {"WellSite", "WellSiteID", Keyed::Site},
         {"WellSiteLithology", "WellSiteID", Keyed::Site},

@@ -18,6 +18,9 @@ const QHash<QString, Rule>& Table()
         {QStringLiteral("qmxpreferences"),
          {{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}, QStringLiteral("UserID")}},
         {QStringLiteral("user"), {{QStringLiteral("UPDATE")}, QStringLiteral("UserID")}},
+        // -- well attributes: a site's bedrock flag and aquifer base, by a
+        // user with the right who sees the site (DsWellSiteGuard).
+        {QStringLiteral("wellsite"), {{QStringLiteral("UPDATE")}, QString()}},
     };
     return table;
 }

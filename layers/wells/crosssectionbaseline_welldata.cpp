@@ -1,0 +1,286 @@
+// The well data of a cross-section baseline, read from the data service.
+#include "layers/wells/crosssectionbaseline.h"
+
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+
+#include "data/xutility.h"
+#include "service/xutility_service.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const double kMissing = -999;
+
+double Number(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+int Whole(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : int(Number(text));
+}
+
+// A depth or elevation in the user's unit; an empty column is missing.
+double Length(const QString& text, double factor)
+{
+    return text.trimmed().isEmpty() ? kMissing : Number(text) * factor;
+}
+
+// The lowest and highest elevation seen.
+struct Range
+{
+    double low = std::numeric_limits<double>::max();
+    double high = -std::numeric_limits<double>::max();
+    void Add(double v)
+    {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+};
+
+} // namespace
+
+QString CrossSectionBaseline::WellIdList() const
+{
+    QStringList ids;
+    QSet<int> seen;
+    for (const qint32 well : wellIds) {
+        if (seen.contains(well))
+            continue;
+        seen.insert(well);
+        ids << XUtility::IntegerLiteral(well);
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+bool CrossSectionBaseline::FetchRows(const QString& sql, int nValues, const QString& what, QList<QStringList>* rows)
+{
+    rows->clear();
+    QStringList content;
+    // Long id lists go as one plain text, whatever their length.
+    if (!XWellsState::Current().FetchContent(sql, nValues, true, &content)) {
+        const QString message = QStringLiteral("Cross section \"%1\": the %2 of its wells could not be loaded.")
+                                    .arg(name, what);
+        SetFailure(what, message);
+        XUtility::WriteRunTimeLog(message);
+        return false;
+    }
+    SetFailure(what, QString());
+    for (const QString& row : qAsConst(content)) {
+        const QStringList values = row.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
+        if (values.size() >= nValues)
+            rows->append(values);
+    }
+    return true;
+}
+
+void CrossSectionBaseline::SetFailure(const QString& what, const QString& message)
+{
+    if (message.isEmpty())
+        m_failures.remove(what);
+    else
+        m_failures[what] = message;
+    wellDataFailure = QStringList(m_failures.values()).join(QLatin1Char('\n'));
+}
+
+double CrossSectionBaseline::GroundSurfaceAt(int wellId, double chainage, double tolerance, bool lastMatch) const
+{
+    const double own = wellGroundSurface.value(wellId, kMissing);
+    if (own != kMissing)
+        return own;
+    double found = kMissing;
+    for (const ZPoint2D& point : profile) {
+        if (std::abs(point.x - chainage) < tolerance) {
+            found = point.y;
+            if (!lastMatch)
+                break;
+        }
+    }
+    return found;
+}
+
+bool CrossSectionBaseline::LoadWellData()
+{
+    if (!wellDataStale)
+        return wellDataFailure.isEmpty();
+    bool cursor = XUtility::SetWaitCursor();
+    wellDataStale = false;
+    m_failures.clear();
+    wellDataFailure.clear();
+    bool ok = true;
+    const QString ids = WellIdList();
+    const auto factor = [this](int well) {
+        return owner ? owner->GetWellLengthUnitFactor(QString::number(well)) : 1.0;
+    };
+    QList<QStringList> rows;
+
+    wellGroundSurface.clear();
+    if (!ids.isEmpty()) {
+        ok &= FetchRows(QStringLiteral("select wellid, GSElevation from WellReferencePoint where IsCurrent = 1 and "
+                                       "WellID in (%1)")
+                            .arg(ids),
+                        2, QStringLiteral("ground-surface elevations"), &rows);
+        for (const QStringList& r : qAsConst(rows)) {
+            const int well = Whole(r[0]);
+            wellGroundSurface[well] = Length(r[1], factor(well));
+        }
+    }
+    for (auto it = wellVertexIndex.constBegin(); it != wellVertexIndex.constEnd(); ++it) {
+        const double chainage = wellChainage.value(it.key(), kMissing);
+        const double surface = wellGroundSurface.value(it.key(), kMissing);
+        if (chainage != kMissing && surface != kMissing && it.value() < profile.size())
+            profile[it.value()] = ZPoint2D(chainage, surface);
+    }
+
+    wellDepth.clear();
+    if (!ids.isEmpty()) {
+        ok &= FetchRows(QStringLiteral("select wellid, welldepth from Well where WellID in (%1)").arg(ids), 2,
+                        QStringLiteral("depths"), &rows);
+        for (const QStringList& r : qAsConst(rows)) {
+            const int well = Whole(r[0]);
+            wellDepth[well] = Length(r[1], factor(well));
+        }
+    }
+
+    lithology.clear();
+    if (!ids.isEmpty()) {
+        ok &= FetchRows(QStringLiteral("select w.wellid, ws.WellSiteID, wsl.WellSiteLithologyID, wsl.LithologyID, "
+                                       "wsl.DepthFrom, wsl.DepthTo, l.Code, l.Description from wellsitelithology wsl, "
+                                       "wellsite ws, lithology l, well w where w.wellsiteid = ws.wellsiteid and "
+                                       "ws.wellsiteid = wsl.wellsiteid and wsl.lithologyid = l.lithologyid and "
+                                       "w.wellid in (%1) order by w.wellid, wsl.DepthFrom")
+                            .arg(ids),
+                        8, QStringLiteral("lithology logs"), &rows);
+        for (const QStringList& r : qAsConst(rows)) {
+            ZLithology interval;
+            const int well = Whole(r[0]);
+            const double f = factor(well);
+            interval.wellId = QString::number(well);
+            interval.wellSiteId = Whole(r[1]);
+            interval.wellSiteLithologyId = Whole(r[2]);
+            interval.lithologyId = Whole(r[3]);
+            interval.depthFrom = Length(r[4], f);
+            interval.depthTo = Length(r[5], f);
+            interval.code = r[6];
+            interval.description = r[7];
+            interval.chainage = wellChainage.value(well, kMissing);
+            interval.groundSurface = GroundSurfaceAt(well, interval.chainage, 0.1, false);
+            if (interval.groundSurface != kMissing)
+                lithology.append(interval);
+        }
+    }
+
+    ok &= LoadPerforations();
+    ok &= LoadGeophysicalLogs();
+
+    xMin = 0;
+    xMax = vertexChainage.isEmpty() ? 0 : vertexChainage.last();
+    Range range;
+    for (const ZPoint2D& point : qAsConst(profile))
+        if (point.y != kMissing)
+            range.Add(point.y);
+    if (owner && owner->crossSectionOptions.lithologyLogShown) {
+        for (const ZLithology& interval : qAsConst(lithology)) {
+            range.Add(interval.groundSurface - interval.depthFrom);
+            range.Add(interval.groundSurface - interval.depthTo);
+        }
+    }
+    if (owner && owner->crossSectionOptions.wellScreenShown) {
+        for (const ZPerforation& screen : qAsConst(perforations)) {
+            range.Add(screen.groundSurface - screen.depthTop);
+            range.Add(screen.groundSurface - screen.depthBottom);
+        }
+    }
+    for (const qint32 well : qAsConst(wellIds)) {
+        const double surface = wellGroundSurface.value(well, kMissing);
+        if (surface == kMissing)
+            continue;
+        range.Add(surface);
+        const double depth = wellDepth.value(well, kMissing);
+        if (depth != kMissing)
+            range.Add(surface - depth);
+    }
+    yMin = range.low;
+    yMax = range.high;
+    // With no elevation at all the range stays empty (lowest above highest).
+    if (yMin <= yMax) {
+        const double pad = (yMax - yMin) * 0.025;
+        yMaxPadded = yMax + pad;
+        yMinPadded = yMin - pad;
+        yMin = std::floor(yMinPadded);
+        yMax = std::ceil(yMaxPadded);
+    }
+    XUtility::RestoreCursor(&cursor);
+    return ok;
+}
+
+bool CrossSectionBaseline::LoadPerforations()
+{
+    perforations.clear();
+    SetFailure(QStringLiteral("screens"), QString());
+    const QString ids = WellIdList();
+    if (!owner || !owner->crossSectionOptions.wellScreenShown || ids.isEmpty())
+        return true;
+    QList<QStringList> rows;
+    // Casing reaches its site through the well: wells name their site.
+    const bool ok = FetchRows(QStringLiteral("select w.wellid, w.DepthTop, w.DepthBottom, ws.wellsiteid from WellCasing "
+                                             "w, Well we, Wellsite ws where w.wellid = we.wellid and we.wellsiteid = "
+                                             "ws.wellsiteid and w.IsPerforated = 1 and w.wellid in (%1) order by "
+                                             "w.DepthTop")
+                                  .arg(ids),
+                              4, QStringLiteral("screens"), &rows);
+    for (const QStringList& r : qAsConst(rows)) {
+        ZPerforation screen;
+        screen.wellId = Whole(r[0]);
+        const double f = owner->GetWellLengthUnitFactor(QString::number(screen.wellId));
+        screen.depthTop = Length(r[1], f);
+        screen.depthBottom = Length(r[2], f);
+        screen.wellSiteId = Whole(r[3]);
+        screen.chainage = wellChainage.value(screen.wellId, kMissing);
+        screen.groundSurface = GroundSurfaceAt(screen.wellId, screen.chainage, 1.0, true);
+        if (screen.groundSurface != kMissing)
+            perforations.append(screen);
+    }
+    return ok;
+}
+
+bool CrossSectionBaseline::LoadGeophysicalLogs()
+{
+    geophysics.clear();
+    SetFailure(QStringLiteral("geophysical logs"), QString());
+    const QString ids = WellIdList();
+    if (!owner || !owner->crossSectionOptions.geophysicalLogShown || ids.isEmpty())
+        return true;
+    QList<QStringList> rows;
+    const bool ok = FetchRows(
+        QStringLiteral("select w.wellid, ws.WellSiteID, geo.GeophysicalLogTypeID, geo.Depth, geo.Value from "
+                       "GeophysicalData geo, wellsite ws, well w where w.wellsiteid = ws.wellsiteid and "
+                       "ws.wellsiteid = geo.wellsiteid and geo.GeophysicalLogTypeID = %1 and w.wellid in (%2) order "
+                       "by w.wellid, geo.Depth")
+            .arg(XUtility::IntegerLiteral(owner->crossSectionOptions.geophysicalLogTypeId), ids),
+        5, QStringLiteral("geophysical logs"), &rows);
+    for (const QStringList& r : qAsConst(rows)) {
+        ZGeophysics reading;
+        const int well = Whole(r[0]);
+        reading.wellSiteId = Whole(r[1]);
+        reading.logType = Whole(r[2]);
+        reading.depth = Number(r[3]) * owner->GetWellLengthUnitFactor(QString::number(well));
+        reading.value = Number(r[4]);
+        reading.chainage = wellChainage.value(well, kMissing);
+        reading.groundSurface = GroundSurfaceAt(well, reading.chainage, 0.1, false);
+        if (reading.groundSurface != kMissing)
+            geophysics.append(reading);
+    }
+    return ok;
+}
