@@ -81,16 +81,6 @@ QStringList XUtility::GetContent(const QString& sql, int nValues, bool clearCode
     return RunQuery(ScrambledContent(sql), nValues, &DataServiceClient::getContent);
 }
 
-QStringList XUtility::GetContent(const QString& sql, int nValues, bool clearCodeForLongText, bool* failed)
-{
-    *failed = false;
-    if (IsBlank(sql))
-        return {};
-    if (clearCodeForLongText && sql.size() > kLongQueryLength)
-        return RunQuery(ClearCodeContent(sql), nValues, &DataServiceClient::getContentClearCode, failed);
-    return RunQuery(ScrambledContent(sql), nValues, &DataServiceClient::getContent, failed);
-}
-
 QStringList XUtility::GetContentClearCode(const QString& sql, int nValues)
 {
     if (IsBlank(sql))
