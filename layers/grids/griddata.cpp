@@ -64,25 +64,6 @@ bool IsNoData(double value, double nodata)
     return XUtility::FuzzyEqual(value, nodata, kNoDataTolerance);
 }
 
-void WriteBlobFields(QDataStream& out, const GridResult& r)
-{
-    out << r.sum << r.count << r.year << r.month << r.day << r.hour << r.cells;
-}
-
-// The blob fields in their order; what a short blob lacks stays 0.
-void ReadBlobFields(QDataStream& in, GridResult& r)
-{
-    r.sum = 0;
-    r.count = r.year = r.month = r.day = r.hour = 0;
-    r.cells.clear();
-    in >> r.sum >> r.count >> r.year >> r.month >> r.day >> r.hour;
-    if (in.status() != QDataStream::Ok) {
-        // Qt leaves fields past the end at 0 already.
-        return;
-    }
-    XStreamLists::ReadList<double>(in, r.cells, 8, [](QDataStream& s, double& v) { s >> v; });
-}
-
 bool Fail(QString* why, const QString& text)
 {
     if (why)
@@ -102,19 +83,71 @@ GridResult::~GridResult() = default;
 
 QByteArray GridResult::ToByteArray() const
 {
+    // The fields in stream order, big-endian, as QDataStream would write them.
     QByteArray bytes;
-    bytes.reserve(40 + cells.size() * 8);
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(kStreamVersion);
-    WriteBlobFields(out, *this);
+    bytes.reserve(8 + 6 * 4 + cells.size() * 8);
+    uchar head[8 + 6 * 4];
+    quint64 bits = 0;
+    std::memcpy(&bits, &sum, 8);
+    qToBigEndian(bits, head);
+    int at = 8;
+    for (qint32 field : {count, year, month, day, hour}) {
+        qToBigEndian(field, head + at);
+        at += 4;
+    }
+    qToBigEndian(quint32(cells.size()), head + at);
+    bytes.append(reinterpret_cast<const char*>(head), int(sizeof head));
+    quint64 block[512];
+    int filled = 0;
+    for (double v : cells) {
+        std::memcpy(&bits, &v, 8);
+        block[filled++] = qToBigEndian(bits);
+        if (filled == 512) {
+            bytes.append(reinterpret_cast<const char*>(block), int(sizeof block));
+            filled = 0;
+        }
+    }
+    bytes.append(reinterpret_cast<const char*>(block), filled * 8);
     return bytes;
 }
 
+// The blob is read field by field in place (every step of a period is
+// parsed on each aggregation); what a short blob lacks stays 0, and a cell
+// count the rest cannot hold gives no cells.
 void GridResult::ParseBlob(const QByteArray& blob)
 {
-    QDataStream in(blob);
-    in.setVersion(kStreamVersion);
-    ReadBlobFields(in, *this);
+    sum = 0;
+    count = year = month = day = hour = 0;
+    cells.clear();
+    const auto* p = reinterpret_cast<const uchar*>(blob.constData());
+    qint64 left = blob.size();
+    if (left < 8)
+        return;
+    const quint64 sumBits = qFromBigEndian<quint64>(p);
+    std::memcpy(&sum, &sumBits, 8);
+    p += 8;
+    left -= 8;
+    for (qint32* field : {&count, &year, &month, &day, &hour}) {
+        if (left < 4)
+            return;
+        *field = qFromBigEndian<qint32>(p);
+        p += 4;
+        left -= 4;
+    }
+    if (left < 4)
+        return;
+    const quint32 n = qFromBigEndian<quint32>(p);
+    p += 4;
+    left -= 4;
+    if (qint64(n) * 8 > left)
+        return;
+    cells.reserve(int(n));
+    for (quint32 i = 0; i < n; ++i, p += 8) {
+        const quint64 bits = qFromBigEndian<quint64>(p);
+        double v;
+        std::memcpy(&v, &bits, 8);
+        cells.append(v);
+    }
 }
 
 QString GridResult::CacheKey(const QString& guid) const

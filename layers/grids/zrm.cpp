@@ -330,7 +330,8 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
         ++periodStepCount;
         for (int i = 0; i < cells; ++i) {
             const double v = step.cells.at(i);
-            if (!XUtility::FuzzyEqual(v, nodata, kNoDataTolerance)) {
+            // XUtility::FuzzyEqual, spelled out for the inner loop.
+            if (v != nodata && !(std::fabs((v - nodata) / nodata) <= kNoDataTolerance)) {
                 sums[i] += v;
                 ++numbers[i];
             }
