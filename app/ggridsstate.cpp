@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
+#include "service/ztimeperiod.h"
 
 GGridsState::GGridsState(GAppData& app) : GSubsystemState(app) {}
 
@@ -29,6 +30,16 @@ bool GGridsState::GridType(int gridTypeId, GridTypeRecord* record) const
 RetrieverProgress* GGridsState::Progress() const
 {
     return m_app.progressWidget;
+}
+
+bool GGridsState::CurrentTimePeriod(QDateTime* start, QDateTime* end) const
+{
+    const ZTimePeriod* period = m_app.m_DBTimePeriod.GetTimePeriod(m_app.currentTimePeriodID);
+    if (!period || !period->Start.isValid() || !period->End.isValid())
+        return false;
+    *start = period->Start;
+    *end = period->End;
+    return true;
 }
 
 QString GGridsState::DocumentPath() const

@@ -17,5 +17,6 @@ public:
     double UnitFactor(int fromUnit, int toUnit) const override;
     bool GridType(int gridTypeId, GridTypeRecord* record) const override;
     RetrieverProgress* Progress() const override;
+    bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override;
     QString DocumentPath() const override;
 };

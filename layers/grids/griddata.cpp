@@ -114,40 +114,54 @@ QByteArray GridResult::ToByteArray() const
 // The blob is read field by field in place (every step of a period is
 // parsed on each aggregation); what a short blob lacks stays 0, and a cell
 // count the rest cannot hold gives no cells.
-void GridResult::ParseBlob(const QByteArray& blob)
+GridResult GridResult::ParseFields(const QByteArray& blob, const uchar** cells, int* cellCount)
 {
-    sum = 0;
-    count = year = month = day = hour = 0;
-    cells.clear();
+    GridResult r;
+    *cells = nullptr;
+    *cellCount = 0;
     const auto* p = reinterpret_cast<const uchar*>(blob.constData());
     qint64 left = blob.size();
     if (left < 8)
-        return;
+        return r;
     const quint64 sumBits = qFromBigEndian<quint64>(p);
-    std::memcpy(&sum, &sumBits, 8);
+    std::memcpy(&r.sum, &sumBits, 8);
     p += 8;
     left -= 8;
-    for (qint32* field : {&count, &year, &month, &day, &hour}) {
+    for (qint32* field : {&r.count, &r.year, &r.month, &r.day, &r.hour}) {
         if (left < 4)
-            return;
+            return r;
         *field = qFromBigEndian<qint32>(p);
         p += 4;
         left -= 4;
     }
     if (left < 4)
-        return;
+        return r;
     const quint32 n = qFromBigEndian<quint32>(p);
     p += 4;
     left -= 4;
     if (qint64(n) * 8 > left)
-        return;
-    cells.reserve(int(n));
-    for (quint32 i = 0; i < n; ++i, p += 8) {
-        const quint64 bits = qFromBigEndian<quint64>(p);
-        double v;
-        std::memcpy(&v, &bits, 8);
-        cells.append(v);
-    }
+        return r;
+    *cells = p;
+    *cellCount = int(n);
+    return r;
+}
+
+double GridResult::CellAt(const uchar* cells, int i)
+{
+    const quint64 bits = qFromBigEndian<quint64>(cells + 8 * qint64(i));
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+void GridResult::ParseBlob(const QByteArray& blob)
+{
+    const uchar* p = nullptr;
+    int n = 0;
+    *this = ParseFields(blob, &p, &n);
+    cells.reserve(n);
+    for (int i = 0; i < n; ++i)
+        cells.append(CellAt(p, i));
 }
 
 QString GridResult::CacheKey(const QString& guid) const

@@ -34,6 +34,11 @@ public:
 
     // The cache blob: stream format 12, big-endian.
     QByteArray ToByteArray() const;
+    // The fields of a cache blob without its cells, and where in the blob the
+    // cells lie (big-endian doubles; none when the blob cannot hold them),
+    // for readers that only pass over them.
+    static GridResult ParseFields(const QByteArray& blob, const uchar** cells, int* cellCount);
+    static double CellAt(const uchar* cells, int i);
     // The key of the step of the data object with that identifier, e.g.
     // "raster.{guid}_2015_3_0_0" for March 2015.
     QString CacheKey(const QString& guid) const;

@@ -32,6 +32,11 @@ RetrieverProgress* XGridsState::Progress() const
     return nullptr;
 }
 
+bool XGridsState::CurrentTimePeriod(QDateTime*, QDateTime*) const
+{
+    return false;
+}
+
 QString XGridsState::DocumentPath() const
 {
     const XDocumentState* state = XDocumentState::Installed();

@@ -16,6 +16,7 @@
 #include "service/gridtyperecord.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ public:
     virtual bool GridType(int gridTypeId, GridTypeRecord* record) const;
     // The main window's progress widget, or null.
     virtual RetrieverProgress* Progress() const;
+    // The project's current time period; false when there is none.
+    virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
     // The file of the open document (empty while it has none).
     virtual QString DocumentPath() const;
     // The rows of a query through the data service, columns joined by TAB;

@@ -78,6 +78,11 @@ ZRM::ZRM()
     opacity = 60.0;
     pickable = true;
     displayType = 0;
+    QDateTime start, end;
+    if (XGridsState::Current().CurrentTimePeriod(&start, &end)) {
+        timeSpanStart = QDateTime(start.date(), QTime(0, 0));
+        timeSpanEnd = QDateTime(end.date(), QTime(23, 59, 59, 999));
+    }
 }
 
 ZRM::~ZRM() = default;
@@ -323,13 +328,15 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
         QByteArray blob;
         if (!ReadDocumentBlob(key, blob, kRasterTable))
             continue;
-        const GridResult step(blob);
+        const uchar* values = nullptr;
+        int valueCount = 0;
+        const GridResult step = GridResult::ParseFields(blob, &values, &valueCount);
         const QDate stepDate = StepDate(step);
-        if (!stepDate.isValid() || stepDate > to || stepDate < from || step.cells.size() < cells)
+        if (!stepDate.isValid() || stepDate > to || stepDate < from || valueCount < cells)
             continue;
         ++periodStepCount;
         for (int i = 0; i < cells; ++i) {
-            const double v = step.cells.at(i);
+            const double v = GridResult::CellAt(values, i);
             // XUtility::FuzzyEqual, spelled out for the inner loop.
             if (v != nodata && !(std::fabs((v - nodata) / nodata) <= kNoDataTolerance)) {
                 sums[i] += v;

@@ -12,6 +12,7 @@
 #include "service/dataserviceclient.h"
 #include "service/retrievercontext.h"
 #include "service/xservicecontext.h"
+#include "service/ztimeperiod.h"
 #include "store/objectstore.h"
 
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ private slots:
     void gridTypesOfTheProject_data();
     void gridTypesOfTheProject();
     void unitFactorsOfTheService();
+    void newGridSpansTheCurrentPeriod();
     void gridLoadsIntoTheOpenDocument();
 
 private:
@@ -124,6 +126,17 @@ void TestGGridsState::unitFactorsOfTheService()
 {
     QCOMPARE(XGridsState::Current().UnitFactor(85, 86), 0.3048);
     QCOMPARE(XGridsState::Current().UnitFactor(94, 105), -1.0);
+}
+
+void TestGGridsState::newGridSpansTheCurrentPeriod()
+{
+    m_app->currentTimePeriodID = 2; // the demo's "Fall 2020"
+    const ZTimePeriod* period = m_app->m_DBTimePeriod.GetTimePeriod(2);
+    QVERIFY(period);
+    QCOMPARE(period->Start.date(), QDate(2020, 9, 1));
+    const ZRM rm;
+    QCOMPARE(rm.timeSpanStart, QDateTime(period->Start.date(), QTime(0, 0)));
+    QCOMPARE(rm.timeSpanEnd, QDateTime(period->End.date(), QTime(23, 59, 59, 999)));
 }
 
 void TestGGridsState::gridLoadsIntoTheOpenDocument()

@@ -8,6 +8,9 @@
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/grids/zrm.h"
+#include "map/xenum.h"
+
+#include <QMetaEnum>
 
 #include <QBuffer>
 #include <QDataStream>
@@ -117,6 +120,8 @@ class TestZRM : public QObject
     Q_OBJECT
 
 private slots:
+    void timeIntervalsByName_data();
+    void timeIntervalsByName();
     void unitConversions_data();
     void unitConversions();
     void classBreaksConvertBothWays();
@@ -134,6 +139,29 @@ private slots:
     void olderRecordsReadByTheirGates_data();
     void olderRecordsReadByTheirGates();
 };
+
+void TestZRM::timeIntervalsByName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("value");
+    QTest::newRow("Undefined") << QByteArray("Undefined") << 0;
+    QTest::newRow("Hourly") << QByteArray("Hourly") << 4;
+    QTest::newRow("Six_Hourly") << QByteArray("Six_Hourly") << 8;
+    QTest::newRow("Daily") << QByteArray("Daily") << 16;
+    QTest::newRow("Monthly") << QByteArray("Monthly") << 32;
+    QTest::newRow("Annual") << QByteArray("Annual") << 64;
+}
+
+void TestZRM::timeIntervalsByName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, value);
+    const QMetaEnum intervals = QMetaEnum::fromType<XEnum::TimeInterval>();
+    bool ok = false;
+    QCOMPARE(intervals.keyToValue(name.constData(), &ok), value);
+    QVERIFY(ok);
+    QCOMPARE(QByteArray(intervals.valueToKey(value)), name);
+}
 
 void TestZRM::unitConversions_data()
 {
