@@ -14,12 +14,9 @@
 #include "layers/grids/zrm.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
-#include "store/documentrows.h"
-#include "store/objectstore.h"
-#include "store/xdocumentstate.h"
+#include "tests/layers/grids/gridsfixture.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QVector>
 #include <QtEndian>
 
@@ -40,35 +37,6 @@ const int kSteps = qmxbench::Size(120, 24);
 const int kFirstYear = 2001;
 const double kNoData = -9999;
 
-class Document : public XDocumentState
-{
-public:
-    explicit Document(const QString& path)
-    {
-        documentPath = path;
-        {
-            ObjectStore store(path);
-        }
-        m_previous = XDocumentState::Install(this);
-        m_previousRows = XDocumentRows::Install(&m_rows);
-    }
-    ~Document() override
-    {
-        XDocumentRows::Install(m_previousRows);
-        XDocumentState::Install(m_previous);
-    }
-    void WriteGlobalData(QDataStream&) override {}
-    void ReadGlobalData(QDataStream&) override {}
-    void SetDefaultFolderStates() override {}
-    void SetStopLoading(bool) override {}
-    void WaitForThreads() override {}
-
-private:
-    DocumentRows m_rows;
-    XDocumentState* m_previous = nullptr;
-    XDocumentRows* m_previousRows = nullptr;
-};
-
 bool Exec(sqlite3* db, const QString& sql)
 {
     char* message = nullptr;
@@ -82,9 +50,8 @@ bool Exec(sqlite3* db, const QString& sql)
 struct Setup
 {
     qmxtest::DataService server;
-    QTemporaryDir dir;
     std::unique_ptr<DataServiceClient> client;
-    std::unique_ptr<Document> document;
+    std::unique_ptr<gridstest::Document> document;
     QString rasterPath;
     QString aggregateGuid;
     bool ok = false;
@@ -103,7 +70,7 @@ struct Setup
         });
         rasterPath = server.FilesFolder() + QStringLiteral("/grids/gridtype_%1.tif").arg(kGridType);
         ok = WriteRaster() && WriteRows();
-        document = std::make_unique<Document>(dir.filePath(QStringLiteral("grid.quill")));
+        document = std::make_unique<gridstest::Document>();
         ok = ok && CacheSteps();
     }
     ~Setup()

@@ -450,10 +450,20 @@ bool ZRM::Factor(int fromUnit, int toUnit, double* factor) const
     return *factor > 0;
 }
 
+void ZRM::LengthTo(int targetUnit, const QString& targetLabel, double& value, int unitId, QString& label) const
+{
+    double f = 1.0;
+    if (Factor(unitId, targetUnit, &f)) {
+        value *= f;
+        label = targetLabel;
+    } else if (unitId == grid.unitId) {
+        label = grid.unitAbbreviation;
+    }
+}
+
 void ZRM::ToUserUnits(double& value, int unitId, QString& label)
 {
     const int system = XGridsState::Current().UnitSystem();
-    double f = 1.0;
     if (system == 2) {
         if (unitId == 9) {
             label = kDegreeC;
@@ -461,12 +471,7 @@ void ZRM::ToUserUnits(double& value, int unitId, QString& label)
             value = (value - 32) * 5 / 9;
             label = kDegreeC;
         } else if (IsLengthUnit(unitId)) {
-            if (Factor(unitId, 105, &f)) {
-                value *= f;
-                label = QStringLiteral("mm");
-            } else if (unitId == grid.unitId) {
-                label = grid.unitAbbreviation;
-            }
+            LengthTo(105, QStringLiteral("mm"), value, unitId, label);
         }
     } else if (system == 1) {
         if (unitId == 9) {
@@ -475,12 +480,7 @@ void ZRM::ToUserUnits(double& value, int unitId, QString& label)
         } else if (unitId == 10) {
             label = kDegreeF;
         } else if (IsLengthUnit(unitId)) {
-            if (Factor(unitId, 93, &f)) {
-                value *= f;
-                label = QStringLiteral("inch");
-            } else if (unitId == grid.unitId) {
-                label = grid.unitAbbreviation;
-            }
+            LengthTo(93, QStringLiteral("inch"), value, unitId, label);
         }
     }
 }
@@ -505,19 +505,13 @@ void ZRM::FromUserUnits(double& value, int unitId)
 void ZRM::ToMetricUnits(int unitId, double& value, QString& label, int n)
 {
     const int count = qMax(1, n);
-    double f = 1.0;
     if (unitId == 9) {
         label = kDegreeC;
     } else if (unitId == 10) {
         value = ((value / count) - 32) * 5 / 9 * count;
         label = kDegreeC;
     } else if (IsLengthUnit(unitId)) {
-        if (Factor(unitId, 105, &f)) {
-            value *= f;
-            label = QStringLiteral("mm");
-        } else if (unitId == grid.unitId) {
-            label = grid.unitAbbreviation;
-        }
+        LengthTo(105, QStringLiteral("mm"), value, unitId, label);
     } else if (unitId == 1 || unitId == 2 || unitId == 72) {
         label = QStringLiteral("-");
     }
@@ -526,53 +520,42 @@ void ZRM::ToMetricUnits(int unitId, double& value, QString& label, int n)
 void ZRM::ToUSCustomaryUnits(int unitId, double& value, QString& label, int n)
 {
     const int count = qMax(1, n);
-    double f = 1.0;
     if (unitId == 9) {
         value = ((value / count) * 1.8 + 32) * count;
         label = kDegreeF;
     } else if (unitId == 10) {
         label = kDegreeF;
     } else if (IsLengthUnit(unitId)) {
-        if (Factor(unitId, 93, &f)) {
-            value *= f;
-            label = QStringLiteral("inch");
-        } else if (unitId == grid.unitId) {
-            label = grid.unitAbbreviation;
-        }
+        LengthTo(93, QStringLiteral("inch"), value, unitId, label);
     } else if (unitId == 1 || unitId == 2 || unitId == 72) {
         label = QStringLiteral("-");
     }
 }
 
-void ZRM::ClassesToUserUnits(ClassificationParameters& classes)
+void ZRM::ConvertClasses(ClassificationParameters& classes, const std::function<void(double&)>& convert)
 {
-    QString label;
-    ToUserUnits(classes.DefaultMaxValue, displayUnitId, label);
-    ToUserUnits(classes.DefaultMinValue, displayUnitId, label);
-    ToUserUnits(classes.MaxValue, displayUnitId, label);
-    ToUserUnits(classes.MinValue, displayUnitId, label);
+    convert(classes.DefaultMaxValue);
+    convert(classes.DefaultMinValue);
+    convert(classes.MaxValue);
+    convert(classes.MinValue);
     QMultiMap<double, QColor> converted;
     for (auto it = classes.Classes.cbegin(); it != classes.Classes.cend(); ++it) {
         double key = it.key();
-        ToUserUnits(key, displayUnitId, label);
+        convert(key);
         converted.insert(key, it.value());
     }
     classes.Classes = converted;
 }
 
+void ZRM::ClassesToUserUnits(ClassificationParameters& classes)
+{
+    QString label;
+    ConvertClasses(classes, [&](double& v) { ToUserUnits(v, displayUnitId, label); });
+}
+
 void ZRM::ClassesFromUserUnits(ClassificationParameters& classes)
 {
-    FromUserUnits(classes.DefaultMaxValue, displayUnitId);
-    FromUserUnits(classes.DefaultMinValue, displayUnitId);
-    FromUserUnits(classes.MaxValue, displayUnitId);
-    FromUserUnits(classes.MinValue, displayUnitId);
-    QMultiMap<double, QColor> converted;
-    for (auto it = classes.Classes.cbegin(); it != classes.Classes.cend(); ++it) {
-        double key = it.key();
-        FromUserUnits(key, displayUnitId);
-        converted.insert(key, it.value());
-    }
-    classes.Classes = converted;
+    ConvertClasses(classes, [&](double& v) { FromUserUnits(v, displayUnitId); });
 }
 
 // --- Geometry ----------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ZRM : public ZObjectData
 {
 public:
@@ -105,4 +107,8 @@ protected:
     // conversion table lacks the pair.
     bool Factor(int fromUnit, int toUnit, double* factor) const;
     static bool IsLengthUnit(int unitId);
+    // A length into the target unit under its label; without a factor the
+    // value stays and keeps the grid's own label.
+    void LengthTo(int targetUnit, const QString& targetLabel, double& value, int unitId, QString& label) const;
+    static void ConvertClasses(ClassificationParameters& classes, const std::function<void(double&)>& convert);
 };
