@@ -92,6 +92,11 @@ public:
     qint32 displayUnitId = 0;
     QList<double> periodMeans;
     QList<double> periodSums;
+    // Totals of the drawn cells (the visual fills them): their area in square
+    // metres, and that area times the span's and the current step's sums.
+    double shadedArea = 0;
+    double spanVolume = 0;
+    double stepVolume = 0;
     // Used by the subclasses only.
     QList<ZPoint2D> secondaryPoints;
 
