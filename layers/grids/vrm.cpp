@@ -31,6 +31,16 @@ VRM::VRM(ZRM* data) : VObject(data), m_grid(data) {}
 
 VRM::~VRM() = default;
 
+vtkLookupTable* VRM::LookupTable() const
+{
+    return m_lookupTable;
+}
+
+vtkPolyData* VRM::CellPolygons() const
+{
+    return m_cellPolygons;
+}
+
 bool VRM::Rebuild()
 {
     return Refresh(false);

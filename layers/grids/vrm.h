@@ -43,10 +43,10 @@ public:
     bool IsInView();
     void BuildLookupTable();
 
-    vtkLookupTable* LookupTable() const { return m_lookupTable; }
+    vtkLookupTable* LookupTable() const;
     // The cell polygons of the last build (before triangulation); null when
     // nothing was drawn.
-    vtkPolyData* CellPolygons() const { return m_cellPolygons; }
+    vtkPolyData* CellPolygons() const;
     ZRM* Grid() const { return m_grid; }
 
 protected:
