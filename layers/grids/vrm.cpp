@@ -296,10 +296,19 @@ QString VRM::GetFeatureID(vtkProp*, int)
 
 void VRM::HighlightFeature(QString featureId, bool on)
 {
+    XMapState* state = XMapState::Get();
+    if (!state || !state->renderer)
+        return;
+    // One outline at a time: the previous one goes first.
+    if (state->highlightActor) {
+        state->renderer->RemoveActor(state->highlightActor);
+        state->highlightActor->Delete();
+        state->highlightActor = nullptr;
+    }
     bool ok = false;
     const int k = featureId.toInt(&ok);
     const GridData& g = m_grid->grid;
-    if (!ok || k < 0 || k >= g.cellSums.size() || k >= g.cellCounts.size() || g.ncols <= 0)
+    if (!on || !ok || k < 0 || k >= g.cellSums.size() || k >= g.cellCounts.size() || g.ncols <= 0)
         return;
     const int n = k + k / g.ncols;
     const int u = g.ncols + 1;
@@ -316,18 +325,9 @@ void VRM::HighlightFeature(QString featureId, bool on)
     vtkNew<vtkPolyData> outline;
     outline->SetPoints(points);
     outline->SetLines(line);
-    XMapState* state = XMapState::Get();
-    vtkActor* actor = MakePolyDataActor(outline, 100, 3, 0xffff, false, 1, 1, 1, 1, 1, 1, nullptr);
-    if (!state || !state->renderer) {
-        actor->Delete();
-        return;
-    }
-    if (state->highlightActor) {
-        state->renderer->RemoveActor(state->highlightActor);
-        state->highlightActor->Delete();
-    }
-    state->highlightActor = actor; // the state keeps this reference
-    AddPropToRenderer(actor, state->renderer, on);
+    // The state keeps the builder's reference; the outline is never picked.
+    state->highlightActor = MakePolyDataActor(outline, 100, 3, 0xffff, false, 1, 1, 1, 1, 1, 1, nullptr);
+    state->renderer->AddActor(state->highlightActor);
 }
 
 bool VRM::Refresh(bool render)

@@ -5,9 +5,11 @@
 
 #include "layers/grids/vrm.h"
 #include "layers/grids/zrm.h"
+#include "map/xmapstate.h"
 
 #include <QImage>
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkLookupTable.h>
 #include <vtkNew.h>
@@ -40,6 +42,8 @@ class TestVRMRender : public QObject
 
 private slots:
     void cellsShowTheirClassColours();
+    void pickedCellIsOutlinedAboveTheLayer_data();
+    void pickedCellIsOutlinedAboveTheLayer();
 };
 
 void TestVRMRender::cellsShowTheirClassColours()
@@ -113,6 +117,60 @@ void TestVRMRender::cellsShowTheirClassColours()
             QVERIFY2(near(seen, want), qPrintable(QStringLiteral("cell %1,%2: %3 instead of %4")
                                                       .arg(row).arg(col).arg(seen.name(), want.name())));
         }
+}
+
+void TestVRMRender::pickedCellIsOutlinedAboveTheLayer_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("outlined");
+    QTest::addColumn<double>("x0");
+    QTest::addColumn<double>("y0");
+    QTest::newRow("the south-western cell") << "0" << true << 0.0 << 0.0;
+    QTest::newRow("row 1, column 2") << "6" << true << 20.0 << 10.0;
+    QTest::newRow("past the last cell") << "8" << false << 0.0 << 0.0;
+    QTest::newRow("no number") << "x" << false << 0.0 << 0.0;
+}
+
+void TestVRMRender::pickedCellIsOutlinedAboveTheLayer()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, outlined);
+    QFETCH(double, x0);
+    QFETCH(double, y0);
+    ZRM rm;
+    rm.grid.ncols = 4;
+    rm.grid.nrows = 2;
+    for (int i = 0; i < 8; ++i) {
+        rm.grid.cellSums << 1;
+        rm.grid.cellCounts << 1;
+    }
+    for (int r = 0; r <= 2; ++r)
+        for (int c = 0; c <= 4; ++c)
+            rm.nodePoints << ZPoint2D(10.0 * c, 10.0 * r);
+    vtkNew<vtkRenderer> renderer;
+    XMapState state;
+    state.renderer = renderer;
+    XMapState* previous = XMapState::Install(&state);
+    VRM visual(&rm);
+    visual.HighlightFeature(id, true);
+    vtkActor* outline = state.highlightActor;
+    const bool drawn = outline != nullptr;
+    double bounds[6] = {0, 0, 0, 0, 0, 0};
+    if (outline)
+        outline->GetBounds(bounds);
+    // Taking the highlight off removes the outline again.
+    visual.HighlightFeature(id, false);
+    const bool removed = state.highlightActor == nullptr && renderer->GetActors()->GetNumberOfItems() == 0;
+    XMapState::Install(previous);
+    QCOMPARE(drawn, outlined);
+    QVERIFY(removed);
+    if (outlined) {
+        QCOMPARE(bounds[0], x0);
+        QCOMPARE(bounds[1], x0 + 10);
+        QCOMPARE(bounds[2], y0);
+        QCOMPARE(bounds[3], y0 + 10);
+        QCOMPARE(bounds[4], -20.0 * rm.layer + 100);
+    }
 }
 
 QMX_TEST_MAIN(TestVRMRender)
