@@ -1,6 +1,9 @@
 #include "app/ggridsstate.h"
 
 #include "app/gappdata.h"
+#include "app/mainform.h"
+#include "app/viewmenu.h"
+#include "app/xfilemenu.h"
 #include "app/userdata.h"
 #include "service/ztimeperiod.h"
 
@@ -45,4 +48,45 @@ bool GGridsState::CurrentTimePeriod(QDateTime* start, QDateTime* end) const
 QString GGridsState::DocumentPath() const
 {
     return m_app.documentPath;
+}
+
+QList<GridTypeRecord> GGridsState::GridTypes() const
+{
+    const QVector<GridTypeRecord>& types = m_app.m_DBGridTypeTable.gridTypes;
+    return QList<GridTypeRecord>(types.begin(), types.end());
+}
+
+QMap<int, QString> GGridsState::DataTypes() const
+{
+    QMap<int, QString> types;
+    const QMap<QString, QString>& names = m_app.m_DBGridTypeTable.dataTypeNames;
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+        bool ok = false;
+        const int id = it.key().trimmed().toInt(&ok);
+        if (ok)
+            types.insert(id, it.value());
+    }
+    return types;
+}
+
+bool GGridsState::GridTypesRead() const
+{
+    // The table's query tells no failure from an empty answer: without any
+    // grid type the list counts as unread, so a document's maps are kept.
+    return !m_app.m_DBGridTypeTable.gridTypes.isEmpty();
+}
+
+void GGridsState::SaveDocumentAs()
+{
+    if (m_app.mainWindow && m_app.mainWindow->fileMenu())
+        m_app.mainWindow->fileMenu()->fileSaveAs();
+}
+
+QMetaObject::Connection GGridsState::ConnectDateChanged(QObject* receiver,
+                                                        const std::function<void(QDate, QDate)>& slot)
+{
+    ViewMenu* menu = m_app.mainWindow ? m_app.mainWindow->ViewMenuObject() : nullptr;
+    if (!menu || !receiver)
+        return {};
+    return QObject::connect(menu, &ViewMenu::DateChanged, receiver, slot);
 }

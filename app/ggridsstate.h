@@ -19,4 +19,10 @@ public:
     RetrieverProgress* Progress() const override;
     bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override;
     QString DocumentPath() const override;
+    QList<GridTypeRecord> GridTypes() const override;
+    QMap<int, QString> DataTypes() const override;
+    bool GridTypesRead() const override;
+    void SaveDocumentAs() override;
+    QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                              const std::function<void(QDate, QDate)>& slot) override;
 };

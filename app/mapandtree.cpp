@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
+#include "layers/grids/xrmfolder.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -260,6 +261,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XStationFolder::Register();
+    XRMFolder::Register();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);

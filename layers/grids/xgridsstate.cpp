@@ -57,6 +57,28 @@ bool XGridsState::FetchGridChunk(const DataServiceClient::GridDataRequest& reque
     });
 }
 
+QList<GridTypeRecord> XGridsState::GridTypes() const
+{
+    return {};
+}
+
+QMap<int, QString> XGridsState::DataTypes() const
+{
+    return {};
+}
+
+bool XGridsState::GridTypesRead() const
+{
+    return true;
+}
+
+void XGridsState::SaveDocumentAs() {}
+
+QMetaObject::Connection XGridsState::ConnectDateChanged(QObject*, const std::function<void(QDate, QDate)>&)
+{
+    return {};
+}
+
 XGridsState& XGridsState::Current()
 {
     static XGridsState fallback;

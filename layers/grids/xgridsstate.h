@@ -17,8 +17,15 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QObject;
 
 class RetrieverProgress;
 
@@ -48,6 +55,20 @@ public:
     // One chunk of GetASCIIGridDataGZip, its gzip payload as it came; false
     // when the call failed after its tries.
     virtual bool FetchGridChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+
+    // The project's grid types, ordered by name, and the names of their
+    // data types by id.
+    virtual QList<GridTypeRecord> GridTypes() const;
+    virtual QMap<int, QString> DataTypes() const;
+    // False when the project's grid-type list could not be read: maps of a
+    // document are then kept rather than dropped for a type not listed.
+    virtual bool GridTypesRead() const;
+    // The File menu's Save As (a document without a file gets one).
+    virtual void SaveDocumentAs();
+    // Calls slot with every period the View menu chooses, for as long as
+    // receiver lives; a state without a View menu never calls it.
+    virtual QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                                      const std::function<void(QDate, QDate)>& slot);
 
     static XGridsState& Current();
     // Installs a state (null: the default again) and returns the previous one.

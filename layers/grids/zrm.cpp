@@ -651,7 +651,13 @@ void ZRM::Write(QDataStream& out)
 
 void ZRM::Read(QDataStream& in)
 {
-    in >> name >> typeName >> classTag >> version;
+    in >> name >> typeName >> classTag;
+    ReadRecord(in);
+}
+
+void ZRM::ReadRecord(QDataStream& in)
+{
+    in >> version;
     classTag = QStringLiteral("ZRM");
     const double v = VersionNumber(version);
     using XStreamLists::AtLeast;

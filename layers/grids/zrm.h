@@ -30,6 +30,8 @@ public:
 
     void Write(QDataStream& out) override;
     void Read(QDataStream& in) override;
+    // The record after its name, second label and class key.
+    virtual void ReadRecord(QDataStream& in);
     // Downloads the grid of gridTypeId over areaBounds for the time span.
     // True when at least one cell value arrived. A download that fails
     // changes nothing: the object keeps its grid and its cached steps.

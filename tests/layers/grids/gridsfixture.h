@@ -4,13 +4,17 @@
 // grids state whose unit system, conversion table and grid types a test
 // sets, and a progress display that records what it was told.
 
+#include "data/xutility.h"
 #include "layers/grids/xgridsstate.h"
+#include "map/xmapstate.h"
 #include "service/retrieverprogress.h"
 #include "store/documentrows.h"
 #include "store/objectstore.h"
 #include "store/xdocumentstate.h"
 
+#include <QDate>
 #include <QMap>
+#include <QObject>
 #include <functional>
 #include <QPair>
 #include <QStringList>
@@ -80,6 +84,14 @@ public:
     QStringList secondaryTexts;
 };
 
+// Stands in for the View menu's period signal.
+class DateSource : public QObject
+{
+    Q_OBJECT
+signals:
+    void DateChanged(QDate from, QDate to);
+};
+
 class State : public XGridsState
 {
 public:
@@ -109,7 +121,27 @@ public:
         return fetch ? fetch(request, payload) : XGridsState::FetchGridChunk(request, payload);
     }
 
+    QList<GridTypeRecord> GridTypes() const override { return gridTypes.values(); }
+    QMap<int, QString> DataTypes() const override { return dataTypes; }
+    bool GridTypesRead() const override { return typesRead; }
+    void SaveDocumentAs() override
+    {
+        ++saveAsCalls;
+        if (saveAs)
+            saveAs();
+    }
+    QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                              const std::function<void(QDate, QDate)>& slot) override
+    {
+        return QObject::connect(&dates, &DateSource::DateChanged, receiver, slot);
+    }
+
     int unitSystem = 1;
+    QMap<int, QString> dataTypes;
+    bool typesRead = true;
+    int saveAsCalls = 0;
+    std::function<void()> saveAs;
+    DateSource dates;
     QMap<QPair<int, int>, double> factors;
     QMap<int, GridTypeRecord> gridTypes;
     RetrieverProgress* progress = nullptr;
@@ -123,6 +155,31 @@ public:
 
 private:
     XGridsState* m_previous = nullptr;
+};
+
+// A project extent in map coordinates around the demo valley; no canvas.
+class ProjectMap : public XMapState
+{
+public:
+    ProjectMap() { m_previous = XMapState::Install(this); }
+    ~ProjectMap() override { XMapState::Install(m_previous); }
+    bool CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax) override
+    {
+        XUtility::GeodeticToMap(38.3, -122.4, QStringLiteral("WGE"), xmin, ymin, QStringLiteral("WGE"));
+        XUtility::GeodeticToMap(39.5, -121.4, QStringLiteral("WGE"), xmax, ymax, QStringLiteral("WGE"));
+        return true;
+    }
+    bool DisplayedPeriod(QDate& from, QDate& to) const override
+    {
+        from = displayedFrom;
+        to = displayedTo;
+        return from.isValid();
+    }
+    QDate displayedFrom;
+    QDate displayedTo;
+
+private:
+    XMapState* m_previous = nullptr;
 };
 
 } // namespace gridstest

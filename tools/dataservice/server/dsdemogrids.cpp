@@ -32,6 +32,8 @@ struct DemoGrid
 
 // Geographic NAD 27 joins the demo's coordinate systems for grid 602.
 constexpr int kGeographicNad27 = 7;
+// The precipitation grid is reported by year as well as by month.
+constexpr int kAnnualAndMonthly = 601;
 
 const DemoGrid kGrids[] = {
     {601, "Sacramento Valley PRISM precipitation", "PRISM-style monthly totals", -122.4, 38.3, 0.05, 20, 24, 94, 10.0,
@@ -124,7 +126,7 @@ bool DsDemoGrids::Write(const QString& mainFile, const QString& filesFolder, uns
         Statement gridType(db, "INSERT INTO GridType (GridTypeID, Name, Description, xllcorner, yllcorner, cellsize, "
                                "nodata, ncols, nrows, UnitID, UnitMultiplier, CoordinateSystemID, AvailableData, "
                                "AggregateSum, DataTypeID, shift) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                               "?12, 32, ?13, ?14, ?15)");
+                               "?12, ?16, ?13, ?14, ?15)");
         Statement member(db, "INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (?1, ?2)");
         Statement step(db, "INSERT INTO Grid (GridTypeID, YEAR, MONTH, Day, Band) VALUES (?1, ?2, ?3, NULL, ?4)");
         bool ok = type.Valid() && system.Valid() && gridType.Valid() && member.Valid() && step.Valid();
@@ -147,6 +149,7 @@ bool DsDemoGrids::Write(const QString& mainFile, const QString& filesFolder, uns
                         .Int(13, g.aggregateSum)
                         .Int(14, DataType)
                         .Real(15, g.shift)
+                        .Int(16, g.id == kAnnualAndMonthly ? 96 : 32)
                         .Step()
                  && member.Int(1, g.project).Int(2, g.id).Step();
             int band = 0;
