@@ -6,6 +6,7 @@
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
+#include "layers/grids/xrmfolder.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -244,7 +245,8 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
-      m_climateState(*app), m_crossSectionState(*app)
+      m_climateState(*app), m_crossSectionState(*app),
+      m_gridsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -260,6 +262,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
         dialog->setWindowFlags(flags);
         return static_cast<QDialog*>(dialog);
     };
+    m_previousGridsState = XGridsState::Install(&m_gridsState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -274,6 +277,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
+    XRMFolder::Register();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
@@ -340,6 +344,7 @@ MapAndTree::~MapAndTree()
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);
+    XGridsState::Install(m_previousGridsState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);
     XMapState::Install(m_previousMapState);

@@ -6,6 +6,7 @@
 #include "app/ggroundwaterstate.h"
 #include "app/gclimatestate.h"
 #include "app/gcrosssectionstate.h"
+#include "app/ggridsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -99,6 +100,8 @@ private:
     XClimateState* m_previousClimateState = nullptr;
     GCrossSectionState m_crossSectionState;
     XCrossSectionState* m_previousCrossSectionState = nullptr;
+    GGridsState m_gridsState;
+    XGridsState* m_previousGridsState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

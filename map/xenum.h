@@ -37,4 +37,16 @@ public:
         DT_Unknown = 9
     };
     Q_ENUM(DataTypes)
+
+    // Steps of time-stepped data; the values also serve as the bit flags of
+    // the intervals a grid type holds.
+    enum TimeInterval {
+        Undefined = 0,
+        Hourly = 4,
+        Six_Hourly = 8,
+        Daily = 16,
+        Monthly = 32,
+        Annual = 64
+    };
+    Q_ENUM(TimeInterval)
 };

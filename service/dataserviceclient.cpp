@@ -190,6 +190,26 @@ Outcome DataServiceClient::GetClimateTimeSeriesGZip(const DataServiceAccount& ac
     }, PayloadInto(payload));
 }
 
+Outcome DataServiceClient::GetASCIIGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                                QByteArray* payload)
+{
+    ns1__GridDataRequestParameters parameters;
+    return Ask(*m_proxy, &DataService2SoapProxy::GetASCIIGridDataGZip, account, [&](auto& r, Wire& w) {
+        parameters.startDateTime = w.Text(request.startDateTime);
+        parameters.endDateTime = w.Text(request.endDateTime);
+        parameters.GridTypeID = request.gridTypeID;
+        parameters.nodata = request.nodata;
+        parameters.col0 = request.col0;
+        parameters.col1 = request.col1;
+        parameters.row0 = request.row0;
+        parameters.row1 = request.row1;
+        parameters.useCellIndex = request.useCellIndex;
+        parameters.cellindex = w.Binary(request.cellIndex);
+        parameters.Interval = request.interval;
+        r.requestParameters = &parameters;
+    }, PayloadInto(payload));
+}
+
 Outcome DataServiceClient::GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& account,
                                                         int wellID, int startingRecord,
                                                         int requestedChunkSize, QByteArray* payload)

@@ -352,6 +352,26 @@ public:
                                                  const QString& analyte, int startingRecord,
                                                  int requestedChunkSize, QByteArray* payload);
 
+    // One chunk of a grid: the months (or days) from startDateTime to
+    // endDateTime of a block of cells, optionally restricted to the cells of
+    // a gzip'd index mask. The reply's gzip payload comes as it is.
+    struct GridDataRequest
+    {
+        QString startDateTime;
+        QString endDateTime;
+        int gridTypeID = 0;
+        double nodata = -9999;
+        int col0 = 0;
+        int col1 = 0;
+        int row0 = 0;
+        int row1 = 0;
+        bool useCellIndex = false;
+        QByteArray cellIndex;
+        int interval = 0;
+    };
+    virtual Outcome GetASCIIGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                         QByteArray* payload);
+
     // Levels by time period. A records reply without its array is Failed.
     virtual Outcome GetNumberofGWLByTimePeriodRecords(const DataServiceAccount& account,
                                                       int timePeriodID, int* count);

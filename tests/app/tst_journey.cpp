@@ -72,6 +72,11 @@
 #include "layers/crosssection/xsetionplot.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include <QPainter>
+#include "layers/grids/rastermapdialog.h"
+#include "layers/grids/vrm.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/grids/xrmitem.h"
+#include "layers/grids/zrm.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -113,6 +118,8 @@ private slots:
     void weatherStationExportInUserUnits();
     // Cross sections: a section through the collection's wells.
     void crossSectionThroughTheWells();
+    // Gridded maps: one added through the Raster Map dialog is drawn.
+    void griddedMapIsAddedAndDrawn();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -643,6 +650,51 @@ void TestJourney::crossSectionThroughTheWells()
     QVERIFY2(coloured > 100, qPrintable(QString::number(coloured)));
     QVERIFY(!plot.m_legendCodes.isEmpty());
     data->baselines.removeLast();
+}
+
+// Gridded maps: one added through the Raster Map dialog is drawn.
+void TestJourney::griddedMapIsAddedAndDrawn()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    QVERIFY(folder);
+    const QImage before = Canvas()->GrabImage();
+    // The unsaved document is saved first, under a file of its own.
+    const QString path = QFileInfo(m_document).absolutePath() + QStringLiteral("/gridded.quill");
+    qmxtest::AnswerFileDialog(path);
+    QString chosenType;
+    qmxtest::WhenShown<RasterMapDialog>([&](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(603));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(601));
+        chosenType = dialog->cbGridType->currentText();
+        dialog->grab().save(OutputFolder() + QStringLiteral("/raster-map-dialog.png"));
+        dialog->pbOK->click();
+    });
+    QVERIFY(m_state->documentPath.isEmpty());
+    folder->AddXItem();
+    QCOMPARE(m_state->documentPath, path);
+    XRMItem* item = folder->LastAdded();
+    QVERIFY(item);
+    QCOMPARE(item->text(0), chosenType + QStringLiteral(" #1"));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QVERIFY(item->GridVisual()->CellPolygons());
+    // The map's cells cover much of the view around the counties' wells.
+    const QImage after = Canvas()->GrabImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); y += 4) {
+        for (int x = 0; x < after.width(); x += 4) {
+            if (after.pixel(x, y) != before.pixel(x, y))
+                ++changed;
+        }
+    }
+    const int sampled = (after.width() / 4) * (after.height() / 4);
+    QVERIFY2(changed > sampled / 10, qPrintable(QStringLiteral("%1 of %2 pixels changed").arg(changed).arg(sampled)));
+    // A new month from the View menu reaches the map.
+    m_program->Window()->ViewMenuObject()->SetDateRange(QDate(2020, 7, 1), QDate(2020, 7, 31), true);
+    QCOMPARE(item->GridData()->periodStepCount, 1);
+    Shot(QStringLiteral("gridded-map"));
 }
 
 void TestJourney::saveAndQuit()

@@ -261,7 +261,7 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBEnviroStorMediaList.idToName.value(QStringLiteral("GW")), QStringLiteral("Groundwater"));
 
     QCOMPARE(app.m_DBCoordinateSystemTable.status, 5);
-    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 6);
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 7);
     QCOMPARE(app.m_DBProject.status, 5);
     QCOMPARE(app.m_DBProject.Projects.size(), 2);
     const ZProject* salinas = app.m_DBProject.GetProject(2);
@@ -305,7 +305,7 @@ void TestProjectData::coldLoadsEveryList()
     QVERIFY(!offset.firstTileOfLevel.isEmpty());
 
     QCOMPARE(app.m_DBGridTypeTable.status, 5);
-    QCOMPARE(app.m_DBGridTypeTable.names.size(), 2);
+    QCOMPARE(app.m_DBGridTypeTable.names.size(), 5);
     QCOMPARE(app.m_DBGridTypeTable.names.first(), QStringLiteral("Sacramento Valley groundwater elevation"));
     const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(1);
     QVERIFY(rain.Description.isEmpty());
@@ -351,7 +351,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
-    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 6);
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 7);
 }
 
 void TestProjectData::tableChangeRefetchesItsListsOnly()
@@ -447,7 +447,8 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("USGS Hydrography"));
     QCOMPARE(app.m_DBMapTable.photos.size(), 1);
     QVERIFY(app.m_DBMapTable.photos.first().Name.startsWith(QLatin1String("Salinas")));
-    QCOMPARE(app.m_DBGridTypeTable.names, (QStringList{"Salinas Valley groundwater elevation"}));
+    QCOMPARE(app.m_DBGridTypeTable.names,
+             (QStringList{"Salinas Valley groundwater elevation", "Salinas Valley PRISM precipitation"}));
     // Database-wide lists stay what they were.
     QCOMPARE(app.m_DBOrganizationList.names, organizations);
 

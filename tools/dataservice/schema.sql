@@ -242,7 +242,8 @@ CREATE TABLE IF NOT EXISTS GridType (
   Description VARCHAR(500) COLLATE NOCASE,
   xllcorner FLOAT, yllcorner FLOAT, cellsize FLOAT, nodata FLOAT,
   ncols INT, nrows INT, UnitID INT, UnitMultiplier FLOAT, CoordinateSystemID INT,
-  AvailableData INT, AggregateSum INT, DataTypeID INT
+  AvailableData INT, AggregateSum INT, DataTypeID INT,
+  shift FLOAT NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS ProjectGridType (ProjectID INT NOT NULL, GridTypeID INT NOT NULL);
 CREATE TABLE IF NOT EXISTS TimePeriod (
@@ -499,3 +500,11 @@ CREATE TABLE IF NOT EXISTS WellCasing (
   IsPerforated INT NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS WellCasingWell ON WellCasing (WellID, DepthTop);
+-- database: project
+-- Gridded maps: the time steps of every grid type. Each grid type's values
+-- lie in one raster file under the service's files folder,
+-- "grids/gridtype_<GridTypeID>.tif", one band per step (Band, from 1).
+CREATE TABLE IF NOT EXISTS Grid (
+  GridTypeID INT NOT NULL, YEAR INT NOT NULL, MONTH INT, Day INT, Band INT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS GridStep ON Grid (GridTypeID, YEAR, MONTH, Day);

@@ -1,6 +1,7 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
+#include "dsdemogrids.h"
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
@@ -699,7 +700,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         || !DsDemoGroundwater::Write(mainFile, error)
         || !DsDemoPiper::Write(mainFile, error)
         || !DsDemoMultiCharts::Write(mainFile, Seed, error)
-        || !DsDemoCrossSection::Write(mainFile, Seed, error))
+        || !DsDemoCrossSection::Write(mainFile, Seed, error)
+        || !DsDemoGrids::Write(mainFile, filesFolder, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;

@@ -118,6 +118,8 @@ public:
     QMX_DS_OPERATION(DeleteGWLByTimePeriod)
     // Weather stations' values (dsservice_climate.cpp).
     QMX_DS_OPERATION(GetClimateTimeSeriesGZip)
+    // Chunks of gridded maps (dsservice_grids.cpp).
+    QMX_DS_OPERATION(GetASCIIGridDataGZip)
     // GeoTracker wells' levels and results (dsservice_geotracker.cpp).
     QMX_DS_OPERATION(GetGeoTrackerGWLRecords4GZip)
     QMX_DS_OPERATION(GetNumberOfGeoTrackerGWQRecords3)

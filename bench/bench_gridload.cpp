@@ -1,0 +1,302 @@
+// Gridded maps: a 1000 by 1000 block of 120 monthly steps loaded through the
+// local data service (ten yearly chunks: the service's raster reads, the
+// payload, the merge and the cached steps) against GDAL's RasterIO reading
+// the same windows of the same file; and the aggregation of a period (one
+// month, then a year) over 120 cached steps against plain SQLite reading the
+// same blobs and zlib inflating them. Goals: the load at most 1.5 times
+// GDAL's read; the aggregation at most 1.3 times SQLite and zlib, growing
+// with the steps of the period rather than with all cached steps.
+#include "qmxbench.h"
+#include "qmxbenchservice.h"
+#include "qmxtest.h"
+
+#include "layers/grids/xgridsstate.h"
+#include "layers/grids/zrm.h"
+#include "service/dataserviceclient.h"
+#include "service/xservicecontext.h"
+#include "tests/layers/grids/gridsfixture.h"
+
+#include <QCoreApplication>
+#include <QVector>
+#include <QtEndian>
+
+#include <gdal_priv.h>
+#include <sqlite3.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const int kDemoUserID = 2; // "demo", a member of the first project
+const int kGridType = 701;
+const int kSide = qmxbench::Size(1000, 40);
+const int kSteps = qmxbench::Size(120, 24);
+const int kFirstYear = 2001;
+const double kNoData = -9999;
+
+bool Exec(sqlite3* db, const QString& sql)
+{
+    char* message = nullptr;
+    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s\n", message ? message : "?");
+    sqlite3_free(message);
+    return ok;
+}
+
+struct Setup
+{
+    qmxtest::DataService server;
+    std::unique_ptr<DataServiceClient> client;
+    std::unique_ptr<gridstest::Document> document;
+    QString rasterPath;
+    QString aggregateGuid;
+    bool ok = false;
+
+    Setup()
+    {
+        if (!qmxbench::StartDataService(server))
+            return;
+        client = std::make_unique<DataServiceClient>(server.Endpoint());
+        DataServiceClient* c = client.get();
+        XServiceContext::SetProvider([c] {
+            XServiceContext context = XServiceContext::Defaults();
+            context.userID = kDemoUserID;
+            context.client = c;
+            return context;
+        });
+        rasterPath = server.FilesFolder() + QStringLiteral("/grids/gridtype_%1.tif").arg(kGridType);
+        ok = WriteRaster() && WriteRows();
+        document = std::make_unique<gridstest::Document>();
+        ok = ok && CacheSteps();
+    }
+    ~Setup()
+    {
+        document.reset();
+        XServiceContext::SetProvider(nullptr);
+        client.reset();
+        server.Stop();
+    }
+
+    bool WriteRaster()
+    {
+        GDALAllRegister();
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+        GDALDataset* ds = driver ? driver->Create(rasterPath.toUtf8().constData(), kSide, kSide, kSteps, GDT_Float32,
+                                                  nullptr)
+                                 : nullptr;
+        if (!ds)
+            return false;
+        double transform[6] = {-122.4, 0.001, 0, 38.3 + kSide * 0.001, 0, -0.001};
+        ds->SetGeoTransform(transform);
+        QVector<float> cells(kSide * kSide);
+        bool written = true;
+        for (int b = 0; b < kSteps && written; ++b) {
+            for (int i = 0; i < cells.size(); ++i)
+                cells[i] = i % 97 == 0 ? float(kNoData) : float((i * 7 + b * 13) % 1000) / 10.0f;
+            GDALRasterBand* band = ds->GetRasterBand(b + 1);
+            band->SetNoDataValue(kNoData);
+            written = band->RasterIO(GF_Write, 0, 0, kSide, kSide, cells.data(), kSide, kSide, GDT_Float32, 0, 0)
+                      == CE_None;
+        }
+        GDALClose(ds);
+        return written;
+    }
+
+    bool WriteRows()
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(server.DatabasePath().toUtf8().constData(), &db) != SQLITE_OK)
+            return false;
+        bool done = Exec(db, QStringLiteral("INSERT INTO GridType (GridTypeID, Name, xllcorner, yllcorner, cellsize, "
+                                            "nodata, ncols, nrows, UnitID, UnitMultiplier, CoordinateSystemID, "
+                                            "AvailableData, AggregateSum, DataTypeID, shift) VALUES (%1, 'Benchmark "
+                                            "grid', -122.4, 38.3, 0.001, -9999, %2, %2, 94, 10, 3, 32, 1, 603, 0)")
+                                 .arg(kGridType)
+                                 .arg(kSide))
+                    && Exec(db, QStringLiteral("INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (1, %1)")
+                                    .arg(kGridType));
+        Exec(db, QStringLiteral("BEGIN"));
+        for (int b = 0; b < kSteps && done; ++b)
+            done = Exec(db, QStringLiteral("INSERT INTO Grid (GridTypeID, YEAR, MONTH, Day, Band) VALUES (%1, %2, %3, "
+                                           "NULL, %4)")
+                                .arg(kGridType)
+                                .arg(kFirstYear + b / 12)
+                                .arg(b % 12 + 1)
+                                .arg(b + 1));
+        Exec(db, QStringLiteral("COMMIT"));
+        sqlite3_close(db);
+        return done;
+    }
+
+    // The cached steps the aggregation runs over, as a download leaves them.
+    bool CacheSteps()
+    {
+        ZRM rm;
+        aggregateGuid = rm.guid;
+        GridResult step;
+        step.cells.reserve(kSide * kSide);
+        for (int i = 0; i < kSide * kSide; ++i)
+            step.cells.append(i % 97 == 0 ? kNoData : double(float((i % 1000) / 10.0)));
+        for (int b = 0; b < kSteps; ++b) {
+            step.year = kFirstYear + b / 12;
+            step.month = b % 12 + 1;
+            if (!rm.WriteDocumentBlob(step.CacheKey(rm.guid), step.ToByteArray(), ZRM::kRasterTable))
+                return false;
+        }
+        return true;
+    }
+};
+
+Setup* g_setup = nullptr;
+
+QDate LastDayOfSteps()
+{
+    return QDate(kFirstYear + (kSteps - 1) / 12, 12, 31);
+}
+
+void BM_GridLoadThroughService(benchmark::State& state)
+{
+    if (!g_setup || !g_setup->ok) {
+        state.SkipWithError("the local data service or the benchmark grid could not be set up");
+        return;
+    }
+    for (auto _ : state) {
+        ZRM rm;
+        rm.gridTypeId = kGridType;
+        rm.timeSpanStart = QDateTime(QDate(kFirstYear, 1, 1), QTime(0, 0));
+        rm.timeSpanEnd = QDateTime(LastDayOfSteps(), QTime(23, 59, 59, 999));
+        rm.areaBounds[0] = -123;
+        rm.areaBounds[1] = -121;
+        rm.areaBounds[2] = 38;
+        rm.areaBounds[3] = 40;
+        if (!rm.LoadData() || rm.grid.ncols != kSide) {
+            state.SkipWithError("the grid did not load");
+            return;
+        }
+        state.PauseTiming();
+        rm.DropRasterRows();
+        state.ResumeTiming();
+    }
+}
+
+void BM_GdalRasterIO(benchmark::State& state)
+{
+    if (!g_setup || !g_setup->ok) {
+        state.SkipWithError("the benchmark grid could not be set up");
+        return;
+    }
+    QVector<double> window(kSide * kSide);
+    for (auto _ : state) {
+        GDALDataset* ds = static_cast<GDALDataset*>(GDALOpen(g_setup->rasterPath.toUtf8().constData(), GA_ReadOnly));
+        if (!ds) {
+            state.SkipWithError("GDAL could not open the grid");
+            return;
+        }
+        double sum = 0;
+        for (int b = 1; b <= kSteps; ++b) {
+            if (ds->GetRasterBand(b)->RasterIO(GF_Read, 0, 0, kSide, kSide, window.data(), kSide, kSide, GDT_Float64,
+                                               0, 0)
+                != CE_None) {
+                state.SkipWithError("GDAL could not read a band");
+                break;
+            }
+            sum += window[b % window.size()];
+        }
+        benchmark::DoNotOptimize(sum);
+        GDALClose(ds);
+    }
+}
+
+void BM_AggregatePeriod(benchmark::State& state)
+{
+    if (!g_setup || !g_setup->ok) {
+        state.SkipWithError("the cached steps could not be set up");
+        return;
+    }
+    const int months = int(state.range(0));
+    ZRM rm;
+    rm.guid = g_setup->aggregateGuid;
+    rm.grid.ncols = kSide;
+    rm.grid.nrows = kSide;
+    const QDate from(kFirstYear + 1, 1, 1);
+    const QDate to = from.addMonths(months).addDays(-1);
+    for (auto _ : state) {
+        rm.AggregatePeriod(from, to);
+        if (rm.periodStepCount != months) {
+            state.SkipWithError("the period's steps were not all found");
+            return;
+        }
+    }
+}
+
+// The plainest way to the same numbers: the document opened with SQLite, the
+// period's blobs read by key, inflated with zlib and added up.
+void BM_SqliteZlibSteps(benchmark::State& state)
+{
+    if (!g_setup || !g_setup->ok) {
+        state.SkipWithError("the cached steps could not be set up");
+        return;
+    }
+    const int months = int(state.range(0));
+    QVector<double> sums(kSide * kSide);
+    QByteArray raw;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(g_setup->document->documentPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Data FROM tempRasters WHERE GuidKey = ?1", -1, &st, nullptr);
+        sums.fill(0);
+        for (int m = 0; m < months; ++m) {
+            const QByteArray key = GridResult::CacheKey(g_setup->aggregateGuid, kFirstYear + 1 + m / 12, m % 12 + 1, 0, 0)
+                                       .toUtf8();
+            sqlite3_bind_text(st, 1, key.constData(), key.size(), SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
+                const int length = sqlite3_column_bytes(st, 0);
+                uLongf size = (uLongf(blob[0]) << 24) | (uLongf(blob[1]) << 16) | (uLongf(blob[2]) << 8) | blob[3];
+                raw.resize(int(size));
+                uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, blob + 4, uLong(length - 4));
+                // The cells follow the step's fields and their count, big-endian.
+                const uchar* cells = reinterpret_cast<const uchar*>(raw.constData()) + 8 + 5 * 4 + 4;
+                for (int i = 0; i < sums.size(); ++i) {
+                    const quint64 bits = qFromBigEndian<quint64>(cells + 8 * i);
+                    double v;
+                    std::memcpy(&v, &bits, 8);
+                    if (v != kNoData)
+                        sums[i] += v;
+                }
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(sums.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_GridLoadThroughService)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdalRasterIO)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AggregatePeriod)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteZlibSteps)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
+static const bool qmx_bench_pair_load =
+    qmxbench::ComparePair("BM_GridLoadThroughService/iterations:1/real_time",
+                          "BM_GdalRasterIO/" + qmxbench::IterationsName(3) + "/real_time");
+static const bool qmx_bench_pair_month = qmxbench::ComparePair("BM_AggregatePeriod/1/real_time", "BM_SqliteZlibSteps/1/real_time");
+static const bool qmx_bench_pair_year = qmxbench::ComparePair("BM_AggregatePeriod/12/real_time", "BM_SqliteZlibSteps/12/real_time");
+
+int main(int argc, char** argv)
+{
+    qmxtest::PrepareEnvironment(false);
+    QCoreApplication app(argc, argv);
+    Setup setup;
+    g_setup = &setup;
+    const int rc = qmxbench::Main(argc, argv);
+    g_setup = nullptr;
+    return rc;
+}

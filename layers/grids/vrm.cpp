@@ -1,0 +1,349 @@
+#include "layers/grids/vrm.h"
+
+#include "data/xutility.h"
+#include "layers/grids/zrm.h"
+#include "map/xmapstate.h"
+#include "map/xutility_map.h"
+
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkFloatArray.h>
+#include <vtkLookupTable.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <vtkTriangleFilter.h>
+
+#include <cmath>
+
+namespace {
+bool Meets(double x0, double y0, double x1, double y1, const double view[4])
+{
+    return x0 <= view[2] && y0 <= view[3] && x1 >= view[0] && y1 >= view[1];
+}
+} // namespace
+
+VRM::VRM(ZRM* data) : VObject(data), m_grid(data) {}
+
+VRM::~VRM() = default;
+
+vtkLookupTable* VRM::LookupTable() const
+{
+    return m_lookupTable;
+}
+
+vtkPolyData* VRM::CellPolygons() const
+{
+    return m_cellPolygons;
+}
+
+bool VRM::Rebuild()
+{
+    return Refresh(false);
+}
+
+bool VRM::Create(bool render, int)
+{
+    return Refresh(render);
+}
+
+bool VRM::ViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const
+{
+    XMapState* state = XMapState::Get();
+    return state && state->GetViewBounds(x0, y0, x1, y1, clamp);
+}
+
+bool VRM::IsInView()
+{
+    const GridData& g = m_grid->grid;
+    const QString wge = QStringLiteral("WGE");
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    XUtility::GeodeticToMap(g.yllcorner, g.xllcorner, wge, x0, y0, wge);
+    XUtility::GeodeticToMap(g.yllcorner + g.nrows * g.cellsize, g.xllcorner + g.ncols * g.cellsize, wge, x1, y1, wge);
+    m_grid->values[0] = x0;
+    m_grid->values[1] = y0;
+    m_grid->values[2] = x1;
+    m_grid->values[3] = y1;
+    double v[4] = {0, 0, 0, 0};
+    ViewBounds(v[0], v[1], v[2], v[3], false);
+    if (x0 > v[2] || y0 > v[3] || v[0] > x1 || v[1] > y1)
+        return false;
+    const double viewArea = (v[2] - v[0]) * (v[3] - v[1]);
+    if (viewArea <= 0)
+        return false;
+    return (x1 - x0) * (y1 - y0) / viewArea >= 0.001;
+}
+
+void VRM::BuildLookupTable()
+{
+    m_lookupTable = vtkSmartPointer<vtkLookupTable>::New();
+    const QMultiMap<double, QColor>& classes = m_grid->CurrentClasses().Classes;
+    const int n = classes.size();
+    m_lookupTable->SetNumberOfTableValues(qMax(1, n));
+    int i = 0;
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it, ++i)
+        m_lookupTable->SetTableValue(i, it.value().redF(), it.value().greenF(), it.value().blueF(), 1.0);
+    m_lookupTable->SetTableRange(0, qMax(0, n - 1));
+    m_lookupTable->Build();
+}
+
+bool VRM::CellValue(int k, double* value) const
+{
+    const GridData& g = m_grid->grid;
+    switch (m_grid->displayType) {
+    case 0:
+    case 1:
+        if (k >= g.cellSums.size() || k >= g.cellCounts.size() || g.cellCounts.at(k) <= 0)
+            return false;
+        *value = m_grid->displayType == 0 ? g.cellSums.at(k) / g.cellCounts.at(k) : g.cellSums.at(k);
+        return true;
+    case 2:
+        if (k >= m_grid->periodMeans.size())
+            return false;
+        *value = m_grid->periodMeans.at(k);
+        return true;
+    case 3:
+        if (k >= m_grid->periodSums.size())
+            return false;
+        *value = m_grid->periodSums.at(k);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VRM::ClassifyCells(QVector<int>& classes)
+{
+    const int cells = qMax(0, m_grid->grid.ncols) * qMax(0, m_grid->grid.nrows);
+    classes.fill(-1, cells);
+    // The boundaries once, then one walk along them per cell.
+    const ClassificationParameters& current = m_grid->CurrentClasses();
+    const QList<double> bounds = current.Classes.keys();
+    for (int k = 0; k < cells; ++k) {
+        double v = 0;
+        if (!CellValue(k, &v))
+            continue;
+        for (int i = 0; i + 1 < bounds.size(); ++i) {
+            if (bounds.at(i) <= v && v <= bounds.at(i + 1)) {
+                classes[k] = current.ClassVisible.value(i, false) ? i : -1;
+                break;
+            }
+        }
+    }
+}
+
+void VRM::BuildCells()
+{
+    const ClassificationParameters& current = m_grid->CurrentClasses();
+    if (current.Classes.size() < 2)
+        return;
+    const GridData& g = m_grid->grid;
+    const int columns = g.ncols, rows = g.nrows, nodesPerRow = columns + 1;
+    if (m_grid->nodePoints.size() < nodesPerRow * (rows + 1))
+        return;
+    double view[4] = {0, 0, 0, 0};
+    ViewBounds(view[0], view[1], view[2], view[3], true);
+    const double z = -20.0 * m_grid->layer;
+    QVector<int> classes;
+    ClassifyCells(classes);
+    m_grid->shadedArea = 0;
+    m_grid->spanVolume = 0;
+    m_grid->stepVolume = 0;
+
+    // Runs of one class in one row, kept per class in row order, so that the
+    // polygons come out class by class after a single walk over the cells.
+    struct Run
+    {
+        int row, first, last;
+    };
+    const int classCount = current.Classes.size() - 1;
+    QVector<QVector<Run>> runs(classCount);
+    const QList<ZPoint2D>& nodes = m_grid->nodePoints;
+    for (int r = 0; r < rows; ++r) {
+        int open = -1; // class of the open run
+        for (int c = 0; c < columns; ++c) {
+            const int k = r * columns + c;
+            const int j = classes.at(k);
+            if (j < 0 || j >= classCount) {
+                open = -1;
+                continue;
+            }
+            const double area = k < m_grid->cellAreas.size() ? m_grid->cellAreas.at(k) : 0.0;
+            m_grid->shadedArea += area;
+            if (k < g.cellSums.size())
+                m_grid->spanVolume += area * g.cellSums.at(k);
+            if (k < m_grid->periodSums.size() && m_grid->periodSums.at(k) != g.nodata)
+                m_grid->stepVolume += area * m_grid->periodSums.at(k);
+            const ZPoint2D& low = nodes.at(r * nodesPerRow + c);
+            const ZPoint2D& high = nodes.at((r + 1) * nodesPerRow + c + 1);
+            if (!Meets(low.x, low.y, high.x, high.y, view)) {
+                open = -1;
+                continue;
+            }
+            if (open == j)
+                runs[j].last().last = c;
+            else
+                runs[j].append({r, c, c});
+            open = j;
+        }
+    }
+
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkFloatArray> scalars;
+    vtkNew<vtkPolyData> polygons;
+    polygons->SetPoints(points);
+    QVector<QPair<int, int>> cells; // first point, count
+    for (int j = 0; j < classCount; ++j) {
+        for (const Run& run : qAsConst(runs[j])) {
+            const int first = int(points->GetNumberOfPoints());
+            auto add = [&](int r, int c) {
+                const ZPoint2D& p = nodes.at(r * nodesPerRow + c);
+                points->InsertNextPoint(p.x, p.y, z);
+                scalars->InsertNextValue(float(j));
+            };
+            // Upper-left, then along the lower edge, then back along the upper one.
+            add(run.row + 1, run.first);
+            for (int c = run.first; c <= run.last + 1; ++c)
+                add(run.row, c);
+            for (int c = run.last + 1; c > run.first; --c)
+                add(run.row + 1, c);
+            cells.append({first, int(points->GetNumberOfPoints()) - first});
+        }
+    }
+    if (points->GetNumberOfPoints() == 0) {
+        m_cellPolygons = nullptr;
+        return;
+    }
+    polygons->GetPointData()->SetScalars(scalars);
+    for (const auto& cell : qAsConst(cells))
+        AddPolygonCell(polygons, cell.second, cell.first);
+    m_cellPolygons = polygons;
+    vtkNew<vtkTriangleFilter> triangles;
+    triangles->SetInputData(polygons);
+    triangles->Update();
+    AddScalarActor(triangles->GetOutput(), GetCollection(0), m_lookupTable, m_grid->opacity, 0, 0.0f, 0.0f, 1, 1, 1,
+                   nullptr, m_grid->pickable, false);
+}
+
+void VRM::UpdateStepVolume()
+{
+    if (m_grid->CurrentClasses().Classes.size() < 2)
+        return;
+    QVector<int> classes;
+    ClassifyCells(classes);
+    m_grid->stepVolume = 0;
+    for (int k = 0; k < classes.size(); ++k) {
+        if (classes.at(k) < 0 || k >= m_grid->periodSums.size() || m_grid->periodSums.at(k) == m_grid->grid.nodata)
+            continue;
+        const double area = k < m_grid->cellAreas.size() ? m_grid->cellAreas.at(k) : 0.0;
+        m_grid->stepVolume += area * m_grid->periodSums.at(k);
+    }
+}
+
+void VRM::BuildGridLines()
+{
+    if (!m_grid->showGrid)
+        return;
+    double view[4] = {0, 0, 0, 0};
+    ViewBounds(view[0], view[1], view[2], view[3], true);
+    if (!Meets(m_grid->values[0], m_grid->values[1], m_grid->values[2], m_grid->values[3], view))
+        return;
+    const double z = -20.0 * m_grid->layer;
+    const QString wge = QStringLiteral("WGE");
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkCellArray> lines;
+    QList<QList<ZPoint2D>> all = m_grid->GetRowLines();
+    all += m_grid->GetColumnLines();
+    for (const QList<ZPoint2D>& line : qAsConst(all)) {
+        lines->InsertNextCell(line.size());
+        for (const ZPoint2D& p : line) {
+            double x = 0, y = 0;
+            XUtility::GeodeticToMap(p.y, p.x, wge, x, y, wge);
+            lines->InsertCellPoint(points->InsertNextPoint(x, y, z));
+        }
+    }
+    vtkNew<vtkPolyData> data;
+    data->SetPoints(points);
+    data->SetLines(lines);
+    const QColor& c = m_grid->gridColor;
+    AddGreyScaleActor(data, GetCollection(0), m_grid->opacity, 1, c.redF(), c.greenF(), c.blueF(), 1, 1, 1, nullptr,
+                      false, true, false);
+}
+
+QString VRM::GetFeatureID(vtkProp*, int)
+{
+    XMapState* state = XMapState::Get();
+    vtkRenderer* renderer = state ? state->renderer : nullptr;
+    if (!renderer || !renderer->GetRenderWindow() || !renderer->GetRenderWindow()->GetInteractor())
+        return QString();
+    const int* position = renderer->GetRenderWindow()->GetInteractor()->GetEventPosition();
+    renderer->SetDisplayPoint(position[0], position[1], 1.0);
+    renderer->DisplayToWorld();
+    const double* world = renderer->GetWorldPoint();
+    const double w = world[3] != 0 ? world[3] : 1.0;
+    int col = 0, row = 0;
+    if (!m_grid->CellAtMapPoint(world[0] / w, world[1] / w, col, row))
+        return QString();
+    const int k = row * m_grid->grid.ncols + col;
+    if (k >= m_grid->grid.cellCounts.size() || m_grid->grid.cellCounts.at(k) <= 0)
+        return QString();
+    return QString::number(k);
+}
+
+void VRM::HighlightFeature(QString featureId, bool on)
+{
+    XMapState* state = XMapState::Get();
+    if (!state || !state->renderer)
+        return;
+    // One outline at a time: the previous one goes first.
+    if (state->highlightActor) {
+        state->renderer->RemoveActor(state->highlightActor);
+        state->highlightActor->Delete();
+        state->highlightActor = nullptr;
+    }
+    bool ok = false;
+    const int k = featureId.toInt(&ok);
+    const GridData& g = m_grid->grid;
+    if (!on || !ok || k < 0 || k >= g.cellSums.size() || k >= g.cellCounts.size() || g.ncols <= 0)
+        return;
+    const int n = k + k / g.ncols;
+    const int u = g.ncols + 1;
+    if (n + u + 1 >= m_grid->nodePoints.size())
+        return;
+    const double z = -20.0 * m_grid->layer + 100;
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkCellArray> line;
+    line->InsertNextCell(5);
+    for (int node : {n, n + 1, n + u + 1, n + u, n}) {
+        const ZPoint2D& p = m_grid->nodePoints.at(node);
+        line->InsertCellPoint(points->InsertNextPoint(p.x, p.y, z));
+    }
+    vtkNew<vtkPolyData> outline;
+    outline->SetPoints(points);
+    outline->SetLines(line);
+    // The state keeps the builder's reference; the outline is never picked.
+    state->highlightActor = MakePolyDataActor(outline, 100, 3, 0xffff, false, 1, 1, 1, 1, 1, 1, nullptr);
+    state->renderer->AddActor(state->highlightActor);
+}
+
+bool VRM::Refresh(bool render)
+{
+    for (int i = 0; i < 4; ++i)
+        GetCollection(i)->RemoveAllItems();
+    m_cellPolygons = nullptr;
+    if (!IsInView()) {
+        XUtility::ClearPickedFeatureOf(this, render);
+        return true;
+    }
+    bool cursor = XUtility::SetWaitCursor();
+    BuildLookupTable();
+    BuildCells();
+    BuildGridLines();
+    XUtility::RemovePickHighlight(render);
+    XUtility::RestoreCursor(&cursor);
+    return true;
+}

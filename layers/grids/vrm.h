@@ -1,0 +1,63 @@
+#pragma once
+// The map visual of a gridded map: every cell whose value falls into a
+// switched-on class becomes part of a filled polygon coloured through a
+// lookup table made from the class boundaries of the current display type.
+// Neighbouring cells of one class in one row are one polygon, cells outside
+// the view are left out, and the whole layer is one scalar actor; grid lines
+// and the outline of the picked cell are actors of their own. On the way the
+// shaded area and the span and step volumes go into the data object.
+//
+// Library quillmere_grids.
+
+#include "map/vobject.h"
+
+#include <QVector>
+
+#include <vtkSmartPointer.h>
+
+class ZRM;
+class vtkLookupTable;
+class vtkPolyData;
+
+class VRM : public VObject
+{
+public:
+    explicit VRM(ZRM* data);
+    ~VRM() override;
+
+    // Both rebuild every prop; the layer is usable when they answer true.
+    bool Rebuild() override;
+    bool Create(bool render, int reserved) override;
+    virtual bool Refresh(bool render);
+
+    QString GetFeatureID(vtkProp* prop, int cellId) override;
+    void HighlightFeature(QString featureId, bool on) override;
+
+    // The step volume alone, for a new period of a whole-span display.
+    virtual void UpdateStepVolume();
+    // One class index per cell (-1: not drawn), in one pass over the cells.
+    virtual void ClassifyCells(QVector<int>& classes);
+    virtual void BuildCells();
+    virtual void BuildGridLines();
+
+    bool IsInView();
+    void BuildLookupTable();
+
+    vtkLookupTable* LookupTable() const;
+    // The cell polygons of the last build (before triangulation); null when
+    // nothing was drawn.
+    vtkPolyData* CellPolygons() const;
+    ZRM* Grid() const { return m_grid; }
+
+protected:
+    // The main view's corners in map coordinates (XMapState).
+    virtual bool ViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const;
+    // The cell's value under the current display type; false when the cell
+    // has none to show.
+    bool CellValue(int cell, double* value) const;
+
+private:
+    ZRM* m_grid;
+    vtkSmartPointer<vtkLookupTable> m_lookupTable;
+    vtkSmartPointer<vtkPolyData> m_cellPolygons;
+};

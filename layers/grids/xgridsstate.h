@@ -1,0 +1,76 @@
+#pragma once
+// What the gridded maps read of the application state: the user's unit
+// system, the unit-conversion table, the project's grid types, the progress
+// widget, the open document's file, and the data service (its SQL and its
+// grid operation). The application state derives from this and installs
+// itself; tests install their own. Without one, a default state answers:
+// US customary units, no conversion factors, no grid types, no progress
+// display, queries and grid chunks through the service helpers' context.
+//
+// Library quillmere_grids (a layer kind; over quillmere_charts and
+// quillmere_map). Errors: nothing throws; a step that can fail returns false
+// and, where the caller needs the reason, gives it through a QString* why;
+// what the user must read goes to XMessageSink.
+
+#include "service/dataserviceclient.h"
+#include "service/gridtyperecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QObject;
+
+class RetrieverProgress;
+
+class XGridsState
+{
+public:
+    XGridsState();
+    XGridsState(const XGridsState&) = delete;
+    XGridsState& operator=(const XGridsState&) = delete;
+    virtual ~XGridsState();
+
+    // 1 US customary, 2 metric.
+    virtual int UnitSystem() const;
+    // The table's factor of exactly that ordered pair, or -1 when it lacks it.
+    virtual double UnitFactor(int fromUnit, int toUnit) const;
+    // The project's grid type of that id; false when the project has none.
+    virtual bool GridType(int gridTypeId, GridTypeRecord* record) const;
+    // The main window's progress widget, or null.
+    virtual RetrieverProgress* Progress() const;
+    // The project's current time period; false when there is none.
+    virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
+    // The file of the open document (empty while it has none).
+    virtual QString DocumentPath() const;
+    // The rows of a query through the data service, columns joined by TAB;
+    // empty when it failed or found nothing (XUtility::GetContent).
+    virtual QStringList Content(const QString& sql, int nValues) const;
+    // One chunk of GetASCIIGridDataGZip, its gzip payload as it came; false
+    // when the call failed after its tries.
+    virtual bool FetchGridChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+
+    // The project's grid types, ordered by name, and the names of their
+    // data types by id.
+    virtual QList<GridTypeRecord> GridTypes() const;
+    virtual QMap<int, QString> DataTypes() const;
+    // False when the project's grid-type list could not be read: maps of a
+    // document are then kept rather than dropped for a type not listed.
+    virtual bool GridTypesRead() const;
+    // The File menu's Save As (a document without a file gets one).
+    virtual void SaveDocumentAs();
+    // Calls slot with every period the View menu chooses, for as long as
+    // receiver lives; a state without a View menu never calls it.
+    virtual QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                                      const std::function<void(QDate, QDate)>& slot);
+
+    static XGridsState& Current();
+    // Installs a state (null: the default again) and returns the previous one.
+    static XGridsState* Install(XGridsState* state);
+};

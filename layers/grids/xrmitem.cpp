@@ -1,0 +1,277 @@
+#include "layers/grids/xrmitem.h"
+
+#include "data/xmessagesink.h"
+#include "layers/grids/vrm.h"
+#include "layers/grids/xgridsstate.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/grids/zrm.h"
+#include "map/xcanvas3d.h"
+#include "map/xinteractorstyletrackball.h"
+#include "map/xmapstate.h"
+#include "map/xutility_map.h"
+#include "tree/xobjectlist.h"
+#include "tree/xrememberedfolder.h"
+#include "tree/xtreestate.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+
+#include <vtkRenderer.h>
+
+namespace {
+// Sets the wait cursor for a long step and restores it only when this call
+// set it.
+class WaitCursor
+{
+public:
+    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
+    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+} // namespace
+
+XRMItem::XRMItem(XRMFolder* folder, std::unique_ptr<ZRM> data)
+    : XObjectItem(folder, data ? data->name : QString()), m_folder(folder), m_grid(data.get())
+{
+    SetData(std::move(data));
+}
+
+XRMItem::~XRMItem() = default;
+
+std::unique_ptr<VRM> XRMItem::MakeVisual()
+{
+    return std::make_unique<VRM>(m_grid);
+}
+
+bool XRMItem::Construct()
+{
+    XTreeState::Current().SetDocumentModified();
+    if (!m_grid)
+        return false;
+    GridTypeRecord record;
+    const QString base = XGridsState::Current().GridType(m_grid->gridTypeId, &record) ? record.Name : QString();
+    m_grid->name = m_folder ? m_folder->NewMapName(base, this) : base + QStringLiteral(" #1");
+
+    WaitCursor wait;
+    if (!m_grid->LoadData()) {
+        XMessageSink::Show(XMessageSink::Warning,
+                           tr("Could not find any data within the selected area and time span."),
+                           XTreeState::Current().AppTitle());
+        return false;
+    }
+    QDate from, to;
+    if (XMapState::Get()->DisplayedPeriod(from, to))
+        m_grid->AggregatePeriod(from, to);
+    for (ClassificationParameters* classes : {&m_grid->averageSpanClasses, &m_grid->sumSpanClasses,
+                                              &m_grid->sumStepClasses, &m_grid->averageStepClasses})
+        classes->Classify();
+    m_grid->addedToMap = false;
+    if (!Complete())
+        return false;
+    m_grid->switchedOn = true;
+    m_grid->itemExpanded = true;
+    SetChecked(true, false);
+    setExpanded(true);
+    Rebuild(false);
+    return true;
+}
+
+bool XRMItem::GridTypeInProject() const
+{
+    GridTypeRecord record;
+    return m_grid && XGridsState::Current().GridType(m_grid->gridTypeId, &record);
+}
+
+bool XRMItem::Restore(bool knownTypes)
+{
+    if (!m_grid)
+        return false;
+    WaitCursor wait;
+    QDate from, to;
+    if (XMapState::Get()->DisplayedPeriod(from, to))
+        m_grid->AggregatePeriod(from, to);
+    if (knownTypes && !GridTypeInProject())
+        return false;
+    const bool shown = m_grid->switchedOn;
+    m_grid->addedToMap = false;
+    if (!Complete())
+        return false;
+    SetChecked(shown, false);
+    m_grid->switchedOn = shown;
+    if (shown)
+        Rebuild(false);
+    return true;
+}
+
+bool XRMItem::Complete()
+{
+    std::unique_ptr<VRM> visual = MakeVisual();
+    m_gridVisual = visual.get();
+    SetVisual(std::move(visual));
+    setText(0, m_grid->name);
+    if (!m_gridVisual->Create(false, 0))
+        return false;
+    SetValid(true);
+    // Every new displayed period reaches the layer while the item lives.
+    XGridsState::Current().ConnectDateChanged(this, [this](QDate start, QDate end) { ViewMenuDateChanged(start, end); });
+    return true;
+}
+
+void XRMItem::SetVisible(bool on)
+{
+    if (m_grid)
+        m_grid->switchedOn = on;
+    if (on && AllAncestorsChecked())
+        Show(true);
+    else
+        Hide(true);
+}
+
+void XRMItem::Show(bool render)
+{
+    if (!AllAncestorsChecked() || !Visual() || !m_grid || m_grid->addedToMap)
+        return;
+    Rebuild(render);
+    m_grid->addedToMap = true;
+    XObjectItem::Show(true);
+}
+
+void XRMItem::Hide(bool render)
+{
+    if (!Visual() || !m_grid || !m_grid->addedToMap)
+        return;
+    RemoveVisual(render);
+    XObjectItem::Hide(true);
+}
+
+void XRMItem::RemoveVisual(bool render)
+{
+    if (!Visual() || !m_grid || !m_grid->addedToMap)
+        return;
+    if (vtkRenderer* renderer = XMapState::Get()->renderer)
+        Visual()->RemoveFromRenderer(renderer, render);
+    XTreeState::Current().ClearPickedFeatureOf(Visual(), render);
+    m_grid->addedToMap = false;
+}
+
+void XRMItem::OnRemove()
+{
+    if (m_grid)
+        m_grid->DropRasterRows();
+}
+
+QMenu* XRMItem::MakeContextMenu()
+{
+    auto* menu = new QMenu;
+    menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this, &XRMItem::showAllItems);
+    menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this, &XRMItem::hideAllItems);
+    menu->addSeparator();
+    menu->addAction(QIcon(QStringLiteral(":/images/export.png")), tr("Export Data"), this, &XRMItem::ExportData);
+    menu->addSeparator();
+    menu->addAction(QIcon(QStringLiteral(":/images/goto.png")), tr("Zoom to"), this, &XRMItem::ZoomTo);
+    menu->addSeparator();
+    XRememberedFolder::AddRemoveAndMoveEntries(menu, this);
+    return menu;
+}
+
+void XRMItem::ShowContextMenu()
+{
+    std::unique_ptr<QMenu> menu(MakeContextMenu());
+    menu->exec(QCursor::pos());
+}
+
+void XRMItem::FeaturePicked(QString featureId, int)
+{
+    XObjectItem::FeaturePicked(QString(), -1);
+    XMapState* map = XMapState::Get();
+    map->pickedFeatureID = featureId;
+    map->pickedOwner = Visual();
+    XUtility::RemovePickHighlight(true);
+    m_lastPickedCell = featureId;
+}
+
+void XRMItem::MakeCurrent()
+{
+    if (checkState(0) == Qt::Unchecked) {
+        XTreeState::Current().ClearPickedFeature();
+        return;
+    }
+    XMapState* map = XMapState::Get();
+    if (map->pickedOwner != Visual()) {
+        XTreeState::Current().ClearPickedFeature();
+        XObjectItem::MakeCurrent();
+        map->pickedOwner = Visual();
+        map->pickedFeatureID = m_lastPickedCell;
+        XUtility::RemovePickHighlight(true);
+    }
+    XRememberedFolder::MakeCurrentEntry(this);
+}
+
+double XRMItem::ZoomScale(double w, double h, double fx, double fy)
+{
+    const auto quotient = [](double length, double factor) { return factor != 0.0 ? length / factor : 1.0; };
+    if ((w > 1000 || h > 1000) && fx != 0.0 && fy != 0.0)
+        return qMax(w / fx, h / fy);
+    return qMax(quotient(1000, fx), quotient(1000, fy));
+}
+
+void XRMItem::ZoomTo()
+{
+    if (!m_grid)
+        return;
+    XTreeState::Current().SetDocumentModified();
+    const double xmin = m_grid->values[0], ymin = m_grid->values[1];
+    const double xmax = m_grid->values[2], ymax = m_grid->values[3];
+    XMapState* map = XMapState::Get();
+    map->UpdateViewScale();
+    const double s = ZoomScale(xmax - xmin, ymax - ymin, map->viewScaleX, map->viewScaleY);
+    if (!map->canvas)
+        return;
+    map->canvas->FlyTo((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, s * 1.1, 50, 1000.0);
+    if (auto* style = dynamic_cast<XInteractorStyleTrackball*>(map->canvas->GetTrackballStyle()))
+        style->Update();
+}
+
+void XRMItem::ExportData()
+{
+    if (m_grid)
+        m_grid->ExportData();
+}
+
+void XRMItem::showAllItems()
+{
+    for (int i = 0; i < childCount(); ++i) {
+        if (auto* entry = dynamic_cast<XItem*>(child(i)); entry && entry->checkState(0) == Qt::Unchecked)
+            entry->SetChecked(true, true);
+    }
+    Rebuild(true);
+    UpdateOnMapLegend();
+}
+
+void XRMItem::hideAllItems()
+{
+    XTreeState::Current().ClearPickedFeatureOf(Visual(), true);
+    for (int i = 0; i < childCount(); ++i) {
+        if (auto* entry = dynamic_cast<XItem*>(child(i)); entry && entry->checkState(0) == Qt::Checked)
+            entry->SetChecked(false, true);
+    }
+    Rebuild(true);
+    UpdateOnMapLegend();
+}
+
+void XRMItem::ViewMenuDateChanged(QDate start, QDate end)
+{
+    if (!m_grid)
+        return;
+    WaitCursor wait;
+    m_grid->AggregatePeriod(start, end);
+    if (m_grid->displayType == 2 || m_grid->displayType == 3)
+        Rebuild(false);
+    else if (m_gridVisual)
+        m_gridVisual->UpdateStepVolume();
+}

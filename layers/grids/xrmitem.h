@@ -1,0 +1,79 @@
+#pragma once
+// One gridded map in the object tree. The item owns the layer's data object
+// and visual, follows the View menu's displayed period (aggregating the
+// period's steps and redrawing where the display shows the current step),
+// answers map picks, zooms to the grid and drops the layer's cached steps
+// when it is removed. The other gridded kinds derive from it and bring
+// their own data object and visual (MakeVisual).
+//
+// Library quillmere_grids.
+
+#include "tree/xobjectitem.h"
+
+#include <QDate>
+
+#include <memory>
+
+class QMenu;
+class VRM;
+class XRMFolder;
+class ZRM;
+
+class XRMItem : public XObjectItem
+{
+    Q_OBJECT
+public:
+    // Links the data object (filled by the raster map dialog or read from a
+    // document row); Construct or Restore then makes the layer.
+    XRMItem(XRMFolder* folder, std::unique_ptr<ZRM> data);
+    ~XRMItem() override;
+
+    // A new map: named after its grid type, downloaded and drawn. The item
+    // stays invalid when nothing arrived (the user is told) or the visual
+    // could not be built.
+    virtual bool Construct();
+    // A map of a document row whose record was read: the displayed period's
+    // steps aggregated and the visual built. knownTypes is false when the
+    // project's grid-type list could not be read; the map is then kept.
+    virtual bool Restore(bool knownTypes);
+
+    void SetVisible(bool on) override;
+    void OnRemove() override;
+    void Show(bool render) override;
+    void Hide(bool render) override;
+    int TypeId() override { return 117; }
+    void ShowContextMenu() override;
+    QMenu* MakeContextMenu();
+    void MakeCurrent() override;
+    void RemoveVisual(bool render) override;
+
+    ZRM* GridData() const { return m_grid; }
+    VRM* GridVisual() const { return m_gridVisual; }
+    XRMFolder* Folder() const { return m_folder; }
+    QString LastPickedCell() const { return m_lastPickedCell; }
+
+    // The camera's parallel scale that shows an extent of w by h map units
+    // under the view scale factors: about 1000 units for a small grid.
+    static double ZoomScale(double w, double h, double fx, double fy);
+
+public slots:
+    void FeaturePicked(QString featureId, int a) override;
+    virtual void ZoomTo();
+    virtual void ExportData();
+    virtual void showAllItems();
+    virtual void hideAllItems();
+    virtual void ViewMenuDateChanged(QDate start, QDate end);
+
+protected:
+    // The kind's visual of its data object.
+    virtual std::unique_ptr<VRM> MakeVisual();
+    // Classes, visual, panes and the period connection of a loaded layer.
+    bool Complete();
+    // The project's grid type of this map is known.
+    bool GridTypeInProject() const;
+
+    XRMFolder* m_folder = nullptr;
+    ZRM* m_grid = nullptr;       // also the item's data object
+    VRM* m_gridVisual = nullptr; // also the item's visual
+    QString m_lastPickedCell;
+};

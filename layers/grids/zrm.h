@@ -1,0 +1,121 @@
+#pragma once
+// The document data object of a gridded map: one grid type of the data
+// service over an area of interest and a time span. It downloads the grid
+// in chunks of twelve months, adds every cell up over the span, keeps each
+// time step as a blob in the open document's "tempRasters" (keyed by its
+// identifier and the step's date), aggregates the steps of the displayed
+// period, converts values and class breaks into the user's unit system, and
+// writes and reads itself in documents. Base of the other gridded layers.
+//
+// Library quillmere_grids. The application is reached through XGridsState.
+
+#include "charts/classificationparameters.h"
+#include "data/zobjectdata.h"
+#include "data/zpoint2d.h"
+#include "data/zpolygon2d.h"
+#include "layers/grids/griddata.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class ZRM : public ZObjectData
+{
+public:
+    ZRM();
+    ~ZRM() override;
+
+    void Write(QDataStream& out) override;
+    void Read(QDataStream& in) override;
+    // The record after its name, second label and class key.
+    virtual void ReadRecord(QDataStream& in);
+    // Downloads the grid of gridTypeId over areaBounds for the time span.
+    // True when at least one cell value arrived. A download that fails
+    // changes nothing: the object keeps its grid and its cached steps.
+    bool LoadData() override;
+
+    virtual void BuildNodePoints();
+    // First and last date of a grid type's data on the service; both stay
+    // as they were when the service has no dates.
+    virtual void GetAvailableDateRange(QDate& first, QDate& last, int gridTypeId);
+    virtual void ComputeClassRange(int type);
+    virtual int ClassIndexOf(double value);
+    virtual int CountTimeSteps();
+    // Per-cell means and sums of the cached steps dated inside the period.
+    virtual void AggregatePeriod(const QDate& from, const QDate& to);
+    virtual void ToUserUnits(double& value, int unitId, QString& label);
+    virtual void FromUserUnits(double& value, int unitId);
+    virtual ClassificationParameters& CurrentClasses();
+    virtual void ClassesFromUserUnits(ClassificationParameters& classes);
+    virtual void ClassesToUserUnits(ClassificationParameters& classes);
+    // value is the sum of n values in unitId.
+    virtual void ToMetricUnits(int unitId, double& value, QString& label, int n);
+    virtual void ToUSCustomaryUnits(int unitId, double& value, QString& label, int n);
+    virtual void ComputeCellAreas();
+
+    // Cell outlines as two-point lines in longitude/latitude.
+    QList<QList<ZPoint2D>> GetRowLines() const;
+    QList<QList<ZPoint2D>> GetColumnLines() const;
+    // The cell under a map point; false outside the block.
+    bool CellAtMapPoint(double x, double y, int& col, int& row) const;
+    void SetCurrentClasses(const ClassificationParameters& classes);
+
+    // The base's date-times as this object uses them.
+    QDateTime& availableStart;
+    QDateTime& availableEnd;
+    QDateTime& timeSpanStart;
+    QDateTime& timeSpanEnd;
+
+    qint32 gridTypeId = 0;
+    qint32 areaChoice = 0;
+    qint32 timeInterval = 32;
+    ZPolygon2D areaPolygon;
+    // xmin, xmax, ymin, ymax in WGS 84 longitude/latitude.
+    double areaBounds[4] = {0, 0, 0, 0};
+    qint32 layer = 1000;
+    QColor gridColor = Qt::black;
+    bool showGrid = false;
+    // The setting pane's "General" and "Observation Time Span" groups, then
+    // three groups of the property pane.
+    bool paneGroupOpen[5] = {true, true, true, true, true};
+    bool hasData = true;
+    ClassificationParameters averageSpanClasses;
+    ClassificationParameters sumSpanClasses;
+    ClassificationParameters averageStepClasses;
+    ClassificationParameters sumStepClasses;
+    GridData grid;
+    QList<ZPoint2D> nodePoints;
+    QList<double> cellAreas;
+    bool aggregateSum = false;
+    qint32 periodStepCount = 0;
+    qint32 displayUnitId = 0;
+    QList<double> periodMeans;
+    QList<double> periodSums;
+    // Totals of the drawn cells (the visual fills them): their area in square
+    // metres, and that area times the span's and the current step's sums.
+    double shadedArea = 0;
+    double spanVolume = 0;
+    double stepVolume = 0;
+    // Used by the subclasses only.
+    QList<ZPoint2D> secondaryPoints;
+
+    static const QString kRasterTable;
+
+protected:
+    // Writes one step under this object's identifier; false when the
+    // document took none.
+    bool CacheStep(const GridResult& step, const QString& guid);
+    // Empty classifications are derived from the cell values.
+    void FillEmptyClasses();
+    // The factor between two units, 1 for equal ones; false when the
+    // conversion table lacks the pair.
+    bool Factor(int fromUnit, int toUnit, double* factor) const;
+    static bool IsLengthUnit(int unitId);
+    // A length into the target unit under its label; without a factor the
+    // value stays and keeps the grid's own label.
+    void LengthTo(int targetUnit, const QString& targetLabel, double& value, int unitId, QString& label) const;
+    static void ConvertClasses(ClassificationParameters& classes, const std::function<void(double&)>& convert);
+};

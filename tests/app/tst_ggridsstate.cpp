@@ -1,0 +1,176 @@
+// The application's gridded-map state on the local data service, with the
+// program's own main window, map and tree: the user's unit system, the
+// project's grid types and the unit-conversion table come from the project
+// data, and a gridded map downloads into the document the program has open.
+#include "app/gappdata.h"
+#include "app/mainform.h"
+#include "app/mapandtree.h"
+#include "app/userdata.h"
+#include "layers/grids/xgridsstate.h"
+#include "layers/grids/zrm.h"
+#include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/retrievercontext.h"
+#include "service/xservicecontext.h"
+#include "service/ztimeperiod.h"
+#include "store/objectstore.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestGGridsState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void unitSystemOfTheUser_data();
+    void unitSystemOfTheUser();
+    void gridTypesOfTheProject_data();
+    void gridTypesOfTheProject();
+    void unitFactorsOfTheService();
+    void newGridSpansTheCurrentPeriod();
+    void gridLoadsIntoTheOpenDocument();
+
+private:
+    qmxtest::DataService m_server;
+    std::unique_ptr<DataServiceClient> m_client;
+    std::function<XServiceContext()> m_previous;
+    std::unique_ptr<GAppData> m_app;
+    std::unique_ptr<Mainform> m_window;
+    std::unique_ptr<MapAndTree> m_mapAndTree;
+};
+
+void TestGGridsState::initTestCase()
+{
+    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
+    DataServiceClient* client = m_client.get();
+    m_previous = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = client;
+        context.userID = 2;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    RetrieverContext::SetProvider([] {
+        RetrieverContext context = RetrieverContext::Defaults();
+        context.wait = [](qint64) {};
+        return context;
+    });
+    m_app = std::make_unique<GAppData>();
+    UserData* user = m_app->userData;
+    user->userID = 2;
+    user->userName = QStringLiteral("demo");
+    user->password = QStringLiteral("quillmere-demo");
+    user->databaseID = 1;
+    user->projectID = 1;
+    m_app->databaseName = "Quillmere";
+    m_app->InitializeProjectData();
+    m_window = std::make_unique<Mainform>();
+    // The program's map and tree, which install the application's states.
+    m_mapAndTree = std::make_unique<MapAndTree>(m_window.get(), m_app.get());
+}
+
+void TestGGridsState::cleanupTestCase()
+{
+    m_mapAndTree.reset();
+    m_window.reset();
+    m_app.reset();
+    RetrieverContext::SetProvider(nullptr);
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
+    m_server.Stop();
+}
+
+void TestGGridsState::unitSystemOfTheUser_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::newRow("US customary") << 1;
+    QTest::newRow("metric") << 2;
+}
+
+void TestGGridsState::unitSystemOfTheUser()
+{
+    QFETCH(int, system);
+    m_app->userData->unitSystemID = system;
+    QCOMPARE(XGridsState::Current().UnitSystem(), system);
+}
+
+void TestGGridsState::gridTypesOfTheProject_data()
+{
+    QTest::addColumn<int>("gridType");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("aggregateSum");
+    QTest::newRow("precipitation") << 601 << true << 1;
+    QTest::newRow("depth to groundwater") << 602 << true << 0;
+    QTest::newRow("another project's") << 604 << false << 0;
+}
+
+void TestGGridsState::gridTypesOfTheProject()
+{
+    QFETCH(int, gridType);
+    QFETCH(bool, found);
+    QFETCH(int, aggregateSum);
+    GridTypeRecord record;
+    QCOMPARE(XGridsState::Current().GridType(gridType, &record), found);
+    if (found) {
+        QCOMPARE(record.AggregateSum, aggregateSum);
+        QCOMPARE(record.DataTypeID, QStringLiteral("603"));
+    }
+}
+
+void TestGGridsState::unitFactorsOfTheService()
+{
+    QCOMPARE(XGridsState::Current().UnitFactor(85, 86), 0.3048);
+    QCOMPARE(XGridsState::Current().UnitFactor(94, 105), -1.0);
+}
+
+void TestGGridsState::newGridSpansTheCurrentPeriod()
+{
+    m_app->currentTimePeriodID = 2; // the demo's "Fall 2020"
+    const ZTimePeriod* period = m_app->m_DBTimePeriod.GetTimePeriod(2);
+    QVERIFY(period);
+    QCOMPARE(period->Start.date(), QDate(2020, 9, 1));
+    const ZRM rm;
+    QCOMPARE(rm.timeSpanStart, QDateTime(period->Start.date(), QTime(0, 0)));
+    QCOMPARE(rm.timeSpanEnd, QDateTime(period->End.date(), QTime(23, 59, 59, 999)));
+}
+
+void TestGGridsState::gridLoadsIntoTheOpenDocument()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.quill"));
+    {
+        ObjectStore store(path);
+    }
+    m_app->documentPath = path;
+    m_app->userData->unitSystemID = 2;
+    ZRM rm;
+    rm.gridTypeId = 601;
+    rm.timeSpanStart = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
+    rm.timeSpanEnd = QDateTime(QDate(2014, 12, 31), QTime(23, 59, 59, 999));
+    rm.areaBounds[0] = -123;
+    rm.areaBounds[1] = -121;
+    rm.areaBounds[2] = 38;
+    rm.areaBounds[3] = 40;
+    const bool loaded = rm.LoadData();
+    m_app->documentPath.clear();
+    QVERIFY(loaded);
+    QVERIFY(rm.aggregateSum);
+    QCOMPARE(rm.CountTimeSteps(), 0); // the document is closed again
+    ObjectStore store(path);
+    QCOMPARE(store.Count(QString(), QStringLiteral("tempRasters")), 12);
+    // The service has no factor from its millimetres to the metric display
+    // unit: the values stay in their own unit, under its own label.
+    double value = 12.5;
+    QString label;
+    rm.ToUserUnits(value, 94, label);
+    QCOMPARE(value, 12.5);
+    QCOMPARE(label, QStringLiteral("mm"));
+}
+
+QMX_TEST_MAIN(TestGGridsState)
+#include "tst_ggridsstate.moc"

@@ -1,0 +1,28 @@
+#pragma once
+// The demo's gridded data: monthly grid types of data type 603 over the
+// Sacramento Valley, a decade of steps each, with cells that never hold a
+// value (outside the valley) and a few that miss single months. Each grid
+// type's values lie in a GeoTIFF under the files folder, one band per month,
+// north row first, as the grid operations read them.
+//
+//   601 precipitation, WGS 84, mm stored in tenths (multiplier 10), sums meaningful
+//   602 depth to groundwater, NAD 27 lon/lat, ft, sums not meaningful
+//   603 reference evapotranspiration, WGS 84, mm, shifted by a half cell
+//   604 Salinas precipitation, only in the second project
+
+#include <QString>
+
+class DsDemoGrids
+{
+public:
+    DsDemoGrids() = delete;
+
+    static constexpr int DataType = 603;
+    static constexpr int FirstYear = 2011;
+    static constexpr int LastYear = 2020;
+    static constexpr double NoData = -9999.0;
+
+    // The raster file of a grid type, relative to the files folder.
+    static QString RasterPath(int gridTypeId);
+    static bool Write(const QString& mainFile, const QString& filesFolder, unsigned seed, QString* error);
+};

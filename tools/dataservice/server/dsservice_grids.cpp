@@ -1,0 +1,180 @@
+// Chunks of a grid type's monthly steps over a block of cells, as the gzip
+// payload of little-endian records the gridded maps merge: the block's size
+// and no-data value, the chunk's totals, per-cell sums and counts, then every
+// step with its cells (row-major from the south-west). The values come from
+// the grid type's raster file under the files folder, one band per step. A
+// grid type is served only to members of a project that has it.
+#include "dsdemogrids.h"
+#include "dsrecordpayload.h"
+#include "dsservice.h"
+
+#include "data/xgzipcodec.h"
+
+#include "soapH.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QtEndian>
+#include <QVector>
+
+#include <gdal_priv.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace {
+// "yyyy.MM" as a month count, or -1.
+int MonthIndex(const char* text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d{2})$"));
+    const QRegularExpressionMatch m = form.match(QString::fromUtf8(text ? text : ""));
+    if (!m.hasMatch())
+        return -1;
+    const int month = m.captured(2).toInt();
+    if (month < 1 || month > 12)
+        return -1;
+    return m.captured(1).toInt() * 12 + month - 1;
+}
+
+struct GdalClose
+{
+    void operator()(GDALDataset* ds) const { GDALClose(ds); }
+};
+} // namespace
+
+int DsService::GetASCIIGridDataGZip(_ns1__GetASCIIGridDataGZip* request, _ns1__GetASCIIGridDataGZipResponse& response)
+{
+    QMX_ADMIT(request)
+    const ns1__GridDataRequestParameters* p = request->requestParameters;
+    if (!p)
+        return Refuse(QStringLiteral("the grid request carries no parameters"));
+    const int first = MonthIndex(p->startDateTime), last = MonthIndex(p->endDateTime);
+    if (first < 0 || last < 0 || last < first)
+        return Refuse(QStringLiteral("the grid request's months are not \"yyyy.MM\" from first to last"));
+
+    // Only a member of a project that has the grid type is answered, and
+    // nobody learns whether another grid type exists.
+    QList<QVariantList> rows;
+    if (int rc = Read(QStringLiteral("SELECT gt.ncols, gt.nrows, gt.nodata FROM \"%1\".GridType AS gt WHERE "
+                                     "gt.GridTypeID = ?1 AND EXISTS (SELECT 1 FROM \"%1\".ProjectGridType AS pg JOIN "
+                                     "\"%1\".ProjectUser AS pu ON pu.ProjectID = pg.ProjectID WHERE pg.GridTypeID = "
+                                     "gt.GridTypeID AND pu.UserID = ?2)")
+                          .arg(db),
+                      {p->GridTypeID, m_userId}, &rows, QStringLiteral("the grid type")))
+        return rc;
+    if (rows.isEmpty())
+        return Refuse(QStringLiteral("grid type %1 is not one of the user's projects").arg(p->GridTypeID));
+    const int ncols = rows[0][0].toInt(), nrows = rows[0][1].toInt();
+    const double nodata = rows[0][2].isNull() ? DsDemoGrids::NoData : rows[0][2].toDouble();
+    if (p->col0 < 0 || p->row0 < 0 || p->col1 > ncols || p->row1 > nrows || p->col0 >= p->col1 || p->row0 >= p->row1)
+        return Refuse(QStringLiteral("the block lies outside the grid of %1 by %2 cells").arg(ncols).arg(nrows));
+    const int width = p->col1 - p->col0, height = p->row1 - p->row0;
+    const qint64 cells = qint64(width) * height;
+
+    QVector<char> wanted;
+    if (p->useCellIndex) {
+        QByteArray mask;
+        if (!p->cellindex || !XGzipCodec::Inflate(reinterpret_cast<const char*>(p->cellindex->__ptr),
+                                                  p->cellindex->__size, &mask, cells * 4 + 1024))
+            return Refuse(QStringLiteral("the cell index is not a gzip stream of the block's cells"));
+        wanted.fill(0, int(cells));
+        for (int i = 0; i + 4 <= mask.size(); i += 4) {
+            const qint32 index = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(mask.constData() + i));
+            if (index < 0 || index >= cells)
+                return Refuse(QStringLiteral("cell index %1 lies outside the block").arg(index));
+            wanted[index] = 1;
+        }
+    }
+
+    QList<QVariantList> steps;
+    if (int rc = Read(QStringLiteral("SELECT YEAR, MONTH, Band FROM \"%1\".Grid WHERE GridTypeID = ?1 AND "
+                                     "YEAR * 12 + MONTH - 1 BETWEEN ?2 AND ?3 ORDER BY YEAR, MONTH, Day")
+                          .arg(db),
+                      {p->GridTypeID, first, last}, &steps, QStringLiteral("the grid's steps")))
+        return rc;
+
+    static std::once_flag registered;
+    std::call_once(registered, [] { GDALAllRegister(); });
+    QString error;
+    const QString path = m_config.files.Resolve(DsDemoGrids::RasterPath(p->GridTypeID), &error);
+    std::unique_ptr<GDALDataset, GdalClose> ds;
+    if (!steps.isEmpty()) {
+        if (path.isEmpty())
+            return Fail(QStringLiteral("the raster of grid type %1 cannot be found: %2").arg(p->GridTypeID).arg(error));
+        ds.reset(static_cast<GDALDataset*>(GDALOpen(path.toUtf8().constData(), GA_ReadOnly)));
+        if (!ds || ds->GetRasterXSize() < ncols || ds->GetRasterYSize() < nrows)
+            return Fail(QStringLiteral("the raster of grid type %1 cannot be read").arg(p->GridTypeID));
+    }
+
+    // Per step the cells in payload order; then the chunk's totals.
+    QVector<QVector<double>> values;
+    QVector<double> cellSums(static_cast<int>(cells), 0.0);
+    QVector<qint32> cellCounts(static_cast<int>(cells), 0);
+    double sum = 0, minimum = std::numeric_limits<double>::max(), maximum = std::numeric_limits<double>::lowest();
+    qint32 count = 0;
+    QVector<double> window(static_cast<int>(cells));
+    QVector<double> stepSums;
+    QVector<qint32> stepCounts;
+    for (const QVariantList& s : steps) {
+        GDALRasterBand* band = ds->GetRasterBand(s[2].toInt());
+        // The file's rows run from the north.
+        if (!band
+            || band->RasterIO(GF_Read, p->col0, nrows - p->row1, width, height, window.data(), width, height,
+                              GDT_Float64, 0, 0)
+                   != CE_None)
+            return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(s[2].toInt()).arg(p->GridTypeID));
+        int hasNoData = 0;
+        const double fileNoData = band->GetNoDataValue(&hasNoData);
+        QVector<double> stepCells(static_cast<int>(cells));
+        double stepSum = 0;
+        qint32 stepCount = 0;
+        for (int r = 0; r < height; ++r) {
+            const double* line = window.constData() + qint64(height - 1 - r) * width;
+            for (int c = 0; c < width; ++c) {
+                const int i = r * width + c;
+                const double v = line[c];
+                const bool missing = (hasNoData && v == fileNoData) || std::isnan(v) || (!wanted.isEmpty() && !wanted[i]);
+                if (missing) {
+                    stepCells[i] = nodata;
+                    continue;
+                }
+                stepCells[i] = v;
+                stepSum += v;
+                ++stepCount;
+                cellSums[i] += v;
+                ++cellCounts[i];
+                minimum = qMin(minimum, v);
+                maximum = qMax(maximum, v);
+            }
+        }
+        sum += stepSum;
+        count += stepCount;
+        values.append(stepCells);
+        stepSums.append(stepSum);
+        stepCounts.append(stepCount);
+    }
+    for (int i = 0; i < cells; ++i) {
+        if (cellCounts[i] == 0)
+            cellSums[i] = nodata;
+    }
+    if (count == 0)
+        minimum = maximum = nodata;
+
+    return Packed(&response.GetASCIIGridDataGZipResult, QStringLiteral("the grid"), [&](QDataStream& out) {
+        out << 1.0 << qint32(width) << qint32(height) << nodata << sum << count << minimum << maximum;
+        out << qint32(cells);
+        for (double v : cellSums)
+            out << v;
+        out << qint32(cells);
+        for (qint32 n : cellCounts)
+            out << n;
+        out << qint32(values.size());
+        for (int s = 0; s < values.size(); ++s) {
+            out << 1.0 << stepSums[s] << stepCounts[s] << qint32(steps[s][0].toInt()) << qint32(steps[s][1].toInt())
+                << qint32(cells);
+            for (double v : values[s])
+                out << v;
+        }
+    });
+}
