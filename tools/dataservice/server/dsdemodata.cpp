@@ -1,6 +1,7 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
 #include "dsdemogrids.h"
+#include "dsdemolandsat.h"
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsreports.h"
@@ -684,7 +685,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
-        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoGrids::Write(mainFile, filesFolder, Seed, error))
+        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoGrids::Write(mainFile, filesFolder, Seed, error)
+        || !DsDemoLandsat::Write(mainFile, filesFolder, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;
