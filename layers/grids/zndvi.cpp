@@ -307,7 +307,7 @@ QList<double> ZNDVI::FetchImageValues(const QString& sceneId, const ZPolygon2D& 
         for (qint32 c : cells)
             out << c;
     }
-    QByteArray packed, reply, payload;
+    QByteArray packed(qMax(1024, raw.size() / 2), Qt::Uninitialized), reply, payload;
     if (!XUtility::deflater(raw, &packed))
         return values;
     if (!XLandsatState::Current().FetchIndexValues(sceneId, imageTypeId, packed, &reply))
