@@ -240,13 +240,14 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 }
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
-    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_gridsState(*app)
+    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_gridsState(*app), m_landsatState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
     m_previousTreeState = XTreeState::Install(&m_treeState);
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousGridsState = XGridsState::Install(&m_gridsState);
+    m_previousLandsatState = XLandsatState::Install(&m_landsatState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -322,6 +323,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XLandsatState::Install(m_previousLandsatState);
     XGridsState::Install(m_previousGridsState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);

@@ -4,6 +4,7 @@
 // tree reach the application. Lives as long as the window.
 
 #include "app/ggridsstate.h"
+#include "app/glandsatstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -91,8 +92,10 @@ private:
     GTreeState m_treeState;
     GWellsState m_wellsState;
     GGridsState m_gridsState;
+    GLandsatState m_landsatState;
     XWellsState* m_previousWellsState = nullptr;
     XGridsState* m_previousGridsState = nullptr;
+    XLandsatState* m_previousLandsatState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
