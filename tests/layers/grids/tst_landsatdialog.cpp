@@ -81,7 +81,7 @@ void TestLandsatDialog::initTestCase()
     m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
     m_user = std::make_unique<ServiceUser>(m_client.get(), 2);
     m_all = XUtility::GetContent(QStringLiteral("select SceneID from Image where ImageTypeID = 1"), 1, true);
-    QCOMPARE(m_all.size(), 25);
+    QCOMPARE(m_all.size(), 26);
 }
 
 void TestLandsatDialog::cleanupTestCase()
@@ -113,7 +113,7 @@ void TestLandsatDialog::Open()
     m_dialog->initialize();
     m_dialog->sbPath->setValue(44);
     m_dialog->sbRow->setValue(33);
-    QTRY_COMPARE(m_dialog->table_Available->rowCount(), 25);
+    QTRY_COMPARE(m_dialog->table_Available->rowCount(), 26);
 }
 
 void TestLandsatDialog::typesAndImagesComeFromService()
@@ -139,7 +139,7 @@ void TestLandsatDialog::typesAndImagesComeFromService()
     // Not at once: 300 ms after the last change.
     QVERIFY(m_dialog->filterTimer.isActive());
     QCOMPARE(m_dialog->table_Available->rowCount(), 0);
-    QTRY_COMPARE(m_dialog->table_Available->rowCount(), 25);
+    QTRY_COMPARE(m_dialog->table_Available->rowCount(), 26);
     const QStringList dates = Column(m_dialog->table_Available, 0);
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     for (const QString& d : dates)
@@ -204,7 +204,7 @@ void TestLandsatDialog::startAfterEndIsRefused()
     QMetaObject::invokeMethod(m_dialog.get(), "filterChanged");
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Start Date must be earlier than End Date.")});
     QVERIFY(!m_dialog->filterTimer.isActive());
-    QCOMPARE(m_dialog->table_Available->rowCount(), 25);
+    QCOMPARE(m_dialog->table_Available->rowCount(), 26);
 }
 
 void TestLandsatDialog::indexTypeAloneDoesNotRefilter()
@@ -212,7 +212,7 @@ void TestLandsatDialog::indexTypeAloneDoesNotRefilter()
     Open();
     m_dialog->cbImageType->setCurrentIndex(1);
     QVERIFY(!m_dialog->filterTimer.isActive());
-    QCOMPARE(m_dialog->table_Available->rowCount(), 25);
+    QCOMPARE(m_dialog->table_Available->rowCount(), 26);
 }
 
 void TestLandsatDialog::referenceFollowsSelectedList()
@@ -220,9 +220,9 @@ void TestLandsatDialog::referenceFollowsSelectedList()
     Open();
     m_dialog->pbAddAll->click();
     m_dialog->pbAddAll->click();
-    QCOMPARE(m_dialog->table_Use->rowCount(), 25);
+    QCOMPARE(m_dialog->table_Use->rowCount(), 26);
     const QStringList ids = Column(m_dialog->table_Use, 1);
-    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 25);
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 26);
     const QString first = m_dialog->table_Use->item(0, 1)->text();
     QCOMPARE(m_dialog->referenceSceneId, first);
     QCOMPARE(m_dialog->referenceDate, m_dialog->table_Use->item(0, 0)->text());
@@ -232,7 +232,7 @@ void TestLandsatDialog::referenceFollowsSelectedList()
     m_dialog->table_Use->selectRow(0);
     QVERIFY(m_dialog->pbRemove->isEnabled());
     m_dialog->pbRemove->click();
-    QCOMPARE(m_dialog->table_Use->rowCount(), 24);
+    QCOMPARE(m_dialog->table_Use->rowCount(), 25);
     QVERIFY(!Column(m_dialog->table_Use, 1).contains(first));
     QCOMPARE(m_dialog->referenceSceneId, m_dialog->table_Use->item(0, 1)->text());
 
@@ -240,7 +240,7 @@ void TestLandsatDialog::referenceFollowsSelectedList()
     m_dialog->table_Available->selectRow(3);
     QVERIFY(m_dialog->pbAdd->isEnabled());
     m_dialog->pbAdd->click();
-    QCOMPARE(m_dialog->table_Use->rowCount(), 24 + (m_dialog->table_Available->item(3, 1)->text() == first ? 1 : 0));
+    QCOMPARE(m_dialog->table_Use->rowCount(), 25 + (m_dialog->table_Available->item(3, 1)->text() == first ? 1 : 0));
     QVERIFY(!m_dialog->pbAdd->isEnabled());
 
     m_dialog->pbRemoveAll->click();
@@ -328,7 +328,7 @@ void TestLandsatDialog::acceptedChoicesReachLayer()
     m_dialog->GetData(layer);
     QCOMPARE(layer.imageTypeId, 10);
     QCOMPARE(layer.wrsPath, 44);
-    QCOMPARE(layer.sceneIds.size(), 25);
+    QCOMPARE(layer.sceneIds.size(), 26);
     QStringList sorted = layer.sceneDates;
     sorted.sort();
     QCOMPARE(layer.sceneDates, sorted);

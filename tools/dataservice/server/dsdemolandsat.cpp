@@ -45,7 +45,7 @@ QList<Acquisition> Acquisitions()
     // few skipped for clouds, from March 2019 on.
     QDate day(2019, 3, 12);
     int n = 0;
-    while (list.size() < 25) {
+    while (list.size() < 26) {
         if (n % 4 == 0 && n % 7 != 3) {
             const QDateTime when(day, QTime(18, 39, 0).addSecs((n * 37) % 120));
             const QString processed = day.addDays(300).toString(QStringLiteral("yyyyMMdd"));
@@ -55,7 +55,7 @@ QList<Acquisition> Acquisitions()
                             .arg(DsDemoLandsat::Path, 3, 10, QLatin1Char('0'))
                             .arg(DsDemoLandsat::Row, 3, 10, QLatin1Char('0'))
                             .arg(day.toString(QStringLiteral("yyyyMMdd")), processed);
-            a.utm = list.size() != 24;
+            a.utm = list.size() != 25;
             list << a;
         }
         day = day.addDays(16);

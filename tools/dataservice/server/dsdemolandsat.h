@@ -1,6 +1,6 @@
 #pragma once
-// The demo's Landsat index images: two dozen acquisitions of WRS-2 path 44,
-// row 33 (the Sacramento Valley) from 2019 to 2022, each with three index
+// The demo's Landsat index images: 25 acquisitions of WRS-2 path 44,
+// row 33 (the Sacramento Valley) from 2019 to 2024, each with three index
 // types (1 NDVI, 10 EVI, 11 SAVI), on a 30 m grid of 400 by 400 cells in UTM
 // zone 10 North (WGS 84). Values are int16 index values scaled by 10000 with
 // a fill value (a cloud patch), a few out-of-range values, and one further
