@@ -12,10 +12,12 @@
 #include <QDataStream>
 #include <QUuid>
 #include <QVector>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 const QString kWgs = QStringLiteral("WGE");
@@ -38,6 +40,12 @@ void WriteInts(QDataStream& out, const QList<qint32>& values)
     out << qint32(values.size());
     for (qint32 v : values)
         out << v;
+}
+
+// XUtility::FuzzyEqual, spelled out for the inner loop.
+inline bool Near(double a, double b)
+{
+    return a == b || std::fabs((a - b) / b) <= kStepTolerance;
 }
 
 // Escapes the pattern characters of a LIKE text (escape character '\').
@@ -97,6 +105,30 @@ bool NDVIResult::FromByteArray(const QByteArray& blob)
     ReadDoubles(in, values);
     in >> count;
     return true;
+}
+
+NDVIResult NDVIResult::ParseFields(const QByteArray& blob, const uchar** values, int* valueCount)
+{
+    NDVIResult r;
+    *values = nullptr;
+    *valueCount = 0;
+    QDataStream in(blob);
+    in.setVersion(12);
+    r.dataTypeId = 0;
+    r.fillValue = 0;
+    r.scaleFactor = 0;
+    in >> r.sceneId >> r.reserved >> r.acquisitionDate >> r.dataTypeId >> r.fillValue >> r.scaleFactor >> r.sum
+        >> r.mean >> r.variance >> r.stdDev >> r.median;
+    qint32 n = 0;
+    in >> n;
+    if (in.status() != QDataStream::Ok || n < 0)
+        return r;
+    const qint64 at = in.device()->pos();
+    if (qint64(n) * 8 > blob.size() - at)
+        return r;
+    *values = reinterpret_cast<const uchar*>(blob.constData()) + at;
+    *valueCount = n;
+    return r;
 }
 
 void NDVIResult::ComputeStatistics()
@@ -519,17 +551,19 @@ void ZNDVI::AggregateTimeStep(const QDate& from, const QDate& to)
         QByteArray blob;
         if (!ReadDocumentBlob(key, blob, kRasterTable))
             continue;
-        NDVIResult result;
-        if (!result.FromByteArray(blob))
-            continue;
+        const uchar* values = nullptr;
+        int valueCount = 0;
+        const NDVIResult result = NDVIResult::ParseFields(blob, &values, &valueCount);
         if (!result.acquisitionDate.isValid() || result.acquisitionDate > to || result.acquisitionDate < from)
             continue;
-        if (result.values.size() < nCells)
+        if (valueCount < nCells)
             continue;
         const double fill = result.fillValue;
         for (int i = 0; i < nCells; ++i) {
-            const double v = result.values.at(i);
-            if (XUtility::FuzzyEqual(v, fill, kStepTolerance) || XUtility::FuzzyEqual(v, kNoData, kStepTolerance))
+            const quint64 bits = qFromBigEndian<quint64>(values + 8 * i);
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            if (v == kNoData || Near(v, fill) || Near(v, kNoData))
                 continue;
             ++stepValueCount;
             stepTotal += v;

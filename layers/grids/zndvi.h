@@ -66,6 +66,10 @@ public:
     // Sum, mean, variance (over n), standard deviation and median (the upper
     // middle one for an even n) of the values that are not the no-data mark.
     void ComputeStatistics();
+    // The fields of a cache blob without its values, and where in the blob
+    // the values lie (big-endian doubles; none when the blob cannot hold
+    // them), for readers that only pass over them.
+    static NDVIResult ParseFields(const QByteArray& blob, const uchar** values, int* valueCount);
 
     double formatVersion = 1.0;
     QList<double> values;
