@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +60,8 @@ private slots:
     void regionThatCannotBeFoundKeepsDialogOpen_data();
     void regionThatCannotBeFoundKeepsDialogOpen();
     void acceptedChoicesReachLayer();
+    void headersRestoredOnlyForTheirVersion_data();
+    void headersRestoredOnlyForTheirVersion();
 
 private:
     // A dialog over path 44, row 33 with its first list in place.
@@ -343,6 +346,40 @@ void TestLandsatDialog::acceptedChoicesReachLayer()
     QCOMPARE(settings.value(group + QStringLiteral("TableStateVersion")).toInt(), 1);
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QVERIFY(!settings.value(group + QStringLiteral("TableUseState")).toByteArray().isEmpty());
+}
+
+void TestLandsatDialog::headersRestoredOnlyForTheirVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("dateWidth");
+    QTest::newRow("current") << 1 << 150;
+    QTest::newRow("other") << 2 << 80;
+}
+
+void TestLandsatDialog::headersRestoredOnlyForTheirVersion()
+{
+    QFETCH(int, version);
+    QFETCH(int, dateWidth);
+    QByteArray header;
+    {
+        LandsatDialog source;
+        source.table_Use->horizontalHeader()->resizeSection(0, 150);
+        header = source.table_Use->horizontalHeader()->saveState();
+    }
+    {
+        QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+        const QString group = LandsatDialog::SettingsGroup();
+        settings.setValue(group + QStringLiteral("TableStateVersion"), version);
+        settings.setValue(group + QStringLiteral("TableUseState"), header);
+        settings.setValue(group + QStringLiteral("x"), 40);
+        settings.setValue(group + QStringLiteral("y"), 50);
+        settings.setValue(group + QStringLiteral("width"), 900);
+        settings.setValue(group + QStringLiteral("height"), 700);
+    }
+    m_dialog = std::make_unique<LandsatDialog>();
+    m_dialog->initialize();
+    QCOMPARE(m_dialog->size(), QSize(900, 700));
+    QCOMPARE(m_dialog->table_Use->horizontalHeader()->sectionSize(0), dateWidth);
 }
 
 QMX_TEST_MAIN(TestLandsatDialog)
