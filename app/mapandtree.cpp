@@ -246,7 +246,7 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
       m_climateState(*app), m_crossSectionState(*app),
-      m_gridsState(*app)
+      m_gridsState(*app), m_landsatState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -263,6 +263,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
         return static_cast<QDialog*>(dialog);
     };
     m_previousGridsState = XGridsState::Install(&m_gridsState);
+    m_previousLandsatState = XLandsatState::Install(&m_landsatState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -344,6 +345,7 @@ MapAndTree::~MapAndTree()
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);
+    XLandsatState::Install(m_previousLandsatState);
     XGridsState::Install(m_previousGridsState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);

@@ -7,6 +7,7 @@
 #include "app/gclimatestate.h"
 #include "app/gcrosssectionstate.h"
 #include "app/ggridsstate.h"
+#include "app/glandsatstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -101,7 +102,9 @@ private:
     GCrossSectionState m_crossSectionState;
     XCrossSectionState* m_previousCrossSectionState = nullptr;
     GGridsState m_gridsState;
+    GLandsatState m_landsatState;
     XGridsState* m_previousGridsState = nullptr;
+    XLandsatState* m_previousLandsatState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

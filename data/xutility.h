@@ -126,6 +126,12 @@ quint32 MapToGeodetic(double x, double y, const QString& from,
 quint32 MapToUTM(double x, double y, const QString& from,
                         double& easting, double& northing, int& zone, QString& hemisphere,
                         const QString& to);
+// As GeodeticToUTM and MapToUTM, but always in the given zone: positions of
+// a grid measured in one zone stay in it across the zone's border.
+quint32 GeodeticToUTMInZone(double latitude, double longitude, const QString& from, int zone,
+                            double& easting, double& northing, QString& hemisphere, const QString& to);
+quint32 MapToUTMInZone(double x, double y, const QString& from, int zone, double& easting,
+                       double& northing, QString& hemisphere, const QString& to);
 quint32 MapToProjected(double x, double y, const QString& from,
                               double& easting, double& northing, const QString& to);
 quint32 ProjectedToMap(double easting, double northing, const QString& from,

@@ -358,10 +358,10 @@ quint32 ToPlane(const Side& from, ccs::CoordinateTuple* source, const Side& to, 
 }
 
 quint32 ToUtm(const Side& from, ccs::CoordinateTuple* source, const QString& to, double& easting, double& northing,
-              int& zone, QString& hemisphere)
+              int& zone, QString& hemisphere, long forcedZone = 0)
 {
     ccs::UTMCoordinates out(ccs::CoordinateType::universalTransverseMercator);
-    const quint32 status = Convert(from, Utm(to), source, out);
+    const quint32 status = Convert(from, forcedZone > 0 ? Utm(to, forcedZone, 1) : Utm(to), source, out);
     if (status == XUtility::CoordinateOk) {
         easting = out.easting();
         northing = out.northing();
@@ -548,6 +548,26 @@ quint32 XUtility::MapToUTM(double x, double y, const QString& from, double& east
         return CoordinateInputError;
     ccs::MapProjectionCoordinates in(ccs::CoordinateType::mercatorScaleFactor, x, y);
     return ToUtm(Mercator(from), &in, to, easting, northing, zone, hemisphere);
+}
+
+quint32 XUtility::GeodeticToUTMInZone(double latitude, double longitude, const QString& from, int zone,
+                                      double& easting, double& northing, QString& hemisphere, const QString& to)
+{
+    if (!Finite(latitude, longitude) || zone < 1 || zone > 60)
+        return CoordinateInputError;
+    ccs::GeodeticCoordinates in = GeodeticInput(latitude, longitude);
+    int outZone = zone;
+    return ToUtm(Geodetic(from), &in, to, easting, northing, outZone, hemisphere, zone);
+}
+
+quint32 XUtility::MapToUTMInZone(double x, double y, const QString& from, int zone, double& easting,
+                                 double& northing, QString& hemisphere, const QString& to)
+{
+    if (!Finite(x, y) || zone < 1 || zone > 60)
+        return CoordinateInputError;
+    ccs::MapProjectionCoordinates in(ccs::CoordinateType::mercatorScaleFactor, x, y);
+    int outZone = zone;
+    return ToUtm(Mercator(from), &in, to, easting, northing, outZone, hemisphere, zone);
 }
 
 quint32 XUtility::MapToProjected(double x, double y, const QString& from, double& easting, double& northing,

@@ -210,6 +210,18 @@ Outcome DataServiceClient::GetASCIIGridDataGZip(const DataServiceAccount& accoun
     }, PayloadInto(payload));
 }
 
+Outcome DataServiceClient::GetNDVIGridDataGZip(const DataServiceAccount& account, const QString& sceneId,
+                                               int dataType, const QByteArray& cells, QByteArray* payload)
+{
+    ns1__NDVIGridDataRequestParameters parameters;
+    return Ask(*m_proxy, &DataService2SoapProxy::GetNDVIGridDataGZip, account, [&](auto& r, Wire& w) {
+        parameters.SceneID = w.Text(sceneId);
+        parameters.DataType = dataType;
+        parameters.cells = w.Binary(cells);
+        r.requestParameters = &parameters;
+    }, PayloadInto(payload));
+}
+
 Outcome DataServiceClient::GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& account,
                                                         int wellID, int startingRecord,
                                                         int requestedChunkSize, QByteArray* payload)

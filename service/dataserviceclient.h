@@ -371,6 +371,10 @@ public:
     };
     virtual Outcome GetASCIIGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
                                          QByteArray* payload);
+    // One Landsat image's index values for the cells of a gzip'd list of
+    // little-endian qint32 cell indices; the reply's gzip payload as it is.
+    virtual Outcome GetNDVIGridDataGZip(const DataServiceAccount& account, const QString& sceneId, int dataType,
+                                        const QByteArray& cells, QByteArray* payload);
 
     // Levels by time period. A records reply without its array is Failed.
     virtual Outcome GetNumberofGWLByTimePeriodRecords(const DataServiceAccount& account,

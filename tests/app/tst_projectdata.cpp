@@ -261,7 +261,7 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBEnviroStorMediaList.idToName.value(QStringLiteral("GW")), QStringLiteral("Groundwater"));
 
     QCOMPARE(app.m_DBCoordinateSystemTable.status, 5);
-    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 7);
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 8);
     QCOMPARE(app.m_DBProject.status, 5);
     QCOMPARE(app.m_DBProject.Projects.size(), 2);
     const ZProject* salinas = app.m_DBProject.GetProject(2);
@@ -351,7 +351,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
-    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 7);
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 8);
 }
 
 void TestProjectData::tableChangeRefetchesItsListsOnly()

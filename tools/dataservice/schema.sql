@@ -508,3 +508,22 @@ CREATE TABLE IF NOT EXISTS Grid (
   GridTypeID INT NOT NULL, YEAR INT NOT NULL, MONTH INT, Day INT, Band INT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS GridStep ON Grid (GridTypeID, YEAR, MONTH, Day);
+
+-- database: project
+-- Landsat index images: one row per scene and index type, on the scene's
+-- grid (rows from the north; the lower-left corner in the coordinate
+-- system's units). Each image's int16 values lie in one raster file under
+-- the service's files folder, FilePath, which only the service reads.
+CREATE TABLE IF NOT EXISTS ImageType (
+  ImageTypeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, Description VARCHAR(200) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Image (
+  ImageID INTEGER PRIMARY KEY, SceneID VARCHAR(60) COLLATE NOCASE NOT NULL,
+  "Path" INT NOT NULL, "Row" INT NOT NULL, ImageTypeID INT NOT NULL,
+  AcquisitionDateTime DATETIME NOT NULL, fill_value INT, scale_factor FLOAT,
+  DataTrackingID INT, CoordinateSystemID INT,
+  xllcorner FLOAT, yllcorner FLOAT, xcellsize FLOAT, ycellsize FLOAT, ncols INT, nrows INT,
+  FilePath VARCHAR(260) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ImageScene ON Image (SceneID, ImageTypeID);
+CREATE INDEX IF NOT EXISTS ImagePathRow ON Image ("Path", "Row", ImageTypeID, AcquisitionDateTime);

@@ -2,6 +2,7 @@
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
 #include "dsdemogrids.h"
+#include "dsdemolandsat.h"
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
@@ -701,7 +702,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         || !DsDemoPiper::Write(mainFile, error)
         || !DsDemoMultiCharts::Write(mainFile, Seed, error)
         || !DsDemoCrossSection::Write(mainFile, Seed, error)
-        || !DsDemoGrids::Write(mainFile, filesFolder, Seed, error))
+        || !DsDemoGrids::Write(mainFile, filesFolder, Seed, error)
+        || !DsDemoLandsat::Write(mainFile, filesFolder, Seed, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;

@@ -120,6 +120,8 @@ public:
     QMX_DS_OPERATION(GetClimateTimeSeriesGZip)
     // Chunks of gridded maps (dsservice_grids.cpp).
     QMX_DS_OPERATION(GetASCIIGridDataGZip)
+    // A Landsat image's index values (dsservice_landsat.cpp).
+    QMX_DS_OPERATION(GetNDVIGridDataGZip)
     // GeoTracker wells' levels and results (dsservice_geotracker.cpp).
     QMX_DS_OPERATION(GetGeoTrackerGWLRecords4GZip)
     QMX_DS_OPERATION(GetNumberOfGeoTrackerGWQRecords3)

@@ -1,0 +1,774 @@
+#include "layers/grids/zndvi.h"
+
+#include "data/xmessagesink.h"
+#include "data/xstreamlists.h"
+#include "data/xutility.h"
+#include "layers/grids/landsatstate.h"
+#include "layers/grids/xgridsstate.h"
+#include "service/retrieverprogress.h"
+#include "service/xutility_service.h"
+#include "store/objectstore.h"
+
+#include <QDataStream>
+#include <QUuid>
+#include <QVector>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+const QString kWgs = QStringLiteral("WGE");
+constexpr double kStepTolerance = 0.001;
+
+void ReadDoubles(QDataStream& in, QList<double>& values)
+{
+    XStreamLists::ReadList<double>(in, values, 8, [](QDataStream& s, double& v) { s >> v; });
+}
+
+void WriteDoubles(QDataStream& out, const QList<double>& values)
+{
+    out << qint32(values.size());
+    for (double v : values)
+        out << v;
+}
+
+void WriteInts(QDataStream& out, const QList<qint32>& values)
+{
+    out << qint32(values.size());
+    for (qint32 v : values)
+        out << v;
+}
+
+// XUtility::FuzzyEqual, spelled out for the inner loop.
+inline bool Near(double a, double b)
+{
+    return a == b || std::fabs((a - b) / b) <= kStepTolerance;
+}
+
+// Escapes the pattern characters of a LIKE text (escape character '\').
+QString LikeEscaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('%'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+void ResetCellLists(QList<double>& sums, QList<qint32>& counts, QList<double>& maxima, QList<double>& minima, int n)
+{
+    sums = QVector<double>(n, 0.0).toList();
+    counts = QVector<qint32>(n, 0).toList();
+    maxima = QVector<double>(n, -DBL_MAX).toList();
+    minima = QVector<double>(n, DBL_MAX).toList();
+}
+} // namespace
+
+const QString ZNDVI::kRasterTable = QStringLiteral("tempRasters");
+
+NDVIGridData::~NDVIGridData() = default;
+
+NDVIResult::~NDVIResult() = default;
+
+QByteArray NDVIResult::ToByteArray() const
+{
+    QByteArray blob;
+    QDataStream out(&blob, QIODevice::WriteOnly);
+    out.setVersion(12);
+    out << sceneId << reserved << acquisitionDate << dataTypeId << fillValue << scaleFactor << sum << mean << variance
+        << stdDev << median;
+    WriteDoubles(out, values);
+    out << count;
+    return blob;
+}
+
+bool NDVIResult::FromByteArray(const QByteArray& blob)
+{
+    QDataStream in(blob);
+    in.setVersion(12);
+    sceneId.clear();
+    reserved.clear();
+    acquisitionDate = QDate();
+    dataTypeId = 0;
+    fillValue = 0;
+    scaleFactor = sum = mean = variance = stdDev = median = 0;
+    values.clear();
+    count = 0;
+    in >> sceneId >> reserved >> acquisitionDate >> dataTypeId >> fillValue >> scaleFactor >> sum >> mean >> variance
+        >> stdDev >> median;
+    ReadDoubles(in, values);
+    in >> count;
+    return true;
+}
+
+NDVIResult NDVIResult::ParseFields(const QByteArray& blob, const uchar** values, int* valueCount)
+{
+    NDVIResult r;
+    *values = nullptr;
+    *valueCount = 0;
+    QDataStream in(blob);
+    in.setVersion(12);
+    r.dataTypeId = 0;
+    r.fillValue = 0;
+    r.scaleFactor = 0;
+    in >> r.sceneId >> r.reserved >> r.acquisitionDate >> r.dataTypeId >> r.fillValue >> r.scaleFactor >> r.sum
+        >> r.mean >> r.variance >> r.stdDev >> r.median;
+    qint32 n = 0;
+    in >> n;
+    if (in.status() != QDataStream::Ok || n < 0)
+        return r;
+    const qint64 at = in.device()->pos();
+    if (qint64(n) * 8 > blob.size() - at)
+        return r;
+    *values = reinterpret_cast<const uchar*>(blob.constData()) + at;
+    *valueCount = n;
+    return r;
+}
+
+void NDVIResult::ComputeStatistics()
+{
+    QVector<double> valid;
+    valid.reserve(values.size());
+    for (double v : values)
+        if (v != ZNDVI::kNoData)
+            valid.append(v);
+    if (valid.isEmpty())
+        return;
+    const int n = valid.size();
+    sum = 0;
+    for (double v : valid)
+        sum += v;
+    mean = sum / n;
+    double squares = 0;
+    for (double v : valid)
+        squares += (v - mean) * (v - mean);
+    count = n;
+    variance = squares / n;
+    stdDev = std::sqrt(variance);
+    std::nth_element(valid.begin(), valid.begin() + n / 2, valid.end());
+    median = valid.at(n / 2);
+}
+
+// --- ZNDVI --------------------------------------------------------------------
+
+ZNDVI::ZNDVI()
+    : timeSpanStart(dateTime4), timeSpanEnd(dateTime5), dataStart(periodStart), dataEnd(periodEnd)
+{
+    typeKey = QStringLiteral("Landsat Image");
+    name = QStringLiteral("Landsat Image");
+    typeName = QStringLiteral("Landsat Image");
+    classTag = QStringLiteral("ZNDVI");
+    version = QStringLiteral("1.00");
+    opacity = 60.0;
+    pickable = true;
+    displayType = 0;
+    guid = QUuid::createUuid().toString();
+    spanClasses.NumberOfClasses = spanClasses.DefaultNumberOfClasses = 11;
+    stepClasses.NumberOfClasses = stepClasses.DefaultNumberOfClasses = 11;
+    QDateTime start, end;
+    if (XGridsState::Current().CurrentTimePeriod(&start, &end)) {
+        timeSpanStart = start;
+        timeSpanEnd = end;
+    }
+}
+
+ZNDVI::~ZNDVI() = default;
+
+bool ZNDVI::IsNoData(double value, qint16 fillValue)
+{
+    return value < -10000.0 || value > 10000.0 || std::fabs(value - fillValue) < 1e-5;
+}
+
+QString ZNDVI::CacheKey(const QString& objectGuid, int type, const QDate& date, const QString& sceneId)
+{
+    const bool valid = date.isValid();
+    return QStringLiteral("index.%1_%2_%3_%4_%5_%6")
+        .arg(objectGuid)
+        .arg(type)
+        .arg(valid ? date.year() : 0)
+        .arg(valid ? date.month() : 0)
+        .arg(valid ? date.day() : 0)
+        .arg(sceneId);
+}
+
+QString ZNDVI::KeyCondition(const QString& objectGuid, int type)
+{
+    const QString prefix = QStringLiteral("index.%1_%2_").arg(objectGuid).arg(type);
+    return QStringLiteral("GuidKey like %1 escape '\\'").arg(XUtility::QuotedLiteral(LikeEscaped(prefix) + '%'));
+}
+
+bool ZNDVI::KeyMatches(const QString& key, const QString& objectGuid, int type)
+{
+    return key.startsWith(QStringLiteral("index.%1_%2_").arg(objectGuid).arg(type));
+}
+
+QStringList ZNDVI::RasterKeys()
+{
+    const QString path = XGridsState::Current().DocumentPath();
+    if (path.isEmpty())
+        return {};
+    ObjectStore store(path);
+    QStringList keys = store.SelectColumn(QStringLiteral("GuidKey"), kRasterTable, KeyCondition(guid, imageTypeId));
+    // The condition is exact; the check keeps it so for any store.
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&](const QString& k) { return !KeyMatches(k, guid, imageTypeId); }),
+               keys.end());
+    return keys;
+}
+
+void ZNDVI::DeleteCachedResults()
+{
+    const QString path = XGridsState::Current().DocumentPath();
+    if (path.isEmpty() || !XUtility::IsWritable(path))
+        return;
+    ObjectStore store(path);
+    store.Exec(QStringLiteral("Delete from tempRasters where ") + KeyCondition(guid, imageTypeId));
+}
+
+void ZNDVI::DropRasterRows()
+{
+    const QString path = XGridsState::Current().DocumentPath();
+    if (path.isEmpty() || !XUtility::IsWritable(path))
+        return;
+    ObjectStore store(path);
+    const QString prefix = QStringLiteral("index.%1_").arg(guid);
+    store.Exec(QStringLiteral("Delete from tempRasters where GuidKey like %1 escape '\\'")
+                   .arg(XUtility::QuotedLiteral(LikeEscaped(prefix) + '%')));
+}
+
+QPair<ZPoint2D, ZPoint2D> ZNDVI::BoundingBox(const ZPolygon2D& polygon)
+{
+    ZPoint2D lo(DBL_MAX, DBL_MAX), hi(-DBL_MAX, -DBL_MAX);
+    for (const ZPoint2D& p : polygon.vertices) {
+        lo.x = qMin(lo.x, p.x);
+        lo.y = qMin(lo.y, p.y);
+        hi.x = qMax(hi.x, p.x);
+        hi.y = qMax(hi.y, p.y);
+    }
+    return qMakePair(lo, hi);
+}
+
+char ZNDVI::HemisphereLetter() const
+{
+    return grid.hemisphere.contains(QLatin1Char('N')) ? 'N' : 'S';
+}
+
+QList<qint32> ZNDVI::CellsInRegion(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm)
+{
+    QList<qint32> cells;
+    if (notUtm)
+        *notUtm = false;
+    const QStringList rows = XGridsState::Current().Content(
+        QStringLiteral("select top 1 xllcorner, yllcorner, xcellsize, ycellsize, ncols, nrows, c.ZoneNumber, "
+                       "c.Hemisphere, c.ProjectionID from Image as i join CoordinateSystem as c on "
+                       "i.CoordinateSystemID = c.CoordinateSystemID where SceneID = ")
+            + XUtility::QuotedLiteral(sceneId),
+        9);
+    if (rows.isEmpty())
+        return cells;
+    const QStringList f = rows.first().split(QLatin1Char('\t'));
+    if (f.size() < 9)
+        return cells;
+    if (f.at(8).trimmed().toInt() != 1) {
+        if (notUtm)
+            *notUtm = true;
+        else
+            XMessageSink::Show(
+                XMessageSink::Warning,
+                QStringLiteral("The image %1 is not supported as it is not given in the UTM system.").arg(sceneId));
+        return cells;
+    }
+    const double xll = f.at(0).toDouble(), yll = f.at(1).toDouble();
+    const double xs = f.at(2).toDouble(), ys = f.at(3).toDouble();
+    const int ncols = f.at(4).trimmed().toInt(), nrows = f.at(5).trimmed().toInt();
+    const int zone = f.at(6).trimmed().toInt();
+    if (xs <= 0 || ys <= 0 || ncols <= 0 || nrows <= 0)
+        return cells;
+
+    // Every vertex in the image's own zone, so that a region across a zone
+    // border still lands on the image's grid.
+    ZPolygon2D utm = polygon;
+    for (ZPoint2D& p : utm.vertices) {
+        double e = 0, n = 0;
+        QString hemisphere;
+        if (XUtility::GeodeticToUTMInZone(p.y, p.x, kWgs, zone, e, n, hemisphere, kWgs) != XUtility::CoordinateOk)
+            return cells;
+        p = ZPoint2D(e, n);
+    }
+    const QPair<ZPoint2D, ZPoint2D> box = BoundingBox(utm);
+    for (int r = 0;; ++r) {
+        const double y = nrows * ys + yll - ys / 2 - r * ys;
+        if (r >= nrows || y < box.first.y)
+            break;
+        if (y > box.second.y)
+            continue;
+        for (int c = 0; c < ncols; ++c) {
+            const double x = xll + xs / 2 + c * xs;
+            if (x < box.first.x)
+                continue;
+            if (x > box.second.x)
+                break;
+            if (XUtility::IsPointInPolygon(utm, ZPoint2D(x, y)))
+                cells.append(r * ncols + c);
+        }
+    }
+    return cells;
+}
+
+QList<double> ZNDVI::FetchImageValues(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm)
+{
+    QList<double> values;
+    if (notUtm)
+        *notUtm = false;
+    if (polygon.vertices.isEmpty())
+        return values;
+    const QList<qint32> cells = CellsInRegion(sceneId, polygon, notUtm);
+    if (cells.isEmpty())
+        return values;
+    QByteArray raw;
+    {
+        QDataStream out(&raw, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.setVersion(12);
+        for (qint32 c : cells)
+            out << c;
+    }
+    QByteArray packed(qMax(1024, raw.size() / 2), Qt::Uninitialized), reply, payload;
+    if (!XUtility::deflater(raw, &packed))
+        return values;
+    if (!XLandsatState::Current().FetchIndexValues(sceneId, imageTypeId, packed, &reply))
+        return values;
+    if (!XUtility::inflater(reply, &payload))
+        return values;
+    QDataStream in(payload);
+    in.setByteOrder(QDataStream::LittleEndian);
+    in.setVersion(12);
+    double formatVersion = 0;
+    qint32 n = 0;
+    in >> formatVersion >> n;
+    if (in.status() != QDataStream::Ok || n < 0 || qint64(n) * 2 > payload.size() - 12)
+        return values;
+    grid.formatVersion = formatVersion;
+    values.reserve(n);
+    for (qint32 i = 0; i < n; ++i) {
+        qint16 v = 0;
+        in >> v;
+        values.append(double(v));
+    }
+    return values;
+}
+
+bool ZNDVI::ReadReferenceZone()
+{
+    const QStringList rows = XGridsState::Current().Content(
+        QStringLiteral("select distinct [Path], [Row], [xllcorner], [yllcorner], [xcellsize], [ycellsize], [ncols], "
+                       "[nrows], C.ZoneNumber, C.Hemisphere from Image join CoordinateSystem as C on "
+                       "Image.CoordinateSystemID = C.CoordinateSystemID where SceneID = %1 and ImageTypeID = %2")
+            .arg(XUtility::QuotedLiteral(referenceSceneId), XUtility::IntegerLiteral(imageTypeId)),
+        10);
+    if (rows.isEmpty())
+        return false;
+    const QStringList f = rows.first().split(QLatin1Char('\t'));
+    const int n = f.size();
+    if (n > 0)
+        grid.wrsPath = f.at(0).trimmed().toInt();
+    if (n > 1)
+        grid.wrsRow = f.at(1).trimmed().toInt();
+    if (n > 2)
+        grid.xllCorner = f.at(2).toDouble();
+    if (n > 3)
+        grid.yllCorner = f.at(3).toDouble();
+    if (n > 4)
+        grid.xCellSize = f.at(4).toDouble();
+    if (n > 5)
+        grid.yCellSize = f.at(5).toDouble();
+    if (n > 6)
+        grid.nCols = f.at(6).trimmed().toInt();
+    if (n > 7)
+        grid.nRows = f.at(7).trimmed().toInt();
+    if (n > 8)
+        grid.utmZone = f.at(8).trimmed().toInt();
+    if (n > 9)
+        grid.hemisphere = f.at(9).simplified().toUpper();
+    return true;
+}
+
+bool ZNDVI::LoadData()
+{
+    XGridsState& state = XGridsState::Current();
+    if (!XUtility::IsWritable(state.DocumentPath())) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Cannot continue. The current file is read-only"));
+        return false;
+    }
+    DeleteCachedResults();
+    if (!ReadReferenceZone())
+        return false;
+
+    const QPair<ZPoint2D, ZPoint2D> box = BoundingBox(region);
+    double x = 0, y = 0;
+    if (XUtility::GeodeticToMap(box.first.y, box.first.x, kWgs, x, y, kWgs) == XUtility::CoordinateOk)
+        extentMin = ZPoint2D(x, y);
+    if (XUtility::GeodeticToMap(box.second.y, box.second.x, kWgs, x, y, kWgs) == XUtility::CoordinateOk)
+        extentMax = ZPoint2D(x, y);
+
+    grid.count = 0;
+    grid.total = 0;
+    grid.mean = 0;
+    bool referenceNotUtm = false;
+    grid.cells = CellsInRegion(referenceSceneId, region, &referenceNotUtm);
+    const int nCells = grid.cells.size();
+    ResetCellLists(grid.cellSum, grid.cellCount, grid.cellMax, grid.cellMin, nCells);
+
+    const int images = sceneIds.size();
+    RetrieverProgress* progress = state.Progress();
+    bool shownHere = false;
+    if (images > 1 && progress) {
+        if (!progress->IsVisible()) {
+            progress->SetText(QStringLiteral("Downloading and aggregating data..."));
+            progress->Show();
+            progress->ShowMainBar(false);
+            shownHere = true;
+        }
+        progress->ShowSecondary(true);
+        progress->SetSecondaryRange(0, images);
+    }
+
+    int cached = 0;
+    QStringList notFetched, notUtm, mismatched;
+    for (const QString& sceneId : sceneIds) {
+        NDVIResult result;
+        result.sceneId = sceneId;
+        const QStringList facts = state.Content(
+            QStringLiteral("select distinct fill_value, Dt.DataTypeID, AcquisitionDateTime, scale_factor from Image "
+                           "join DataTracking as Dt on Image.DataTrackingID = Dt.DataTrackingID where SceneID = %1 "
+                           "and ImageTypeID = %2")
+                .arg(XUtility::QuotedLiteral(sceneId), XUtility::IntegerLiteral(imageTypeId)),
+            4);
+        if (!facts.isEmpty()) {
+            const QStringList f = facts.first().split(QLatin1Char('\t'));
+            if (f.size() > 0)
+                result.fillValue = qint16(f.at(0).trimmed().toInt());
+            if (f.size() > 1)
+                result.dataTypeId = f.at(1).trimmed().toInt();
+            if (f.size() > 2)
+                result.acquisitionDate =
+                    QDateTime::fromString(f.at(2).trimmed(), QStringLiteral("M/d/yyyy h:mm:ss AP")).date();
+            if (f.size() > 3)
+                result.scaleFactor = f.at(3).toDouble();
+        }
+        if (progress)
+            progress->SetSecondaryText(QStringLiteral("SceneID: %1; Acquisition Date: %2 ")
+                                           .arg(sceneId, result.acquisitionDate.toString(QStringLiteral("MM/dd/yyyy"))));
+        bool imageNotUtm = false;
+        QList<double> values = FetchImageValues(sceneId, region, &imageNotUtm);
+        if (images > 1 && progress)
+            progress->StepSecondary(1);
+        for (double& v : values)
+            if (IsNoData(v, result.fillValue))
+                v = kNoData;
+        if (imageNotUtm || (sceneId == referenceSceneId && referenceNotUtm)) {
+            notUtm << sceneId;
+            continue;
+        }
+        if (values.isEmpty()) {
+            notFetched << sceneId;
+            continue;
+        }
+        if (values.size() != nCells) {
+            mismatched << sceneId;
+            continue;
+        }
+        result.values = values;
+        for (int i = 0; i < nCells; ++i) {
+            const double v = values.at(i);
+            if (v == kNoData)
+                continue;
+            grid.cellSum[i] += v;
+            grid.total += v;
+            grid.cellCount[i] += 1;
+            grid.count += 1;
+            grid.cellMax[i] = qMax(grid.cellMax.at(i), v);
+            grid.cellMin[i] = qMin(grid.cellMin.at(i), v);
+        }
+        result.ComputeStatistics();
+        if (WriteDocumentBlob(CacheKey(guid, imageTypeId, result.acquisitionDate, sceneId), result.ToByteArray(),
+                              kRasterTable))
+            ++cached;
+        else
+            notFetched << sceneId;
+    }
+    if (grid.count > 0)
+        grid.mean = grid.total / grid.count;
+
+    if (images > 1 && progress) {
+        progress->ShowSecondary(false);
+        if (shownHere) {
+            progress->Hide();
+            progress->ShowMainBar(false);
+        }
+    }
+    if (spanClasses.Classes.isEmpty())
+        ComputeClassRange(0);
+    if (stepClasses.Classes.isEmpty())
+        stepClasses = spanClasses;
+
+    if (!notFetched.isEmpty() || !notUtm.isEmpty() || !mismatched.isEmpty()) {
+        QStringList lines;
+        if (!notFetched.isEmpty())
+            lines << QStringLiteral("Could not be fetched: %1").arg(notFetched.join(QStringLiteral(", ")));
+        if (!notUtm.isEmpty())
+            lines << QStringLiteral("Not given in the UTM system: %1").arg(notUtm.join(QStringLiteral(", ")));
+        if (!mismatched.isEmpty())
+            lines << QStringLiteral("Cells do not match the reference image: %1")
+                         .arg(mismatched.join(QStringLiteral(", ")));
+        XMessageSink::Show(XMessageSink::Warning,
+                           QStringLiteral("These images were left out:\n") + lines.join(QLatin1Char('\n')));
+    }
+    return images == 0 || cached > 0;
+}
+
+void ZNDVI::AggregateTimeStep(const QDate& from, const QDate& to)
+{
+    const int nCells = grid.cells.size();
+    ResetCellLists(grid.stepSum, grid.stepCellCount, grid.stepMax, grid.stepMin, nCells);
+    stepValueCount = 0;
+    stepTotal = 0;
+    stepMean = 0;
+    for (const QString& key : RasterKeys()) {
+        const QStringList parts = key.split(QLatin1Char('_'), Qt::KeepEmptyParts);
+        if (parts.size() < 6)
+            continue;
+        // A damaged key or blob is passed over; the others still count.
+        const QDate keyDate(parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4).toInt());
+        if (!keyDate.isValid() || keyDate < from || keyDate > to)
+            continue;
+        QByteArray blob;
+        if (!ReadDocumentBlob(key, blob, kRasterTable))
+            continue;
+        const uchar* values = nullptr;
+        int valueCount = 0;
+        const NDVIResult result = NDVIResult::ParseFields(blob, &values, &valueCount);
+        if (!result.acquisitionDate.isValid() || result.acquisitionDate > to || result.acquisitionDate < from)
+            continue;
+        if (valueCount < nCells)
+            continue;
+        const double fill = result.fillValue;
+        for (int i = 0; i < nCells; ++i) {
+            const quint64 bits = qFromBigEndian<quint64>(values + 8 * i);
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            if (v == kNoData || Near(v, fill) || Near(v, kNoData))
+                continue;
+            ++stepValueCount;
+            stepTotal += v;
+            grid.stepCellCount[i] += 1;
+            grid.stepSum[i] += v;
+            grid.stepMax[i] = qMax(grid.stepMax.at(i), v);
+            grid.stepMin[i] = qMin(grid.stepMin.at(i), v);
+        }
+    }
+    if (stepValueCount > 0) {
+        stepMean = stepTotal / stepValueCount;
+        ComputeClassRange(2);
+    }
+}
+
+void ZNDVI::ComputeClassRange(int type)
+{
+    if (type != 0 && type != 2)
+        return;
+    ClassificationParameters& classes = type == 0 ? spanClasses : stepClasses;
+    if (!classes.Classes.isEmpty())
+        return;
+    const QList<double>& sums = type == 0 ? grid.cellSum : grid.stepSum;
+    const QList<qint32>& counts = type == 0 ? grid.cellCount : grid.stepCellCount;
+    double lowest = DBL_MAX, highest = -DBL_MAX;
+    const int n = qMin(sums.size(), counts.size());
+    for (int i = 0; i < n; ++i) {
+        const qint32 c = counts.at(i);
+        if (c <= 0)
+            continue;
+        const double value = c == 1 ? sums.at(i) : sums.at(i) / c;
+        lowest = qMin(lowest, value);
+        highest = qMax(highest, value);
+    }
+    classes.DefaultMinValue = classes.MinValue = lowest;
+    classes.DefaultMaxValue = classes.MaxValue = highest;
+    if (lowest == DBL_MAX || lowest == highest)
+        classes.NumberOfClasses = 2;
+}
+
+ClassificationParameters* ZNDVI::CurrentClassification()
+{
+    switch (displayType) {
+    case 2:
+        return &stepClasses;
+    case 1:
+    case 3:
+        return nullptr;
+    default:
+        return &spanClasses;
+    }
+}
+
+int ZNDVI::ClassOf(double value)
+{
+    const ClassificationParameters* classes = CurrentClassification();
+    if (!classes)
+        return -1;
+    const QList<double> breaks = classes->Classes.keys();
+    for (int i = 0; i + 1 < breaks.size(); ++i) {
+        if (breaks.at(i) <= value && value <= breaks.at(i + 1))
+            return classes->ClassVisible.value(i, false) ? i : -1;
+    }
+    return -1;
+}
+
+void ZNDVI::SetClassification(const ClassificationParameters& classes)
+{
+    if (displayType == 1 || displayType == 3)
+        return;
+    if (displayType == 2)
+        stepClasses = classes;
+    else
+        spanClasses = classes;
+}
+
+void ZNDVI::ReloadClassColors(ClassificationParameters& classes)
+{
+    const QMultiMap<double, QColor> entries = classes.Classes;
+    classes.Classes.clear();
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        classes.Classes.insert(it.key(), it.value());
+}
+
+ZPoint2D ZNDVI::CellCentreLonLat(int index) const
+{
+    if (grid.nCols <= 0)
+        return ZPoint2D();
+    const int row = index / grid.nCols, col = index % grid.nCols;
+    const double e = grid.xllCorner + (col + 0.5) * grid.xCellSize;
+    const double n = grid.yllCorner + grid.nRows * grid.yCellSize - (row + 0.5) * grid.yCellSize;
+    double lat = 0, lon = 0;
+    XUtility::UTMToGeodetic(e, n, HemisphereLetter(), grid.utmZone, kWgs, lat, lon, kWgs);
+    return ZPoint2D(lon, lat);
+}
+
+QList<ZPoint2D> ZNDVI::CellCorners(int index) const
+{
+    QList<ZPoint2D> corners;
+    if (grid.nCols <= 0)
+        return corners;
+    const int row = index / grid.nCols, col = index % grid.nCols;
+    const double left = grid.xllCorner + col * grid.xCellSize, right = left + grid.xCellSize;
+    const double top = grid.yllCorner + grid.nRows * grid.yCellSize - row * grid.yCellSize;
+    const double bottom = top - grid.yCellSize;
+    const ZPoint2D utm[4] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
+    for (const ZPoint2D& p : utm) {
+        double x = 0, y = 0;
+        if (XUtility::UTMToMap(p.x, p.y, grid.utmZone, HemisphereLetter(), kWgs, x, y, kWgs) != XUtility::CoordinateOk)
+            return {};
+        corners.append(ZPoint2D(x, y));
+    }
+    return corners;
+}
+
+bool ZNDVI::MapToCell(double x, double y, int& col, int& row) const
+{
+    double e = 0, n = 0;
+    QString hemisphere;
+    if (XUtility::MapToUTMInZone(x, y, kWgs, grid.utmZone, e, n, hemisphere, kWgs) != XUtility::CoordinateOk)
+        return false;
+    if (grid.xCellSize <= 0 || grid.yCellSize <= 0)
+        return false;
+    col = int(std::floor((e - grid.xllCorner) / grid.xCellSize));
+    row = int(std::floor((grid.nRows * grid.yCellSize + grid.yllCorner - n) / grid.yCellSize));
+    return col >= 0 && col < grid.nCols && row >= 0 && row < grid.nRows;
+}
+
+// --- Document record --------------------------------------------------------------
+
+void ZNDVI::Write(QDataStream& out)
+{
+    version = QStringLiteral("1.01");
+    out << typeKey << name << typeName << classTag << version;
+    ZObjectData::Write(out);
+    out << referenceSceneId << referenceDate << sceneIds << sceneDates;
+    out << imageTypeId << qint32(displayType) << regionIndex << wrsPath << wrsRow;
+    out << useSceneIdPattern << sceneIdPattern;
+    out << regionWest << regionEast << regionSouth << regionNorth;
+    out << timeSpanStart << timeSpanEnd << Layer << reservedColor << reservedFlag;
+    out << qint32(region.vertices.size());
+    for (const ZPoint2D& p : region.vertices)
+        out << p.x << p.y;
+    WriteInts(out, region.partStarts);
+    out << spanClasses << stepClasses;
+    out << 1.0 << grid.wrsPath << grid.wrsRow << grid.xllCorner << grid.yllCorner << grid.xCellSize << grid.yCellSize
+        << grid.nCols << grid.nRows;
+    WriteInts(out, grid.cells);
+    WriteDoubles(out, grid.cellMin);
+    WriteDoubles(out, grid.cellMax);
+    WriteDoubles(out, grid.cellSum);
+    WriteInts(out, grid.cellCount);
+    out << grid.total << grid.mean << grid.count;
+    for (bool open : paneSectionsOpen)
+        out << open;
+}
+
+void ZNDVI::Read(QDataStream& in)
+{
+    classTag = QStringLiteral("ZNDVI");
+    in >> version;
+    const double v = VersionNumber(version);
+    ZObjectData::Read(in);
+    in >> referenceSceneId >> referenceDate;
+    XStreamLists::ReadStrings(in, sceneIds);
+    XStreamLists::ReadStrings(in, sceneDates);
+    qint32 display = 0;
+    in >> imageTypeId >> display >> regionIndex >> wrsPath >> wrsRow;
+    displayType = display;
+    if (XStreamLists::AtLeast(v, 1.01))
+        in >> useSceneIdPattern >> sceneIdPattern;
+    in >> regionWest >> regionEast >> regionSouth >> regionNorth;
+    in >> timeSpanStart >> timeSpanEnd >> Layer;
+    XStreamLists::ReadColor(in, reservedColor);
+    in >> reservedFlag;
+    XStreamLists::ReadList<ZPoint2D>(in, region.vertices, 16, [](QDataStream& s, ZPoint2D& p) { s >> p.x >> p.y; });
+    XStreamLists::ReadInts(in, region.partStarts);
+    in >> spanClasses >> stepClasses;
+    double gridVersion = 0;
+    in >> gridVersion >> grid.wrsPath >> grid.wrsRow >> grid.xllCorner >> grid.yllCorner >> grid.xCellSize
+        >> grid.yCellSize >> grid.nCols >> grid.nRows;
+    XStreamLists::ReadInts(in, grid.cells);
+    ReadDoubles(in, grid.cellMin);
+    ReadDoubles(in, grid.cellMax);
+    ReadDoubles(in, grid.cellSum);
+    XStreamLists::ReadInts(in, grid.cellCount);
+    in >> grid.total >> grid.mean >> grid.count;
+    for (bool& open : paneSectionsOpen)
+        in >> open;
+    if (spanClasses.Classes.isEmpty())
+        ComputeClassRange(0);
+    if (stepClasses.Classes.isEmpty())
+        stepClasses = spanClasses;
+    if (wrsPath <= 0)
+        wrsPath = 40;
+    if (wrsRow <= 0)
+        wrsRow = 36;
+    // The record does not hold the zone; the reference image's grid row does.
+    // Without the service the grid keeps what the record gave it.
+    NDVIGridData kept = grid;
+    if (in.status() == QDataStream::Ok && !referenceSceneId.isEmpty() && ReadReferenceZone()) {
+        const QString hemisphere = grid.hemisphere;
+        const qint32 zone = grid.utmZone;
+        grid = kept;
+        grid.utmZone = zone;
+        grid.hemisphere = hemisphere;
+    }
+}

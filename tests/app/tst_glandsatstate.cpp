@@ -1,0 +1,131 @@
+// The application's Landsat state on the local data service, with the
+// program's own main window, map and tree: the project's extent comes from
+// the project data, a new layer spans the current period, and a Landsat
+// layer loads its images into the document the program has open.
+#include "app/gappdata.h"
+#include "app/mainform.h"
+#include "app/mapandtree.h"
+#include "app/userdata.h"
+#include "data/xutility.h"
+#include "layers/grids/landsatstate.h"
+#include "layers/grids/zndvi.h"
+#include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/retrievercontext.h"
+#include "service/xservicecontext.h"
+#include "service/xutility_service.h"
+#include "service/ztimeperiod.h"
+#include "store/objectstore.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestGLandsatState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void projectExtentOfTheProject();
+    void newLayerSpansTheCurrentPeriod();
+    void layerLoadsIntoTheOpenDocument();
+
+private:
+    qmxtest::DataService m_server;
+    std::unique_ptr<DataServiceClient> m_client;
+    std::function<XServiceContext()> m_previous;
+    std::unique_ptr<GAppData> m_app;
+    std::unique_ptr<Mainform> m_window;
+    std::unique_ptr<MapAndTree> m_mapAndTree;
+};
+
+void TestGLandsatState::initTestCase()
+{
+    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
+    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
+    DataServiceClient* client = m_client.get();
+    m_previous = XServiceContext::SetProvider([client] {
+        XServiceContext context = XServiceContext::Defaults();
+        context.client = client;
+        context.userID = 2;
+        context.retry.wait = [](qint64) {};
+        return context;
+    });
+    RetrieverContext::SetProvider([] {
+        RetrieverContext context = RetrieverContext::Defaults();
+        context.wait = [](qint64) {};
+        return context;
+    });
+    m_app = std::make_unique<GAppData>();
+    UserData* user = m_app->userData;
+    user->userID = 2;
+    user->userName = QStringLiteral("demo");
+    user->password = QStringLiteral("quillmere-demo");
+    user->databaseID = 1;
+    user->projectID = 1;
+    m_app->databaseName = "Quillmere";
+    m_app->InitializeProjectData();
+    m_window = std::make_unique<Mainform>();
+    m_mapAndTree = std::make_unique<MapAndTree>(m_window.get(), m_app.get());
+}
+
+void TestGLandsatState::cleanupTestCase()
+{
+    m_mapAndTree.reset();
+    m_window.reset();
+    m_app.reset();
+    RetrieverContext::SetProvider(nullptr);
+    XServiceContext::SetProvider(m_previous);
+    m_client.reset();
+    m_server.Stop();
+}
+
+void TestGLandsatState::projectExtentOfTheProject()
+{
+    const ZProject* project = m_app->m_DBProject.GetProject(1);
+    QVERIFY(project);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QVERIFY(XLandsatState::Current().ProjectExtent(&x0, &y0, &x1, &y1));
+    QCOMPARE(x0, project->xmin);
+    QCOMPARE(y1, project->ymax);
+}
+
+void TestGLandsatState::newLayerSpansTheCurrentPeriod()
+{
+    m_app->currentTimePeriodID = 2;
+    const ZTimePeriod* period = m_app->m_DBTimePeriod.GetTimePeriod(2);
+    QVERIFY(period);
+    const ZNDVI layer;
+    QCOMPARE(layer.timeSpanStart, period->Start);
+    QCOMPARE(layer.timeSpanEnd, period->End);
+}
+
+void TestGLandsatState::layerLoadsIntoTheOpenDocument()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("landsat.quill"));
+    {
+        ObjectStore store(path);
+    }
+    m_app->documentPath = path;
+    const QStringList scenes = XUtility::GetContent(
+        QStringLiteral("select top 2 SceneID from Image where ImageTypeID = 1 order by AcquisitionDateTime"), 1, true);
+    QCOMPARE(scenes.size(), 2);
+    ZNDVI layer;
+    layer.sceneIds = scenes;
+    layer.referenceSceneId = scenes.first();
+    layer.region.vertices = {ZPoint2D(-121.60, 38.55), ZPoint2D(-121.60, 38.54), ZPoint2D(-121.59, 38.54),
+                             ZPoint2D(-121.59, 38.55)};
+    layer.region.partStarts = {0};
+    const bool loaded = layer.LoadData();
+    m_app->documentPath.clear();
+    QVERIFY(loaded);
+    QVERIFY(layer.grid.count > 0);
+    ObjectStore store(path);
+    QCOMPARE(store.Count(QString(), QStringLiteral("tempRasters")), 2);
+}
+
+QMX_TEST_MAIN(TestGLandsatState)
+#include "tst_glandsatstate.moc"

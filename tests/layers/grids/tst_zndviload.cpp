@@ -1,0 +1,283 @@
+// Landsat index layers loaded from the local data service: every cached
+// image's values must be what GDAL reads from the service's own scene file
+// at the region's cells (with the no-data rule applied), and the whole-span
+// sums their total; an image that cannot be fetched or is not in UTM is
+// named while the others load; a document read back keeps the reference
+// image's zone 10 for its cells and picks.
+#include "qmxtest.h"
+#include "qmxserviceuser.h"
+#include "landsatfixture.h"
+
+#include "data/xutility.h"
+#include "layers/grids/zndvi.h"
+#include "service/xutility_service.h"
+
+#include <QVector>
+
+#include <gdal_priv.h>
+
+#include <cmath>
+
+using gridstest::Document;
+using gridstest::Progress;
+using landsattest::GridsState;
+using landsattest::LandsatState;
+using qmxtest::ServiceUser;
+
+namespace {
+const QString kWgs = QStringLiteral("WGE");
+
+// Longitude/latitude corners of a UTM zone 10 rectangle.
+ZPolygon2D Region(double e0, double n0, double e1, double n1)
+{
+    ZPolygon2D polygon;
+    const double corners[4][2] = {{e0, n1}, {e0, n0}, {e1, n0}, {e1, n1}};
+    for (const auto& c : corners) {
+        double lat = 0, lon = 0;
+        XUtility::UTMToGeodetic(c[0], c[1], 'N', 10, kWgs, lat, lon, kWgs);
+        polygon.vertices << ZPoint2D(lon, lat);
+    }
+    polygon.partStarts = {0};
+    return polygon;
+}
+
+// The scene file's values at the cells, through GDAL's own reading.
+QVector<double> GdalValues(const QString& path, const QList<qint32>& cells, int ncols)
+{
+    QVector<double> out;
+    GDALAllRegister();
+    GDALDataset* ds = static_cast<GDALDataset*>(GDALOpen(path.toUtf8().constData(), GA_ReadOnly));
+    if (!ds)
+        return out;
+    QVector<qint16> all(ds->GetRasterXSize() * ds->GetRasterYSize());
+    if (ds->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, ds->GetRasterXSize(), ds->GetRasterYSize(), all.data(),
+                                       ds->GetRasterXSize(), ds->GetRasterYSize(), GDT_Int16, 0, 0)
+        == CE_None) {
+        for (qint32 c : cells)
+            out << all[(c / ncols) * ds->GetRasterXSize() + c % ncols];
+    }
+    GDALClose(ds);
+    return out;
+}
+} // namespace
+
+class TestZNDVILoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void loadMatchesGdal_data();
+    void loadMatchesGdal();
+    void unusableImagesAreNamed_data();
+    void unusableImagesAreNamed();
+    void reopenedDocumentKeepsZone();
+
+private:
+    // SceneIDs of the index type in acquisition order, and which one is not in UTM.
+    QStringList Scenes(int type, QString* notUtm) const;
+
+    std::unique_ptr<qmxtest::DataService> m_server;
+    std::unique_ptr<DataServiceClient> m_client;
+};
+
+void TestZNDVILoad::initTestCase()
+{
+    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
+    m_server = std::make_unique<qmxtest::DataService>();
+    QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
+    m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
+}
+
+void TestZNDVILoad::cleanupTestCase()
+{
+    m_client.reset();
+    if (m_server)
+        m_server->Stop();
+}
+
+QStringList TestZNDVILoad::Scenes(int type, QString* notUtm) const
+{
+    QStringList scenes;
+    const QStringList rows = XUtility::GetContent(
+        QStringLiteral("select SceneID, CoordinateSystemID from Image where ImageTypeID = %1 order by "
+                       "AcquisitionDateTime")
+            .arg(type),
+        2, true);
+    for (const QString& row : rows) {
+        const QStringList f = row.split(QLatin1Char('\t'));
+        if (f.value(1).trimmed() == QLatin1String("3"))
+            *notUtm = f.value(0);
+        else
+            scenes << f.value(0);
+    }
+    return scenes;
+}
+
+void TestZNDVILoad::loadMatchesGdal_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("first");
+    QTest::newRow("NDVI") << 1 << 0;
+    QTest::newRow("EVI, later images") << 10 << 12;
+}
+
+void TestZNDVILoad::loadMatchesGdal()
+{
+    QFETCH(int, type);
+    QFETCH(int, first);
+    ServiceUser user(m_client.get(), 2);
+    Document document;
+    GridsState grids;
+    Progress progress;
+    grids.progress = &progress;
+    LandsatState landsat;
+    QString notUtm;
+    const QStringList scenes = Scenes(type, &notUtm).mid(first, 6);
+    QCOMPARE(scenes.size(), 6);
+
+    ZNDVI layer;
+    layer.imageTypeId = type;
+    layer.region = Region(622000, 4262000, 628000, 4268000);
+    layer.sceneIds = scenes;
+    layer.referenceSceneId = scenes.first();
+    QVERIFY(layer.LoadData());
+    QCOMPARE(layer.grid.utmZone, 10);
+    QCOMPARE(layer.grid.nCols, 400);
+    // About 200 by 200 cells of 30 m.
+    QVERIFY2(qAbs(layer.grid.cells.size() - 40000) < 1000, qPrintable(QString::number(layer.grid.cells.size())));
+    QCOMPARE(progress.secondarySteps, 6);
+    QCOMPARE(progress.secondaryTexts.size(), 6);
+    QVERIFY(!progress.visible);
+
+    QVector<double> sums(layer.grid.cells.size(), 0.0);
+    qint64 count = 0;
+    const QStringList keys = layer.RasterKeys();
+    QCOMPARE(keys.size(), 6);
+    int noData = 0;
+    for (const QString& scene : scenes) {
+        const QVector<double> expected =
+            GdalValues(m_server->FilesFolder() + QStringLiteral("/landsat/%1_%2.tif").arg(scene).arg(type),
+                       layer.grid.cells, layer.grid.nCols);
+        QCOMPARE(expected.size(), layer.grid.cells.size());
+        const QStringList own = keys.filter(scene);
+        QCOMPARE(own.size(), 1);
+        QByteArray blob;
+        QVERIFY(layer.ReadDocumentBlob(own.first(), blob, ZNDVI::kRasterTable));
+        NDVIResult result;
+        QVERIFY(result.FromByteArray(blob));
+        QCOMPARE(result.sceneId, scene);
+        QCOMPARE(result.dataTypeId, 900);
+        QCOMPARE(result.scaleFactor, 0.0001);
+        QVERIFY(result.acquisitionDate.isValid());
+        QVERIFY(own.first().contains(QStringLiteral("_%1_%2_%3_")
+                                         .arg(result.acquisitionDate.year())
+                                         .arg(result.acquisitionDate.month())
+                                         .arg(result.acquisitionDate.day())));
+        QCOMPARE(result.values.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const double v = expected[i];
+            const bool missing = v < -10000 || v > 10000 || v == -9999;
+            QCOMPARE(result.values.at(i), missing ? ZNDVI::kNoData : v);
+            if (!missing) {
+                sums[i] += v;
+                ++count;
+            } else {
+                ++noData;
+            }
+        }
+    }
+    // The demo's clouds and saturated pixels show up.
+    QVERIFY(noData > 0);
+    QCOMPARE(qint64(layer.grid.count), count);
+    for (int i = 0; i < sums.size(); i += 97)
+        QCOMPARE(layer.grid.cellSum.at(i), sums[i]);
+}
+
+void TestZNDVILoad::unusableImagesAreNamed_data()
+{
+    QTest::addColumn<int>("good");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("some good") << 3 << true;
+    QTest::newRow("none good") << 0 << false;
+}
+
+void TestZNDVILoad::unusableImagesAreNamed()
+{
+    QFETCH(int, good);
+    QFETCH(bool, loaded);
+    ServiceUser user(m_client.get(), 2);
+    Document document;
+    GridsState grids;
+    LandsatState landsat;
+    qmxtest::MessageCapture messages;
+    QString notUtm;
+    const QStringList all = Scenes(1, &notUtm);
+    QVERIFY(!notUtm.isEmpty());
+    const QString failing = all.at(5);
+    landsat.failing << failing;
+
+    ZNDVI layer;
+    layer.region = Region(623000, 4263000, 624000, 4264000);
+    layer.sceneIds = all.mid(0, good) << failing << notUtm;
+    layer.referenceSceneId = good > 0 ? all.first() : failing;
+    QCOMPARE(layer.LoadData(), loaded);
+    QCOMPARE(layer.RasterKeys().size(), good);
+    // One message names both.
+    QCOMPARE(messages.Messages().size(), 1);
+    const QString text = messages.Messages().first().text;
+    QVERIFY2(text.contains(failing) && text.contains(notUtm), qPrintable(text));
+    // Each image is asked for once.
+    QCOMPARE(landsat.fetched.count(failing), 1);
+}
+
+void TestZNDVILoad::reopenedDocumentKeepsZone()
+{
+    ServiceUser user(m_client.get(), 2);
+    Document document;
+    GridsState grids;
+    LandsatState landsat;
+    QString notUtm;
+    const QStringList scenes = Scenes(1, &notUtm).mid(0, 2);
+
+    ZNDVI layer;
+    layer.region = Region(630000, 4269000, 631500, 4270500);
+    layer.sceneIds = scenes;
+    layer.referenceSceneId = scenes.first();
+    QVERIFY(layer.LoadData());
+    QVERIFY(!layer.grid.cells.isEmpty());
+    const int cell = layer.grid.cells.at(layer.grid.cells.size() / 2);
+    const QList<ZPoint2D> corners = layer.CellCorners(cell);
+    QCOMPARE(corners.size(), 4);
+
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        layer.Write(out);
+    }
+    QDataStream in(bytes);
+    QString skip;
+    in >> skip >> skip >> skip >> skip;
+    ZNDVI reopened;
+    reopened.Read(in);
+    QCOMPARE(reopened.grid.utmZone, 10);
+    QCOMPARE(reopened.grid.hemisphere, QStringLiteral("N"));
+    QCOMPARE(reopened.grid.cells, layer.grid.cells);
+    const QList<ZPoint2D> again = reopened.CellCorners(cell);
+    QCOMPARE(again.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(std::fabs(again.at(i).x - corners.at(i).x) < 1e-6);
+        QVERIFY(std::fabs(again.at(i).y - corners.at(i).y) < 1e-6);
+    }
+    // A pick at the cell's middle finds that cell.
+    int col = -1, row = -1;
+    QVERIFY(reopened.MapToCell((again.at(0).x + again.at(2).x) / 2, (again.at(0).y + again.at(2).y) / 2, col, row));
+    QCOMPARE(row * reopened.grid.nCols + col, cell);
+    // The centre lies inside the region.
+    const ZPoint2D centre = reopened.CellCentreLonLat(cell);
+    QVERIFY(XUtility::IsPointInPolygon(layer.region, centre));
+}
+
+QMX_TEST_MAIN_CORE(TestZNDVILoad)
+#include "tst_zndviload.moc"

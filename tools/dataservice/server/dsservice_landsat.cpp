@@ -1,0 +1,94 @@
+// One Landsat image's index values for a list of its cells: the request
+// carries the gzip'd little-endian qint32 cell indices (rows from the north,
+// row * ncols + column); the reply is the gzip'd little-endian payload of a
+// format double, the value count and one int16 per requested cell, read
+// from the image's raster file under the files folder. An image is served
+// only to members of a project that has its data tracking.
+#include "dsrecordpayload.h"
+#include "dsservice.h"
+
+#include "data/xgzipcodec.h"
+
+#include "soapH.h"
+
+#include <QDataStream>
+#include <QVector>
+#include <QtEndian>
+
+#include <gdal_priv.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+struct GdalClose
+{
+    void operator()(GDALDataset* ds) const { GDALClose(ds); }
+};
+} // namespace
+
+int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__GetNDVIGridDataGZipResponse& response)
+{
+    QMX_ADMIT(request)
+    const ns1__NDVIGridDataRequestParameters* p = request->requestParameters;
+    if (!p || !p->SceneID)
+        return Refuse(QStringLiteral("the image request names no scene"));
+    const QString sceneId = QString::fromUtf8(p->SceneID);
+
+    QList<QVariantList> rows;
+    if (int rc = Read(QStringLiteral("SELECT i.ncols, i.nrows, i.FilePath FROM \"%1\".Image AS i WHERE i.SceneID = ?1 "
+                                     "AND i.ImageTypeID = ?2 AND EXISTS (SELECT 1 FROM \"%1\".ProjectDataTracking AS "
+                                     "pd JOIN \"%1\".ProjectUser AS pu ON pu.ProjectID = pd.ProjectID WHERE "
+                                     "pd.DataTrackingID = i.DataTrackingID AND pu.UserID = ?3)")
+                          .arg(db),
+                      {sceneId, p->DataType, m_userId}, &rows, QStringLiteral("the image")))
+        return rc;
+    if (rows.isEmpty())
+        return Refuse(QStringLiteral("image %1 of index type %2 is not one of the user's projects")
+                          .arg(sceneId)
+                          .arg(p->DataType));
+    const int ncols = rows[0][0].toInt(), nrows = rows[0][1].toInt();
+    const qint64 cellCount = qint64(ncols) * nrows;
+
+    QByteArray list;
+    if (!p->cells || !XGzipCodec::Inflate(reinterpret_cast<const char*>(p->cells->__ptr), p->cells->__size, &list,
+                                          cellCount * 4 + 1024))
+        return Refuse(QStringLiteral("the cell list is not a gzip stream of the image's cells"));
+    const int n = list.size() / 4;
+    QVector<qint32> cells(n);
+    int firstRow = nrows, lastRow = -1;
+    for (int i = 0; i < n; ++i) {
+        const qint32 index = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(list.constData() + 4 * i));
+        if (index < 0 || index >= cellCount)
+            return Refuse(QStringLiteral("cell %1 lies outside the image's %2 by %3 cells").arg(index).arg(ncols).arg(nrows));
+        cells[i] = index;
+        firstRow = qMin(firstRow, index / ncols);
+        lastRow = qMax(lastRow, index / ncols);
+    }
+
+    QVector<qint16> window;
+    if (n > 0) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { GDALAllRegister(); });
+        QString error;
+        const QString path = m_config.files.Resolve(rows[0][2].toString(), &error);
+        if (path.isEmpty())
+            return Fail(QStringLiteral("the raster of image %1 cannot be found: %2").arg(sceneId, error));
+        std::unique_ptr<GDALDataset, GdalClose> ds(
+            static_cast<GDALDataset*>(GDALOpen(path.toUtf8().constData(), GA_ReadOnly)));
+        if (!ds || ds->GetRasterXSize() < ncols || ds->GetRasterYSize() < nrows || ds->GetRasterCount() < 1)
+            return Fail(QStringLiteral("the raster of image %1 cannot be read").arg(sceneId));
+        const int height = lastRow - firstRow + 1;
+        window.resize(ncols * height);
+        if (ds->GetRasterBand(1)->RasterIO(GF_Read, 0, firstRow, ncols, height, window.data(), ncols, height,
+                                           GDT_Int16, 0, 0)
+            != CE_None)
+            return Fail(QStringLiteral("the raster of image %1 cannot be read").arg(sceneId));
+    }
+    const qint64 offset = qint64(firstRow) * ncols;
+    return Packed(&response.GetNDVIGridDataGZipResult, QStringLiteral("the image's values"), [&](QDataStream& out) {
+        out << 1.0 << qint32(n);
+        for (qint32 index : cells)
+            out << window[int(index - offset)];
+    });
+}
