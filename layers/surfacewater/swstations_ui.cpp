@@ -224,7 +224,6 @@ void SWStations::retranslateUi(QDialog* dialog)
     pbOK->setShortcut(QKeySequence(tr("Alt+O")));
     pbCancel->setText(tr("&Cancel"));
     pbCancel->setShortcut(QKeySequence(tr("Alt+C")));
-    FitCountLabels({textLabelFW, textLabelWD});
 }
 
 } // namespace Ui

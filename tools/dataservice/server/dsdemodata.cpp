@@ -3,6 +3,7 @@
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
+#include "dsdemoswstations.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemowellfilters.h"
@@ -683,6 +684,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         return false;
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error) || !DsDemoSurfaceWater::Write(mainFile, error)
+        || !DsDemoSWStations::Write(mainFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error))
         return false;
