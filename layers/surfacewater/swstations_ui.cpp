@@ -158,6 +158,9 @@ void SWStations::setupUi(QDialog* dialog)
     buttons->addWidget(pbOK);
     buttons->addWidget(pbCancel);
     top->addLayout(buttons);
+    // The stations arrive in ascending id order; the list shows them so.
+    for (QTableWidget* table : {table_filteredStations, table_displayedStations})
+        table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
 
     retranslateUi(dialog);
 }

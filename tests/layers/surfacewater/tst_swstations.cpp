@@ -621,7 +621,8 @@ void TestSWStations::saveAndImportRoundTrip()
     known.Name = QStringLiteral("Bear Creek 45");
     data.stations.insert(QStringLiteral("45"), known);
     auto dialog = OpenDialog(data);
-    QCOMPARE(Column(dialog->table_displayedStations, 0), (QStringList{"2500", "45", "7"}));
+    // Shown by station id as numbers; a station without a record has no name.
+    QCOMPARE(Column(dialog->table_displayedStations, 0), (QStringList{"7", "45", "2500"}));
     QCOMPARE(Column(dialog->table_displayedStations, 1), (QStringList{"", "Bear Creek 45", ""}));
     QCOMPARE(dialog->textLabelWD->text(), QStringLiteral("Number of stations in this list: 3"));
     QVERIFY(dialog->pbSave->isEnabled());
@@ -635,7 +636,7 @@ void TestSWStations::saveAndImportRoundTrip()
     dialog->pbSave->click();
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("2500\r\n45\r\n7\r\n"));
+    QCOMPARE(file.readAll(), QByteArray("7\r\n45\r\n2500\r\n"));
     file.close();
 
     // Read back into an empty list: the records come with their names.
