@@ -99,65 +99,29 @@ void SWStations::setupUi(QDialog* dialog)
         filterToolbox->addItem(p, QString());
     filterToolbox->setCurrentIndex(0);
 
-    auto* applyRow = new QHBoxLayout;
-    cbAutoApplyFilters = MakeCheck(gbFilters, "cbAutoApplyFilters");
-    pbApplyFilters = MakeButton(gbFilters, "pbApplyFilters");
-    pbClearFilters = MakeButton(gbFilters, "pbClearFilters");
-    applyRow->addWidget(cbAutoApplyFilters);
-    applyRow->addStretch(1);
-    applyRow->addWidget(pbApplyFilters);
-    applyRow->addWidget(pbClearFilters);
-    filters->addLayout(applyRow);
+    AddApplyRow(gbFilters, filters, cbAutoApplyFilters, pbApplyFilters, pbClearFilters);
 
-    gbFilteredStations = new QGroupBox(splitter);
-    gbFilteredStations->setObjectName(QStringLiteral("gbFilteredStations"));
-    gbFilteredStations->setMinimumWidth(225);
-    auto* filtered = new QVBoxLayout(gbFilteredStations);
-    table_filteredStations = MakeTable(gbFilteredStations, "table_filteredStations", 2);
+    const SitePanes panes =
+        AddSitePanes(dialog, splitter, top, 2,
+                     {"gbFilteredStations", "table_filteredStations", "pushButton", "gbDisplayedStations",
+                      "table_displayedStations", "pushButton_2"},
+                     true);
+    gbFilteredStations = panes.filteredBox;
+    table_filteredStations = panes.filtered;
+    textLabelFW = panes.filteredCount;
+    pushButton = panes.addAll;
+    pbAdd = panes.add;
+    gbDisplayedStations = panes.displayedBox;
+    table_displayedStations = panes.displayed;
+    textLabelWD = panes.displayedCount;
+    pbRemove = panes.remove;
+    pushButton_2 = panes.removeAll;
+    pbSave = panes.save;
+    pbImport = panes.import;
+    pbOK = panes.ok;
+    pbCancel = panes.cancel;
     table_filteredStations->setTextElideMode(Qt::ElideNone);
     table_filteredStations->horizontalHeader()->setHighlightSections(false);
-    textLabelFW = new QLabel(gbFilteredStations);
-    textLabelFW->setObjectName(QStringLiteral("textLabelFW"));
-    auto* addRow = new QHBoxLayout;
-    pushButton = MakeButton(gbFilteredStations, "pushButton");
-    pbAdd = MakeButton(gbFilteredStations, "pbAdd");
-    addRow->addStretch(1);
-    addRow->addWidget(pushButton);
-    addRow->addWidget(pbAdd);
-    filtered->addWidget(table_filteredStations, 1);
-    filtered->addWidget(textLabelFW);
-    filtered->addLayout(addRow);
-
-    gbDisplayedStations = new QGroupBox(splitter);
-    gbDisplayedStations->setObjectName(QStringLiteral("gbDisplayedStations"));
-    gbDisplayedStations->setMinimumWidth(225);
-    auto* displayed = new QVBoxLayout(gbDisplayedStations);
-    table_displayedStations = MakeTable(gbDisplayedStations, "table_displayedStations", 2);
-    textLabelWD = new QLabel(gbDisplayedStations);
-    textLabelWD->setObjectName(QStringLiteral("textLabelWD"));
-    auto* removeRow = new QHBoxLayout;
-    pbRemove = MakeButton(gbDisplayedStations, "pbRemove");
-    pbRemove->setMaximumWidth(35);
-    pushButton_2 = MakeButton(gbDisplayedStations, "pushButton_2");
-    pushButton_2->setMaximumWidth(35);
-    pbSave = MakeButton(gbDisplayedStations, "pbSave");
-    pbImport = MakeButton(gbDisplayedStations, "pbImport");
-    removeRow->addStretch(1);
-    removeRow->addWidget(pbRemove);
-    removeRow->addWidget(pushButton_2);
-    removeRow->addWidget(pbSave);
-    removeRow->addWidget(pbImport);
-    displayed->addWidget(table_displayedStations, 1);
-    displayed->addWidget(textLabelWD);
-    displayed->addLayout(removeRow);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    pbOK = MakeButton(dialog, "pbOK");
-    pbCancel = MakeButton(dialog, "pbCancel");
-    buttons->addWidget(pbOK);
-    buttons->addWidget(pbCancel);
-    top->addLayout(buttons);
     // The stations arrive in ascending id order; the list shows them so.
     for (QTableWidget* table : {table_filteredStations, table_displayedStations})
         table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);

@@ -108,65 +108,26 @@ void WellImportFromDBDialog::setupUi(QDialog* dialog)
     for (int i = 0; i < PageCount; ++i)
         filterToolbox->addItem(pages[i], QString());
 
-    auto* applyRow = new QHBoxLayout;
-    cbAutoApplyFilters = MakeCheck(gbFilters, "cbAutoApplyFilters");
-    pbApplyFilters = MakeButton(gbFilters, "pbApplyFilters");
-    pbClearFilters = MakeButton(gbFilters, "pbClearFilters");
-    applyRow->addWidget(cbAutoApplyFilters);
-    applyRow->addStretch(1);
-    applyRow->addWidget(pbApplyFilters);
-    applyRow->addWidget(pbClearFilters);
-    filters->addLayout(applyRow);
+    AddApplyRow(gbFilters, filters, cbAutoApplyFilters, pbApplyFilters, pbClearFilters);
 
-    // Pane 2: the filtered wells.
-    gbFilteredWells = new QGroupBox(splitter);
-    gbFilteredWells->setObjectName(QStringLiteral("gbFilteredWells"));
-    gbFilteredWells->setMinimumWidth(225);
-    auto* filtered = new QVBoxLayout(gbFilteredWells);
-    table_filteredWells = MakeTable(gbFilteredWells, "table_filteredWells", 3);
-    textLabelFW = new QLabel(gbFilteredWells);
-    textLabelFW->setObjectName(QStringLiteral("textLabelFW"));
-    auto* addRow = new QHBoxLayout;
-    pbAddAll = MakeButton(gbFilteredWells, "pbAddAll");
-    pbAdd = MakeButton(gbFilteredWells, "pbAdd");
-    addRow->addStretch(1);
-    addRow->addWidget(pbAddAll);
-    addRow->addWidget(pbAdd);
-    filtered->addWidget(table_filteredWells, 1);
-    filtered->addWidget(textLabelFW);
-    filtered->addLayout(addRow);
-
-    // Pane 3: the wells to be displayed.
-    gbDisplayedWells = new QGroupBox(splitter);
-    gbDisplayedWells->setObjectName(QStringLiteral("gbDisplayedWells"));
-    gbDisplayedWells->setMinimumWidth(225);
-    auto* displayed = new QVBoxLayout(gbDisplayedWells);
-    table_displayedWells = MakeTable(gbDisplayedWells, "table_displayedWells", 3);
-    textLabelWD = new QLabel(gbDisplayedWells);
-    textLabelWD->setObjectName(QStringLiteral("textLabelWD"));
-    auto* removeRow = new QHBoxLayout;
-    pbRemove = MakeButton(gbDisplayedWells, "pbRemove");
-    pbRemove->setMaximumWidth(35);
-    pbRemoveAll = MakeButton(gbDisplayedWells, "pbRemoveAll");
-    pbRemoveAll->setMaximumWidth(35);
-    pbSave = MakeButton(gbDisplayedWells, "pbSave");
-    pbImport = MakeButton(gbDisplayedWells, "pbImport");
-    removeRow->addWidget(pbRemove);
-    removeRow->addWidget(pbRemoveAll);
-    removeRow->addStretch(1);
-    removeRow->addWidget(pbSave);
-    removeRow->addWidget(pbImport);
-    displayed->addWidget(table_displayedWells, 1);
-    displayed->addWidget(textLabelWD);
-    displayed->addLayout(removeRow);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    pbOK = MakeButton(dialog, "pbOK");
-    pbCancel = MakeButton(dialog, "pbCancel");
-    buttons->addWidget(pbOK);
-    buttons->addWidget(pbCancel);
-    top->addLayout(buttons);
+    const SitePanes panes = AddSitePanes(dialog, splitter, top, 3,
+                                         {"gbFilteredWells", "table_filteredWells", "pbAddAll", "gbDisplayedWells",
+                                          "table_displayedWells", "pbRemoveAll"},
+                                         false);
+    gbFilteredWells = panes.filteredBox;
+    table_filteredWells = panes.filtered;
+    textLabelFW = panes.filteredCount;
+    pbAddAll = panes.addAll;
+    pbAdd = panes.add;
+    gbDisplayedWells = panes.displayedBox;
+    table_displayedWells = panes.displayed;
+    textLabelWD = panes.displayedCount;
+    pbRemove = panes.remove;
+    pbRemoveAll = panes.removeAll;
+    pbSave = panes.save;
+    pbImport = panes.import;
+    pbOK = panes.ok;
+    pbCancel = panes.cancel;
 
     retranslateUi(dialog);
 }

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -130,6 +131,77 @@ void FitCountLabels(const QList<QLabel*>& labels)
         pane->setMinimumWidth(qMax(225, label->minimumWidth() + frame.left() + frame.right() + inner.left()
                                             + inner.right()));
     }
+}
+
+void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
+                 QPushButton*& clear)
+{
+    auto* row = new QHBoxLayout;
+    autoApply = MakeCheck(parent, "cbAutoApplyFilters");
+    apply = MakeButton(parent, "pbApplyFilters");
+    clear = MakeButton(parent, "pbClearFilters");
+    row->addWidget(autoApply);
+    row->addStretch(1);
+    row->addWidget(apply);
+    row->addWidget(clear);
+    layout->addLayout(row);
+}
+
+SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, int columns,
+                       const SitePaneNames& names, bool spacerFirst)
+{
+    SitePanes p;
+    p.filteredBox = new QGroupBox(splitter);
+    p.filteredBox->setObjectName(QString::fromLatin1(names.filteredBox));
+    p.filteredBox->setMinimumWidth(225);
+    auto* filtered = new QVBoxLayout(p.filteredBox);
+    p.filtered = MakeTable(p.filteredBox, names.filtered, columns);
+    p.filteredCount = new QLabel(p.filteredBox);
+    p.filteredCount->setObjectName(QStringLiteral("textLabelFW"));
+    auto* addRow = new QHBoxLayout;
+    p.addAll = MakeButton(p.filteredBox, names.addAll);
+    p.add = MakeButton(p.filteredBox, "pbAdd");
+    addRow->addStretch(1);
+    addRow->addWidget(p.addAll);
+    addRow->addWidget(p.add);
+    filtered->addWidget(p.filtered, 1);
+    filtered->addWidget(p.filteredCount);
+    filtered->addLayout(addRow);
+
+    p.displayedBox = new QGroupBox(splitter);
+    p.displayedBox->setObjectName(QString::fromLatin1(names.displayedBox));
+    p.displayedBox->setMinimumWidth(225);
+    auto* displayed = new QVBoxLayout(p.displayedBox);
+    p.displayed = MakeTable(p.displayedBox, names.displayed, columns);
+    p.displayedCount = new QLabel(p.displayedBox);
+    p.displayedCount->setObjectName(QStringLiteral("textLabelWD"));
+    auto* removeRow = new QHBoxLayout;
+    p.remove = MakeButton(p.displayedBox, "pbRemove");
+    p.remove->setMaximumWidth(35);
+    p.removeAll = MakeButton(p.displayedBox, names.removeAll);
+    p.removeAll->setMaximumWidth(35);
+    p.save = MakeButton(p.displayedBox, "pbSave");
+    p.import = MakeButton(p.displayedBox, "pbImport");
+    if (spacerFirst)
+        removeRow->addStretch(1);
+    removeRow->addWidget(p.remove);
+    removeRow->addWidget(p.removeAll);
+    if (!spacerFirst)
+        removeRow->addStretch(1);
+    removeRow->addWidget(p.save);
+    removeRow->addWidget(p.import);
+    displayed->addWidget(p.displayed, 1);
+    displayed->addWidget(p.displayedCount);
+    displayed->addLayout(removeRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    p.ok = MakeButton(dialog, "pbOK");
+    p.cancel = MakeButton(dialog, "pbCancel");
+    buttons->addWidget(p.ok);
+    buttons->addWidget(p.cancel);
+    top->addLayout(buttons);
+    return p;
 }
 
 } // namespace XSiteImportForm

@@ -15,7 +15,9 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -44,6 +46,44 @@ QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, cons
                       const char* editName);
 // Panes wide enough that a five-digit count stays readable in the font.
 void FitCountLabels(const QList<QLabel*>& labels);
+// The row of the auto-apply box and the apply and clear buttons.
+void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
+                 QPushButton*& clear);
+
+// The filtered and displayed panes with their tables, count labels and
+// buttons, and the OK and Cancel row below the splitter.
+struct SitePanes
+{
+    QGroupBox* filteredBox = nullptr;
+    QTableWidget* filtered = nullptr;
+    QLabel* filteredCount = nullptr;
+    QPushButton* addAll = nullptr;
+    QPushButton* add = nullptr;
+    QGroupBox* displayedBox = nullptr;
+    QTableWidget* displayed = nullptr;
+    QLabel* displayedCount = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* removeAll = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* import = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+// Object names: filtered box, filtered table, add-all button, displayed
+// box, displayed table, remove-all button.
+struct SitePaneNames
+{
+    const char* filteredBox;
+    const char* filtered;
+    const char* addAll;
+    const char* displayedBox;
+    const char* displayed;
+    const char* removeAll;
+};
+// spacerFirst: the remove row starts with its spacer (else the spacer
+// stands between the remove and the save buttons).
+SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, int columns,
+                       const SitePaneNames& names, bool spacerFirst);
 } // namespace XSiteImportForm
 
 class XSiteImportDialog : public XDialog
