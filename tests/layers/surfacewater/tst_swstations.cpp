@@ -1,7 +1,8 @@
 // The station selection dialog: each filter's stations on the demo through
 // the local data service for two users, against the demo database read
 // directly; the paging at 1000, 1001 and 25,000 stations, a failing page and
-// a failing count on a generated fixture; one query per burst of list
+// a failing count on a generated fixture database served by a service of
+// its own; one query per burst of list
 // changes; OK against Cancel and closing on the stored options; the area
 // errors; the station-ID list saved and imported again; the geometry
 // defaults and the stored settings.
@@ -64,8 +65,7 @@ public:
 
 // The application state of the tests: the demo's lookups through the
 // service, the user's rights, the fall 2022 period; it records the count and
-// page queries. With fixtureCount set it answers them from generated
-// stations instead (id 100000 + n, "Station n"), failing where told.
+// page queries and fails the count or a page where told.
 class DialogState : public XWellsState
 {
 public:
@@ -98,26 +98,14 @@ public:
     int IntValue(const QString& sql) const override
     {
         countSql << sql;
-        if (fixtureCount < 0)
-            return XWellsState::IntValue(sql);
-        return failCount ? -1 : fixtureCount;
+        return failCount ? -1 : XWellsState::IntValue(sql);
     }
     bool FetchPage(const QString& rowsSql, const QString& rows, QList<QPair<QString, QString>>* entries) const override
     {
         pageSql << rowsSql + QStringLiteral(" | ") + rows;
         if (failPage > 0 && pageSql.size() == failPage)
             return false;
-        if (fixtureCount < 0)
-            return XWellsState::FetchPage(rowsSql, rows, entries);
-        static const QRegularExpression between(QStringLiteral("RN between (\\d+) and (\\d+) order by RN;$"));
-        const QRegularExpressionMatch m = between.match(rowsSql);
-        if (!m.hasMatch())
-            return false;
-        entries->clear();
-        for (int n = m.captured(1).toInt(); n <= m.captured(2).toInt(); ++n)
-            *entries << qMakePair(QString::number(100000 + n),
-                                  QStringLiteral("Station %1~~-121.5~~38.5").arg(n));
-        return true;
+        return XWellsState::FetchPage(rowsSql, rows, entries);
     }
 
     bool periodKnown = true;
@@ -125,7 +113,6 @@ public:
     QList<SavedView> savedViews;
     mutable QStringList countSql;
     mutable QStringList pageSql;
-    int fixtureCount = -1;
     bool failCount = false;
     int failPage = 0;
 
@@ -190,8 +177,12 @@ private:
     std::unique_ptr<SWStations> OpenDialog(ZSWStationData& data);
     void Screenshot(QWidget* widget, const QString& name);
 
+    // The fixture database's service, started by the first paging row.
+    bool StartFixture();
+
     std::unique_ptr<qmxtest::DataService> m_server;
     std::unique_ptr<DataServiceClient> m_client;
+    std::unique_ptr<qmxtest::DataService> m_fixture;
     std::unique_ptr<ServiceUser> m_user;
     std::unique_ptr<Retrievers> m_retrievers;
     std::unique_ptr<DialogState> m_state;
@@ -210,6 +201,7 @@ void TestSWStations::initTestCase()
 
 void TestSWStations::cleanupTestCase()
 {
+    m_fixture.reset();
     m_state.reset();
     m_user.reset();
     m_retrievers.reset();
@@ -371,9 +363,33 @@ void TestSWStations::filtersOnTheDemo()
     }
 }
 
+// The fixture: the demo and, under ids from 1000001, 1000 stations named
+// "FixA n", 1001 named "FixB n" and 25,000 named "FixC n".
+bool TestSWStations::StartFixture()
+{
+    if (m_fixture)
+        return true;
+    m_fixture = std::make_unique<qmxtest::DataService>();
+    if (!m_fixture->Start())
+        return false;
+    const qmxtest::SqliteFile file(m_fixture->DatabasePath());
+    const auto add = [&](const char* prefix, int first, int count) {
+        return file.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO SWStation (SWStationID, Name, Longitude, Latitude, "
+                                        "CoordinateSystemID, StationTypeID, StationGroupID, CountyID) SELECT %2 + i, "
+                                        "'%3 ' || (i + 1), -121.5 + (i % 100) * 0.001, 38.5 + (i / 100) * 0.0001, 1, 1, "
+                                        "1, 1 FROM n")
+                             .arg(count - 1)
+                             .arg(first)
+                             .arg(QLatin1String(prefix)));
+    };
+    return add("FixA", 1000001, 1000) && add("FixB", 1001001, 1001) && add("FixC", 1002002, 25000);
+}
+
 void TestSWStations::paging_data()
 {
-    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("firstId");
     QTest::addColumn<bool>("failCount");
     QTest::addColumn<int>("failPage");
     QTest::addColumn<int>("rows");
@@ -383,10 +399,10 @@ void TestSWStations::paging_data()
     QTest::addColumn<QStringList>("progress");
     const QString failed = "Failed to query the list of stations. Possible reason: SQL Server timed out.\nPlease try "
                            "again later!";
-    QTest::newRow("1000: one page") << 1000 << false << 0 << 1000 << 1 << "Number of stations in this list: 1000"
-                                    << QStringList{} << QStringList{};
-    QTest::newRow("1001: two pages") << 1001 << false << 0 << 1001 << 2 << "Number of stations in this list: 1001"
-                                     << QStringList{}
+    QTest::newRow("1000: one page") << "FixA*" << 1000001 << false << 0 << 1000 << 1
+                                    << "Number of stations in this list: 1000" << QStringList{} << QStringList{};
+    QTest::newRow("1001: two pages") << "FixB*" << 1001001 << false << 0 << 1001 << 2
+                                     << "Number of stations in this list: 1001" << QStringList{}
                                      << QStringList{"range 0 2", "value 0", "text Querying data...", "show", "value 1",
                                                     "value 2", "hide"};
     QStringList twenty{"range 0 20", "value 0", "text Querying data...", "show"};
@@ -394,21 +410,22 @@ void TestSWStations::paging_data()
         twenty << QString("value %1").arg(k);
     twenty << "hide";
     QTest::newRow("25000: the first 20000 and the warning")
-        << 25000 << false << 0 << 20000 << 20 << "Number of stations in this list: 20000"
+        << "FixC*" << 1002002 << false << 0 << 20000 << 20 << "Number of stations in this list: 20000"
         << QStringList{"The query resulted in more than 20000 stations. Only the top 20000 stations are displayed in "
                        "the Filtered Stations list."}
         << twenty;
-    QTest::newRow("the third page fails") << 5000 << false << 3 << 2000 << 3 << "Number of stations in this list: 7"
-                                          << QStringList{failed}
-                                          << QStringList{"range 0 5", "value 0", "text Querying data...", "show",
+    QTest::newRow("the third page fails") << "FixC*" << 1002002 << false << 3 << 2000 << 3
+                                          << "Number of stations in this list: 7" << QStringList{failed}
+                                          << QStringList{"range 0 20", "value 0", "text Querying data...", "show",
                                                          "value 1", "value 2", "hide"};
-    QTest::newRow("the count fails") << 5000 << true << 0 << 0 << 0 << "Number of stations in this list: 0"
-                                     << QStringList{failed} << QStringList{};
+    QTest::newRow("the count fails") << "FixC*" << 1002002 << true << 0 << 0 << 0
+                                     << "Number of stations in this list: 0" << QStringList{failed} << QStringList{};
 }
 
 void TestSWStations::paging()
 {
-    QFETCH(int, count);
+    QFETCH(QString, pattern);
+    QFETCH(int, firstId);
     QFETCH(bool, failCount);
     QFETCH(int, failPage);
     QFETCH(int, rows);
@@ -416,16 +433,18 @@ void TestSWStations::paging()
     QFETCH(QString, label);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, progress);
+    QVERIFY2(StartFixture(), m_fixture ? qPrintable(m_fixture->Output()) : "no fixture");
+    DataServiceClient client(m_fixture->Endpoint());
+    ServiceUser onFixture(&client, 2);
     Progress bar;
     Retrievers withBar([&bar](RetrieverContext& c) { c.progress = &bar; });
     ZSWStationData data;
     data.filterOptions.autoApply = 0;
-    data.filterOptions.matchStationId = 1;
-    data.filterOptions.stationIdPattern = QStringLiteral("1*");
+    data.filterOptions.matchStationName = 1;
+    data.filterOptions.stationNamePattern = pattern;
     auto dialog = OpenDialog(data);
     // What an earlier refresh left: a failed page keeps it.
     dialog->textLabelFW->setText(QStringLiteral("Number of stations in this list: 7"));
-    m_state->fixtureCount = count;
     m_state->failCount = failCount;
     m_state->failPage = failPage;
     qmxtest::MessageCapture captured;
@@ -437,15 +456,17 @@ void TestSWStations::paging()
     QCOMPARE(bar.calls, progress);
     QVERIFY(!XTreeState::Current().IsBusy());
     if (rows > 0) {
-        // In station-id order, the page texts as the server wants them.
+        // The first stations by id, each once, the page texts as the server wants them.
         const QList<int> ids = SortedIds(dialog->table_filteredStations);
-        QCOMPARE(ids.first(), 100001);
-        QCOMPARE(ids.last(), 100000 + rows);
+        QCOMPARE(ids.first(), firstId);
+        QCOMPARE(ids.last(), firstId + rows - 1);
         QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), rows);
-        QVERIFY2(m_state->pageSql.first().endsWith(" where RN between 1 and " + QString::number(qMin(1000, count))
-                                                   + " order by RN; | SELECT " + QString::number(qMin(1000, count))),
+        QVERIFY2(m_state->pageSql.first().endsWith(" where RN between 1 and " + QString::number(qMin(1000, rows))
+                                                   + " order by RN; | SELECT " + QString::number(qMin(1000, rows))),
                  qPrintable(m_state->pageSql.first()));
         QVERIFY(m_state->pageSql.first().startsWith(";WITH result as (SELECT row_number() over (order by SWS.SWStationID)"));
+        const int row = Column(dialog->table_filteredStations, 0).indexOf(QString::number(firstId));
+        QCOMPARE(dialog->table_filteredStations->item(row, 1)->text(), pattern.left(4) + QStringLiteral(" 1"));
     }
 }
 
