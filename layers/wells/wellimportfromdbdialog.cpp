@@ -43,78 +43,11 @@
 namespace {
 
 const QString kCurrentView = QStringLiteral("Current View");
-const QString kProjectArea = QStringLiteral("Project Area");
-const double kWorldEdge = 20037508.0;
-
-QString CountText(int n)
-{
-    return QStringLiteral("Number of wells in this list: ") + QString::number(n);
-}
 
 QString AliasSql(const QString& sourceId)
 {
     return QStringLiteral("select wellid, alias from wellAlias where wellaliassourceid = ") + sourceId
            + QStringLiteral(" order by wellid");
-}
-
-// Puts the names of a list's entries into a list widget.
-void FillList(QListWidget* list, const QStringList& names)
-{
-    list->clear();
-    list->addItems(names);
-}
-
-void SelectNames(QListWidget* list, const QStringList& names)
-{
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSelected(names.contains(list->item(i)->text()));
-}
-
-QStringList SelectedNames(const QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            names << list->item(i)->text();
-    return names;
-}
-
-QStringList ColumnZero(const QTableWidget* table)
-{
-    QStringList ids;
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (const QTableWidgetItem* item = table->item(r, 0))
-            ids << item->text();
-    return ids;
-}
-
-// Well ids are numbers: held as such, the column sorts 99 before 989.
-QTableWidgetItem* WellIdItem(const QString& id)
-{
-    auto* item = new QTableWidgetItem;
-    bool isNumber = false;
-    const qlonglong number = id.toLongLong(&isNumber);
-    if (isNumber && QString::number(number) == id)
-        item->setData(Qt::DisplayRole, number);
-    else
-        item->setText(id);
-    return item;
-}
-
-void SetRow(QTableWidget* table, int row, const QString& id, const QString& alias, const QString& name)
-{
-    table->setItem(row, 0, WellIdItem(id));
-    table->setItem(row, 1, new QTableWidgetItem(alias));
-    table->setItem(row, 2, new QTableWidgetItem(name));
-}
-
-bool AnySelectedInColumnZero(const QTableWidget* table)
-{
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (const QTableWidgetItem* item = table->item(r, 0))
-            if (item->isSelected())
-                return true;
-    return false;
 }
 
 void Warn(XMessageSink::Kind kind, const QString& text, const QString& title)
@@ -124,13 +57,31 @@ void Warn(XMessageSink::Kind kind, const QString& text, const QString& title)
 
 } // namespace
 
-WellImportFromDBDialog::WellImportFromDBDialog(QWidget* parent, Qt::WindowFlags flags) : XDialog(parent, flags)
+QString WellImportFromDBDialog::CountText(int n) const
 {
-    m_AreaKeys << kCurrentView << kProjectArea;
+    return QStringLiteral("Number of wells in this list: ") + QString::number(n);
+}
+
+WellImportFromDBDialog::WellImportFromDBDialog(QWidget* parent, Qt::WindowFlags flags) : XSiteImportDialog(parent, flags)
+{
     m_MaxWellCount = WellFilterQuery::MaxWellCount;
     setupUi(this);
-    m_FilterTimer.setSingleShot(true);
-    connect(&m_FilterTimer, &QTimer::timeout, this, &WellImportFromDBDialog::applyFiltersClicked);
+    Form form;
+    form.splitter = splitter;
+    form.panes[0] = gbFilters;
+    form.panes[1] = gbFilteredWells;
+    form.panes[2] = gbDisplayedWells;
+    form.toolbox = filterToolbox;
+    form.autoApply = cbAutoApplyFilters;
+    form.area = cbArea;
+    form.comboArea = comboArea;
+    form.filtered = table_filteredWells;
+    form.displayed = table_displayedWells;
+    form.filteredCount = textLabelFW;
+    form.displayedCount = textLabelWD;
+    form.remove = pbRemove;
+    form.save = pbSave;
+    SetForm(form);
 
     for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainWL, cbUseTimeConstrainWQ,
                                                             cbUseTimeConstrainWP})
@@ -186,43 +137,8 @@ QList<QCheckBox*> WellImportFromDBDialog::FilterBoxes() const
 void WellImportFromDBDialog::init()
 {
     m_pStationItem = nullptr;
-    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews()) {
-        comboArea->addItem(view.name);
-        m_AreaKeys << view.guid;
-    }
-
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = SettingsGroup();
-    if (settings.value(group + QStringLiteral("TableStateVersion"), 0).toInt() == 1) {
-        for (QTableWidget* table : {table_filteredWells, table_displayedWells}) {
-            const QString key = group + table->objectName();
-            if (settings.contains(key)) {
-                const QByteArray state = settings.value(key).toByteArray();
-                if (!state.isEmpty())
-                    table->horizontalHeader()->restoreState(state);
-            }
-        }
-    }
-    auto has = [&](const char* key) { return settings.contains(group + QLatin1String(key)); };
-    auto size = [&](const char* key, int fallback) {
-        return settings.value(group + QLatin1String(key), fallback).toInt();
-    };
-    if (has("x") && has("y") && has("width") && has("height")) {
-        move(size("x", 0), size("y", 0));
-        resize(size("width", 800), size("height", 600));
-        splitter->setSizes({size("spv0", gbFilters->width()), size("spv1", gbFilteredWells->width()),
-                            size("spv2", gbDisplayedWells->width())});
-    } else {
-        resize(800, 600);
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        if (!screens.isEmpty()) {
-            QRect frame = geometry();
-            frame.moveCenter(screens.first()->geometry().center());
-            move(frame.topLeft());
-        }
-        splitter->setSizes({size("spv0", 300), size("spv1", 220), size("spv2", 220)});
-    }
-    EnsureWidgetOnScreen(this);
+    AddSavedViews();
+    RestoreSettings(SettingsGroup());
     m_bInitialized = 0;
 }
 
@@ -327,18 +243,12 @@ void WellImportFromDBDialog::initialize()
                 continue;
             const int row = table_displayedWells->rowCount();
             table_displayedWells->insertRow(row);
-            SetRow(table_displayedWells, row, id, m_pStationData->wellAliasList.idToName.value(id), well->Name);
+            SetRow(table_displayedWells, row, {id, m_pStationData->wellAliasList.idToName.value(id), well->Name});
         }
         table_displayedWells->setSortingEnabled(sorting);
     }
     UpdateDisplayedCount();
     XUtility::RestoreCursor(&cursor);
-}
-
-void WellImportFromDBDialog::UpdateDisplayedCount()
-{
-    textLabelWD->setText(CountText(table_displayedWells->rowCount()));
-    pbSave->setEnabled(table_displayedWells->rowCount() > 0);
 }
 
 void WellImportFromDBDialog::AutoApplyFiltersStateChanged()
@@ -380,57 +290,12 @@ void WellImportFromDBDialog::clearFiltersClicked()
     cbAutoApplyFilters->setChecked(autoApply);
 }
 
-bool WellImportFromDBDialog::FindSavedView(const QString& key, double* left, double* top, double* width,
-                                           double* height, ZPolygon2D* outline) const
-{
-    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews()) {
-        if (view.guid != key)
-            continue;
-        *left = view.left;
-        *top = view.top;
-        *width = view.width;
-        *height = view.height;
-        if (outline)
-            *outline = view.outline;
-        return true;
-    }
-    return false;
-}
-
 bool WellImportFromDBDialog::AreaCondition(QString& sCondition)
 {
-    XWellsState& state = XWellsState::Current();
-    const int index = comboArea->currentIndex();
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool known = false;
-    QString failure;
-    if (index <= 0) {
-        state.GetViewBounds(&x0, &y0, &x1, &y1, true);
-        known = true;
-        failure = QStringLiteral("Failed to determine the extent of the current view.");
-    } else if (index == 1) {
-        known = state.ProjectExtent(&x0, &y0, &x1, &y1);
-        failure = QStringLiteral("Failed to determine the extent of the project area.");
-    } else {
-        double left = 0, top = 0, width = 0, height = 0;
-        known = FindSavedView(m_AreaKeys.value(index), &left, &top, &width, &height, nullptr);
-        x0 = qBound(-kWorldEdge, left, kWorldEdge);
-        y0 = qBound(-kWorldEdge, top - height, kWorldEdge);
-        x1 = qBound(-kWorldEdge, left + width, kWorldEdge);
-        y1 = qBound(-kWorldEdge, top, kWorldEdge);
-        failure = QStringLiteral("Failed to determine the extent of the selected view.");
-    }
-    double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
-    const QString datum = QStringLiteral("WGE");
-    if (known)
-        known = XUtility::MapToGeodetic(x0, y0, datum, lat0, lon0, datum) == 0
-                && XUtility::MapToGeodetic(x1, y1, datum, lat1, lon1, datum) == 0;
-    if (!known) {
-        Warn(XMessageSink::Critical, failure, QCoreApplication::applicationName());
+    double west = 0, south = 0, east = 0, north = 0;
+    if (!AreaBox(&west, &south, &east, &north))
         return false;
-    }
-    sCondition += WellFilterQuery::AreaCondition(qMin(lon0, lon1), qMin(lat0, lat1), qMax(lon0, lon1),
-                                                 qMax(lat0, lat1));
+    sCondition += WellFilterQuery::AreaCondition(west, south, east, north);
     return true;
 }
 
@@ -515,132 +380,30 @@ void WellImportFromDBDialog::applyFiltersClicked()
     if (cbMatchWellName->isChecked())
         where += WellFilterQuery::PatternCondition(QStringLiteral("w.WellName"), leWellNamePattern->text());
 
-    const int count = state.IntValue(WellFilterQuery::CountSql(from, where));
-    table_filteredWells->setRowCount(qMax(0, qMin(count, m_MaxWellCount)));
-    const int pages = WellFilterQuery::PageCount(count, m_MaxWellCount);
-    const int listedCount = qMin(count, m_MaxWellCount);
-    RetrieverProgress* progress = RetrieverContext::Current().progress;
-    const bool showProgress = pages > 1 && progress;
-    if (showProgress) {
-        progress->SetRange(0, pages);
-        progress->SetValue(0);
-        progress->SetText(QStringLiteral("Querying data..."));
-        progress->Show();
-        progress->ProcessEvents();
-    }
-    XTreeState& tree = XTreeState::Current();
-    const bool wasBusy = tree.IsBusy();
-    tree.SetBusy(true);
-    const bool sorting = table_filteredWells->isSortingEnabled();
-    table_filteredWells->setSortingEnabled(false);
-    int row = 0;
-    const bool outlineTest = cbArea->isChecked() && comboArea->currentIndex() >= 2;
-    const QString viewKey = m_AreaKeys.value(comboArea->currentIndex());
-    ZPolygon2D outline;
-    double left = 0, top = 0, width = 0, height = 0;
-    const bool viewFound = outlineTest && FindSavedView(viewKey, &left, &top, &width, &height, &outline);
-    for (int k = 1; k <= pages; ++k) {
-        const int first = WellFilterQuery::PageSize * (k - 1) + 1;
-        const int last = qMin(listedCount, WellFilterQuery::PageSize * k);
-        QList<QPair<QString, QString>> entries;
-        if (!state.FetchPage(WellFilterQuery::PageSql(from, where, first, last),
-                             WellFilterQuery::PageRowsSql(last - first + 1), &entries)) {
-            XUtility::RestoreCursor(&cursor);
-            if (showProgress)
-                progress->Hide();
-            tree.SetBusy(wasBusy);
-            table_filteredWells->setRowCount(row);
-            table_filteredWells->setSortingEnabled(sorting);
-            textLabelFW->setText(CountText(row));
-            Warn(XMessageSink::Critical,
-                 QStringLiteral("Failed to query the list of wells. Possible reason: SQL Server timed out. Please try "
-                                "again later!"),
-                 state.appTitle);
-            return;
-        }
-        for (const auto& entry : qAsConst(entries)) {
-            const QStringList parts = entry.second.split(QStringLiteral("~~"), Qt::KeepEmptyParts);
-            if (parts.size() != 3)
-                continue;
-            if (outlineTest) {
-                double x = 0, y = 0;
-                bool okLon = false, okLat = false;
-                const double longitude = parts[1].toDouble(&okLon);
-                const double latitude = parts[2].toDouble(&okLat);
-                const QString datum = QStringLiteral("WGE");
-                if (!viewFound || !okLon || !okLat
-                    || XUtility::GeodeticToMap(latitude, longitude, datum, x, y, datum) != 0
-                    || !XUtility::IsPointInPolygon(outline, ZPoint2D(x, y)))
-                    continue;
-            }
-            if (row >= table_filteredWells->rowCount())
-                table_filteredWells->setRowCount(row + 1);
-            SetRow(table_filteredWells, row, entry.first, m_DBWellAliasList.idToName.value(entry.first), parts[0]);
-            ++row;
-        }
-        if (showProgress)
-            progress->SetValue(k);
-    }
-    table_filteredWells->setRowCount(row);
-    table_filteredWells->setSortingEnabled(sorting);
-    textLabelFW->setText(CountText(row));
-    if (showProgress)
-        progress->Hide();
-    tree.SetBusy(wasBusy);
-    XUtility::RestoreCursor(&cursor);
-    if (m_MaxWellCount < count)
-        Warn(XMessageSink::Warning,
-             QStringLiteral("The query resulted in more than %1 wells. Only the top %1 wells are displayed in the "
-                            "Filtered Wells list.")
-                 .arg(m_MaxWellCount),
-             state.appTitle);
+    PagedQuery query;
+    query.countSql = WellFilterQuery::CountSql(from, where);
+    query.pageSql = [&](int first, int last) { return WellFilterQuery::PageSql(from, where, first, last); };
+    query.pageSize = WellFilterQuery::PageSize;
+    query.cap = m_MaxWellCount;
+    query.failureText = QStringLiteral("Failed to query the list of wells. Possible reason: SQL Server timed out. "
+                                       "Please try again later!");
+    query.capWarning = QStringLiteral("The query resulted in more than %1 wells. Only the top %1 wells are displayed "
+                                      "in the Filtered Wells list.")
+                           .arg(m_MaxWellCount);
+    query.cells = [this](const QString& id, const QString& name) {
+        return QStringList{id, m_DBWellAliasList.idToName.value(id), name};
+    };
+    FillFiltered(query, &cursor);
 }
 
 void WellImportFromDBDialog::removeClicked()
 {
-    for (int r = table_displayedWells->rowCount() - 1; r >= 0; --r)
-        if (const QTableWidgetItem* item = table_displayedWells->item(r, 0))
-            if (item->isSelected())
-                table_displayedWells->removeRow(r);
-    UpdateDisplayedCount();
-    pbRemove->setEnabled(false);
+    RemoveRows(true);
 }
 
 void WellImportFromDBDialog::removeAllClicked()
 {
-    table_displayedWells->setRowCount(0);
-    UpdateDisplayedCount();
-    pbRemove->setEnabled(false);
-}
-
-void WellImportFromDBDialog::AddRows(bool selectedOnly)
-{
-    bool cursor = XUtility::SetWaitCursor();
-    const QStringList shown = ColumnZero(table_displayedWells);
-    QSet<QString> present(shown.cbegin(), shown.cend());
-    QList<int> rows;
-    for (int r = 0; r < table_filteredWells->rowCount(); ++r) {
-        const QTableWidgetItem* item = table_filteredWells->item(r, 0);
-        if (!item || (selectedOnly && !item->isSelected()) || present.contains(item->text()))
-            continue;
-        present.insert(item->text());
-        rows << r;
-    }
-    const bool sorting = table_displayedWells->isSortingEnabled();
-    table_displayedWells->setSortingEnabled(false);
-    int row = table_displayedWells->rowCount();
-    table_displayedWells->setRowCount(row + rows.size());
-    for (int r : qAsConst(rows)) {
-        auto text = [&](int column) {
-            const QTableWidgetItem* item = table_filteredWells->item(r, column);
-            return item ? item->text() : QString();
-        };
-        SetRow(table_displayedWells, row++, text(0), text(1), text(2));
-    }
-    table_displayedWells->setSortingEnabled(sorting);
-    table_filteredWells->clearSelection();
-    UpdateDisplayedCount();
-    XUtility::RestoreCursor(&cursor);
+    RemoveRows(false);
 }
 
 void WellImportFromDBDialog::addClicked()
@@ -668,21 +431,9 @@ void WellImportFromDBDialog::filterChanged()
             || cbWaterProductionDataExist->isChecked() || cbLithologyDataExist->isChecked()
             || cbGeophysicalDataExist->isChecked(),
         cbMatchWellID->isChecked() || cbMatchAlias->isChecked() || cbMatchWellName->isChecked()};
-    for (int i = 0; i < PageCount; ++i)
-        filterToolbox->setItemIcon(i, QIcon(on[i] ? QStringLiteral(":/images/check.png")
-                                                  : QStringLiteral(":/images/uncheck.png")));
+    MarkPages(QList<bool>(on, on + PageCount));
     if (cbAutoApplyFilters->isChecked())
         applyFiltersClicked();
-}
-
-void WellImportFromDBDialog::DeferFilter(QCheckBox* active)
-{
-    if (!active->isChecked() || !cbAutoApplyFilters->isChecked())
-        return;
-    // A burst of selection changes runs one query, after the last of them.
-    m_FilterTimer.stop();
-    m_FilterTimer.setSingleShot(true);
-    m_FilterTimer.start(300);
 }
 
 void WellImportFromDBDialog::filterchangedAccessMode()
@@ -779,7 +530,7 @@ void WellImportFromDBDialog::importClicked()
         present.insert(id);
         const int row = table_displayedWells->rowCount();
         table_displayedWells->insertRow(row);
-        SetRow(table_displayedWells, row, id, m_DBWellAliasList.idToName.value(id), well.Name);
+        SetRow(table_displayedWells, row, {id, m_DBWellAliasList.idToName.value(id), well.Name});
         ++added;
     }
     textLabelWD->setText(CountText(table_displayedWells->rowCount()));
@@ -882,43 +633,25 @@ void WellImportFromDBDialog::accept()
             Call(m_pStationItem->ViewerWindow(kind), "UpdateAliasColumn");
     }
     XUtility::RestoreCursor(&cursor);
-    SaveSettings();
+    SaveSettings(SettingsGroup());
     QDialog::accept();
 }
 
 void WellImportFromDBDialog::reject()
 {
-    SaveSettings();
+    SaveSettings(SettingsGroup());
     QDialog::reject();
 }
 
 void WellImportFromDBDialog::closeEvent(QCloseEvent* event)
 {
-    SaveSettings();
+    SaveSettings(SettingsGroup());
     event->accept();
 }
 
 void WellImportFromDBDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-}
-
-void WellImportFromDBDialog::SaveSettings()
-{
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = SettingsGroup();
-    settings.setValue(group + QStringLiteral("TableStateVersion"), 1);
-    settings.setValue(group + QStringLiteral("table_filteredWells"), table_filteredWells->horizontalHeader()->saveState());
-    settings.setValue(group + QStringLiteral("table_displayedWells"),
-                      table_displayedWells->horizontalHeader()->saveState());
-    settings.setValue(group + QStringLiteral("x"), x());
-    settings.setValue(group + QStringLiteral("y"), y());
-    settings.setValue(group + QStringLiteral("width"), width());
-    settings.setValue(group + QStringLiteral("height"), height());
-    const QList<int> sizes = splitter->sizes();
-    for (int i = 0; i < 3; ++i)
-        settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
-    XTreeState::Current().SetDocumentModified();
 }
 
 void WellImportFromDBDialog::InstallLinks()

@@ -7,10 +7,9 @@
 
 #include "layers/wells/wellaliaslist.h"
 #include "layers/wells/wellimportfromdbdialog_ui.h"
-#include "map/xdialog.h"
+#include "layers/wells/xsiteimportdialog.h"
 
 #include <QStringList>
-#include <QTimer>
 
 class QCheckBox;
 class QCloseEvent;
@@ -20,7 +19,7 @@ class QListWidget;
 class XStationItem;
 class ZStationData;
 
-class WellImportFromDBDialog : public XDialog, public Ui::WellImportFromDBDialog
+class WellImportFromDBDialog : public XSiteImportDialog, public Ui::WellImportFromDBDialog
 {
     Q_OBJECT
 public:
@@ -37,10 +36,7 @@ public:
     WellAliasList m_DBWellAliasList;
     XStationItem* m_pStationItem = nullptr; // not owned
     ZStationData* m_pStationData = nullptr; // not owned
-    QStringList m_AreaKeys;
-    int m_bInitialized = 0;
     WellAliasList m_DBCountyList;
-    QTimer m_FilterTimer;
     int m_MaxWellCount = 50000;
 
 public slots:
@@ -77,18 +73,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    void RunFilters() override { applyFiltersClicked(); }
+    QString CountText(int n) const override;
+
 private:
-    void SaveSettings();
-    void AddRows(bool selectedOnly);
-    // Starts the debounce timer when the list's filter and auto-apply are on.
-    void DeferFilter(QCheckBox* active);
-    void UpdateDisplayedCount();
     QString AliasSourceId() const;
     // The area condition into sCondition; false (after its message) when the
     // area cannot be determined.
     bool AreaCondition(QString& sCondition);
-    // The saved view of a key; false when there is none.
-    bool FindSavedView(const QString& key, double* left, double* top, double* width, double* height,
-                       ZPolygon2D* outline) const;
     QList<QCheckBox*> FilterBoxes() const;
 };

@@ -1,5 +1,7 @@
 #include "layers/wells/wellimportfromdbdialog_ui.h"
 
+#include "layers/wells/xsiteimportdialog.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,93 +21,7 @@
 
 namespace Ui {
 
-namespace {
-
-QListWidget* MakeList(QWidget* parent, const char* name)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setSortingEnabled(true);
-    return list;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name)
-{
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QTableWidget* MakeTable(QWidget* parent, const char* name)
-{
-    auto* table = new QTableWidget(0, 3, parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setShowGrid(false);
-    table->setWordWrap(false);
-    table->setSortingEnabled(true);
-    table->horizontalHeader()->setDefaultSectionSize(80);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(17);
-    return table;
-}
-
-// A page of one "Active" box over its list.
-QWidget* ListPage(QCheckBox*& check, QListWidget*& list, const char* checkName, const char* listName)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    check = MakeCheck(page, checkName);
-    list = MakeList(page, listName);
-    layout->addWidget(check);
-    layout->addWidget(list);
-    return page;
-}
-
-// A group box of a presence box with its period box indented below it.
-QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, const char* dataName,
-                     const char* periodName)
-{
-    auto* group = new QGroupBox(parent);
-    auto* layout = new QVBoxLayout(group);
-    data = MakeCheck(group, dataName);
-    period = MakeCheck(group, periodName);
-    layout->addWidget(data);
-    auto* indented = new QHBoxLayout;
-    indented->addSpacing(20);
-    indented->addWidget(period);
-    layout->addLayout(indented);
-    return group;
-}
-
-QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, const char* checkName,
-                      const char* editName)
-{
-    auto* group = new QGroupBox(parent);
-    auto* layout = new QVBoxLayout(group);
-    check = MakeCheck(group, checkName);
-    edit = new QLineEdit(group);
-    edit->setObjectName(QString::fromLatin1(editName));
-    layout->addWidget(check);
-    layout->addWidget(edit);
-    return group;
-}
-
-} // namespace
+using namespace XSiteImportForm;
 
 void WellImportFromDBDialog::setupUi(QDialog* dialog)
 {
@@ -192,65 +108,26 @@ void WellImportFromDBDialog::setupUi(QDialog* dialog)
     for (int i = 0; i < PageCount; ++i)
         filterToolbox->addItem(pages[i], QString());
 
-    auto* applyRow = new QHBoxLayout;
-    cbAutoApplyFilters = MakeCheck(gbFilters, "cbAutoApplyFilters");
-    pbApplyFilters = MakeButton(gbFilters, "pbApplyFilters");
-    pbClearFilters = MakeButton(gbFilters, "pbClearFilters");
-    applyRow->addWidget(cbAutoApplyFilters);
-    applyRow->addStretch(1);
-    applyRow->addWidget(pbApplyFilters);
-    applyRow->addWidget(pbClearFilters);
-    filters->addLayout(applyRow);
+    AddApplyRow(gbFilters, filters, cbAutoApplyFilters, pbApplyFilters, pbClearFilters);
 
-    // Pane 2: the filtered wells.
-    gbFilteredWells = new QGroupBox(splitter);
-    gbFilteredWells->setObjectName(QStringLiteral("gbFilteredWells"));
-    gbFilteredWells->setMinimumWidth(225);
-    auto* filtered = new QVBoxLayout(gbFilteredWells);
-    table_filteredWells = MakeTable(gbFilteredWells, "table_filteredWells");
-    textLabelFW = new QLabel(gbFilteredWells);
-    textLabelFW->setObjectName(QStringLiteral("textLabelFW"));
-    auto* addRow = new QHBoxLayout;
-    pbAddAll = MakeButton(gbFilteredWells, "pbAddAll");
-    pbAdd = MakeButton(gbFilteredWells, "pbAdd");
-    addRow->addStretch(1);
-    addRow->addWidget(pbAddAll);
-    addRow->addWidget(pbAdd);
-    filtered->addWidget(table_filteredWells, 1);
-    filtered->addWidget(textLabelFW);
-    filtered->addLayout(addRow);
-
-    // Pane 3: the wells to be displayed.
-    gbDisplayedWells = new QGroupBox(splitter);
-    gbDisplayedWells->setObjectName(QStringLiteral("gbDisplayedWells"));
-    gbDisplayedWells->setMinimumWidth(225);
-    auto* displayed = new QVBoxLayout(gbDisplayedWells);
-    table_displayedWells = MakeTable(gbDisplayedWells, "table_displayedWells");
-    textLabelWD = new QLabel(gbDisplayedWells);
-    textLabelWD->setObjectName(QStringLiteral("textLabelWD"));
-    auto* removeRow = new QHBoxLayout;
-    pbRemove = MakeButton(gbDisplayedWells, "pbRemove");
-    pbRemove->setMaximumWidth(35);
-    pbRemoveAll = MakeButton(gbDisplayedWells, "pbRemoveAll");
-    pbRemoveAll->setMaximumWidth(35);
-    pbSave = MakeButton(gbDisplayedWells, "pbSave");
-    pbImport = MakeButton(gbDisplayedWells, "pbImport");
-    removeRow->addWidget(pbRemove);
-    removeRow->addWidget(pbRemoveAll);
-    removeRow->addStretch(1);
-    removeRow->addWidget(pbSave);
-    removeRow->addWidget(pbImport);
-    displayed->addWidget(table_displayedWells, 1);
-    displayed->addWidget(textLabelWD);
-    displayed->addLayout(removeRow);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    pbOK = MakeButton(dialog, "pbOK");
-    pbCancel = MakeButton(dialog, "pbCancel");
-    buttons->addWidget(pbOK);
-    buttons->addWidget(pbCancel);
-    top->addLayout(buttons);
+    const SitePanes panes = AddSitePanes(dialog, splitter, top, 3,
+                                         {"gbFilteredWells", "table_filteredWells", "pbAddAll", "gbDisplayedWells",
+                                          "table_displayedWells", "pbRemoveAll"},
+                                         false);
+    gbFilteredWells = panes.filteredBox;
+    table_filteredWells = panes.filtered;
+    textLabelFW = panes.filteredCount;
+    pbAddAll = panes.addAll;
+    pbAdd = panes.add;
+    gbDisplayedWells = panes.displayedBox;
+    table_displayedWells = panes.displayed;
+    textLabelWD = panes.displayedCount;
+    pbRemove = panes.remove;
+    pbRemoveAll = panes.removeAll;
+    pbSave = panes.save;
+    pbImport = panes.import;
+    pbOK = panes.ok;
+    pbCancel = panes.cancel;
 
     retranslateUi(dialog);
 }
@@ -342,16 +219,7 @@ void WellImportFromDBDialog::retranslateUi(QDialog* dialog)
     // The panes are at least 225 pixels wide, and wide enough that a count
     // of five digits (the filtered list holds at most 50000 wells) stays
     // readable in the current font.
-    for (QLabel* label : {textLabelFW, textLabelWD}) {
-        QString widest = label->text();
-        widest.chop(1);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest + QStringLiteral("99999")));
-        QWidget* pane = label->parentWidget();
-        const QMargins frame = pane->contentsMargins();
-        const QMargins inner = pane->layout()->contentsMargins();
-        pane->setMinimumWidth(qMax(225, label->minimumWidth() + frame.left() + frame.right() + inner.left()
-                                            + inner.right()));
-    }
+    FitCountLabels({textLabelFW, textLabelWD});
 }
 
 QListWidget* WellImportFromDBDialog::FilterList(int page) const

@@ -226,7 +226,8 @@ void TestSitesDataService::weatherStations()
 void TestSitesDataService::surfaceWaterStations()
 {
     DBSWStationsTable r;
-    r.StationIDs = Ids(41);
+    // The first 40 stations and an id no station has.
+    r.StationIDs = Ids(40) << QStringLiteral("999999");
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(int(r.Stations.size()), 40);

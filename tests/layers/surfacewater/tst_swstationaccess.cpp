@@ -431,7 +431,11 @@ void TestSWStationAccess::stationOperationsAnswerNothingForHiddenStations()
     QList<int> fetched;
     for (const auto& r : records)
         fetched << r.SWStationID;
-    QCOMPARE(Sorted(fetched), visibleList);
+    QList<int> visibleAsked; // the first 40 stations were asked for
+    for (int station : visibleList)
+        if (station <= 40)
+            visibleAsked << station;
+    QCOMPARE(Sorted(fetched), visibleAsked);
     QVector<DataServiceClient::FlowLink> links;
     QCOMPARE(m_client->GetFlowNetwork(account, list, 0, &links), DataServiceClient::Outcome::Ok);
     int expectedLinks = 0;

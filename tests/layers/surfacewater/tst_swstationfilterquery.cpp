@@ -308,6 +308,12 @@ void TestSWStationFilterQuery::filtersOnTheDemo()
                                                           "AND ")
                                            + plain))
         matching << r[0].toInt();
+    // Rows the dialog leaves out: no name or coordinates, or "~~" in the name.
+    QSet<int> unsplit;
+    for (const QVariantList& r : file.Rows(QStringLiteral("SELECT SWStationID FROM SWStation WHERE Name IS NULL OR "
+                                                          "Longitude IS NULL OR Latitude IS NULL OR instr(Name, '~~') > 0")))
+        unsplit << r[0].toInt();
+    QVERIFY(unsplit.size() >= 3);
     QVERIFY(!matching.isEmpty());
     struct User
     {
@@ -339,8 +345,10 @@ void TestSWStationFilterQuery::filtersOnTheDemo()
                                     SWStationFilterQuery::PageRowsSql(last - first + 1), &rows));
             for (const auto& row : rows) {
                 QString name, longitude, latitude;
-                QVERIFY2(SWStationFilterQuery::SplitRow(row.second, &name, &longitude, &latitude), qPrintable(row.second));
-                QVERIFY(!name.isEmpty());
+                const bool split = SWStationFilterQuery::SplitRow(row.second, &name, &longitude, &latitude);
+                QCOMPARE(split, !unsplit.contains(row.first.toInt()));
+                if (split)
+                    QVERIFY(!name.isEmpty());
                 listed << row.first.toInt();
             }
         }

@@ -6,6 +6,7 @@
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
+#include "dsdemoswstations.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemopiper.h"
@@ -695,6 +696,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoSurfaceWater::Write(mainFile, error)
+        || !DsDemoSWStations::Write(mainFile, Seed, error)
         || !DsDemoClimateStations::Write(climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error)

@@ -1,0 +1,76 @@
+#pragma once
+// The dialog in which the user chooses the stations of a surface-water
+// station collection from the server database: filters narrow the server's
+// stations to the "Filtered Stations" list, from which stations move to the
+// "Stations to be Displayed" list (or come from a station-ID file). The
+// filter settings live in the collection's SWStationFiltrationOptions, so
+// the next opening shows them again.
+
+#include "layers/surfacewater/swstations_ui.h"
+#include "layers/wells/wellaliaslist.h"
+#include "layers/wells/xsiteimportdialog.h"
+
+#include <QMap>
+#include <QStringList>
+
+class QCheckBox;
+class QCloseEvent;
+class QListWidget;
+class ZSWStationData;
+
+class SWStations : public XSiteImportDialog, public Ui::SWStations
+{
+    Q_OBJECT
+public:
+    explicit SWStations(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~SWStations() override;
+
+    // The settings group of the dialog, under the application version.
+    static QString SettingsGroup();
+
+    // Set by the opener before initialize(); not owned.
+    ZSWStationData* m_pStationData = nullptr;
+    // The counties holding stations the user may see.
+    WellAliasList m_DBCountyList;
+
+    // The ids of "Stations to be Displayed", top to bottom as shown.
+    QStringList DisplayedStationIDs() const;
+
+public slots:
+    virtual void init();
+    virtual void initialize();
+    virtual void AutoApplyFiltersStateChanged();
+    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
+                                const QMap<QString, QString>* pNameToId);
+    virtual void filteredStationSelectionChanged();
+    virtual void selectedStationSelectionChanged();
+    virtual void clearFiltersClicked();
+    virtual void applyFiltersClicked();
+    virtual void removeClicked();
+    virtual void addClicked();
+    virtual void addAllClicked();
+    virtual void removeAllClicked();
+    virtual void filterChanged();
+    virtual void filterchangedCounty();
+    virtual void filterchangedStationType();
+    virtual void filterchangedStationGroup();
+    virtual void filterchangedAccessMode();
+    virtual void importClicked();
+    virtual void SaveClicked();
+
+    void accept() override;
+
+protected slots:
+    void reject() override;
+    virtual void languageChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void RunFilters() override { applyFiltersClicked(); }
+    QString CountText(int n) const override;
+
+private:
+    QList<QCheckBox*> FilterBoxes() const;
+    // Told once per dialog that the period limits are left out.
+    bool m_toldNoPeriod = false;
+};

@@ -1,0 +1,181 @@
+#pragma once
+// What the dialogs that choose a site collection's sites from the server
+// database share: the three panes (filters, filtered sites, sites to be
+// displayed) with their settings, the tool-box page marks, the delayed
+// refresh after list selections, the area box from the view, the project or
+// a saved view with the outline test, the count-then-pages fetch with
+// progress, cap and warning, and the two site tables with add and remove.
+// Each dialog keeps its own form, fields and texts.
+
+#include "map/xdialog.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QBoxLayout;
+class QCheckBox;
+class QDialog;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QTableWidgetItem;
+class QToolBox;
+class QWidget;
+class ZPolygon2D;
+
+// The widgets the form builders of these dialogs make alike.
+namespace XSiteImportForm {
+QListWidget* MakeList(QWidget* parent, const char* name);
+QCheckBox* MakeCheck(QWidget* parent, const char* name);
+QPushButton* MakeButton(QWidget* parent, const char* name);
+QTableWidget* MakeTable(QWidget* parent, const char* name, int columns);
+// A page of one "Active" box over its list.
+QWidget* ListPage(QCheckBox*& check, QListWidget*& list, const char* checkName, const char* listName);
+// A group box of a presence box with its period box indented below it.
+QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, const char* dataName,
+                     const char* periodName);
+QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, const char* checkName,
+                      const char* editName);
+// Panes wide enough that a five-digit count stays readable in the font.
+void FitCountLabels(const QList<QLabel*>& labels);
+// The row of the auto-apply box and the apply and clear buttons.
+void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
+                 QPushButton*& clear);
+
+// The filtered and displayed panes with their tables, count labels and
+// buttons, and the OK and Cancel row below the splitter.
+struct SitePanes
+{
+    QGroupBox* filteredBox = nullptr;
+    QTableWidget* filtered = nullptr;
+    QLabel* filteredCount = nullptr;
+    QPushButton* addAll = nullptr;
+    QPushButton* add = nullptr;
+    QGroupBox* displayedBox = nullptr;
+    QTableWidget* displayed = nullptr;
+    QLabel* displayedCount = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* removeAll = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* import = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+// Object names: filtered box, filtered table, add-all button, displayed
+// box, displayed table, remove-all button.
+struct SitePaneNames
+{
+    const char* filteredBox;
+    const char* filtered;
+    const char* addAll;
+    const char* displayedBox;
+    const char* displayed;
+    const char* removeAll;
+};
+// spacerFirst: the remove row starts with its spacer (else the spacer
+// stands between the remove and the save buttons).
+SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, int columns,
+                       const SitePaneNames& names, bool spacerFirst);
+} // namespace XSiteImportForm
+
+class XSiteImportDialog : public XDialog
+{
+    Q_OBJECT
+public:
+    XSiteImportDialog(QWidget* parent, Qt::WindowFlags flags);
+    ~XSiteImportDialog() override;
+
+    static void FillList(QListWidget* list, const QStringList& names);
+    static void SelectNames(QListWidget* list, const QStringList& names);
+    static QStringList SelectedNames(const QListWidget* list);
+    // The first column's texts, top to bottom as shown.
+    static QStringList ColumnZero(const QTableWidget* table);
+    static bool AnySelectedInColumnZero(const QTableWidget* table);
+    // Site ids are numbers: held as such, the column sorts 99 before 989.
+    static QTableWidgetItem* IdItem(const QString& id);
+
+    // "Current View", "Project Area", then the saved views' identifiers.
+    QStringList m_AreaKeys;
+    int m_bInitialized = 0;
+    QTimer m_FilterTimer;
+
+protected:
+    struct Form
+    {
+        QSplitter* splitter = nullptr;
+        QWidget* panes[3] = {};
+        QToolBox* toolbox = nullptr;
+        QCheckBox* autoApply = nullptr;
+        QCheckBox* area = nullptr;
+        QComboBox* comboArea = nullptr;
+        QTableWidget* filtered = nullptr;
+        QTableWidget* displayed = nullptr;
+        QLabel* filteredCount = nullptr;
+        QLabel* displayedCount = nullptr;
+        QPushButton* remove = nullptr;
+        QPushButton* save = nullptr;
+    };
+    // Called by the derived dialog once its form is built.
+    void SetForm(const Form& form);
+    virtual void RunFilters() = 0;
+    // "Number of ... in this list: n".
+    virtual QString CountText(int n) const = 0;
+
+    // The saved views into the area choice from position 2 and the keys.
+    void AddSavedViews();
+    // Header states, geometry (800 x 600 centred with panes 300, 220, 220
+    // when none is stored) from the settings group; SaveSettings writes them
+    // and marks the document modified.
+    void RestoreSettings(const QString& group);
+    void SaveSettings(const QString& group);
+
+    // Starts the 300 ms single shot when the list's filter and auto-apply are on.
+    void DeferFilter(QCheckBox* active);
+    // Page i gets the check icon when on[i], else the uncheck icon.
+    void MarkPages(const QList<bool>& on);
+
+    // The longitude/latitude box of the area choice; false, after the
+    // critical box, when its extent cannot be determined.
+    bool AreaBox(double* west, double* south, double* east, double* north);
+    bool FindSavedView(const QString& key, double* left, double* top, double* width, double* height,
+                       ZPolygon2D* outline) const;
+
+    struct PagedQuery
+    {
+        QString countSql;
+        std::function<QString(int first, int last)> pageSql;
+        int pageSize = 1000;
+        int cap = 20000;
+        QString failureText; // a failed page (and, with countFailureIsError, a failed count)
+        QString capWarning;
+        bool countFailureIsError = false;
+        bool failureSetsLabel = true; // the count label shows the rows kept after a failed page
+        // The row's cells from its id and name.
+        std::function<QStringList(const QString& id, const QString& name)> cells;
+    };
+    // Counts, then fills the filtered table page by page; rows not split
+    // into name, longitude and latitude, or outside a saved view's outline,
+    // are left out. Restores *cursor on every path.
+    void FillFiltered(const PagedQuery& query, bool* cursor);
+
+    void SetRow(QTableWidget* table, int row, const QStringList& cells);
+    // Copies the filtered rows (the selected ones only, or all) not yet
+    // displayed into the displayed table.
+    void AddRows(bool selectedOnly);
+    void RemoveRows(bool selectedOnly);
+    // Adds the rows whose id is not displayed yet; the number added.
+    int AddDisplayedRows(const QList<QStringList>& rows);
+    void UpdateDisplayedCount();
+    // The displayed table's count label (and the save button).
+
+private:
+    Form m_form;
+};
