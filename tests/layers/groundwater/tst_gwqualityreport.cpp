@@ -80,6 +80,8 @@ private slots:
     void groupSqlQuotesTheGuid();
     void sampleRows_data();
     void sampleRows();
+    void sampleDates_data();
+    void sampleDates();
     void queryOnTheDemo_data();
     void queryOnTheDemo();
     void report_data();
@@ -220,6 +222,39 @@ void TestGWQualityReport::sampleRows()
             texts << it.key() + "=" + it.value();
     }
     QCOMPARE(texts, cells);
+}
+
+void TestGWQualityReport::sampleDates_data()
+{
+    QTest::addColumn<QString>("text");     // the service's sample date
+    QTest::addColumn<QDateTime>("when");   // invalid: no date written
+    QTest::newRow("morning") << "10/5/2022 9:15:00 AM" << QDateTime(QDate(2022, 10, 5), QTime(9, 15));
+    QTest::newRow("half past noon keeps its date") << "10/5/2022 12:30:00 PM" << QDateTime(QDate(2022, 10, 5), QTime(12, 30));
+    QTest::newRow("noon") << "12/31/2022 12:00:00 PM" << QDateTime(QDate(2022, 12, 31), QTime(12, 0));
+    QTest::newRow("after midnight") << "10/5/2022 12:05:00 AM" << QDateTime(QDate(2022, 10, 5), QTime(0, 5));
+    QTest::newRow("afternoon") << "2/28/2023 1:45:00 PM" << QDateTime(QDate(2023, 2, 28), QTime(13, 45));
+    QTest::newRow("not a date") << "13/45/2022 9:00:00 AM" << QDateTime();
+}
+
+void TestGWQualityReport::sampleDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, when);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    Spreadsheet::Book book(Spreadsheet::BookType::Xlsx);
+    Spreadsheet::Sheet* sheet = book.AddSheet("6");
+    const int rows = XGroundwaterQualityReportDialog::WriteResults(sheet, 10, {"4\t1.5\t\t0\t1\t1\t" + text + "\t1"},
+                                                                   {"4"}, nullptr);
+    QCOMPARE(rows, 1);
+    const QMap<QString, QString> cells = Cells(book, *sheet);
+    QCOMPARE(cells.value("10,2"), QStringLiteral("1.5"));
+    if (!when.isValid()) {
+        QVERIFY(!cells.contains("10,0"));
+        return;
+    }
+    const double serial = QDate(1899, 12, 30).daysTo(when.date()) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    QVERIFY2(qAbs(cells.value("10,0").toDouble() - serial) < 1e-6, qPrintable(cells.value("10,0")));
 }
 
 void TestGWQualityReport::queryOnTheDemo_data()

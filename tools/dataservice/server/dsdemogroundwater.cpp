@@ -70,6 +70,8 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         "INSERT INTO AnalyteGroup (AnalyteGroupID, Name, GUID, Comments) VALUES (6, 'Field parameters', "
         "'7c1e''9a40-quoted-guid', 'Demo group with an awkward GUID')",
         "INSERT INTO AnalyteInGroup (AnalyteGroupID, AnalyteID) VALUES (6, 18), (6, 19)",
+        // Screens whose top nobody recorded.
+        "UPDATE WellPerforation SET DepthTop = NULL WHERE IntervalNumber = 1 AND WellID IN (7, 21)",
         // Field duplicates, which reports leave out, and results the program
         // has flagged dubious.
         "UPDATE Sample SET IsFieldDuplicate = 1 WHERE SampleID % 37 = 5",
