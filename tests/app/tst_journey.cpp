@@ -495,11 +495,16 @@ void TestJourney::attributeTableRows()
 }
 
 namespace {
-// The entry of a well menu's Export submenu with the text; null without one.
-QAction* ExportEntry(QMenu* menu, const QString& text)
+// The menu of the collection's first selected well, and the entry of its
+// Export submenu with the text; null without one.
+QAction* ExportEntry(XStationItem* item, const QString& text, std::unique_ptr<QMenu>* menu)
 {
+    const QStringList selected = item ? item->StationData()->SelectedWellIds() : QStringList();
+    if (selected.isEmpty())
+        return nullptr;
+    menu->reset(item->BuildFeatureMenu(selected.first()));
     QAction* entry = nullptr;
-    for (QAction* action : menu->actions()) {
+    for (QAction* action : *menu ? (*menu)->actions() : QList<QAction*>()) {
         if (action->menu() && action->text() == QLatin1String("Export")) {
             for (QAction* inner : action->menu()->actions())
                 entry = inner->text() == text ? inner : entry;
@@ -514,11 +519,8 @@ void TestJourney::levelReportFromTheExportMenu()
 {
     XStationItem* item = Collection();
     QVERIFY(item);
-    const QStringList selected = item->StationData()->SelectedWellIds();
-    QVERIFY(!selected.isEmpty());
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
-    QVERIFY(menu);
-    QAction* entry = ExportEntry(menu.get(), QStringLiteral("Groundwater Level"));
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = ExportEntry(item, QStringLiteral("Groundwater Level"), &menu);
     QVERIFY(entry);
     const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-levels.xlsx"));
     bool shown = false;
@@ -545,11 +547,8 @@ void TestJourney::qualityReportFromTheExportMenu()
 {
     XStationItem* item = Collection();
     QVERIFY(item);
-    const QStringList selected = item->StationData()->SelectedWellIds();
-    QVERIFY(!selected.isEmpty());
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
-    QVERIFY(menu);
-    QAction* entry = ExportEntry(menu.get(), QStringLiteral("GW Quality/Subsurface Parameter"));
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = ExportEntry(item, QStringLiteral("GW Quality/Subsurface Parameter"), &menu);
     QVERIFY(entry);
     const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-quality.xlsx"));
     QString group;
@@ -591,11 +590,8 @@ void TestJourney::constructionReportFromTheExportMenu()
 {
     XStationItem* item = Collection();
     QVERIFY(item);
-    const QStringList selected = item->StationData()->SelectedWellIds();
-    QVERIFY(!selected.isEmpty());
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
-    QVERIFY(menu);
-    QAction* entry = ExportEntry(menu.get(), QStringLiteral("Well Data"));
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = ExportEntry(item, QStringLiteral("Well Data"), &menu);
     QVERIFY(entry);
     const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-wells.xlsx"));
     int reported = -1;
