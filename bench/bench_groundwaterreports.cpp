@@ -3,7 +3,8 @@
 // (100 analytes, 50 samples) assembled from query rows, each against the
 // plainest use of libxlsxwriter writing the same sheets, cells and formats,
 // in one run. Items are cells, so the time per cell shows whether the cost
-// stays linear as wells grow.
+// stays linear as wells grow; the quality rows' assembly is also timed at
+// two sizes of analytes and of samples, to show it linear in the results.
 #include "charts/chartoptions.h"
 #include "data/xutility.h"
 #include "data/book/book.h"
@@ -23,6 +24,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "qmxbench.h"
@@ -199,23 +202,23 @@ const int Analytes = qmxbench::Size(100, 10);
 const int Samples = qmxbench::Size(50, 5);
 
 // One well's query answer: every analyte of every sample, in date order.
-QStringList QualityRows(int well)
+QStringList QualityRows(int well, int analytes = Analytes, int samples = Samples)
 {
     QStringList rows;
-    rows.reserve(Analytes * Samples);
-    for (int s = 0; s < Samples; ++s) {
+    rows.reserve(analytes * samples);
+    for (int s = 0; s < samples; ++s) {
         const QString date = QDate(1990, 1, 1).addDays(s * 30 + well).toString(QStringLiteral("M/d/yyyy"))
                              + QStringLiteral(" 10:00:00 AM");
-        for (int a = 1; a <= Analytes; ++a)
+        for (int a = 1; a <= analytes; ++a)
             rows << QStringLiteral("%1\t%2\t\t0\t%3\t%4\t%5\t1").arg(a).arg(a * 0.5 + s).arg(s).arg(a).arg(date);
     }
     return rows;
 }
 
-QStringList AnalyteIds()
+QStringList AnalyteIds(int analytes = Analytes)
 {
     QStringList ids;
-    for (int a = 1; a <= Analytes; ++a)
+    for (int a = 1; a <= analytes; ++a)
         ids << QString::number(a);
     return ids;
 }
@@ -295,6 +298,61 @@ void BM_PlainQualitySheets(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(wells) * Samples * (Analytes + 2));
 }
 
+// The sample rows of one well's answer assembled at a base size, with four
+// times the analytes and with four times the samples: each has four times
+// the results. Row keys and analyte columns are found by hash, so the time
+// per result stays about the same ("growth" near 1); a search through the
+// analytes or the rows already written would make it about 4.
+void BM_QualityAssemblyGrowth(benchmark::State& state)
+{
+    XGroundwaterState lists;
+    lists.lists[XGroundwaterState::MeasurementMethods] = {{"1", "EPA 300.0"}};
+    XGroundwaterState* previous = XGroundwaterState::Install(&lists);
+    struct Case
+    {
+        int analytes;
+        int samples;
+        QStringList rows;
+        QStringList ids;
+        double best = 0; // seconds per result, the fastest of the runs
+    };
+    Case cases[] = {{Analytes, Samples, {}, {}}, {4 * Analytes, Samples, {}, {}}, {Analytes, 4 * Samples, {}, {}}};
+    for (Case& c : cases) {
+        c.rows = QualityRows(1, c.analytes, c.samples);
+        c.ids = AnalyteIds(c.analytes);
+    }
+    const int runs = qmxbench::Iterations(3);
+    for (auto _ : state) {
+        for (Case& c : cases) {
+            for (int run = 0; run < runs; ++run) {
+                auto* book = new Spreadsheet::Book(Spreadsheet::BookType::Xlsx);
+                Spreadsheet::Sheet* sheet = book->AddSheet(QStringLiteral("1"));
+                const auto start = std::chrono::steady_clock::now();
+                const int written = XGroundwaterQualityReportDialog::WriteResults(sheet, 9, c.rows, c.ids, nullptr);
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / c.rows.size();
+                book->Release();
+                if (written != c.samples) {
+                    state.SkipWithError("the sample rows were not assembled");
+                    XGroundwaterState::Install(previous);
+                    return;
+                }
+                c.best = c.best > 0 ? std::min(c.best, seconds) : seconds;
+            }
+        }
+    }
+    XGroundwaterState::Install(previous);
+    state.counters["base_ns_per_result"] = cases[0].best * 1e9;
+    state.counters["growth_4x_analytes"] = cases[1].best / cases[0].best;
+    state.counters["growth_4x_samples"] = cases[2].best / cases[0].best;
+    state.SetItemsProcessed(state.iterations() * int64_t(cases[0].rows.size() + cases[1].rows.size()
+                                                         + cases[2].rows.size()));
+    // A full run tells a cost of results x analytes (or x rows) from noise:
+    // that would be near 4, not above the bound.
+    if (!qmxbench::Smoke() && (state.counters["growth_4x_analytes"] > 2.5 || state.counters["growth_4x_samples"] > 2.5))
+        state.SkipWithError("the time per result grows with the analytes or the samples");
+}
+
 const int SmallWells = qmxbench::Size(50, 2);
 const int QualityWells = qmxbench::Size(200, 2);
 
@@ -304,6 +362,7 @@ BENCHMARK(BM_PlainLevelReport)->Arg(SmallWells)->Apply(qmxbench::LargerArgs<500>
     ->Iterations(1);
 BENCHMARK(BM_QualitySheets)->Arg(QualityWells)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainQualitySheets)->Arg(QualityWells)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QualityAssemblyGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)

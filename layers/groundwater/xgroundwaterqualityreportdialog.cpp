@@ -488,39 +488,45 @@ int XGroundwaterQualityReportDialog::WriteResults(Sheet* sheet, int firstRow, co
                                                   const QStringList& analyteIds, Spreadsheet::Format* dateFormat)
 {
     const XGroundwaterState& state = XGroundwaterState::Current();
-    QHash<QString, int> columnOf;
+    // Keys are views into the caller's lists, which outlive this call: an
+    // answer of many results is read without copying its fields.
+    QHash<QStringRef, int> columnOf;
+    columnOf.reserve(analyteIds.size());
     for (int i = 0; i < analyteIds.size(); ++i)
-        columnOf.insert(analyteIds.at(i), 2 + i);
-    QHash<QString, int> rowOf;
+        columnOf.insert(QStringRef(&analyteIds.at(i)), 2 + i);
+    QHash<QStringRef, int> rowOf;
     for (const QString& line : rows) {
-        const QStringList v = line.split(QLatin1Char('\t'));
+        const QVector<QStringRef> v = line.splitRef(QLatin1Char('\t'));
         if (v.size() < 8)
             continue;
-        const QString key = v.at(6) + QLatin1Char('\t') + v.at(7);
+        // The date and the method lie side by side: their text is the key.
+        const QStringRef key = line.midRef(v.at(6).position(), v.at(7).position() + v.at(7).size() - v.at(6).position());
         auto it = rowOf.constFind(key);
         if (it == rowOf.constEnd()) {
             const int row = firstRow + rowOf.size();
             it = rowOf.insert(key, row);
             bool parsed = false;
-            const QDateTime when = XUtility::ParseDateTime(v.at(6), &parsed);
+            const QDateTime when = XUtility::ParseDateTime(v.at(6).toString(), &parsed);
             if (parsed) {
                 const QDate day = when.date();
                 sheet->WriteNum(row, 0,
                                 XUtility::ToExcelSerialDate(day.day(), day.month(), day.year())
                                     + when.time().msecsSinceStartOfDay() / 1000.0 / 86400.0,
                                 dateFormat);
-                sheet->WriteStr(row, 1, state.Name(XGroundwaterState::MeasurementMethods, v.at(7).trimmed()));
+                sheet->WriteStr(row, 1, state.Name(XGroundwaterState::MeasurementMethods, v.at(7).trimmed().toString()));
             }
         }
         const auto column = columnOf.constFind(v.at(0).trimmed());
         if (column == columnOf.constEnd())
             continue;
-        const QString value = v.at(1).trimmed();
-        const QString limit = v.at(2).trimmed();
-        const QString qualifier = v.at(3).trimmed();
-        if (!value.isEmpty())
+        const QStringRef value = v.at(1).trimmed();
+        const QStringRef limit = v.at(2).trimmed();
+        if (!value.isEmpty()) {
             sheet->WriteNum(it.value(), column.value(), XUtility::Round(value.toDouble(), 3));
-        else if (limit.isEmpty())
+            continue;
+        }
+        const QString qualifier = v.at(3).trimmed().toString();
+        if (limit.isEmpty())
             sheet->WriteStr(it.value(), column.value(), state.Name(XGroundwaterState::QualifierNames, qualifier));
         else
             sheet->WriteStr(it.value(), column.value(),

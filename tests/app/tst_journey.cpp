@@ -114,6 +114,10 @@ private slots:
     void projectKnowsTheAccessibleStations();
     // Groundwater reports: the level report from the well's Export menu.
     void levelReportFromTheExportMenu();
+    // Groundwater reports: the quality report of an analyte group from the well's Export menu.
+    void qualityReportFromTheExportMenu();
+    // Groundwater reports: the construction report of the selected wells from the well's Export menu.
+    void constructionReportFromTheExportMenu();
     // Weather stations
     void weatherStationExportInUserUnits();
     // Cross sections: a section through the collection's wells.

@@ -314,7 +314,7 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBGridTypeTable.dataTypeNames.value(QStringLiteral("4")), QStringLiteral("Precipitation"));
 
     QCOMPARE(app.m_DBAnalyteGroup.status, 5);
-    QCOMPARE(app.m_DBAnalyteGroup.names.size(), 5);
+    QCOMPARE(app.m_DBAnalyteGroup.names.size(), 6);
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(85, 86), 0.3048);
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(30, 31), 1233.48184);
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(97, 85), 3.0);

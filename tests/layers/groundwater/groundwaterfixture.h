@@ -1,7 +1,8 @@
 #pragma once
 // The application state the groundwater tables and reports see, installed
 // for the life of the object: the signed-in user (rights, unit system,
-// organisation), the unit table, the lookup lists, the file the report's
+// organisation), the unit table, the levels stored for the current time
+// period, the lookup lists, the file the report's
 // file dialog answers with and the files it was asked to open.
 
 #include "layers/groundwater/xgroundwaterstate.h"
@@ -33,7 +34,10 @@ public:
         *end = periodEnd;
         return true;
     }
+    const DBGWLByTimePeriodData* StoredLevels() const override { return storedLevels; }
     QDateTime periodStart, periodEnd;
+    // The levels stored for the current time period; none by default.
+    const DBGWLByTimePeriodData* storedLevels = nullptr;
 
 private:
     XWellsState* m_previous = nullptr;

@@ -17,12 +17,15 @@
 #include "service/xutility_service.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -77,12 +80,16 @@ private slots:
     void groupSqlQuotesTheGuid();
     void sampleRows_data();
     void sampleRows();
+    void sampleDates_data();
+    void sampleDates();
     void queryOnTheDemo_data();
     void queryOnTheDemo();
     void report_data();
     void report();
     void analyteLimit_data();
     void analyteLimit();
+    void dialogChoices_data();
+    void dialogChoices();
     void dialogScreenshot();
 
 private:
@@ -217,6 +224,39 @@ void TestGWQualityReport::sampleRows()
     QCOMPARE(texts, cells);
 }
 
+void TestGWQualityReport::sampleDates_data()
+{
+    QTest::addColumn<QString>("text");     // the service's sample date
+    QTest::addColumn<QDateTime>("when");   // invalid: no date written
+    QTest::newRow("morning") << "10/5/2022 9:15:00 AM" << QDateTime(QDate(2022, 10, 5), QTime(9, 15));
+    QTest::newRow("half past noon keeps its date") << "10/5/2022 12:30:00 PM" << QDateTime(QDate(2022, 10, 5), QTime(12, 30));
+    QTest::newRow("noon") << "12/31/2022 12:00:00 PM" << QDateTime(QDate(2022, 12, 31), QTime(12, 0));
+    QTest::newRow("after midnight") << "10/5/2022 12:05:00 AM" << QDateTime(QDate(2022, 10, 5), QTime(0, 5));
+    QTest::newRow("afternoon") << "2/28/2023 1:45:00 PM" << QDateTime(QDate(2023, 2, 28), QTime(13, 45));
+    QTest::newRow("not a date") << "13/45/2022 9:00:00 AM" << QDateTime();
+}
+
+void TestGWQualityReport::sampleDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, when);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    Spreadsheet::Book book(Spreadsheet::BookType::Xlsx);
+    Spreadsheet::Sheet* sheet = book.AddSheet("6");
+    const int rows = XGroundwaterQualityReportDialog::WriteResults(sheet, 10, {"4\t1.5\t\t0\t1\t1\t" + text + "\t1"},
+                                                                   {"4"}, nullptr);
+    QCOMPARE(rows, 1);
+    const QMap<QString, QString> cells = Cells(book, *sheet);
+    QCOMPARE(cells.value("10,2"), QStringLiteral("1.5"));
+    if (!when.isValid()) {
+        QVERIFY(!cells.contains("10,0"));
+        return;
+    }
+    const double serial = QDate(1899, 12, 30).daysTo(when.date()) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    QVERIFY2(qAbs(cells.value("10,0").toDouble() - serial) < 1e-6, qPrintable(cells.value("10,0")));
+}
+
 void TestGWQualityReport::queryOnTheDemo_data()
 {
     QTest::addColumn<int>("user");
@@ -320,14 +360,18 @@ void TestGWQualityReport::report()
 void TestGWQualityReport::analyteLimit_data()
 {
     QTest::addColumn<int>("checked");
+    QTest::addColumn<bool>("bySelectAll");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("1000") << 1000 << false;
-    QTest::newRow("1001") << 1001 << true;
+    QTest::newRow("1000") << 1000 << false << false;
+    QTest::newRow("1001") << 1001 << false << true;
+    QTest::newRow("1000 by Select All") << 1000 << true << false;
+    QTest::newRow("1001 by Select All") << 1001 << true << true;
 }
 
 void TestGWQualityReport::analyteLimit()
 {
     QFETCH(int, checked);
+    QFETCH(bool, bySelectAll);
     QFETCH(bool, refused);
     gwtest::WellsState wells;
     gwtest::GroundwaterState lists;
@@ -339,8 +383,17 @@ void TestGWQualityReport::analyteLimit()
     ZStationData data;
     XGroundwaterQualityReportDialog dialog(nullptr, Qt::WindowFlags());
     dialog.SetStationData(&data);
-    dialog.initialize(0, 1, ids, "0");
-    QVERIFY(dialog.findChild<QPushButton*>("buttonSaveReport")->isEnabled());
+    auto* save = dialog.findChild<QPushButton*>("buttonSaveReport");
+    if (bySelectAll) {
+        dialog.initialize(0, 0, QStringList(), "0");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!save->isEnabled());
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pbSelectAll"), Qt::LeftButton);
+    } else {
+        dialog.initialize(0, 1, ids, "0");
+    }
+    QVERIFY(save->isEnabled());
     qmxtest::MessageCapture messages;
     dialog.CreateReportClicked(); // the file dialog answers with no file
     if (refused) {
@@ -353,6 +406,152 @@ void TestGWQualityReport::analyteLimit()
         QCOMPARE(lists.asked.size(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(data.qualityReportData.names.size(), 1000);
+    }
+}
+
+void TestGWQualityReport::dialogChoices_data()
+{
+    // What the user does, one step a text: "group:<name>" (chosen in the
+    // combo), "check:<analyte>" (its box toggled), "selectAll", "clear",
+    // "showSelected" (the box clicked). The dialog opens with Arsenic checked
+    // and no group.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("group");         // the combo's text
+    QTest::addColumn<QString>("guidOf");        // the group whose GUID is current; empty: "-1"
+    QTest::addColumn<QStringList>("checked");   // the checked rows' names, sorted
+    QTest::addColumn<int>("shown");             // the table's rows; -1: every analyte
+    QTest::addColumn<bool>("exportEnabled");
+    QTest::addColumn<QString>("description");   // empty: not looked at
+    const QString custom = QStringLiteral("Customized list of analytes.");
+    const QStringList metals{"Arsenic", "Boron", "Hexavalent chromium"};
+    const QStringList field{"Specific conductance", "pH"};
+    QTest::newRow("opened") << QStringList() << "Custom" << "" << QStringList{"Arsenic"} << -1 << true << custom;
+    QTest::newRow("a group checks its members")
+        << QStringList{"group:Metals"} << "Metals" << "Metals" << metals << -1 << true << "Demo group";
+    QTest::newRow("a group whose GUID holds a quote")
+        << QStringList{"group:Field parameters"} << "Field parameters" << "Field parameters" << field << -1 << true
+        << "Demo group with an awkward GUID";
+    QTest::newRow("checking a row after a group goes custom")
+        << QStringList{"group:Metals", "check:Nitrate as N"} << "Custom" << ""
+        << QStringList{"Arsenic", "Boron", "Hexavalent chromium", "Nitrate as N"} << -1 << true << "";
+    QTest::newRow("unchecking a member goes custom")
+        << QStringList{"group:Metals", "check:Arsenic"} << "Custom" << "" << QStringList{"Boron", "Hexavalent chromium"}
+        << -1 << true << "";
+    QTest::newRow("choosing Custom keeps the table")
+        << QStringList{"group:Metals", "group:Custom"} << "Custom" << "" << metals << -1 << true << custom;
+    QTest::newRow("select all after a group")
+        << QStringList{"group:Metals", "selectAll"} << "Custom" << "" << QStringList{"*"} << -1 << true << "";
+    QTest::newRow("clear selection after a group")
+        << QStringList{"group:Field parameters", "clear"} << "Custom" << "" << QStringList() << -1 << false << "";
+    QTest::newRow("a check after clearing enables export")
+        << QStringList{"clear", "check:Boron"} << "Custom" << "" << QStringList{"Boron"} << -1 << true << "";
+    QTest::newRow("selected only") << QStringList{"check:Nitrate as N", "showSelected"} << "Custom" << ""
+                                   << QStringList{"Arsenic", "Nitrate as N"} << 2 << true << "";
+    QTest::newRow("selected only, then a group")
+        << QStringList{"showSelected", "group:Field parameters"} << "Field parameters" << "Field parameters" << field
+        << 2 << true << "";
+    QTest::newRow("selected only off again keeps the checked set")
+        << QStringList{"check:Nitrate as N", "showSelected", "showSelected"} << "Custom" << ""
+        << QStringList{"Arsenic", "Nitrate as N"} << -1 << true << "";
+}
+
+void TestGWQualityReport::dialogChoices()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, group);
+    QFETCH(QString, guidOf);
+    QFETCH(QStringList, checked);
+    QFETCH(int, shown);
+    QFETCH(bool, exportEnabled);
+    QFETCH(QString, description);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    FillLists(lists);
+    const qmxtest::SqliteFile db(m_server->DatabasePath());
+    for (const QStringList& row : db.TextRows("SELECT Name, GUID, Comments FROM AnalyteGroup ORDER BY AnalyteGroupID"))
+        lists.analyteGroups.append({row.value(0), row.value(1), row.value(2)});
+    QVERIFY(lists.analyteGroups.size() > 2);
+    QStringList everyAnalyte;
+    for (const auto& analyte : lists.analytes)
+        everyAnalyte << analyte.second;
+    everyAnalyte.sort();
+    if (checked == QStringList{"*"})
+        checked = everyAnalyte;
+
+    ZStationData data;
+    XGroundwaterQualityReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(&data);
+    dialog.initialize(1, 0, {"2"}, "0");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* groups = dialog.findChild<QComboBox*>("cbAnalyteGroup");
+    auto* table = dialog.findChild<QTableWidget*>("pTableWidget");
+    auto* selectedOnly = dialog.findChild<QCheckBox*>("cbShowSelectedAnalytesOnly");
+    // "Custom" first, then the groups by name.
+    QStringList names;
+    for (const auto& g : lists.analyteGroups)
+        names << g.name;
+    names.sort();
+    QStringList items;
+    for (int i = 0; i < groups->count(); ++i)
+        items << groups->itemText(i);
+    QCOMPARE(items, QStringList{"Custom"} + names);
+
+    for (const QString& step : steps) {
+        if (step.startsWith("group:")) {
+            // Chosen with the keyboard, as a user may: the combo tells of
+            // the item it lands on.
+            const int target = groups->findText(step.mid(6));
+            QVERIFY(target >= 0);
+            groups->setCurrentIndex(target > 0 ? target - 1 : 1);
+            QTest::keyClick(groups, target > 0 ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(groups->currentIndex(), target);
+        } else if (step.startsWith("check:")) {
+            const QList<QTableWidgetItem*> found = table->findItems(step.mid(6), Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            const int before = found.first()->data(Qt::EditRole).toInt();
+            table->setFocus();
+            table->setCurrentCell(found.first()->row(), 0);
+            QTest::keyClick(table, Qt::Key_Space);
+            QCOMPARE(found.first()->data(Qt::EditRole).toInt() >= 1, before < 1);
+        } else if (step == "selectAll") {
+            QTest::mouseClick(dialog.findChild<QPushButton*>("pbSelectAll"), Qt::LeftButton);
+        } else if (step == "clear") {
+            QTest::mouseClick(dialog.findChild<QPushButton*>("pbClear"), Qt::LeftButton);
+        } else if (step == "showSelected") {
+            QTest::mouseClick(selectedOnly, Qt::LeftButton);
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+
+    QCOMPARE(groups->currentText(), group);
+    QString guid = QStringLiteral("-1");
+    for (const auto& g : lists.analyteGroups)
+        guid = g.name == guidOf ? g.guid : guid;
+    QCOMPARE(dialog.GroupGuid(), guid);
+    QStringList got;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->data(Qt::EditRole).toInt() >= 1)
+            got << table->item(row, 0)->text();
+    }
+    got.sort();
+    QCOMPARE(got, checked);
+    QCOMPARE(table->rowCount(), shown < 0 ? everyAnalyte.size() : shown);
+    QCOMPARE(dialog.findChild<QPushButton*>("buttonSaveReport")->isEnabled(), exportEnabled);
+    if (!description.isEmpty())
+        QCOMPARE(dialog.findChild<QLabel*>("groupDescrption")->text(), description);
+    QVERIFY(dialog.grab().save(qmxtest::TestOutputDir() + QStringLiteral("/XGroundwaterQualityReportDialog-")
+                               + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-") + ".png"));
+
+    // What an export would store: the checked names and the current GUID.
+    if (exportEnabled) {
+        lists.answer.clear(); // the file dialog is cancelled after the options are taken
+        dialog.CreateReportClicked();
+        QCOMPARE(data.qualityReportData.code, guid);
+        QStringList stored = data.qualityReportData.names;
+        stored.sort();
+        QCOMPARE(stored, checked);
     }
 }
 

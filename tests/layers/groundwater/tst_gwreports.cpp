@@ -138,6 +138,8 @@ private slots:
     void efficiencyReport();
     void constructionReport_data();
     void constructionReport();
+    void constructionStoredLevelAndMissingTop_data();
+    void constructionStoredLevelAndMissingTop();
     void constructionWithoutWells_data();
     void constructionWithoutWells();
     void constructionCancelledStillFetches();
@@ -615,6 +617,71 @@ void TestGWReports::constructionReport()
             < 1e-9);
     QCOMPARE(data->constructionReportData.secondOption, 1);
     QCOMPARE(data->constructionReportData.thirdOption, 1);
+}
+
+void TestGWReports::constructionStoredLevelAndMissingTop_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("unitSystem");
+    QTest::newRow("xlsx") << "construction-levels.xlsx" << 1;
+    QTest::newRow("xls, metres") << "construction-levels.xls" << 2;
+}
+
+void TestGWReports::constructionStoredLevelAndMissingTop()
+{
+    QFETCH(QString, file);
+    QFETCH(int, unitSystem);
+    gwtest::WellsState wells;
+    wells.unitSystem = unitSystem;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File(file);
+    // The levels of the current period as the program fetches them: well 5
+    // has one, well 7 none.
+    DBGWLByTimePeriodData levels;
+    levels.timePeriodId = 1;
+    levels.run();
+    QCOMPARE(levels.status, int(dataRetriever::Done));
+    QVERIFY(levels.FindRecord(1, 5));
+    QVERIFY(!levels.FindRecord(1, 7));
+    wells.storedLevels = &levels;
+    const QStringList stored = Database().TextRows(
+        "SELECT GWLElevation, GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 5").value(0);
+    QCOMPARE(stored.size(), 2);
+    std::unique_ptr<ZStationData> data = Collection({"5", "7"}, 2);
+    QVERIFY(data);
+    XWellConstructionReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(data.get());
+    dialog.initialize();
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+    dialog.CreateReportClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QJsonObject book = ReadBook(File(file));
+    const QJsonObject list = Sheet(book, "Wells");
+    QCOMPARE(Text(list, 1, 0), QStringLiteral("5"));
+    // The level as stored, whatever the unit system, and its time.
+    QVERIFY2(qAbs(Number(list, 1, 15) - stored.at(0).toDouble()) < 0.006, qPrintable(Text(list, 1, 15)));
+    QVERIFY2(qAbs(Number(list, 1, 16) - Serial(stored.at(1))) < 1e-6, qPrintable(Text(list, 1, 16)));
+    QCOMPARE(Text(list, 2, 0), QStringLiteral("7"));
+    QCOMPARE(Text(list, 2, 15), QStringLiteral("no data"));
+    QCOMPARE(Text(list, 2, 16), QStringLiteral("no data"));
+
+    // Well 7's first screen has no recorded top: its cell stays empty, its
+    // bottom is written.
+    const QJsonObject perforations = Sheet(book, "Perforation_Details");
+    const QString bottom = Database().Text(
+        "SELECT DepthBottom FROM WellPerforation WHERE WellID = 7 AND IntervalNumber = 1 AND DepthTop IS NULL");
+    QVERIFY(!bottom.isEmpty());
+    const double factor = unitSystem == 2 ? 0.3048 : 1.0;
+    int found = 0;
+    for (int row = 1; !Text(perforations, row, 0).isEmpty(); ++row) {
+        if (Text(perforations, row, 0) != QLatin1String("7") || Number(perforations, row, 10) != 1)
+            continue;
+        ++found;
+        QVERIFY(Cell(perforations, row, 11).isEmpty());
+        QVERIFY(qAbs(Number(perforations, row, 12) - XUtility::Round(float(bottom.toDouble()) * factor, 2)) < 1e-9);
+    }
+    QCOMPARE(found, 1);
 }
 
 void TestGWReports::constructionWithoutWells_data()

@@ -65,6 +65,13 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         "INSERT INTO AnalyteInGroup (AnalyteGroupID, AnalyteID) VALUES (1, 3), (1, 4), (1, 5), (1, 6), (1, 7), "
         "(1, 8), (1, 9), (1, 10), (1, 11), (1, 21), (2, 2), (2, 12), (2, 14), (3, 1), (4, 15), (4, 16), (4, 17), "
         "(5, 13)",
+        // A group whose GUID holds a quote: the program must quote it, not
+        // paste it, into the SQL that lists its members.
+        "INSERT INTO AnalyteGroup (AnalyteGroupID, Name, GUID, Comments) VALUES (6, 'Field parameters', "
+        "'7c1e''9a40-quoted-guid', 'Demo group with an awkward GUID')",
+        "INSERT INTO AnalyteInGroup (AnalyteGroupID, AnalyteID) VALUES (6, 18), (6, 19)",
+        // Screens whose top nobody recorded.
+        "UPDATE WellPerforation SET DepthTop = NULL WHERE IntervalNumber = 1 AND WellID IN (7, 21)",
         // Field duplicates, which reports leave out, and results the program
         // has flagged dubious.
         "UPDATE Sample SET IsFieldDuplicate = 1 WHERE SampleID % 37 = 5",

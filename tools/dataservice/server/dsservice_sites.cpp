@@ -149,7 +149,9 @@ int DsService::getWellPerforationFromIDs(_ns1__getWellPerforationFromIDs* reques
     QMX_VISIBLE_WELLS(request, "WellID", visible)
     QList<QVariantList> rows;
     if (int rc = Read(
-            QStringLiteral("SELECT WellID, IntervalNumber, DepthTop, DepthBottom, OutsideDiameter, InsideDiameter, "
+            // A depth nobody recorded goes out as -999999, never as 0.
+            QStringLiteral("SELECT WellID, IntervalNumber, COALESCE(DepthTop, -999999), COALESCE(DepthBottom, -999999), "
+                           "OutsideDiameter, InsideDiameter, "
                            "CasingMaterial, Comments, GravelDepthTop, GravelDepthBottom, PerforationType "
                            "FROM \"%1\".WellPerforation WHERE WellID IN (%2) AND %3 ORDER BY WellID, IntervalNumber, "
                            "WellPerforationID LIMIT ?1 OFFSET ?2")
