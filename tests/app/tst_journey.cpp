@@ -25,6 +25,8 @@
 #include "data/xutility.h"
 #include "layers/climate/zweatherstation.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/xstationfolder.h"
@@ -533,22 +535,33 @@ void TestJourney::projectKnowsTheAccessibleStations()
     QVERIFY(!state.stationTypes.codes.isEmpty());
 }
 
+namespace {
+// The menu of the collection's first selected well, and the entry of its
+// Export submenu with the text; null without one.
+QAction* ExportEntry(XStationItem* item, const QString& text, std::unique_ptr<QMenu>* menu)
+{
+    const QStringList selected = item ? item->StationData()->SelectedWellIds() : QStringList();
+    if (selected.isEmpty())
+        return nullptr;
+    menu->reset(item->BuildFeatureMenu(selected.first()));
+    QAction* entry = nullptr;
+    for (QAction* action : *menu ? (*menu)->actions() : QList<QAction*>()) {
+        if (action->menu() && action->text() == QLatin1String("Export")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == text ? inner : entry;
+        }
+    }
+    return entry;
+}
+} // namespace
+
 // Groundwater reports: the level report from the well's Export menu.
 void TestJourney::levelReportFromTheExportMenu()
 {
     XStationItem* item = Collection();
     QVERIFY(item);
-    const QStringList selected = item->StationData()->SelectedWellIds();
-    QVERIFY(!selected.isEmpty());
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
-    QVERIFY(menu);
-    QAction* entry = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->menu() && action->text() == QLatin1String("Export")) {
-            for (QAction* inner : action->menu()->actions())
-                entry = inner->text() == QLatin1String("Groundwater Level") ? inner : entry;
-        }
-    }
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = ExportEntry(item, QStringLiteral("Groundwater Level"), &menu);
     QVERIFY(entry);
     const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-levels.xlsx"));
     bool shown = false;
@@ -699,6 +712,76 @@ void TestJourney::griddedMapIsAddedAndDrawn()
     m_program->Window()->ViewMenuObject()->SetDateRange(QDate(2020, 7, 1), QDate(2020, 7, 31), true);
     QCOMPARE(item->GridData()->periodStepCount, 1);
     Shot(QStringLiteral("gridded-map"));
+}
+
+// Groundwater reports: the quality report of an analyte group from the well's Export menu.
+void TestJourney::qualityReportFromTheExportMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = ExportEntry(item, QStringLiteral("GW Quality/Subsurface Parameter"), &menu);
+    QVERIFY(entry);
+    const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-quality.xlsx"));
+    QString group;
+    QStringList checked;
+    qmxtest::WhenShown<XGroundwaterQualityReportDialog>([&](XGroundwaterQualityReportDialog* dialog) {
+        // The first group after "Custom" (its GUID holds a quote), chosen
+        // as the user does, checks the group's members as the service
+        // lists them.
+        auto* groups = dialog->findChild<QComboBox*>(QStringLiteral("cbAnalyteGroup"));
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Down);
+        group = groups->currentText();
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("pTableWidget"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 0)->data(Qt::EditRole).toInt() >= 1)
+                checked << table->item(row, 0)->text();
+        }
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1980, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2024, 12, 31));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(OutputFolder() + QStringLiteral("/quality-report-dialog.png"));
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    entry->trigger();
+    QCOMPARE(group, QStringLiteral("Field parameters"));
+    QStringList members = checked;
+    members.sort();
+    QCOMPARE(members, (QStringList{QStringLiteral("Specific conductance"), QStringLiteral("pH")}));
+    QVERIFY(QFileInfo(file).size() > 0);
+    const WellReportData& options = item->StationData()->qualityReportData;
+    QCOMPARE(options.names, checked);
+    QCOMPARE(options.code, m_db->Text(QStringLiteral("SELECT GUID FROM AnalyteGroup WHERE Name = 'Field parameters'")));
+    Shot(QStringLiteral("quality-report"));
+}
+
+// Groundwater reports: the construction report of the selected wells from the well's Export menu.
+void TestJourney::constructionReportFromTheExportMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = ExportEntry(item, QStringLiteral("Well Data"), &menu);
+    QVERIFY(entry);
+    const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-wells.xlsx"));
+    int reported = -1;
+    qmxtest::WhenShown<XWellConstructionReportDialog>([&](XWellConstructionReportDialog* dialog) {
+        QVERIFY(dialog->findChild<QCheckBox*>(QStringLiteral("cbExportSelectedWellsOnly"))->isChecked());
+        reported = dialog->ReportedWells().size();
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(OutputFolder() + QStringLiteral("/construction-report-dialog.png"));
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    entry->trigger();
+    QCOMPARE(reported, item->StationData()->GetSelectedCount());
+    QVERIFY(QFileInfo(file).size() > 0);
+    const WellReportData& options = item->StationData()->constructionReportData;
+    QCOMPARE(options.secondOption, 1);
+    QCOMPARE(options.thirdOption, 1);
+    Shot(QStringLiteral("construction-report"));
 }
 
 void TestJourney::saveAndQuit()
