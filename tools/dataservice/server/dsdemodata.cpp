@@ -693,20 +693,33 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     }, error);
     if (!ok)
         return false;
-    if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
-        || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
-        || !DsDemoSurfaceWater::Write(mainFile, error)
-        || !DsDemoSWStations::Write(mainFile, Seed, error)
-        || !DsDemoClimateStations::Write(climateFile, Seed, error)
-        || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
-        || !DsDemoWellFilters::Write(mainFile, Seed, error)
-        || !DsDemoGroundwater::Write(mainFile, error)
-        || !DsDemoPiper::Write(mainFile, error)
-        || !DsDemoMultiCharts::Write(mainFile, Seed, error)
-        || !DsDemoCrossSection::Write(mainFile, Seed, error)
-        || !DsDemoGrids::Write(mainFile, filesFolder, Seed, error)
-        || !DsDemoLandsat::Write(mainFile, filesFolder, Seed, error))
+    // The demo's parts in the order they build on one another; a part that
+    // fails without saying why is named.
+    const std::pair<const char*, std::function<bool()>> parts[] = {
+        {"time series", [&] { return DsDemoTimeSeries::Write(mainFile, Seed, error); }},
+        {"climate", [&] { return DsDemoClimate::WriteClimate(climateFile, Seed, error); }},
+        {"sites", [&] { return DsDemoSites::Write(mainFile, climateFile, Seed, error); }},
+        {"surface-water access", [&] { return DsDemoSurfaceWater::Write(mainFile, error); }},
+        {"surface-water stations", [&] { return DsDemoSWStations::Write(mainFile, Seed, error); }},
+        {"weather stations", [&] { return DsDemoClimateStations::Write(climateFile, Seed, error); }},
+        {"GeoTracker", [&] { return DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error); }},
+        {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},
+        {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
+        {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
+        {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
+        {"cross sections", [&] { return DsDemoCrossSection::Write(mainFile, Seed, error); }},
+        {"gridded maps", [&] { return DsDemoGrids::Write(mainFile, filesFolder, Seed, error); }},
+        {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
+    };
+    for (const auto& part : parts) {
+        if (part.second())
+            continue;
+        if (error && error->isEmpty())
+            *error = QStringLiteral("the %1 demo could not be written").arg(QLatin1String(part.first));
+        else if (error)
+            *error = QStringLiteral("%1 demo: %2").arg(QLatin1String(part.first), *error);
         return false;
+    }
     if (!DsStore::Prepare(mainFile, error))
         return false;
     DsStore store(mainFile);
