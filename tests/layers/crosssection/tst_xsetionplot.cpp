@@ -327,6 +327,19 @@ struct Pixels
 };
 } // namespace
 
+namespace {
+// The plot as a 1060 x 600 window showing the collection's first baseline.
+bool ShowOnScreen(XSetionPlot& plot, ZStationData& data)
+{
+    plot.resize(1060, 600);
+    plot.show();
+    if (!QTest::qWaitForWindowExposed(&plot))
+        return false;
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    return plot.CurrentBaseline() != nullptr;
+}
+} // namespace
+
 void TestXSetionPlot::readoutHitOrder_data()
 {
     QTest::addColumn<QString>("where");
@@ -444,10 +457,7 @@ void TestXSetionPlot::rightReleaseAsksForTheWellsAttributes()
     CrossSectionBaseline b;
     OneWell(data, b);
     XSetionPlot plot(nullptr, &data);
-    plot.resize(1060, 600);
-    plot.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plot));
-    plot.SetCurrentBaseline(data.baselines.first().id);
+    QVERIFY(ShowOnScreen(plot, data));
     const Pixels p{plot.CurrentBaseline()};
     QSignalSpy asked(&plot, &XSetionPlot::WellAttributesRequested);
     QSignalSpy changed(&plot, &XSetionPlot::WellAttributesChanged);
@@ -495,10 +505,7 @@ void TestXSetionPlot::readoutsOnScreen()
     CrossSectionBaseline b;
     OneWell(data, b);
     XSetionPlot plot(nullptr, &data);
-    plot.resize(1060, 600);
-    plot.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plot));
-    plot.SetCurrentBaseline(data.baselines.first().id);
+    QVERIFY(ShowOnScreen(plot, data));
     const Pixels p{plot.CurrentBaseline()};
     const QPoint at = where == "clay"     ? QPoint(p.X(500), p.Y(80))
                       : where == "screen" ? QPoint(p.X(500) - 19, p.Y(45))
