@@ -113,12 +113,12 @@ struct Service
                 "INSERT INTO Well (WellID, WellName, WellSiteID, Owner, AccessModeID, CoordinateSystemID, XCoord, YCoord, "
                 "CountyID, WellStatusID, FrequencyID, ManagementZoneID, WellSiteUseID, WellSiteTypeID, XYMethodID, "
                 "LengthUnitID, WellDepth, MinPerforatedDepth, MaxPerforatedDepth, RPElevation, GSElevation, MetricLevel, "
-                "ThresholdLevel, CompletionDate, BedrockEncountered, BaseOfAquiferElevation) "
+                "ThresholdLevel, CompletionDate) "
                 "SELECT WellID + " + offset + ", WellName || '-" + QByteArray::number(copy)
                 + "', WellSiteID, Owner, AccessModeID, CoordinateSystemID, XCoord, YCoord, CountyID, WellStatusID, "
                   "FrequencyID, ManagementZoneID, WellSiteUseID, WellSiteTypeID, XYMethodID, LengthUnitID, WellDepth, "
                   "MinPerforatedDepth, MaxPerforatedDepth, RPElevation, GSElevation, MetricLevel, ThresholdLevel, "
-                  "CompletionDate, BedrockEncountered, BaseOfAquiferElevation FROM Well WHERE WellID <= "
+                  "CompletionDate FROM Well WHERE WellID <= "
                 + QByteArray::number(demoMax);
             char* message = nullptr;
             done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 
@@ -27,11 +26,17 @@ bool IsNumber(const QString& text)
     return XUtility::IsValidDouble(text, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
 }
 
-// The shortest text that reads back as the same double, so that the
-// service stores exactly the number the record keeps.
+// The general format with the fewest significant digits that read back as
+// the same double, so that the service stores exactly the number the record
+// keeps (2.5 million as 2.5e+06, 1234.5678 as it is).
 QString Exact(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    for (int digits = 6; digits < 17; ++digits) {
+        const QString text = QString::number(value, 'g', digits);
+        if (text.toDouble() == value)
+            return text;
+    }
+    return QString::number(value, 'g', 17);
 }
 
 } // namespace

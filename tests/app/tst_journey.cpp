@@ -53,10 +53,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QThread>
 #include <QTableWidget>
@@ -70,6 +72,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xcrosssectionstate.h"
 #include "layers/crosssection/xsetionplot.h"
 #include "layers/wells/crosssectionbaseline.h"
@@ -124,6 +127,8 @@ private slots:
     void weatherStationExportInUserUnits();
     // Cross sections: a section through the collection's wells.
     void crossSectionThroughTheWells();
+    // Well attributes: edited from the cross-section plot
+    void wellAttributesFromTheSection();
     // Gridded maps: one added through the Raster Map dialog is drawn.
     void griddedMapIsAddedAndDrawn();
     void saveAndQuit();
@@ -782,6 +787,84 @@ void TestJourney::constructionReportFromTheExportMenu()
     QCOMPARE(options.secondOption, 1);
     QCOMPARE(options.thirdOption, 1);
     Shot(QStringLiteral("construction-report"));
+}
+
+// Well attributes: a right-button release on a well's lithology in the
+// cross-section plot opens its attribute dialog (the demo user holds right
+// 11); OK writes the site through the service, and the property pane and the
+// record show the new values.
+void TestJourney::wellAttributesFromTheSection()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    QVERIFY(XWellsState::Current().HasRight(XSetionPlot::WellAttributeRight));
+    ZStationData* data = item->StationData();
+    CrossSectionBaseline line;
+    line.owner = data;
+    line.name = QStringLiteral("Attribute section");
+    for (const WellData& well : qAsConst(data->wellDataMap)) {
+        if (well.IsShown)
+            line.vertices << ZVertex2D(well.WellID, well.MapX, well.MapY);
+        if (line.vertices.size() == 5)
+            break;
+    }
+    line.UpdateGeometry();
+    for (double chainage : qAsConst(line.vertexChainage))
+        line.profile << ZPoint2D(chainage, -999);
+    data->baselines.append(line);
+    XSetionPlot plot(nullptr, item);
+    plot.resize(1200, 700);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.SetCurrentBaseline(line.id);
+    QVERIFY(plot.CurrentBaseline() && !plot.CurrentBaseline()->lithology.isEmpty());
+    // A pixel of a lithology block.
+    QPoint at;
+    QString wellId;
+    for (int x = 20; x < plot.width() && wellId.isEmpty(); x += 3)
+        for (int y = 40; y < plot.height() && wellId.isEmpty(); y += 5) {
+            const XSetionPlot::Readout r = plot.ReadoutAt(x, y, plot.width(), plot.height());
+            if (r.kind == XSetionPlot::Readout::Lithology) {
+                at = QPoint(x, y);
+                wellId = r.wellId;
+            }
+        }
+    QVERIFY(!wellId.isEmpty());
+    const WellData& well = data->wellDataMap[wellId];
+    const int bedrock = well.BedrockEncountered == 2 ? 0 : 2;
+    QString title;
+    qmxtest::WhenShown<WellAttributeDialog>([&](WellAttributeDialog* d) {
+        title = d->WellText->text();
+        d->grab().save(OutputFolder() + QStringLiteral("/well-attributes.png"));
+        d->cbBedrock->setCurrentIndex(bedrock);
+        d->leAttribute1->setText(QStringLiteral("-321.5"));
+        QTest::mouseClick(d->pbOK, Qt::LeftButton);
+    });
+    QSignalSpy changed(&plot, &XSetionPlot::WellAttributesChanged);
+    QTest::mousePress(&plot, Qt::RightButton, Qt::NoModifier, at);
+    plot.grab().save(OutputFolder() + QStringLiteral("/cross-section-readout.png"));
+    QTest::mouseRelease(&plot, Qt::RightButton, Qt::NoModifier, at);
+    qmxtest::DisarmWhenShown();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(title, QStringLiteral("Well ID = %1; Well Name = %2").arg(wellId, well.Name));
+    QCOMPARE(well.BedrockEncountered, bedrock);
+    QCOMPARE(well.BaseOfAquiferElevation, -321.5);
+    QCOMPARE(XUtility::GetContent(QStringLiteral("Select BedrockEncountered, BOAElevation from Wellsite where "
+                                                 "wellsiteid = %1")
+                                      .arg(well.WellSiteID),
+                                  2, true),
+             QStringList{QStringLiteral("%1\t-321.5").arg(bedrock)});
+    // The property pane shows the well with its new bedrock value.
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(pane);
+    QStringList texts;
+    for (int r = 0; r < pane->rowCount(); ++r)
+        for (int c = 0; c < pane->columnCount(); ++c)
+            if (pane->item(r, c))
+                texts << pane->item(r, c)->text();
+    QVERIFY2(texts.contains(well.Name), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(bedrock == 2 ? QStringLiteral("yes") : QStringLiteral("no")), qPrintable(texts.join('|')));
+    data->baselines.removeLast();
 }
 
 void TestJourney::saveAndQuit()

@@ -121,9 +121,9 @@ void TestSitesDataService::wellsById()
         QCOMPARE(w.LithologyIntervalCount,
                  file.Text("SELECT count(*) FROM WellSiteLithology WHERE WellSiteID = " + id).toInt());
         QCOMPARE(w.Latitude, file.Text("SELECT Latitude FROM WellSite WHERE WellSiteID = " + id).toDouble());
-        const QString bedrock = file.Text("SELECT BedrockEncountered FROM Well WHERE WellID = " + id);
+        const QString bedrock = file.Text("SELECT BedrockEncountered FROM WellSite WHERE WellSiteID = " + id);
         QCOMPARE(w.BedrockEncountered, bedrock.isEmpty() ? 1 : bedrock.toInt());
-        const QString base = file.Text("SELECT BaseOfAquiferElevation FROM Well WHERE WellID = " + id);
+        const QString base = file.Text("SELECT BOAElevation FROM WellSite WHERE WellSiteID = " + id);
         QCOMPARE(w.BaseOfAquiferElevation, base.isEmpty() ? -999999.0 : base.toDouble());
         const QString completed = file.Text("SELECT CompletionDate FROM Well WHERE WellID = " + id);
         QCOMPARE(w.CompletionDate, completed.isEmpty() ? QDateTime(QDate(1800, 1, 1), QTime(0, 0))

@@ -3,6 +3,7 @@
 // offscreen with patterns of known colours, checked at a lithology block and
 // a screen; the demo transect from the local data service painted at screen
 // size. Images go to test-output/.
+#include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xcrosssectionstate.h"
 #include "layers/crosssection/xsetionplot.h"
 #include "layers/wells/crosssectionbaseline.h"
@@ -12,7 +13,9 @@
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QImage>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -56,6 +59,17 @@ public:
         unitConversion[qMakePair(86, 85)] = 3.280839895;
     }
     ~WellsState() override { XWellsState::Install(m_previous); }
+    // The attribute dialog's load, answered here.
+    bool FetchContent(const QString& sql, int n, bool clear, QStringList* rows) const override
+    {
+        if (!sql.startsWith(QLatin1String("Select BedrockEncountered")))
+            return XWellsState::FetchContent(sql, n, clear, rows);
+        queries << sql;
+        *rows = siteRows;
+        return true;
+    }
+    QStringList siteRows{QStringLiteral("2\t123.4567")};
+    mutable QStringList queries;
 
 private:
     XWellsState* m_previous;
@@ -139,6 +153,8 @@ private slots:
     void readoutHitOrder_data();
     void readoutHitOrder();
     void readoutBoxOpensLeftAtTheRightEdge();
+    void readoutsOnScreen_data();
+    void readoutsOnScreen();
     void rightReleaseAsksForTheWellsAttributes_data();
     void rightReleaseAsksForTheWellsAttributes();
     void outputSize_data();
@@ -311,6 +327,19 @@ struct Pixels
 };
 } // namespace
 
+namespace {
+// The plot as a 1060 x 600 window showing the collection's first baseline.
+bool ShowOnScreen(XSetionPlot& plot, ZStationData& data)
+{
+    plot.resize(1060, 600);
+    plot.show();
+    if (!QTest::qWaitForWindowExposed(&plot))
+        return false;
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    return plot.CurrentBaseline() != nullptr;
+}
+} // namespace
+
 void TestXSetionPlot::readoutHitOrder_data()
 {
     QTest::addColumn<QString>("where");
@@ -428,19 +457,82 @@ void TestXSetionPlot::rightReleaseAsksForTheWellsAttributes()
     CrossSectionBaseline b;
     OneWell(data, b);
     XSetionPlot plot(nullptr, &data);
-    plot.resize(1060, 600);
-    plot.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plot));
-    plot.SetCurrentBaseline(data.baselines.first().id);
+    QVERIFY(ShowOnScreen(plot, data));
     const Pixels p{plot.CurrentBaseline()};
     QSignalSpy asked(&plot, &XSetionPlot::WellAttributesRequested);
+    QSignalSpy changed(&plot, &XSetionPlot::WellAttributesChanged);
+    QString shown;
+    int bedrockShown = -1;
+    qmxtest::WhenShown<WellAttributeDialog>([&](WellAttributeDialog* d) {
+        shown = d->WellText->text();
+        bedrockShown = d->cbBedrock->currentIndex();
+        d->reject();
+    });
     const QPoint at = onScreen ? QPoint(p.X(500) - 19, p.Y(45)) : QPoint(p.X(330), p.Y(60));
     QTest::mousePress(&plot, Qt::RightButton, Qt::NoModifier, at);
     QTest::mouseRelease(&plot, Qt::RightButton, Qt::NoModifier, at);
+    qmxtest::DisarmWhenShown();
     QTEST(int(asked.count()), "asked");
-    if (asked.count() == 1)
+    if (asked.count() == 1) {
         QCOMPARE(asked.first().first().toString(), QStringLiteral("7"));
+        // The dialog of that well ran and was cancelled: nothing followed.
+        QCOMPARE(shown, QStringLiteral("Well ID = 7; Well Name = %1").arg(data.wellDataMap.value("7").Name));
+        QCOMPARE(bedrockShown, 2);
+        QCOMPARE(wells.queries.size(), 1);
+        QCOMPARE(changed.count(), 0);
+    } else {
+        QCOMPARE(shown, QString());
+    }
     QCOMPARE(plot.grab().size(), QSize(1060, 600));
+}
+
+void TestXSetionPlot::readoutsOnScreen_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("outlined"); // a feature outlined in blue
+    QTest::newRow("lithology") << "clay" << true;
+    QTest::newRow("screen") << "screen" << true;
+    QTest::newRow("elevation") << "ground" << false;
+    QTest::newRow("near the right edge") << "edge" << false;
+}
+
+void TestXSetionPlot::readoutsOnScreen()
+{
+    QFETCH(QString, where);
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    XSetionPlot plot(nullptr, &data);
+    QVERIFY(ShowOnScreen(plot, data));
+    const Pixels p{plot.CurrentBaseline()};
+    const QPoint at = where == "clay"     ? QPoint(p.X(500), p.Y(80))
+                      : where == "screen" ? QPoint(p.X(500) - 19, p.Y(45))
+                      : where == "ground" ? QPoint(p.X(330), p.Y(60))
+                                          : QPoint(1050, p.Y(60));
+    const auto blue = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(Qt::blue);
+        return n;
+    };
+    const QImage before = plot.grab().toImage();
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, at);
+    const QImage pressed = plot.grab().toImage();
+    pressed.save(qmxtest::TestOutputDir() + QStringLiteral("/xsetionplot-readout-%1.png").arg(where));
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, at);
+    QFETCH(bool, outlined);
+    QCOMPARE(blue(pressed) - blue(before) > 20, outlined);
+    // The box sits just above the pointer: its black frame's lower edge
+    // one pixel below it, to the right of the pointer or, near the edge,
+    // to its left.
+    const int frameRow = at.y() + 1;
+    const int side = where == "edge" ? at.x() - 20 : at.x() + 20;
+    QCOMPARE(pressed.pixelColor(side, frameRow).value() < 100, true);
+    // The release takes the read-out away.
+    QCOMPARE(plot.grab().toImage(), before);
 }
 
 void TestXSetionPlot::outputSize_data()

@@ -361,11 +361,11 @@ void TestWellShapefileExport::demoWells()
     QCOMPARE(f.value("WS_Status").toString(), name("WellStatus", "WellStatusID"));
     QCOMPARE(f.value("WS_Use").toString(), name("WellSiteUse", "WellSiteUseID"));
     QCOMPARE(f.value("WS_Type").toString(), name("WellSiteType", "WellSiteTypeID"));
-    const QString bedrock = db("w.BedrockEncountered");
+    const QString bedrock = db("s.BedrockEncountered");
     QCOMPARE(f.value("Bedrock").toString(), bedrock == "0" ? QStringLiteral("no")
                                             : bedrock == "2" ? QStringLiteral("yes")
                                                              : QStringLiteral("unknown"));
-    QVERIFY(same(f.value("BOAElev").toDouble(), length("w.BaseOfAquiferElevation", 6)));
+    QVERIFY(same(f.value("BOAElev").toDouble(), length("s.BOAElevation", 6)));
 
     // The geometry is the well's position in map units: back to degrees
     // through the projection file, it lands on the well's coordinates.

@@ -468,7 +468,7 @@ void TestXStationItem::menusByRights_data()
     QTest::addColumn<bool>("attributes");
     QTest::addColumn<bool>("multivariate");
     QTest::newRow("data manager with rights 11 and 21") << 1 << true << true;
-    QTest::newRow("demo user without either") << 2 << false << false;
+    QTest::newRow("demo user with right 11 only") << 2 << true << false;
     QTest::newRow("viewer with right 21") << 3 << false << true;
 }
 

@@ -377,8 +377,6 @@ bool DsStore::Prepare(const QString& mainFile, QString* error)
             ok = DsTableStatus::InstallTriggers(db, error);
         if (ok)
             ok = AddOwnerGuards(db, error);
-        if (ok)
-            ok = DsWellSiteGuard::Install(db, entry.first, error);
         sqlite3_close(db);
         if (!ok)
             return false;
@@ -506,6 +504,9 @@ bool DsStore::Open(QString* error)
     sqlite3_create_function_v2(m_bridge.Handle(), "qmx_current_user", 0, SQLITE_UTF8, &m_currentUser,
                                CurrentUserFunction, nullptr, nullptr, nullptr);
     DsWellSiteGuard::RegisterCheck(m_bridge.Handle(), this, &m_currentUser);
+    for (const auto& entry : qAsConst(listed))
+        if (!DsWellSiteGuard::Install(m_bridge.Handle(), entry.first, error))
+            return false;
     // INSERT OR REPLACE removes the row it replaces: its owner is checked too.
     if (!ExecText(m_bridge.Handle(), QStringLiteral("PRAGMA recursive_triggers = ON"), error))
         return false;

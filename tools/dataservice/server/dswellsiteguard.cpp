@@ -3,6 +3,7 @@
 #include "dsstore.h"
 #include "dswellaccess.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantList>
 
@@ -68,35 +69,41 @@ void MayEditSite(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 bool DsWellSiteGuard::Install(sqlite3* db, const QString& name, QString* error)
 {
+    const QString quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     QStringList others;
+    bool found = false;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('WellSite')", -1, &st, nullptr) == SQLITE_OK) {
+    const QByteArray schema = name.toUtf8();
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('WellSite', ?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, schema.constData(), schema.size(), SQLITE_STATIC);
         while (sqlite3_step(st) == SQLITE_ROW) {
+            found = true;
             const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
             bool editable = false;
             for (const char* e : Editable)
                 editable = editable || column.compare(QLatin1String(e), Qt::CaseInsensitive) == 0;
-            others << (editable ? QString() : QLatin1Char('"') + column + QLatin1Char('"'));
+            if (!editable)
+                others << QLatin1Char('"') + column + QLatin1Char('"');
         }
     }
     sqlite3_finalize(st);
-    if (others.isEmpty())
-        return true; // no WellSite here
-    others.removeAll(QString());
-    // A site's other columns are the service's; the triggers are made anew
-    // so that a column a later schema adds is covered too.
-    return Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS qmx_wellsite_columns; DROP TRIGGER IF EXISTS qmx_wellsite_rights;"),
-                error)
-           && (others.isEmpty()
-               || Exec(db, QStringLiteral("CREATE TRIGGER qmx_wellsite_columns BEFORE UPDATE OF %1 ON WellSite "
-                                          "WHEN qmx_service_write() = 0 BEGIN SELECT RAISE(ABORT, 'only "
-                                          "BedrockEncountered and BOAElevation of WellSite may be changed'); END;")
-                               .arg(others.join(QStringLiteral(", "))),
-                       error))
-           && Exec(db, QStringLiteral("CREATE TRIGGER qmx_wellsite_rights BEFORE UPDATE ON WellSite "
-                                      "WHEN qmx_service_write() = 0 AND qmx_may_edit_site('%1', OLD.WellSiteID) = 0 "
-                                      "BEGIN SELECT RAISE(ABORT, 'the user may not change this well site'); END;")
-                           .arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''"))),
+    if (!found)
+        return true; // no WellSite in this database
+    // Temporary triggers of the service's own connection: the demo writers
+    // and other tools that open the files see none of them.
+    const QString suffix = QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    const QString literal = QString(name).replace(QLatin1Char('\''), QStringLiteral("''"));
+    return (others.isEmpty()
+            || Exec(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qmx_wellsite_columns_%1 BEFORE UPDATE OF %2 ON "
+                                       "%3.WellSite WHEN qmx_service_write() = 0 BEGIN SELECT RAISE(ABORT, 'only "
+                                       "BedrockEncountered and BOAElevation of WellSite may be changed'); END;")
+                            .arg(suffix, others.join(QStringLiteral(", ")), quoted),
+                    error))
+           && Exec(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qmx_wellsite_rights_%1 BEFORE UPDATE ON "
+                                      "%2.WellSite WHEN qmx_service_write() = 0 AND qmx_may_edit_site('%3', "
+                                      "OLD.WellSiteID) = 0 BEGIN SELECT RAISE(ABORT, 'the user may not change this "
+                                      "well site'); END;")
+                           .arg(suffix, quoted, literal),
                    error);
 }
 

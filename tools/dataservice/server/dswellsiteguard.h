@@ -2,8 +2,8 @@
 // What the program may change of a well site: its bedrock flag and the
 // bottom of its aquifer (BedrockEncountered, BOAElevation), and only a user
 // holding right 11 who may see one of the site's wells. Triggers on WellSite
-// enforce both for every statement the program sends; the service's own
-// writes pass.
+// of the service's connection enforce both for every statement the program
+// sends; the service's own writes pass.
 
 #include <QString>
 
@@ -15,8 +15,8 @@ namespace DsWellSiteGuard {
 // The right that lets a user edit a site's geology.
 constexpr int EditRight = 11;
 
-// Installs the triggers on the WellSite table of the open file db, known to
-// the service as database `name`; nothing when the file has no such table.
+// Installs the triggers on the WellSite table of the attached database
+// `name` on the service's connection db; nothing when it has no such table.
 bool Install(sqlite3* db, const QString& name, QString* error);
 
 // Registers qmx_may_edit_site(database, site id) on the service's
