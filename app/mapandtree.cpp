@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
+#include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -240,12 +241,13 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 }
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
-    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app)
+    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
     m_previousTreeState = XTreeState::Install(&m_treeState);
     m_previousWellsState = XWellsState::Install(&m_wellsState);
+    m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -259,6 +261,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XStationFolder::Register();
+    XGroundwaterWindows::RegisterReports();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
@@ -321,6 +324,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XGroundwaterState::Install(m_previousGroundwaterState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);
     XMapState::Install(m_previousMapState);

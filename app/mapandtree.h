@@ -3,6 +3,7 @@
 // put into the main window, and the states through which the map and the
 // tree reach the application. Lives as long as the window.
 
+#include "app/ggroundwaterstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -89,7 +90,9 @@ private:
     MapState m_mapState;
     GTreeState m_treeState;
     GWellsState m_wellsState;
+    GGroundwaterState m_groundwaterState;
     XWellsState* m_previousWellsState = nullptr;
+    XGroundwaterState* m_previousGroundwaterState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

@@ -15,14 +15,15 @@ XBaseTableModel::XBaseTableModel(QObject* parent)
 
 XBaseTableModel::~XBaseTableModel() = default;
 
-int XBaseTableModel::rowCount(const QModelIndex&) const
+// A table: the cells have no children.
+int XBaseTableModel::rowCount(const QModelIndex& parent) const
 {
-    return cells.size() / (columnNames.size() + 1);
+    return parent.isValid() ? 0 : cells.size() / (columnNames.size() + 1);
 }
 
-int XBaseTableModel::columnCount(const QModelIndex&) const
+int XBaseTableModel::columnCount(const QModelIndex& parent) const
 {
-    return columnNames.size();
+    return parent.isValid() ? 0 : columnNames.size();
 }
 
 int XBaseTableModel::EditorType(int column) const

@@ -17,6 +17,9 @@ namespace XUtility {
 // clearCodeForLongText set, SQL of more than 100 characters goes as
 // plain text through GetContentClearCode.
 QStringList GetContent(const QString& sql, int nValues, bool clearCodeForLongText);
+// The same, telling a failed query (*answered false) from one that found
+// nothing.
+QStringList GetContent(const QString& sql, int nValues, bool clearCodeForLongText, bool* answered);
 QStringList GetContentClearCode(const QString& sql, int nValues);
 // The first row of GetContent(sql, 1, true), or empty text.
 QString GetStringValue(const QString& sql);

@@ -22,18 +22,24 @@ bool IsBlank(const QString& sql)
 // Both query operations take the same values and bring the same rows.
 QStringList RunQuery(const QByteArray& content, int nValues,
                      DataServiceClient::Outcome (DataServiceClient::*operation)(
-                         const DataServiceAccount&, const QByteArray&, int, QStringList*))
+                         const DataServiceAccount&, const QByteArray&, int, QStringList*),
+                     bool* answered = nullptr)
 {
     XServiceCall call;
     QStringList rows;
+    bool ok = false;
     call.Run([&](int) {
         QStringList received;
         const DataServiceClient::Outcome outcome =
             (call.Client()->*operation)(call.Account(), content, nValues, &received);
-        if (outcome == DataServiceClient::Outcome::Ok)
+        if (outcome == DataServiceClient::Outcome::Ok) {
             rows = received;
+            ok = true;
+        }
         return XServiceCall::ReadOutcome(outcome);
     });
+    if (answered)
+        *answered = ok;
     return rows;
 }
 
@@ -54,6 +60,17 @@ bool IsWhereClause(const QString& condition)
     return pattern.match(condition).hasMatch();
 }
 } // namespace
+
+QStringList XUtility::GetContent(const QString& sql, int nValues, bool clearCodeForLongText, bool* answered)
+{
+    if (IsBlank(sql)) {
+        *answered = true;
+        return {};
+    }
+    if (clearCodeForLongText && sql.size() > kLongQueryLength)
+        return RunQuery(ClearCodeContent(sql), nValues, &DataServiceClient::getContentClearCode, answered);
+    return RunQuery(ScrambledContent(sql), nValues, &DataServiceClient::getContent, answered);
+}
 
 QStringList XUtility::GetContent(const QString& sql, int nValues, bool clearCodeForLongText)
 {

@@ -64,6 +64,11 @@ public:
     // Factor from one unit id to another from the unit-conversion table;
     // 1.0 when the units are equal or the table has no such pair.
     virtual double UnitFactor(int fromUnit, int toUnit) const;
+    // Whether the table converts fromUnit to toUnit (equal units always do).
+    bool HasUnitFactor(int fromUnit, int toUnit) const
+    {
+        return fromUnit == toUnit || unitConversion.contains(qMakePair(fromUnit, toUnit));
+    }
     // Corners of the main view in map coordinates; with clamp each one is
     // limited to +-20037508 and the answer is false when it had to be.
     virtual bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const;

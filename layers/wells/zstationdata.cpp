@@ -161,13 +161,39 @@ int ZStationData::GetWellVolumeUnitId(const QString& wellId) const
     return well ? well->VolumeUnitID : 103;
 }
 
-double ZStationData::LengthUnitFactor(const WellData& well)
+namespace {
+// Factor from a stored unit to the unit of the user's unit system (1 or 2);
+// 1.0 for another system, equal units or a pair the table lacks.
+double UnitSystemFactor(int unitId, int systemOneUnit, int systemTwoUnit, bool* converted)
 {
     const XWellsState& state = XWellsState::Current();
-    const int target = state.unitSystem == 1 ? 85 : state.unitSystem == 2 ? 86 : 0;
-    if (target == 0 || well.LengthUnitID == target)
+    const int target = state.unitSystem == 1 ? systemOneUnit : state.unitSystem == 2 ? systemTwoUnit : 0;
+    if (converted)
+        *converted = true;
+    if (target == 0 || unitId == target)
         return 1.0;
-    return state.UnitFactor(well.LengthUnitID, target);
+    if (!state.HasUnitFactor(unitId, target)) {
+        if (converted)
+            *converted = false;
+        return 1.0;
+    }
+    return state.UnitFactor(unitId, target);
+}
+} // namespace
+
+double ZStationData::LengthUnitFactor(const WellData& well)
+{
+    return UnitSystemFactor(well.LengthUnitID, 85, 86, nullptr);
+}
+
+double ZStationData::LengthUnitFactor(int unitId, bool* converted)
+{
+    return UnitSystemFactor(unitId, 85, 86, converted);
+}
+
+double ZStationData::VolumeUnitFactor(int unitId, bool* converted)
+{
+    return UnitSystemFactor(unitId, 103, 99, converted);
 }
 
 double ZStationData::GetWellLengthUnitFactor(const QString& wellId) const

@@ -64,6 +64,12 @@ public:
     // Factor from the well's length unit to the user's unit system's (85
     // feet, 86 metres); 1.0 for another unit system or equal units.
     static double LengthUnitFactor(const WellData& well);
+    // The same for a stored length or volume unit id (volumes: 103 acre-ft,
+    // 99 cubic metres). A pair the conversion table lacks gives 1.0, so the
+    // values stay in their stored unit, and *converted false (else true):
+    // the caller tells the user which wells were left so.
+    static double LengthUnitFactor(int unitId, bool* converted);
+    static double VolumeUnitFactor(int unitId, bool* converted = nullptr);
 
     // Legend groups by the current legendField.
     bool GroupHasWells(int code) const;

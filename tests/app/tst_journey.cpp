@@ -23,6 +23,7 @@
 #include "charts/xtableview.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
@@ -42,6 +43,10 @@
 #include "ui_SwitchProject.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
@@ -92,6 +97,8 @@ private slots:
     void clickedWellFillsProperties();
     void bandSelectsWells();
     void attributeTableRows();
+    // Groundwater reports: the level report from the well's Export menu.
+    void levelReportFromTheExportMenu();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -479,6 +486,43 @@ void TestJourney::attributeTableRows()
     table->grab().save(OutputFolder() + QStringLiteral("/attribute-table.png"));
     table->close();
     Shot(QStringLiteral("attribute-table"));
+}
+
+// Groundwater reports: the level report from the well's Export menu.
+void TestJourney::levelReportFromTheExportMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
+    QVERIFY(menu);
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == QLatin1String("Export")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == QLatin1String("Groundwater Level") ? inner : entry;
+        }
+    }
+    QVERIFY(entry);
+    const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-levels.xlsx"));
+    bool shown = false;
+    qmxtest::WhenShown<XGroundwaterLevelReportDialog>([&](XGroundwaterLevelReportDialog* dialog) {
+        shown = true;
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(2000, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2024, 12, 31));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(OutputFolder() + QStringLiteral("/level-report-dialog.png"));
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    entry->trigger();
+    QVERIFY(shown);
+    QVERIFY(QFileInfo(file).size() > 0);
+    const WellReportData& options = item->StationData()->levelReportData;
+    QCOMPARE(options.secondOption, 1);
+    QCOMPARE(options.periodEnd, XUtility::DateTimeToSeconds(QDateTime(QDate(2024, 12, 31), QTime(0, 0))));
+    Shot(QStringLiteral("level-report"));
 }
 
 void TestJourney::saveAndQuit()

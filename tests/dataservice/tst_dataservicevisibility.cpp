@@ -423,7 +423,9 @@ private slots:
         sql("its site", SqlContent, "select count(*) from WellSite where WellSiteID = %2", zero);
         sql("its lithology", SqlContent, "select count(*) from WellSiteLithology where WellSiteID = %2", zero);
         sql("its production", SqlContent, "select count(*) from WellProduction where WellID = %1", zero);
-        sql("its quality", SqlContent, "select count(*) from GroundwaterQuality where WellID = %1", zero);
+        sql("its quality", SqlContent,
+            "select count(*) from SampleResult as r, Sample as s where r.SampleID = s.SampleID and s.WellID = %1 "
+            "and r.IsDubious = 0", zero);
         sql("its samples", SqlContent, "select count(*) from Sample where WellID = %1", zero);
         sql("its sample results", SqlContent,
             "select count(*) from SampleResult as r, Sample as s where r.SampleID = s.SampleID and s.WellID = %1", zero);

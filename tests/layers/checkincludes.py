@@ -59,11 +59,16 @@ def folder_of(path):
 # The shared bases of the site collections stand between the charts and the
 # data kinds, as their library does in the link order.
 SHARED_LAYER = "layers/common"
+# The viewers and reports of a collection kind stand over the kinds they
+# read, as their libraries do.
+COLLECTION_VIEWS = {"layers/groundwater"}
 
 
 def rank(folder):
     if folder == SHARED_LAYER:
         return ORDER.index("layers") - 0.5
+    if folder in COLLECTION_VIEWS:
+        return ORDER.index("layers") + 0.5
     return ORDER.index(folder.split("/")[0])
 
 

@@ -199,15 +199,6 @@ CREATE TABLE IF NOT EXISTS WellProduction (
   Comments VARCHAR(200), DataProviderID INT
 );
 CREATE INDEX IF NOT EXISTS WellProductionWell ON WellProduction (WellID, WellProductionID);
-CREATE TABLE IF NOT EXISTS GroundwaterQuality (
-  GroundwaterQualityID INTEGER PRIMARY KEY,
-  WellID INT NOT NULL, AnalyteID INT NOT NULL,
-  SampleDateTime DATETIME, Result FLOAT, ReportingLimit FLOAT, DetectionLimit FLOAT,
-  IsDubious INT NOT NULL DEFAULT 0, QualifierID INT NOT NULL DEFAULT 0, MethodID INT NOT NULL DEFAULT 0,
-  LabID INT NOT NULL DEFAULT 0, Qualifier VARCHAR(20), Method VARCHAR(50), Lab VARCHAR(100),
-  Selector VARCHAR(10) NOT NULL DEFAULT '1', Tag INT NOT NULL DEFAULT 0
-);
-CREATE INDEX IF NOT EXISTS GroundwaterQualityWell ON GroundwaterQuality (WellID, AnalyteID, GroundwaterQualityID);
 CREATE TABLE IF NOT EXISTS GWLByTimePeriod (
   TimePeriodID INT NOT NULL, WellID INT NOT NULL,
   GWLElevation FLOAT, GWLDateTime DATETIME,
@@ -305,6 +296,10 @@ CREATE TABLE IF NOT EXISTS Sample (
   SampleDateTime DATETIME,
   Comments VARCHAR(500) COLLATE NOCASE,
   DataTrackingID INT,
+  -- Below the reference point, in the well's length unit; -999999 unknown.
+  SampleDepth FLOAT NOT NULL DEFAULT -999999,
+  -- A second sample taken at the same time for checking; not reported.
+  IsFieldDuplicate INT NOT NULL DEFAULT 0,
   -- The name the server's filter queries use for the sample time.
   SampleDate DATETIME GENERATED ALWAYS AS (SampleDateTime) VIRTUAL
 );
@@ -315,7 +310,14 @@ CREATE TABLE IF NOT EXISTS SampleResult (
   SampleID INT NOT NULL, AnalyteID INT NOT NULL,
   Result FLOAT, DetectionLimit FLOAT,
   IsNonDetect INT NOT NULL DEFAULT 0,
-  SourceOrganizationID INT
+  SourceOrganizationID INT,
+  -- A well's water-quality record is one result (its id the record's):
+  -- values in the analyte's reporting unit, qualifier, method, analysis
+  -- type and the two flags the program sets.
+  ConvertedResultValue FLOAT, ConvertedDetectionLimit FLOAT,
+  ResultQualifierID INT NOT NULL DEFAULT 0, MeasurementMethodID INT NOT NULL DEFAULT 1,
+  AnalysisTypeID INT NOT NULL DEFAULT 1,
+  IsDubious INT NOT NULL DEFAULT 0, NeedAttention INT NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS SampleResultSample ON SampleResult (SampleID, AnalyteID);
 CREATE TABLE IF NOT EXISTS Report (ReportID INTEGER PRIMARY KEY, Name VARCHAR(200) COLLATE NOCASE, GUID VARCHAR(36) COLLATE NOCASE);
@@ -433,3 +435,5 @@ CREATE TABLE IF NOT EXISTS SWSample (
 );
 CREATE INDEX IF NOT EXISTS SWSampleStation ON SWSample (SWStationID, SampleDateTime);
 CREATE INDEX IF NOT EXISTS SWSampleResultSample ON SWSampleResult (SWSampleID, AnalyteID);
+-- Groundwater reports: the analytes of each analyte group.
+CREATE TABLE IF NOT EXISTS AnalyteInGroup (AnalyteGroupID INT NOT NULL, AnalyteID INT NOT NULL);

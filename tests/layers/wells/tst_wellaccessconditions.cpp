@@ -467,7 +467,10 @@ void TestWellAccessConditions::recordOperationsAnswerNothingForHiddenWells()
         };
         QCOMPARE(levels, count("GroundwaterElevation"));
         QCOMPARE(production, count("WellProduction"));
-        QCOMPARE(quality, count("GroundwaterQuality", QStringLiteral(" AND AnalyteID = 1")));
+        QCOMPARE(quality, may ? stored(QStringLiteral("SELECT count(*) FROM SampleResult AS r JOIN Sample AS s ON "
+                                                      "r.SampleID = s.SampleID WHERE s.WellID = %1 AND r.AnalyteID = 1")
+                                           .arg(well))
+                              : 0);
         QCOMPARE(tests, count("WellEfficiency"));
         QCOMPARE(samples, count("Sample"));
         if (!may) {

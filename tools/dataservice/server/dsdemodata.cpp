@@ -4,6 +4,7 @@
 #include "dsdemosites.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
+#include "dsdemogroundwater.h"
 #include "dsdemowellfilters.h"
 #include "dsdemomulticharts.h"
 
@@ -624,12 +625,16 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
          QStringLiteral("samuel.okafor@sierrafoothills.example"), 2, 2, true, {3}, {}},
         {4, QStringLiteral("Leah"), QStringLiteral("Park"), QStringLiteral("former"), QStringLiteral("former-quillmere"),
          QStringLiteral("leah.park@quillmere.example"), 1, 1, false, {3}, {}},
+        // An agency of organisation 14, whose reports name wells by its own ids.
+        {DsDemoGroundwater::AgencyUserID, QStringLiteral("Priya"), QStringLiteral("Raman"), QStringLiteral("agency"),
+         QStringLiteral("agency-quillmere"), QStringLiteral("priya.raman@ycfcd.example"),
+         DsDemoGroundwater::AgencyOrganizationID, 1, true, {3}, {}},
     };
     const QList<DemoProject> quillmereProjects = {
         {1, QStringLiteral("Sacramento Valley Groundwater"), QStringLiteral("Yolo and Colusa subbasins"), 560000, 4230000,
          660000, 4420000, {1, 2, 3}, {1, 2, 3, 4, 6, 12}},
         {2, QStringLiteral("Salinas Valley Basin"), QStringLiteral("180/400 Foot and Eastside aquifers"), 600000, 3950000,
-         720000, 4070000, {1, 2}, {1, 2, 6}},
+         720000, 4070000, {1, 2, DsDemoGroundwater::AgencyUserID}, {1, 2, 6}},
     };
     bool ok = Fill(mainFile, [&](Writer& w, sqlite3* db) {
         WriteLookups(w, rng, filesFolder);
@@ -685,6 +690,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoMultiCharts::Write(mainFile, Seed, error))
+        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoGroundwater::Write(mainFile, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;

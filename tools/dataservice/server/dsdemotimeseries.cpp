@@ -51,13 +51,18 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
         Statement production(db, "INSERT INTO WellProduction (WellID, StartDateTime, EndDateTime, Volume, "
                                  "WellProductionMethodID, IsDubious, AuxCode, Comments, DataProviderID) "
                                  "VALUES (?1, ?2, ?3, ?4, ?5, 0, 0, '', ?6)");
-        Statement quality(db, "INSERT INTO GroundwaterQuality (WellID, AnalyteID, SampleDateTime, Result, "
-                              "ReportingLimit, DetectionLimit, IsDubious, QualifierID, MethodID, LabID, Qualifier, "
-                              "Method, Lab, Selector, Tag) VALUES (?1, ?2, ?3, ?4, 0.5, 0.1, 0, ?5, 1, 1, ?6, "
-                              "'EPA 300.0', 'Valley Labs', '1', 0)");
+        // A well's water-quality record is one sample with one result; the
+        // sample ids start above those of the Piper samples written later.
+        Statement sample(db, "INSERT INTO Sample (SampleID, WellID, SampleDateTime, Comments, SampleDepth) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5)");
+        Statement quality(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect, "
+                              "ConvertedResultValue, ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, "
+                              "AnalysisTypeID) VALUES (?1, ?2, ?3, ?6, ?4, ?3, ?6, ?5, 1, 2)");
+        int sampleId = DsDemoTimeSeries::FirstQualitySampleID;
         Statement period(db, "INSERT INTO GWLByTimePeriod (TimePeriodID, WellID, GWLElevation, GWLDateTime) "
                              "VALUES (1, ?1, ?2, ?3)");
-        ok = well.Valid() && level.Valid() && production.Valid() && quality.Valid() && period.Valid();
+        ok = well.Valid() && level.Valid() && production.Valid() && sample.Valid() && quality.Valid()
+             && period.Valid();
         const QByteArray lastUpdate = LastUpdate().toLatin1();
         const QDateTime origin(QDate(1960, 1, 1), QTime(8, 0));
         for (int w = 1; ok && w <= WellCount; ++w) {
@@ -92,10 +97,21 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
                     const int samples = 10 + rng.Below(30);
                     for (int s = 0; ok && s < samples; ++s) {
                         const bool nonDetect = rng.Below(8) == 0;
-                        ok = quality.Int(1, w).Int(2, analyte)
+                        ++sampleId;
+                        ok = sample.Int(1, sampleId).Int(2, w)
                                  .Text(3, Stamp(QDateTime(QDate(1985, 3, 1).addDays(s * 120), QTime(10, 0))))
-                                 .Real(4, nonDetect ? -999999.0 : rng.Below(5000) / 10.0).Int(5, nonDetect ? 1 : 0)
-                                 .Text(6, nonDetect ? "ND" : "").Step();
+                                 .Text(4, nonDetect ? "below the detection limit" : "").Real(5, 20.0 + 5 * (s % 4))
+                                 .Step();
+                        if (!ok)
+                            break;
+                        // A non-detect has no value; every other one has no limit either.
+                        Statement& result = nonDetect ? quality.Null(3) : quality.Real(3, rng.Below(5000) / 10.0);
+                        result.Int(1, sampleId).Int(2, analyte).Int(4, nonDetect ? 1 : 0).Int(5, nonDetect ? 3 : 0);
+                        if (nonDetect && s % 2 == 1)
+                            result.Null(6);
+                        else
+                            result.Real(6, 0.1);
+                        ok = result.Step();
                     }
                 }
             }

@@ -15,6 +15,9 @@ public:
     // The well with the longest record, and its number of levels.
     static constexpr int LongWellID = 1;
     static constexpr int LongWellLevels = 100000;
+    // Water-quality records are samples of one result each, numbered from
+    // here on (above the Piper samples' ids).
+    static constexpr int FirstQualitySampleID = 600000;
     // The wells' LastUpdateGWL, LastUpdateGWQ and LastUpdateGWP.
     static QString LastUpdate() { return QStringLiteral("2024-05-01 08:00:00"); }
 

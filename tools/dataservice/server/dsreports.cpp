@@ -379,7 +379,10 @@ bool Compose(const Lookup& lookup, const QString& db, const QString& reportName,
         table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Sample date"), QStringLiteral("Analyte"),
                                      QStringLiteral("Result"), QStringLiteral("Limit"), QStringLiteral("Standard")};
         sql = QStringLiteral("SELECT q.WellID, substr(q.SampleDateTime, 1, 10), a.Name, q.Result, v.ThresholdValue, s.Name "
-                             "FROM \"%1\".GroundwaterQuality AS q "
+                             "FROM (SELECT s.WellID AS WellID, s.SampleDateTime AS SampleDateTime, "
+                             "r.AnalyteID AS AnalyteID, COALESCE(r.ConvertedResultValue, r.Result) AS Result "
+                             "FROM \"%1\".Sample AS s JOIN \"%1\".SampleResult AS r ON r.SampleID = s.SampleID "
+                             "WHERE s.WellID IS NOT NULL) AS q "
                              "JOIN \"%1\".WQStandardValue AS v ON v.AnalyteID = q.AnalyteID "
                              "JOIN \"%1\".WQStandard AS s ON s.WQStandardID = v.WQStandardID "
                              "LEFT JOIN \"%1\".Analyte AS a ON a.AnalyteID = q.AnalyteID "

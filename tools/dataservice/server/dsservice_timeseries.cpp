@@ -91,33 +91,39 @@ int DsService::GetNumberofGWQRecords(_ns1__GetNumberofGWQRecords* request,
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_WELLS(request, "WellID", visible)
-    return Count(
-        QStringLiteral("SELECT count(*) FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2 AND %2")
-            .arg(db, visible),
-        {request->wellID, request->analyteID}, &response.GetNumberofGWQRecordsResult);
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".Sample AS s JOIN \"%1\".SampleResult AS r ON "
+                                "r.SampleID = s.SampleID WHERE s.WellID = ?1 AND r.AnalyteID = ?2 AND %2")
+                     .arg(db, visible),
+                 {request->wellID, request->analyteID}, &response.GetNumberofGWQRecordsResult);
 }
 
 int DsService::GetGWQRecordsGZip2(_ns1__GetGWQRecordsGZip2* request, _ns1__GetGWQRecordsGZip2Response& response)
 {
     QMX_ADMIT(request)
-    QMX_VISIBLE_WELLS(request, "WellID", visible)
+    QMX_VISIBLE_WELLS(request, "s.WellID", visible)
     QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
+    // One record per sample result of the well: the converted values where
+    // there are some, -999999 for what is missing.
     if (int rc =
             Lookup(QStringLiteral(
-                       "SELECT GroundwaterQualityID, IsDubious, QualifierID, Result, ReportingLimit, SampleDateTime, "
-                       "DetectionLimit, LabID, MethodID, Qualifier, Method, Lab, Selector, Tag "
-                       "FROM \"%1\".GroundwaterQuality WHERE WellID = ?1 AND AnalyteID = ?2 AND %2 "
-                       "ORDER BY GroundwaterQualityID LIMIT ?3 OFFSET ?4")
+                       "SELECT r.SampleResultID, r.IsDubious, r.ResultQualifierID, "
+                       "COALESCE(r.ConvertedResultValue, r.Result, -999999), s.SampleDepth, s.SampleDateTime, "
+                       "COALESCE(r.ConvertedDetectionLimit, r.DetectionLimit, -999999), r.AnalysisTypeID, "
+                       "r.NeedAttention, s.DataTrackingID, s.Comments, r.MeasurementMethodID, "
+                       "COALESCE(r.SourceOrganizationID, -1) "
+                       "FROM \"%1\".Sample AS s JOIN \"%1\".SampleResult AS r ON r.SampleID = s.SampleID "
+                       "WHERE s.WellID = ?1 AND r.AnalyteID = ?2 AND %2 ORDER BY r.SampleResultID LIMIT ?3 OFFSET ?4")
                        .arg(db, visible),
                    {request->wellID, request->analyteID, limit, request->startingRecord}, &rows))
         return rc;
     return Packed(&response.GetGWQRecordsGZip2Result, QStringLiteral("results"), [&](QDataStream& out) {
         for (const QVariantList& r : rows) {
-            // Texts travel as one TAB-joined tail: qualifier, method, lab,
-            // selector and tag.
-            const QString tail = QStringList{r[9].toString(), r[10].toString(), r[11].toString(), r[12].toString(),
-                                             QString::number(r[13].toInt())}
+            // Texts travel as one TAB-joined tail: data tracking id,
+            // comments, an empty text, measurement method id and data
+            // provider.
+            const QString tail = QStringList{r[9].toString(), r[10].toString(), QString(), r[11].toString(),
+                                             QString::number(r[12].toInt())}
                                      .join(QLatin1Char('\t'));
             out << qint32(r[0].toInt()) << qint32(r[1].toInt()) << qint32(r[2].toInt()) << r[3].toDouble()
                 << r[4].toDouble() << Milliseconds(r[5]) << r[6].toDouble() << qint32(r[7].toInt())

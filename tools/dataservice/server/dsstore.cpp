@@ -3,6 +3,7 @@
 #include "dspasswordhash.h"
 #include "dstablestatus.h"
 #include "dsschemaupgrade.h"
+#include "dsflagedits.h"
 #include "dswriteallowlist.h"
 #include "dswellaccess.h"
 
@@ -535,7 +536,9 @@ bool DsStore::Open(QString* error)
                               "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema", "sqlite_sequence",
                               "sqlite_stat1", "sqlite_stat4"})
         m_bridge.HideTable(QLatin1String(table));
-    m_bridge.SetWriteFilter([](const QString&, const QString& table, const QString& kind) {
+    m_bridge.SetWriteFilter([this](const QString&, const QString& table, const QString& kind) {
+        if (DsFlagEdits::IsFlagTable(table))
+            return kind.toUpper() == QLatin1String("UPDATE") && table.toLower() == m_flagEditTable;
         return DsWriteAllowList::Allows(table, kind);
     });
     return true;
@@ -721,10 +724,27 @@ TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql,
 {
     m_matched.clear();
     m_currentUser = viewer.userId;
+    m_flagEditTable.clear();
+    DsFlagEdits::Edit edit;
+    if (viewer.userId > 0 && DsFlagEdits::Parse(sql, &edit)) {
+        QString failure;
+        const QList<QVariantList> held = Select(
+            QStringLiteral("SELECT 1 FROM \"%1\".UserInRole WHERE UserID = ?1 AND UserRoleID = ?2").arg(database),
+            {viewer.userId, edit.right}, &failure);
+        if (!failure.isEmpty()) {
+            m_currentUser = 0;
+            TsqlBridge::Result failed;
+            failed.error = failure;
+            return failed;
+        }
+        if (!held.isEmpty())
+            m_flagEditTable = edit.table;
+    }
     m_bridge.SetRowFilter(FilterFor(viewer));
     TsqlBridge::Result result = m_bridge.Execute(database, sql);
     m_bridge.SetRowFilter({});
     m_currentUser = 0;
+    m_flagEditTable.clear();
     result.rows.clear();
     m_matched.clear();
     return result;

@@ -124,6 +124,9 @@ private:
     QHash<QString, QString> m_names; // lower-case name -> attached name
     sqlite3* m_secrets = nullptr; // reads qmx_password
     int m_currentUser = 0; // qmx_current_user() of the running statement
+    // The flag table the running statement may update (lower case): set only
+    // for a flag edit of its exact shape by a user holding the column's right.
+    QString m_flagEditTable;
     QHash<QString, QString> m_matched; // password reference -> password of this statement
     QHash<QByteArray, bool> m_accounts; // digest of name and password -> verified
 };

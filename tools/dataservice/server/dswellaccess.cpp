@@ -76,7 +76,6 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"WellAccessControlPro", "WellID", Keyed::Well},
         {"GroundwaterElevation", "WellID", Keyed::Well},
         {"WellProduction", "WellID", Keyed::Well},
-        {"GroundwaterQuality", "WellID", Keyed::Well},
         {"GWLByTimePeriod", "WellID", Keyed::Well},
         {"WellEfficiency", "WellID", Keyed::Well},
         {"WellPerforation", "WellID", Keyed::Well},

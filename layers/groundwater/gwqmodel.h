@@ -1,0 +1,33 @@
+#pragma once
+// The results of one analyte at one well, as the water-quality viewer's data
+// table shows them; Dubious (right 14) is flagged here.
+
+#include "layers/groundwater/gwtablemodel.h"
+
+#include <QSharedPointer>
+
+class DBGWQData;
+class chartOptions;
+
+class GWQModel : public GWTableModel
+{
+    Q_OBJECT
+public:
+    explicit GWQModel(QObject* parent = nullptr);
+    ~GWQModel() override;
+
+    void SetColumnTitles() override;
+    // The results within the options' time window (both ends inclusive) and,
+    // unless its measurement-method choice (itemId) is "0", of that method.
+    void Populate(const QSharedPointer<DBGWQData>& source, const chartOptions& window);
+
+    QSharedPointer<DBGWQData> Source() const { return m_source; }
+
+protected:
+    void ApplyFlag(int recordId, const QString& databaseColumn, int flag) override;
+    int SourceWellId() const override;
+    bool HasSource() const override { return !m_source.isNull(); }
+
+private:
+    QSharedPointer<DBGWQData> m_source;
+};

@@ -1,0 +1,235 @@
+#include "layers/groundwater/gwtablemodel.h"
+
+#include "charts/chartoptions.h"
+#include "data/xutility.h"
+#include "layers/wells/xwellsstate.h"
+#include "service/xutility_service.h"
+
+namespace {
+constexpr double kMissing = -999998.99;
+}
+
+GWTableModel::GWTableModel(QObject* parent, const QString& table, const QString& idCondition,
+                           const QList<Column>& columns, const QList<FlagColumn>& flagColumns)
+    : XBaseTableModel(parent), m_table(table), m_idCondition(idCondition), m_columns(columns),
+      m_flagColumns(flagColumns)
+{
+}
+
+GWTableModel::~GWTableModel() = default;
+
+bool GWTableModel::SeesDubious()
+{
+    return XWellsState::Current().HasRight(14);
+}
+
+int GWTableModel::UnitSystem()
+{
+    return XWellsState::Current().unitSystem;
+}
+
+void GWTableModel::SetTitles(const QStringList& titles)
+{
+    columnNames = titles;
+    columnTitles = titles;
+}
+
+void GWTableModel::Rebuild(const std::function<void()>& appendRows)
+{
+    beginResetModel();
+    SetColumnTitles();
+    cells.clear();
+    m_unitsConverted = true;
+    appendRows();
+    endResetModel();
+}
+
+bool GWTableModel::Listed(double milliseconds, int dubious, const chartOptions& window)
+{
+    const double t = milliseconds / 1000.0;
+    return (dubious == 0 || SeesDubious()) && t >= window.x0 && t <= window.x1;
+}
+
+void GWTableModel::Initialize()
+{
+    if (columnsReady)
+        return;
+    SetColumnTitles();
+    columnTexts.clear();
+    columnWidths.clear();
+    for (int c = 0; c < columnNames.size(); ++c) {
+        columnTexts.append(QString());
+        columnWidths.append(m_columns.value(c).width);
+    }
+    ResetColumnTypes();
+    for (const FlagColumn& flag : qAsConst(m_flagColumns))
+        columnIndexes.append(flag.column);
+    SetCheckableColumns();
+    columnsReady = true;
+}
+
+void GWTableModel::ResetColumnTypes()
+{
+    columnEditorTypes.clear();
+    for (int c = 0; c < columnNames.size(); ++c)
+        columnEditorTypes.append(XEnum::ET_ReadOnly);
+}
+
+void GWTableModel::SetCheckableColumns()
+{
+    const XWellsState& state = XWellsState::Current();
+    for (const FlagColumn& flag : qAsConst(m_flagColumns)) {
+        if (state.HasRight(flag.right) && flag.column < columnEditorTypes.size())
+            columnEditorTypes[flag.column] = XEnum::ET_CheckBox;
+    }
+}
+
+bool GWTableModel::UpdateRecord(const QString& columnName, const QString& value, const QString& condition)
+{
+    return XUtility::UpdateRecord(m_table, columnName, value, condition, true);
+}
+
+bool GWTableModel::SetupColumns()
+{
+    Initialize();
+    return true;
+}
+
+void GWTableModel::Fill(void*, void*) {}
+
+bool GWTableModel::AcceptEdit(const QModelIndex&, const QVariant&)
+{
+    return true;
+}
+
+bool GWTableModel::TextPairHook1(QString, QString)
+{
+    return false;
+}
+
+bool GWTableModel::TextPairHook2(QString, QString)
+{
+    return true;
+}
+
+const GWTableModel::FlagColumn* GWTableModel::FlagAt(int column) const
+{
+    for (const FlagColumn& flag : m_flagColumns) {
+        if (flag.column == column)
+            return &flag;
+    }
+    return nullptr;
+}
+
+QString GWTableModel::DateTimeText(double milliseconds)
+{
+    return XUtility::SecondsToDateTime(milliseconds / 1000.0).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+}
+
+QString GWTableModel::NumberText(double value)
+{
+    return QString::number(XUtility::Round(value, 3), 'g', 9);
+}
+
+QString GWTableModel::LookupText(XGroundwaterState::List list, const QVariant& code)
+{
+    return XGroundwaterState::Current().Name(list, code.toString());
+}
+
+QString GWTableModel::DisplayText(int row, int column) const
+{
+    const QVariant value = Cell(row, column);
+    const Column& c = m_columns.at(column);
+    switch (c.display) {
+    case PlainText:
+        return value.toString();
+    case DateTime:
+        return DateTimeText(value.toDouble());
+    case Number:
+        return NumberText(value.toDouble());
+    case LookupName:
+        return LookupText(c.list, value);
+    case Provider:
+        return value.toInt() == -1 ? QString() : LookupText(XGroundwaterState::Organizations, value);
+    case YesFlag: {
+        const QString text = value.toString();
+        return text == QLatin1String("0") || text.toLower() == QLatin1String("false") ? QString()
+                                                                                        : QStringLiteral("Yes");
+    }
+    case StoredValue:
+        return value.toString();
+    case IonValue: {
+        const double v = value.toDouble();
+        return v < 0 ? QString() : QString::number(v, 'g', 6);
+    }
+    case ResultValue: {
+        const double v = value.toDouble();
+        if (v > kMissing)
+            return QString::number(XUtility::Round(v, 5), 'g', 12);
+        // The qualifier column says why there is no number.
+        const int qualifier = Cell(row, 4).toInt();
+        return qualifier < 1 ? QString() : LookupText(XGroundwaterState::QualifierNames, qualifier);
+    }
+    case LimitValue: {
+        const double v = value.toDouble();
+        return v <= kMissing ? QString() : NumberText(v);
+    }
+    case DepthValue: {
+        const double v = value.toDouble();
+        return v <= 0 ? QStringLiteral("N/A") : NumberText(v);
+    }
+    case QualifierText:
+        return value.toInt() < 1 ? QString() : LookupText(XGroundwaterState::Qualifiers, value);
+    }
+    return QString();
+}
+
+QVariant GWTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return XBaseTableModel::data(index, role);
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    if (EditorType(index.column()) == XEnum::ET_CheckBox) {
+        const QString text = Cell(index.row(), index.column()).toString();
+        return text == QLatin1String("0") || text.toLower() == QLatin1String("false") ? QString()
+                                                                                        : QStringLiteral(" ");
+    }
+    return DisplayText(index.row(), index.column());
+}
+
+QVariant GWTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!columnsReady || orientation != Qt::Horizontal)
+        return QVariant();
+    return XBaseTableModel::headerData(section, orientation, role);
+}
+
+bool GWTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return false;
+    if (role != Qt::CheckStateRole)
+        return false;
+    const FlagColumn* flag = FlagAt(index.column());
+    if (!flag)
+        return true;
+    if (!XWellsState::Current().HasRight(flag->right) || !HasSource())
+        return false;
+    const int idColumn = columnNames.size() - 1;
+    bool isId = false;
+    const int recordId = Cell(index.row(), idColumn).toString().toInt(&isId);
+    if (!isId)
+        return false;
+    const int flagValue = value.toInt() == Qt::Checked ? 1 : 0;
+    if (!UpdateRecord(flag->databaseColumn, QString::number(flagValue), m_idCondition + QString::number(recordId)))
+        return false; // the message went to the user; cell, row and record stay as stored
+    const int start = RowStart(index.row());
+    cells[start + index.column() + 1] = flagValue;
+    cells[start] = cells.at(start).toInt() | RowEdited;
+    ApplyFlag(recordId, flag->databaseColumn, flagValue);
+    emit TimeSeriesDataChanged(SourceWellId());
+    emit dataChanged(index, index);
+    emit headerDataChanged(Qt::Vertical, 0, index.row());
+    return true;
+}

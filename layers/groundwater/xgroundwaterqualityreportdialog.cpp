@@ -1,0 +1,556 @@
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
+
+#include "charts/chartoptions.h"
+#include "charts/qint32item.h"
+#include "charts/xtablewidget.h"
+#include "data/book/book.h"
+#include "data/book/format.h"
+#include "data/book/sheet.h"
+#include "data/xmessagesink.h"
+#include "data/xutility.h"
+#include "layers/groundwater/xgroundwaterstate.h"
+#include "layers/wells/wellaccessconditions.h"
+#include "layers/wells/wellreportdata.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "service/dbgetlist.h"
+#include "service/xutility_service.h"
+#include "tree/xtreestate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QSet>
+#include <QVBoxLayout>
+
+using Spreadsheet::Sheet;
+
+namespace {
+const QString kCustom = QStringLiteral("Custom");
+const QString kCustomDescription = QStringLiteral("Customized list of analytes.");
+// What an Excel 97-2003 sheet holds.
+constexpr int kXlsColumns = 256;
+
+QLabel* Label(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+} // namespace
+
+XGroundwaterQualityReportDialog::XGroundwaterQualityReportDialog(QWidget* parent, Qt::WindowFlags flags)
+    : XGWReportDialog(parent, flags)
+{
+    setObjectName(QStringLiteral("XGroundwaterQualityReportDialog"));
+    resize(479, 551);
+    CreateControls();
+    auto* top = new QVBoxLayout(this);
+    top->setObjectName(QStringLiteral("verticalLayout_2"));
+    top->setSpacing(6);
+    top->setContentsMargins(11, 11, 11, 11);
+
+    auto* options = new QGroupBox(QStringLiteral("Report Options"), this);
+    options->setObjectName(QStringLiteral("groupBox"));
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->setObjectName(QStringLiteral("verticalLayout"));
+    auto* dates = new QHBoxLayout;
+    dates->setObjectName(QStringLiteral("horizontalLayout"));
+    dateEdit1 = new QDateEdit(options);
+    dateEdit1->setObjectName(QStringLiteral("dateEdit1"));
+    dateEdit2 = new QDateEdit(options);
+    dateEdit2->setObjectName(QStringLiteral("dateEdit2"));
+    dates->addWidget(Label(QStringLiteral("Start Date:"), "textLabel1_3", options));
+    dates->addWidget(dateEdit1);
+    dates->addItem(new QSpacerItem(16, 16, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    dates->addWidget(Label(QStringLiteral("End Date:"), "textLabel1_3_2", options));
+    dates->addWidget(dateEdit2);
+    dates->addItem(new QSpacerItem(176, 16, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    optionsLayout->addLayout(dates);
+    auto* method = new QHBoxLayout;
+    method->setObjectName(QStringLiteral("horizontalLayout_2"));
+    cbMeasurementMethod = new QComboBox(options);
+    cbMeasurementMethod->setObjectName(QStringLiteral("cbMeasurementMethod"));
+    method->addWidget(Label(QStringLiteral("Measurement Method:"), "label", options));
+    method->addWidget(cbMeasurementMethod);
+    method->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    optionsLayout->addLayout(method);
+    top->addWidget(options);
+
+    AnalyteGroupBox = new QGroupBox(QStringLiteral("Analyte Group"), this);
+    AnalyteGroupBox->setObjectName(QStringLiteral("AnalyteGroupBox"));
+    auto* groupGrid = new QGridLayout(AnalyteGroupBox);
+    groupGrid->setObjectName(QStringLiteral("gridLayout_2"));
+    cbAnalyteGroup = new QComboBox(AnalyteGroupBox);
+    cbAnalyteGroup->setObjectName(QStringLiteral("cbAnalyteGroup"));
+    cbAnalyteGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    groupGrid->addWidget(Label(QStringLiteral("Name:"), "LabelAnalyteGroup", AnalyteGroupBox), 0, 0);
+    groupGrid->addWidget(cbAnalyteGroup, 0, 1);
+    QLabel* describe = Label(QStringLiteral("Description:"), "textLabel2", AnalyteGroupBox);
+    describe->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    groupDescrption = Label(QString(), "groupDescrption", AnalyteGroupBox);
+    groupDescrption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    groupDescrption->setWordWrap(true);
+    groupDescrption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    groupGrid->addWidget(describe, 1, 0);
+    groupGrid->addWidget(groupDescrption, 1, 1);
+    top->addWidget(AnalyteGroupBox);
+
+    auto* analytes = new QGroupBox(QStringLiteral("Analytes"), this);
+    analytes->setObjectName(QStringLiteral("groupBox_3"));
+    auto* analyteGrid = new QGridLayout(analytes);
+    analyteGrid->setObjectName(QStringLiteral("gridLayout"));
+    pTableWidget = new XTableWidget(analytes);
+    pTableWidget->setObjectName(QStringLiteral("pTableWidget"));
+    cbShowSelectedAnalytesOnly = new QCheckBox(QStringLiteral("Show Selected Analytes Only"), analytes);
+    cbShowSelectedAnalytesOnly->setObjectName(QStringLiteral("cbShowSelectedAnalytesOnly"));
+    pbSelectAll = new QPushButton(QStringLiteral("Select &All"), analytes);
+    pbSelectAll->setObjectName(QStringLiteral("pbSelectAll"));
+    pbClear = new QPushButton(QStringLiteral("Clear &Selection"), analytes);
+    pbClear->setObjectName(QStringLiteral("pbClear"));
+    analyteGrid->addWidget(pTableWidget, 0, 0, 1, 3);
+    analyteGrid->addWidget(cbShowSelectedAnalytesOnly, 1, 0);
+    analyteGrid->addWidget(pbSelectAll, 1, 1);
+    analyteGrid->addWidget(pbClear, 1, 2);
+    top->addWidget(analytes);
+
+    QHBoxLayout* buttons = CreateButtonRow();
+    buttons->setObjectName(QStringLiteral("hboxLayout2"));
+    buttons->addWidget(cbDisplayResult);
+    buttons->addItem(new QSpacerItem(65, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttons->addWidget(buttonSaveReport);
+    buttons->addWidget(buttonCancel);
+    top->addLayout(buttons);
+
+    connect(cbAnalyteGroup, &QComboBox::textActivated, this,
+            &XGroundwaterQualityReportDialog::analyteGroupChanged);
+    connect(cbShowSelectedAnalytesOnly, &QCheckBox::clicked, this,
+            &XGroundwaterQualityReportDialog::cbShowSelectedAnalytesOnlyClicked);
+    connect(pbSelectAll, &QPushButton::clicked, this, &XGroundwaterQualityReportDialog::selectAllClicked);
+    connect(pbClear, &QPushButton::clicked, this, &XGroundwaterQualityReportDialog::clearClicked);
+
+    // The methods in id-text order, so "0" "All" comes first.
+    QMap<QString, QString> methods;
+    const XGroundwaterState& state = XGroundwaterState::Current();
+    for (auto it = state.lists[XGroundwaterState::MeasurementMethods].constBegin();
+         it != state.lists[XGroundwaterState::MeasurementMethods].constEnd(); ++it)
+        methods.insert(it.key(), it.value());
+    for (const QString& id : methods.keys())
+        cbMeasurementMethod->addItem(state.Name(XGroundwaterState::MeasurementMethods, id), id);
+    languageChange();
+}
+
+XGroundwaterQualityReportDialog::~XGroundwaterQualityReportDialog() = default;
+
+void XGroundwaterQualityReportDialog::languageChange()
+{
+    setWindowTitle(QStringLiteral("Export Groundwater Data"));
+}
+
+QString XGroundwaterQualityReportDialog::ReportTitle() const
+{
+    return QStringLiteral("GW Quality/Subsurface Parameter");
+}
+
+WellReportData& XGroundwaterQualityReportDialog::ReportOptions(ZStationData& data) const
+{
+    return data.qualityReportData;
+}
+
+const chartOptions& XGroundwaterQualityReportDialog::DefaultWindow(const ZStationData& data) const
+{
+    return data.waterQualityChartOptions;
+}
+
+void XGroundwaterQualityReportDialog::ConnectTable(bool connected)
+{
+    if (connected)
+        connect(pTableWidget, &QTableWidget::cellChanged, this, &XGroundwaterQualityReportDialog::ValueChanged,
+                Qt::UniqueConnection);
+    else
+        disconnect(pTableWidget, &QTableWidget::cellChanged, this, &XGroundwaterQualityReportDialog::ValueChanged);
+}
+
+void XGroundwaterQualityReportDialog::initialize()
+{
+    if (!StationData())
+        return;
+    const WellReportData& options = ReportOptions(*StationData());
+    initialize(options.firstOption, options.fourthOption, QStringList(), DefaultWindow(*StationData()).itemId,
+               options.code);
+}
+
+void XGroundwaterQualityReportDialog::initialize(int DisplayResult, int ShowSelectedAnalyteOnly,
+                                                 QStringList selectedAnalyteIDs, QString MeasurementMethodID,
+                                                 QString GUIDofAnalyteGroup)
+{
+    if (!StationData())
+        return;
+    const int method = cbMeasurementMethod->findData(MeasurementMethodID);
+    cbMeasurementMethod->setCurrentIndex(method < 0 ? 0 : method);
+    cbDisplayResult->setChecked(DisplayResult != 0);
+    cbShowSelectedAnalytesOnly->setChecked(ShowSelectedAnalyteOnly != 0);
+    m_groupGuid = GUIDofAnalyteGroup;
+    const WellReportData& options = ReportOptions(*StationData());
+    const chartOptions& window = DefaultWindow(*StationData());
+    const bool stored = options.secondOption != 0;
+    dateEdit1->setDate(XUtility::SecondsToDateTime(stored ? options.periodStart : window.x0).date());
+    dateEdit2->setDate(XUtility::SecondsToDateTime(stored ? options.periodEnd : window.x1).date());
+    const XGroundwaterState& state = XGroundwaterState::Current();
+    if (selectedAnalyteIDs.isEmpty()) {
+        QHash<QString, QString> idOfName;
+        for (const auto& analyte : state.Analytes())
+            idOfName.insert(analyte.second, analyte.first);
+        for (const QString& name : options.names)
+            selectedAnalyteIDs << idOfName.value(name);
+    }
+    pTableWidget->clear();
+    pTableWidget->setRowCount(0);
+    pTableWidget->setColumnCount(2);
+    pTableWidget->setHorizontalHeaderLabels({QStringLiteral("Analyte"), QStringLiteral("Analyte ID")});
+    pTableWidget->horizontalHeader()->setStretchLastSection(true);
+    pTableWidget->verticalHeader()->hide();
+    pTableWidget->setSelectionMode(QAbstractItemView::NoSelection);
+    pTableWidget->setWordWrap(false);
+    pTableWidget->setColumnHidden(1, true);
+    ConnectTable(true);
+    QList<XGroundwaterState::AnalyteGroup> groups = state.AnalyteGroups();
+    std::sort(groups.begin(), groups.end(),
+              [](const XGroundwaterState::AnalyteGroup& a, const XGroundwaterState::AnalyteGroup& b) {
+                  return a.name < b.name;
+              });
+    cbAnalyteGroup->clear();
+    if (groups.isEmpty()) {
+        AnalyteGroupBox->hide();
+        populateTable(selectedAnalyteIDs);
+        groupDescrption->setText(kCustomDescription);
+        return;
+    }
+    AnalyteGroupBox->show();
+    cbAnalyteGroup->addItem(kCustom);
+    const XGroundwaterState::AnalyteGroup* current = nullptr;
+    for (const XGroundwaterState::AnalyteGroup& group : groups) {
+        cbAnalyteGroup->addItem(group.name);
+        if (m_groupGuid != QLatin1String("-1") && group.guid == m_groupGuid)
+            current = &group;
+    }
+    if (current) {
+        groupDescrption->setText(current->comments);
+        const int index = cbAnalyteGroup->findText(current->name);
+        cbAnalyteGroup->setCurrentIndex(index < 0 ? 0 : index);
+        populateTable(GroupAnalytes(current->guid));
+    } else {
+        // A group the service no longer lists: its analytes as stored, its
+        // GUID kept.
+        cbAnalyteGroup->setCurrentIndex(0);
+        populateTable(selectedAnalyteIDs);
+        groupDescrption->setText(kCustomDescription);
+    }
+}
+
+QString XGroundwaterQualityReportDialog::GroupAnalytesSql(const QString& guid, bool count)
+{
+    QString quoted = guid;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return (count ? QStringLiteral("select count(analyteid)") : QStringLiteral("select analyteid"))
+           + QStringLiteral(" from AnalyteInGroup as aig, analytegroup as ag where aig.analytegroupid = "
+                            "ag.analytegroupid and ag.GUID = '")
+           + quoted + QStringLiteral("'");
+}
+
+QStringList XGroundwaterQualityReportDialog::GroupAnalytes(const QString& guid) const
+{
+    DBGetList list;
+    list.sql1 = GroupAnalytesSql(guid, false);
+    list.sql2 = GroupAnalytesSql(guid, true);
+    list.run();
+    return list.result;
+}
+
+void XGroundwaterQualityReportDialog::AddRow(const QString& id, const QString& name, bool checked)
+{
+    const int row = pTableWidget->rowCount();
+    pTableWidget->insertRow(row);
+    auto* item = new QInt32Item(checked ? 1 : 0, name);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    pTableWidget->setItem(row, 0, item);
+    auto* idItem = new QTableWidgetItem(id);
+    idItem->setFlags(Qt::ItemIsEnabled);
+    idItem->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pTableWidget->setItem(row, 1, idItem);
+    pTableWidget->resizeRowToContents(row);
+}
+
+bool XGroundwaterQualityReportDialog::RowChecked(int row) const
+{
+    const QTableWidgetItem* item = pTableWidget->item(row, 0);
+    return item && item->data(Qt::EditRole).toInt() >= 1;
+}
+
+void XGroundwaterQualityReportDialog::populateTable(QStringList analyteIDList)
+{
+    ConnectTable(false);
+    pTableWidget->setRowCount(0);
+    const XGroundwaterState& state = XGroundwaterState::Current();
+    const QList<QPair<QString, QString>> analytes = state.Analytes();
+    if (cbShowSelectedAnalytesOnly->isChecked()) {
+        QHash<QString, QString> nameOfId;
+        for (const auto& analyte : analytes)
+            nameOfId.insert(analyte.first, analyte.second);
+        for (const QString& id : analyteIDList)
+            AddRow(id, nameOfId.value(id), true);
+    } else {
+        const QSet<QString> checked(analyteIDList.begin(), analyteIDList.end());
+        for (const auto& analyte : analytes)
+            AddRow(analyte.first, analyte.second, checked.contains(analyte.first));
+    }
+    ConnectTable(true);
+    Analytes_SelectionChanged();
+}
+
+void XGroundwaterQualityReportDialog::ToCustom()
+{
+    cbAnalyteGroup->setCurrentIndex(0);
+    m_groupGuid = QStringLiteral("-1");
+}
+
+void XGroundwaterQualityReportDialog::ValueChanged(int, int)
+{
+    XTreeState::Current().SetDocumentModified();
+    if (!AnalyteGroupBox->isHidden())
+        ToCustom();
+    Analytes_SelectionChanged();
+}
+
+void XGroundwaterQualityReportDialog::selectAllClicked()
+{
+    ConnectTable(false);
+    for (int row = 0; row < pTableWidget->rowCount(); ++row)
+        pTableWidget->item(row, 0)->setData(Qt::EditRole, 1);
+    ToCustom();
+    buttonSaveReport->setEnabled(pTableWidget->rowCount() > 0);
+    ConnectTable(true);
+}
+
+void XGroundwaterQualityReportDialog::clearClicked()
+{
+    ConnectTable(false);
+    for (int row = 0; row < pTableWidget->rowCount(); ++row)
+        pTableWidget->item(row, 0)->setData(Qt::EditRole, 0);
+    ToCustom();
+    buttonSaveReport->setEnabled(false);
+    ConnectTable(true);
+}
+
+void XGroundwaterQualityReportDialog::cbShowSelectedAnalytesOnlyClicked()
+{
+    QStringList ids;
+    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
+        if (RowChecked(row))
+            ids << pTableWidget->item(row, 1)->text();
+    }
+    populateTable(ids);
+}
+
+void XGroundwaterQualityReportDialog::Analytes_SelectionChanged()
+{
+    bool any = false;
+    for (int row = 0; row < pTableWidget->rowCount() && !any; ++row)
+        any = RowChecked(row);
+    buttonSaveReport->setEnabled(any);
+}
+
+void XGroundwaterQualityReportDialog::analyteGroupChanged(QString groupName)
+{
+    if (groupName == kCustom) {
+        groupDescrption->setText(kCustomDescription);
+        m_groupGuid = QStringLiteral("-1");
+        return;
+    }
+    if (cbAnalyteGroup->currentIndex() <= 0)
+        return;
+    for (const XGroundwaterState::AnalyteGroup& group : XGroundwaterState::Current().AnalyteGroups()) {
+        if (group.name != groupName)
+            continue;
+        m_groupGuid = group.guid;
+        populateTable(GroupAnalytes(group.guid));
+        groupDescrption->setText(group.comments);
+        return;
+    }
+}
+
+bool XGroundwaterQualityReportDialog::CanExport()
+{
+    m_ids.clear();
+    m_names.clear();
+    m_failedWells.clear();
+    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
+        if (RowChecked(row)) {
+            m_ids << pTableWidget->item(row, 1)->text();
+            m_names << pTableWidget->item(row, 0)->text();
+        }
+    }
+    if (m_ids.size() > MaxAnalytes) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("The number of selected analytes may not exceed 1000."),
+                           XWellsState::Current().appTitle);
+        return false;
+    }
+    return true;
+}
+
+bool XGroundwaterQualityReportDialog::PrepareExport(const QString& fileName)
+{
+    // A sheet of the binary format holds 256 columns: refused before any
+    // query runs.
+    if (QFileInfo(fileName).suffix().toLower() == QLatin1String("xls") && m_ids.size() + 2 > kXlsColumns) {
+        XMessageSink::Show(XMessageSink::Warning,
+                           QStringLiteral("An Excel 97-2003 workbook holds at most %1 analytes a sheet; choose fewer "
+                                          "analytes, or save as an Excel Workbook (*.xlsx).")
+                               .arg(kXlsColumns - 2),
+                           XWellsState::Current().appTitle);
+        return false;
+    }
+    return true;
+}
+
+void XGroundwaterQualityReportDialog::StoreOptions()
+{
+    WellReportData& options = ReportOptions(*StationData());
+    options.names = m_names;
+    options.code = m_groupGuid;
+    options.periodStart = PeriodStart();
+    options.periodEnd = PeriodEnd();
+    options.firstOption = cbDisplayResult->isChecked() ? 1 : 0;
+    options.secondOption = 1;
+    options.fourthOption = cbShowSelectedAnalytesOnly->isChecked() ? 1 : 0;
+    XTreeState::Current().SetDocumentModified();
+}
+
+QString XGroundwaterQualityReportDialog::ExportNotice() const
+{
+    if (m_failedWells.isEmpty())
+        return QString();
+    return QStringLiteral("The water-quality results of these wells could not be read; their sheets say so: ")
+           + m_failedWells.join(QStringLiteral(", "));
+}
+
+void XGroundwaterQualityReportDialog::WriteElevationRows(Sheet* sheet, int* row, const WellData&,
+                                                         const Formats& formats, QStringList*)
+{
+    sheet->WriteStr(*row, 0, QStringLiteral("Measurement Method:"));
+    sheet->WriteStr((*row)++, 1, cbMeasurementMethod->currentText(), formats.left);
+}
+
+QString XGroundwaterQualityReportDialog::AnalyteTitle(const QString& name)
+{
+    const XGroundwaterState& state = XGroundwaterState::Current();
+    const int unit = state.Name(XGroundwaterState::AnalyteUnitIds, name).toInt();
+    if (unit == 11 || unit == 63)
+        return name + QStringLiteral(" [-]");
+    return name + QStringLiteral(" [") + state.Name(XGroundwaterState::WQUnits, QString::number(unit))
+           + QStringLiteral("]");
+}
+
+QString XGroundwaterQualityReportDialog::ResultsQuery(const QList<int>& analyteIds, int methodId, int wellId,
+                                                      const QString& accessCondition, const QDate& start,
+                                                      const QDate& end)
+{
+    QString sql = QStringLiteral("DECLARE @t table (AnalyteId int) ");
+    for (int id : analyteIds)
+        sql += QStringLiteral(" INSERT INTO @t (AnalyteId) VALUES(%1) ").arg(id);
+    sql += QStringLiteral(" SELECT sr.analyteid, sr.convertedresultvalue, sr.ConvertedDetectionLimit, "
+                          "sr.ResultQualifierID, s.SampleID, sr.sampleresultid, s.SampleDate, sr.MeasurementMethodID ");
+    sql += QStringLiteral(" FROM ") + QStringLiteral(" [Well] as w, [WellSite] as ws, [Sample] as s, SampleResult as sr, @t ");
+    sql += QStringLiteral(" where ")
+           + QStringLiteral(" s.SampleID = sr.SampleID  and s.IsFieldDuplicate = 0 and sr.isDubious = 0 and "
+                            "sr.analyteid = [@t].AnalyteId ");
+    sql += QStringLiteral(" and w.WellID = s.WellID and w.WellSiteID = ws.WellSiteID ");
+    if (methodId >= 1)
+        sql += QStringLiteral(" and sr.MeasurementMethodID = %1").arg(methodId);
+    sql += QStringLiteral(" and ") + QStringLiteral(" w.WellID = %1").arg(wellId) + QStringLiteral(" and ")
+           + accessCondition;
+    sql += QStringLiteral(" and s.SampleDate >= '") + start.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("'");
+    sql += QStringLiteral(" and s.SampleDate <= '") + end.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("'");
+    sql += QStringLiteral(" order by s.sampledate, sr.analyteid");
+    return sql;
+}
+
+int XGroundwaterQualityReportDialog::WriteResults(Sheet* sheet, int firstRow, const QStringList& rows,
+                                                  const QStringList& analyteIds, Spreadsheet::Format* dateFormat)
+{
+    const XGroundwaterState& state = XGroundwaterState::Current();
+    QHash<QString, int> columnOf;
+    for (int i = 0; i < analyteIds.size(); ++i)
+        columnOf.insert(analyteIds.at(i), 2 + i);
+    QHash<QString, int> rowOf;
+    for (const QString& line : rows) {
+        const QStringList v = line.split(QLatin1Char('\t'));
+        if (v.size() < 8)
+            continue;
+        const QString key = v.at(6) + QLatin1Char('\t') + v.at(7);
+        auto it = rowOf.constFind(key);
+        if (it == rowOf.constEnd()) {
+            const int row = firstRow + rowOf.size();
+            it = rowOf.insert(key, row);
+            bool parsed = false;
+            const QDateTime when = XUtility::ParseDateTime(v.at(6), &parsed);
+            if (parsed) {
+                const QDate day = when.date();
+                sheet->WriteNum(row, 0,
+                                XUtility::ToExcelSerialDate(day.day(), day.month(), day.year())
+                                    + when.time().msecsSinceStartOfDay() / 1000.0 / 86400.0,
+                                dateFormat);
+                sheet->WriteStr(row, 1, state.Name(XGroundwaterState::MeasurementMethods, v.at(7).trimmed()));
+            }
+        }
+        const auto column = columnOf.constFind(v.at(0).trimmed());
+        if (column == columnOf.constEnd())
+            continue;
+        const QString value = v.at(1).trimmed();
+        const QString limit = v.at(2).trimmed();
+        const QString qualifier = v.at(3).trimmed();
+        if (!value.isEmpty())
+            sheet->WriteNum(it.value(), column.value(), XUtility::Round(value.toDouble(), 3));
+        else if (limit.isEmpty())
+            sheet->WriteStr(it.value(), column.value(), state.Name(XGroundwaterState::QualifierNames, qualifier));
+        else
+            sheet->WriteStr(it.value(), column.value(),
+                            QStringLiteral("ND (") + state.Name(XGroundwaterState::Qualifiers, qualifier)
+                                + QLatin1Char(' ') + limit + QLatin1Char(')'));
+    }
+    return rowOf.size();
+}
+
+bool XGroundwaterQualityReportDialog::WriteTable(Sheet* sheet, int row, const WellData& well,
+                                                 const Formats& formats, QStringList*)
+{
+    QStringList titles{QStringLiteral("Sample Date"), QStringLiteral("Measurement Method")};
+    for (const QString& name : m_names)
+        titles << AnalyteTitle(name);
+    WriteHeaderRow(sheet, row, titles, formats);
+    QList<int> ids;
+    for (const QString& id : m_ids)
+        ids << id.toInt();
+    const int method = cbMeasurementMethod->currentData().toString().toInt();
+    const QString sql = ResultsQuery(ids, method, well.WellID, BuildWellAccessCondition(), dateEdit1->date(),
+                                     dateEdit2->date());
+    bool answered = false;
+    const QStringList rows = XUtility::GetContent(sql, 8, true, &answered);
+    if (!answered) {
+        // Not "no results": the user learns which wells could not be read.
+        sheet->WriteStr(row + 1, 0, QStringLiteral("The results of this well could not be read."));
+        m_failedWells << QString::number(well.WellID);
+        return true;
+    }
+    WriteResults(sheet, row + 1, rows, m_ids, formats.date);
+    return true; // no "no data" line in this report
+}

@@ -1,0 +1,63 @@
+#include "layers/groundwater/xgroundwaterstate.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace {
+XGroundwaterState*& Installed()
+{
+    static XGroundwaterState* state = nullptr;
+    return state;
+}
+} // namespace
+
+XGroundwaterState::XGroundwaterState() = default;
+XGroundwaterState::~XGroundwaterState()
+{
+    if (Installed() == this)
+        Installed() = nullptr;
+}
+
+QString XGroundwaterState::Name(List list, const QString& code) const
+{
+    if (list < 0 || list >= ListCount)
+        return QString();
+    return lists[list].value(code);
+}
+
+QList<QPair<QString, QString>> XGroundwaterState::Analytes() const
+{
+    return analytes;
+}
+
+QList<XGroundwaterState::AnalyteGroup> XGroundwaterState::AnalyteGroups() const
+{
+    return analyteGroups;
+}
+
+QString XGroundwaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                        const QString& selectedFilter)
+{
+    QString chosen = selectedFilter;
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter, &chosen);
+}
+
+bool XGroundwaterState::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+XGroundwaterState& XGroundwaterState::Current()
+{
+    static XGroundwaterState fallback;
+    XGroundwaterState* state = Installed();
+    return state ? *state : fallback;
+}
+
+XGroundwaterState* XGroundwaterState::Install(XGroundwaterState* state)
+{
+    XGroundwaterState* previous = Installed();
+    Installed() = state;
+    return previous;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// What the groundwater tables and reports read of the application state
+// besides the well collections' state (XWellsState: user, rights, unit
+// system, unit table, alias sources, management zones): the lookup lists
+// that name the codes of their records, the save-file question and the
+// opening of a written file. The application state derives from this and
+// installs itself; tests install their own. Without one a default answers:
+// the lists below as filled (empty), no file chosen, nothing opened.
+//
+// Library quillmere_groundwater (a layer kind; over quillmere_wells).
+//
+// Errors: nothing throws; what the user must read goes to XMessageSink.
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+class QUrl;
+class QWidget;
+
+class XGroundwaterState
+{
+public:
+    XGroundwaterState();
+    XGroundwaterState(const XGroundwaterState&) = delete;
+    XGroundwaterState& operator=(const XGroundwaterState&) = delete;
+    virtual ~XGroundwaterState();
+
+    // The lookup lists, code (decimal text) -> display name.
+    enum List {
+        VerticalDatums,
+        WellActivities,
+        Organizations,
+        ProductionMethods,
+        Qualifiers,        // the qualifier's short text
+        QualifierNames,    // the qualifier's name
+        AnalyteUnits,      // analyte id -> its unit's abbreviation
+        AnalysisTypes,
+        MeasurementMethods,
+        AgcyIds,           // well id -> "AGCY ID" (organisation 14)
+        AgcyXrefIds,       // well id -> "AGCY XREF ID" (organisation 14)
+        AnalyteUnitIds,    // analyte name -> its unit id
+        WQUnits,           // unit id -> abbreviation (water and soil units)
+        ListCount
+    };
+    // The name of a code in a list; empty for a code it does not hold.
+    virtual QString Name(List list, const QString& code) const;
+
+    // The project's analytes as (id, name), in the order the service lists
+    // them (by name).
+    virtual QList<QPair<QString, QString>> Analytes() const;
+    // The project's analyte groups.
+    struct AnalyteGroup
+    {
+        QString name;
+        QString guid;
+        QString comments;
+    };
+    virtual QList<AnalyteGroup> AnalyteGroups() const;
+
+    // The file the user chooses to save to; empty when he cancels.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& selectedFilter);
+    // Opens a written file with the desktop's program for it.
+    virtual bool OpenUrl(const QUrl& url);
+
+    // The lists of the default state (and of test states).
+    QMap<QString, QString> lists[ListCount];
+    QList<QPair<QString, QString>> analytes;
+    QList<AnalyteGroup> analyteGroups;
+
+    // The installed state, or the default one; never null.
+    static XGroundwaterState& Current();
+    // Installs a state (null: the default again) and returns the previous
+    // one (null when the default was in place).
+    static XGroundwaterState* Install(XGroundwaterState* state);
+};

@@ -1,0 +1,30 @@
+#include "layers/groundwater/xgroundwaterwindows.h"
+
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/wells/xstationwindows.h"
+
+namespace {
+template <class Dialog>
+XStationWindows::ReportFactory ReportOf()
+{
+    return [](QWidget* parent, XStationItem* item, Qt::WindowFlags flags) -> QDialog* {
+        auto* dialog = new Dialog(parent, flags);
+        dialog->SetStationItem(item);
+        return dialog;
+    };
+}
+} // namespace
+
+void XGroundwaterWindows::RegisterReports()
+{
+    XStationWindows::Registry& windows = XStationWindows::Windows();
+    windows.reports[XStationWindows::LevelReport] = ReportOf<XGroundwaterLevelReportDialog>();
+    windows.reports[XStationWindows::ProductionReport] = ReportOf<XGWProductionReportDialog>();
+    windows.reports[XStationWindows::QualityReport] = ReportOf<XGroundwaterQualityReportDialog>();
+    windows.reports[XStationWindows::EfficiencyReport] = ReportOf<XWellEfficiencyReportDialog>();
+    windows.reports[XStationWindows::ConstructionReport] = ReportOf<XWellConstructionReportDialog>();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// "Export Groundwater Production Data": the production periods of a well
+// collection's exported wells that begin or end within a reporting period,
+// one sheet per well.
+
+#include "layers/groundwater/xgwreportdialog.h"
+
+class XGWProductionReportDialog : public XGWReportDialog
+{
+    Q_OBJECT
+public:
+    XGWProductionReportDialog(QWidget* parent, Qt::WindowFlags flags);
+    ~XGWProductionReportDialog() override;
+
+public slots:
+    void languageChange() override;
+
+protected:
+    QString ReportTitle() const override;
+    int LastTitleColumn() const override { return 5; }
+    Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) override;
+    WellReportData& ReportOptions(ZStationData& data) const override;
+    const chartOptions& DefaultWindow(const ZStationData& data) const override;
+    bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
+                    QStringList* unconverted) override;
+};

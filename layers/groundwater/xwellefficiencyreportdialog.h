@@ -1,0 +1,30 @@
+#pragma once
+// "Export Well Efficiency Data": the pump-efficiency tests of a well
+// collection's exported wells within a reporting period, one sheet per well.
+
+#include "layers/groundwater/xgwreportdialog.h"
+
+class XWellEfficiencyReportDialog : public XGWReportDialog
+{
+    Q_OBJECT
+public:
+    XWellEfficiencyReportDialog(QWidget* parent, Qt::WindowFlags flags);
+    ~XWellEfficiencyReportDialog() override;
+
+public slots:
+    void languageChange() override;
+
+protected:
+    QString ReportTitle() const override;
+    int LastTitleColumn() const override { return 4; }
+    int LastWideColumn() const override { return 15; }
+    // Labelled in feet: a well stored in another length unit is converted
+    // to feet, so the label holds.
+    void WriteElevationRows(Spreadsheet::Sheet* sheet, int* row, const WellData& well, const Formats& formats,
+                            QStringList* unconverted) override;
+    Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) override;
+    WellReportData& ReportOptions(ZStationData& data) const override;
+    const chartOptions& DefaultWindow(const ZStationData& data) const override;
+    bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
+                    QStringList* unconverted) override;
+};

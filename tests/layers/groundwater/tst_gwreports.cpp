@@ -1,0 +1,695 @@
+// The water-level and production reports written from the demo collection
+// of the local data service, as .xlsx and .xls, read back by independent
+// readers (openpyxl, xlrd): the "Wells" sheet, the well sheets' header block
+// and records checked against the service's own rows, the end-date cases,
+// unit system 2 with wells the unit table cannot convert, the names of
+// organisation 14, a cancelled file dialog and a workbook too large for .xls.
+#include "charts/chartoptions.h"
+#include "data/xutility.h"
+#include "groundwaterfixture.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/wells/zstationdata.h"
+#include "qmxserviceuser.h"
+#include "qmxsqlite.h"
+#include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/dbgwlbytimeperioddata.h"
+#include "service/dbwellperforationdata.h"
+#include "service/xutility_service.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+const int kDemo = 2;
+const int kAgency = 5;
+const QDate kStart(2022, 9, 1);
+const QDate kEnd(2022, 11, 30);
+
+QJsonObject ReadBook(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {qmxtest::TestDataDir() + QStringLiteral("/spreadsheet/readbook.py"), path});
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning().noquote() << "reader failed:" << process.readAllStandardError();
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QStringList SheetNames(const QJsonObject& book)
+{
+    QStringList names;
+    for (const QJsonValue& sheet : book.value("sheets").toArray())
+        names << sheet.toObject().value("name").toString();
+    return names;
+}
+
+QJsonObject Sheet(const QJsonObject& book, const QString& name)
+{
+    for (const QJsonValue& sheet : book.value("sheets").toArray()) {
+        if (sheet.toObject().value("name").toString() == name)
+            return sheet.toObject();
+    }
+    return QJsonObject();
+}
+
+QJsonObject Cell(const QJsonObject& sheet, int row, int col)
+{
+    for (const QJsonValue& cell : sheet.value("cells").toArray()) {
+        const QJsonObject c = cell.toObject();
+        if (c.value("r").toInt() == row && c.value("c").toInt() == col)
+            return c;
+    }
+    return QJsonObject();
+}
+
+QString Text(const QJsonObject& sheet, int row, int col)
+{
+    return Cell(sheet, row, col).value("v").toVariant().toString();
+}
+
+double Number(const QJsonObject& sheet, int row, int col)
+{
+    return Cell(sheet, row, col).value("v").toDouble();
+}
+
+// The values of one column from row on, to the last row holding one.
+QList<QVariant> ColumnFrom(const QJsonObject& sheet, int row, int col)
+{
+    QMap<int, QVariant> values;
+    for (const QJsonValue& cell : sheet.value("cells").toArray()) {
+        const QJsonObject c = cell.toObject();
+        if (c.value("c").toInt() == col && c.value("r").toInt() >= row)
+            values.insert(c.value("r").toInt(), c.value("v").toVariant());
+    }
+    return values.values();
+}
+
+bool HasMerge(const QJsonObject& sheet, const QList<int>& range)
+{
+    for (const QJsonValue& m : sheet.value("merges").toArray()) {
+        QList<int> r;
+        for (const QJsonValue& v : m.toArray())
+            r << v.toInt();
+        if (r == range)
+            return true;
+    }
+    return false;
+}
+
+// The spreadsheet serial date-time of a service time text.
+double Serial(const QString& serviceTime)
+{
+    const QDateTime t = QDateTime::fromString(serviceTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QDate(1899, 12, 30).daysTo(t.date()) + t.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QString Stamp(const QDate& date) { return date.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"); }
+} // namespace
+
+class TestGWReports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void levelReport_data();
+    void levelReport();
+    void levelReportInMetres();
+    void organisation14Names();
+    void cancelledFileDialog();
+    void tooManyRowsForXls();
+    void productionReport_data();
+    void productionReport();
+    void efficiencyReport_data();
+    void efficiencyReport();
+    void constructionReport_data();
+    void constructionReport();
+    void constructionWithoutWells_data();
+    void constructionWithoutWells();
+    void constructionCancelledStillFetches();
+    void dialogScreenshots();
+
+private:
+    // The lookup lists as the program fetches them for the project.
+    void FillLists(gwtest::GroundwaterState& lists, gwtest::WellsState& wells) const;
+    // The wells of the ids, shown, the first `selected` of them selected.
+    std::unique_ptr<ZStationData> Collection(const QStringList& ids, int selected) const;
+    // Runs an export of the dialog over the period; the dialog's result.
+    template <class Dialog>
+    int Export(ZStationData& data, const QDate& start, const QDate& end, bool view = true);
+    qmxtest::SqliteFile Database() const { return qmxtest::SqliteFile(m_server->DatabasePath()); }
+    QString File(const QString& name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<qmxtest::DataService> m_server;
+    std::unique_ptr<DataServiceClient> m_client;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
+    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
+    QTemporaryDir m_dir;
+};
+
+void TestGWReports::initTestCase()
+{
+    m_server = std::make_unique<qmxtest::DataService>();
+    QMX_START_DATASERVICE(*m_server);
+    QVERIFY(m_server->SignIn(QStringLiteral("agency"), QStringLiteral("agency-quillmere")));
+    m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kDemo);
+    m_retrievers = std::make_unique<qmxtest::Retrievers>();
+    // The end-date cases: a level at 00:00 of the end date is in the
+    // period, one at 15:00 is not.
+    QVERIFY(Database().Exec(
+        QStringLiteral("INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth, "
+                       "WellActivityID, VerticalDatumID) VALUES (6, '%1', 777.125, 12.5, 2, 1), "
+                       "(6, '%2', 888.5, 13.5, 2, 1)")
+            .arg(Stamp(kEnd), kEnd.toString(Qt::ISODate) + QStringLiteral(" 15:00:00"))));
+    // The same for pump tests of well 10, with one dubious test inside.
+    QVERIFY(Database().Exec(
+        QStringLiteral("INSERT INTO WellEfficiency (WellID, TestDate, DischargePressure, KWInput, OverallEfficiency, "
+                       "Comments, IsDubious) VALUES (10, '%1', 10, 10, 55.555, 'at the start', 0), "
+                       "(10, '%2', 10, 10, 66.666, 'at the end', 0), (10, '%3', 10, 10, 77.0, 'too late', 0), "
+                       "(10, '%4', 10, 10, 88.0, 'dubious', 1)")
+            .arg(Stamp(kStart), Stamp(kEnd), kEnd.toString(Qt::ISODate) + QStringLiteral(" 15:00:00"),
+                 QStringLiteral("2022-10-01 09:00:00"))));
+}
+
+void TestGWReports::cleanupTestCase()
+{
+    m_retrievers.reset();
+    m_user.reset();
+    m_client.reset();
+    m_server.reset();
+}
+
+void TestGWReports::cleanup()
+{
+    m_user->SetUser(kDemo);
+}
+
+void TestGWReports::FillLists(gwtest::GroundwaterState& lists, gwtest::WellsState& wells) const
+{
+    auto fill = [](QMap<QString, QString>* list, const QString& sql) {
+        list->clear();
+        for (const QString& row : XUtility::GetContent(sql, 2, true))
+            list->insert(row.section(QLatin1Char('\t'), 0, 0).trimmed(), row.section(QLatin1Char('\t'), 1).trimmed());
+    };
+    fill(&lists.lists[XGroundwaterState::VerticalDatums], "SELECT DatumId, Name from VerticalDatum order by Name");
+    fill(&lists.lists[XGroundwaterState::WellActivities], "SELECT WellActivityId, Name from WellActivity order by Name");
+    fill(&lists.lists[XGroundwaterState::Organizations], "select OrganizationID, [Name] from Organization");
+    fill(&lists.lists[XGroundwaterState::ProductionMethods],
+         "select WellProductionMethodID, [Name] from WellProductionMethod");
+    fill(&lists.lists[XGroundwaterState::AgcyIds],
+         "select wellid, alias from wellalias where WellAliasSourceID = 6 order by wellid");
+    fill(&lists.lists[XGroundwaterState::AgcyXrefIds],
+         "select wellid, alias from wellalias where WellAliasSourceID = 12 order by wellid");
+    fill(&wells.wellAliasSources, "select WellAliasSourceID, Name from WellAliasSource");
+    QVERIFY(!lists.lists[XGroundwaterState::VerticalDatums].isEmpty());
+}
+
+std::unique_ptr<ZStationData> TestGWReports::Collection(const QStringList& ids, int selected) const
+{
+    auto data = std::make_unique<ZStationData>();
+    data->wellFiltrationOptionsData.SelectedWellAliasID = 6;
+    if (!data->LoadStationData(ids))
+        return nullptr;
+    for (int i = 0; i < ids.size(); ++i) {
+        auto it = data->wellDataMap.find(ids.at(i));
+        if (it == data->wellDataMap.end())
+            return nullptr;
+        it->IsShown = true;
+        it->IsSelected = i < selected;
+    }
+    return data;
+}
+
+template <class Dialog>
+int TestGWReports::Export(ZStationData& data, const QDate& start, const QDate& end, bool view)
+{
+    Dialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(&data);
+    dialog.initialize();
+    dialog.template findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(start);
+    dialog.template findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(end);
+    dialog.template findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(view);
+    dialog.CreateReportClicked();
+    return dialog.result();
+}
+
+void TestGWReports::levelReport_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("xlsx") << "levels.xlsx" << "levels.xlsx";
+    QTest::newRow("xls") << "levels.xls" << "levels.xls";
+    QTest::newRow("XLS in capitals") << "LEVELS.XLS" << "LEVELS.XLS";
+    QTest::newRow("no known suffix") << "levels.report" << "levels.report.xlsx";
+}
+
+void TestGWReports::levelReport()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File(chosen);
+    std::unique_ptr<ZStationData> data = Collection({"6", "16", "4"}, 2);
+    QVERIFY(data);
+    data->pickedWell = [] { return QStringLiteral("4"); }; // shown, not selected: exported too
+    qmxtest::MessageCapture messages;
+    QCOMPARE(Export<XGroundwaterLevelReportDialog>(*data, kStart, kEnd), int(QDialog::Accepted));
+    QCOMPARE(lists.asked, QStringList{"Save File|Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)|Excel "
+                                      "Workbook (*.xlsx)"});
+    QVERIFY(QFileInfo::exists(File(written)));
+    QCOMPARE(lists.opened, QList<QUrl>{QUrl::fromLocalFile(File(written))});
+    // Well 16 is stored in a unit the table cannot convert to feet.
+    QCOMPARE(messages.Messages().size(), 1);
+    QCOMPARE(messages.Messages().first().kind, XMessageSink::Warning);
+    QVERIFY(messages.Texts().first().endsWith(QStringLiteral(": 16")));
+
+    const QJsonObject book = ReadBook(File(written));
+    QCOMPARE(SheetNames(book), (QStringList{"Wells", "16", "4", "6"}));
+    const QJsonObject list = Sheet(book, "Wells");
+    QCOMPARE(Text(list, 0, 0), QStringLiteral("Well ID"));
+    QCOMPARE(Text(list, 0, 1), QStringLiteral("Agency ID"));
+    QCOMPARE(Text(list, 0, 10), QStringLiteral("RP Elevation [ft]"));
+    QCOMPARE(Cell(list, 0, 0).value("bold").toBool(), true);
+    QCOMPARE(ColumnFrom(list, 1, 0), (QList<QVariant>{"16", "4", "6"}));
+    const QString alias = Database().Text("SELECT Alias FROM WellAlias WHERE WellID = 4 AND WellAliasSourceID = 6");
+    QCOMPARE(Text(list, 2, 1), alias.isEmpty() ? QStringLiteral("N/A") : alias);
+    const QString name = Database().Text("SELECT WellName FROM Well WHERE WellID = 6");
+    QCOMPARE(Text(list, 3, 2), name.simplified());
+
+    const QJsonObject sheet = Sheet(book, "6");
+    QVERIFY(HasMerge(sheet, {0, 0, 0, 4}));
+    QCOMPARE(Text(sheet, 0, 0), QStringLiteral("Groundwater Level Elevation"));
+    QCOMPARE(Cell(sheet, 0, 0).value("size").toDouble(), 16.0);
+    QCOMPARE(Text(sheet, 1, 0), QStringLiteral("Time Range"));
+    QCOMPARE(Text(sheet, 1, 1), QStringLiteral("09/01/2022 to 11/30/2022"));
+    QCOMPARE(Text(sheet, 2, 0), QStringLiteral("Well ID:"));
+    QCOMPARE(Text(sheet, 2, 1), QStringLiteral("6"));
+    QCOMPARE(Text(sheet, 3, 0), QStringLiteral("Agency ID:"));
+    QCOMPARE(Text(sheet, 4, 0), QStringLiteral("Well Name:"));
+    QCOMPARE(Text(sheet, 6, 0), QStringLiteral("Ground Surface Elevation [ft]:"));
+    QCOMPARE(Text(sheet, 7, 0), QStringLiteral("Reference Point Elevation [ft]:"));
+    QCOMPARE(Text(sheet, 9, 0), QStringLiteral("Date/Time"));
+    QCOMPARE(Text(sheet, 9, 2), QStringLiteral("Depth from RP to GWL Elevation [ft]"));
+    QCOMPARE(Cell(sheet, 9, 0).value("fill").toString(), QStringLiteral("solid"));
+    QCOMPARE(Cell(sheet, 9, 0).value("fillColor").toString(), QStringLiteral("FFFF00"));
+    QCOMPARE(Cell(sheet, 0, 0).value("color").toString(), QStringLiteral("FFFFFF"));
+    // The service's rows of the period: not dubious, start <= t <= end at 00:00.
+    const QList<QStringList> rows = Database().TextRows(
+        QStringLiteral("SELECT MeasurementDateTime, GWLElevation, Depth, VerticalDatumID, WellActivityID FROM "
+                       "GroundwaterElevation WHERE WellID = 6 AND IsDubious = 0 AND MeasurementDateTime >= '%1' "
+                       "AND MeasurementDateTime <= '%2' ORDER BY GroundwaterElevationID")
+            .arg(Stamp(kStart), Stamp(kEnd)));
+    QVERIFY(rows.size() > 2);
+    const QList<QVariant> elevations = ColumnFrom(sheet, 10, 1);
+    QCOMPARE(elevations.size(), rows.size());
+    for (int i : {0, 1, int(rows.size()) - 1}) {
+        QVERIFY(qAbs(Number(sheet, 10 + i, 0) - Serial(rows[i][0])) < 1e-6);
+        QCOMPARE(Number(sheet, 10 + i, 1), rows[i][1].toDouble());
+        QCOMPARE(Number(sheet, 10 + i, 2), rows[i][2].toDouble());
+        QCOMPARE(Text(sheet, 10 + i, 3), lists.lists[XGroundwaterState::VerticalDatums].value(rows[i][3]));
+        QCOMPARE(Text(sheet, 10 + i, 4), lists.lists[XGroundwaterState::WellActivities].value(rows[i][4]));
+    }
+    QVERIFY(elevations.contains(777.125));
+    QVERIFY(!elevations.contains(888.5));
+    QVERIFY(Cell(sheet, 10, 0).value("numFmt").toString().contains(QStringLiteral("hh:mm:ss")));
+    // The dates of the export open the next report.
+    QCOMPARE(data->levelReportData.secondOption, 1);
+    QCOMPARE(data->levelReportData.periodEnd, XUtility::DateTimeToSeconds(QDateTime(kEnd, QTime(0, 0))));
+}
+
+void TestGWReports::levelReportInMetres()
+{
+    gwtest::WellsState wells;
+    wells.unitSystem = 2;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File("metres.xlsx");
+    std::unique_ptr<ZStationData> data = Collection({"6", "12", "16"}, 3);
+    QVERIFY(data);
+    qmxtest::MessageCapture messages;
+    Export<XGroundwaterLevelReportDialog>(*data, kStart, kEnd, false);
+    QVERIFY(lists.opened.isEmpty());
+    QCOMPARE(messages.Texts().size(), 1);
+    QVERIFY(messages.Texts().first().endsWith(QStringLiteral(": 16")));
+    const QJsonObject book = ReadBook(File("metres.xlsx"));
+    const QJsonObject feet = Sheet(book, "6");
+    QCOMPARE(Text(feet, 9, 1), QStringLiteral("GWL Elevation [m]"));
+    QCOMPARE(Text(feet, 6, 0), QStringLiteral("Ground Surface Elevation [m]:"));
+    const QString rp = Database().Text("SELECT RPElevation FROM Well WHERE WellID = 6");
+    if (!rp.isEmpty() && rp.toDouble() != -999999)
+        QVERIFY(qAbs(Number(feet, 7, 1) - rp.toDouble() * 0.3048) < 1e-9);
+    const QString first = Database().Text(
+        QStringLiteral("SELECT GWLElevation FROM GroundwaterElevation WHERE WellID = 6 AND IsDubious = 0 AND "
+                       "MeasurementDateTime >= '%1' ORDER BY GroundwaterElevationID LIMIT 1")
+            .arg(Stamp(kStart)));
+    QVERIFY(qAbs(Number(feet, 10, 1) - first.toDouble() * 0.3048) < 1e-9);
+    // Stored in metres: as stored; in a unit without factors: as stored too.
+    for (const char* id : {"12", "16"}) {
+        const QJsonObject sheet = Sheet(book, id);
+        const QString value = Database().Text(
+            QStringLiteral("SELECT GWLElevation FROM GroundwaterElevation WHERE WellID = %1 AND IsDubious = 0 AND "
+                           "MeasurementDateTime >= '%2' AND MeasurementDateTime <= '%3' ORDER BY "
+                           "GroundwaterElevationID LIMIT 1")
+                .arg(QLatin1String(id), Stamp(kStart), Stamp(kEnd)));
+        if (value.isEmpty())
+            QCOMPARE(Text(sheet, 10, 0), QStringLiteral("no data"));
+        else
+            QCOMPARE(Number(sheet, 10, 1), value.toDouble());
+    }
+}
+
+void TestGWReports::organisation14Names()
+{
+    m_user->SetUser(kAgency);
+    gwtest::WellsState wells;
+    wells.organizationID = 14;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File("agency.xls");
+    std::unique_ptr<ZStationData> data = Collection({"1", "2", "3", "4", "5", "6", "7"}, 7);
+    QVERIFY(data);
+    // Only the sheets are wanted here, not 100000 levels of well 1.
+    Export<XGroundwaterLevelReportDialog>(*data, QDate(2024, 3, 1), QDate(2024, 3, 2), false);
+    const QJsonObject book = ReadBook(File("agency.xls"));
+    // A repeated id, a generated name a real id holds, refused characters
+    // and a name longer than 31 characters all become valid unique names.
+    QCOMPARE(SheetNames(book), (QStringList{"Wells", "X4140", "X4140_2", "NA_1", "X4141_B_7", "NA_0",
+                                            "X4142-Cache-Creek-Settlement-Ea", "NA_1_2"}));
+    const QJsonObject list = Sheet(book, "Wells");
+    QCOMPARE(Text(list, 0, 1), QStringLiteral("AGCY ID"));
+    QCOMPARE(Text(list, 0, 2), QStringLiteral("AGCY XREF ID"));
+    QCOMPARE(Text(list, 0, 11), QStringLiteral("RP Elevation [ft]"));
+    QCOMPARE(ColumnFrom(list, 1, 2), (QList<QVariant>{"X4140", "X4140", "NA_1", "X4141/B:7", "NA_4",
+                                                       "X4142-Cache-Creek-Settlement-East", "NA_6"}));
+    QCOMPARE(Text(list, 1, 1), lists.lists[XGroundwaterState::AgcyIds].value("1"));
+    const QJsonObject sheet = Sheet(book, "X4141_B_7");
+    QCOMPARE(Text(sheet, 2, 1), QStringLiteral("4"));
+    QCOMPARE(Text(sheet, 3, 0), QStringLiteral("AGCY ID:"));
+    QCOMPARE(Text(sheet, 4, 0), QStringLiteral("AGCY XREF ID:"));
+    QCOMPARE(Text(sheet, 4, 1), QStringLiteral("X4141/B:7"));
+    QCOMPARE(Text(sheet, 10, 0), QStringLiteral("Date/Time"));
+    QCOMPARE(Text(Sheet(book, "NA_0"), 4, 1), QStringLiteral("N/A"));
+}
+
+void TestGWReports::cancelledFileDialog()
+{
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    std::unique_ptr<ZStationData> data = Collection({"6"}, 1);
+    QVERIFY(data);
+    QCOMPARE(Export<XGroundwaterLevelReportDialog>(*data, QDate(2021, 2, 3), QDate(2021, 4, 5), false),
+             int(QDialog::Accepted));
+    QCOMPARE(lists.asked.size(), 1);
+    QVERIFY(lists.opened.isEmpty());
+    QCOMPARE(data->levelReportData.secondOption, 1);
+    QCOMPARE(data->levelReportData.firstOption, 0);
+    QCOMPARE(data->levelReportData.periodStart, XUtility::DateTimeToSeconds(QDateTime(QDate(2021, 2, 3), QTime(0, 0))));
+    // The next report opens with them.
+    XGWProductionReportDialog next(nullptr, Qt::WindowFlags());
+    next.SetStationData(data.get());
+    next.initialize();
+    QCOMPARE(next.findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->date(), QDate(2021, 4, 5));
+    QVERIFY(!next.findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->isChecked());
+}
+
+void TestGWReports::tooManyRowsForXls()
+{
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    lists.answer = File("huge.xls");
+    std::unique_ptr<ZStationData> data = Collection({"1"}, 1);
+    QVERIFY(data);
+    qmxtest::MessageCapture messages;
+    QCOMPARE(Export<XGroundwaterLevelReportDialog>(*data, QDate(1959, 1, 1), QDate(2025, 1, 1)),
+             int(QDialog::Accepted));
+    QCOMPARE(messages.Messages().size(), 1);
+    QCOMPARE(messages.Messages().first().kind, XMessageSink::Critical);
+    QVERIFY(!messages.Texts().first().isEmpty());
+    QVERIFY(!QFileInfo::exists(File("huge.xls")));
+    QVERIFY(lists.opened.isEmpty());
+    QCOMPARE(data->levelReportData.secondOption, 1);
+}
+
+void TestGWReports::productionReport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "production.xlsx";
+    QTest::newRow("xls") << "production.xls";
+}
+
+void TestGWReports::productionReport()
+{
+    QFETCH(QString, file);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File(file);
+    std::unique_ptr<ZStationData> data = Collection({"20", "6"}, 2);
+    QVERIFY(data);
+    QCOMPARE(Export<XGWProductionReportDialog>(*data, kStart, kEnd), int(QDialog::Accepted));
+    const QJsonObject book = ReadBook(File(file));
+    QCOMPARE(SheetNames(book), (QStringList{"Wells", "20", "6"}));
+    const QJsonObject sheet = Sheet(book, "20");
+    QVERIFY(HasMerge(sheet, {0, 0, 0, 5}));
+    QCOMPARE(Text(sheet, 0, 0), QStringLiteral("Groundwater Production"));
+    QCOMPARE(Text(sheet, 9, 0), QStringLiteral("Production Volume [acre-ft]"));
+    QCOMPARE(Text(sheet, 9, 1), QStringLiteral("Production Rate [acre-ft/day]"));
+    QCOMPARE(Text(sheet, 9, 5), QStringLiteral("Data Provider"));
+    // Periods with an end in the period; neither the straddling nor the
+    // dubious one.
+    const QList<QStringList> rows = Database().TextRows(
+        QStringLiteral("SELECT Volume, StartDateTime, EndDateTime, WellProductionMethodID, DataProviderID FROM "
+                       "WellProduction WHERE WellID = 20 AND IsDubious = 0 AND ((StartDateTime >= '%1' AND "
+                       "StartDateTime <= '%2') OR (EndDateTime >= '%1' AND EndDateTime <= '%2')) ORDER BY "
+                       "WellProductionID")
+            .arg(Stamp(kStart), Stamp(kEnd)));
+    QVERIFY(rows.size() >= 4);
+    const QList<QVariant> volumes = ColumnFrom(sheet, 10, 0);
+    QCOMPARE(volumes.size(), rows.size());
+    QVERIFY(!volumes.contains(410.5));
+    QVERIFY(!volumes.contains(9999.0));
+    bool sawNoLength = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(Number(sheet, 10 + i, 0), rows[i][0].toDouble());
+        const double days = (Serial(rows[i][2]) - Serial(rows[i][1]));
+        if (days > 0) {
+            QVERIFY(qAbs(Number(sheet, 10 + i, 1) - rows[i][0].toDouble() / days) < 1e-9);
+        } else {
+            QCOMPARE(Text(sheet, 10 + i, 1), QStringLiteral("N/A"));
+            sawNoLength = true;
+        }
+        QCOMPARE(Number(sheet, 10 + i, 2), std::floor(Serial(rows[i][1])));
+        QCOMPARE(Number(sheet, 10 + i, 3), std::floor(Serial(rows[i][2])));
+        QCOMPARE(Text(sheet, 10 + i, 4), lists.lists[XGroundwaterState::ProductionMethods].value(rows[i][3]));
+        QCOMPARE(Text(sheet, 10 + i, 5), lists.lists[XGroundwaterState::Organizations].value(rows[i][4]));
+    }
+    QVERIFY(sawNoLength);
+    QCOMPARE(Cell(sheet, 10, 2).value("numFmtId").toInt(), 14);
+    QCOMPARE(Text(Sheet(book, "6"), 10, 0), QStringLiteral("no data"));
+}
+
+void TestGWReports::efficiencyReport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("organization");
+    QTest::newRow("xlsx") << "efficiency.xlsx" << 1;
+    QTest::newRow("xls") << "efficiency.xls" << 1;
+    QTest::newRow("organisation 14") << "efficiency-agency.xlsx" << 14;
+}
+
+void TestGWReports::efficiencyReport()
+{
+    QFETCH(QString, file);
+    QFETCH(int, organization);
+    gwtest::WellsState wells;
+    wells.organizationID = organization;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File(file);
+    std::unique_ptr<ZStationData> data = Collection({"10", "12"}, 2);
+    QVERIFY(data);
+    QCOMPARE(Export<XWellEfficiencyReportDialog>(*data, kStart, kEnd), int(QDialog::Accepted));
+    const QJsonObject book = ReadBook(File(file));
+    QCOMPARE(SheetNames(book).size(), 3);
+    const QJsonObject sheet = Sheet(book, SheetNames(book).at(1));
+    const int header = organization == 14 ? 10 : 9;
+    QCOMPARE(Text(sheet, 0, 0), QStringLiteral("Well Efficiency"));
+    QVERIFY(HasMerge(sheet, {0, 0, 0, 4}));
+    QCOMPARE(Text(sheet, header - 3, 0), QStringLiteral("Ground Surface Elevation (ft):"));
+    QCOMPARE(Text(sheet, header, 0), QStringLiteral("Test Date"));
+    QCOMPARE(Text(sheet, header, 2), QStringLiteral("Discharge Head [ft]"));
+    QCOMPARE(Text(sheet, header, 8), QStringLiteral("Power Input [HP]"));
+    QCOMPARE(Text(sheet, header, 15), QStringLiteral("Comments"));
+    // Only the tests at 00:00 of both dates: not the later one, not the dubious one.
+    QCOMPARE(ColumnFrom(sheet, header + 1, 15), (QList<QVariant>{"at the start", "at the end"}));
+    QCOMPARE(Number(sheet, header + 1, 0), double(QDate(1899, 12, 30).daysTo(kStart)));
+    QCOMPARE(Cell(sheet, header + 1, 0).value("numFmtId").toInt(), 14);
+    QCOMPARE(Number(sheet, header + 1, 2), 23.1);
+    QCOMPARE(Number(sheet, header + 1, 8), 13.41);
+    QCOMPARE(Number(sheet, header + 1, 14), 55.56);
+    // Well 12 is stored in metres: its elevations are shown in feet.
+    const QJsonObject metric = Sheet(book, SheetNames(book).at(2));
+    const QString gs = Database().Text("SELECT GSElevation FROM Well WHERE WellID = 12");
+    if (gs.isEmpty())
+        QVERIFY(Cell(metric, header - 3, 1).isEmpty());
+    else
+        QVERIFY(qAbs(Number(metric, header - 3, 1) - gs.toDouble() * 3.280839895) < 1e-9);
+    QCOMPARE(Text(metric, header + 1, 0), QStringLiteral("no data"));
+}
+
+void TestGWReports::constructionReport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("organization");
+    QTest::addColumn<int>("unitSystem");
+    QTest::newRow("xlsx") << "construction.xlsx" << 1 << 1;
+    QTest::newRow("xls, metres") << "construction.xls" << 1 << 2;
+    QTest::newRow("organisation 14") << "construction-agency.xlsx" << 14 << 1;
+}
+
+void TestGWReports::constructionReport()
+{
+    QFETCH(QString, file);
+    QFETCH(int, organization);
+    QFETCH(int, unitSystem);
+    gwtest::WellsState wells;
+    wells.organizationID = organization;
+    wells.unitSystem = unitSystem;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    lists.answer = File(file);
+    std::unique_ptr<ZStationData> data = Collection({"3", "4", "6"}, 2);
+    QVERIFY(data);
+    XWellConstructionReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(data.get());
+    dialog.initialize();
+    QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("cbExportSelectedWellsOnly"))->isChecked());
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+    dialog.CreateReportClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const int k = organization == 14 ? 1 : 0;
+    const QString unit = unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    const QJsonObject book = ReadBook(File(file));
+    QCOMPARE(SheetNames(book), (QStringList{"Wells", "Perforation_Details"}));
+    const QJsonObject list = Sheet(book, "Wells");
+    QCOMPARE(ColumnFrom(list, 0, 0).size(), 3); // the header and the two selected wells
+    QCOMPARE(Text(list, 0, 16 + k), QStringLiteral("DateTime of Selected GWL"));
+    QCOMPARE(Text(list, 0, 17 + k), QString());
+    QCOMPARE(Text(list, 0, 7 + k), QStringLiteral("GS Elevation ") + unit);
+    const double factor = unitSystem == 2 ? 0.3048 : 1.0;
+    const QString depth = Database().Text("SELECT WellDepth FROM Well WHERE WellID = 3");
+    if (depth.isEmpty())
+        QCOMPARE(Text(list, 1, 9 + k), QStringLiteral("no data"));
+    else
+        QCOMPARE(Number(list, 1, 9 + k), XUtility::Round(depth.toDouble() * factor, 2));
+    QCOMPARE(Text(list, 1, 15 + k), QStringLiteral("no data")); // no level stored for the period
+    if (k)
+        QCOMPARE(Text(list, 0, 2), QStringLiteral("AGCY XREF ID"));
+    const QJsonObject perforations = Sheet(book, "Perforation_Details");
+    QCOMPARE(Text(perforations, 0, 12 + k), QStringLiteral("Perforation Depth (Bottom) ") + unit);
+    QCOMPARE(Text(perforations, 0, 13 + k), QString());
+    const QList<QStringList> intervals = Database().TextRows(
+        "SELECT WellID, IntervalNumber, DepthTop, DepthBottom FROM WellPerforation WHERE WellID IN (3, 4) "
+        "ORDER BY WellID, IntervalNumber");
+    QCOMPARE(ColumnFrom(perforations, 1, 0).size(), intervals.size());
+    QCOMPARE(Text(perforations, 1, 0), intervals.first().at(0));
+    QCOMPARE(Number(perforations, 1, 10 + k), intervals.first().at(1).toDouble());
+    QVERIFY(qAbs(Number(perforations, 1, 11 + k) - XUtility::Round(float(intervals.first().at(2).toDouble()) * factor, 2))
+            < 1e-9);
+    QCOMPARE(data->constructionReportData.secondOption, 1);
+    QCOMPARE(data->constructionReportData.thirdOption, 1);
+}
+
+void TestGWReports::constructionWithoutWells_data()
+{
+    QTest::addColumn<bool>("selectedOnly");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none selected") << true << "No wells have been selected.";
+    QTest::newRow("none displayed") << false << "No wells are displayed; there is nothing to export.";
+}
+
+void TestGWReports::constructionWithoutWells()
+{
+    QFETCH(bool, selectedOnly);
+    QFETCH(QString, message);
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    lists.answer = File("nothing.xlsx");
+    std::unique_ptr<ZStationData> data = Collection({"3"}, 0);
+    QVERIFY(data);
+    if (!selectedOnly)
+        data->wellDataMap["3"].IsShown = false;
+    XWellConstructionReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(data.get());
+    dialog.initialize();
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbExportSelectedWellsOnly"))->setChecked(selectedOnly);
+    qmxtest::MessageCapture messages;
+    dialog.CreateReportClicked();
+    QCOMPARE(messages.Texts(), QStringList{message});
+    QCOMPARE(messages.Messages().first().title, QStringLiteral("Error"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!QFileInfo::exists(File("nothing.xlsx")));
+    QCOMPARE(data->constructionReportData.secondOption, 0);
+}
+
+void TestGWReports::constructionCancelledStillFetches()
+{
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    std::unique_ptr<ZStationData> data = Collection({"3", "4"}, 2);
+    QVERIFY(data);
+    XWellConstructionReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(data.get());
+    dialog.initialize();
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+    dialog.CreateReportClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(data->perforationRetriever);
+    QVERIFY(!data->perforationRetriever->perforations.empty());
+    QCOMPARE(data->constructionReportData.secondOption, 1);
+    QCOMPARE(data->constructionReportData.firstOption, 0);
+}
+
+void TestGWReports::dialogScreenshots()
+{
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    ZStationData data;
+    XGroundwaterLevelReportDialog level(nullptr, Qt::WindowFlags());
+    XGWProductionReportDialog production(nullptr, Qt::WindowFlags());
+    XWellEfficiencyReportDialog efficiency(nullptr, Qt::WindowFlags());
+    XWellConstructionReportDialog construction(nullptr, Qt::WindowFlags());
+    const QList<QPair<QDialog*, QString>> dialogs = {{&level, "Export Groundwater Level Data"},
+                                                    {&production, "Export Groundwater Production Data"},
+                                                    {&efficiency, "Export Well Efficiency Data"},
+                                                    {&construction, "Export Well Data"}};
+    for (const auto& d : dialogs) {
+        d.first->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.first));
+        QCOMPARE(d.first->windowTitle(), d.second);
+        const QString path = qmxtest::TestOutputDir() + QStringLiteral("/") + d.first->objectName()
+                             + QStringLiteral(".png");
+        QVERIFY(d.first->grab().save(path));
+        d.first->hide();
+    }
+}
+
+QMX_TEST_MAIN(TestGWReports)
+#include "tst_gwreports.moc"

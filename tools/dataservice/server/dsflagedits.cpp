@@ -1,0 +1,50 @@
+#include "dsflagedits.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+// table (lower case) -> its id column (lower case)
+const QHash<QString, QString>& IdColumns()
+{
+    static const QHash<QString, QString> ids = {
+        {QStringLiteral("groundwaterelevation"), QStringLiteral("groundwaterelevationid")},
+        {QStringLiteral("wellproduction"), QStringLiteral("wellproductionid")},
+        {QStringLiteral("sampleresult"), QStringLiteral("sampleresultid")},
+        {QStringLiteral("wellefficiency"), QStringLiteral("wellefficiencyid")},
+    };
+    return ids;
+}
+} // namespace
+
+bool DsFlagEdits::IsFlagTable(const QString& table)
+{
+    return IdColumns().contains(table.toLower());
+}
+
+bool DsFlagEdits::Parse(const QString& sql, Edit* edit)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*update\\s+\\[?(\\w+)\\]?\\s+set\\s+\\[?(\\w+)\\]?\\s*=\\s*'([01])'\\s+where\\s+"
+                       "\\[?(\\w+)\\]?\\s*=\\s*(\\d{1,18})\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString table = m.captured(1).toLower();
+    const QString column = m.captured(2).toLower();
+    if (!IdColumns().contains(table) || IdColumns().value(table) != m.captured(4).toLower())
+        return false;
+    if (column == QLatin1String("isdubious")) {
+        edit->column = QStringLiteral("IsDubious");
+        edit->right = 14;
+    } else if (column == QLatin1String("isedd") && table == QLatin1String("groundwaterelevation")) {
+        edit->column = QStringLiteral("IsEDD");
+        edit->right = 15;
+    } else {
+        return false;
+    }
+    edit->table = table;
+    edit->recordId = m.captured(5).toLongLong();
+    return true;
+}

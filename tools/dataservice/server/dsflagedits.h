@@ -1,0 +1,27 @@
+#pragma once
+// The record flags the program sets from its groundwater data tables: one
+// update of one row of GroundWaterElevation (IsDubious, IsEDD),
+// WellProduction, SampleResult or WellEfficiency (IsDubious), by the
+// table's own id column, to '0' or '1'. The service admits exactly that
+// shape, and only for a signed-in user holding the column's right (14
+// IsDubious, 15 IsEDD); every other write to these tables is refused.
+
+#include <QString>
+
+class DsFlagEdits
+{
+public:
+    DsFlagEdits() = delete;
+
+    struct Edit
+    {
+        QString table;  // lower case
+        QString column; // "IsDubious" or "IsEDD"
+        int right = 0;
+        qint64 recordId = 0;
+    };
+    // Whether the statement is a flag edit in that shape.
+    static bool Parse(const QString& sql, Edit* edit);
+    // Whether writes to the table go only through flag edits.
+    static bool IsFlagTable(const QString& table);
+};
