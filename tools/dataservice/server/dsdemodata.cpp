@@ -689,8 +689,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     if (!DsDemoTimeSeries::Write(mainFile, Seed, error) || !DsDemoClimate::WriteClimate(climateFile, Seed, error)
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
-        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoMultiCharts::Write(mainFile, Seed, error))
-        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoGroundwater::Write(mainFile, error))
+        || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoMultiCharts::Write(mainFile, Seed, error)
+        || !DsDemoGroundwater::Write(mainFile, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;
