@@ -5,6 +5,7 @@
 #include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -241,13 +242,15 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 }
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
-    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app)
+    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
+      m_groundwaterChartsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
     m_previousTreeState = XTreeState::Install(&m_treeState);
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
+    m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -262,6 +265,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
+    QuillmereGroundwaterCharts::RegisterChartWindow();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
@@ -324,6 +328,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XWellsState::Install(m_previousWellsState);
     XTreeState::Install(m_previousTreeState);

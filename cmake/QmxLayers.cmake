@@ -7,7 +7,7 @@
 # when the build is configured (qmx_check_layers) and again on the built
 # files by a test (tests/layers).
 
-set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews app)
+set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews chartwindows app)
 # What a lower layer must never link.
 set(QMX_WIDGET_LIBRARY_PATTERN "^(Qt5::Widgets|Qt5::OpenGL|Qt5::PrintSupport|Qt5::Svg|VTK::|QCustomPlot|PkgConfig::QWT)")
 set(QMX_LOWER_LAYERS data store service)

@@ -98,7 +98,9 @@ CREATE TABLE IF NOT EXISTS Analyte (
   Name VARCHAR(100) COLLATE NOCASE,
   UnitID INT,
   UnitIDSoil INT,
-  UnitIDAir INT
+  UnitIDAir INT,
+  -- 1: charts draw the analyte's larger values lower (depths).
+  ReverseYAxis BIT NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS AnalyteGroup (
   AnalyteGroupID INTEGER PRIMARY KEY,

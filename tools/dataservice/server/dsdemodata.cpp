@@ -5,6 +5,7 @@
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemogroundwater.h"
+#include "dsdemogwcharts.h"
 #include "dsdemowellfilters.h"
 #include "dsdemomulticharts.h"
 
@@ -690,7 +691,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         || !DsDemoSites::Write(mainFile, climateFile, Seed, error)
         || !DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error)
         || !DsDemoWellFilters::Write(mainFile, Seed, error) || !DsDemoMultiCharts::Write(mainFile, Seed, error)
-        || !DsDemoGroundwater::Write(mainFile, error))
+        || !DsDemoGroundwater::Write(mainFile, error) || !DsDemoGwCharts::Write(mainFile, error))
         return false;
     if (!DsStore::Prepare(mainFile, error))
         return false;
