@@ -68,6 +68,27 @@ struct Span
     }
 };
 
+// Sets a chart's time axis to the time span when it is not set yet, and
+// its value axis to the value span merged with the chart's data when it is
+// not set or a rescale is asked for; true when the value axis was set.
+bool FitAxes(XChart* chart, const Span& time, Span& value, bool rescale)
+{
+    if (!chart->xRangeSet && time.Valid()) {
+        chart->SetXRange(time.lower, time.upper);
+        chart->xRangeSet = true;
+    }
+    if (chart->yRangeSet && !rescale)
+        return false;
+    const QRectF bounds = chart->GetDataBounds();
+    if (bounds.bottom() <= bounds.top())
+        value.Add(bounds.bottom(), bounds.top());
+    if (!value.Valid())
+        return false;
+    chart->SetYRange(value.lower, value.upper);
+    chart->yRangeSet = true;
+    return true;
+}
+
 int ColumnTitled(const QAbstractItemModel* model, const QString& title)
 {
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -497,7 +518,7 @@ QVector<QPointF> QuillmereGroundwaterCharts::GetQualityPoints(const QString& wel
     return GWChartPoints::QualityPoints(results->records, methodId, IncludeDubious());
 }
 
-void QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points)
+bool QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points)
 {
     const WellData& well = m_data->wellDataMap[wellId];
     if (well.IsSelected && chart->graph && chart->graph->objectName() == wellId)
@@ -505,7 +526,7 @@ void QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& well
     if (chart->DataTableDialog() && chart->DataTableDialog()->isVisible())
         DisplayData(chart);
     if (chart->FindGraph(wellId) || points.isEmpty())
-        return;
+        return false;
     std::vector<ZPoint2D> owned;
     owned.reserve(size_t(points.size()));
     QList<ZPoint2D*> list;
@@ -518,6 +539,7 @@ void QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& well
                                       well.IsSelected ? well.ChartColor : QColor(Qt::black), well.ChartValue);
     if (graph && !well.IsSelected)
         chart->graph = graph;
+    return graph != nullptr;
 }
 
 void QuillmereGroundwaterCharts::UpdateLevelCurves(const QString& wellId, bool rescale)
@@ -543,23 +565,8 @@ void QuillmereGroundwaterCharts::UpdateLevelCurves(const QString& wellId, bool r
         value.Add(p.y(), p.y());
     }
     for (XChart* chart : charts) {
-        const bool had = chart->FindGraph(wellId) != nullptr;
-        AddWellCurve(chart, wellId, points);
-        if (had || !chart->FindGraph(wellId))
-            continue;
-        if (!chart->xRangeSet && time.Valid()) {
-            chart->SetXRange(time.lower, time.upper);
-            chart->xRangeSet = true;
-        }
-        if (!chart->yRangeSet || rescale) {
-            const QRectF bounds = chart->GetDataBounds();
-            if (bounds.bottom() <= bounds.top())
-                value.Add(bounds.bottom(), bounds.top());
-            if (value.Valid()) {
-                chart->SetYRange(value.lower, value.upper);
-                chart->yRangeSet = true;
-            }
-        }
+        if (AddWellCurve(chart, wellId, points))
+            FitAxes(chart, time, value, rescale);
     }
     YAxisRangeChanged();
 }
@@ -596,24 +603,8 @@ void QuillmereGroundwaterCharts::UpdateQualityCurves(const QString& wellId, bool
             time.Add(p.x(), p.x());
             value.Add(p.y(), p.y());
         }
-        const bool had = chart->FindGraph(wellId) != nullptr;
-        AddWellCurve(chart, wellId, points);
-        if (had || !chart->FindGraph(wellId))
-            continue;
-        if (!chart->xRangeSet && time.Valid()) {
-            chart->SetXRange(time.lower, time.upper);
-            chart->xRangeSet = true;
-        }
-        if (!chart->yRangeSet || rescale) {
-            const QRectF bounds = chart->GetDataBounds();
-            if (bounds.bottom() <= bounds.top())
-                value.Add(bounds.bottom(), bounds.top());
-            if (value.Valid()) {
-                chart->SetYRange(value.lower, value.upper);
-                chart->yRangeSet = true;
-            }
+        if (AddWellCurve(chart, wellId, points) && FitAxes(chart, time, value, rescale))
             ApplyReversedAxis(chart);
-        }
     }
     YAxisRangeChanged();
 }

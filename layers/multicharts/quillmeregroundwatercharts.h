@@ -100,9 +100,9 @@ private:
     QList<XChart*> ChartsOfKind(int kind) const;
     // The wells that are charted or current.
     QStringList ChartedAndCurrent() const;
-    // Adds the well's curve to one chart (when it lacks one) and fits the
-    // axes as the spans say.
-    void AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points);
+    // Adds the well's curve to one chart when it lacks one and there are
+    // points; true when it was added.
+    bool AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points);
     // Reverses the chart's value axis when its analyte asks for it.
     void ApplyReversedAxis(XChart* chart);
     // Redraws one kind's curves of a well.

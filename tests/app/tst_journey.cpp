@@ -23,7 +23,11 @@
 #include "charts/xtableview.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "charts/xchart.h"
+#include "charts/xtablewidget.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
@@ -99,6 +103,8 @@ private slots:
     void attributeTableRows();
     // Groundwater reports: the level report from the well's Export menu.
     void levelReportFromTheExportMenu();
+    // Multi-chart windows: the collection's groundwater multivariate chart.
+    void multivariateChartOfTheCollection();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -523,6 +529,30 @@ void TestJourney::levelReportFromTheExportMenu()
     QCOMPARE(options.secondOption, 1);
     QCOMPARE(options.periodEnd, XUtility::DateTimeToSeconds(QDateTime(QDate(2024, 12, 31), QTime(0, 0))));
     Shot(QStringLiteral("level-report"));
+}
+
+// Multi-chart windows: the collection's groundwater multivariate chart.
+void TestJourney::multivariateChartOfTheCollection()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    // The demo user lacks the right that lists the command; its slot opens
+    // the window as the command does.
+    item->DisplayCharts();
+    auto* window =
+        qobject_cast<QuillmereGroundwaterCharts*>(item->ViewerWindow(XStationWindows::ChartWindow));
+    QVERIFY(window);
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("Groundwater Multivariate Chart [")));
+    QCOMPARE(window->Charts().size(), 1);
+    XChart* levels = window->Charts().first();
+    QCOMPARE(levels->objectName(), QStringLiteral("GWLChart"));
+    QVERIFY(!levels->Graphs().isEmpty());
+    QVERIFY(window->m_ControlTable->rowCount() > 0);
+    QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/multivariate-chart.png")));
+    window->accept();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
 }
 
 void TestJourney::saveAndQuit()
