@@ -20,12 +20,13 @@ bool DsDemoGwCharts::Write(const QString& projectFile, QString* error)
         // Unit 98: feet below ground surface.
         "INSERT INTO Analyte (AnalyteID, Name, UnitID, UnitIDSoil, UnitIDAir, ReverseYAxis) VALUES (" + depth
             + ", 'Depth to first water', 98, 98, 10, 1)",
-        // One depth per nitrate sample, a few feet below the sampled depth.
+        // One depth per nitrate sample of the first sampled wells, a few feet
+        // below the sampled depth.
         "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect, ConvertedResultValue, "
         "ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, AnalysisTypeID) "
         "SELECT s.SampleID, " + depth + ", s.SampleDepth + 2.5 + (s.SampleID % 7), NULL, 0, "
         "s.SampleDepth + 2.5 + (s.SampleID % 7), NULL, 0, 1 + (s.SampleID % 2), 2 "
-        "FROM SampleResult AS r JOIN Sample AS s ON s.SampleID = r.SampleID WHERE r.AnalyteID = 1",
+        "FROM SampleResult AS r JOIN Sample AS s ON s.SampleID = r.SampleID WHERE r.AnalyteID = 1 AND s.WellID IN (3, 6)",
         // Nitrate and chloride results measured by the second method too.
         "UPDATE SampleResult SET MeasurementMethodID = 2 WHERE AnalyteID IN (1, 4) AND SampleID % 3 = 0",
         "COMMIT",
