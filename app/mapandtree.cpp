@@ -7,6 +7,7 @@
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/grids/xrmfolder.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -245,8 +246,8 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
-      m_climateState(*app), m_crossSectionState(*app),
-      m_gridsState(*app), m_landsatState(*app)
+      m_groundwaterChartsState(*app), m_climateState(*app), m_crossSectionState(*app), m_gridsState(*app),
+      m_landsatState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -264,6 +265,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     };
     m_previousGridsState = XGridsState::Install(&m_gridsState);
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
+    m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -279,6 +281,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XRMFolder::Register();
+    QuillmereGroundwaterCharts::RegisterChartWindow();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
@@ -341,6 +344,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;

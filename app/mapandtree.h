@@ -3,6 +3,7 @@
 // put into the main window, and the states through which the map and the
 // tree reach the application. Lives as long as the window.
 
+#include "app/ggroundwaterchartsstate.h"
 #include "app/ggroundwaterstate.h"
 #include "app/gclimatestate.h"
 #include "app/gcrosssectionstate.h"
@@ -95,6 +96,7 @@ private:
     GTreeState m_treeState;
     GWellsState m_wellsState;
     GGroundwaterState m_groundwaterState;
+    GGroundwaterChartsState m_groundwaterChartsState;
     XWellsState* m_previousWellsState = nullptr;
     XGroundwaterState* m_previousGroundwaterState = nullptr;
     GClimateState m_climateState;
@@ -105,6 +107,7 @@ private:
     GLandsatState m_landsatState;
     XGridsState* m_previousGridsState = nullptr;
     XLandsatState* m_previousLandsatState = nullptr;
+    XGroundwaterChartsState* m_previousGroundwaterChartsState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

@@ -9,7 +9,7 @@
 
 # The cross sections (layers/crosssection) draw a well collection's
 # baselines, so they stand above the data kinds.
-set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews sections app)
+set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews chartwindows sections app)
 # What a lower layer must never link.
 set(QMX_WIDGET_LIBRARY_PATTERN "^(Qt5::Widgets|Qt5::OpenGL|Qt5::PrintSupport|Qt5::Svg|VTK::|QCustomPlot|PkgConfig::QWT)")
 set(QMX_LOWER_LAYERS data store service)

@@ -890,7 +890,13 @@ void XMultiChartWindow::ControlTableValueChanged(int row, int column)
     }
     ReplotAllCharts();
     HighlightCurrentSite();
-    ControlTableClicked(row, column);
+    // An editor's value is committed while the view changes its current
+    // cell; selecting a row then would free the index the view is still
+    // reading, so the click waits until the view is done.
+    if (m_ControlTable->IsEditing())
+        QTimer::singleShot(0, this, [this, row, column] { ControlTableClicked(row, column); });
+    else
+        ControlTableClicked(row, column);
 }
 
 // --- The current site ---------------------------------------------------------

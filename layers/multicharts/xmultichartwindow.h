@@ -12,7 +12,7 @@
 // chart kinds, how a site's curves are drawn, the site columns beyond the
 // first three and what it asks of its owner item.
 //
-// Library quillmere_multicharts (a layer kind; over quillmere_charts).
+// Library quillmere_multicharts (the chart windows; over the collection views).
 //
 // Errors: nothing throws; warnings for the user go to XMessageSink.
 

@@ -82,6 +82,10 @@
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/zrm.h"
+#include "charts/xchart.h"
+#include "charts/xtablewidget.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/wells/xstationwindows.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -131,6 +135,8 @@ private slots:
     void wellAttributesFromTheSection();
     // Gridded maps: one added through the Raster Map dialog is drawn.
     void griddedMapIsAddedAndDrawn();
+    // Multi-chart windows: the collection's groundwater multivariate chart.
+    void multivariateChartOfTheCollection();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -865,6 +871,30 @@ void TestJourney::wellAttributesFromTheSection()
     QVERIFY2(texts.contains(well.Name), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains(bedrock == 2 ? QStringLiteral("yes") : QStringLiteral("no")), qPrintable(texts.join('|')));
     data->baselines.removeLast();
+}
+
+// Multi-chart windows: the collection's groundwater multivariate chart.
+void TestJourney::multivariateChartOfTheCollection()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    // The demo user lacks the right that lists the command; its slot opens
+    // the window as the command does.
+    item->DisplayCharts();
+    auto* window =
+        qobject_cast<QuillmereGroundwaterCharts*>(item->ViewerWindow(XStationWindows::ChartWindow));
+    QVERIFY(window);
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("Groundwater Multivariate Chart [")));
+    QCOMPARE(window->Charts().size(), 1);
+    XChart* levels = window->Charts().first();
+    QCOMPARE(levels->objectName(), QStringLiteral("GWLChart"));
+    QVERIFY(!levels->Graphs().isEmpty());
+    QVERIFY(window->m_ControlTable->rowCount() > 0);
+    QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/multivariate-chart.png")));
+    window->accept();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
 }
 
 void TestJourney::saveAndQuit()

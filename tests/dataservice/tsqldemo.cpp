@@ -57,7 +57,7 @@ INSERT INTO Unit VALUES (1, 'milligrams per liter', 'mg/L', 5), (2, 'micrograms 
 INSERT INTO UnitConversion VALUES (85, 86, 0.3048), (86, 85, 3.28083989501312);
 INSERT INTO WQStandard VALUES (3, 'MCL', 1), (4, 'Secondary MCL', 1), (12, 'ESL', 3);
 INSERT INTO WQStandardValue VALUES (3, 7, 10.0, 1), (3, 7, 5.0, 0), (4, 8, 250, 1), (4, 8, 300, 1);
-INSERT INTO Analyte VALUES (7, 'Nitrate', 1, NULL, NULL), (8, 'Chloride', 1, 2, NULL), (9, 'Arsenic', 2, NULL, 2);
+INSERT INTO Analyte VALUES (7, 'Nitrate', 1, NULL, NULL, 0), (8, 'Chloride', 1, 2, NULL, 0), (9, 'Arsenic', 2, NULL, 2, 0);
 INSERT INTO AnalyteGroup VALUES (1, 'Metals', 'G-1', ''), (2, 'Ions', 'G-2', ''), (3, 'Nutrients', 'G-3', NULL);
 INSERT INTO WellAlias VALUES (1000, 6, 'A-1'), (1001, 6, 'A-2'), (1000, 12, 'X-1');
 INSERT INTO WellSiteLithology (WellSiteLithologyID, WellSiteID, LithologyID, DepthFrom, DepthTo)

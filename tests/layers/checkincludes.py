@@ -62,6 +62,8 @@ SHARED_LAYER = "layers/common"
 # The viewers and reports of a collection kind stand over the kinds they
 # read, as their libraries do.
 COLLECTION_VIEWS = {"layers/groundwater"}
+# The chart windows stand over the collection views whose tables they show.
+CHART_WINDOWS = {"layers/multicharts"}
 
 
 # The cross sections draw a well collection's baselines: above the kinds.
@@ -73,6 +75,8 @@ def rank(folder):
         return ORDER.index("layers") - 0.5
     if folder in COLLECTION_VIEWS or folder == SECTIONS_LAYER:
         return ORDER.index("layers") + 0.5
+    if folder in CHART_WINDOWS:
+        return ORDER.index("layers") + 0.75
     return ORDER.index(folder.split("/")[0])
 
 

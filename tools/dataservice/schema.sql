@@ -98,7 +98,9 @@ CREATE TABLE IF NOT EXISTS Analyte (
   Name VARCHAR(100) COLLATE NOCASE,
   UnitID INT,
   UnitIDSoil INT,
-  UnitIDAir INT
+  UnitIDAir INT,
+  -- 1: charts draw the analyte's larger values lower (depths).
+  ReverseYAxis BIT NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS AnalyteGroup (
   AnalyteGroupID INTEGER PRIMARY KEY,
@@ -527,3 +529,15 @@ CREATE TABLE IF NOT EXISTS Image (
 );
 CREATE INDEX IF NOT EXISTS ImageScene ON Image (SceneID, ImageTypeID);
 CREATE INDEX IF NOT EXISTS ImagePathRow ON Image ("Path", "Row", ImageTypeID, AcquisitionDateTime);
+-- Multi-chart windows: the samples of stations; each result of a station
+-- names its sample (SWSampleResult.SWSampleID).
+CREATE TABLE IF NOT EXISTS SWSample (
+  ID INTEGER PRIMARY KEY,
+  SWStationID INT NOT NULL,
+  SampleDateTime DATETIME,
+  Comments VARCHAR(500) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS SWSampleStation ON SWSample (SWStationID, SampleDateTime);
+CREATE INDEX IF NOT EXISTS SWSampleResultSample ON SWSampleResult (SWSampleID, AnalyteID);
+-- Groundwater reports: the analytes of each analyte group.
+CREATE TABLE IF NOT EXISTS AnalyteInGroup (AnalyteGroupID INT NOT NULL, AnalyteID INT NOT NULL);

@@ -11,6 +11,7 @@
 #include "dsdemotimeseries.h"
 #include "dsdemopiper.h"
 #include "dsdemogroundwater.h"
+#include "dsdemogwcharts.h"
 #include "dsdemowellfilters.h"
 #include "dsdemomulticharts.h"
 #include "dsdemocrosssection.h"
@@ -707,6 +708,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
         {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
+        {"groundwater charts", [&] { return DsDemoGwCharts::Write(mainFile, error); }},
         {"cross sections", [&] { return DsDemoCrossSection::Write(mainFile, Seed, error); }},
         {"gridded maps", [&] { return DsDemoGrids::Write(mainFile, filesFolder, Seed, error); }},
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},

@@ -1,0 +1,826 @@
+#include "layers/multicharts/quillmeregroundwatercharts.h"
+
+#include "charts/chartoptions.h"
+#include "charts/tableviewdialog.h"
+#include "charts/xchart.h"
+#include "charts/xtablewidget.h"
+#include "data/xutility.h"
+#include "data/zpoint2d.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsitedownloads.h"
+#include "layers/groundwater/gwlevelmodel.h"
+#include "layers/groundwater/gwproductionmodel.h"
+#include "layers/groundwater/gwqmodel.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
+#include "layers/groundwater/xgroundwaterstate.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/multicharts/addgroundwaterchart.h"
+#include "layers/multicharts/gwchartpoints.h"
+#include "layers/multicharts/xgroundwaterchartsstate.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xstationwindows.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "service/dbgwlelevationdata.h"
+#include "service/dbgwproductiondata.h"
+#include "service/dbgwqdata.h"
+#include "service/xutility_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QSortFilterProxyModel>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QTableWidgetItem>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int DubiousRight = 14;
+
+class WaitCursor
+{
+public:
+    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
+    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+// A span that grows with the ranges and points it meets.
+struct Span
+{
+    double lower = std::numeric_limits<double>::max();
+    double upper = -std::numeric_limits<double>::max();
+    bool Valid() const { return lower <= upper; }
+    void Add(double low, double high)
+    {
+        lower = qMin(lower, low);
+        upper = qMax(upper, high);
+    }
+};
+
+// Sets a chart's time axis to the time span when it is not set yet, and
+// its value axis to the value span merged with the chart's data when it is
+// not set or a rescale is asked for; true when the value axis was set.
+bool FitAxes(XChart* chart, const Span& time, Span& value, bool rescale)
+{
+    if (!chart->xRangeSet && time.Valid()) {
+        chart->SetXRange(time.lower, time.upper);
+        chart->xRangeSet = true;
+    }
+    if (chart->yRangeSet && !rescale)
+        return false;
+    const QRectF bounds = chart->GetDataBounds();
+    if (bounds.bottom() <= bounds.top())
+        value.Add(bounds.bottom(), bounds.top());
+    if (!value.Valid())
+        return false;
+    chart->SetYRange(value.lower, value.upper);
+    chart->yRangeSet = true;
+    return true;
+}
+
+int ColumnTitled(const QAbstractItemModel* model, const QString& title)
+{
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+            return c;
+    }
+    return -1;
+}
+
+} // namespace
+
+XMultiChartWindow::Config QuillmereGroundwaterCharts::MakeConfig(ZStationData* data)
+{
+    const XWellsState& state = XWellsState::Current();
+    const QString unit = GWChartPoints::LengthUnitText(state.unitSystem);
+    const QString alias = data ? state.wellAliasSources.value(
+                                     QString::number(data->wellFiltrationOptionsData.SelectedWellAliasID))
+                               : QString();
+    Config c;
+    c.className = QStringLiteral("QuillmereGroundwaterCharts");
+    c.formSize = QSize(1005, 621);
+    c.tableTabName = QStringLiteral("WellsTab");
+    c.tableTabText = QStringLiteral("Wells");
+    c.dubiousText = QStringLiteral("Dubious Data");
+    c.noSiteWarning = QStringLiteral("Pick a well first!");
+    c.siteIdColumnName = QStringLiteral("WellId");
+    c.columnHeaders = QStringList{QStringLiteral("On"),
+                                  QStringLiteral("Color"),
+                                  QStringLiteral("Symbol"),
+                                  QStringLiteral("Well ID"),
+                                  alias,
+                                  QStringLiteral("Well Name"),
+                                  QStringLiteral("Longitude"),
+                                  QStringLiteral("Latitude"),
+                                  QStringLiteral("WL Measurement\nFrequency"),
+                                  QStringLiteral("Owner"),
+                                  QStringLiteral("Ground Surface\nElevation ") + unit,
+                                  QStringLiteral("Reference Point\nElevation ") + unit,
+                                  QStringLiteral("Well\nDepth ") + unit,
+                                  QStringLiteral("Min Perforated\nDepth ") + unit,
+                                  QStringLiteral("Max Perforated\nDepth ") + unit};
+    c.columnWidths = {24, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
+    c.siteIdColumn = 3;
+    c.dubiousAllowed = state.HasRight(DubiousRight);
+    if (data) {
+        c.charts = &data->comboCharts;
+        c.splitterSizes = &data->chartsSplitterSizes;
+        c.showDubious = &data->chartsShowDubious;
+    }
+    return c;
+}
+
+QuillmereGroundwaterCharts::QuillmereGroundwaterCharts(QWidget* parent, XStationItem* owner, Qt::WindowFlags flags)
+    : XMultiChartWindow(parent, MakeConfig(owner ? owner->StationData() : nullptr), flags),
+      m_owner(owner),
+      m_data(owner ? owner->StationData() : nullptr)
+{
+    BuildDynamicBox();
+}
+
+QuillmereGroundwaterCharts::QuillmereGroundwaterCharts(QWidget* parent, ZStationData* data, Qt::WindowFlags flags)
+    : XMultiChartWindow(parent, MakeConfig(data), flags), m_data(data)
+{
+    BuildDynamicBox();
+}
+
+void QuillmereGroundwaterCharts::BuildDynamicBox()
+{
+    cbShowDynamicWL = new QCheckBox(tr("Dynamic WL"), this);
+    cbShowDynamicWL->setObjectName(QStringLiteral("cbShowDynamicWL"));
+    cbShowDynamicWL->setToolTip(tr("Check to include dynamic water level in the chart"));
+    horizontalLayout->insertItem(1, new QSpacerItem(12, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    horizontalLayout->insertWidget(2, cbShowDynamicWL);
+    QWidget::setTabOrder(cbShowDubiousData, cbShowDynamicWL);
+    QWidget::setTabOrder(cbShowDynamicWL, pbPanto);
+    connect(cbShowDynamicWL, SIGNAL(clicked()), this, SLOT(ShowDynamicWLClicked()));
+}
+
+QuillmereGroundwaterCharts::~QuillmereGroundwaterCharts() = default;
+
+void QuillmereGroundwaterCharts::RegisterChartWindow()
+{
+    XStationWindows::Windows().viewers[XStationWindows::ChartWindow] =
+        [](QWidget* parent, XStationItem* item, Qt::WindowFlags flags) -> QWidget* {
+        return new QuillmereGroundwaterCharts(parent, item, flags);
+    };
+}
+
+// --- The collection's wells ------------------------------------------------------
+
+bool QuillmereGroundwaterCharts::HasSite(const QString& siteId) const
+{
+    return m_data && m_data->wellDataMap.contains(siteId);
+}
+
+QStringList QuillmereGroundwaterCharts::ChartedSites() const
+{
+    QStringList ids;
+    if (!m_data)
+        return ids;
+    // Keyed by the id as text, as the collection orders its wells.
+    for (auto it = m_data->wellDataMap.constBegin(); it != m_data->wellDataMap.constEnd(); ++it) {
+        if (it->IsSelected && it->IsShown)
+            ids << it.key();
+    }
+    return ids;
+}
+
+QStringList QuillmereGroundwaterCharts::ChartedAndCurrent() const
+{
+    QStringList ids = ChartedSites();
+    const QString current = CurrentSiteId();
+    if (!current.isEmpty() && !ids.contains(current) && HasSite(current))
+        ids << current;
+    return ids;
+}
+
+bool QuillmereGroundwaterCharts::IsSiteSelected(const QString& siteId) const
+{
+    return HasSite(siteId) && m_data->wellDataMap.value(siteId).IsSelected;
+}
+
+int QuillmereGroundwaterCharts::SiteOn(const QString& siteId) const
+{
+    return HasSite(siteId) ? m_data->wellDataMap.value(siteId).ChartShown : 0;
+}
+
+void QuillmereGroundwaterCharts::SetSiteOn(const QString& siteId, int on)
+{
+    if (HasSite(siteId))
+        m_data->wellDataMap[siteId].ChartShown = on;
+}
+
+QColor QuillmereGroundwaterCharts::SiteColor(const QString& siteId) const
+{
+    return HasSite(siteId) ? m_data->wellDataMap.value(siteId).ChartColor : QColor(Qt::black);
+}
+
+void QuillmereGroundwaterCharts::SetSiteColor(const QString& siteId, const QColor& color)
+{
+    if (HasSite(siteId))
+        m_data->wellDataMap[siteId].ChartColor = color;
+}
+
+int QuillmereGroundwaterCharts::SiteSymbol(const QString& siteId) const
+{
+    return HasSite(siteId) ? m_data->wellDataMap.value(siteId).ChartValue : 0;
+}
+
+void QuillmereGroundwaterCharts::SetSiteSymbol(const QString& siteId, int symbol)
+{
+    if (HasSite(siteId))
+        m_data->wellDataMap[siteId].ChartValue = symbol;
+}
+
+bool QuillmereGroundwaterCharts::SiteMapPosition(const QString& siteId, double* x, double* y) const
+{
+    if (!HasSite(siteId))
+        return false;
+    const WellData& well = m_data->wellDataMap[siteId];
+    *x = well.MapX;
+    *y = well.MapY;
+    return true;
+}
+
+void QuillmereGroundwaterCharts::PickSite(const QString& siteId)
+{
+    if (m_owner)
+        m_owner->FeaturePicked(siteId, -1);
+    else
+        WellPickedSlot(siteId.toInt());
+}
+
+void QuillmereGroundwaterCharts::FillSiteColumns(int row, const QString& siteId)
+{
+    const WellData& well = m_data->wellDataMap[siteId];
+    const double factor = ZStationData::LengthUnitFactor(well);
+    double latitude = 0, longitude = 0;
+    XUtility::MapToGeodetic(well.MapX, well.MapY, QStringLiteral("WGE"), latitude, longitude, QStringLiteral("WGE"));
+    auto text = [&](int column, const QString& value) {
+        m_ControlTable->setItem(row, column, new QTableWidgetItem(value));
+    };
+    text(3, siteId);
+    text(4, m_data->wellAliasList.idToName.value(siteId));
+    text(5, well.Name);
+    text(6, QString::number(XUtility::Round(longitude, 6), 'f', 6));
+    text(7, QString::number(XUtility::Round(latitude, 6), 'f', 6));
+    text(8, ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1));
+    text(9, well.Owner);
+    text(10, GWChartPoints::LengthText(well.GroundSurfaceElevation, factor));
+    text(11, GWChartPoints::LengthText(well.ReferencePointElevation, factor));
+    text(12, GWChartPoints::LengthText(well.WellDepth, factor));
+    text(13, GWChartPoints::LengthText(well.MinPerforatedDepth, factor));
+    text(14, GWChartPoints::LengthText(well.MaxPerforatedDepth, factor));
+}
+
+void QuillmereGroundwaterCharts::DrawSiteCurves(const QString& siteId)
+{
+    UpdateLevelCurves(siteId, false);
+    UpdateQualityCurves(siteId, false);
+    UpdateProductionBars(siteId, false);
+}
+
+void QuillmereGroundwaterCharts::DropSiteData(const QString& siteId)
+{
+    // Shared retrievers: a data table or another window that still holds one
+    // keeps it; the collection forgets its own.
+    XSiteDownloads::Drop(m_data->levelCache, siteId);
+    XSiteDownloads::Drop(m_data->productionCache, siteId);
+    XSiteDownloads::Drop(m_data->qualityCache, siteId);
+    XSiteDownloads::Drop(m_data->efficiencyCache, siteId);
+}
+
+void QuillmereGroundwaterCharts::InitializeCharts()
+{
+    if (m_data) {
+        cbShowDubiousData->blockSignals(true);
+        cbShowDubiousData->setChecked(XWellsState::Current().HasRight(DubiousRight) && m_data->chartsShowDubious);
+        cbShowDubiousData->blockSignals(false);
+        cbShowDynamicWL->setChecked(m_data->chartsShowDynamicWL);
+    }
+    XMultiChartWindow::InitializeCharts();
+}
+
+void QuillmereGroundwaterCharts::AddWell(const QString& id)
+{
+    AddSite(id);
+}
+
+void QuillmereGroundwaterCharts::AddWells(const QStringList& ids)
+{
+    AddSites(ids);
+}
+
+void QuillmereGroundwaterCharts::RemoveWell(const QString& id, bool dropData)
+{
+    RemoveSite(id, dropData);
+}
+
+void QuillmereGroundwaterCharts::RemoveWells(const QStringList& ids, bool dropData)
+{
+    RemoveSites(ids, dropData);
+}
+
+void QuillmereGroundwaterCharts::RefreshCharts()
+{
+    WaitCursor wait;
+    for (const QString& id : ChartedAndCurrent()) {
+        UpdateGWLCharts(id.toInt());
+        UpdateGWPCharts(id.toInt());
+    }
+    ResetClicked();
+    if (IsInitialised())
+        UpdateThresholdLines();
+    HighlightCurrentSite();
+}
+
+void QuillmereGroundwaterCharts::UpdateCurveStyles()
+{
+    if (!m_data)
+        return;
+    for (XChart* chart : Charts()) {
+        const QMap<QString, QCPGraph*> graphs = chart->Graphs();
+        for (auto it = graphs.constBegin(); it != graphs.constEnd(); ++it)
+            it.value()->setName(m_data->GetWellLabelById(it.key()));
+        const QMap<QString, QCPBars*> bars = chart->Bars();
+        for (auto it = bars.constBegin(); it != bars.constEnd(); ++it)
+            it.value()->setName(m_data->GetWellLabelById(it.key()));
+        chart->customPlot->replot();
+    }
+}
+
+void QuillmereGroundwaterCharts::WellPickedSlot(int wellId)
+{
+    PickCurrentSite(QString::number(wellId));
+}
+
+void QuillmereGroundwaterCharts::AfterSitePicked()
+{
+    if (IsInitialised())
+        UpdateThresholdLines();
+}
+
+void QuillmereGroundwaterCharts::ConnectPickSignal()
+{
+    if (m_owner)
+        connect(m_owner, SIGNAL(WellPickedSignal(int, int)), this, SLOT(WellPickedSlot(int)), Qt::UniqueConnection);
+}
+
+// --- Charts -------------------------------------------------------------------------
+
+QList<XChart*> QuillmereGroundwaterCharts::ChartsOfKind(int kind) const
+{
+    QList<XChart*> charts;
+    for (XChart* chart : Charts()) {
+        if (chart->chartType == kind)
+            charts << chart;
+    }
+    return charts;
+}
+
+void QuillmereGroundwaterCharts::ConnectChart(XChart* chart)
+{
+    if (chart->chartType == QualityChart) {
+        connect(chart->customPlot->yAxis, SIGNAL(rangeChanged(QCPRange)), this, SLOT(UpdateMCL()));
+        connect(chart, SIGNAL(MeasurementMethodChangedSignal(XChart*, int)), this,
+                SLOT(UpdateGWQChart(XChart*, int)));
+    }
+    connect(chart, SIGNAL(ResizedSignal()), this, SLOT(UpdateMCL()));
+}
+
+bool QuillmereGroundwaterCharts::AskChartToAdd(const QString& prefix, ChartRequest* request)
+{
+    AddGroundwaterChart dialog(this, prefix);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request->kind = dialog.GetChartType();
+    request->analyteId = dialog.GetAnalyteID();
+    request->interval = dialog.GetIntervalIndex();
+    return true;
+}
+
+XChart* QuillmereGroundwaterCharts::AddChart(const ChartRequest& request)
+{
+    switch (request.kind) {
+    case LevelChart: return AddLevelChart(request.index);
+    case QualityChart: return AddQualityChart(request.index, request.analyteId);
+    case ProductionChart: return AddProductionChart(request.index, request.interval);
+    default: return nullptr;
+    }
+}
+
+XChart* QuillmereGroundwaterCharts::BuildStoredChart(const ComboChart& stored)
+{
+    XChart* chart = nullptr;
+    switch (stored.chartType) {
+    case LevelChart: chart = CreateChart(QStringLiteral("GWLChart"), LevelChart); break;
+    case QualityChart: {
+        chart = CreateChart(QStringLiteral("GWQChart"), QualityChart);
+        chart->analyteId = stored.analyte;
+        chart->UpdateThresholdValue();
+        ApplyReversedAxis(chart);
+        if (QComboBox* methods = chart->cbMeasurementMethod) {
+            const bool blocked = methods->blockSignals(true);
+            const int index = methods->findData(QString::number(stored.measurementMethod));
+            methods->setCurrentIndex(index >= 0 ? index : 0);
+            methods->blockSignals(blocked);
+        }
+        break;
+    }
+    case ProductionChart:
+        chart = CreateChart(QStringLiteral("GWPChart"), ProductionChart);
+        chart->interval = stored.interval;
+        break;
+    default: break;
+    }
+    return chart;
+}
+
+void QuillmereGroundwaterCharts::BuildDefaultStack()
+{
+    AddLevelChart(0);
+}
+
+XChart* QuillmereGroundwaterCharts::AddLevelChart(int position)
+{
+    XChart* chart = CreateChart(QStringLiteral("GWLChart"), LevelChart);
+    ChartSplitter()->insertWidget(position, chart);
+    for (const QString& id : ChartedAndCurrent())
+        UpdateLevelCurves(id, true);
+    return chart;
+}
+
+XChart* QuillmereGroundwaterCharts::AddQualityChart(int position, const QString& analyteId)
+{
+    XChart* chart = CreateChart(QStringLiteral("GWQChart"), QualityChart);
+    chart->analyteId = analyteId;
+    chart->UpdateThresholdValue();
+    ChartSplitter()->insertWidget(position, chart);
+    for (const QString& id : ChartedAndCurrent())
+        UpdateQualityCurves(id, true);
+    disconnect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)));
+    chart->SelectGraph(CurrentSiteId());
+    connect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)), Qt::UniqueConnection);
+    if (IsInitialised())
+        UpdateThresholdLines();
+    return chart;
+}
+
+XChart* QuillmereGroundwaterCharts::AddProductionChart(int position, int interval)
+{
+    XChart* chart = CreateChart(QStringLiteral("GWPChart"), ProductionChart);
+    chart->interval = interval;
+    ChartSplitter()->insertWidget(position, chart);
+    for (const QString& id : ChartedAndCurrent())
+        UpdateProductionBars(id, true);
+    return chart;
+}
+
+void QuillmereGroundwaterCharts::UpdateProductionBars(const QString&, bool)
+{
+    // Production charts keep their interval and axes; their bars are drawn
+    // by the production totals, which this window does not compute yet.
+}
+
+QVector<QPointF> QuillmereGroundwaterCharts::GetLevelPoints(const QString& wellId)
+{
+    if (!HasSite(wellId))
+        return {};
+    const QSharedPointer<DBGWLElevationData> levels = m_data->GetGWLElevationData(wellId, false);
+    if (!levels)
+        return {};
+    return GWChartPoints::LevelPoints(levels->records, ZStationData::LengthUnitFactor(m_data->wellDataMap[wellId]),
+                                      cbShowDynamicWL->isChecked(), IncludeDubious());
+}
+
+QVector<QPointF> QuillmereGroundwaterCharts::GetQualityPoints(const QString& wellId, const QString& analyteId,
+                                                              const QString& methodId)
+{
+    if (!HasSite(wellId))
+        return {};
+    // A fresh retriever each time; ours is the only reference, so it goes
+    // when the points are read, while one a data table holds stays.
+    const QSharedPointer<DBGWQData> results = m_data->GetGWQData(wellId, analyteId, true);
+    if (!results)
+        return {};
+    return GWChartPoints::QualityPoints(results->records, methodId, IncludeDubious());
+}
+
+bool QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points)
+{
+    const WellData& well = m_data->wellDataMap[wellId];
+    if (well.IsSelected && chart->graph && chart->graph->objectName() == wellId)
+        chart->RemoveGraph(chart->graph);
+    if (chart->DataTableDialog() && chart->DataTableDialog()->isVisible())
+        DisplayData(chart);
+    if (chart->FindGraph(wellId) || points.isEmpty())
+        return false;
+    std::vector<ZPoint2D> owned;
+    owned.reserve(size_t(points.size()));
+    QList<ZPoint2D*> list;
+    list.reserve(points.size());
+    for (const QPointF& p : points) {
+        owned.emplace_back(p.x(), p.y());
+        list << &owned.back();
+    }
+    QCPGraph* graph = chart->AddGraph(wellId, m_data->GetWellLabel(well), list,
+                                      well.IsSelected ? well.ChartColor : QColor(Qt::black), well.ChartValue);
+    if (graph && !well.IsSelected)
+        chart->graph = graph;
+    return graph != nullptr;
+}
+
+void QuillmereGroundwaterCharts::UpdateLevelCurves(const QString& wellId, bool rescale)
+{
+    MarkDocumentChanged();
+    const QList<XChart*> charts = ChartsOfKind(LevelChart);
+    if (!HasSite(wellId) || SiteOn(wellId) == 0 || charts.isEmpty())
+        return;
+    Span time, value;
+    for (XChart* chart : Charts()) {
+        if (chart->xRangeSet)
+            time.Add(chart->customPlot->xAxis->range().lower, chart->customPlot->xAxis->range().upper);
+    }
+    const int unitSystem = XWellsState::Current().unitSystem;
+    for (XChart* chart : charts) {
+        if (chart->yRangeSet)
+            value.Add(chart->customPlot->yAxis->range().lower, chart->customPlot->yAxis->range().upper);
+        chart->SetYAxisLabel(GWChartPoints::LevelTitle(unitSystem, chart->customPlot->yAxis->label()));
+    }
+    const QVector<QPointF> points = GetLevelPoints(wellId);
+    for (const QPointF& p : points) {
+        time.Add(p.x(), p.x());
+        value.Add(p.y(), p.y());
+    }
+    for (XChart* chart : charts) {
+        if (AddWellCurve(chart, wellId, points))
+            FitAxes(chart, time, value, rescale);
+    }
+    YAxisRangeChanged();
+}
+
+void QuillmereGroundwaterCharts::UpdateQualityCurves(const QString& wellId, bool rescale)
+{
+    MarkDocumentChanged();
+    const QList<XChart*> charts = ChartsOfKind(QualityChart);
+    if (!HasSite(wellId) || SiteOn(wellId) == 0 || charts.isEmpty())
+        return;
+    const XGroundwaterState& lookups = XGroundwaterState::Current();
+    QStringList known;
+    for (const auto& analyte : lookups.Analytes())
+        known << analyte.first;
+    Span time;
+    for (XChart* chart : Charts()) {
+        if (chart->xRangeSet)
+            time.Add(chart->customPlot->xAxis->range().lower, chart->customPlot->xAxis->range().upper);
+    }
+    for (XChart* chart : charts) {
+        const QString analyteId = chart->GetAnalyteId();
+        if (!known.contains(analyteId))
+            continue;
+        QString name;
+        for (const auto& analyte : lookups.Analytes()) {
+            if (analyte.first == analyteId)
+                name = analyte.second;
+        }
+        const QString unitId = lookups.Name(XGroundwaterState::AnalyteUnitIds, name);
+        chart->SetYAxisLabel(GWChartPoints::QualityTitle(name, lookups.Name(XGroundwaterState::WQUnits, unitId)));
+        const QVector<QPointF> points = GetQualityPoints(wellId, analyteId, chart->GetMeasurementMethodId());
+        Span value;
+        for (const QPointF& p : points) {
+            time.Add(p.x(), p.x());
+            value.Add(p.y(), p.y());
+        }
+        if (AddWellCurve(chart, wellId, points) && FitAxes(chart, time, value, rescale))
+            ApplyReversedAxis(chart);
+    }
+    YAxisRangeChanged();
+}
+
+void QuillmereGroundwaterCharts::ApplyReversedAxis(XChart* chart)
+{
+    bool ok = false;
+    const QString analyte = XUtility::IntegerLiteral(chart->GetAnalyteId(), &ok);
+    if (!ok)
+        return;
+    bool answered = false;
+    const QStringList rows = XUtility::GetContent(
+        QStringLiteral("SELECT ReverseYAxis FROM Analyte WHERE AnalyteID = ") + XUtility::QuotedLiteral(analyte), 1,
+        true, &answered);
+    if (!answered) {
+        // The axis stays as it is; the user sees the chart, the log the fault.
+        XUtility::WriteRunTimeLog(QStringLiteral("The reversed axis of analyte %1 could not be read").arg(analyte));
+        return;
+    }
+    if (!rows.isEmpty() && rows.first().trimmed().toInt() != 0)
+        chart->customPlot->yAxis->setRangeReversed(true);
+}
+
+void QuillmereGroundwaterCharts::UpdateThresholdLines()
+{
+    const QString standard = XGroundwaterChartsState::Current().WQStandardName();
+    const QString label = standard.isEmpty() ? QStringLiteral("MCL") : standard;
+    for (XChart* chart : ChartsOfKind(QualityChart)) {
+        chart->SetThresholdLine(chart->threshold, label);
+        chart->customPlot->replot();
+    }
+}
+
+// --- Redraws by kind -----------------------------------------------------------------
+
+void QuillmereGroundwaterCharts::RedrawKind(int kind, int wellId)
+{
+    const QString id = QString::number(wellId);
+    if (!HasSite(id))
+        return;
+    WaitCursor wait;
+    for (XChart* chart : ChartsOfKind(kind)) {
+        if (kind == ProductionChart)
+            chart->RemoveBars(id);
+        else
+            chart->RemoveGraph(id);
+    }
+    switch (kind) {
+    case LevelChart: UpdateLevelCurves(id, false); break;
+    case QualityChart: UpdateQualityCurves(id, false); break;
+    default: UpdateProductionBars(id, false); break;
+    }
+    ReplotAllCharts();
+}
+
+void QuillmereGroundwaterCharts::UpdateGWLCharts(int wellId)
+{
+    RedrawKind(LevelChart, wellId);
+}
+
+void QuillmereGroundwaterCharts::UpdateGWQCharts(int wellId)
+{
+    RedrawKind(QualityChart, wellId);
+}
+
+void QuillmereGroundwaterCharts::UpdateGWPCharts(int wellId)
+{
+    RedrawKind(ProductionChart, wellId);
+}
+
+void QuillmereGroundwaterCharts::UpdateGWQChart(XChart* chart, int)
+{
+    WaitCursor wait;
+    for (const QString& id : ChartedAndCurrent()) {
+        chart->RemoveGraph(id);
+        UpdateQualityCurves(id, false);
+    }
+    HighlightCurrentSite();
+    ReplotAllCharts();
+}
+
+void QuillmereGroundwaterCharts::ShowDynamicWLClicked()
+{
+    if (!IsInitialised())
+        return;
+    WaitCursor wait;
+    if (m_data)
+        m_data->chartsShowDynamicWL = cbShowDynamicWL->isChecked();
+    for (const QString& id : ChartedSites())
+        UpdateGWLCharts(id.toInt());
+    HighlightCurrentSite();
+}
+
+// --- Data tables and exports --------------------------------------------------------
+
+void QuillmereGroundwaterCharts::DisplayData(XChart* chart)
+{
+    if (!chart || !RequireCurrentSite())
+        return;
+    const QString wellId = CurrentSiteId();
+    chartOptions options;
+    options.itemId = chart->GetMeasurementMethodId();
+    if (options.itemId.isEmpty())
+        options.itemId = QStringLiteral("0");
+    const bool seesDubious = XWellsState::Current().HasRight(DubiousRight);
+    QStringList hidden;
+    QString title;
+    QString label;
+    const QString wellName = HasSite(wellId) ? m_data->wellDataMap.value(wellId).Name : QString();
+    switch (chart->chartType) {
+    case LevelChart: {
+        auto* model = qobject_cast<GWLevelModel*>(chart->SourceModel());
+        if (!model) {
+            model = new GWLevelModel;
+            chart->SetDataModels(model, new QSortFilterProxyModel);
+            // A flag edit redraws that well's levels.
+            connect(model, &QAbstractItemModel::dataChanged, this, [this, model] {
+                if (model->Source())
+                    UpdateGWLCharts(model->Source()->wellId);
+            });
+        }
+        model->Populate(HasSite(wellId) ? m_data->GetGWLElevationData(wellId, false)
+                                        : QSharedPointer<DBGWLElevationData>(),
+                        options);
+        hidden << QStringLiteral("EDD") << QStringLiteral("GroundwaterElevationID");
+        title = QStringLiteral("Groundwater Level Data");
+        label = QStringLiteral("Well ID = [%1]; Well Name =[%2]").arg(wellId, wellName);
+        break;
+    }
+    case QualityChart: {
+        auto* model = qobject_cast<GWQModel*>(chart->SourceModel());
+        if (!model) {
+            model = new GWQModel;
+            chart->SetDataModels(model, new QSortFilterProxyModel);
+            connect(model, &QAbstractItemModel::dataChanged, this, [this, model] {
+                if (model->Source())
+                    UpdateGWQCharts(model->Source()->wellId);
+            });
+        }
+        model->Populate(HasSite(wellId) ? m_data->GetGWQData(wellId, chart->GetAnalyteId(), true)
+                                        : QSharedPointer<DBGWQData>(),
+                        options);
+        hidden << QStringLiteral("SampleResultID");
+        QString analyte;
+        for (const auto& a : XGroundwaterState::Current().Analytes()) {
+            if (a.first == chart->GetAnalyteId())
+                analyte = a.second;
+        }
+        title = QStringLiteral("GW Quality/Subsurface Parameter");
+        label = QStringLiteral("Well ID = [%1]; Well Name =[%2]; Analyte = [%3]").arg(wellId, wellName, analyte);
+        break;
+    }
+    case ProductionChart: {
+        auto* model = qobject_cast<GWProductionModel*>(chart->SourceModel());
+        if (!model) {
+            model = new GWProductionModel;
+            chart->SetDataModels(model, new QSortFilterProxyModel);
+            connect(model, &QAbstractItemModel::dataChanged, this, [this, model] {
+                if (model->Source())
+                    UpdateGWPCharts(model->Source()->wellId);
+            });
+        }
+        model->Populate(HasSite(wellId) ? m_data->GetGWProductionData(wellId, false)
+                                        : QSharedPointer<DBGWProductionData>(),
+                        options);
+        hidden << QStringLiteral("WellProductionID");
+        title = QStringLiteral("Production Data");
+        label = QStringLiteral("Well ID = [%1]; Well Name =[%2]").arg(wellId, wellName);
+        break;
+    }
+    default: return;
+    }
+    if (!seesDubious)
+        hidden << QStringLiteral("Dubious");
+    QList<int> columns;
+    for (const QString& name : qAsConst(hidden)) {
+        const int c = ColumnTitled(chart->SourceModel(), name);
+        if (c >= 0)
+            columns << c;
+    }
+    chart->ShowDataTable(columns);
+    chart->HideDataTableColumns(columns);
+    chart->SetDataTableLabel(label);
+    chart->DataTableDialog()->setWindowTitle(title);
+}
+
+void QuillmereGroundwaterCharts::ExportData(XChart* chart)
+{
+    if (!chart)
+        return;
+    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    std::unique_ptr<XGWReportDialog> dialog;
+    switch (chart->chartType) {
+    case LevelChart: {
+        dialog = std::make_unique<XGroundwaterLevelReportDialog>(this, flags);
+        dialog->SetStationItem(m_owner);
+        dialog->initialize();
+        break;
+    }
+    case QualityChart: {
+        auto quality = std::make_unique<XGroundwaterQualityReportDialog>(this, flags);
+        quality->SetStationItem(m_owner);
+        QString method = chart->GetMeasurementMethodId();
+        if (method.isEmpty())
+            method = QStringLiteral("0");
+        quality->initialize(1, 1, QStringList{chart->GetAnalyteId()}, method, QStringLiteral("-1"));
+        dialog = std::move(quality);
+        break;
+    }
+    case ProductionChart: {
+        dialog = std::make_unique<XGWProductionReportDialog>(this, flags);
+        dialog->SetStationItem(m_owner);
+        dialog->initialize();
+        break;
+    }
+    default: return;
+    }
+    dialog->exec();
+}
