@@ -90,11 +90,13 @@ void WeatherStationDialog::setupUi(QDialog* dialog)
         filterToolbox->addItem(pages[i], QString());
     filterToolbox->setCurrentIndex(0);
 
+    // Auto Apply above the buttons, so that neither is cut at the pane's
+    // default width.
     auto* applyRow = new QHBoxLayout;
     cbAutoApplyFilters = MakeCheck(gbFilters, "cbAutoApplyFilters");
     pbApplyFilters = MakeButton(gbFilters, "pbApplyFilters");
     pbClearFilters = MakeButton(gbFilters, "pbClearFilters");
-    applyRow->addWidget(cbAutoApplyFilters);
+    filters->addWidget(cbAutoApplyFilters);
     applyRow->addStretch(1);
     applyRow->addWidget(pbApplyFilters);
     applyRow->addWidget(pbClearFilters);
@@ -108,6 +110,8 @@ void WeatherStationDialog::setupUi(QDialog* dialog)
     table_filteredStations = MakeTable(gbFilteredStations, "table_filteredStations", 2);
     textLabelFW = new QLabel(gbFilteredStations);
     textLabelFW->setObjectName(QStringLiteral("textLabelFW"));
+    // A long count wraps rather than being cut at the pane's default width.
+    textLabelFW->setWordWrap(true);
     auto* addRow = new QHBoxLayout;
     pushButton = MakeButton(gbFilteredStations, "pushButton");
     pbAdd = MakeButton(gbFilteredStations, "pbAdd");
@@ -126,6 +130,7 @@ void WeatherStationDialog::setupUi(QDialog* dialog)
     table_displayedStations = MakeTable(gbDisplayedStations, "table_displayedStations", 2);
     textLabelWD = new QLabel(gbDisplayedStations);
     textLabelWD->setObjectName(QStringLiteral("textLabelWD"));
+    textLabelWD->setWordWrap(true);
     auto* removeRow = new QHBoxLayout;
     pbRemove = MakeButton(gbDisplayedStations, "pbRemove");
     pbRemove->setMaximumWidth(35);
