@@ -2,11 +2,11 @@
 
 #include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
-#include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/climate/weatherstationfilterquery.h"
 #include "layers/climate/xclimatestate.h"
 #include "layers/climate/zweatherstation.h"
+#include "layers/common/xsitedialogform.h"
 #include "layers/common/xsitefilterquery.h"
 #include "layers/common/xsitesavedview.h"
 #include "tree/xtreestate.h"
@@ -15,17 +15,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSet>
-#include <QSettings>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBox>
+
+using namespace XSiteDialogForm;
 
 namespace {
 
@@ -35,33 +34,6 @@ const QString kProjectArea = QStringLiteral("Project Area");
 QString CountText(int n)
 {
     return QStringLiteral("Number of stations in this list: ") + QString::number(n);
-}
-
-QStringList SelectedNames(const QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            names << list->item(i)->text();
-    return names;
-}
-
-QStringList ColumnZero(const QTableWidget* table)
-{
-    QStringList ids;
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (const QTableWidgetItem* item = table->item(r, 0))
-            ids << item->text();
-    return ids;
-}
-
-bool AnySelectedInColumnZero(const QTableWidget* table)
-{
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (const QTableWidgetItem* item = table->item(r, 0))
-            if (item->isSelected())
-                return true;
-    return false;
 }
 
 void SetRow(QTableWidget* table, int row, const QString& id, const QString& name)
@@ -148,28 +120,7 @@ void WeatherStationDialog::init()
         m_AreaKeys << view.guid;
     }
 
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = SettingsGroup();
-    auto has = [&](const char* key) { return settings.contains(group + QLatin1String(key)); };
-    auto size = [&](const char* key, int fallback) {
-        return settings.value(group + QLatin1String(key), fallback).toInt();
-    };
-    if (has("x") && has("y") && has("width") && has("height")) {
-        move(size("x", 0), size("y", 0));
-        resize(size("width", 800), size("height", 600));
-        splitter->setSizes({size("spv0", gbFilters->width()), size("spv1", gbFilteredStations->width()),
-                            size("spv2", gbDisplayedStations->width())});
-    } else {
-        resize(800, 600);
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        if (!screens.isEmpty()) {
-            QRect frame = geometry();
-            frame.moveCenter(screens.first()->geometry().center());
-            move(frame.topLeft());
-        }
-        splitter->setSizes({size("spv0", 300), size("spv1", 220), size("spv2", 220)});
-    }
-    EnsureWidgetOnScreen(this);
+    RestoreGeometry(this, splitter, SettingsGroup(), {gbFilters, gbFilteredStations, gbDisplayedStations});
     m_bReady = false;
 }
 
@@ -193,8 +144,7 @@ void WeatherStationDialog::initialize()
         leStationIDPattern->setText(o.stationIDPattern);
         leStationNamePattern->setText(o.stationNamePattern);
         comboArea->setCurrentIndex(qMax(0, m_AreaKeys.indexOf(o.areaKey)));
-        for (int i = 0; i < lbNetwork->count(); ++i)
-            lbNetwork->item(i)->setSelected(o.selectedNetworks.contains(lbNetwork->item(i)->text()));
+        SelectNames(lbNetwork, o.selectedNetworks);
 
         QList<QPair<QString, QString>> rows;
         for (auto it = m_pWeatherStation->stations.cbegin(); it != m_pWeatherStation->stations.cend(); ++it)
@@ -406,10 +356,7 @@ void WeatherStationDialog::addAllClicked()
 
 void WeatherStationDialog::removeClicked()
 {
-    for (int r = table_displayedStations->rowCount() - 1; r >= 0; --r)
-        if (const QTableWidgetItem* item = table_displayedStations->item(r, 0))
-            if (item->isSelected())
-                table_displayedStations->removeRow(r);
+    RemoveSelectedRows(table_displayedStations);
     UpdateDisplayedCount();
     pbRemove->setEnabled(false);
 }
@@ -533,14 +480,6 @@ void WeatherStationDialog::closeEvent(QCloseEvent* event)
 
 void WeatherStationDialog::SaveSettings()
 {
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = SettingsGroup();
-    settings.setValue(group + QStringLiteral("x"), x());
-    settings.setValue(group + QStringLiteral("y"), y());
-    settings.setValue(group + QStringLiteral("width"), width());
-    settings.setValue(group + QStringLiteral("height"), height());
-    const QList<int> sizes = splitter->sizes();
-    for (int i = 0; i < 3; ++i)
-        settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
+    SaveGeometry(this, splitter, SettingsGroup());
     XTreeState::Current().SetDocumentModified();
 }

@@ -1,6 +1,14 @@
 #include "layers/common/xsitedialogform.h"
 
+#include "charts/ensurewidgetonscreen.h"
+#include "data/xsettings.h"
+
 #include <QAbstractItemView>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,6 +103,85 @@ QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, cons
     layout->addWidget(check);
     layout->addWidget(edit);
     return group;
+}
+
+QStringList SelectedNames(const QListWidget* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            names << list->item(i)->text();
+    return names;
+}
+
+void SelectNames(QListWidget* list, const QStringList& names)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(names.contains(list->item(i)->text()));
+}
+
+QStringList ColumnZero(const QTableWidget* table)
+{
+    QStringList ids;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (const QTableWidgetItem* item = table->item(r, 0))
+            ids << item->text();
+    return ids;
+}
+
+bool AnySelectedInColumnZero(const QTableWidget* table)
+{
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (const QTableWidgetItem* item = table->item(r, 0))
+            if (item->isSelected())
+                return true;
+    return false;
+}
+
+void RemoveSelectedRows(QTableWidget* table)
+{
+    for (int r = table->rowCount() - 1; r >= 0; --r)
+        if (const QTableWidgetItem* item = table->item(r, 0))
+            if (item->isSelected())
+                table->removeRow(r);
+}
+
+void RestoreGeometry(QDialog* dialog, QSplitter* splitter, const QString& group, const QList<QWidget*>& panes)
+{
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    auto has = [&](const char* key) { return settings.contains(group + QLatin1String(key)); };
+    auto size = [&](const QString& key, int fallback) { return settings.value(group + key, fallback).toInt(); };
+    const bool stored = has("x") && has("y") && has("width") && has("height");
+    static const int kDefaultPanes[3] = {300, 220, 220};
+    if (stored) {
+        dialog->move(size(QStringLiteral("x"), 0), size(QStringLiteral("y"), 0));
+        dialog->resize(size(QStringLiteral("width"), 800), size(QStringLiteral("height"), 600));
+    } else {
+        dialog->resize(800, 600);
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (!screens.isEmpty()) {
+            QRect frame = dialog->geometry();
+            frame.moveCenter(screens.first()->geometry().center());
+            dialog->move(frame.topLeft());
+        }
+    }
+    QList<int> sizes;
+    for (int i = 0; i < panes.size(); ++i)
+        sizes << size(QStringLiteral("spv%1").arg(i), stored ? panes[i]->width() : kDefaultPanes[qMin(i, 2)]);
+    splitter->setSizes(sizes);
+    EnsureWidgetOnScreen(dialog);
+}
+
+void SaveGeometry(const QDialog* dialog, const QSplitter* splitter, const QString& group)
+{
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    settings.setValue(group + QStringLiteral("x"), dialog->x());
+    settings.setValue(group + QStringLiteral("y"), dialog->y());
+    settings.setValue(group + QStringLiteral("width"), dialog->width());
+    settings.setValue(group + QStringLiteral("height"), dialog->height());
+    const QList<int> sizes = splitter->sizes();
+    for (int i = 0; i < 3; ++i)
+        settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
 }
 
 } // namespace XSiteDialogForm

@@ -4,8 +4,14 @@
 // with whole-row selection and no grid, and the "Active", data-presence and
 // pattern groups of the filter pages.
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 class QCheckBox;
+class QDialog;
 class QGroupBox;
+class QSplitter;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -29,5 +35,24 @@ QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, cons
 // A group box of a match box over its pattern's line edit.
 QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, const char* checkName,
                       const char* editName);
+
+// The texts of a list's selected items, in list order; selecting exactly
+// the items whose text is among names.
+QStringList SelectedNames(const QListWidget* list);
+void SelectNames(QListWidget* list, const QStringList& names);
+// The first column's texts, row by row; whether any of its cells is
+// selected.
+QStringList ColumnZero(const QTableWidget* table);
+bool AnySelectedInColumnZero(const QTableWidget* table);
+// Removes the rows whose first cell is selected, from the last row up.
+void RemoveSelectedRows(QTableWidget* table);
+
+// The window's place and size and the splitter's sizes from the settings
+// group ("x", "y", "width", "height", "spv0".."spv2"): when all four
+// geometry keys exist the window takes them and the splitter defaults to
+// the panes' widths; otherwise 800 x 600 centred on the first screen with
+// the splitter at 300, 220, 220. Then kept on a screen.
+void RestoreGeometry(QDialog* dialog, QSplitter* splitter, const QString& group, const QList<QWidget*>& panes);
+void SaveGeometry(const QDialog* dialog, const QSplitter* splitter, const QString& group);
 
 } // namespace XSiteDialogForm

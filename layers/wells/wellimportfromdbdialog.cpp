@@ -6,6 +6,7 @@
 #include "data/xutility.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
+#include "layers/common/xsitedialogform.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellfilterquery.h"
 #include "layers/wells/xstationfolder.h"
@@ -29,16 +30,16 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBox>
+
+using namespace XSiteDialogForm;
 
 namespace {
 
@@ -64,30 +65,6 @@ void FillList(QListWidget* list, const QStringList& names)
     list->addItems(names);
 }
 
-void SelectNames(QListWidget* list, const QStringList& names)
-{
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSelected(names.contains(list->item(i)->text()));
-}
-
-QStringList SelectedNames(const QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            names << list->item(i)->text();
-    return names;
-}
-
-QStringList ColumnZero(const QTableWidget* table)
-{
-    QStringList ids;
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (const QTableWidgetItem* item = table->item(r, 0))
-            ids << item->text();
-    return ids;
-}
-
 // Well ids are numbers: held as such, the column sorts 99 before 989.
 QTableWidgetItem* WellIdItem(const QString& id)
 {
@@ -106,15 +83,6 @@ void SetRow(QTableWidget* table, int row, const QString& id, const QString& alia
     table->setItem(row, 0, WellIdItem(id));
     table->setItem(row, 1, new QTableWidgetItem(alias));
     table->setItem(row, 2, new QTableWidgetItem(name));
-}
-
-bool AnySelectedInColumnZero(const QTableWidget* table)
-{
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (const QTableWidgetItem* item = table->item(r, 0))
-            if (item->isSelected())
-                return true;
-    return false;
 }
 
 void Warn(XMessageSink::Kind kind, const QString& text, const QString& title)
@@ -203,26 +171,7 @@ void WellImportFromDBDialog::init()
             }
         }
     }
-    auto has = [&](const char* key) { return settings.contains(group + QLatin1String(key)); };
-    auto size = [&](const char* key, int fallback) {
-        return settings.value(group + QLatin1String(key), fallback).toInt();
-    };
-    if (has("x") && has("y") && has("width") && has("height")) {
-        move(size("x", 0), size("y", 0));
-        resize(size("width", 800), size("height", 600));
-        splitter->setSizes({size("spv0", gbFilters->width()), size("spv1", gbFilteredWells->width()),
-                            size("spv2", gbDisplayedWells->width())});
-    } else {
-        resize(800, 600);
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        if (!screens.isEmpty()) {
-            QRect frame = geometry();
-            frame.moveCenter(screens.first()->geometry().center());
-            move(frame.topLeft());
-        }
-        splitter->setSizes({size("spv0", 300), size("spv1", 220), size("spv2", 220)});
-    }
-    EnsureWidgetOnScreen(this);
+    RestoreGeometry(this, splitter, group, {gbFilters, gbFilteredWells, gbDisplayedWells});
     m_bInitialized = 0;
 }
 
@@ -598,10 +547,7 @@ void WellImportFromDBDialog::applyFiltersClicked()
 
 void WellImportFromDBDialog::removeClicked()
 {
-    for (int r = table_displayedWells->rowCount() - 1; r >= 0; --r)
-        if (const QTableWidgetItem* item = table_displayedWells->item(r, 0))
-            if (item->isSelected())
-                table_displayedWells->removeRow(r);
+    RemoveSelectedRows(table_displayedWells);
     UpdateDisplayedCount();
     pbRemove->setEnabled(false);
 }
@@ -911,13 +857,8 @@ void WellImportFromDBDialog::SaveSettings()
     settings.setValue(group + QStringLiteral("table_filteredWells"), table_filteredWells->horizontalHeader()->saveState());
     settings.setValue(group + QStringLiteral("table_displayedWells"),
                       table_displayedWells->horizontalHeader()->saveState());
-    settings.setValue(group + QStringLiteral("x"), x());
-    settings.setValue(group + QStringLiteral("y"), y());
-    settings.setValue(group + QStringLiteral("width"), width());
-    settings.setValue(group + QStringLiteral("height"), height());
-    const QList<int> sizes = splitter->sizes();
-    for (int i = 0; i < 3; ++i)
-        settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
+    settings.sync();
+    SaveGeometry(this, splitter, group);
     XTreeState::Current().SetDocumentModified();
 }
 
