@@ -4,9 +4,8 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
-#include "data/zpoint2d.h"
-#include "data/zpolygon2d.h"
 #include "layers/common/xsitedialogform.h"
+#include "layers/common/xsitesavedview.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellfilterquery.h"
 #include "layers/wells/xstationfolder.h"
@@ -45,7 +44,6 @@ namespace {
 
 const QString kCurrentView = QStringLiteral("Current View");
 const QString kProjectArea = QStringLiteral("Project Area");
-const double kWorldEdge = 20037508.0;
 
 QString CountText(int n)
 {
@@ -329,20 +327,13 @@ void WellImportFromDBDialog::clearFiltersClicked()
     cbAutoApplyFilters->setChecked(autoApply);
 }
 
-bool WellImportFromDBDialog::FindSavedView(const QString& key, double* left, double* top, double* width,
-                                           double* height, ZPolygon2D* outline) const
+bool WellImportFromDBDialog::FindSavedView(const QString& key, XSiteSavedView* found) const
 {
-    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews()) {
-        if (view.guid != key)
-            continue;
-        *left = view.left;
-        *top = view.top;
-        *width = view.width;
-        *height = view.height;
-        if (outline)
-            *outline = view.outline;
-        return true;
-    }
+    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews())
+        if (view.guid == key) {
+            *found = view;
+            return true;
+        }
     return false;
 }
 
@@ -361,25 +352,20 @@ bool WellImportFromDBDialog::AreaCondition(QString& sCondition)
         known = state.ProjectExtent(&x0, &y0, &x1, &y1);
         failure = QStringLiteral("Failed to determine the extent of the project area.");
     } else {
-        double left = 0, top = 0, width = 0, height = 0;
-        known = FindSavedView(m_AreaKeys.value(index), &left, &top, &width, &height, nullptr);
-        x0 = qBound(-kWorldEdge, left, kWorldEdge);
-        y0 = qBound(-kWorldEdge, top - height, kWorldEdge);
-        x1 = qBound(-kWorldEdge, left + width, kWorldEdge);
-        y1 = qBound(-kWorldEdge, top, kWorldEdge);
+        XSiteSavedView view;
+        known = FindSavedView(m_AreaKeys.value(index), &view);
+        if (known)
+            view.Corners(&x0, &y0, &x1, &y1);
         failure = QStringLiteral("Failed to determine the extent of the selected view.");
     }
-    double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
-    const QString datum = QStringLiteral("WGE");
+    double lon0 = 0, lat0 = 0, lon1 = 0, lat1 = 0;
     if (known)
-        known = XUtility::MapToGeodetic(x0, y0, datum, lat0, lon0, datum) == 0
-                && XUtility::MapToGeodetic(x1, y1, datum, lat1, lon1, datum) == 0;
+        known = XSiteGeodeticBox(x0, y0, x1, y1, &lon0, &lat0, &lon1, &lat1);
     if (!known) {
         Warn(XMessageSink::Critical, failure, QCoreApplication::applicationName());
         return false;
     }
-    sCondition += WellFilterQuery::AreaCondition(qMin(lon0, lon1), qMin(lat0, lat1), qMax(lon0, lon1),
-                                                 qMax(lat0, lat1));
+    sCondition += WellFilterQuery::AreaCondition(lon0, lat0, lon1, lat1);
     return true;
 }
 
@@ -485,9 +471,8 @@ void WellImportFromDBDialog::applyFiltersClicked()
     int row = 0;
     const bool outlineTest = cbArea->isChecked() && comboArea->currentIndex() >= 2;
     const QString viewKey = m_AreaKeys.value(comboArea->currentIndex());
-    ZPolygon2D outline;
-    double left = 0, top = 0, width = 0, height = 0;
-    const bool viewFound = outlineTest && FindSavedView(viewKey, &left, &top, &width, &height, &outline);
+    XSiteSavedView view;
+    const bool viewFound = outlineTest && FindSavedView(viewKey, &view);
     for (int k = 1; k <= pages; ++k) {
         const int first = WellFilterQuery::PageSize * (k - 1) + 1;
         const int last = qMin(listedCount, WellFilterQuery::PageSize * k);
@@ -512,14 +497,10 @@ void WellImportFromDBDialog::applyFiltersClicked()
             if (parts.size() != 3)
                 continue;
             if (outlineTest) {
-                double x = 0, y = 0;
                 bool okLon = false, okLat = false;
                 const double longitude = parts[1].toDouble(&okLon);
                 const double latitude = parts[2].toDouble(&okLat);
-                const QString datum = QStringLiteral("WGE");
-                if (!viewFound || !okLon || !okLat
-                    || XUtility::GeodeticToMap(latitude, longitude, datum, x, y, datum) != 0
-                    || !XUtility::IsPointInPolygon(outline, ZPoint2D(x, y)))
+                if (!viewFound || !okLon || !okLat || !view.Contains(longitude, latitude))
                     continue;
             }
             if (row >= table_filteredWells->rowCount())

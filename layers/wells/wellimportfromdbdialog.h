@@ -15,7 +15,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QResizeEvent;
-class ZPolygon2D;
+struct XSiteSavedView;
 class QListWidget;
 class XStationItem;
 class ZStationData;
@@ -88,7 +88,6 @@ private:
     // area cannot be determined.
     bool AreaCondition(QString& sCondition);
     // The saved view of a key; false when there is none.
-    bool FindSavedView(const QString& key, double* left, double* top, double* width, double* height,
-                       ZPolygon2D* outline) const;
+    bool FindSavedView(const QString& key, XSiteSavedView* view) const;
     QList<QCheckBox*> FilterBoxes() const;
 };
