@@ -33,7 +33,7 @@ QList<XSiteSavedView> GSavedMapViews()
     return views;
 }
 
-bool GProjectExtent(const GAppData& app, double* x0, double* y0, double* x1, double* y1)
+bool GProjectExtent(GAppData& app, double* x0, double* y0, double* x1, double* y1)
 {
     const ZProject* project = app.userData ? app.m_DBProject.GetProject(app.userData->projectID) : nullptr;
     if (!project)

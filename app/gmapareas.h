@@ -13,4 +13,4 @@ class GAppData;
 QList<XSiteSavedView> GSavedMapViews();
 // The current project's extent corners (map units); false when the project
 // record is not known.
-bool GProjectExtent(const GAppData& app, double* x0, double* y0, double* x1, double* y1);
+bool GProjectExtent(GAppData& app, double* x0, double* y0, double* x1, double* y1);
