@@ -121,6 +121,7 @@ void WeatherStationDialog::init()
     }
 
     RestoreGeometry(this, splitter, SettingsGroup(), {gbFilters, gbFilteredStations, gbDisplayedStations});
+    EnsureWidgetOnScreen(this);
     m_bReady = false;
 }
 

@@ -1,6 +1,5 @@
 #include "layers/common/xsitedialogform.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 
 #include <QAbstractItemView>
@@ -169,7 +168,6 @@ void RestoreGeometry(QDialog* dialog, QSplitter* splitter, const QString& group,
     for (int i = 0; i < panes.size(); ++i)
         sizes << size(QStringLiteral("spv%1").arg(i), stored ? panes[i]->width() : kDefaultPanes[qMin(i, 2)]);
     splitter->setSizes(sizes);
-    EnsureWidgetOnScreen(dialog);
 }
 
 void SaveGeometry(const QDialog* dialog, const QSplitter* splitter, const QString& group)

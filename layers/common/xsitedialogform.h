@@ -51,7 +51,7 @@ void RemoveSelectedRows(QTableWidget* table);
 // group ("x", "y", "width", "height", "spv0".."spv2"): when all four
 // geometry keys exist the window takes them and the splitter defaults to
 // the panes' widths; otherwise 800 x 600 centred on the first screen with
-// the splitter at 300, 220, 220. Then kept on a screen.
+// the splitter at 300, 220, 220. The caller then keeps it on a screen.
 void RestoreGeometry(QDialog* dialog, QSplitter* splitter, const QString& group, const QList<QWidget*>& panes);
 void SaveGeometry(const QDialog* dialog, const QSplitter* splitter, const QString& group);
 

@@ -170,6 +170,7 @@ void WellImportFromDBDialog::init()
         }
     }
     RestoreGeometry(this, splitter, group, {gbFilters, gbFilteredWells, gbDisplayedWells});
+    EnsureWidgetOnScreen(this);
     m_bInitialized = 0;
 }
 
