@@ -33,8 +33,9 @@ namespace {
 
 using namespace WeatherStationFilterQuery;
 
-// A smoke run lists the demo's own stations only.
-const int kStations = qmxbench::Size(MaxStationCount, 2000);
+// A smoke run lists the demo's own stations only; a full run adds
+// stations until the list is capped at 20,000.
+const bool kGenerate = qmxbench::Size(true, false);
 const int kDemoUserID = 2; // "demo"
 
 // Every station (the dialog's id pattern "*").
@@ -43,13 +44,14 @@ QString Where()
     return BaseWhere() + StationIDCondition(QStringLiteral("*"));
 }
 
-// The dialog's statements for kStations rows: the count, then each page's
-// rows text and row-count text.
-QStringList Statements()
+// The dialog's statements for a count: the count, then each page's rows
+// text and row-count text.
+QStringList Statements(int count)
 {
+    const int listed = qMin(count, MaxStationCount);
     QStringList sql{CountSql(Where())};
-    for (int first = 1; first <= kStations; first += PageSize) {
-        const int last = qMin(kStations, first + PageSize - 1);
+    for (int first = 1; first <= listed; first += PageSize) {
+        const int last = qMin(listed, first + PageSize - 1);
         sql << PageSql(Where(), first, last) << QStringLiteral("SELECT %1").arg(last - first + 1);
     }
     return sql;
@@ -73,7 +75,7 @@ struct Service
             return;
         climateFile = server.DatabasePath();
         climateFile.replace(QRegularExpression(QStringLiteral("\\.db$")), QStringLiteral("-Climate.db"));
-        ok = AddStations() && Translate();
+        ok = (!kGenerate || AddStations()) && Translate();
         client = std::make_unique<DataServiceClient>(server.Endpoint());
         user = std::make_unique<qmxtest::ServiceUser>(client.get(), kDemoUserID);
         retrievers = std::make_unique<qmxtest::Retrievers>();
@@ -110,7 +112,13 @@ struct Service
             std::fprintf(stderr, "attaching: %s\n", qPrintable(error));
             return false;
         }
-        for (const QString& sql : Statements()) {
+        const TsqlBridge::Result counted = bridge.Query(QStringLiteral("Climate"), CountSql(Where()));
+        if (!counted.ok || counted.rows.isEmpty()) {
+            std::fprintf(stderr, "counting: %s\n", qPrintable(counted.error));
+            return false;
+        }
+        count = counted.rows.first().section(QLatin1Char('\t'), 0, 0).toInt();
+        for (const QString& sql : Statements(count)) {
             const QString text = bridge.Translate(QStringLiteral("Climate"), sql, &error);
             if (text.isEmpty()) {
                 std::fprintf(stderr, "translating: %s\n", qPrintable(error));
@@ -150,7 +158,7 @@ void BM_DialogQueryThroughService(benchmark::State& state)
     qint64 rows = 0;
     for (auto _ : state) {
         dialog.applyFiltersClicked();
-        if (dialog.table_filteredStations->rowCount() < kStations)
+        if (dialog.table_filteredStations->rowCount() != qMin(g_service->count, MaxStationCount))
             state.SkipWithError("the query listed too few stations");
         rows += dialog.table_filteredStations->rowCount();
     }
