@@ -1,6 +1,7 @@
 #include "app/gclimatestate.h"
 
 #include "app/gappdata.h"
+#include "app/gmapareas.h"
 #include "app/mainform.h"
 #include "app/preferencesdata.h"
 #include "app/userdata.h"
@@ -40,4 +41,19 @@ int GClimateState::TimeSeriesSymbolSize() const
 QWidget* GClimateState::MainWindow() const
 {
     return m_app.mainWindow;
+}
+
+bool GClimateState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const
+{
+    return m_app.GetViewBounds(*x0, *y0, *x1, *y1, clamp);
+}
+
+QList<XSiteSavedView> GClimateState::SavedViews() const
+{
+    return GSavedMapViews();
+}
+
+bool GClimateState::ProjectExtent(double* x0, double* y0, double* x1, double* y1) const
+{
+    return GProjectExtent(m_app, x0, y0, x1, y1);
 }

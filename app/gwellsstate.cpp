@@ -1,6 +1,7 @@
 #include "app/gwellsstate.h"
 
 #include "app/gappdata.h"
+#include "app/gmapareas.h"
 #include "app/userdata.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/views/xviewitem.h"
@@ -114,39 +115,12 @@ bool GWellsState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, 
 
 QList<XWellsState::SavedView> GWellsState::SavedViews() const
 {
-    QList<SavedView> views;
-    const XObjectList* tree = XTreeState::Current().tree;
-    const XFolder* folder = tree ? tree->Folder(XObjectList::ViewFolderRow) : nullptr;
-    if (!folder)
-        return views;
-    for (XItem* child : folder->Children()) {
-        const auto* item = qobject_cast<const XViewItem*>(child);
-        const ZViewData* data = item ? item->ViewData() : nullptr;
-        if (!data)
-            continue;
-        SavedView view;
-        view.name = item->text(0);
-        view.guid = data->guid;
-        view.left = data->viewRect.x();
-        view.top = data->viewRect.y();
-        view.width = data->viewRect.width();
-        view.height = data->viewRect.height();
-        view.outline = data->polygon;
-        views << view;
-    }
-    return views;
+    return GSavedMapViews();
 }
 
 bool GWellsState::ProjectExtent(double* x0, double* y0, double* x1, double* y1) const
 {
-    const ZProject* project = m_app.userData ? m_app.m_DBProject.GetProject(m_app.userData->projectID) : nullptr;
-    if (!project)
-        return false;
-    *x0 = project->xmin;
-    *y0 = project->ymin;
-    *x1 = project->xmax;
-    *y1 = project->ymax;
-    return true;
+    return GProjectExtent(m_app, x0, y0, x1, y1);
 }
 
 bool GWellsState::CurrentTimePeriod(QDateTime* start, QDateTime* end) const

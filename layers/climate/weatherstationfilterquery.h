@@ -77,7 +77,10 @@ using PageQuery =
     std::function<bool(const QString& rowsSql, const QString& countSql, QList<QPair<QString, QString>>* rows)>;
 Result Run(const QString& where, const CountQuery& countQuery, const PageQuery& pageQuery,
            const std::function<bool(const Row&)>& keep = {});
-// The same through the service (XUtility::GetIntValue, DBGetSimpleMappedList).
+// One page through the service (DBGetSimpleMappedList); false when it did
+// not end done.
+bool FetchPage(const QString& rowsSql, const QString& countSql, QList<QPair<QString, QString>>* rows);
+// The same through the service (XUtility::GetIntValue, FetchPage).
 Result Run(const QString& where, const std::function<bool(const Row&)>& keep = {});
 
 } // namespace WeatherStationFilterQuery

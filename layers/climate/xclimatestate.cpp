@@ -1,5 +1,6 @@
 #include "layers/climate/xclimatestate.h"
 
+#include "layers/climate/weatherstationfilterquery.h"
 #include "service/xutility_service.h"
 
 #include <QFileDialog>
@@ -29,6 +30,27 @@ bool XClimateState::CurrentTimePeriod(QDateTime*, QDateTime*) const
 QStringList XClimateState::Content(const QString& sql, int nValues, bool clearCodeForLongText) const
 {
     return XUtility::GetContent(sql, nValues, clearCodeForLongText);
+}
+
+bool XClimateState::GetViewBounds(double*, double*, double*, double*, bool) const
+{
+    return false;
+}
+
+bool XClimateState::ProjectExtent(double*, double*, double*, double*) const
+{
+    return false;
+}
+
+int XClimateState::IntValue(const QString& sql) const
+{
+    return XUtility::GetIntValue(sql);
+}
+
+bool XClimateState::FetchPage(const QString& rowsSql, const QString& countSql,
+                              QList<QPair<QString, QString>>* rows) const
+{
+    return WeatherStationFilterQuery::FetchPage(rowsSql, countSql, rows);
 }
 
 QString XClimateState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter) const

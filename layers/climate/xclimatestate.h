@@ -16,7 +16,11 @@
 // what the user must read goes to XMessageSink, never straight to a
 // message box.
 
+#include "layers/common/xsitesavedview.h"
+
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +51,21 @@ public:
     // A file to write or to read, asked of the user; empty when cancelled.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) const;
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const;
+
+    // --- What the weather-station dialog reads ----------------------------
+    // The visible map's corners (map units), limited to the Mercator range
+    // with clamp; false when unknown (the default).
+    virtual bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const;
+    // The saved views in tree order; none by default.
+    virtual QList<XSiteSavedView> SavedViews() const { return {}; }
+    // The current project's extent corners (map units); false when the
+    // project record is not known (the default).
+    virtual bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const;
+    // A scalar query's integer (XUtility::GetIntValue): -1 when it failed.
+    virtual int IntValue(const QString& sql) const;
+    // One page of (id, text) rows of a paged query; false when it failed.
+    virtual bool FetchPage(const QString& rowsSql, const QString& countSql,
+                           QList<QPair<QString, QString>>* rows) const;
 
     QString appTitle = QStringLiteral("Quillmere Explorer");
 

@@ -110,11 +110,17 @@ ZWeatherStation::StationFetcher ZWeatherStation::SetStationFetcher(StationFetche
     return previous;
 }
 
+ZWeatherStation::LoadResult ZWeatherStation::FetchStations(const QStringList& ids,
+                                                          std::vector<WeatherStationRecord>* stations)
+{
+    const StationFetcher& fetcher = InstalledFetcher();
+    return fetcher ? fetcher(ids, stations) : FetchFromService(ids, stations);
+}
+
 bool ZWeatherStation::LoadStations(const QStringList& ids)
 {
     std::vector<WeatherStationRecord> fetched;
-    const StationFetcher& fetcher = InstalledFetcher();
-    lastLoad = fetcher ? fetcher(ids, &fetched) : FetchFromService(ids, &fetched);
+    lastLoad = FetchStations(ids, &fetched);
     if (lastLoad == LoadResult::Loaded && fetched.empty())
         lastLoad = LoadResult::NoneFound;
     if (lastLoad != LoadResult::Loaded)

@@ -55,6 +55,9 @@ public:
         std::function<LoadResult(const QStringList& ids, std::vector<WeatherStationRecord>* stations)>;
     // Installs a fetcher (null: the service again) and returns the previous.
     static StationFetcher SetStationFetcher(StationFetcher fetcher);
+    // The records of stations through the installed fetcher or the service,
+    // leaving every collection alone.
+    static LoadResult FetchStations(const QStringList& ids, std::vector<WeatherStationRecord>* stations);
 
     // Fetches the records of the stations into the collection, replacing
     // records of the same key; a station whose display settings were kept

@@ -17,6 +17,7 @@
 // the user must read goes to XMessageSink, never straight to a message box.
 
 #include "data/zpolygon2d.h"
+#include "layers/common/xsitesavedview.h"
 #include "service/xutility_service.h"
 
 #include <QDateTime>
@@ -98,16 +99,8 @@ public:
     // is made (the application's lists change with the project).
     virtual void Refresh() {}
     // --- What the well import dialog reads besides the lists above ---------
-    // A saved view of the "Views" folder: its tree text, its data object's
-    // GUID, its view rectangle (map units: left, top, width, height) and the
-    // outline polygon that wells must lie in.
-    struct SavedView
-    {
-        QString name;
-        QString guid;
-        double left = 0, top = 0, width = 0, height = 0;
-        ZPolygon2D outline;
-    };
+    // A saved view of the "Views" folder.
+    using SavedView = XSiteSavedView;
     // The saved views in tree order; none by default.
     virtual QList<SavedView> SavedViews() const;
     // The current project's extent corners (map units); false when the
