@@ -529,15 +529,3 @@ CREATE TABLE IF NOT EXISTS Image (
 );
 CREATE INDEX IF NOT EXISTS ImageScene ON Image (SceneID, ImageTypeID);
 CREATE INDEX IF NOT EXISTS ImagePathRow ON Image ("Path", "Row", ImageTypeID, AcquisitionDateTime);
--- Multi-chart windows: the samples of stations; each result of a station
--- names its sample (SWSampleResult.SWSampleID).
-CREATE TABLE IF NOT EXISTS SWSample (
-  ID INTEGER PRIMARY KEY,
-  SWStationID INT NOT NULL,
-  SampleDateTime DATETIME,
-  Comments VARCHAR(500) COLLATE NOCASE
-);
-CREATE INDEX IF NOT EXISTS SWSampleStation ON SWSample (SWStationID, SampleDateTime);
-CREATE INDEX IF NOT EXISTS SWSampleResultSample ON SWSampleResult (SWSampleID, AnalyteID);
--- Groundwater reports: the analytes of each analyte group.
-CREATE TABLE IF NOT EXISTS AnalyteInGroup (AnalyteGroupID INT NOT NULL, AnalyteID INT NOT NULL);

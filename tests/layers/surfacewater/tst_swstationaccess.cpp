@@ -9,6 +9,7 @@
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
+#include "data/xutility.h"
 #include "service/dataserviceclient.h"
 #include "service/dbswstationstable.h"
 #include "service/retrievercontext.h"
@@ -206,6 +207,8 @@ private slots:
     void failedQueryIsNotAnEmptyList();
     void stationOperationsAnswerNothingForHiddenStations_data();
     void stationOperationsAnswerNothingForHiddenStations();
+    void sqlSeesOnlyVisibleStations_data();
+    void sqlSeesOnlyVisibleStations();
 
 private:
     bool Started() const { return m_client != nullptr; }
@@ -445,6 +448,77 @@ void TestSWStationAccess::stationOperationsAnswerNothingForHiddenStations()
     QCOMPARE(links.size(), expectedLinks);
     for (const auto& link : links)
         QVERIFY(visible.contains(link.FromSWStationID) && visible.contains(link.ToSWStationID));
+}
+
+// SQL that leaves the program's conditions out still sees only the stations
+// the user may see, in every station-keyed table.
+void TestSWStationAccess::sqlSeesOnlyVisibleStations_data()
+{
+    QTest::addColumn<int>("user");
+    QTest::addColumn<QString>("sql");    // through the service: station ids
+    QTest::addColumn<QString>("stored"); // on the database file: the same, unfiltered
+    const struct
+    {
+        const char* name;
+        const char* sql;
+    } tables[] = {
+        {"stations", "select SWStationID from SWStation"},
+        {"flows", "select distinct SWStationID from Flow"},
+        {"samples", "select distinct SWStationID from SWSample"},
+        {"grants", "select distinct SWStationID from SWStationAccessControlPro"},
+    };
+    const char* const results = "select distinct SWSampleID from SWSampleResult";
+    const char* const resultStations = "select distinct s.SWStationID from SWSampleResult as r join SWSample as s "
+                                       "on s.ID = r.SWSampleID";
+    for (int user : {1, 3}) {
+        for (const auto& t : tables)
+            QTest::newRow(qPrintable(QStringLiteral("user %1, %2").arg(user).arg(QLatin1String(t.name))))
+                << user << QString::fromLatin1(t.sql) << QString::fromLatin1(t.sql);
+        QTest::newRow(qPrintable(QStringLiteral("user %1, results").arg(user)))
+            << user << QString::fromLatin1(results) << QString::fromLatin1(resultStations);
+        QTest::newRow(qPrintable(QStringLiteral("user %1, links").arg(user)))
+            << user << QStringLiteral("select FromSWStationID, ToSWStationID from SWStationLink")
+            << QStringLiteral("select FromSWStationID, ToSWStationID from SWStationLink");
+    }
+}
+
+void TestSWStationAccess::sqlSeesOnlyVisibleStations()
+{
+    QMX_REQUIRE(Started(), "the local data service quillmere-dataservice is not built in this tree");
+    QFETCH(int, user);
+    QFETCH(QString, sql);
+    QFETCH(QString, stored);
+    const QList<int> visibleList = m_demo->VisibleStations(user, m_demo->Rights(user));
+    const QSet<int> visible(visibleList.begin(), visibleList.end());
+    const qmxtest::SqliteFile file(m_server.DatabasePath());
+    const bool links = sql.contains(QLatin1String("SWStationLink"));
+    const bool results = sql.contains(QLatin1String("SWSampleResult"));
+    QStringList rows;
+    QCOMPARE(m_client->getContent(Account(user), XUtility::ScrambledContent(sql), links ? 2 : 1, &rows),
+             DataServiceClient::Outcome::Ok);
+    // What the file holds of the user's stations, in the reply's terms.
+    QSet<QString> expected;
+    int hidden = 0;
+    for (const QVariantList& r : file.Rows(stored)) {
+        const bool seen = visible.contains(r[0].toInt()) && (!links || visible.contains(r[1].toInt()));
+        hidden += seen ? 0 : 1;
+        if (seen && !results)
+            expected << (links ? r[0].toString() + QLatin1Char('\t') + r[1].toString() : r[0].toString());
+    }
+    if (results) {
+        for (const QVariantList& r : file.Rows(QStringLiteral("select distinct r.SWSampleID, s.SWStationID from "
+                                                              "SWSampleResult as r join SWSample as s on s.ID = "
+                                                              "r.SWSampleID")))
+            if (visible.contains(r[1].toInt()))
+                expected << r[0].toString();
+    }
+    QSet<QString> answered;
+    for (const QString& row : qAsConst(rows))
+        answered << row.trimmed();
+    QCOMPARE(answered.size(), rows.size());
+    QCOMPARE(answered, expected);
+    if (user == 3 && sql.endsWith(QLatin1String("from SWStation")))
+        QVERIFY2(hidden > 0, "the viewer has stations hidden from him");
 }
 
 QMX_TEST_MAIN_CORE(TestSWStationAccess)

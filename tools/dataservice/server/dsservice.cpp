@@ -4,6 +4,7 @@
 #include "dspasswordhash.h"
 #include "dsreports.h"
 #include "dsstore.h"
+#include "dsstationaccess.h"
 #include "dswellaccess.h"
 
 #include "data/xgzipcodec.h"
@@ -1015,14 +1016,22 @@ int DsService::StoreRunTimeLogEx(_ns1__StoreRunTimeLogEx* request, _ns1__StoreRu
 int DsService::VisibleRows(const QString& db, const QString& table, QString* condition)
 {
     QString why;
-    *condition = DsWellAccess::RowCondition(db, table, m_userId, [&](const QString& column) {
-        QString wells;
-        if (!DsWellAccess::Condition(m_store, db, m_userId, column, &wells, &why))
-            return QStringLiteral("0");
-        return wells;
-    });
+    *condition = DsWellAccess::RowCondition(
+        db, table, m_userId,
+        [&](const QString& column) {
+            QString wells;
+            if (!DsWellAccess::Condition(m_store, db, m_userId, column, &wells, &why))
+                return QStringLiteral("0");
+            return wells;
+        },
+        [&](const QString& column) {
+            QString stations;
+            if (!DsStationAccess::Condition(m_store, db, m_userId, column, &stations, &why))
+                return QStringLiteral("0");
+            return stations;
+        });
     if (!why.isEmpty())
-        return CouldNotLook(QStringLiteral("the user's well rights"), why);
+        return CouldNotLook(QStringLiteral("the user's well and station rights"), why);
     if (condition->isEmpty())
         *condition = QStringLiteral("1");
     return SOAP_OK;

@@ -5,6 +5,7 @@
 #include "dsschemaupgrade.h"
 #include "dsflagedits.h"
 #include "dswriteallowlist.h"
+#include "dsstationaccess.h"
 #include "dswellaccess.h"
 #include "dswellsiteguard.h"
 
@@ -701,12 +702,20 @@ TsqlBridge::RowFilter DsStore::FilterFor(const Viewer& viewer)
                                       : QStringLiteral("\"UserID\" IN (%1)").arg(ids.join(QLatin1Char(',')));
         } else {
             const int user = db.compare(viewer.database, Qt::CaseInsensitive) == 0 ? viewer.userId : 0;
-            condition = DsWellAccess::RowCondition(db, table, user, [&](const QString& column) {
-                QString wells, why;
-                if (!DsWellAccess::Condition(this, db, user, column, &wells, &why))
-                    throw TsqlError(QStringLiteral("the user's well rights could not be read: %1").arg(why));
-                return wells;
-            });
+            condition = DsWellAccess::RowCondition(
+                db, table, user,
+                [&](const QString& column) {
+                    QString wells, why;
+                    if (!DsWellAccess::Condition(this, db, user, column, &wells, &why))
+                        throw TsqlError(QStringLiteral("the user's well rights could not be read: %1").arg(why));
+                    return wells;
+                },
+                [&](const QString& column) {
+                    QString stations, why;
+                    if (!DsStationAccess::Condition(this, db, user, column, &stations, &why))
+                        throw TsqlError(QStringLiteral("the user's station rights could not be read: %1").arg(why));
+                    return stations;
+                });
         }
         conditions->insert(key, condition);
         return condition;

@@ -99,13 +99,26 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"WellSiteLithology", "WellSiteID", Keyed::Site},
         {"GeophysicalData", "WellSiteID", Keyed::Site},
         {"SampleResult", "SampleID", Keyed::Sample},
+        {"SWStation", "SWStationID", Keyed::Station},
+        {"SWStationAccessControlPro", "SWStationID", Keyed::Station},
+        {"Flow", "SWStationID", Keyed::Station},
+        {"SWSample", "SWStationID", Keyed::Station},
+        {"SWSampleResult", "SWSampleID", Keyed::StationSample},
     };
     return tables;
 }
 
 QString DsWellAccess::RowCondition(const QString& db, const QString& table, int userId,
-                                   const std::function<QString(const QString& column)>& wellsOf)
+                                   const std::function<QString(const QString& column)>& wellsOf,
+                                   const std::function<QString(const QString& column)>& stationsOf)
 {
+    const auto stations = [&](const QString& column) {
+        return stationsOf ? stationsOf(column) : QStringLiteral("0");
+    };
+    // A link is seen when both of its stations are.
+    if (table.compare(QLatin1String("SWStationLink"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("(%1 AND %2)")
+            .arg(stations(QStringLiteral("\"FromSWStationID\"")), stations(QStringLiteral("\"ToSWStationID\"")));
     if (table.compare(QLatin1String("ReferenceFile"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("(\"ObjectID\" IS NULL OR \"ObjectType\" = 1 "
                               "OR (coalesce(\"ObjectType\", 0) = 0 AND %1) "
@@ -127,6 +140,11 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
         case Keyed::Sample:
             return QStringLiteral("%1 IN (SELECT SampleID FROM \"%2\".Sample WHERE WellID IS NULL OR %3)")
                 .arg(column, db, wellsOf(QStringLiteral("WellID")));
+        case Keyed::Station:
+            return QStringLiteral("(%1 IS NULL OR %2)").arg(column, stations(column));
+        case Keyed::StationSample:
+            return QStringLiteral("%1 IN (SELECT ID FROM \"%2\".SWSample WHERE %3)")
+                .arg(column, db, stations(QStringLiteral("SWStationID")));
         }
     }
     return QString();

@@ -33,14 +33,16 @@ bool Condition(DsStore* store, const QString& db, int userId, const QString& col
 
 // The tables whose rows belong to a well, and the key that ties a row to it:
 // the well itself (WellID), its site (WellSiteID: a site is seen when one of
-// its wells is, or it is open), or its sample (SampleID). Every read of these
+// its wells is, or it is open), or its sample (SampleID); likewise the tables
+// whose rows belong to a surface-water station (SWStationID, or the
+// station's sample SWSampleID). Every read of these
 // tables through translated SQL sees only the rows of wells the user may see;
 // a table a later schema adds is covered by naming it and its key here.
 struct Keyed
 {
     const char* table;
     const char* column;
-    enum By { Well, Site, Sample } by;
+    enum By { Well, Site, Sample, Station, StationSample } by;
 };
 const QList<Keyed>& KeyedTables();
 
@@ -49,8 +51,12 @@ const QList<Keyed>& KeyedTables();
 // (wellsOf(column)); empty when the table is not well-keyed. Reference files
 // of a well need that well, those of a project its membership; files of no
 // object (the symbols) and of stations are open.
+// Station-keyed tables (the station itself, its flows, samples, results,
+// grants and links) are kept to the stations stationsOf(column) lets through;
+// without stationsOf they show nothing.
 QString RowCondition(const QString& db, const QString& table, int userId,
-                     const std::function<QString(const QString& column)>& wellsOf);
+                     const std::function<QString(const QString& column)>& wellsOf,
+                     const std::function<QString(const QString& column)>& stationsOf = {});
 
 } // namespace DsWellAccess
 
