@@ -23,6 +23,13 @@ QString DataCondition(const QString& types, bool withinPeriod, const QDateTime& 
            + QStringLiteral("'))  ");
 }
 
+// " and (<column> like '<part>' OR ...) " over the parts of a pattern.
+QString PatternCondition(const QString& column, const QString& pattern)
+{
+    return QStringLiteral(" and (") + XSiteFilterQuery::LikeTerms(pattern, column, kLike, QString())
+           + QStringLiteral(") ");
+}
+
 } // namespace
 
 QString BaseWhere()
@@ -54,13 +61,6 @@ QString PrecipitationCondition(bool withinPeriod, const QDateTime& start, const 
 QString SnowDepthCondition(bool withinPeriod, const QDateTime& start, const QDateTime& end)
 {
     return DataCondition(QStringLiteral("DataRange.DataTypeID = 2"), withinPeriod, start, end);
-}
-
-// " and (<column> like '<part>' OR ...) " over the parts of a pattern.
-static QString PatternCondition(const QString& column, const QString& pattern)
-{
-    return QStringLiteral(" and (") + XSiteFilterQuery::LikeTerms(pattern, column, kLike, QString())
-           + QStringLiteral(") ");
 }
 
 QString StationIDCondition(const QString& pattern)

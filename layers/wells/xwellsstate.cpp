@@ -98,26 +98,8 @@ quint32 XWellsState::MapToGeodetic(double x, double y, double* latitude, double*
 
 bool XWellsState::Rows(const QString& sql, int nValues, QStringList* rows) const
 {
-    // As XUtility::GetContent sends it, but a failed call is told apart from
-    // a query without rows.
-    const bool longText = sql.size() > kLongQueryLength;
-    const QByteArray content = longText ? XUtility::ClearCodeContent(sql) : XUtility::ScrambledContent(sql);
-    XServiceCall call;
-    bool answered = false;
-    call.Run([&](int) {
-        QStringList received;
-        DataServiceClient* client = call.Client();
-        const DataServiceClient::Outcome outcome =
-            !client ? DataServiceClient::Outcome::NotSent
-            : longText ? client->getContentClearCode(call.Account(), content, nValues, &received)
-                       : client->getContent(call.Account(), content, nValues, &received);
-        if (outcome == DataServiceClient::Outcome::Ok) {
-            *rows = received;
-            answered = true;
-        }
-        return XServiceCall::ReadOutcome(outcome);
-    });
-    return answered;
+    // A failed call is told apart from a query without rows.
+    return FetchContent(sql, nValues, true, rows);
 }
 
 bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString, QString>>* entries) const

@@ -19,28 +19,41 @@
 #include "app/viewmenu.h"
 #include "app/xfilemenu.h"
 #include "charts/attributetabledialog.h"
+#include "charts/xchart.h"
 #include "charts/xstatusbarlabels.h"
 #include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/climate/zweatherstation.h"
+#include "layers/crosssection/wellattributedialog.h"
+#include "layers/crosssection/xcrosssectionstate.h"
+#include "layers/crosssection/xsetionplot.h"
+#include "layers/grids/rastermapdialog.h"
+#include "layers/grids/vrm.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/grids/xrmitem.h"
+#include "layers/grids/zrm.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
-#include "layers/wells/xwellsstate.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
+#include "layers/wells/xstationwindows.h"
+#include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
+#include "service/xutility_service.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
-#include "service/xutility_service.h"
 #include "tree/xtreestate.h"
 
 #include "ui_LoginDialog.h"
@@ -51,17 +64,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLabel>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSettings>
-#include <QThread>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QThread>
 
 #include <QVTKOpenGLNativeWidget.h>
 #include <vtkCommand.h>
@@ -72,20 +86,6 @@
 
 #include <algorithm>
 #include <memory>
-#include "layers/crosssection/wellattributedialog.h"
-#include "layers/crosssection/xcrosssectionstate.h"
-#include "layers/crosssection/xsetionplot.h"
-#include "layers/wells/crosssectionbaseline.h"
-#include <QPainter>
-#include "layers/grids/rastermapdialog.h"
-#include "layers/grids/vrm.h"
-#include "layers/grids/xrmfolder.h"
-#include "layers/grids/xrmitem.h"
-#include "layers/grids/zrm.h"
-#include "charts/xchart.h"
-#include "charts/xtablewidget.h"
-#include "layers/multicharts/quillmeregroundwatercharts.h"
-#include "layers/wells/xstationwindows.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
