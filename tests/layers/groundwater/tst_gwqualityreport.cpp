@@ -86,6 +86,7 @@ private slots:
     void queryOnTheDemo();
     void report_data();
     void report();
+    void noonRoundOnTheDemo();
     void analyteLimit_data();
     void analyteLimit();
     void dialogChoices_data();
@@ -355,6 +356,50 @@ void TestGWQualityReport::report()
     QCOMPARE(rows, expected.size());
     QCOMPARE(data.qualityReportData.names, (QStringList{"Nitrate as N", "Arsenic"}));
     QCOMPARE(data.qualityReportData.code, QStringLiteral("-1"));
+}
+
+// The demo's noon sampling round of well 6: both noon dates kept, nitrate by
+// two methods on one sample as two rows, the unitless analytes headed "[-]".
+void TestGWQualityReport::noonRoundOnTheDemo()
+{
+    gwtest::WellsState wells;
+    wells.userID = kDemo;
+    wells.rights = {33, 34};
+    gwtest::GroundwaterState lists;
+    FillLists(lists);
+    lists.answer = m_dir.filePath(QStringLiteral("noon.xlsx"));
+    ZStationData data;
+    QVERIFY(data.LoadStationData({"6"}));
+    data.wellDataMap["6"].IsShown = data.wellDataMap["6"].IsSelected = true;
+    data.qualityReportData.names = QStringList{"Nitrate as N", "Benzene (soil gas)", "Langelier saturation index"};
+    data.qualityReportData.fourthOption = 1;
+    XGroundwaterQualityReportDialog dialog(nullptr, Qt::WindowFlags());
+    dialog.SetStationData(&data);
+    dialog.initialize();
+    dialog.findChild<QDateEdit*>("dateEdit1")->setDate(QDate(1990, 7, 1));
+    dialog.findChild<QDateEdit*>("dateEdit2")->setDate(QDate(1991, 3, 1));
+    dialog.findChild<QCheckBox*>("cbDisplayResult")->setChecked(false);
+    dialog.CreateReportClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QJsonArray sheets = ReadBook(lists.answer).value("sheets").toArray();
+    QCOMPARE(sheets.size(), 2);
+    const QJsonObject sheet = sheets.at(1).toObject();
+    QCOMPARE(Text(sheet, 8, 2), QStringLiteral("Nitrate as N [mg/L]"));
+    QCOMPARE(Text(sheet, 8, 3), QStringLiteral("Benzene (soil gas) [-]"));
+    QCOMPARE(Text(sheet, 8, 4), QStringLiteral("Langelier saturation index [-]"));
+    // Sample date (as the serial day, noon kept) and method of each row.
+    QMultiMap<QDate, QString> rows;
+    for (int row = 9; !Text(sheet, row, 1).isEmpty(); ++row) {
+        const double serial = Text(sheet, row, 0).toDouble();
+        rows.insert(QDate(1899, 12, 30).addDays(qint64(serial)), Text(sheet, row, 1));
+        if (QDate(1899, 12, 30).addDays(qint64(serial)) == QDate(1991, 2, 20))
+            QVERIFY2(qAbs(serial - qint64(serial) - (12.75 / 24)) < 1e-6, qPrintable(Text(sheet, row, 0)));
+    }
+    for (const QDate& noon : {QDate(1990, 7, 14), QDate(1991, 2, 20)}) {
+        QStringList methods = rows.values(noon);
+        methods.sort();
+        QCOMPARE(methods, (QStringList{"Electric sounder", "Steel tape"}));
+    }
 }
 
 void TestGWQualityReport::analyteLimit_data()
