@@ -387,6 +387,8 @@ void WellImportFromDBDialog::applyFiltersClicked()
     query.cap = m_MaxWellCount;
     query.failureText = QStringLiteral("Failed to query the list of wells. Possible reason: SQL Server timed out. "
                                        "Please try again later!");
+    // A count the service could not answer is not "no well matches".
+    query.countFailureIsError = true;
     query.capWarning = QStringLiteral("The query resulted in more than %1 wells. Only the top %1 wells are displayed "
                                       "in the Filtered Wells list.")
                            .arg(m_MaxWellCount);

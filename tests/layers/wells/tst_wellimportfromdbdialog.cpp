@@ -100,7 +100,7 @@ public:
     int IntValue(const QString& sql) const override
     {
         countSql << sql;
-        return XWellsState::IntValue(sql);
+        return failCount ? -1 : XWellsState::IntValue(sql);
     }
     bool FetchPage(const QString& rowsSql, const QString& countSql_, QList<QPair<QString, QString>>* entries) const override
     {
@@ -116,6 +116,7 @@ public:
     mutable QStringList countSql;
     mutable QStringList pageSql;
     int failPage = 0;
+    bool failCount = false;
 
 private:
     XWellsState* m_previous = nullptr;
@@ -174,6 +175,7 @@ private slots:
     void zoneSelectionsRunAtOnce();
     void capListsTheFirstWells();
     void failedPageKeepsEarlierPages();
+    void failedCountIsNotAnEmptyList();
     void savedViewOutline();
     void addAllTwiceAddsOnce();
     void importSaveAndReload();
@@ -559,6 +561,27 @@ void TestWellImportFromDBDialog::failedPageKeepsEarlierPages()
     dialog->applyFiltersClicked();
     const QList<int> all = Oracle("exists (select 1 from GroundwaterElevation g where g.WellID = w.WellID)", 2);
     QCOMPARE(Ids(dialog->table_filteredWells), all.mid(0, 2000));
+    QCOMPARE(messages.Texts(), QStringList{"Failed to query the list of wells. Possible reason: SQL Server timed out. "
+                                           "Please try again later!"});
+    QCOMPARE(messages.Messages().first().kind, XMessageSink::Critical);
+    QVERIFY(!XTreeState::Current().IsBusy());
+}
+
+// A count the service could not answer is told as a failure, not shown as a
+// filter that matched no well; no page is asked for.
+void TestWellImportFromDBDialog::failedCountIsNotAnEmptyList()
+{
+    qmxtest::MessageCapture messages;
+    ZStationData data;
+    data.wellFiltrationOptionsData.autoApply = 0;
+    auto dialog = OpenDialog(data);
+    m_state->failCount = true;
+    dialog->cbWaterLevelDataExist->setChecked(true);
+    dialog->applyFiltersClicked();
+    m_state->failCount = false;
+    QCOMPARE(m_state->countSql.size(), 1);
+    QVERIFY(m_state->pageSql.isEmpty());
+    QCOMPARE(dialog->table_filteredWells->rowCount(), 0);
     QCOMPARE(messages.Texts(), QStringList{"Failed to query the list of wells. Possible reason: SQL Server timed out. "
                                            "Please try again later!"});
     QCOMPARE(messages.Messages().first().kind, XMessageSink::Critical);

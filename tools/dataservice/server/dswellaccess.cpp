@@ -137,14 +137,19 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
             return QStringLiteral("(%1 IN (SELECT WellSiteID FROM \"%2\".WellSite WHERE AccessModeID = 1) "
                                   "OR %1 IN (SELECT WellSiteID FROM \"%2\".Well WHERE %3))")
                 .arg(column, db, wellsOf(QStringLiteral("WellID")));
+        // A result is looked up in its own sample: a list of every visible
+        // sample would be searched once per outer row when the table is read
+        // inside a correlated subquery ("wells with results"), which made
+        // such a query thousands of times slower.
         case Keyed::Sample:
-            return QStringLiteral("%1 IN (SELECT SampleID FROM \"%2\".Sample WHERE WellID IS NULL OR %3)")
-                .arg(column, db, wellsOf(QStringLiteral("WellID")));
+            return QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".Sample AS fs WHERE fs.SampleID = \"%4\".%1 AND "
+                                  "(fs.WellID IS NULL OR %3))")
+                .arg(column, db, wellsOf(QStringLiteral("fs.WellID")), QLatin1String(k.table));
         case Keyed::Station:
             return QStringLiteral("(%1 IS NULL OR %2)").arg(column, stations(column));
         case Keyed::StationSample:
-            return QStringLiteral("%1 IN (SELECT ID FROM \"%2\".SWSample WHERE %3)")
-                .arg(column, db, stations(QStringLiteral("SWStationID")));
+            return QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".SWSample AS fs WHERE fs.ID = \"%4\".%1 AND %3)")
+                .arg(column, db, stations(QStringLiteral("fs.SWStationID")), QLatin1String(k.table));
         }
     }
     return QString();
