@@ -102,61 +102,16 @@ void WeatherStationDialog::setupUi(QDialog* dialog)
     applyRow->addWidget(pbClearFilters);
     filters->addLayout(applyRow);
 
-    // Pane 2: the filtered stations.
-    gbFilteredStations = new QGroupBox(splitter);
-    gbFilteredStations->setObjectName(QStringLiteral("gbFilteredStations"));
-    gbFilteredStations->setMinimumWidth(225);
-    auto* filtered = new QVBoxLayout(gbFilteredStations);
-    table_filteredStations = MakeTable(gbFilteredStations, "table_filteredStations", 2);
-    textLabelFW = new QLabel(gbFilteredStations);
-    textLabelFW->setObjectName(QStringLiteral("textLabelFW"));
+    TakeStationPanes(this, AddSitePanes(dialog, splitter, top, 2,
+                                        {"gbFilteredStations", "table_filteredStations", "pushButton",
+                                         "gbDisplayedStations", "table_displayedStations", "pushButton_2"},
+                                        false));
     // A long count wraps rather than being cut at the pane's default width.
-    textLabelFW->setWordWrap(true);
-    auto* addRow = new QHBoxLayout;
-    pushButton = MakeButton(gbFilteredStations, "pushButton");
-    pbAdd = MakeButton(gbFilteredStations, "pbAdd");
-    addRow->addStretch(1);
-    addRow->addWidget(pushButton);
-    addRow->addWidget(pbAdd);
-    filtered->addWidget(table_filteredStations, 1);
-    filtered->addWidget(textLabelFW);
-    filtered->addLayout(addRow);
-
-    // Pane 3: the stations to be displayed.
-    gbDisplayedStations = new QGroupBox(splitter);
-    gbDisplayedStations->setObjectName(QStringLiteral("gbDisplayedStations"));
-    gbDisplayedStations->setMinimumWidth(225);
-    auto* displayed = new QVBoxLayout(gbDisplayedStations);
-    table_displayedStations = MakeTable(gbDisplayedStations, "table_displayedStations", 2);
-    textLabelWD = new QLabel(gbDisplayedStations);
-    textLabelWD->setObjectName(QStringLiteral("textLabelWD"));
-    textLabelWD->setWordWrap(true);
-    auto* removeRow = new QHBoxLayout;
-    pbRemove = MakeButton(gbDisplayedStations, "pbRemove");
-    pbRemove->setMaximumWidth(35);
-    pushButton_2 = MakeButton(gbDisplayedStations, "pushButton_2");
-    pushButton_2->setMaximumWidth(35);
-    pbSave = MakeButton(gbDisplayedStations, "pbSave");
-    pbImport = MakeButton(gbDisplayedStations, "pbImport");
-    removeRow->addWidget(pbRemove);
-    removeRow->addWidget(pushButton_2);
-    removeRow->addStretch(1);
-    removeRow->addWidget(pbSave);
-    removeRow->addWidget(pbImport);
-    displayed->addWidget(table_displayedStations, 1);
+    for (QLabel* count : {textLabelFW, textLabelWD})
+        count->setWordWrap(true);
     // The lists start sorted by id as text, the order stations come in.
     for (QTableWidget* table : {table_filteredStations, table_displayedStations})
         table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    displayed->addWidget(textLabelWD);
-    displayed->addLayout(removeRow);
-
-    auto* buttons = new QHBoxLayout;
-    pbOK = MakeButton(dialog, "pbOK");
-    pbCancel = MakeButton(dialog, "pbCancel");
-    buttons->addStretch(1);
-    buttons->addWidget(pbOK);
-    buttons->addWidget(pbCancel);
-    top->addLayout(buttons);
 
     retranslateUi(dialog);
 }
@@ -182,45 +137,7 @@ void WeatherStationDialog::retranslateUi(QDialog* dialog)
         period->setToolTip(
             tr("Presence of data will be checked only for the current time period if this box is checked."));
     }
-    groupBox_6->setTitle(tr("Station ID"));
-    cbMatchStationID->setText(tr("Match Station ID with the Pattern below"));
-    groupBox_7->setTitle(tr("Station Name"));
-    cbMatchStationName->setText(tr("Match Station Name with the Pattern below"));
-    textLabel1_2->setText(tr("Enter the desired match pattern then press Enter.\n\nUse * or % to match any "
-                             "substring.\n\nUse _ to match any single character."));
-    cbAutoApplyFilters->setText(tr("Auto Apply Filters"));
-    cbAutoApplyFilters->setToolTip(tr("Check this box to automatically update the list of Filtered Stations"));
-    pbApplyFilters->setText(tr("Apply Filters"));
-    pbApplyFilters->setToolTip(tr("Apply selected filters and update the list of Filtered Stations"));
-    pbClearFilters->setText(tr("Clear Filters"));
-    pbClearFilters->setToolTip(tr("Clear all filters"));
-
-    gbFilteredStations->setTitle(tr("Filtered Stations"));
-    gbDisplayedStations->setTitle(tr("Stations to be Displayed"));
-    for (QTableWidget* table : {table_filteredStations, table_displayedStations})
-        table->setHorizontalHeaderLabels({tr("Station ID"), tr("Name")});
-    textLabelFW->setText(tr("Number of stations in this list: 0"));
-    textLabelWD->setText(tr("Number of stations in this list: 0"));
-    pushButton->setText(tr("Add All >>"));
-    pushButton->setToolTip(tr("Add all stations to the display list"));
-    pbAdd->setText(tr("&Add >"));
-    pbAdd->setShortcut(QKeySequence(tr("Alt+A")));
-    pbAdd->setToolTip(tr("Add highlighted stations to the display list"));
-    pbRemove->setText(tr("<"));
-    pbRemove->setShortcut(QKeySequence(tr("Alt+R")));
-    pbRemove->setToolTip(tr("Remove highlighted stations from the dispaly list"));
-    pushButton_2->setText(tr("<<"));
-    pushButton_2->setToolTip(tr("Remove all stations from the dispaly list"));
-    pbSave->setText(tr("&Save"));
-    pbSave->setShortcut(QKeySequence(tr("Alt+S")));
-    pbSave->setToolTip(tr("Save station identifiers in a file"));
-    pbImport->setText(tr("&Import"));
-    pbImport->setShortcut(QKeySequence(tr("Alt+I")));
-    pbImport->setToolTip(tr("Import stations from a file containing station identifiers"));
-    pbOK->setText(tr("&OK"));
-    pbOK->setShortcut(QKeySequence(tr("Alt+O")));
-    pbCancel->setText(tr("&Cancel"));
-    pbCancel->setShortcut(QKeySequence(tr("Alt+C")));
+    TranslateStationTexts("WeatherStationDialog", this);
 }
 
 } // namespace Ui

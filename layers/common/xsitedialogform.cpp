@@ -3,6 +3,8 @@
 #include "data/xsettings.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeySequence>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,6 +14,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,6 +56,7 @@ QTableWidget* MakeTable(QWidget* parent, const char* name, int columns)
     table->setObjectName(QString::fromLatin1(name));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setTabKeyNavigation(false);
+    table->setDropIndicatorShown(false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setShowGrid(false);
     table->setWordWrap(false);
@@ -180,6 +185,136 @@ void SaveGeometry(const QDialog* dialog, const QSplitter* splitter, const QStrin
     const QList<int> sizes = splitter->sizes();
     for (int i = 0; i < 3; ++i)
         settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
+}
+
+void FitCountLabels(const QList<QLabel*>& labels)
+{
+    for (QLabel* label : labels) {
+        QString widest = label->text();
+        widest.chop(1);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest + QStringLiteral("99999")));
+        QWidget* pane = label->parentWidget();
+        const QMargins frame = pane->contentsMargins();
+        const QMargins inner = pane->layout()->contentsMargins();
+        pane->setMinimumWidth(qMax(225, label->minimumWidth() + frame.left() + frame.right() + inner.left()
+                                            + inner.right()));
+    }
+}
+
+void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
+                 QPushButton*& clear)
+{
+    auto* row = new QHBoxLayout;
+    autoApply = MakeCheck(parent, "cbAutoApplyFilters");
+    apply = MakeButton(parent, "pbApplyFilters");
+    clear = MakeButton(parent, "pbClearFilters");
+    row->addWidget(autoApply);
+    row->addStretch(1);
+    row->addWidget(apply);
+    row->addWidget(clear);
+    layout->addLayout(row);
+}
+
+SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, int columns,
+                       const SitePaneNames& names, bool spacerFirst)
+{
+    SitePanes p;
+    p.filteredBox = new QGroupBox(splitter);
+    p.filteredBox->setObjectName(QString::fromLatin1(names.filteredBox));
+    p.filteredBox->setMinimumWidth(225);
+    auto* filtered = new QVBoxLayout(p.filteredBox);
+    p.filtered = MakeTable(p.filteredBox, names.filtered, columns);
+    p.filteredCount = new QLabel(p.filteredBox);
+    p.filteredCount->setObjectName(QStringLiteral("textLabelFW"));
+    auto* addRow = new QHBoxLayout;
+    p.addAll = MakeButton(p.filteredBox, names.addAll);
+    p.add = MakeButton(p.filteredBox, "pbAdd");
+    addRow->addStretch(1);
+    addRow->addWidget(p.addAll);
+    addRow->addWidget(p.add);
+    filtered->addWidget(p.filtered, 1);
+    filtered->addWidget(p.filteredCount);
+    filtered->addLayout(addRow);
+
+    p.displayedBox = new QGroupBox(splitter);
+    p.displayedBox->setObjectName(QString::fromLatin1(names.displayedBox));
+    p.displayedBox->setMinimumWidth(225);
+    auto* displayed = new QVBoxLayout(p.displayedBox);
+    p.displayed = MakeTable(p.displayedBox, names.displayed, columns);
+    p.displayedCount = new QLabel(p.displayedBox);
+    p.displayedCount->setObjectName(QStringLiteral("textLabelWD"));
+    auto* removeRow = new QHBoxLayout;
+    p.remove = MakeButton(p.displayedBox, "pbRemove");
+    p.remove->setMaximumWidth(35);
+    p.removeAll = MakeButton(p.displayedBox, names.removeAll);
+    p.removeAll->setMaximumWidth(35);
+    p.save = MakeButton(p.displayedBox, "pbSave");
+    p.import = MakeButton(p.displayedBox, "pbImport");
+    if (spacerFirst)
+        removeRow->addStretch(1);
+    removeRow->addWidget(p.remove);
+    removeRow->addWidget(p.removeAll);
+    if (!spacerFirst)
+        removeRow->addStretch(1);
+    removeRow->addWidget(p.save);
+    removeRow->addWidget(p.import);
+    displayed->addWidget(p.displayed, 1);
+    displayed->addWidget(p.displayedCount);
+    displayed->addLayout(removeRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    p.ok = MakeButton(dialog, "pbOK");
+    p.cancel = MakeButton(dialog, "pbCancel");
+    buttons->addWidget(p.ok);
+    buttons->addWidget(p.cancel);
+    top->addLayout(buttons);
+    return p;
+}
+
+void TranslateStationTexts(const char* context, const StationFormTexts& form)
+{
+    auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
+    form.idGroup->setTitle(tr("Station ID"));
+    form.matchId->setText(tr("Match Station ID with the Pattern below"));
+    form.nameGroup->setTitle(tr("Station Name"));
+    form.matchName->setText(tr("Match Station Name with the Pattern below"));
+    form.patternHelp->setText(tr("Enter the desired match pattern then press Enter.\n\nUse * or % to match any "
+                                 "substring.\n\nUse _ to match any single character."));
+    form.autoApply->setText(tr("Auto Apply Filters"));
+    form.autoApply->setToolTip(tr("Check this box to automatically update the list of Filtered Stations"));
+    form.apply->setText(tr("Apply Filters"));
+    form.apply->setToolTip(tr("Apply selected filters and update the list of Filtered Stations"));
+    form.clear->setText(tr("Clear Filters"));
+    form.clear->setToolTip(tr("Clear all filters"));
+
+    const SitePanes& p = form.panes;
+    p.filteredBox->setTitle(tr("Filtered Stations"));
+    p.displayedBox->setTitle(tr("Stations to be Displayed"));
+    for (QTableWidget* table : {p.filtered, p.displayed})
+        table->setHorizontalHeaderLabels({tr("Station ID"), tr("Name")});
+    p.filteredCount->setText(tr("Number of stations in this list: 0"));
+    p.displayedCount->setText(tr("Number of stations in this list: 0"));
+    p.addAll->setText(tr("Add All >>"));
+    p.addAll->setToolTip(tr("Add all stations to the display list"));
+    p.add->setText(tr("&Add >"));
+    p.add->setShortcut(QKeySequence(tr("Alt+A")));
+    p.add->setToolTip(tr("Add highlighted stations to the display list"));
+    p.remove->setText(tr("<"));
+    p.remove->setShortcut(QKeySequence(tr("Alt+R")));
+    p.remove->setToolTip(tr("Remove highlighted stations from the dispaly list"));
+    p.removeAll->setText(tr("<<"));
+    p.removeAll->setToolTip(tr("Remove all stations from the dispaly list"));
+    p.save->setText(tr("&Save"));
+    p.save->setShortcut(QKeySequence(tr("Alt+S")));
+    p.save->setToolTip(tr("Save station identifiers in a file"));
+    p.import->setText(tr("&Import"));
+    p.import->setShortcut(QKeySequence(tr("Alt+I")));
+    p.import->setToolTip(tr("Import stations from a file containing station identifiers"));
+    p.ok->setText(tr("&OK"));
+    p.ok->setShortcut(QKeySequence(tr("Alt+O")));
+    p.cancel->setText(tr("&Cancel"));
+    p.cancel->setShortcut(QKeySequence(tr("Alt+C")));
 }
 
 } // namespace XSiteDialogForm

@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+class QBoxLayout;
 class QCheckBox;
 class QDialog;
 class QGroupBox;
 class QSplitter;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -54,5 +56,96 @@ void RemoveSelectedRows(QTableWidget* table);
 // the splitter at 300, 220, 220. The caller then keeps it on a screen.
 void RestoreGeometry(QDialog* dialog, QSplitter* splitter, const QString& group, const QList<QWidget*>& panes);
 void SaveGeometry(const QDialog* dialog, const QSplitter* splitter, const QString& group);
+
+// Panes wide enough that a five-digit count stays readable in the font.
+void FitCountLabels(const QList<QLabel*>& labels);
+// The row of the auto-apply box and the apply and clear buttons.
+void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
+                 QPushButton*& clear);
+
+// The filtered and displayed panes with their tables, count labels and
+// buttons, and the OK and Cancel row below the splitter.
+struct SitePanes
+{
+    QGroupBox* filteredBox = nullptr;
+    QTableWidget* filtered = nullptr;
+    QLabel* filteredCount = nullptr;
+    QPushButton* addAll = nullptr;
+    QPushButton* add = nullptr;
+    QGroupBox* displayedBox = nullptr;
+    QTableWidget* displayed = nullptr;
+    QLabel* displayedCount = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* removeAll = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* import = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+// Object names: filtered box, filtered table, add-all button, displayed
+// box, displayed table, remove-all button.
+struct SitePaneNames
+{
+    const char* filteredBox;
+    const char* filtered;
+    const char* addAll;
+    const char* displayedBox;
+    const char* displayed;
+    const char* removeAll;
+};
+// spacerFirst: the remove row starts with its spacer (else the spacer
+// stands between the remove and the save buttons).
+SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, int columns,
+                       const SitePaneNames& names, bool spacerFirst);
+// The station dialogs name their pane widgets alike; these take the panes
+// into such a form and give it the texts both show, translated in the
+// form's own context.
+template <typename Form>
+void TakeStationPanes(Form* form, const SitePanes& panes)
+{
+    form->gbFilteredStations = panes.filteredBox;
+    form->table_filteredStations = panes.filtered;
+    form->textLabelFW = panes.filteredCount;
+    form->pushButton = panes.addAll;
+    form->pbAdd = panes.add;
+    form->gbDisplayedStations = panes.displayedBox;
+    form->table_displayedStations = panes.displayed;
+    form->textLabelWD = panes.displayedCount;
+    form->pbRemove = panes.remove;
+    form->pushButton_2 = panes.removeAll;
+    form->pbSave = panes.save;
+    form->pbImport = panes.import;
+    form->pbOK = panes.ok;
+    form->pbCancel = panes.cancel;
+}
+
+struct StationFormTexts
+{
+    QGroupBox* idGroup;
+    QCheckBox* matchId;
+    QGroupBox* nameGroup;
+    QCheckBox* matchName;
+    QLabel* patternHelp;
+    QCheckBox* autoApply;
+    QPushButton* apply;
+    QPushButton* clear;
+    SitePanes panes;
+};
+void TranslateStationTexts(const char* context, const StationFormTexts& form);
+
+template <typename Form>
+void TranslateStationTexts(const char* context, Form* form)
+{
+    TranslateStationTexts(context, StationFormTexts{form->groupBox_6, form->cbMatchStationID, form->groupBox_7,
+                                                    form->cbMatchStationName, form->textLabel1_2,
+                                                    form->cbAutoApplyFilters, form->pbApplyFilters,
+                                                    form->pbClearFilters,
+                                                    SitePanes{form->gbFilteredStations, form->table_filteredStations,
+                                                              form->textLabelFW, form->pushButton, form->pbAdd,
+                                                              form->gbDisplayedStations, form->table_displayedStations,
+                                                              form->textLabelWD, form->pbRemove, form->pushButton_2,
+                                                              form->pbSave, form->pbImport, form->pbOK,
+                                                              form->pbCancel}});
+}
 
 } // namespace XSiteDialogForm

@@ -1,5 +1,6 @@
 #include "layers/surfacewater/swstations_ui.h"
 
+#include "layers/common/xsitedialogform.h"
 #include "layers/wells/xsiteimportdialog.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@
 
 namespace Ui {
 
-using namespace XSiteImportForm;
+using namespace XSiteDialogForm;
 
 void SWStations::setupUi(QDialog* dialog)
 {
@@ -106,20 +107,7 @@ void SWStations::setupUi(QDialog* dialog)
                      {"gbFilteredStations", "table_filteredStations", "pushButton", "gbDisplayedStations",
                       "table_displayedStations", "pushButton_2"},
                      true);
-    gbFilteredStations = panes.filteredBox;
-    table_filteredStations = panes.filtered;
-    textLabelFW = panes.filteredCount;
-    pushButton = panes.addAll;
-    pbAdd = panes.add;
-    gbDisplayedStations = panes.displayedBox;
-    table_displayedStations = panes.displayed;
-    textLabelWD = panes.displayedCount;
-    pbRemove = panes.remove;
-    pushButton_2 = panes.removeAll;
-    pbSave = panes.save;
-    pbImport = panes.import;
-    pbOK = panes.ok;
-    pbCancel = panes.cancel;
+    TakeStationPanes(this, panes);
     table_filteredStations->setTextElideMode(Qt::ElideNone);
     table_filteredStations->horizontalHeader()->setHighlightSections(false);
     // The stations arrive in ascending id order; the list shows them so.
@@ -152,45 +140,7 @@ void SWStations::retranslateUi(QDialog* dialog)
         period->setToolTip(
             tr("Presence of data will be checked only for the current time period if this box is checked."));
     }
-    groupBox_6->setTitle(tr("Station ID"));
-    cbMatchStationID->setText(tr("Match Station ID with the Pattern below"));
-    groupBox_7->setTitle(tr("Station Name"));
-    cbMatchStationName->setText(tr("Match Station Name with the Pattern below"));
-    textLabel1_2->setText(tr("Enter the desired match pattern then press Enter.\n\nUse * or % to match any "
-                             "substring.\n\nUse _ to match any single character."));
-    cbAutoApplyFilters->setText(tr("Auto Apply Filters"));
-    cbAutoApplyFilters->setToolTip(tr("Check this box to automatically update the list of Filtered Stations"));
-    pbApplyFilters->setText(tr("Apply Filters"));
-    pbApplyFilters->setToolTip(tr("Apply selected filters and update the list of Filtered Stations"));
-    pbClearFilters->setText(tr("Clear Filters"));
-    pbClearFilters->setToolTip(tr("Clear all filters"));
-
-    gbFilteredStations->setTitle(tr("Filtered Stations"));
-    gbDisplayedStations->setTitle(tr("Stations to be Displayed"));
-    for (QTableWidget* table : {table_filteredStations, table_displayedStations})
-        table->setHorizontalHeaderLabels({tr("Station ID"), tr("Name")});
-    textLabelFW->setText(tr("Number of stations in this list: 0"));
-    textLabelWD->setText(tr("Number of stations in this list: 0"));
-    pushButton->setText(tr("Add All >>"));
-    pushButton->setToolTip(tr("Add all stations to the display list"));
-    pbAdd->setText(tr("&Add >"));
-    pbAdd->setShortcut(QKeySequence(tr("Alt+A")));
-    pbAdd->setToolTip(tr("Add highlighted stations to the display list"));
-    pbRemove->setText(tr("<"));
-    pbRemove->setShortcut(QKeySequence(tr("Alt+R")));
-    pbRemove->setToolTip(tr("Remove highlighted stations from the dispaly list"));
-    pushButton_2->setText(tr("<<"));
-    pushButton_2->setToolTip(tr("Remove all stations from the dispaly list"));
-    pbSave->setText(tr("&Save"));
-    pbSave->setShortcut(QKeySequence(tr("Alt+S")));
-    pbSave->setToolTip(tr("Save station identifiers in a file"));
-    pbImport->setText(tr("&Import"));
-    pbImport->setShortcut(QKeySequence(tr("Alt+I")));
-    pbImport->setToolTip(tr("Import stations from a file containing station identifiers"));
-    pbOK->setText(tr("&OK"));
-    pbOK->setShortcut(QKeySequence(tr("Alt+O")));
-    pbCancel->setText(tr("&Cancel"));
-    pbCancel->setShortcut(QKeySequence(tr("Alt+C")));
+    TranslateStationTexts("SWStations", this);
 }
 
 } // namespace Ui

@@ -1,5 +1,6 @@
 #include "layers/wells/wellimportfromdbdialog_ui.h"
 
+#include "layers/common/xsitedialogform.h"
 #include "layers/wells/xsiteimportdialog.h"
 
 #include <QAbstractItemView>
@@ -21,7 +22,7 @@
 
 namespace Ui {
 
-using namespace XSiteImportForm;
+using namespace XSiteDialogForm;
 
 void WellImportFromDBDialog::setupUi(QDialog* dialog)
 {

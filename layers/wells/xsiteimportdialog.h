@@ -31,61 +31,6 @@ class QToolBox;
 class QWidget;
 class ZPolygon2D;
 
-// The widgets the form builders of these dialogs make alike.
-namespace XSiteImportForm {
-QListWidget* MakeList(QWidget* parent, const char* name);
-QCheckBox* MakeCheck(QWidget* parent, const char* name);
-QPushButton* MakeButton(QWidget* parent, const char* name);
-QTableWidget* MakeTable(QWidget* parent, const char* name, int columns);
-// A page of one "Active" box over its list.
-QWidget* ListPage(QCheckBox*& check, QListWidget*& list, const char* checkName, const char* listName);
-// A group box of a presence box with its period box indented below it.
-QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, const char* dataName,
-                     const char* periodName);
-QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, const char* checkName,
-                      const char* editName);
-// Panes wide enough that a five-digit count stays readable in the font.
-void FitCountLabels(const QList<QLabel*>& labels);
-// The row of the auto-apply box and the apply and clear buttons.
-void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
-                 QPushButton*& clear);
-
-// The filtered and displayed panes with their tables, count labels and
-// buttons, and the OK and Cancel row below the splitter.
-struct SitePanes
-{
-    QGroupBox* filteredBox = nullptr;
-    QTableWidget* filtered = nullptr;
-    QLabel* filteredCount = nullptr;
-    QPushButton* addAll = nullptr;
-    QPushButton* add = nullptr;
-    QGroupBox* displayedBox = nullptr;
-    QTableWidget* displayed = nullptr;
-    QLabel* displayedCount = nullptr;
-    QPushButton* remove = nullptr;
-    QPushButton* removeAll = nullptr;
-    QPushButton* save = nullptr;
-    QPushButton* import = nullptr;
-    QPushButton* ok = nullptr;
-    QPushButton* cancel = nullptr;
-};
-// Object names: filtered box, filtered table, add-all button, displayed
-// box, displayed table, remove-all button.
-struct SitePaneNames
-{
-    const char* filteredBox;
-    const char* filtered;
-    const char* addAll;
-    const char* displayedBox;
-    const char* displayed;
-    const char* removeAll;
-};
-// spacerFirst: the remove row starts with its spacer (else the spacer
-// stands between the remove and the save buttons).
-SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, int columns,
-                       const SitePaneNames& names, bool spacerFirst);
-} // namespace XSiteImportForm
-
 class XSiteImportDialog : public XDialog
 {
     Q_OBJECT
