@@ -78,6 +78,7 @@ XPiperSitesDialog::XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, con
 {
     setSizeGripEnabled(true);
     m_updateTimer = new QTimer(this);
+    m_updateTimer->setObjectName(QStringLiteral("updateTimer"));
     m_updateTimer->setSingleShot(true);
     m_updateTimer->setInterval(300);
     connect(m_updateTimer, &QTimer::timeout, this, &XPiperSitesDialog::UpdateDataTable);
@@ -227,6 +228,8 @@ void XPiperSitesDialog::BuildControlTable()
     }
     headers << m_kind.siteWord + QStringLiteral(" Name") << QStringLiteral("Comments");
     widths << 85 << m_kind.commentsWidth;
+    // The two check columns are narrower than a header's default minimum.
+    t->horizontalHeader()->setMinimumSectionSize(20);
     for (int c = 0; c < headers.size(); ++c) {
         auto* header = new QTableWidgetItem(headers.at(c));
         if (c == OnColumn)
