@@ -13,10 +13,11 @@ XPiperSitesDialog::Kind WellKind()
 {
     XPiperSitesDialog::Kind kind;
     kind.callerId = XMwPiperDiagramDialog::kCallerId;
-    kind.siteWord = QStringLiteral("Well");
-    kind.geometryGroup = QStringLiteral("XMwPiperDiagramDialogGeometry");
-    kind.printName = QStringLiteral("MwPiperDiagram");
-    kind.rampToolTip = QStringLiteral("Assign colors to selected wells.");
+    kind.frame.siteWord = QStringLiteral("Well");
+    kind.frame.geometryGroup = QStringLiteral("XMwPiperDiagramDialogGeometry");
+    kind.frame.printName = QStringLiteral("MwPiperDiagram");
+    kind.frame.rampToolTip = QStringLiteral("Assign colors to selected wells.");
+    kind.frame.splitterSizes = {160, 700};
     kind.aliasColumn = true;
     kind.commentsWidth = 80;
     return kind;

@@ -12,26 +12,19 @@
 // the first pick it is told of, and until then every call from the
 // collection does nothing (and answers false).
 
-#include "charts/xpiperviewerdialog.h"
 #include "layers/piper/piperrecordfields.h"
+#include "layers/piper/xpiperdialogframe.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class DBPiperDiagramData;
-class GWPiperModel;
-class GWPiperProxyModel;
 class PiperOptions;
-class QLabel;
-class QSplitter;
 class QTimer;
 class XPiperSitesPlot;
-class XTableView;
-class XTableWidget;
-class XTabWidget;
 
-class XPiperSitesDialog : public XPiperViewerDialog
+class XPiperSitesDialog : public XPiperDialogFrame
 {
     Q_OBJECT
 public:
@@ -40,11 +33,8 @@ public:
     // What differs between the kinds of dialog, besides the records.
     struct Kind
     {
+        Frame frame;
         int callerId = 0;
-        QString siteWord;      // "Well", "Station"
-        QString geometryGroup; // "XMwPiperDiagramDialogGeometry"
-        QString printName;     // "MwPiperDiagram"
-        QString rampToolTip;   // "Assign colors to selected wells."
         bool aliasColumn = false;
         int commentsWidth = 80;
     };
@@ -54,12 +44,8 @@ public:
     // The symbol names of the control table, index 0 to 7, as written.
     static QStringList SymbolNames();
 
-    bool IsBuilt() const { return m_built; }
     bool IsReady() const { return m_ready; }
-    XTableWidget* ControlTable() const { return m_controlTable; }
     XPiperSitesPlot* Plot() const { return m_plot; }
-    GWPiperModel* DataModel() const { return m_dataModel; }
-    QLabel* SiteLabel() const { return m_siteLabel; }
     QString CurrentRowSiteId() const { return m_currentRowSiteId; }
     QString ShownSiteId() const { return m_shownSiteId; }
     int CallerId() const { return m_kind.callerId; }
@@ -92,11 +78,8 @@ public slots:
     void ColorRampComboBoxClicked(int i);
     void Options_Clicked();
     virtual void Export_Clicked();
-    void Save_Clicked();
     void Goto_Clicked();
     void Panto_Clicked();
-    void OK_Clicked();
-    void Print_Clicked();
     void ControlTableCurrentChanged(int row, int column, int previousRow, int previousColumn);
     void ControlTableValueChanged(int row, int column);
     void ControlTableHeaderClicked(int section);
@@ -108,9 +91,6 @@ public slots:
     void ShowDiagram();
     void HideDiagram();
     void ClearCurrentWell();
-
-signals:
-    void dialogClosed();
 
 protected:
     XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind);
@@ -136,15 +116,9 @@ protected:
     virtual const DBPiperDiagramData* KeptSamples(const QString& id) const = 0;
     virtual void DropSamples(const QString& id) = 0;
     virtual XPiperSitesPlot* MakePlot(QWidget* parent) = 0;
-    // The owning collection becomes the current item.
-    virtual void ActivateOwner() {}
     // The data table's label of a site.
     virtual QString SiteLabelText(const QString& id) const;
-
-    void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-
-    void SaveSettings();
+    QImage PlotImage() override;
 
 private:
     void BuildControlTable();
@@ -153,7 +127,6 @@ private:
     bool FillControlTableRow(int row, const QString& id);
     void RemoveRow(const QString& id, bool dropData);
     void UpdateButtons();
-    void FillColorRampComboBox();
     void ConnectTable(bool cellChanged, bool currentChanged);
     void DisconnectTable(bool cellChanged, bool currentChanged);
     void RenumberPickers();
@@ -162,25 +135,13 @@ private:
     QString RowId(int row) const;
     int RowOf(const QString& id) const;
     void FlyToCurrentRow(bool zoom);
-    void RestoreGeometry();
-    void SetModified();
 
     Kind m_kind;
     QString m_currentRowSiteId;
     QString m_shownSiteId;
-    XTableWidget* m_controlTable = nullptr;
-    GWPiperModel* m_dataModel = nullptr;
-    GWPiperProxyModel* m_proxyModel = nullptr;
-    XTableView* m_dataView = nullptr;
-    QLabel* m_siteLabel = nullptr;
     XPiperSitesPlot* m_plot = nullptr;
-    XTabWidget* m_leftTabs = nullptr;
-    XTabWidget* m_rightTabs = nullptr;
-    QSplitter* m_splitter = nullptr;
     bool m_sortDescending[8] = {false, false, false, false, false, false, false, false};
     QTimer* m_updateTimer = nullptr;
     QStringList m_symbolNames;
-    bool m_built = false;
     bool m_ready = false;
-    bool m_closing = false;
 };

@@ -19,76 +19,17 @@
 
 namespace {
 
-QString Number(double v)
-{
-    return QString::number(v, 'g', 3);
-}
-
 bool Filled(int symbol)
 {
     return symbol == 2 || symbol == 4 || symbol == 6;
 }
 
-// The legend's columns, in diagram units.
-struct LegendColumns
-{
-    bool id, name, comments;
-    int nameX, commentsX;
-};
-
-LegendColumns ColumnsOf(const PiperOptions& o)
-{
-    LegendColumns c{o.showID, o.showSampleDate, o.showComments, 975, 975};
-    if (c.id) {
-        c.nameX = 975;
-        c.commentsX = c.name ? 1175 : 975;
-    } else {
-        c.nameX = 830;
-        c.commentsX = c.name ? 1030 : 830;
-    }
-    return c;
-}
-
 } // namespace
-
-// A fixed-size symbol at row y of a legend table: the multi-site and the
-// single-site legends draw the same eight shapes.
-void DrawPiperLegendSymbol(QPainter* painter, int symbol, int y)
-{
-    switch (symbol) {
-    case 0:
-        painter->drawLine(800, y - 3, 820, y - 3);
-        painter->drawLine(810, y - 13, 810, y + 7);
-        break;
-    case 1:
-        painter->drawLine(802, y - 8, 810, y);
-        painter->drawLine(818, y - 8, 810, y);
-        painter->drawLine(810, y, 818, y + 8);
-        painter->drawLine(810, y, 802, y + 8);
-        break;
-    case 2:
-    case 3:
-        painter->drawEllipse(800, y - 13, 20, 20);
-        break;
-    case 4:
-    case 5:
-        painter->drawRect(800, y - 13, 20, 20);
-        break;
-    case 6:
-    case 7: {
-        const QPoint corners[3] = {QPoint(810, int(y - 11.55)), QPoint(800, int(y + 5.77)),
-                                   QPoint(820, int(y + 5.77))};
-        painter->drawPolygon(corners, 3);
-        break;
-    }
-    default:
-        break;
-    }
-}
 
 XPiperSitesPlot::Source::~Source() = default;
 
-XPiperSitesPlot::XPiperSitesPlot(QWidget* parent, const QString& siteWord) : QWidget(parent), m_siteWord(siteWord)
+XPiperSitesPlot::XPiperSitesPlot(QWidget* parent, const QString& siteWord)
+    : XPiperPlotWidget(parent), m_siteWord(siteWord)
 {
 }
 
@@ -140,11 +81,6 @@ const std::vector<XPiperSitesPlot::KeptPoint>* XPiperSitesPlot::PointsOf(const Q
     return &kept.points;
 }
 
-void XPiperSitesPlot::DrawFrame(QPainter* painter)
-{
-    DrawPiperFrame(painter, Options());
-}
-
 void XPiperSitesPlot::DrawSamples(QPainter* painter)
 {
     if (!m_source || !m_source->HasSites())
@@ -186,12 +122,11 @@ void XPiperSitesPlot::DrawLegend(QPainter* painter)
     if (!m_source || !m_source->HasSites())
         return;
     const PiperOptions& o = Options();
-    if (!o.showID && !o.showSampleDate && !o.showComments)
-        return;
     const LegendColumns columns = ColumnsOf(o);
+    if (!columns.Any())
+        return;
     const PiperDiagramSpace space(painter);
-    QFont font(PiperFontFamily(), 25, QFont::Normal);
-    painter->setFont(font);
+    painter->setFont(QFont(PiperFontFamily(), 25, QFont::Normal));
     const int lh = painter->fontMetrics().height();
     int y = -927;
     int count = 0;
@@ -201,48 +136,25 @@ void XPiperSitesPlot::DrawLegend(QPainter* painter)
             continue;
         listed = true;
         if (count == 30) {
-            painter->setPen(QPen(QBrush(Qt::black), 0, Qt::SolidLine));
-            painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
-            for (int x : {800, 820, 840})
-                painter->drawEllipse(x, 30 * lh - 940, 10, 10);
+            DrawLegendMore(painter, lh);
             break;
         }
         const bool outlined = site.highlighted != 0 && o.highlightPenWidth > 0;
-        painter->setPen(QPen(QBrush(outlined ? o.highlightLineColor : site.color), 0, Qt::SolidLine));
-        if (Filled(site.symbol))
-            painter->setBrush(QBrush(site.color, Qt::SolidPattern));
-        else
-            painter->setBrush(Qt::NoBrush);
-        DrawPiperLegendSymbol(painter, site.symbol, y);
-        painter->setPen(o.textColor);
-        if (columns.id)
-            painter->drawText(830, y + 11, site.id);
-        if (columns.name)
-            painter->drawText(columns.nameX, y + 11, site.name);
-        if (columns.comments)
-            painter->drawText(columns.commentsX, y + 11, site.comments);
+        DrawLegendRow(painter, columns, y, site.symbol, outlined ? o.highlightLineColor : site.color, site.color,
+                      o.textColor, site.id, site.name, site.comments);
         y += lh;
         ++count;
     }
-    if (!listed)
-        return;
-    font.setBold(true);
-    font.setPixelSize(30);
-    painter->setFont(font);
-    painter->setPen(o.textColor);
-    if (columns.id)
-        painter->drawText(830, -960, m_siteWord + QStringLiteral(" ID"));
-    if (columns.name)
-        painter->drawText(columns.nameX, -960, m_siteWord + QStringLiteral(" Name"));
-    if (columns.comments)
-        painter->drawText(columns.commentsX, -960, QStringLiteral("Comments"));
+    if (listed)
+        DrawLegendHeaders(painter, columns, o.textColor, m_siteWord + QStringLiteral(" ID"),
+                          m_siteWord + QStringLiteral(" Name"));
 }
 
 void XPiperSitesPlot::DrawReadOut(QPainter* painter)
 {
     if (!m_source || !m_source->HasSites())
         return;
-    m_pickedSiteId.clear();
+    m_pickedId.clear();
     const PiperOptions& o = Options();
     const int size = PiperSymbolSize(o.symbolSize);
     const QRect viewport = painter->viewport();
@@ -251,8 +163,9 @@ void XPiperSitesPlot::DrawReadOut(QPainter* painter)
     const QRect square = space.Square();
     if (square.width() <= 0)
         return;
-    const double mx = double(m_mouseX - square.left()) / square.width() * 2200 - 1100;
-    const double my = double(m_mouseY - square.top()) / square.height() * 2200 - 1000;
+    const QPointF mouse = PointerInDiagram(square);
+    const double mx = mouse.x();
+    const double my = mouse.y();
 
     const Period period = CurrentPeriod();
     double best = 1.0e30;
@@ -273,7 +186,7 @@ void XPiperSitesPlot::DrawReadOut(QPainter* painter)
                 const double d = (at.x() - mx) * (at.x() - mx) + (at.y() - my) * (at.y() - my);
                 if (d < best) {
                     best = d;
-                    m_pickedSiteId = site.id;
+                    m_pickedId = site.id;
                     bestIndex = p.index;
                     bestPoint = at;
                     bestRegion = int(which);
@@ -289,173 +202,16 @@ void XPiperSitesPlot::DrawReadOut(QPainter* painter)
     const PiperComposition c = ComputePiperComposition(sample);
     const PiperDiagramPoints points = PiperDiagramPoints::Of(c);
 
-    QPen marks(QBrush(Qt::blue), 2.0 * double(sc), Qt::SolidLine);
-    marks.setWidthF(2.0 * double(sc));
-    painter->setPen(marks);
-    painter->setBrush(Qt::NoBrush);
-    for (PiperDiagramPoints::Which which :
-         {PiperDiagramPoints::Cation, PiperDiagramPoints::Anion, PiperDiagramPoints::Diamond}) {
-        if (!points.Has(which))
-            continue;
-        const QPointF at = points.At(which);
-        painter->drawEllipse(int(at.x() - size / 2.0), int(at.y() - size / 2.0), size, size);
-    }
-    QPen dashed(QBrush(Qt::black), 0, Qt::SolidLine);
-    dashed.setDashPattern(QVector<qreal>::fromList(XUtility::GetDashPattern(2, sc)));
-    painter->setPen(dashed);
-    if (points.Has(PiperDiagramPoints::Diamond)) {
-        if (points.Has(PiperDiagramPoints::Cation))
-            painter->drawLine(QLineF(points.diamond, points.cation));
-        if (points.Has(PiperDiagramPoints::Anion))
-            painter->drawLine(QLineF(points.diamond, points.anion));
-    }
+    DrawReadOutMarks(painter, points, size, sc);
 
-    auto ion = [](const char* name, double mg, double meq) {
-        return QString::fromLatin1(name) + Number(mg) + QStringLiteral(" (") + Number(meq) + QStringLiteral(")");
-    };
     QStringList lines;
-    lines << m_siteWord + QStringLiteral(" ID = ") + m_pickedSiteId
+    lines << m_siteWord + QStringLiteral(" ID = ") + m_pickedId
           << QStringLiteral("Sample ID = ") + QString::number(sample.SampleID)
           << QStringLiteral("Date = ") +
                  XUtility::SecondsToDateTime(sample.SampleDateTime / 1000.0).toString(QStringLiteral("MM/dd/yyyy"));
-    if (c.CaCO3 >= 0) {
-        lines << ion("Alkalinity = ", sample.CACO3, c.CaCO3);
-    } else {
-        const QString co3 = c.CO3 < 0 ? QStringLiteral("0") : Number(sample.CO3);
-        const QString hco3 = c.HCO3 < 0 ? QStringLiteral("0") : Number(sample.HCO3);
-        const QString co3Meq = c.CO3 < 0 ? QStringLiteral("0") : Number(c.CO3);
-        const QString hco3Meq = c.HCO3 < 0 ? QStringLiteral("0") : Number(c.HCO3);
-        lines << QStringLiteral("Alkalinity = ") + co3 + QStringLiteral(" + ") + hco3 + QStringLiteral(" (") +
-                     co3Meq + QStringLiteral(" + ") + hco3Meq + QStringLiteral(")");
-    }
-    lines << ion("S04 = ", sample.SO4, c.SO4) << ion("Cl = ", sample.Cl, c.Cl) << ion("Ca = ", sample.Ca, c.Ca)
-          << ion("Mg = ", sample.Mg, c.Mg) << ion("Na = ", sample.Na, c.Na) << ion("K = ", sample.K, c.K);
+    lines << IonLines(sample.CACO3, sample.SO4, sample.Cl, sample.Ca, sample.Mg, sample.Na, sample.K, sample.CO3,
+                      sample.HCO3);
 
-    const int shortSide = std::min(viewport.width(), viewport.height());
-    const double f = std::max(1.0, shortSide > 0 ? 800.0 / shortSide : 1.0);
-    QFont font(PiperFontFamily());
-    font.setBold(true);
-    font.setPixelSize(std::max(1, static_cast<int>(static_cast<float>(30.0 * f))));
-    painter->setFont(font);
-    painter->setPen(QPen(QBrush(Qt::black), static_cast<int>(2.0f * sc), Qt::SolidLine));
-    painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
-    const QFontMetrics fm = painter->fontMetrics();
-    const int lh = fm.height();
-    int widest = 0;
-    for (int i = 0; i < 4; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(lines[i]));
-    const double w = widest + 40;
-    const double h = 10 * lh + 10;
-    const double x = bestPoint.x();
-    const double y = bestPoint.y();
-    QPointF lead;
-    QPointF topLeft;
-    switch (bestRegion) {
-    case 0:
-        lead = QPointF(x - size, y - size);
-        topLeft = QPointF(x - size - w, y - size - h);
-        break;
-    case 1:
-        lead = QPointF(x + size, y - size);
-        topLeft = QPointF(x + size, y - size - h);
-        break;
-    default:
-        lead = QPointF(x + size, y + size);
-        topLeft = QPointF(x + size, y + size);
-        break;
-    }
-    painter->drawLine(QLineF(bestPoint, lead));
-    painter->drawRoundedRect(QRectF(topLeft, QSizeF(w, h)), h / 20.0, h / 20.0, Qt::AbsoluteSize);
-    painter->setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter->drawText(QPointF(topLeft.x() + 15, topLeft.y() + lh - 5 + i * lh), lines[i]);
+    DrawReadOutBox(painter, viewport, sc, lines, 4, 10, bestPoint, bestRegion, size);
 }
 
-void XPiperSitesPlot::Render(QPainter* painter)
-{
-    DrawFrame(painter);
-    DrawSamples(painter);
-    DrawLegend(painter);
-    if (m_buttonHeld == 1)
-        DrawReadOut(painter);
-}
-
-void XPiperSitesPlot::SetPointer(const QPoint& position, bool held)
-{
-    m_mouseX = position.x();
-    m_mouseY = position.y();
-    m_buttonHeld = held ? 1 : 0;
-}
-
-QImage XPiperSitesPlot::GetImage()
-{
-    const int w = width();
-    const int h = height();
-    if (w <= 0 || h <= 0)
-        return QImage();
-    QSize size;
-    if (h > w)
-        size = QSize(2000, h * 2000 / w);
-    else
-        size = QSize(w * 2000 / h, 2000);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Options().backgroundColor);
-    {
-        QPainter painter(&image);
-        DrawFrame(&painter);
-        DrawSamples(&painter);
-        DrawLegend(&painter);
-    }
-    return image;
-}
-
-void XPiperSitesPlot::paintEvent(QPaintEvent* event)
-{
-    QPixmap pixmap(rect().size());
-    pixmap.fill(Options().backgroundColor);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        Render(&painter);
-    }
-    QPainter widget(this);
-    widget.drawPixmap(rect().topLeft(), pixmap);
-    QWidget::paintEvent(event);
-}
-
-void XPiperSitesPlot::mousePressEvent(QMouseEvent* event)
-{
-    m_buttonHeld = 1;
-    m_mouseX = event->x();
-    m_mouseY = event->y();
-    repaint();
-    QWidget::mousePressEvent(event);
-}
-
-void XPiperSitesPlot::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_buttonHeld == 1) {
-        m_mouseX = event->x();
-        m_mouseY = event->y();
-        repaint();
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void XPiperSitesPlot::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_buttonHeld = 0;
-    repaint();
-    if (!m_pickedSiteId.isEmpty())
-        emit MouseReleased(m_pickedSiteId);
-    QWidget::mouseReleaseEvent(event);
-}
-
-void XPiperSitesPlot::resizeEvent(QResizeEvent* event)
-{
-    repaint();
-    emit Resized(event->size());
-    QWidget::resizeEvent(event);
-}

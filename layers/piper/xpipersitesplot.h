@@ -13,11 +13,8 @@
 // the button is held (one per mouse move) is one pass over kept points.
 
 #include <QColor>
-#include <QImage>
-#include <QPoint>
 #include <QString>
 #include <QVector>
-#include <QWidget>
 
 #include <QMap>
 
@@ -27,17 +24,14 @@
 
 #include "layers/piper/pipercomposition.h"
 #include "layers/piper/piperrecordfields.h"
+#include "layers/piper/xpiperplotwidget.h"
 #include "layers/piper/pipertimeperiod.h"
 
 class DBPiperDiagramData;
 class PiperOptions;
 class QPainter;
 
-// A legend row's symbol of the given kind at row y, with the painter's pen
-// and brush (any other kind draws nothing).
-void DrawPiperLegendSymbol(QPainter* painter, int symbol, int y);
-
-class XPiperSitesPlot : public QWidget
+class XPiperSitesPlot : public XPiperPlotWidget
 {
     Q_OBJECT
 public:
@@ -72,38 +66,20 @@ public:
     void SetSource(Source* source) { m_source = source; }
     Source* PlotSource() const { return m_source; }
 
-    // The diagram without a read-out; the short side 2000 pixels.
-    QImage GetImage();
-    QString PickedSiteId() const { return m_pickedSiteId; }
+    QString PickedSiteId() const { return PickedId(); }
     // Kept points of a site go (its samples were dropped).
     void ForgetSite(const QString& id);
 
     // The drawing members; DrawSamples, DrawLegend and DrawReadOut set up the
     // diagram space themselves, DrawSiteSamples draws in the current one.
-    void DrawFrame(QPainter* painter);
-    void DrawSamples(QPainter* painter);
+    void DrawSamples(QPainter* painter) override;
     void DrawSiteSamples(QPainter* painter, const QString& siteId, const QColor& fill, const QColor& outline,
                          int size, int outlineWidth, int symbol);
-    void DrawLegend(QPainter* painter);
-    void DrawReadOut(QPainter* painter);
-    // What a paint draws, on any painter (the read-out only with the
-    // button held).
-    void Render(QPainter* painter);
-
-    bool ButtonHeld() const { return m_buttonHeld != 0; }
-    // Where the pointer is, as the mouse handlers store it (tests).
-    void SetPointer(const QPoint& position, bool held);
-
-signals:
-    void Resized(QSize size);
-    void MouseReleased(QString siteId);
+    void DrawLegend(QPainter* painter) override;
+    void DrawReadOut(QPainter* painter) override;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    const PiperOptions& Options() const override;
 
 private:
     struct KeptPoint
@@ -127,14 +103,9 @@ private:
     static Period CurrentPeriod();
     // The kept points of a site in the period, computed when they are stale.
     const std::vector<KeptPoint>* PointsOf(const QString& id, const Period& period);
-    const PiperOptions& Options() const;
 
     QString m_siteWord;
     Source* m_source = nullptr;
-    QString m_pickedSiteId;
-    int m_buttonHeld = 0;
-    int m_mouseX = 0;
-    int m_mouseY = 0;
     std::map<QString, KeptSite> m_kept;
 };
 

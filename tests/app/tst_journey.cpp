@@ -38,6 +38,7 @@
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -137,6 +138,8 @@ private slots:
     void griddedMapIsAddedAndDrawn();
     // Multi-chart windows: the collection's groundwater multivariate chart.
     void multivariateChartOfTheCollection();
+    // Piper diagrams: the well collection's multiple-well diagram.
+    void multiWellPiperDiagramFromTheWellMenu();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -895,6 +898,44 @@ void TestJourney::multivariateChartOfTheCollection()
     QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/multivariate-chart.png")));
     window->accept();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Multiple Selected Wells" of a picked
+// well lists the collection's selected and shown wells and draws them.
+void TestJourney::multiWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    item->FeaturePicked(selected.first());
+    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
+    QVERIFY(menu);
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == QLatin1String("Piper Diagram")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == QLatin1String("Multiple Selected Wells") ? inner : entry;
+        }
+    }
+    QVERIFY(entry);
+    entry->trigger();
+    auto* dialog = qobject_cast<XMwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::MultipleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Multiple-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    int listed = 0;
+    for (const WellData& well : item->StationData()->wellDataMap)
+        listed += well.IsSelected && well.IsShown ? 1 : 0;
+    QCOMPARE(dialog->ControlTable()->rowCount(), listed);
+    QCOMPARE(dialog->CurrentWellID(), selected.first());
+    // A row's comment lands in the well record, which the document keeps.
+    dialog->ControlTable()->item(0, 7)->setText(QStringLiteral("journey note"));
+    QCOMPARE(item->StationData()->wellDataMap.value(dialog->RowIds().first()).DiagramLabel,
+             QStringLiteral("journey note"));
+    QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/multi-well-piper.png")));
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
 }
 
 void TestJourney::saveAndQuit()
