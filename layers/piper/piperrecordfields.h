@@ -8,6 +8,8 @@
 //   highlight  DiagramValue1 (0 or 1, default 0)
 //   on         DiagramValue2 (0 or 1, default 1)
 //   symbol     DiagramStyle  (0 plus .. 7 triangle, default 2 filled circle)
+// and, for the single-site diagrams, the colour-ramp index last used for
+// the site's samples in DiagramSymbolID (-1 until one is chosen).
 
 #include <QColor>
 #include <QString>
@@ -20,6 +22,7 @@ public:
     int* highlight = nullptr;
     int* on = nullptr;
     int* symbol = nullptr;
+    int* rampIndex = nullptr;
 
     bool IsValid() const { return color != nullptr; }
 
@@ -43,6 +46,7 @@ public:
         s.highlight = &record.DiagramValue1;
         s.on = &record.DiagramValue2;
         s.symbol = &record.DiagramStyle;
+        s.rampIndex = &record.DiagramSymbolID;
         return s;
     }
     template <class Record>

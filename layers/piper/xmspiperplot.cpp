@@ -8,7 +8,7 @@ XMsPiperPlot::XMsPiperPlot(QWidget* parent, ZSWStationData* data)
 {
     m_sites.records = [this]() -> const QMap<QString, SWStationData>* { return m_data ? &m_data->stations : nullptr; };
     m_sites.options = [this]() -> const PiperOptions* { return m_data ? &m_data->multiStationPiperOptions : nullptr; };
-    m_sites.keptSamples = [this](const QString& id) { return XPiperSitesDialog::KeptSamplesOf(this, id); };
+    m_sites.keptSamples = [this](const QString& id) { return XPiperDialogFrame::KeptSamplesOf(this, id); };
     SetSource(&m_sites);
 }
 

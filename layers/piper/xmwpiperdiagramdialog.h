@@ -60,15 +60,8 @@ protected:
     void ActivateOwner() override;
 
 private:
-    // The cache's own lookup, without a fetch.
-    class Cache : public PiperWellSampleCache
-    {
-    public:
-        using PiperSampleCacheBase::Kept;
-    };
-
     ZStationData* Data() const;
 
     QPointer<XStationItem> m_item;
-    Cache m_cache;
+    XKeptSampleCache<PiperWellSampleCache> m_cache;
 };

@@ -14,7 +14,7 @@ XMwPiperPlot::XMwPiperPlot(QWidget* parent, XStationItem* owner) : XPiperSitesPl
         ZStationData* data = m_owner ? m_owner->StationData() : nullptr;
         return data ? &data->multiWellPiperOptions : nullptr;
     };
-    m_sites.keptSamples = [this](const QString& id) { return XPiperSitesDialog::KeptSamplesOf(this, id); };
+    m_sites.keptSamples = [this](const QString& id) { return XPiperDialogFrame::KeptSamplesOf(this, id); };
     SetSource(&m_sites);
 }
 

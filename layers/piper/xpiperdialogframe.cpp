@@ -60,6 +60,14 @@ XPiperDialogFrame::~XPiperDialogFrame()
         SaveSettings();
 }
 
+const DBPiperDiagramData* XPiperDialogFrame::KeptSamplesOf(const QWidget* widget, const QString& id)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* dialog = qobject_cast<const XPiperDialogFrame*>(w))
+            return dialog->KeptPiperData(id);
+    return nullptr;
+}
+
 void XPiperDialogFrame::SetModified()
 {
     XTreeState::Current().SetDocumentModified();

@@ -9,11 +9,13 @@
 // dialogs fill it in.
 
 #include "charts/xpiperviewerdialog.h"
+#include "layers/piper/pipersamplecache.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class DBPiperDiagramData;
 class GWPiperModel;
 class GWPiperProxyModel;
 class PiperOptions;
@@ -25,6 +27,14 @@ class XPiperPlotWidget;
 class XTableView;
 class XTableWidget;
 class XTabWidget;
+
+// A dialog's sample cache with its lookup that never fetches.
+template <class Cache>
+class XKeptSampleCache : public Cache
+{
+public:
+    using PiperSampleCacheBase::Kept;
+};
 
 class XPiperDialogFrame : public XPiperViewerDialog
 {
@@ -45,6 +55,10 @@ public:
     XTableWidget* ControlTable() const { return m_controlTable; }
     GWPiperModel* DataModel() const { return m_dataModel; }
     QLabel* SiteLabel() const { return m_siteLabel; }
+    // The samples fetched for a site so far (never fetching); none here.
+    virtual const DBPiperDiagramData* KeptPiperData(const QString& /*id*/) const { return nullptr; }
+    // The same asked by a widget inside such a dialog; null outside one.
+    static const DBPiperDiagramData* KeptSamplesOf(const QWidget* widget, const QString& id);
 
     // Shows the wait cursor unless it is already shown; restores what it set.
     class WaitCursor

@@ -49,14 +49,6 @@ QStringList XPiperSitesDialog::SymbolNames()
             QStringLiteral("Fiiled Triangle"), QStringLiteral("Triangle")};
 }
 
-const DBPiperDiagramData* XPiperSitesDialog::KeptSamplesOf(const QWidget* widget, const QString& id)
-{
-    for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (const auto* dialog = qobject_cast<const XPiperSitesDialog*>(w))
-            return dialog->KeptPiperData(id);
-    return nullptr;
-}
-
 // --- Building ---------------------------------------------------------------------
 
 void XPiperSitesDialog::Initialize(const QString& pickedId)

@@ -57,10 +57,7 @@ public:
     bool HasSiteRow(const QString& id) const;
     // The rows' ids in table order.
     QStringList RowIds() const;
-    // The samples fetched for a site so far (never fetching).
-    const DBPiperDiagramData* KeptPiperData(const QString& id) const { return KeptSamples(id); }
-    // The same asked by a widget inside such a dialog; null outside one.
-    static const DBPiperDiagramData* KeptSamplesOf(const QWidget* widget, const QString& id);
+    const DBPiperDiagramData* KeptPiperData(const QString& id) const override { return KeptSamples(id); }
 
     // What the collection calls (see the class comment for an unbuilt one).
     bool AddSite(const QString& id);

@@ -39,6 +39,7 @@
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xpipersitesplot.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
