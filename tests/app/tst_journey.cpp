@@ -34,12 +34,15 @@
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/zrm.h"
+#include "layers/groundwater/gwpipermodel.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xpipersamplesplot.h"
 #include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -141,6 +144,8 @@ private slots:
     void multivariateChartOfTheCollection();
     // Piper diagrams: the well collection's multiple-well diagram.
     void multiWellPiperDiagramFromTheWellMenu();
+    // Piper diagrams: the single-well diagram of the picked well.
+    void singleWellPiperDiagramFromTheWellMenu();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -937,6 +942,39 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/multi-well-piper.png")));
     dialog->OK_Clicked();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Individual Wells" shows the picked
+// well's samples of the current period, one row each.
+void TestJourney::singleWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    item->FeaturePicked(selected.first());
+    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
+    QVERIFY(menu);
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == QLatin1String("Piper Diagram")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == QLatin1String("Individual Wells") ? inner : entry;
+        }
+    }
+    QVERIFY(entry);
+    entry->trigger();
+    auto* dialog = qobject_cast<XSwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::SingleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Single-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    QCOMPARE(dialog->CurrentWellID(), selected.first());
+    // One control row per sample of the data table, in the same order.
+    QCOMPARE(dialog->ControlTable()->rowCount(), dialog->DataModel()->rowCount());
+    QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [") + selected.first() + "]"));
+    QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/single-well-piper.png")));
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
 }
 
 void TestJourney::saveAndQuit()
