@@ -97,7 +97,7 @@ void XPiperSitesDialog::BuildControlTable()
     }
     headers << m_kind.frame.siteWord + QStringLiteral(" Name") << QStringLiteral("Comments");
     widths << 85 << m_kind.commentsWidth;
-    SetUpControlTable(headers, widths, m_symbolNames);
+    SetUpControlTable(headers, widths, m_kind.delegateNames.isEmpty() ? m_symbolNames : m_kind.delegateNames);
     for (bool& d : m_sortDescending)
         d = false;
     m_ready = false;
@@ -238,6 +238,8 @@ bool XPiperSitesDialog::AddSite(const QString& id)
     if (added)
         FetchSamples(id);
     UpdateButtons();
+    if (added && m_kind.addSetsReady)
+        m_ready = true;
     return added;
 }
 
@@ -446,7 +448,7 @@ void XPiperSitesDialog::ControlTableHeaderClicked(int section)
     }
     if (section == SymbolColumn) {
         bool ok = false;
-        const QString chosen = QInputDialog::getItem(nullptr, QStringLiteral("Select Symbol"),
+        const QString chosen = QInputDialog::getItem(nullptr, m_kind.symbolChooserTitle,
                                                      QStringLiteral("Symbol:"), m_symbolNames, 0, false, &ok);
         if (ok && !chosen.isEmpty()) {
             const int index = m_symbolNames.indexOf(chosen);

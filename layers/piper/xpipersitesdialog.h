@@ -37,6 +37,11 @@ public:
         int callerId = 0;
         bool aliasColumn = false;
         int commentsWidth = 80;
+        // The Symbol column's names, when they differ from SymbolNames().
+        QStringList delegateNames;
+        QString symbolChooserTitle = QStringLiteral("Select Symbol");
+        // Whether adding a row sets the ready flag (the stations' dialog).
+        bool addSetsReady = false;
     };
 
     ~XPiperSitesDialog() override;
