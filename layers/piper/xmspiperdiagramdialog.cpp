@@ -2,6 +2,7 @@
 
 #include "layers/piper/xmspiperplot.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "layers/piper/pipermajorionworkbook.h"
 #include "map/xmapstate.h"
 
 namespace {
@@ -164,4 +165,9 @@ QString XMsPiperDiagramDialog::SiteLabelText(const QString& id) const
     const QString name = SiteName(id).simplified();
     return QStringLiteral("Station ID = [") + id + QStringLiteral("]") + QStringLiteral("  ") +
            (name.isEmpty() ? QString() : QStringLiteral("Station Name = [") + name + QStringLiteral("]"));
+}
+
+PiperWorkbookVariant XMsPiperDiagramDialog::ExportVariant() const
+{
+    return PiperWorkbookVariant::MultiStation();
 }

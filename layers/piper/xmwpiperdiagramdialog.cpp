@@ -5,6 +5,7 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "layers/piper/pipermajorionworkbook.h"
 #include "map/xmapstate.h"
 
 namespace {
@@ -200,4 +201,9 @@ void XMwPiperDiagramDialog::ActivateOwner()
 {
     if (m_item)
         m_item->MakeCurrent();
+}
+
+PiperWorkbookVariant XMwPiperDiagramDialog::ExportVariant() const
+{
+    return PiperWorkbookVariant::MultiWell();
 }

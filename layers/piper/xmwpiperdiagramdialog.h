@@ -57,6 +57,7 @@ protected:
     const DBPiperDiagramData* KeptSamples(const QString& id) const override;
     void DropSamples(const QString& id) override;
     XPiperSitesPlot* MakePlot(QWidget* parent) override;
+    PiperWorkbookVariant ExportVariant() const override;
     void ActivateOwner() override;
 
 private:

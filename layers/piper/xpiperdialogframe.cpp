@@ -16,6 +16,9 @@
 #include "data/xutility.h"
 #include "layers/groundwater/gwpipermodel.h"
 #include "layers/groundwater/gwpiperproxymodel.h"
+#include "data/book/book.h"
+#include "data/xmessagesink.h"
+#include "layers/piper/pipermajorionworkbook.h"
 #include "layers/piper/xpiperplotwidget.h"
 #include "map/printpreviewdialog.h"
 #include "map/xutility_map.h"
@@ -24,6 +27,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -258,6 +263,48 @@ bool XPiperDialogFrame::EditOptions(PiperOptions* options, const QString& idLabe
     SetModified();
     dialog.GetData(options);
     return true;
+}
+
+std::function<QString(QWidget*)>& XPiperDialogFrame::ExportFileChooser()
+{
+    static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
+        QString selected = QStringLiteral("Excel Workbook (*.xlsx)");
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save File"), QString(),
+                                            QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
+                                            &selected);
+    };
+    return chooser;
+}
+
+std::function<void(const QUrl&)>& XPiperDialogFrame::ExportFileOpener()
+{
+    static std::function<void(const QUrl&)> opener = [](const QUrl& file) { QDesktopServices::openUrl(file); };
+    return opener;
+}
+
+void XPiperDialogFrame::ExportWorkbook(const PiperWorkbookVariant& variant, const std::vector<PiperWorkbookSite>& sites)
+{
+    QString fileName = ExportFileChooser() ? ExportFileChooser()(this) : QString();
+    if (fileName.isEmpty())
+        return;
+    Spreadsheet::Book* book = XUtility::CreateSpreadsheetBook(fileName);
+    if (!book)
+        return;
+    QString error;
+    bool saved = false;
+    {
+        WaitCursor wait;
+        saved = WritePiperMajorIonWorkbook(book, variant, sites, &error) && book->Save(fileName);
+        if (!saved && error.isEmpty())
+            error = book->ErrorMessage();
+        book->Release();
+    }
+    if (saved) {
+        if (ExportFileOpener())
+            ExportFileOpener()(QUrl::fromLocalFile(fileName));
+    } else {
+        XMessageSink::Show(XMessageSink::Critical, error, XTreeState::Current().AppTitle());
+    }
 }
 
 void XPiperDialogFrame::Save_Clicked()

@@ -14,8 +14,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
 
 class DBPiperDiagramData;
+class PiperWorkbookSite;
+class PiperWorkbookVariant;
 class GWPiperModel;
 class GWPiperProxyModel;
 class PiperOptions;
@@ -73,6 +79,11 @@ public:
         bool m_set = false;
     };
 
+    // Where "&Export Data" asks for its file ("Save File", the two workbook
+    // filters) and how it opens the written file; replaceable for tests.
+    static std::function<QString(QWidget* parent)>& ExportFileChooser();
+    static std::function<void(const QUrl& file)>& ExportFileOpener();
+
 public slots:
     void Save_Clicked();
     void Print_Clicked();
@@ -112,6 +123,11 @@ protected:
     // The options dialog on the options, its style row hidden and the two
     // legend switches relabelled when labels are given; true when accepted.
     bool EditOptions(PiperOptions* options, const QString& idLabel, const QString& nameLabel);
+
+    // The workbook frame: the file, the book by its suffix, the sheets, the
+    // save, the file opened or the book's error shown; the book released
+    // and the cursor restored on every path.
+    void ExportWorkbook(const PiperWorkbookVariant& variant, const std::vector<PiperWorkbookSite>& sites);
 
     virtual QImage PlotImage() = 0;
     // The owning collection becomes the current item.

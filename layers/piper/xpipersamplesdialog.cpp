@@ -6,6 +6,7 @@
 #include "charts/xtablewidget.h"
 #include "data/xutility.h"
 #include "layers/groundwater/gwpipermodel.h"
+#include "layers/piper/pipermajorionworkbook.h"
 #include "layers/piper/xpipersamplesplot.h"
 #include "service/dbpiperdiagramdata.h"
 
@@ -324,4 +325,20 @@ void XPiperSamplesDialog::Options_Clicked()
         RepaintDiagram();
 }
 
-void XPiperSamplesDialog::Export_Clicked() {}
+void XPiperSamplesDialog::Export_Clicked()
+{
+    if (!m_dataModel)
+        return;
+    PiperWorkbookSite site;
+    site.id = m_currentSiteId;
+    site.name = HasSite(m_currentSiteId) ? SiteName(m_currentSiteId) : QString();
+    site.aliasName = AliasHeaderName();
+    site.alias = AliasText(m_currentSiteId);
+    // The data table's rows in model order: the period's samples.
+    for (int r = 0; r < m_dataModel->rowCount(); ++r) {
+        auto v = [&](int c) { return m_dataModel->Cell(r, c).toDouble(); };
+        site.samples.push_back({m_dataModel->Cell(r, 0).toString().toDouble(), v(1), v(2), v(3), v(4), v(5), v(6),
+                                v(7), v(8), v(9), v(10), m_dataModel->Cell(r, 11).toString()});
+    }
+    ExportWorkbook(ExportVariant(), {site});
+}

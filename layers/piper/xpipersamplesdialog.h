@@ -18,6 +18,7 @@
 
 class DBPiperDiagramData;
 class PiperOptions;
+class PiperWorkbookVariant;
 class XPiperSamplesPlot;
 
 class XPiperSamplesDialog : public XPiperDialogFrame
@@ -70,6 +71,9 @@ protected:
     virtual QString SiteName(const QString& id) const = 0;
     // The wells' alias part of the label; empty for stations.
     virtual QString AliasPart(const QString& /*id*/) const { return QString(); }
+    // The workbook's alias row: the source's name and the alias.
+    virtual QString AliasHeaderName() const { return QString(); }
+    virtual QString AliasText(const QString& /*id*/) const { return QString(); }
     // The site record's colour-ramp index; null when there is no record.
     virtual int* RampIndexOf(const QString& id) = 0;
     virtual PiperOptions* SingleSiteOptions() = 0;
@@ -77,6 +81,8 @@ protected:
     virtual DBPiperDiagramData* FetchSamples(const QString& id) = 0;
     virtual int CountSamples(const QString& id) = 0;
     virtual XPiperSamplesPlot* MakePlot(QWidget* parent) = 0;
+    // The workbook's rules for this dialog.
+    virtual PiperWorkbookVariant ExportVariant() const = 0;
     QImage PlotImage() override;
 
 private:

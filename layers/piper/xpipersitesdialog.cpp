@@ -6,7 +6,10 @@
 #include "charts/xtablewidget.h"
 #include "data/xmessagesink.h"
 #include "layers/groundwater/gwpipermodel.h"
+#include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipertimeperiod.h"
 #include "layers/piper/xpipersitesplot.h"
+#include "service/dbpiperdiagramdata.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "tree/xtreestate.h"
@@ -582,7 +585,33 @@ void XPiperSitesDialog::Options_Clicked()
         RepaintDiagram();
 }
 
-void XPiperSitesDialog::Export_Clicked() {}
+void XPiperSitesDialog::Export_Clicked()
+{
+    if (!m_controlTable || m_controlTable->rowCount() == 0)
+        return;
+    const PiperWorkbookVariant variant = ExportVariant();
+    const PiperTimePeriod period = PiperTimePeriod::Current();
+    std::vector<PiperWorkbookSite> sites;
+    for (const QString& id : RowIds()) {
+        PiperWorkbookSite site;
+        site.id = id;
+        site.name = SiteName(id);
+        site.aliasName = AliasHeader();
+        site.alias = SiteAlias(id).simplified();
+        const DBPiperDiagramData* data = FetchSamples(id);
+        site.hasRecords = data && !data->Samples.empty();
+        if (data) {
+            for (const SampleResultForPiperDiagram& s : data->Samples) {
+                if (!period.Contains(s.SampleDateTime))
+                    continue;
+                site.samples.push_back({double(s.SampleID), s.SampleDateTime, s.CACO3, s.CO3, s.HCO3, s.SO4, s.Cl,
+                                        s.Ca, s.Mg, s.Na, s.K, s.Comments});
+            }
+        }
+        sites.push_back(std::move(site));
+    }
+    ExportWorkbook(variant, sites);
+}
 
 // --- What the collection's steps ask ----------------------------------------------
 

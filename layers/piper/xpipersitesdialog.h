@@ -21,6 +21,7 @@
 
 class DBPiperDiagramData;
 class PiperOptions;
+class PiperWorkbookVariant;
 class QTimer;
 class XPiperSitesPlot;
 
@@ -120,6 +121,8 @@ protected:
     virtual XPiperSitesPlot* MakePlot(QWidget* parent) = 0;
     // The data table's label of a site.
     virtual QString SiteLabelText(const QString& id) const;
+    // The workbook's rules for this dialog.
+    virtual PiperWorkbookVariant ExportVariant() const = 0;
     QImage PlotImage() override;
 
 private:

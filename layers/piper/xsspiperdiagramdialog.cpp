@@ -3,6 +3,7 @@
 #include "layers/piper/piperrecordfields.h"
 #include "layers/piper/xsspiperplot.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "layers/piper/pipermajorionworkbook.h"
 #include "map/xmapstate.h"
 
 namespace {
@@ -96,4 +97,9 @@ int XSsPiperDiagramDialog::CountSamples(const QString& id)
 XPiperSamplesPlot* XSsPiperDiagramDialog::MakePlot(QWidget* parent)
 {
     return new XSsPiperPlot(parent, m_data, this);
+}
+
+PiperWorkbookVariant XSsPiperDiagramDialog::ExportVariant() const
+{
+    return PiperWorkbookVariant::SingleStation();
 }

@@ -42,6 +42,7 @@ protected:
     DBPiperDiagramData* FetchSamples(const QString& id) override;
     int CountSamples(const QString& id) override;
     XPiperSamplesPlot* MakePlot(QWidget* parent) override;
+    PiperWorkbookVariant ExportVariant() const override;
 
 private:
     ZSWStationData* m_data;

@@ -5,6 +5,7 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "layers/piper/pipermajorionworkbook.h"
 #include "map/xmapstate.h"
 
 namespace {
@@ -134,4 +135,23 @@ void XSwPiperDiagramDialog::ActivateOwner()
 {
     if (m_item)
         m_item->MakeCurrent();
+}
+
+PiperWorkbookVariant XSwPiperDiagramDialog::ExportVariant() const
+{
+    return PiperWorkbookVariant::SingleWell();
+}
+
+QString XSwPiperDiagramDialog::AliasHeaderName() const
+{
+    const ZStationData* data = Data();
+    return data ? XWellsState::Current().wellAliasSources.value(
+                      QString::number(data->wellFiltrationOptionsData.SelectedWellAliasID))
+                : QString();
+}
+
+QString XSwPiperDiagramDialog::AliasText(const QString& id) const
+{
+    const ZStationData* data = Data();
+    return data ? data->wellAliasList.idToName.value(id).simplified() : QString();
 }

@@ -47,6 +47,9 @@ protected:
     DBPiperDiagramData* FetchSamples(const QString& id) override;
     int CountSamples(const QString& id) override;
     XPiperSamplesPlot* MakePlot(QWidget* parent) override;
+    PiperWorkbookVariant ExportVariant() const override;
+    QString AliasHeaderName() const override;
+    QString AliasText(const QString& id) const override;
     void ActivateOwner() override;
 
 private:
