@@ -30,6 +30,11 @@
 #include "tree/xobjectlist.h"
 
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -79,6 +84,7 @@ private slots:
     void oneRefreshPerBurst();
     void geometryKeptWithAllFiveKeys();
     void screenshotShowsTheSymbol();
+    void exportWritesASheetPerRow();
 
 private:
     // The dialog over the collection, with the well picked (none: "").
@@ -494,6 +500,47 @@ void TestXMwPiperDiagramDialog::screenshotShowsTheSymbol()
     const int top = (plot->height() - side) / 2;
     const QPoint at(left + int((diamond.x() + 1100) / 2200 * side), top + int((diamond.y() + 1000) / 2200 * side));
     QCOMPARE(image.pixelColor(at), colour);
+}
+
+void TestXMwPiperDiagramDialog::exportWritesASheetPerRow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    int asked = 0;
+    QList<QUrl> opened;
+    const auto chooser = XPiperDialogFrame::ExportFileChooser();
+    const auto opener = XPiperDialogFrame::ExportFileOpener();
+    XPiperDialogFrame::ExportFileChooser() = [&](QWidget*) {
+        ++asked;
+        return dir.filePath(QStringLiteral("major ions"));
+    };
+    XPiperDialogFrame::ExportFileOpener() = [&](const QUrl& url) { opened << url; };
+    std::unique_ptr<XMwPiperDiagramDialog> dialog = Open("3");
+    dialog->pbExport->click();
+    XPiperDialogFrame::ExportFileChooser() = chooser;
+    XPiperDialogFrame::ExportFileOpener() = opener;
+    QCOMPARE(asked, 1);
+    // No suffix typed: ".xlsx" appended, the file opened as a local URL.
+    const QString file = dir.filePath(QStringLiteral("major ions.xlsx"));
+    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {qmxtest::TestDataDir() + QStringLiteral("/spreadsheet/readbook.py"), file});
+    QVERIFY(reader.waitForFinished(300000));
+    const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value("sheets").toArray();
+    QStringList names;
+    for (const QJsonValue& sheet : sheets)
+        names << sheet.toObject().value("name").toString();
+    QCOMPARE(names, dialog->RowIds());
+    // An empty table exports nothing.
+    QVERIFY(dialog->RemoveWells(dialog->RowIds(), false));
+    XPiperDialogFrame::ExportFileChooser() = [&](QWidget*) {
+        ++asked;
+        return QString();
+    };
+    dialog->Export_Clicked();
+    XPiperDialogFrame::ExportFileChooser() = chooser;
+    QCOMPARE(asked, 1);
 }
 
 QMX_TEST_MAIN(TestXMwPiperDiagramDialog)
