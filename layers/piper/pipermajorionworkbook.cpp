@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace Spreadsheet;
 
@@ -102,7 +104,11 @@ Sheet* AddUniqueSheet(Book* book, QString name, QSet<QString>* used)
 
 double PiperRoundTo6(double value)
 {
-    return QString::number(value, 'g', 6).toDouble();
+    // The text of 6 significant digits read back, without a QString per value
+    // (nine of them a sample).
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return std::strtod(text, nullptr);
 }
 
 PiperWorkbookVariant PiperWorkbookVariant::MultiWell()
