@@ -18,8 +18,7 @@ XPiperSitesDialog::Kind StationKind()
     kind.commentsWidth = 80;
     // The delegate spells code 6 right; the header's chooser keeps the
     // dialogs' shared list.
-    kind.delegateNames = XPiperSitesDialog::SymbolNames();
-    kind.delegateNames[6] = QStringLiteral("Filled Triangle");
+    kind.delegateNames = XPiperDialogFrame::SymbolNamesOf(false);
     kind.symbolChooserTitle = QStringLiteral("Curve Symbol");
     kind.addSetsReady = true;
     return kind;

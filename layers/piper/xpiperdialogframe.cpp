@@ -73,6 +73,18 @@ const DBPiperDiagramData* XPiperDialogFrame::KeptSamplesOf(const QWidget* widget
     return nullptr;
 }
 
+QStringList XPiperDialogFrame::SymbolNamesOf(bool multiSite)
+{
+    return {QStringLiteral("+"),
+            QStringLiteral("x"),
+            QStringLiteral("Filled Circle"),
+            QStringLiteral("Circle"),
+            QStringLiteral("Filled Square"),
+            QStringLiteral("Square"),
+            multiSite ? QStringLiteral("Fiiled Triangle") : QStringLiteral("Filled Triangle"),
+            QStringLiteral("Triangle")};
+}
+
 void XPiperDialogFrame::SetModified()
 {
     XTreeState::Current().SetDocumentModified();

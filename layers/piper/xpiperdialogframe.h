@@ -57,6 +57,10 @@ public:
 
     ~XPiperDialogFrame() override;
 
+    // The eight symbol names, index 0 to 7; the multi-site dialogs' list
+    // spells code 6 "Fiiled Triangle", as their stored choices show it.
+    static QStringList SymbolNamesOf(bool multiSite);
+
     bool IsBuilt() const { return m_built; }
     XTableWidget* ControlTable() const { return m_controlTable; }
     GWPiperModel* DataModel() const { return m_dataModel; }

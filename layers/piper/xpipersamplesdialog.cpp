@@ -29,9 +29,7 @@ XPiperSamplesDialog::~XPiperSamplesDialog() = default;
 
 QStringList XPiperSamplesDialog::SymbolNames()
 {
-    return {QStringLiteral("+"),           QStringLiteral("x"),           QStringLiteral("Filled Circle"),
-            QStringLiteral("Circle"),      QStringLiteral("Filled Square"), QStringLiteral("Square"),
-            QStringLiteral("Filled Triangle"), QStringLiteral("Triangle")};
+    return SymbolNamesOf(false);
 }
 
 void XPiperSamplesDialog::Initialize(const QString& pickedId)

@@ -47,9 +47,7 @@ XPiperSitesDialog::~XPiperSitesDialog() = default;
 
 QStringList XPiperSitesDialog::SymbolNames()
 {
-    return {QStringLiteral("+"),           QStringLiteral("x"),      QStringLiteral("Filled Circle"),
-            QStringLiteral("Circle"),      QStringLiteral("Filled Square"), QStringLiteral("Square"),
-            QStringLiteral("Fiiled Triangle"), QStringLiteral("Triangle")};
+    return SymbolNamesOf(true);
 }
 
 // --- Building ---------------------------------------------------------------------

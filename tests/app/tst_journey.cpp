@@ -906,6 +906,23 @@ void TestJourney::multivariateChartOfTheCollection()
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
 }
 
+namespace {
+// Piper diagrams: the entry of the well's "Piper Diagram" submenu with the
+// text; null without one.
+QAction* PiperMenuEntry(XStationItem* item, const QString& well, const QString& text, std::unique_ptr<QMenu>* menu)
+{
+    menu->reset(item->BuildFeatureMenu(well));
+    QAction* entry = nullptr;
+    for (QAction* action : *menu ? (*menu)->actions() : QList<QAction*>()) {
+        if (action->menu() && action->text() == QLatin1String("Piper Diagram")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == text ? inner : entry;
+        }
+    }
+    return entry;
+}
+} // namespace
+
 // Piper diagrams: "Piper Diagram" -> "Multiple Selected Wells" of a picked
 // well lists the collection's selected and shown wells and draws them.
 void TestJourney::multiWellPiperDiagramFromTheWellMenu()
@@ -915,15 +932,8 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     const QStringList selected = item->StationData()->SelectedWellIds();
     QVERIFY(!selected.isEmpty());
     item->FeaturePicked(selected.first());
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
-    QVERIFY(menu);
-    QAction* entry = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->menu() && action->text() == QLatin1String("Piper Diagram")) {
-            for (QAction* inner : action->menu()->actions())
-                entry = inner->text() == QLatin1String("Multiple Selected Wells") ? inner : entry;
-        }
-    }
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = PiperMenuEntry(item, selected.first(), QStringLiteral("Multiple Selected Wells"), &menu);
     QVERIFY(entry);
     entry->trigger();
     auto* dialog = qobject_cast<XMwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::MultipleWellPiper));
@@ -953,15 +963,8 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     const QStringList selected = item->StationData()->SelectedWellIds();
     QVERIFY(!selected.isEmpty());
     item->FeaturePicked(selected.first());
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
-    QVERIFY(menu);
-    QAction* entry = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->menu() && action->text() == QLatin1String("Piper Diagram")) {
-            for (QAction* inner : action->menu()->actions())
-                entry = inner->text() == QLatin1String("Individual Wells") ? inner : entry;
-        }
-    }
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = PiperMenuEntry(item, selected.first(), QStringLiteral("Individual Wells"), &menu);
     QVERIFY(entry);
     entry->trigger();
     auto* dialog = qobject_cast<XSwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::SingleWellPiper));
