@@ -8,6 +8,8 @@
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -282,6 +284,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XGroundwaterWindows::RegisterReports();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
+    XMwPiperDiagramDialog::Register();
+    XSwPiperDiagramDialog::Register();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);

@@ -34,10 +34,15 @@
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/zrm.h"
+#include "layers/groundwater/gwpipermodel.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xpipersamplesplot.h"
+#include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -137,6 +142,10 @@ private slots:
     void griddedMapIsAddedAndDrawn();
     // Multi-chart windows: the collection's groundwater multivariate chart.
     void multivariateChartOfTheCollection();
+    // Piper diagrams: the well collection's multiple-well diagram.
+    void multiWellPiperDiagramFromTheWellMenu();
+    // Piper diagrams: the single-well diagram of the picked well.
+    void singleWellPiperDiagramFromTheWellMenu();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -895,6 +904,80 @@ void TestJourney::multivariateChartOfTheCollection()
     QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/multivariate-chart.png")));
     window->accept();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
+}
+
+namespace {
+// Piper diagrams: the entry of the well's "Piper Diagram" submenu with the
+// text; null without one.
+QAction* PiperMenuEntry(XStationItem* item, const QString& well, const QString& text, std::unique_ptr<QMenu>* menu)
+{
+    menu->reset(item->BuildFeatureMenu(well));
+    QAction* entry = nullptr;
+    for (QAction* action : *menu ? (*menu)->actions() : QList<QAction*>()) {
+        if (action->menu() && action->text() == QLatin1String("Piper Diagram")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == text ? inner : entry;
+        }
+    }
+    return entry;
+}
+} // namespace
+
+// Piper diagrams: "Piper Diagram" -> "Multiple Selected Wells" of a picked
+// well lists the collection's selected and shown wells and draws them.
+void TestJourney::multiWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    item->FeaturePicked(selected.first());
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = PiperMenuEntry(item, selected.first(), QStringLiteral("Multiple Selected Wells"), &menu);
+    QVERIFY(entry);
+    entry->trigger();
+    auto* dialog = qobject_cast<XMwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::MultipleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Multiple-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    int listed = 0;
+    for (const WellData& well : item->StationData()->wellDataMap)
+        listed += well.IsSelected && well.IsShown ? 1 : 0;
+    QCOMPARE(dialog->ControlTable()->rowCount(), listed);
+    QCOMPARE(dialog->CurrentWellID(), selected.first());
+    // A row's comment lands in the well record, which the document keeps.
+    dialog->ControlTable()->item(0, 7)->setText(QStringLiteral("journey note"));
+    QCOMPARE(item->StationData()->wellDataMap.value(dialog->RowIds().first()).DiagramLabel,
+             QStringLiteral("journey note"));
+    QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/multi-well-piper.png")));
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Individual Wells" shows the picked
+// well's samples of the current period, one row each.
+void TestJourney::singleWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    item->FeaturePicked(selected.first());
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = PiperMenuEntry(item, selected.first(), QStringLiteral("Individual Wells"), &menu);
+    QVERIFY(entry);
+    entry->trigger();
+    auto* dialog = qobject_cast<XSwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::SingleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Single-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    QCOMPARE(dialog->CurrentWellID(), selected.first());
+    // One control row per sample of the data table, in the same order.
+    QCOMPARE(dialog->ControlTable()->rowCount(), dialog->DataModel()->rowCount());
+    QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [") + selected.first() + "]"));
+    QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/single-well-piper.png")));
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
 }
 
 void TestJourney::saveAndQuit()
