@@ -408,12 +408,13 @@ bool XSectionViewerDialog::LoadGroundSurfaceProfile(const QString& id)
     const bool answered = !m_waiting;
     m_waiting = false;
     m_awaitedId.clear();
-    map->RestoreCursor(cursor);
     // The baseline may have gone while the events ran.
     baseline = data->FindBaseline(id);
     if (baseline && !answered)
         missing();
     emit profileWaitEnded(id);
+    // Restoring the cursor runs events too: the window may go there.
+    map->RestoreCursor(cursor);
     return self;
 }
 
