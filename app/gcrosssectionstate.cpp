@@ -27,3 +27,9 @@ QString GCrossSectionState::GeophysicalLogTypeName(int typeId) const
 {
     return m_app.m_DBGeophysicalLogTypeList.idToName.value(QString::number(typeId));
 }
+
+QStringList GCrossSectionState::GeophysicalLogTypeNames() const
+{
+    // The list is read ordered by type id.
+    return m_app.m_DBGeophysicalLogTypeList.names;
+}

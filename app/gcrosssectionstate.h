@@ -15,4 +15,5 @@ public:
     QStringList LithologyDescriptions() const override;
     QImage LithologyPattern(const QString& code) const override;
     QString GeophysicalLogTypeName(int typeId) const override;
+    QStringList GeophysicalLogTypeNames() const override;
 };

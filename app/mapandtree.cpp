@@ -6,6 +6,7 @@
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
+#include "layers/crosssection/xsectionviewerdialog.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"
@@ -286,6 +287,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     QuillmereGroundwaterCharts::RegisterChartWindow();
     XMwPiperDiagramDialog::Register();
     XSwPiperDiagramDialog::Register();
+    XSectionViewerDialog::Register();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);

@@ -67,6 +67,7 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Elevation/NationalMapPointTimeout"), 55000},
         {QStringLiteral("Elevation/RequestTimeout"), 5000},
         {QStringLiteral("Elevation/ProfileTimeout"), 55000},
+        {QStringLiteral("CrossSection/ProfileWaitLimit"), 60000},
 
         // -- start-up and updates
         // The maker's name and web address given to the application object.

@@ -26,6 +26,10 @@ public:
     // 1 right, 2 bottom, 3 left) is set to the same edge of another shown
     // legend within tolerance pixels; true when it snapped.
     virtual bool SnapLegendEdgeToOthers(int edge, double* value, double tolerance) = 0;
+    // A baseline handle of the item's visual: its menu (context pick), and
+    // the pick after a click or a drop. Items without baselines ignore both.
+    virtual void ShowBaselineMenu(int /*cellId*/) {}
+    virtual void BaselinePicked(int /*cellId*/) {}
 
 protected:
     ~XMapItem() = default;

@@ -178,6 +178,18 @@ void XMapState::ShowFeatureMenu(VObject* visual, const QString& featureId)
         item->ShowFeatureMenu(featureId);
 }
 
+void XMapState::ShowBaselineMenu(VObject* visual, int cellId)
+{
+    if (XMapItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->ShowBaselineMenu(cellId);
+}
+
+void XMapState::BaselinePicked(VObject* visual, int cellId)
+{
+    if (XMapItem* item = visual ? visual->GetOwnerItem() : nullptr)
+        item->BaselinePicked(cellId);
+}
+
 void XMapState::SelectFeature(VObject* visual, const QString& featureId)
 {
     if (XMapItem* item = visual ? visual->GetOwnerItem() : nullptr)

@@ -96,7 +96,7 @@ public:
     virtual bool PickProp(VObject* visual, vtkProp* prop);
     virtual void ShowFeatureMenu(VObject* visual, const QString& featureId);
     // The well item's menu of the baseline drawn by the cell.
-    virtual void ShowBaselineMenu(VObject* /*visual*/, int /*cellId*/) {}
+    virtual void ShowBaselineMenu(VObject* visual, int cellId);
     // The tree's selected entry's selection menu (nothing picked).
     virtual void ShowSelectionMenu() {}
     // The tree's selected entry selects (or deselects) its features inside
@@ -104,7 +104,7 @@ public:
     virtual void SelectInRectangle(double /*xMin*/, double /*xMax*/, double /*yMin*/, double /*yMax*/) {}
     virtual void DeselectInRectangle(double /*xMin*/, double /*xMax*/, double /*yMin*/, double /*yMax*/) {}
     // A baseline vertex handle was clicked or dragged.
-    virtual void BaselinePicked(VObject* /*visual*/, int /*cellId*/) {}
+    virtual void BaselinePicked(VObject* visual, int cellId);
     // The feature keys: the owner item of the visual selects, deselects or
     // removes the feature.
     virtual void SelectFeature(VObject* visual, const QString& featureId);

@@ -163,6 +163,11 @@ bool PointerInside()
 }
 } // namespace
 
+bool ZMapQuestElevation::IsOnline()
+{
+    return Online();
+}
+
 bool ZMapQuestElevation::IsMetric() const
 {
     return UnitSystem() == 2;

@@ -53,6 +53,8 @@ public:
     void GetElevationProfile(const QString& name, const QList<ZPoint2D>& points);
 
     bool IsBusy() const { return m_busy; }
+    // The installed context's online flag (false without a context).
+    static bool IsOnline();
     bool IsGoogleOn() const { return m_googleOn; }
     bool IsNationalMapOn() const { return m_nationalMapOn; }
     bool IsMapQuestOn() const { return m_mapQuestOn; }

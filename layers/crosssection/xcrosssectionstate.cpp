@@ -27,6 +27,8 @@ QImage XCrossSectionState::LithologyPattern(const QString&) const
 
 QString XCrossSectionState::GeophysicalLogTypeName(int) const { return QString(); }
 
+QStringList XCrossSectionState::GeophysicalLogTypeNames() const { return {}; }
+
 int XCrossSectionState::ExecuteNonQuery(const QString& sql) const { return XUtility::ExecuteNonQuery(sql); }
 
 XCrossSectionState& XCrossSectionState::Current()

@@ -28,6 +28,8 @@ public:
     virtual QImage LithologyPattern(const QString& code) const;
     // The name of geophysical log type id; empty when unknown.
     virtual QString GeophysicalLogTypeName(int typeId) const;
+    // Every log type's name with its unit ("Name [unit]"), by type id.
+    virtual QStringList GeophysicalLogTypeNames() const;
     // Runs a statement on the data service (XUtility::ExecuteNonQuery): the
     // rows it changed, -1 when it failed.
     virtual int ExecuteNonQuery(const QString& sql) const;

@@ -622,10 +622,14 @@ int ZNDVI::ClassOf(double value)
     const ClassificationParameters* classes = CurrentClassification();
     if (!classes)
         return -1;
-    const QList<double> breaks = classes->Classes.keys();
+    return ClassOf(value, classes->Classes.keys(), classes->ClassVisible);
+}
+
+int ZNDVI::ClassOf(double value, const QList<double>& breaks, const QList<bool>& visible)
+{
     for (int i = 0; i + 1 < breaks.size(); ++i) {
         if (breaks.at(i) <= value && value <= breaks.at(i + 1))
-            return classes->ClassVisible.value(i, false) ? i : -1;
+            return visible.value(i, false) ? i : -1;
     }
     return -1;
 }
@@ -666,17 +670,23 @@ QList<ZPoint2D> ZNDVI::CellCorners(int index) const
     if (grid.nCols <= 0)
         return corners;
     const int row = index / grid.nCols, col = index % grid.nCols;
-    const double left = grid.xllCorner + col * grid.xCellSize, right = left + grid.xCellSize;
-    const double top = grid.yllCorner + grid.nRows * grid.yCellSize - row * grid.yCellSize;
-    const double bottom = top - grid.yCellSize;
-    const ZPoint2D utm[4] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
-    for (const ZPoint2D& p : utm) {
-        double x = 0, y = 0;
-        if (XUtility::UTMToMap(p.x, p.y, grid.utmZone, HemisphereLetter(), kWgs, x, y, kWgs) != XUtility::CoordinateOk)
+    // Top left, bottom left, bottom right, top right.
+    const int nodes[4][2] = {{col, row}, {col, row + 1}, {col + 1, row + 1}, {col + 1, row}};
+    for (const auto& node : nodes) {
+        ZPoint2D p;
+        if (!GridNodeToMap(node[0], node[1], &p))
             return {};
-        corners.append(ZPoint2D(x, y));
+        corners.append(p);
     }
     return corners;
+}
+
+bool ZNDVI::GridNodeToMap(int col, int row, ZPoint2D* point) const
+{
+    const double e = grid.xllCorner + col * grid.xCellSize;
+    const double n = grid.yllCorner + grid.nRows * grid.yCellSize - row * grid.yCellSize;
+    return XUtility::UTMToMap(e, n, grid.utmZone, HemisphereLetter(), kWgs, point->x, point->y, kWgs)
+           == XUtility::CoordinateOk;
 }
 
 bool ZNDVI::MapToCell(double x, double y, int& col, int& row) const

@@ -17,6 +17,7 @@
 #include "data/zpolygon2d.h"
 
 #include <QColor>
+#include <QIODevice>
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -100,8 +101,20 @@ public:
     // Removes this object's cached images of every index type.
     void DropRasterRows() override;
 
+    // Asks for a file and writes the layer's statistics into it (metadata,
+    // per image, per date, per cell, per cell and date); messages for the
+    // user say what stopped it.
+    void ExportData() override;
+    // The export into an open device; false when nothing could be written.
+    // The per-date columns go through a scratch file, so memory follows the
+    // cells, not cells times dates. The current step is as before after it.
+    bool WriteExport(QIODevice& out);
     virtual void ComputeClassRange(int type);
     virtual int ClassOf(double value);
+    // The class of a value among ascending breaks: the first class i with
+    // breaks[i] <= value <= breaks[i + 1] (a value on an inner break takes
+    // the lower class), -1 when that class is switched off or none holds it.
+    static int ClassOf(double value, const QList<double>& breaks, const QList<bool>& visible);
     virtual void AggregateTimeStep(const QDate& from, const QDate& to);
     virtual ClassificationParameters* CurrentClassification();
     virtual void ReloadClassColors(ClassificationParameters& classes);
@@ -113,6 +126,10 @@ public:
     static QPair<ZPoint2D, ZPoint2D> BoundingBox(const ZPolygon2D& polygon);
     ZPoint2D CellCentreLonLat(int index) const;
     QList<ZPoint2D> CellCorners(int index) const;
+    // The grid node at a column and row of cell edges (0 .. nCols, 0 .. nRows
+    // from the top left) in map coordinates; false when it cannot be
+    // converted.
+    bool GridNodeToMap(int col, int row, ZPoint2D* point) const;
     bool MapToCell(double x, double y, int& col, int& row) const;
 
     // The raw values that count as no data: below -10000, above 10000 or

@@ -73,8 +73,18 @@ void CrossSectionOption::read(QDataStream& in)
 
 void CrossSectionOption::SetUnitSystem(int unitSystem)
 {
-    const QString from = unitSystem == 2 ? QStringLiteral("[ft]") : QStringLiteral("[m]");
-    const QString to = unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
-    for (QString* title : {&yTitle, &elevationTitle, &xTitle})
-        title->replace(from, to);
+    // Titles typed by users carry the tags in any case.
+    const auto swap = [](QString* title, const char* from, const char* to) {
+        title->replace(QLatin1String(from), QLatin1String(to), Qt::CaseInsensitive);
+    };
+    if (unitSystem == 2) {
+        swap(&xTitle, "[ft]", "[m]");
+        swap(&yTitle, "[ft]", "[m]");
+        // Older elevation titles name the foot datum as "[ft-ms]".
+        swap(&elevationTitle, "[ft-ms]", "[m]");
+        swap(&elevationTitle, "[ft]", "[m]");
+    } else {
+        for (QString* title : {&xTitle, &elevationTitle, &yTitle})
+            swap(title, "[m]", "[ft]");
+    }
 }

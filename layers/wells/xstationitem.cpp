@@ -97,6 +97,9 @@ void XStationItem::MakeSiteVisual()
 {
     SetVisual(std::make_unique<VStation>(this, m_pStationData));
     m_pVStation = static_cast<VStation*>(Visual());
+    const XStationWindows::BaselineVisualFactory& baselines = XStationWindows::Windows().baselineVisual;
+    if (!m_pVBaseline && baselines)
+        m_pVBaseline = baselines(this, m_pStationData);
 }
 
 bool XStationItem::BuildSiteVisual()

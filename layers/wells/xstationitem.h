@@ -48,7 +48,7 @@ public:
     void SelectInPolygon(ZPolygon2D polygon) override;
     void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
-    virtual void ShowBaselineMenu(int pickedCellId);
+    void ShowBaselineMenu(int pickedCellId) override;
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where the Part of the collection gives no menu.
@@ -68,6 +68,11 @@ public:
     // redraws.
     void RefreshCrossSection();
     CrossSectionBaseline* CurrentBaseline() const { return m_pCurrentBaseline; }
+    // The cross-section viewer's choice of baseline (null: none).
+    void SetCurrentBaseline(CrossSectionBaseline* baseline) { m_pCurrentBaseline = baseline; }
+    // The baseline visual (null until the collection has its visuals, or
+    // when no baseline visual is registered).
+    VObject* BaselineVisual() const { return m_pVBaseline; }
     int CurrentVertex() const { return m_nCurrentVertex; }
     // The baseline menu, built anew for a picked baseline cell; the caller
     // runs and deletes it.
@@ -122,7 +127,7 @@ public slots:
     void RemoveGroup(int code);
     void FeaturePicked(QString wellID, int CallerID) override;
     void FeaturePicked(QString wellID) { FeaturePicked(wellID, -1); }
-    void BaselinePicked(int pickedCellId);
+    void BaselinePicked(int pickedCellId) override;
     void OpenAttributeTableSlot();
 
 private slots:

@@ -21,7 +21,9 @@ class QDialog;
 class QObject;
 class QWidget;
 class WellData;
+class VObject;
 class XStationItem;
+class ZStationData;
 
 namespace XStationWindows {
 
@@ -56,9 +58,13 @@ using EntityViewerFactory = WindowRegistry::EntityViewerFactory;
 using WellAttributeFactory = std::function<QDialog*(QWidget* parent, WellData* well, Qt::WindowFlags flags)>;
 using AttributeTableFactory = WindowRegistry::AttributeTableFactory;
 
+// The collection's second map visual, the baselines; none without one.
+using BaselineVisualFactory = std::function<VObject*(XStationItem* item, ZStationData* data)>;
+
 struct Registry : WindowRegistry
 {
     WellAttributeFactory wellAttributes;
+    BaselineVisualFactory baselineVisual;
 };
 
 // The one registry; the subsystems fill it at start-up, tests as they need.

@@ -91,6 +91,8 @@
 
 #include <algorithm>
 #include <memory>
+#include "layers/crosssection/vbaseline.h"
+#include "layers/crosssection/xsectionviewerdialog.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -146,6 +148,8 @@ private slots:
     void multiWellPiperDiagramFromTheWellMenu();
     // Piper diagrams: the single-well diagram of the picked well.
     void singleWellPiperDiagramFromTheWellMenu();
+    // Cross-section viewer: opened from the collection, its baseline drawn on the map and dragged there.
+    void crossSectionViewerWithItsBaseline();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -978,6 +982,57 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/single-well-piper.png")));
     dialog->OK_Clicked();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
+}
+
+// Cross-section viewer: opened from the collection, its baseline drawn on the map and dragged there.
+void TestJourney::crossSectionViewerWithItsBaseline()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    const QList<CrossSectionBaseline> before = data->baselines;
+    // No web elevations from a test run.
+    const bool online = data->crossSectionOptions.onlineGroundSurface;
+    data->crossSectionOptions.onlineGroundSurface = false;
+    item->DisplayCrossSection();
+    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
+    QVERIFY(viewer);
+    QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("Cross Sections [")));
+    QCOMPARE(viewer->ControlTable()->rowCount(), data->baselines.size());
+    QVERIFY(!data->baselines.isEmpty());
+    CrossSectionBaseline* line = item->CurrentBaseline();
+    QVERIFY(line);
+    QCOMPARE(viewer->Plot()->CurrentBaseline(), line);
+    QVERIFY(viewer->grab().save(OutputFolder() + QStringLiteral("/cross-section-viewer.png")));
+    // The baseline visual is the program's, on the map.
+    auto* visual = dynamic_cast<VBaseline*>(item->BaselineVisual());
+    QVERIFY(visual);
+    QVERIFY(visual->GetCollection(0)->GetNumberOfItems() > 0);
+    // A handle of the line dragged on the map and let go: the map's pick
+    // road reaches the collection and the viewer.
+    int cell = 0;
+    for (const CrossSectionBaseline& b : qAsConst(data->baselines)) {
+        if (&b == line)
+            break;
+        if (b.shown)
+            cell += b.vertices.size();
+    }
+    const ZVertex2D end = line->vertices.last();
+    const double point[3] = {end.x + 50, end.y + 50, 0};
+    const int last = cell + line->vertices.size() - 1;
+    QVERIFY(visual->MoveVertex(last, point));
+    QCOMPARE(line->vertices.last().x, end.x + 50);
+    QVERIFY(!visual->VertexClicked(last, point));
+    viewer->SetCurrentRowOnControlTable(QString());
+    XMapState::Get()->BaselinePicked(visual, last);
+    QCOMPARE(viewer->RowId(viewer->ControlTable()->currentRow()), line->id);
+    QPointer<XSectionViewerDialog> closed(viewer);
+    viewer->reject();
+    QTRY_VERIFY(!closed);
+    item->SetCurrentBaseline(nullptr);
+    data->baselines = before;
+    data->crossSectionOptions.onlineGroundSurface = online;
+    item->Rebuild(true);
 }
 
 void TestJourney::saveAndQuit()

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -26,6 +27,7 @@ public:
         int status = 200;
         QByteArray body;
         bool hang = false; // keep the connection open and never answer
+        int delayMs = 0;   // answer this long after the request came
     };
     // Gets the request's path and percent-decoded query.
     using Handler = std::function<Reply(const QString& path, const QString& query)>;
@@ -81,6 +83,16 @@ private:
                               + (reply.status == 200 ? " OK" : " Error") + "\r\nContent-Type: text/xml; charset=utf-8\r\n"
                               + "Content-Length: " + QByteArray::number(reply.body.size())
                               + "\r\nConnection: close\r\n\r\n" + reply.body;
+        if (reply.delayMs > 0) {
+            QPointer<QTcpSocket> later(socket);
+            QTimer::singleShot(reply.delayMs, this, [later, response] {
+                if (!later)
+                    return;
+                later->write(response);
+                later->disconnectFromHost();
+            });
+            return;
+        }
         socket->write(response);
         socket->disconnectFromHost();
     }

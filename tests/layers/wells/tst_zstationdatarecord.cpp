@@ -224,6 +224,8 @@ private slots:
     void styleBlock();
     void crossSectionOption_data();
     void crossSectionOption();
+    void crossSectionUnitTags_data();
+    void crossSectionUnitTags();
     void baselines_data();
     void baselines();
     void piperOptions_data();
@@ -727,6 +729,34 @@ void TestZStationDataRecord::crossSectionOption()
     QCOMPARE(options.xTitle, QStringLiteral("Distance along Baseline [m]"));
     options.SetUnitSystem(1);
     QCOMPARE(options.yTitle, QStringLiteral("Depth [ft]"));
+}
+
+void TestZStationDataRecord::crossSectionUnitTags_data()
+{
+    QTest::addColumn<int>("unitSystem");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("xExpected");
+    QTest::addColumn<QString>("elevationExpected");
+    QTest::newRow("metric") << 2 << "Distance [ft]" << "Distance [m]" << "Distance [m]";
+    QTest::newRow("metric, capitals") << 2 << "Distance [FT] or [Ft]" << "Distance [m] or [m]" << "Distance [m] or [m]";
+    QTest::newRow("metric, foot datum tag") << 2 << "Elevation [ft-ms]" << "Elevation [ft-ms]" << "Elevation [m]";
+    QTest::newRow("metric, foot datum in capitals") << 2 << "Elevation [FT-MS]" << "Elevation [FT-MS]"
+                                                    << "Elevation [m]";
+    QTest::newRow("feet") << 1 << "Distance [M]" << "Distance [ft]" << "Distance [ft]";
+    QTest::newRow("other systems are feet") << 0 << "A [m] and [m]" << "A [ft] and [ft]" << "A [ft] and [ft]";
+    QTest::newRow("no tag") << 2 << "Distance" << "Distance" << "Distance";
+}
+
+void TestZStationDataRecord::crossSectionUnitTags()
+{
+    QFETCH(int, unitSystem);
+    QFETCH(QString, title);
+    CrossSectionOption options;
+    options.xTitle = options.yTitle = options.elevationTitle = title;
+    options.SetUnitSystem(unitSystem);
+    QTEST(options.xTitle, "xExpected");
+    QTEST(options.yTitle, "xExpected");
+    QTEST(options.elevationTitle, "elevationExpected");
 }
 
 void TestZStationDataRecord::baselines_data()
