@@ -280,6 +280,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
+    XGroundwaterWindows::RegisterViewers();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
     WellImportFromDBDialog::InstallLinks();
