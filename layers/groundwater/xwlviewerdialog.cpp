@@ -410,7 +410,10 @@ bool XWLViewerDialog::FillControlTableRow(int row, const WellData& well)
         auto* symbolColour = new XColorPicker(t, row, 3);
         symbolColour->setCurrentColor(well.WaterLevelStyle.symbolColor);
         t->setCellWidget(row, 3, symbolColour);
-        t->setItem(row, 4, ReadOnlyItem(id));
+        // The id as a number, so the column sorts numerically.
+        QTableWidgetItem* idItem = ReadOnlyItem(QString());
+        idItem->setData(Qt::DisplayRole, well.WellID);
+        t->setItem(row, 4, idItem);
         const QString alias = Data() ? Data()->wellAliasList.idToName.value(id) : QString();
         t->setItem(row, 5, ReadOnlyItem(alias));
         t->setItem(row, 6, ReadOnlyItem(well.Name));
