@@ -22,6 +22,7 @@
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgwlevelproxymodel.h"
 #include "layers/groundwater/xwlplot.h"
+#include "layers/groundwater/xwlzoomer.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
@@ -275,6 +276,8 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
     m_lowerTabs->tabWidget->addTab(m_dataPage, QStringLiteral("Data"));
 
     connect(m_dataModel, &GWLevelModel::TimeSeriesDataChanged, this, &XWLViewerDialog::ReplotCurve);
+    if (auto* zoomer = qobject_cast<XWLZoomer*>(m_chart->zoomer))
+        zoomer->levelModel = m_dataModel;
 
     if (ZStationData* data = Data())
         data->DownloadGWLevelData();

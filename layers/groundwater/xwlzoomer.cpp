@@ -96,8 +96,7 @@ bool XWLZoomer::ModifierClick(Qt::KeyboardModifiers modifiers, const QPoint& pos
     }
     if (modifiers != Qt::AltModifier || !state.HasRight(15))
         return false;
-    XWLViewerDialog* viewer = LevelViewer(m_item);
-    GWLevelModel* model = viewer ? viewer->DataModel() : nullptr;
+    GWLevelModel* model = levelModel;
     int wellId = 0;
     if (!model || !model->Source() || !curve->WellId(&wellId) || model->Source()->wellId != wellId)
         return false;

@@ -7,6 +7,9 @@
 
 #include "charts/xscrollzoomer.h"
 
+#include <QPointer>
+
+class GWLevelModel;
 class XStationItem;
 
 class XWLZoomer : public XScrollZoomer
@@ -17,6 +20,10 @@ public:
     ~XWLZoomer() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The data table's model whose records an Alt click flags: the level
+    // viewer's, which sets it.
+    QPointer<GWLevelModel> levelModel;
 
 protected:
     // The base rescale; then the right axis copies the left one.
