@@ -70,7 +70,7 @@ QSharedPointer<DBGWLElevationData> LevelsOf(int wellId, int count)
     return levels;
 }
 
-// Wells 1 .. n, the first selected ones with their levels in the cache.
+// Wells 1 .. n, the first selected, each with its levels in the cache.
 std::unique_ptr<XStationItem> Collection(int wells, int selected, int levels)
 {
     auto* data = new ZStationData;
@@ -81,8 +81,8 @@ std::unique_ptr<XStationItem> Collection(int wells, int selected, int levels)
         well.GroundSurfaceElevation = 320;
         well.WellDepth = 200;
         wellstest::Add(*data, well);
-        if (levels > 0 && id <= selected)
-            data->levelCache.insert(QString::number(id), LevelsOf(id, levels));
+        // Every well's levels are in the cache, none of the others' downloaded.
+        data->levelCache.insert(QString::number(id), LevelsOf(id, levels));
     }
     return std::make_unique<XStationItem>(nullptr, data, QStringLiteral("Bench"), true);
 }

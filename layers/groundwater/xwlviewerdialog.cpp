@@ -21,6 +21,7 @@
 #include "layers/groundwater/wlaxisscales.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgwlevelproxymodel.h"
+#include "layers/groundwater/xwlcurvefitter.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/groundwater/xwlzoomer.h"
 #include "layers/wells/xstationitem.h"
@@ -51,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -526,6 +528,33 @@ bool XWLViewerDialog::RemoveControlTableRow(QString id)
     return true;
 }
 
+void XWLViewerDialog::RemoveControlTableRows(const QStringList& ids)
+{
+    if (!m_controlTable || ids.isEmpty())
+        return;
+    MarkModified();
+    QVector<int> rows;
+    rows.reserve(ids.size());
+    for (const QString& id : ids) {
+        const auto it = m_rowOfWell.constFind(id);
+        if (it != m_rowOfWell.constEnd())
+            rows << it.value();
+    }
+    // Runs of neighbouring rows go at once, from the bottom up, so the rows
+    // still to go keep their numbers (every removal makes the view walk all
+    // its cell widgets); the pickers and the index are renumbered once.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    HeldTableSignals held(this);
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) - 1)
+            ++j;
+        m_controlTable->model()->removeRows(rows.at(j), j - i + 1);
+        i = j + 1;
+    }
+    RenumberRows();
+}
+
 bool XWLViewerDialog::AddWell(QString id)
 {
     WellData* well = Well(id);
@@ -630,8 +659,8 @@ void XWLViewerDialog::SyncWithCollection()
         else if (!wanted && IsWellListed(id))
             gone << id;
     }
-    for (const QString& id : qAsConst(gone))
-        RemoveWell(id, false);
+    RemoveControlTableRows(gone);
+    RemoveCurves(gone);
     m_ready = true;
     UpdateAxisScales();
     RefreshPlot();
@@ -687,7 +716,7 @@ XPlotCurve* XWLViewerDialog::BuildLevelCurve(const QString& id, const DBGWLEleva
     curve->setSamples(points);
     curve->KeepBounds(points);
     curve->sampleIds = std::move(ids);
-    curve->setCurveFitter(new XQwtWeedingCurveFitter(2.0));
+    curve->setCurveFitter(new XWLCurveFitter(2.0, curve));
     curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
     curve->attach(m_chart);
 

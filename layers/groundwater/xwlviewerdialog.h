@@ -148,6 +148,8 @@ private:
     void DeleteCurve(XPlotCurve* curve);
     // The pickers of columns 1 and 3 learn their rows; the id index follows.
     void RenumberRows();
+    // The rows of the wells out in one pass (SyncWithCollection's removals).
+    void RemoveControlTableRows(const QStringList& ids);
     void RebuildRowIndex();
     // The curve of the records that pass the data flags; null when none do.
     XPlotCurve* BuildLevelCurve(const QString& id, const DBGWLElevationData& levels, bool currentWell);
