@@ -42,12 +42,7 @@ XWLPlot::XWLPlot(QWidget* parent, XStationItem* item) : XTimeSeriesPlot(parent, 
 
     setTitle(o.title);
     grid = new QwtPlotGrid;
-    grid->enableX(o.majorVertical);
-    grid->enableXMin(o.minorVertical);
-    grid->enableY(o.majorHorizontal);
-    grid->enableYMin(o.minorHorizontal);
-    grid->setMajorPen(QPen(o.majorColor, 0, Qt::PenStyle(o.majorLineStyle), Qt::SquareCap, Qt::BevelJoin));
-    grid->setMinorPen(QPen(o.minorColor, 0, Qt::PenStyle(o.minorLineStyle), Qt::SquareCap, Qt::BevelJoin));
+    ApplyGrid(grid, o);
     grid->attach(this);
 
     setAxisTitle(QwtPlot::xBottom, AxisText(o.xTitle));
@@ -72,6 +67,18 @@ XWLPlot::XWLPlot(QWidget* parent, XStationItem* item) : XTimeSeriesPlot(parent, 
     z->setTrackerMode(QwtPicker::AlwaysOn);
     if (item)
         connect(z, &XScrollZoomer::FeaturePicked, item, [item](QString id) { item->FeaturePicked(id); });
+}
+
+void XWLPlot::ApplyGrid(QwtPlotGrid* grid, const chartOptions& o)
+{
+    if (!grid)
+        return;
+    grid->enableX(o.majorVertical);
+    grid->enableXMin(o.minorVertical);
+    grid->enableY(o.majorHorizontal);
+    grid->enableYMin(o.minorHorizontal);
+    grid->setMajorPen(QPen(o.majorColor, 0, Qt::PenStyle(o.majorLineStyle), Qt::SquareCap, Qt::BevelJoin));
+    grid->setMinorPen(QPen(o.minorColor, 0, Qt::PenStyle(o.minorLineStyle), Qt::SquareCap, Qt::BevelJoin));
 }
 
 XWLPlot::~XWLPlot()

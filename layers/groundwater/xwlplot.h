@@ -6,7 +6,9 @@
 
 #include "charts/xtimeseriesplot.h"
 
+class QwtPlotGrid;
 class XStationItem;
+class chartOptions;
 
 class XWLPlot : public XTimeSeriesPlot
 {
@@ -18,6 +20,9 @@ public:
     // The profile bars sit at the zoom rectangle's right edge, which a new
     // layout may move: the level viewer's current well is redrawn first.
     void updateLayout() override;
+
+    // The options' four grid switches and the two grid pens.
+    static void ApplyGrid(QwtPlotGrid* grid, const chartOptions& options);
 
 private:
     XStationItem* m_item = nullptr;

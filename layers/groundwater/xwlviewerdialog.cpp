@@ -600,8 +600,7 @@ void XWLViewerDialog::RemoveWells(QStringList ids)
 {
     if (m_controlTable)
         m_controlTable->hide();
-    for (const QString& id : qAsConst(ids))
-        RemoveControlTableRow(id);
+    RemoveControlTableRows(ids);
     RemoveCurves(ids);
     RescaleAndRefresh();
     if (m_controlTable)
@@ -623,11 +622,10 @@ bool XWLViewerDialog::RemoveWell(QString id, bool drop)
 bool XWLViewerDialog::RemoveWellList(QStringList ids, bool drop)
 {
     MarkModified();
-    for (const QString& id : qAsConst(ids)) {
-        RemoveControlTableRow(id);
-        if (drop && Data())
+    RemoveControlTableRows(ids);
+    if (drop && Data())
+        for (const QString& id : qAsConst(ids))
             XSiteDownloads::Drop(Data()->levelCache, id);
-    }
     RemoveCurves(ids);
     return true;
 }
@@ -1198,7 +1196,9 @@ void XWLViewerDialog::UpdateDataTable()
 
 void XWLViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
-    if (CallerID == 0 || closing)
+    // Picks with caller id 0 are not for the time-series viewers; a well
+    // the collection does not hold changes nothing.
+    if (CallerID == 0 || closing || !Well(QString::number(wellId)))
         return;
     HeldTableSignals held(this);
     WaitCursor cursor;
@@ -1273,32 +1273,32 @@ void XWLViewerDialog::ReplotCurve(int WellID)
         m_chart->replot();
 }
 
+void XWLViewerDialog::ReplotForDataFlags()
+{
+    RemoveAllCurves();
+    PlotCheckedWells(true);
+    RemoveCurrentWellCurve();
+    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWLElevationData>());
+    if (!m_currentWellID.isEmpty())
+        SelectCurve(m_currentWellID);
+}
+
 void XWLViewerDialog::ShowDubiousDataClicked()
 {
     Options()->showDubious = cbShowDubiousData->isChecked();
-    UpdatePlot();
+    ReplotForDataFlags();
 }
 
 void XWLViewerDialog::ShowEDDMarksClicked()
 {
     Options()->showEDDMarks = cbShowEDDMarks->isChecked();
-    RemoveAllCurves();
-    PlotCheckedWells(true);
-    RemoveCurrentWellCurve();
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWLElevationData>());
-    if (!m_currentWellID.isEmpty())
-        SelectCurve(m_currentWellID);
+    ReplotForDataFlags();
 }
 
 void XWLViewerDialog::ShowDynamicWLClicked()
 {
     Options()->showDynamicWL = cbShowDynamicWL->isChecked();
-    RemoveAllCurves();
-    PlotCheckedWells(true);
-    RemoveCurrentWellCurve();
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWLElevationData>());
-    if (!m_currentWellID.isEmpty())
-        SelectCurve(m_currentWellID);
+    ReplotForDataFlags();
 }
 
 void XWLViewerDialog::TimePeriodChanged()
@@ -1337,14 +1337,7 @@ void XWLViewerDialog::Options_Clicked()
     MarkModified();
     dialog.GetData(&o);
     m_chart->setTitle(o.title);
-    if (QwtPlotGrid* grid = m_chart->grid) {
-        grid->enableX(o.majorVertical);
-        grid->enableXMin(o.minorVertical);
-        grid->enableY(o.majorHorizontal);
-        grid->enableYMin(o.minorHorizontal);
-        grid->setMajorPen(QPen(o.majorColor, 0, Qt::PenStyle(o.majorLineStyle), Qt::SquareCap, Qt::BevelJoin));
-        grid->setMinorPen(QPen(o.minorColor, 0, Qt::PenStyle(o.minorLineStyle), Qt::SquareCap, Qt::BevelJoin));
-    }
+    XWLPlot::ApplyGrid(m_chart->grid, o);
     QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
     bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
     leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));

@@ -155,6 +155,8 @@ private:
     XPlotCurve* BuildLevelCurve(const QString& id, const DBGWLElevationData& levels, bool currentWell);
     void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
     void FlyToCurrentWell(bool zoom);
+    // The curves again after a data box changed.
+    void ReplotForDataFlags();
     bool ZoomedIn() const;
     void ResetZoomBase();
 
