@@ -283,6 +283,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
+    XGroundwaterWindows::RegisterViewers();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
     XMwPiperDiagramDialog::Register();

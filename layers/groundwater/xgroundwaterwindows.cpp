@@ -5,6 +5,7 @@
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/groundwater/xwlviewerdialog.h"
 #include "layers/wells/xstationwindows.h"
 
 namespace {
@@ -27,4 +28,13 @@ void XGroundwaterWindows::RegisterReports()
     windows.reports[XStationWindows::QualityReport] = ReportOf<XGroundwaterQualityReportDialog>();
     windows.reports[XStationWindows::EfficiencyReport] = ReportOf<XWellEfficiencyReportDialog>();
     windows.reports[XStationWindows::ConstructionReport] = ReportOf<XWellConstructionReportDialog>();
+}
+
+void XGroundwaterWindows::RegisterViewers()
+{
+    XStationWindows::Registry& windows = XStationWindows::Windows();
+    windows.viewers[XStationWindows::WaterLevelViewer] = [](QWidget* parent, XStationItem* item,
+                                                             Qt::WindowFlags flags) -> QWidget* {
+        return new XWLViewerDialog(parent, item, flags);
+    };
 }

@@ -8,5 +8,7 @@
 namespace XGroundwaterWindows {
 
 void RegisterReports();
+// The groundwater viewers: the water-level viewer ("Groundwater Level").
+void RegisterViewers();
 
 } // namespace XGroundwaterWindows

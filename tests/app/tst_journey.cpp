@@ -93,6 +93,12 @@
 #include <memory>
 #include "layers/crosssection/vbaseline.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xplotcurve.h"
+#include "charts/xscrollzoomer.h"
+#include "layers/groundwater/gwlevelmodel.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/groundwater/xwlviewerdialog.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -150,6 +156,8 @@ private slots:
     void singleWellPiperDiagramFromTheWellMenu();
     // Cross-section viewer: opened from the collection, its baseline drawn on the map and dragged there.
     void crossSectionViewerWithItsBaseline();
+    // Groundwater viewers: the water-level viewer of the collection.
+    void levelViewerFollowsTheCollection();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1033,6 +1041,154 @@ void TestJourney::crossSectionViewerWithItsBaseline()
     data->baselines = before;
     data->crossSectionOptions.onlineGroundSurface = online;
     item->Rebuild(true);
+}
+
+// Groundwater viewers: the water-level viewer of the collection.
+void TestJourney::levelViewerFollowsTheCollection()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    const QStringList selected = data->SelectedWellIds();
+    QVERIFY(selected.size() >= 3);
+    // Nothing picked: the viewer opens without a current well.
+    XMapState::Get()->pickedFeatureID.clear();
+    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(selected.first()));
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu() && action->text() == QLatin1String("Time Series"))
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == QLatin1String("Groundwater Level") ? inner : entry;
+    QVERIFY(entry);
+    entry->trigger();
+    auto* viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Level Time Series [%1]").arg(data->name));
+    QVERIFY(viewer->CurrentWellID().isEmpty());
+    QCOMPARE(viewer->DataModel()->rowCount(), 0);
+    int listed = 0;
+    for (const WellData& well : data->wellDataMap)
+        listed += well.IsSelected && well.IsShown ? 1 : 0;
+    XTableWidget* table = viewer->ControlTable();
+    QCOMPARE(table->rowCount(), listed);
+    QVERIFY(!viewer->curves.isEmpty());
+    // A second request shows the same viewer.
+    item->DisplayWaterLevel();
+    QCOMPARE(item->ViewerWindow(XStationWindows::WaterLevelViewer), viewer);
+
+    // A pick on the map reaches the viewer: its records, its row, its header.
+    const QString first = selected.at(1);
+    item->FeaturePicked(first, -1);
+    QCOMPARE(viewer->CurrentWellID(), first);
+    QVERIFY(viewer->DataModel()->rowCount() > 0);
+    QCOMPARE(viewer->ControlTableWellId(table->currentRow()), first);
+    QVERIFY2(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(first)),
+             qPrintable(viewer->DataHeaderLabel()->text()));
+    // A pick with caller id 0 is not for the viewer.
+    emit item->WellPickedSignal(selected.at(2).toInt(), 0);
+    QCOMPARE(viewer->CurrentWellID(), first);
+
+    // A burst of row changes passes one pick to the collection.
+    // It ends on a well with a curve of its own.
+    int target = -1;
+    for (int row = 0; row < table->rowCount() && target < 0; ++row)
+        for (XPlotCurve* c : viewer->curves)
+            if (c->titleText == viewer->ControlTableWellId(row) && viewer->ControlTableWellId(row) != first)
+                target = row;
+    QVERIFY(target >= 0);
+    QSignalSpy picks(item, &XStationItem::WellPickedSignal);
+    for (int row : {(target + 1) % table->rowCount(), (target + 2) % table->rowCount(), target})
+        table->setCurrentCell(row, 4);
+    const QString last = viewer->ControlTableWellId(target);
+    QTRY_COMPARE(picks.count(), 1);
+    QTest::qWait(400);
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(picks.first().at(0).toInt(), last.toInt());
+    QCOMPARE(viewer->CurrentWellID(), last);
+
+    // The "Well ID" header sorts descending, then ascending; the current
+    // well's row stays current and every picker works on its own row.
+    for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+        viewer->ControlTableHeaderClicked(4);
+        for (int row = 1; row < table->rowCount(); ++row) {
+            const int above = viewer->ControlTableWellId(row - 1).toInt();
+            const int here = viewer->ControlTableWellId(row).toInt();
+            QVERIFY(order == Qt::DescendingOrder ? above > here : above < here);
+        }
+        QCOMPARE(viewer->ControlTableWellId(table->currentRow()), last);
+        for (int row = 0; row < table->rowCount(); ++row)
+            QCOMPARE(qobject_cast<XColorPicker*>(table->cellWidget(row, 1))->row, row);
+    }
+    const int lastRow = table->currentRow();
+    auto* picker = qobject_cast<XColorPicker*>(table->cellWidget(lastRow, 1));
+    picker->setCurrentColor(QColor(Qt::darkGreen));
+    emit picker->valueChanged(picker->row, 1);
+    QCOMPARE(data->wellDataMap.value(last).WaterLevelStyle.lineColor, QColor(Qt::darkGreen));
+
+    // The chart shows the current well's curve at its levels.
+    XWLPlot* chart = viewer->Chart();
+    viewer->resize(1200, 800);
+    QCoreApplication::processEvents();
+    chart->replot();
+    XPlotCurve* curve = nullptr;
+    for (XPlotCurve* c : viewer->curves)
+        curve = c->titleText == last ? c : curve;
+    QVERIFY(curve);
+    QCOMPARE(chart->zoomer->selectedCurve, curve);
+    const QImage shot = chart->grab().toImage();
+    QVERIFY(shot.save(OutputFolder() + QStringLiteral("/level-viewer.png")));
+    const QPointF sample = curve->sample(int(curve->dataSize() / 2));
+    const QPoint at = chart->canvas()->mapTo(chart, QPoint(int(chart->transform(QwtPlot::xBottom, sample.x())),
+                                                           int(chart->transform(QwtPlot::yLeft, sample.y()))));
+    bool drawn = false;
+    for (int dx = -3; dx <= 3 && !drawn; ++dx)
+        for (int dy = -3; dy <= 3 && !drawn; ++dy)
+            drawn = QColor(shot.pixel(at + QPoint(dx, dy))) == QColor(Qt::darkGreen);
+    QVERIFY2(drawn, qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(at.x()).arg(at.y())));
+
+    // The current well leaves the collection's cache while its records fill
+    // the data table: a later Dubious flag still writes that record.
+    GWLevelModel* model = viewer->DataModel();
+    viewer->RemoveWell(last, true);
+    QVERIFY(!viewer->IsWellListed(last));
+    QVERIFY(!data->levelCache.contains(last));
+    int row = 0;
+    while (row < model->rowCount() && model->index(row, 7).data(Qt::EditRole).toInt() != 0)
+        ++row;
+    QVERIFY(row < model->rowCount());
+    const QString recordId = model->index(row, 10).data(Qt::DisplayRole).toString();
+    QVERIFY(model->setData(model->index(row, 7), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(Rows(QStringLiteral("select WellID, IsDubious from GroundwaterElevation where GroundwaterElevationID = %1")
+                      .arg(recordId)),
+             QStringList{last + QStringLiteral("\t1")});
+    QVERIFY(model->setData(model->index(row, 7), Qt::Unchecked, Qt::CheckStateRole));
+
+    // Export opens the level report; closing saves the geometry.
+    bool reported = false;
+    qmxtest::WhenShown<XGroundwaterLevelReportDialog>([&](XGroundwaterLevelReportDialog* dialog) {
+        reported = true;
+        dialog->reject();
+    });
+    viewer->Export_Clicked();
+    QVERIFY(reported);
+    viewer->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWLViewerDialogGeometry/");
+    QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
+    QVERIFY(settings.contains(group + QStringLiteral("width")));
+
+    // With a picked well the viewer opens on it.
+    item->FeaturePicked(first, -1);
+    item->DisplayWaterLevel();
+    viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
+    QVERIFY(viewer);
+    QCOMPARE(viewer->CurrentWellID(), first);
+    QVERIFY(viewer->DataModel()->rowCount() > 0);
+    QCOMPARE(viewer->ControlTableWellId(viewer->ControlTable()->currentRow()), first);
+    Shot(QStringLiteral("level-viewer"));
+    viewer->close();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
 }
 
 void TestJourney::saveAndQuit()

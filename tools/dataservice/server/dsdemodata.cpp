@@ -11,6 +11,7 @@
 #include "dsdemotimeseries.h"
 #include "dsdemopiper.h"
 #include "dsdemogroundwater.h"
+#include "dsdemolevelviewer.h"
 #include "dsdemogwcharts.h"
 #include "dsdemowellfilters.h"
 #include "dsdemomulticharts.h"
@@ -706,6 +707,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"GeoTracker", [&] { return DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error); }},
         {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},
         {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
+        {"level viewer", [&] { return DsDemoLevelViewer::Write(mainFile, error); }},
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
         {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
         {"groundwater charts", [&] { return DsDemoGwCharts::Write(mainFile, error); }},

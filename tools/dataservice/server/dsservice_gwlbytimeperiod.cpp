@@ -1,5 +1,6 @@
 // Stores and deletes the picked level of a well for a time period. Only a
-// signed-in user who manages data (data-manager role 1 or 99) may write;
+// signed-in user who manages data (data-manager role 1 or 99) and holds
+// right 16 (picking levels) may write;
 // an unknown period or well, or a level or time that is not a number, is
 // answered false and changes nothing.
 #include "dsrecordpayload.h"
@@ -21,7 +22,14 @@ using namespace DsRecordPayload;
                        {request->UserID}, &managers))                                                                  \
         return rc;                                                                                                     \
     if (managers == 0)                                                                                                 \
-        return Refuse(QStringLiteral("user %1 may not change levels of time periods").arg(request->UserID));
+        return Refuse(QStringLiteral("user %1 may not change levels of time periods").arg(request->UserID));         \
+    int pickers = 0;                                                                                                   \
+    if (int rc = Count(QStringLiteral("SELECT count(*) FROM \"%1\".UserInRole WHERE UserID = ?1 AND UserRoleID = 16") \
+                           .arg(db),                                                                                   \
+                       {request->UserID}, &pickers))                                                                   \
+        return rc;                                                                                                     \
+    if (pickers == 0)                                                                                                  \
+        return Refuse(QStringLiteral("user %1 may not pick levels of time periods").arg(request->UserID));
 
 int DsService::StoreGWLByTimePeriod(_ns1__StoreGWLByTimePeriod* request, _ns1__StoreGWLByTimePeriodResponse& response)
 {

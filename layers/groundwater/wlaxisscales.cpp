@@ -1,0 +1,133 @@
+#include "layers/groundwater/wlaxisscales.h"
+
+#include "charts/chartoptions.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kYear = 31536000.0;      // 365 days
+constexpr double kHundredDays = 8640000.0; // the shortest time axis, either side
+constexpr double kDay = 86400.0;
+
+double StepDays(double from, double to)
+{
+    return std::ceil(std::fabs(to - from) / 10.0 / kDay);
+}
+
+// Levels rounded outwards to even numbers.
+void EvenRange(const QRectF& data, double* minimum, double* maximum)
+{
+    *minimum = std::floor(data.bottom() / 2.0) * 2.0;
+    *maximum = std::ceil(data.top() / 2.0) * 2.0;
+}
+
+// A twentieth of the range above, a tenth of that below.
+void AddMargins(double* minimum, double* maximum)
+{
+    double u = (*maximum - *minimum) / 20.0;
+    if (u == 0)
+        u = 1;
+    *maximum += u;
+    *minimum -= 0.1 * u;
+}
+} // namespace
+
+namespace WLAxisScales {
+
+bool SampleSelected(int wellActivityId, int isDubious, bool showDynamic, bool showDubious)
+{
+    if (!showDubious && isDubious != 0)
+        return false;
+    return showDynamic || wellActivityId != 3;
+}
+
+int NewCurveSymbolSize(int symbolSizeIndex)
+{
+    return int(std::pow(2.0, symbolSizeIndex) + 5);
+}
+
+int OptionsSymbolSize(int symbolSizeIndex)
+{
+    return 2 * symbolSizeIndex + 5;
+}
+
+Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+{
+    o.periodStart = s;
+    o.periodEnd = e;
+    EvenRange(periodData, &o.periodY0, &o.periodY1);
+
+    const double d = (allData.right() - allData.left()) / 50.0;
+    o.dataX0 = allData.left() - d;
+    o.dataX1 = allData.right() + d;
+    EvenRange(allData, &o.dataY0, &o.dataY1);
+
+    AddMargins(&o.periodY0, &o.periodY1);
+    AddMargins(&o.dataY0, &o.dataY1);
+
+    if (o.dataX0 == 0) {
+        o.dataX0 = s;
+        o.dataX1 = e;
+    } else if (o.dataX0 == o.dataX1) {
+        o.dataX0 -= kYear;
+        o.dataX1 += kYear;
+    }
+    if (o.dataY0 == 0 && o.dataY1 == 0) {
+        o.dataY0 = o.periodY0;
+        o.dataY1 = o.periodY1;
+    } else if (o.dataY0 == o.dataY1) {
+        o.dataY0 = 0;
+        o.dataY1 = 2 * o.dataY1;
+    }
+    if (o.dataX1 - o.dataX0 < kHundredDays) {
+        o.dataX0 -= kHundredDays;
+        o.dataX1 += kHundredDays;
+    }
+
+    Axes a;
+    switch (o.xRangeMode) {
+    case 0:
+        a.xMin = s;
+        a.xMax = e;
+        a.xStepDays = StepDays(s, e);
+        break;
+    case 2:
+        a.xMin = o.x0 == 0 ? o.dataX0 : o.x0;
+        a.xMax = o.x1 == 0 ? o.dataX1 : o.x1;
+        a.xStepDays = o.xStep == -1 ? StepDays(a.xMin, a.xMax) : o.xStep;
+        break;
+    default:
+        a.xMin = o.dataX0;
+        a.xMax = o.dataX1;
+        a.xStepDays = StepDays(a.xMin, a.xMax);
+        break;
+    }
+    o.x0 = a.xMin;
+    o.x1 = a.xMax;
+    o.xStep = a.xStepDays;
+
+    if (o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1) {
+        if (o.y1 == o.y0)
+            o.y1 += 1;
+        a.yMin = o.y0;
+        a.yMax = o.y1;
+        a.yStep = o.yStep;
+        return a;
+    }
+    double minimum = o.xRangeMode == 0 ? o.periodY0 : o.dataY0;
+    double maximum = o.xRangeMode == 0 ? o.periodY1 : o.dataY1;
+    if (minimum == maximum)
+        maximum = minimum + 1;
+    double lo = std::floor(minimum);
+    const double hi = std::ceil(maximum);
+    double step = std::ceil((hi - lo) / 20.0);
+    const double p = std::pow(10.0, std::trunc(std::log10(step)));
+    step = std::ceil(step / p) * p;
+    lo = std::floor(lo / p) * p;
+    a.yMin = o.y0 = lo;
+    a.yMax = o.y1 = hi;
+    a.yStep = o.yStep = step;
+    return a;
+}
+
+} // namespace WLAxisScales

@@ -1,0 +1,37 @@
+#pragma once
+// The arithmetic of the water-level chart that needs no widget: which records
+// a curve draws by the viewer's "Dynamic WL" and " Dubious Data" boxes, the
+// symbol sizes of new curves and of curves after the options dialog, and the
+// automatic axis ranges and steps the viewer stores in its chart options.
+
+#include <QRectF>
+
+class chartOptions;
+
+namespace WLAxisScales {
+
+// Whether a record with that activity code and dubious flag is drawn:
+// dynamic (pumping) levels carry activity code 3.
+bool SampleSelected(int wellActivityId, int isDubious, bool showDynamic, bool showDubious);
+
+// 2^index + 5, truncated: the symbol size of a newly built curve.
+int NewCurveSymbolSize(int symbolSizeIndex);
+// 2 x index + 5: the size the options dialog gives existing curves.
+int OptionsSymbolSize(int symbolSizeIndex);
+
+struct Axes
+{
+    double xMin = 0, xMax = 0, xStepDays = 0;
+    double yMin = 0, yMax = 0, yStep = 0;
+};
+
+// The level chart's automatic ranges. periodStart and periodEnd are the
+// project time period in seconds; periodData and allData the data bounds in
+// the period and over all samples (left/right the times, top the largest and
+// bottom the smallest level, all 0 without data). Writes the period and
+// all-data ranges, the time axis and the level axis into the options and
+// returns the axes to set. The right axis follows the left one.
+Axes LevelAxes(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
+               const QRectF& allData);
+
+} // namespace WLAxisScales

@@ -1,0 +1,17 @@
+#pragma once
+// The sort order of the level viewer's data table: dates and levels as
+// numbers, the data provider as text, the tracking and record ids as
+// integers.
+
+#include <QSortFilterProxyModel>
+
+class XGWLevelProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit XGWLevelProxyModel(QObject* parent = nullptr);
+    ~XGWLevelProxyModel() override;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};

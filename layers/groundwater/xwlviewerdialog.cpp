@@ -1,0 +1,1479 @@
+#include "layers/groundwater/xwlviewerdialog.h"
+
+#include "charts/comboboxdelegate.h"
+#include "charts/getsymbolstyle.h"
+#include "charts/hydrographoptiondialog.h"
+#include "charts/qint32item.h"
+#include "charts/qtcolorpicker.h"
+#include "charts/singlerowbackgrounddelegate.h"
+#include "charts/xchartcontext.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xplotcurve.h"
+#include "charts/xqwtweedingcurvefitter.h"
+#include "charts/xscrollzoomer.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "charts/xtabwidget.h"
+#include "charts/xviewersettings.h"
+#include "data/xmessagesink.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/groundwater/gwlevelmodel.h"
+#include "layers/groundwater/wlaxisscales.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgwlevelproxymodel.h"
+#include "layers/groundwater/xwlcurvefitter.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/groundwater/xwlzoomer.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "map/xcanvas3d.h"
+#include "map/xinteractorstyletrackball.h"
+#include "map/xmapstate.h"
+#include "service/dbgwlbytimeperioddata.h"
+#include "service/dbgwlelevationdata.h"
+#include "service/retrieverprogress.h"
+#include "tree/xtreestate.h"
+
+#include <qwt_plot_grid.h>
+#include <vtkCamera.h>
+#include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
+
+#include <QColorDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+constexpr double kMissing = -999999;
+
+// A level curve keeps the bounds of its samples, over all of them and within
+// the time period it was built in, so the axis scaling reads them instead of
+// walking every sample again.
+class LevelCurve : public XPlotCurve
+{
+public:
+    using XPlotCurve::XPlotCurve;
+    QRectF allBounds;
+    bool anyData = false;
+    double periodStart = 0, periodEnd = 0;
+    bool periodKnown = false;
+    double periodMin = 0, periodMax = 0;
+    bool anyInPeriod = false;
+
+    void KeepBounds(const QVector<QPointF>& points)
+    {
+        anyData = !points.isEmpty();
+        double x0 = std::numeric_limits<double>::max(), x1 = std::numeric_limits<double>::lowest();
+        double y0 = x0, y1 = x1;
+        for (const QPointF& p : points) {
+            x0 = qMin(x0, p.x());
+            x1 = qMax(x1, p.x());
+            y0 = qMin(y0, p.y());
+            y1 = qMax(y1, p.y());
+        }
+        if (anyData)
+            allBounds = QRectF(QPointF(x0, y1), QPointF(x1, y0));
+        double s = 0, e = 0;
+        periodKnown = XChartContext::Current().CurrentTimePeriod(&s, &e);
+        periodStart = s / 1000.0;
+        periodEnd = e / 1000.0;
+        BoundsInPeriod(points);
+    }
+    void BoundsInPeriod(const QVector<QPointF>& points)
+    {
+        anyInPeriod = false;
+        periodMin = std::numeric_limits<double>::max();
+        periodMax = std::numeric_limits<double>::lowest();
+        for (const QPointF& p : points) {
+            if (p.x() < periodStart || p.x() > periodEnd)
+                continue;
+            periodMin = qMin(periodMin, p.y());
+            periodMax = qMax(periodMax, p.y());
+            anyInPeriod = true;
+        }
+    }
+};
+
+QString LengthTag()
+{
+    return XWellsState::Current().unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+}
+
+QString LengthText(double value, double factor)
+{
+    if (value == kMissing)
+        return QString();
+    return QString::number(std::round(value * factor * 100.0) / 100.0, 'f', 2);
+}
+
+QTableWidgetItem* ReadOnlyItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+QPen CurvePen(const QColor& colour, int width)
+{
+    return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+bool Rights(int right)
+{
+    return XWellsState::Current().HasRight(right);
+}
+
+void MarkModified()
+{
+    XTreeState::Current().SetDocumentModified();
+}
+
+// The wait cursor for the life of the object.
+class WaitCursor
+{
+public:
+    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
+    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
+
+private:
+    bool m_shown;
+};
+} // namespace
+
+class XWLViewerDialog::HeldTableSignals
+{
+public:
+    explicit HeldTableSignals(XWLViewerDialog* viewer) : m_viewer(viewer)
+    {
+        if (m_viewer->m_heldSignals++ == 0)
+            m_viewer->ConnectTableSignals(false);
+    }
+    ~HeldTableSignals()
+    {
+        if (--m_viewer->m_heldSignals == 0)
+            m_viewer->ConnectTableSignals(true);
+    }
+
+private:
+    XWLViewerDialog* m_viewer;
+};
+
+// --- Construction ------------------------------------------------------------------
+
+XWLViewerDialog::XWLViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
+    : XDataViewerDialog(parent, flags)
+{
+    setObjectName(QStringLiteral("XWLViewerDialog"));
+    setSizeGripEnabled(true);
+    m_drawsWellProfile = true;
+    m_dataTableTimer = new QTimer(this);
+    m_dataTableTimer->setSingleShot(true);
+    m_dataTableTimer->setInterval(300);
+    connect(m_dataTableTimer, &QTimer::timeout, this, &XWLViewerDialog::UpdateDataTable);
+    if (!item)
+        return;
+    BuildViewer(item);
+    connect(item, &XStationItem::WellPickedSignal, this, &XWLViewerDialog::WellPickedSlot);
+}
+
+XWLViewerDialog::~XWLViewerDialog()
+{
+    closing = true;
+    SaveSettings();
+    m_dataTableTimer->stop();
+    // The chart's items go with the chart; the lists only point at them.
+    if (m_chart && m_chart->zoomer) {
+        m_chart->zoomer->selectedCurve = nullptr;
+        m_chart->zoomer->selectedSecondaryCurve = nullptr;
+    }
+}
+
+void XWLViewerDialog::BuildViewer(XStationItem* item)
+{
+    if (m_ready || !item)
+        return;
+    m_item = item;
+    m_currentWellID = XSiteItemHost::PickedFeatureId();
+    if (!m_currentWellID.isEmpty() && !Well(m_currentWellID))
+        m_currentWellID.clear();
+    chartOptions& o = *Options();
+
+    cbShowDubiousData->setVisible(Rights(14));
+    cbShowEDDMarks->setVisible(Rights(15));
+    cbShowDynamicWL->setVisible(true);
+    cbShowDubiousData->setChecked(o.showDubious);
+    cbShowEDDMarks->setChecked(o.showEDDMarks);
+    cbShowDynamicWL->setChecked(o.showDynamicWL);
+
+    m_symbolNames = QStringList{QStringLiteral("None"),    QStringLiteral("Circle"),  QStringLiteral("Square"),
+                                QStringLiteral("Diamond"), QStringLiteral("Star"),    QStringLiteral("Hexagon"),
+                                QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"),
+                                QStringLiteral("Cross")};
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setOpaqueResize(false);
+    gridLayout->addWidget(m_splitter, 0, 0);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
+
+    m_upperTabs = new XTabWidget(m_splitter);
+    m_upperTabs->tabWidget->setTabPosition(QTabWidget::West);
+    m_lowerTabs = new XTabWidget(m_splitter);
+    m_lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
+    m_splitter->setSizes({480, 140});
+
+    m_chartPage = new QWidget;
+    auto* chartLayout = new QGridLayout(m_chartPage);
+    m_chart = new XWLPlot(m_chartPage, item);
+    plot = m_chart;
+    const QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    m_chartPage->setSizePolicy(policy);
+    m_chart->setSizePolicy(policy);
+    chartLayout->addWidget(m_chart, 0, 0);
+    m_upperTabs->tabWidget->addTab(m_chartPage, QStringLiteral("Chart"));
+
+    auto* wellsPage = new QWidget;
+    CreateControlTable(wellsPage);
+    m_lowerTabs->tabWidget->addTab(wellsPage, QStringLiteral("Wells"));
+    PopulateControlTable();
+
+    m_dataModel = new GWLevelModel(this);
+    m_dataModel->Initialize();
+    m_proxyModel = new XGWLevelProxyModel(this);
+    m_proxyModel->setSourceModel(m_dataModel);
+    m_dataPage = new QWidget;
+    m_dataTable = new XTableView(m_dataPage);
+    m_dataTable->setModel(m_proxyModel);
+    m_dataTable->setAlternatingRowColors(true);
+    m_dataTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_dataTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dataTable->setEditTriggers(QAbstractItemView::DoubleClicked);
+    m_dataTable->verticalHeader()->hide();
+    m_dataTable->verticalHeader()->setFixedWidth(24);
+    m_dataTable->horizontalHeader()->setStretchLastSection(true);
+    m_dataTable->horizontalHeader()->setSectionsMovable(true);
+    m_dataTable->setSortingEnabled(true);
+    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    m_dataTable->setColumnHidden(10, true);
+    m_dataTable->setColumnHidden(7, !Rights(14));
+    m_dataTable->setColumnHidden(8, !Rights(15));
+    for (int c = 0; c <= 10 && c < m_dataModel->columnCount(); ++c)
+        m_dataTable->setColumnWidth(c, m_dataModel->columnWidths.value(c, 100));
+    auto* dataLayout = new QGridLayout(m_dataPage);
+    m_headerLabel = new QLabel(m_dataPage);
+    dataLayout->addWidget(m_headerLabel, 0, 0);
+    dataLayout->addWidget(m_dataTable, 1, 0);
+    m_lowerTabs->tabWidget->addTab(m_dataPage, QStringLiteral("Data"));
+
+    connect(m_dataModel, &GWLevelModel::TimeSeriesDataChanged, this, &XWLViewerDialog::ReplotCurve);
+    if (auto* zoomer = qobject_cast<XWLZoomer*>(m_chart->zoomer))
+        zoomer->levelModel = m_dataModel;
+
+    if (ZStationData* data = Data())
+        data->DownloadGWLevelData();
+
+    PlotCheckedWells(true);
+    UpdateAxisScales();
+    ResetZoomBase();
+    if (!m_currentWellID.isEmpty()) {
+        PopulateData(m_currentWellID, true);
+        SelectCurve(m_currentWellID);
+        RemoveExtraItems();
+        DrawWellProfile(m_currentWellID);
+    }
+    m_chart->replot();
+
+    RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
+    m_ready = true;
+}
+
+void XWLViewerDialog::CreateControlTable(QWidget* page)
+{
+    auto* layout = new QGridLayout(page);
+    m_controlTable = new XTableWidget(page);
+    layout->addWidget(m_controlTable, 0, 0);
+    XTableWidget* t = m_controlTable;
+    t->setColumnCount(ColumnCount);
+    t->setRowCount(0);
+    t->setLineWidth(1);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setFixedWidth(22);
+    t->verticalHeader()->setDefaultSectionSize(26);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    t->horizontalHeader()->setSectionsMovable(true);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
+    auto* symbols = new ComboBoxDelegate(t);
+    for (int i = 0; i < m_symbolNames.size(); ++i)
+        symbols->entries << qMakePair(QVariant(m_symbolNames.at(i)), QVariant(i));
+    t->setItemDelegateForColumn(2, symbols);
+    t->setStyleSheet(QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
+    SetControlTableHeaders();
+    const int widths[ColumnCount] = {24, 70, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
+    for (int c = 0; c < ColumnCount; ++c)
+        t->setColumnWidth(c, widths[c]);
+    std::fill(std::begin(m_sortOrder), std::end(m_sortOrder), 0);
+    ConnectTableSignals(true);
+    connect(t, &QTableWidget::cellClicked, this, &XWLViewerDialog::ControlTableClicked);
+    connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, &XWLViewerDialog::ControlTableHeaderClicked);
+}
+
+void XWLViewerDialog::ConnectTableSignals(bool connected)
+{
+    if (!m_controlTable)
+        return;
+    if (connected) {
+        connect(m_controlTable, &QTableWidget::cellChanged, this, &XWLViewerDialog::ControlTableValueChanged,
+                Qt::UniqueConnection);
+        connect(m_controlTable, &QTableWidget::currentCellChanged, this,
+                &XWLViewerDialog::ControlTableCurrentChanged, Qt::UniqueConnection);
+    } else {
+        disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XWLViewerDialog::ControlTableValueChanged);
+        disconnect(m_controlTable, &QTableWidget::currentCellChanged, this,
+                   &XWLViewerDialog::ControlTableCurrentChanged);
+    }
+}
+
+void XWLViewerDialog::SetControlTableHeaders()
+{
+    if (!m_controlTable)
+        return;
+    const QString unit = LengthTag();
+    const QString aliasSource = Data() ? XWellsState::Current().wellAliasSources.value(
+                                             QString::number(Data()->wellFiltrationOptionsData.SelectedWellAliasID))
+                                       : QString();
+    const QStringList titles = {QString(),
+                                QStringLiteral("Line\nColor"),
+                                QStringLiteral("Symbol"),
+                                QStringLiteral("Symbol\nColor"),
+                                QStringLiteral("Well ID"),
+                                aliasSource,
+                                QStringLiteral("Well Name"),
+                                QStringLiteral("Longitude"),
+                                QStringLiteral("Latitude"),
+                                QStringLiteral("WL Measurement\nFrequency"),
+                                QStringLiteral("Owner"),
+                                QStringLiteral("Ground Surface\nElevation ") + unit,
+                                QStringLiteral("Reference Point\nElevation ") + unit,
+                                QStringLiteral("Well\nDepth ") + unit,
+                                QStringLiteral("Min Perforated\nDepth ") + unit,
+                                QStringLiteral("Max Perforated\nDepth ") + unit};
+    m_controlTable->setHorizontalHeaderLabels(titles);
+    if (QTableWidgetItem* onOff = m_controlTable->horizontalHeaderItem(0))
+        onOff->setIcon(QIcon(QStringLiteral(":/images/onoff.png")));
+}
+
+void XWLViewerDialog::PopulateControlTable()
+{
+    ZStationData* data = Data();
+    if (!m_controlTable || !data)
+        return;
+    HeldTableSignals held(this);
+    QList<const WellData*> wells;
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown)
+            wells << &well;
+    m_controlTable->setRowCount(wells.size());
+    m_rowOfWell.clear();
+    for (int row = 0; row < wells.size(); ++row) {
+        FillControlTableRow(row, *wells.at(row));
+        m_rowOfWell.insert(QString::number(wells.at(row)->WellID), row);
+    }
+    m_controlTable->repaint();
+}
+
+bool XWLViewerDialog::FillControlTableRow(int row, const WellData& well)
+{
+    if (!m_controlTable || row < 0 || row >= m_controlTable->rowCount())
+        return false;
+    try {
+        XTableWidget* t = m_controlTable;
+        const QString id = QString::number(well.WellID);
+        auto* on = new QInt32Item(well.DisplayValue2, QString());
+        on->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        t->setItem(row, 0, on);
+        auto* line = new XColorPicker(t, row, 1);
+        line->setCurrentColor(well.WaterLevelStyle.lineColor);
+        t->setCellWidget(row, 1, line);
+        auto* symbol = new QTableWidgetItem(QString::number(well.WaterLevelStyle.symbol));
+        symbol->setData(Qt::EditRole, well.WaterLevelStyle.symbol);
+        t->setItem(row, 2, symbol);
+        auto* symbolColour = new XColorPicker(t, row, 3);
+        symbolColour->setCurrentColor(well.WaterLevelStyle.symbolColor);
+        t->setCellWidget(row, 3, symbolColour);
+        // The id as a number, so the column sorts numerically.
+        QTableWidgetItem* idItem = ReadOnlyItem(QString());
+        idItem->setData(Qt::DisplayRole, well.WellID);
+        t->setItem(row, 4, idItem);
+        const QString alias = Data() ? Data()->wellAliasList.idToName.value(id) : QString();
+        t->setItem(row, 5, ReadOnlyItem(alias));
+        t->setItem(row, 6, ReadOnlyItem(well.Name));
+        double latitude = 0, longitude = 0;
+        XWellsState::Current().MapToGeodetic(well.MapX, well.MapY, &latitude, &longitude);
+        t->setItem(row, 7, ReadOnlyItem(QString::number(std::round(longitude * 1e6) / 1e6, 'f', 6)));
+        t->setItem(row, 8, ReadOnlyItem(QString::number(std::round(latitude * 1e6) / 1e6, 'f', 6)));
+        t->setItem(row, 9, ReadOnlyItem(ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1)));
+        t->setItem(row, 10, ReadOnlyItem(well.Owner));
+        const double f = ZStationData::LengthUnitFactor(well);
+        t->setItem(row, 11, ReadOnlyItem(LengthText(well.GroundSurfaceElevation, f)));
+        t->setItem(row, 12, ReadOnlyItem(LengthText(well.ReferencePointElevation, f)));
+        t->setItem(row, 13, ReadOnlyItem(LengthText(well.WellDepth, f)));
+        t->setItem(row, 14, ReadOnlyItem(LengthText(well.MinPerforatedDepth, f)));
+        t->setItem(row, 15, ReadOnlyItem(LengthText(well.MaxPerforatedDepth, f)));
+        t->setRowHeight(row, 26);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// --- The collection's calls ----------------------------------------------------------
+
+ZStationData* XWLViewerDialog::Data() const
+{
+    return m_item ? m_item->StationData() : nullptr;
+}
+
+chartOptions* XWLViewerDialog::Options() const
+{
+    static chartOptions none;
+    ZStationData* data = Data();
+    return data ? &data->waterLevelChartOptions : &none;
+}
+
+WellData* XWLViewerDialog::Well(const QString& id) const
+{
+    ZStationData* data = Data();
+    if (!data)
+        return nullptr;
+    const auto it = data->wellDataMap.find(id);
+    return it == data->wellDataMap.end() ? nullptr : &it.value();
+}
+
+QString XWLViewerDialog::ControlTableWellId(int row) const
+{
+    if (!m_controlTable || row < 0 || row >= m_controlTable->rowCount())
+        return QString();
+    const QTableWidgetItem* item = m_controlTable->item(row, 4);
+    return item ? item->text() : QString();
+}
+
+bool XWLViewerDialog::IsWellListed(const QString& id) const
+{
+    return m_rowOfWell.contains(id);
+}
+
+void XWLViewerDialog::RebuildRowIndex()
+{
+    m_rowOfWell.clear();
+    const int rows = m_controlTable ? m_controlTable->rowCount() : 0;
+    for (int row = 0; row < rows; ++row)
+        m_rowOfWell.insert(ControlTableWellId(row), row);
+}
+
+void XWLViewerDialog::RenumberRows()
+{
+    const int rows = m_controlTable ? m_controlTable->rowCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column : {1, 3})
+            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
+                picker->row = row;
+    }
+    RebuildRowIndex();
+}
+
+bool XWLViewerDialog::InsertControlTableRow(const WellData& well)
+{
+    const QString id = QString::number(well.WellID);
+    if (!m_controlTable || IsWellListed(id))
+        return false;
+    HeldTableSignals held(this);
+    const int row = m_controlTable->rowCount();
+    m_controlTable->insertRow(row);
+    m_rowOfWell.insert(id, row);
+    return FillControlTableRow(row, well);
+}
+
+bool XWLViewerDialog::RemoveControlTableRow(QString id)
+{
+    const auto it = m_rowOfWell.constFind(id);
+    if (it == m_rowOfWell.constEnd() || !m_controlTable)
+        return false;
+    const int row = it.value();
+    HeldTableSignals held(this);
+    m_controlTable->removeRow(row);
+    m_rowOfWell.erase(m_rowOfWell.find(id));
+    // Only the rows below move up.
+    const int rows = m_controlTable->rowCount();
+    for (int r = row; r < rows; ++r) {
+        for (int column : {1, 3})
+            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(r, column)))
+                picker->row = r;
+        m_rowOfWell[ControlTableWellId(r)] = r;
+    }
+    return true;
+}
+
+void XWLViewerDialog::RemoveControlTableRows(const QStringList& ids)
+{
+    if (!m_controlTable || ids.isEmpty())
+        return;
+    MarkModified();
+    QVector<int> rows;
+    rows.reserve(ids.size());
+    for (const QString& id : ids) {
+        const auto it = m_rowOfWell.constFind(id);
+        if (it != m_rowOfWell.constEnd())
+            rows << it.value();
+    }
+    // Runs of neighbouring rows go at once, from the bottom up, so the rows
+    // still to go keep their numbers (every removal makes the view walk all
+    // its cell widgets); the pickers and the index are renumbered once.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    HeldTableSignals held(this);
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) - 1)
+            ++j;
+        m_controlTable->model()->removeRows(rows.at(j), j - i + 1);
+        i = j + 1;
+    }
+    RenumberRows();
+}
+
+bool XWLViewerDialog::AddWell(QString id)
+{
+    WellData* well = Well(id);
+    if (!well || IsWellListed(id))
+        return false;
+    MarkModified();
+    const bool inserted = InsertControlTableRow(*well);
+    if (inserted && well->DisplayValue2)
+        PlotWellCurve(id);
+    return inserted;
+}
+
+void XWLViewerDialog::AddWells(QStringList ids)
+{
+    RetrieverProgress* progress = XSiteItemHost::Progress();
+    if (progress) {
+        progress->SetRange(0, ids.size());
+        progress->SetValue(0);
+        progress->SetText(QStringLiteral("Downloading groundwater level data..."));
+        progress->ShowMainBar(ids.size() > 1);
+        progress->Show();
+    }
+    XSiteItemHost::SetBusy(true);
+    if (m_controlTable)
+        m_controlTable->hide();
+    for (const QString& id : qAsConst(ids)) {
+        AddWell(id);
+        if (progress)
+            progress->Step(1);
+    }
+    RescaleAndRefresh();
+    if (m_controlTable)
+        m_controlTable->show();
+    if (progress) {
+        progress->Hide();
+        progress->SetRange(0, 0);
+        progress->ShowMainBar(true);
+    }
+    XSiteItemHost::SetBusy(false);
+}
+
+void XWLViewerDialog::RemoveWells(QStringList ids)
+{
+    if (m_controlTable)
+        m_controlTable->hide();
+    RemoveControlTableRows(ids);
+    RemoveCurves(ids);
+    RescaleAndRefresh();
+    if (m_controlTable)
+        m_controlTable->show();
+}
+
+bool XWLViewerDialog::RemoveWell(QString id, bool drop)
+{
+    MarkModified();
+    RemoveControlTableRow(id);
+    // The data model shares the retriever: it keeps the records it shows
+    // until it is refilled, whatever the cache drops.
+    if (drop && Data())
+        XSiteDownloads::Drop(Data()->levelCache, id);
+    RemoveCurve(id);
+    return true;
+}
+
+bool XWLViewerDialog::RemoveWellList(QStringList ids, bool drop)
+{
+    MarkModified();
+    RemoveControlTableRows(ids);
+    if (drop && Data())
+        for (const QString& id : qAsConst(ids))
+            XSiteDownloads::Drop(Data()->levelCache, id);
+    RemoveCurves(ids);
+    return true;
+}
+
+void XWLViewerDialog::UpdateAliasColumn()
+{
+    ZStationData* data = Data();
+    if (!m_controlTable || !data)
+        return;
+    HeldTableSignals held(this);
+    SetControlTableHeaders();
+    const int rows = m_controlTable->rowCount();
+    for (int row = 0; row < rows; ++row)
+        m_controlTable->setItem(row, 5, ReadOnlyItem(data->wellAliasList.idToName.value(ControlTableWellId(row))));
+}
+
+void XWLViewerDialog::SyncWithCollection()
+{
+    ZStationData* data = Data();
+    if (!m_ready || !data)
+        return;
+    m_ready = false;
+    QStringList gone;
+    for (const WellData& well : qAsConst(data->wellDataMap)) {
+        const QString id = QString::number(well.WellID);
+        const bool wanted = well.IsSelected && well.IsShown;
+        if (wanted && !IsWellListed(id))
+            AddWell(id);
+        else if (!wanted && IsWellListed(id))
+            gone << id;
+    }
+    RemoveControlTableRows(gone);
+    RemoveCurves(gone);
+    m_ready = true;
+    UpdateAxisScales();
+    RefreshPlot();
+}
+
+// --- Curves -------------------------------------------------------------------------
+
+XPlotCurve* XWLViewerDialog::FindCurve(const QString& id) const
+{
+    for (XPlotCurve* curve : curves)
+        if (curve && curve->titleText == id)
+            return curve;
+    return nullptr;
+}
+
+XPlotCurve* XWLViewerDialog::BuildLevelCurve(const QString& id, const DBGWLElevationData& levels, bool currentWell)
+{
+    const WellData* well = Well(id);
+    const double f = well ? ZStationData::LengthUnitFactor(*well) : 1.0;
+    const bool dynamic = cbShowDynamicWL->isChecked();
+    const bool dubious = cbShowDubiousData->isChecked();
+    int count = 0;
+    for (const GWLElevationRecord& r : levels.records)
+        if (WLAxisScales::SampleSelected(r.WellActivityId, r.IsDubious, dynamic, dubious))
+            ++count;
+    if (count == 0)
+        return nullptr;
+    QVector<QPointF> points;
+    std::vector<int> ids;
+    points.reserve(count);
+    ids.reserve(size_t(count));
+    for (const GWLElevationRecord& r : levels.records) {
+        if (!WLAxisScales::SampleSelected(r.WellActivityId, r.IsDubious, dynamic, dubious))
+            continue;
+        points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * f));
+        ids.push_back(r.RecordId);
+    }
+    auto* curve = new LevelCurve(id);
+    curve->setTitle(id);
+    if (currentWell) {
+        curve->pickable = false;
+        curve->setPen(CurvePen(Qt::black, 2));
+    } else {
+        const WellData::ChartStyle& style = well->WaterLevelStyle;
+        curve->setPen(CurvePen(style.lineColor, 1));
+        auto* symbol = new QwtSymbol(GetSymbolStyle(style.symbol), QBrush(style.symbolColor),
+                                     CurvePen(style.lineColor, 1),
+                                     QSize(WLAxisScales::NewCurveSymbolSize(Options()->symbolSize),
+                                           WLAxisScales::NewCurveSymbolSize(Options()->symbolSize)));
+        curve->setSymbol(symbol);
+    }
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->setSamples(points);
+    curve->KeepBounds(points);
+    curve->sampleIds = std::move(ids);
+    curve->setCurveFitter(new XWLCurveFitter(2.0, curve));
+    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
+    curve->attach(m_chart);
+
+    if (Rights(15) && cbShowEDDMarks->isChecked()) {
+        for (const GWLElevationRecord& r : levels.records)
+            if (r.IsEDD > 0 && r.IsDubious == 0)
+                curve->AddValueMarker(r.RecordId, r.MeasurementDateTime / 1000.0, r.GWLElevation * f,
+                                      XPlotCurve::PlainCross);
+    }
+    return curve;
+}
+
+XPlotCurve* XWLViewerDialog::AddCurve(QString id)
+{
+    MarkModified();
+    ZStationData* data = Data();
+    if (!data || !m_chart || !Well(id))
+        return nullptr;
+    const QSharedPointer<DBGWLElevationData> levels = data->GetGWLElevationData(id, false);
+    if (!levels)
+        return nullptr;
+    XPlotCurve* curve = BuildLevelCurve(id, *levels, false);
+    if (!curve)
+        return nullptr;
+    if (const DBGWLByTimePeriodData* stored = XWellsState::Current().StoredLevels()) {
+        const WellData* well = Well(id);
+        const double f = well ? ZStationData::LengthUnitFactor(*well) : 1.0;
+        for (const GWLByTimePeriodRecord& r : stored->records) {
+            if (QString::number(r.WellID) == id) {
+                curve->SetHighlightMarker(r.GWLDateTime, r.GWLElevation * f);
+                break;
+            }
+        }
+    }
+    curves.append(curve);
+    return curve;
+}
+
+void XWLViewerDialog::PlotCheckedWells(bool replot)
+{
+    ZStationData* data = Data();
+    if (!data)
+        return;
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown && well.DisplayValue2)
+            PlotWellCurve(QString::number(well.WellID));
+    if (replot && m_chart)
+        m_chart->replot();
+}
+
+void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLElevationData> data)
+{
+    const WellData* well = Well(id);
+    if (focusCurve || !well || well->IsSelected || !m_chart)
+        return;
+    if (!data && Data())
+        data = Data()->GetGWLElevationData(id, false);
+    if (!data)
+        return;
+    MarkModified();
+    XPlotCurve* curve = BuildLevelCurve(id, *data, true);
+    if (!curve)
+        return;
+    focusCurve = curve;
+    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
+    const QRectF bounds = static_cast<LevelCurve*>(curve)->allBounds;
+    const double range = bounds.top() - bounds.bottom();
+    if (curves.isEmpty() || range > 10 * std::fabs(left.upperBound() - left.lowerBound())) {
+        RescaleAndReplot();
+    } else if (curve->dataSize() > 0 &&
+               (bounds.bottom() > left.upperBound() || bounds.top() < left.lowerBound())) {
+        RescaleAndReplot();
+    }
+}
+
+void XWLViewerDialog::DeleteCurve(XPlotCurve* curve)
+{
+    if (!curve)
+        return;
+    if (m_chart && m_chart->zoomer) {
+        if (m_chart->zoomer->selectedCurve == curve)
+            m_chart->zoomer->selectedCurve = nullptr;
+        if (m_chart->zoomer->selectedSecondaryCurve == curve)
+            m_chart->zoomer->selectedSecondaryCurve = nullptr;
+    }
+    curve->RemoveAllMarkers();
+    curve->RemoveHighlightMarker(false);
+    curve->detach();
+    delete curve;
+}
+
+void XWLViewerDialog::RemoveCurve(QString id)
+{
+    MarkModified();
+    for (int i = curves.size() - 1; i >= 0; --i) {
+        if (curves.at(i) && curves.at(i)->titleText == id)
+            DeleteCurve(curves.takeAt(i));
+    }
+}
+
+void XWLViewerDialog::RemoveCurves(QStringList ids)
+{
+    const QSet<QString> gone(ids.begin(), ids.end());
+    QList<XPlotCurve*> kept;
+    kept.reserve(curves.size());
+    for (XPlotCurve* curve : qAsConst(curves)) {
+        if (curve && gone.contains(curve->titleText))
+            DeleteCurve(curve);
+        else
+            kept << curve;
+    }
+    curves = kept;
+}
+
+void XWLViewerDialog::RemoveFocusCurves()
+{
+    if (focusCurve && m_chart && m_chart->zoomer) {
+        if (m_chart->zoomer->selectedCurve == focusCurve)
+            m_chart->zoomer->selectedCurve = nullptr;
+    }
+    if (focusCurve)
+        focusCurve->RemoveAllMarkers();
+    XDataViewerDialog::RemoveFocusCurves();
+}
+
+void XWLViewerDialog::RemoveAllCurves()
+{
+    XDataViewerDialog::RemoveAllCurves();
+}
+
+bool XWLViewerDialog::SelectCurve(QString id)
+{
+    MarkModified();
+    if (!m_chart || !m_chart->zoomer)
+        return false;
+    XPlotCurve* curve = FindCurve(id);
+    if (!curve) {
+        m_chart->zoomer->SelectCurve(nullptr);
+        return false;
+    }
+    curve->detach();
+    curve->attach(m_chart);
+    m_chart->zoomer->SelectCurve(curve);
+    return true;
+}
+
+QRectF XWLViewerDialog::GetDataRect(int mode)
+{
+    if (mode != CurrentPeriod && mode != AllData && mode != CurrentPeriodToo)
+        return QRectF(QPointF(0, 0), QPointF(0, 0));
+    double startMs = 0, endMs = 0;
+    const bool window = mode != AllData && XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
+    const double start = startMs / 1000.0, end = endMs / 1000.0;
+    double x0 = std::numeric_limits<double>::max(), x1 = std::numeric_limits<double>::lowest();
+    double y0 = x0, y1 = x1;
+    bool anyX = false, anyY = false;
+    auto widen = [&](XPlotCurve* plain) {
+        auto* curve = dynamic_cast<LevelCurve*>(plain);
+        if (!curve || !curve->anyData)
+            return;
+        if (!window) {
+            x0 = qMin(x0, curve->allBounds.left());
+            x1 = qMax(x1, curve->allBounds.right());
+            y0 = qMin(y0, curve->allBounds.bottom());
+            y1 = qMax(y1, curve->allBounds.top());
+            anyX = anyY = true;
+            return;
+        }
+        if (!curve->periodKnown || curve->periodStart != start || curve->periodEnd != end) {
+            // Built under another period: its bounds there are found once.
+            QVector<QPointF> points;
+            points.reserve(int(curve->dataSize()));
+            for (size_t i = 0; i < curve->dataSize(); ++i)
+                points << curve->sample(int(i));
+            curve->periodStart = start;
+            curve->periodEnd = end;
+            curve->periodKnown = true;
+            curve->BoundsInPeriod(points);
+        }
+        if (curve->anyInPeriod) {
+            y0 = qMin(y0, curve->periodMin);
+            y1 = qMax(y1, curve->periodMax);
+            anyY = true;
+        }
+    };
+    for (XPlotCurve* curve : qAsConst(curves))
+        if (curve && !curve->secondary)
+            widen(curve);
+    if (focusCurve)
+        widen(focusCurve);
+    double left = 0, right = 0;
+    if (window) {
+        left = start;
+        right = end;
+    } else if (anyX) {
+        left = x0;
+        right = x1;
+    }
+    return QRectF(QPointF(left, anyY ? y1 : 0), QPointF(right, anyY ? y0 : 0));
+}
+
+void XWLViewerDialog::UpdateAxisScales()
+{
+    if (!m_chart)
+        return;
+    MarkModified();
+    double startMs = 0, endMs = 0;
+    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
+    const WLAxisScales::Axes a = WLAxisScales::LevelAxes(*Options(), startMs / 1000.0, endMs / 1000.0,
+                                                         GetDataRect(CurrentPeriod), GetDataRect(AllData));
+    m_chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
+    m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+}
+
+void XWLViewerDialog::ResetZoomBase()
+{
+    if (m_chart && m_chart->zoomer)
+        m_chart->zoomer->setZoomBase(true);
+}
+
+bool XWLViewerDialog::ZoomedIn() const
+{
+    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() > 0;
+}
+
+void XWLViewerDialog::RefreshPlot()
+{
+    if (!m_chart)
+        return;
+    m_chart->replot();
+    ResetZoomBase();
+}
+
+void XWLViewerDialog::UpdatePlot()
+{
+    RescaleAndReplot();
+}
+
+void XWLViewerDialog::RescalePlot()
+{
+    RescaleAndRefresh();
+}
+
+void XWLViewerDialog::RescaleAndReplot()
+{
+    if (!m_chart)
+        return;
+    UpdateAxisScales();
+    m_chart->replot();
+    ResetZoomBase();
+}
+
+void XWLViewerDialog::RescaleAndRefresh()
+{
+    UpdateAxisScales();
+    RefreshPlot();
+}
+
+void XWLViewerDialog::DrawWellProfile(QString id)
+{
+    if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
+        return;
+    const WellData* well = Well(id);
+    if (!well || well->GroundSurfaceElevation == kMissing)
+        return;
+    const double f = ZStationData::LengthUnitFactor(*well);
+    const double top = well->GroundSurfaceElevation;
+    bool hasBottom = true;
+    double bottom = 0;
+    if (well->WellDepth > 0)
+        bottom = top - well->WellDepth;
+    else if (well->MaxPerforatedDepth > 0)
+        bottom = top - well->MaxPerforatedDepth;
+    else
+        hasBottom = false;
+    ZStationData* data = Data();
+    data->CacheWellPerforations(id);
+    const QList<WellPerforationData> perforations = data->perforationMap.value(id);
+
+    QwtText title(QStringLiteral("Well Profile %1 - Well ID: %2").arg(LengthTag(), id));
+    title.setFont(QFont(QStringLiteral("Helvetica"), 8));
+    m_chart->setAxisTitle(QwtPlot::yRight, title);
+    const double x = m_chart->zoomer ? m_chart->zoomer->zoomRect().right() : 0.0;
+    auto bar = [&](double from, double to, const QColor& colour) {
+        auto* curve = new XPlotCurve(QStringLiteral("profile"));
+        curve->pickable = false;
+        curve->setPen(QPen(QBrush(colour), 12, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        curve->setYAxis(QwtPlot::yRight);
+        curve->setStyle(QwtPlotCurve::Lines);
+        curve->setSamples(QVector<QPointF>{QPointF(x, from * f), QPointF(x, to * f)});
+        curve->attach(m_chart);
+        extraItems << curve;
+    };
+    if (hasBottom)
+        bar(top, bottom, QColor(200, 200, 200, 255));
+    for (const WellPerforationData& p : perforations)
+        if (p.DepthTop != kMissing && p.DepthBottom != kMissing)
+            bar(top - p.DepthTop, top - p.DepthBottom, QColor(0, 0, 255, 255));
+}
+
+void XWLViewerDialog::RedrawWellProfile(QString id)
+{
+    RemoveExtraItems();
+    DrawWellProfile(id);
+}
+
+// --- The control table's events --------------------------------------------------------
+
+void XWLViewerDialog::ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size)
+{
+    if (!curve || !curve->symbol())
+        return;
+    const QwtSymbol* old = curve->symbol();
+    auto* symbol = new QwtSymbol(style ? GetSymbolStyle(*style) : old->style(), brush ? QBrush(*brush) : old->brush(),
+                                 old->pen(), size ? QSize(*size, *size) : old->size());
+    curve->setSymbol(symbol);
+}
+
+void XWLViewerDialog::ControlTableValueChanged(int row, int column)
+{
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    WellData* well = Well(id);
+    if (!m_ready || !well)
+        return;
+    switch (column) {
+    case 0: {
+        const QTableWidgetItem* item = m_controlTable->item(row, 0);
+        const int on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
+        if (on) {
+            if (XPlotCurve* curve = PlotWellCurve(id))
+                m_chart->zoomer->SelectCurve(curve);
+        } else {
+            RemoveCurve(id);
+        }
+        well->DisplayValue2 = on;
+        if (!ZoomedIn()) {
+            UpdateAxisScales();
+            RefreshPlot();
+        } else {
+            m_chart->replot();
+        }
+        break;
+    }
+    case 1: {
+        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 1));
+        if (!picker)
+            return;
+        well->WaterLevelStyle.lineColor = picker->picker->currentColor();
+        if (well->DisplayValue2) {
+            RemoveCurve(id);
+            if (XPlotCurve* curve = PlotWellCurve(id))
+                m_chart->zoomer->SelectCurve(curve);
+        }
+        m_chart->replot();
+        break;
+    }
+    case 2: {
+        const QTableWidgetItem* item = m_controlTable->item(row, 2);
+        const int index = item ? item->data(Qt::EditRole).toInt() : 0;
+        well->WaterLevelStyle.symbol = index;
+        if (well->DisplayValue2)
+            ReplaceCurveSymbol(FindCurve(id), &index, nullptr, nullptr);
+        m_chart->replot();
+        break;
+    }
+    case 3: {
+        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 3));
+        if (!picker)
+            return;
+        const QColor colour = picker->picker->currentColor();
+        well->WaterLevelStyle.symbolColor = colour;
+        if (well->DisplayValue2)
+            ReplaceCurveSymbol(FindCurve(id), nullptr, &colour, nullptr);
+        m_chart->replot();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void XWLViewerDialog::ControlTableHeaderClicked(int column)
+{
+    if (!m_controlTable)
+        return;
+    const int rows = m_controlTable->rowCount();
+    HeldTableSignals held(this);
+    if (column == 1 || column == 3) {
+        const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
+        if (!colour.isValid())
+            return;
+        MarkModified();
+        for (int row = 0; row < rows; ++row) {
+            const QString id = ControlTableWellId(row);
+            WellData* well = Well(id);
+            if (!well)
+                continue;
+            if (column == 1) {
+                well->WaterLevelStyle.lineColor = colour;
+                if (well->DisplayValue2) {
+                    RemoveCurve(id);
+                    PlotWellCurve(id);
+                }
+            } else {
+                ReplaceCurveSymbol(FindCurve(id), nullptr, &colour, nullptr);
+                well->WaterLevelStyle.symbolColor = colour;
+            }
+            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
+                picker->setCurrentColor(colour);
+        }
+        m_chart->replot();
+        return;
+    }
+    if (column == 2) {
+        bool accepted = false;
+        const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
+                                                     m_symbolNames, 0, false, &accepted);
+        if (accepted && !choice.isEmpty()) {
+            MarkModified();
+            const int index = m_symbolNames.indexOf(choice);
+            for (int row = 0; row < rows; ++row) {
+                const QString id = ControlTableWellId(row);
+                WellData* well = Well(id);
+                if (!well)
+                    continue;
+                well->WaterLevelStyle.symbol = index;
+                if (QTableWidgetItem* item = m_controlTable->item(row, 2)) {
+                    item->setData(Qt::EditRole, index);
+                }
+                ReplaceCurveSymbol(FindCurve(id), &index, nullptr, nullptr);
+            }
+        }
+        m_chart->replot();
+        return;
+    }
+    if (column < 0 || column >= ColumnCount)
+        return;
+    const QString current = ControlTableWellId(m_controlTable->currentRow());
+    m_sortOrder[column] = m_sortOrder[column] ? 0 : 1;
+    m_controlTable->sortItems(column, m_sortOrder[column] ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_controlTable->clearSelection();
+    RenumberRows();
+    m_controlTable->setFocus();
+    if (!current.isEmpty()) {
+        const auto it = m_rowOfWell.constFind(current);
+        if (it != m_rowOfWell.constEnd()) {
+            m_controlTable->setCurrentCell(it.value(), 0);
+            m_controlTable->selectRow(it.value());
+        }
+    }
+}
+
+void XWLViewerDialog::ControlTableClicked(int row, int)
+{
+    if (!m_controlTable || row == m_controlTable->currentRow())
+        return;
+    m_controlTable->clearSelection();
+    m_controlTable->selectRow(row);
+    m_dataTableTimer->start();
+}
+
+void XWLViewerDialog::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
+{
+    if (currentRow != previousRow)
+        m_dataTableTimer->start();
+}
+
+void XWLViewerDialog::UpdateDataTable()
+{
+    if (!m_controlTable || !m_item)
+        return;
+    const QString id = ControlTableWellId(m_controlTable->currentRow());
+    if (id.isEmpty())
+        return;
+    m_currentWellID = id;
+    m_item->FeaturePicked(id, -1);
+}
+
+void XWLViewerDialog::WellPickedSlot(int wellId, int CallerID)
+{
+    // Picks with caller id 0 are not for the time-series viewers; a well
+    // the collection does not hold changes nothing.
+    if (CallerID == 0 || closing || !Well(QString::number(wellId)))
+        return;
+    HeldTableSignals held(this);
+    WaitCursor cursor;
+    const QString id = QString::number(wellId);
+    m_currentWellID = id;
+    PopulateData(id, true);
+    if (!ZoomedIn()) {
+        UpdateAxisScales();
+        ResetZoomBase();
+    }
+    RemoveExtraItems();
+    DrawWellProfile(id);
+    SelectCurve(id);
+    SelectWellRow(id);
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XWLViewerDialog::PopulateData(QString WellID, bool enforce)
+{
+    if (!enforce && (!m_dataModel || WellID.isEmpty() || WellID == m_currentWellID))
+        return;
+    if (!m_dataModel || !Data())
+        return;
+    WaitCursor cursor;
+    const QSharedPointer<DBGWLElevationData> levels = Data()->GetGWLElevationData(WellID, false);
+    if (!levels)
+        return;
+    const WellData* well = Well(WellID);
+    const QString alias = Data()->wellAliasList.idToName.value(WellID).simplified();
+    const QString aliasSource = XWellsState::Current().wellAliasSources.value(
+        QString::number(Data()->wellFiltrationOptionsData.SelectedWellAliasID));
+    const QString aliasPart = alias.isEmpty() ? QString() : aliasSource + QStringLiteral(" = [") + alias + "]";
+    const QString name = well ? well->Name : QString();
+    const QString namePart = name.isEmpty() ? QString() : QStringLiteral("Well Name = [") + name + "]";
+    m_headerLabel->setText(QStringLiteral("Well ID = [") + WellID + QStringLiteral("]") + QStringLiteral("  ") +
+                           aliasPart + QStringLiteral("  ") + namePart);
+    m_dataModel->Populate(levels, *Options());
+    RemoveCurrentWellCurve();
+    PlotCurrentWellCurve(WellID, levels);
+    if (m_chart)
+        m_chart->replot();
+}
+
+bool XWLViewerDialog::SelectControlTableRow(QString id)
+{
+    const auto it = m_rowOfWell.constFind(id);
+    if (!m_controlTable || it == m_rowOfWell.constEnd())
+        return false;
+    if (m_controlTable->currentRow() == it.value())
+        return false;
+    m_controlTable->setCurrentCell(it.value(), 0);
+    m_controlTable->selectRow(it.value());
+    return true;
+}
+
+void XWLViewerDialog::ReplotCurve(int WellID)
+{
+    const QString id = QString::number(WellID);
+    const WellData* well = Well(id);
+    if (well && well->IsSelected) {
+        RemoveCurve(id);
+        PlotWellCurve(id);
+    } else {
+        RemoveCurrentWellCurve();
+        if (m_chart)
+            m_chart->replot();
+        PlotCurrentWellCurve(id, QSharedPointer<DBGWLElevationData>());
+    }
+    SelectCurve(id);
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XWLViewerDialog::ReplotForDataFlags()
+{
+    RemoveAllCurves();
+    PlotCheckedWells(true);
+    RemoveCurrentWellCurve();
+    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWLElevationData>());
+    if (!m_currentWellID.isEmpty())
+        SelectCurve(m_currentWellID);
+}
+
+void XWLViewerDialog::ShowDubiousDataClicked()
+{
+    Options()->showDubious = cbShowDubiousData->isChecked();
+    ReplotForDataFlags();
+}
+
+void XWLViewerDialog::ShowEDDMarksClicked()
+{
+    Options()->showEDDMarks = cbShowEDDMarks->isChecked();
+    ReplotForDataFlags();
+}
+
+void XWLViewerDialog::ShowDynamicWLClicked()
+{
+    Options()->showDynamicWL = cbShowDynamicWL->isChecked();
+    ReplotForDataFlags();
+}
+
+void XWLViewerDialog::TimePeriodChanged()
+{
+    WaitCursor cursor;
+    SetControlTableHeaders();
+    PopulateControlTable();
+    RemoveAllCurves();
+    RemoveCurrentWellCurve();
+    PlotCheckedWells(true);
+    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWLElevationData>());
+    chartOptions& o = *Options();
+    if (XWellsState::Current().unitSystem == 2)
+        o.yTitle.replace(QStringLiteral("[ft]"), QStringLiteral("[m]"));
+    else
+        o.yTitle.replace(QStringLiteral("[m]"), QStringLiteral("[ft]"));
+    if (m_chart) {
+        m_chart->setAxisTitle(QwtPlot::yLeft, o.yTitle);
+        RescaleAndReplot();
+        RemoveExtraItems();
+        DrawWellProfile(m_currentWellID);
+        m_chart->replot();
+    }
+    PopulateData(m_currentWellID, true);
+}
+
+void XWLViewerDialog::Options_Clicked()
+{
+    if (!m_chart)
+        return;
+    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    chartOptions& o = *Options();
+    dialog.SetData(&o);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    MarkModified();
+    dialog.GetData(&o);
+    m_chart->setTitle(o.title);
+    XWLPlot::ApplyGrid(m_chart->grid, o);
+    QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
+    bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    m_chart->setAxisTitle(QwtPlot::xBottom, bottomTitle);
+    m_chart->setAxisTitle(QwtPlot::yLeft, leftTitle);
+    m_chart->setCanvasBackground(o.backgroundColor);
+    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
+    for (XPlotCurve* curve : qAsConst(curves))
+        ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+    RescaleAndReplot();
+    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
+    if (o.y0 == o.y1)
+        o.y1 += 1;
+    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
+    m_chart->setAxisScale(QwtPlot::yRight, o.y0, o.y1, o.yStep);
+    RemoveExtraItems();
+    DrawWellProfile(m_currentWellID);
+    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile);
+    m_chart->replot();
+    PopulateData(m_currentWellID, true);
+}
+
+void XWLViewerDialog::FlyToCurrentWell(bool zoom)
+{
+    if (m_currentWellID.isEmpty()) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Pick a well first!"),
+                           XWellsState::Current().appTitle);
+        return;
+    }
+    const WellData* well = Well(m_currentWellID);
+    XMapState* map = XMapState::Get();
+    if (!well || !map->canvas)
+        return;
+    const double scale = zoom ? map->PointZoomScale() : (map->camera ? map->camera->GetParallelScale() : 0);
+    map->canvas->FlyTo(well->MapX, well->MapY, scale, 50, 1000.0);
+    if (auto* style = dynamic_cast<XInteractorStyleTrackball*>(map->canvas->GetTrackballStyle()))
+        style->Update();
+}
+
+void XWLViewerDialog::Goto_Clicked()
+{
+    FlyToCurrentWell(true);
+}
+
+void XWLViewerDialog::Panto_Clicked()
+{
+    FlyToCurrentWell(false);
+}
+
+void XWLViewerDialog::Export_Clicked()
+{
+    if (curves.isEmpty() && !focusCurve) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
+                           XWellsState::Current().appTitle);
+        return;
+    }
+    const XStationWindows::ReportFactory& factory =
+        XStationWindows::Windows().reports[XStationWindows::LevelReport];
+    QDialog* report = nullptr;
+    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (factory) {
+        report = factory(this, m_item, flags);
+    } else {
+        auto* dialog = new XGroundwaterLevelReportDialog(this, flags);
+        dialog->SetStationItem(m_item);
+        report = dialog;
+    }
+    if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
+        dialog->initialize();
+    report->exec();
+    delete report;
+}
+
+void XWLViewerDialog::OK_Clicked()
+{
+    SaveSettings();
+    accept();
+    emit dialogClosed();
+}
+
+void XWLViewerDialog::SaveSettings()
+{
+    if (!m_ready || !m_controlTable || !m_dataTable)
+        return;
+    SaveViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
+    MarkModified();
+}
+
+void XWLViewerDialog::setPlotSize()
+{
+    if (!m_chart || !m_chartPage)
+        return;
+    const int width = m_chartPage->width() - 22;
+    if (m_chart->width() < width)
+        m_chart->setGeometry(10, m_chart->y(), width, m_chart->height());
+}
+
+void XWLViewerDialog::WellCollectionNameChanged(QString, QString newName)
+{
+    setWindowTitle(QStringLiteral("Groundwater Level Time Series [") + newName + QStringLiteral("]"));
+}
+
+void XWLViewerDialog::SetSelection(int row, bool checked)
+{
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    if (Data() && Well(id)) {
+        Data()->SetFeatureSelected(id, checked);
+        if (m_item)
+            m_item->Rebuild(true);
+    }
+}
+
+void XWLViewerDialog::UpdateVObject(int row, int)
+{
+    const QString id = ControlTableWellId(row);
+    if (m_item && !id.isEmpty() && id != XSiteItemHost::PickedFeatureId())
+        m_item->FeaturePicked(id, -1);
+}
+
+bool XWLViewerDialog::event(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_item && !closing)
+        m_item->MakeCurrent();
+    return XDataViewerDialog::event(e);
+}
+
+void XWLViewerDialog::resizeEvent(QResizeEvent* e)
+{
+    setPlotSize();
+    XDataViewerDialog::resizeEvent(e);
+}
+
+void XWLViewerDialog::closeEvent(QCloseEvent* e)
+{
+    SaveSettings();
+    e->accept();
+    emit dialogClosed();
+}

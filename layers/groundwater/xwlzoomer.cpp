@@ -1,0 +1,127 @@
+#include "layers/groundwater/xwlzoomer.h"
+
+#include "charts/xplotcurve.h"
+#include "layers/groundwater/gwlevelmodel.h"
+#include "layers/groundwater/xwlviewerdialog.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xwellsstate.h"
+#include "service/dbgwlelevationdata.h"
+
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
+
+#include <QDebug>
+#include <QMouseEvent>
+
+namespace {
+XWLViewerDialog* LevelViewer(XStationItem* item)
+{
+    return item ? qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer)) : nullptr;
+}
+} // namespace
+
+XWLZoomer::XWLZoomer(QWidget* canvas, XStationItem* item) : XScrollZoomer(canvas), m_item(item) {}
+
+XWLZoomer::~XWLZoomer() = default;
+
+bool XWLZoomer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched || watched != canvas())
+        return XScrollZoomer::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        moved = false;
+        break;
+    case QEvent::MouseMove:
+        moved = true;
+        break;
+    case QEvent::Leave:
+        qDebug() << "leave zoomer/canvas";
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const bool result = XScrollZoomer::eventFilter(watched, event);
+            if (XWLViewerDialog* viewer = LevelViewer(m_item)) {
+                viewer->UpdateAxisScales();
+                setZoomBase(true);
+            }
+            return result;
+        }
+        if (mouse->button() == Qt::LeftButton && !moved) {
+            const Qt::KeyboardModifiers modifiers =
+                mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+            const QPoint position = mouse->pos();
+            if (modifiers == Qt::NoModifier) {
+                const bool result = XScrollZoomer::eventFilter(watched, event);
+                PickNearestCurve(position);
+                return result;
+            }
+            if (ModifierClick(modifiers, position)) {
+                const bool result = XScrollZoomer::eventFilter(watched, event);
+                if (modifiers != Qt::AltModifier && m_item && m_item->Folder()) {
+                    // The stored level shows on the map and in the sections.
+                    for (XStationItem* collection : m_item->Folder()->Collections())
+                        collection->Rebuild(true);
+                    m_item->Folder()->UpdateCrossSectionViewers();
+                }
+                return result;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return XScrollZoomer::eventFilter(watched, event);
+}
+
+bool XWLZoomer::ModifierClick(Qt::KeyboardModifiers modifiers, const QPoint& position)
+{
+    auto* curve = dynamic_cast<XPlotCurve*>(selectedCurve);
+    if (!curve)
+        return false;
+    const XWellsState& state = XWellsState::Current();
+    if (modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier) {
+        if (!state.HasRight(16))
+            return false;
+        if (modifiers == Qt::ControlModifier)
+            curve->SetHighlightMarkerAtPoint(position, true);
+        else
+            curve->RemoveHighlightMarker(true);
+        if (plot())
+            plot()->replot();
+        return true;
+    }
+    if (modifiers != Qt::AltModifier || !state.HasRight(15))
+        return false;
+    GWLevelModel* model = levelModel;
+    int wellId = 0;
+    if (!model || !model->Source() || !curve->WellId(&wellId) || model->Source()->wellId != wellId)
+        return false;
+    const int index = curve->ClosestPoint(position, nullptr);
+    if (index < 0 || size_t(index) >= curve->sampleIds.size())
+        return false;
+    const int recordId = curve->sampleIds[size_t(index)];
+    for (const GWLElevationRecord& record : model->Source()->records) {
+        if (record.RecordId != recordId)
+            continue;
+        model->SetEDDCheckState(recordId, record.IsEDD > 0 ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
+    return false;
+}
+
+void XWLZoomer::rescale()
+{
+    XScrollZoomer::rescale();
+    QwtPlot* chart = plot();
+    if (!chart)
+        return;
+    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
+    const QList<double> ticks = left.ticks(QwtScaleDiv::MajorTick);
+    const double step = ticks.size() >= 2 ? ticks.at(1) - ticks.at(0) : 0.0;
+    chart->setAxisScale(QwtPlot::yRight, left.lowerBound(), left.upperBound(), step);
+    chart->replot();
+}

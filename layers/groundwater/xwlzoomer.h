@@ -1,0 +1,37 @@
+#pragma once
+// The zoomer of the water-level chart (and of the time-series viewers that
+// keep their right axis with the left one): a plain click picks the nearest
+// well curve, Ctrl and Shift store and delete the picked level of the
+// selected well (right 16), Alt toggles EDD on the nearest record (right
+// 15), a right click returns to the full scales.
+
+#include "charts/xscrollzoomer.h"
+
+#include <QPointer>
+
+class GWLevelModel;
+class XStationItem;
+
+class XWLZoomer : public XScrollZoomer
+{
+    Q_OBJECT
+public:
+    explicit XWLZoomer(QWidget* canvas, XStationItem* item = nullptr);
+    ~XWLZoomer() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The data table's model whose records an Alt click flags: the level
+    // viewer's, which sets it.
+    QPointer<GWLevelModel> levelModel;
+
+protected:
+    // The base rescale; then the right axis copies the left one.
+    void rescale() override;
+
+private:
+    // The click's outcome once the base has handled it.
+    bool ModifierClick(Qt::KeyboardModifiers modifiers, const QPoint& position);
+
+    XStationItem* m_item = nullptr;
+};
