@@ -8,6 +8,7 @@
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "layers/common/xanalyteresultsheet.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellreportdata.h"
@@ -259,12 +260,7 @@ void XGroundwaterQualityReportDialog::initialize(int DisplayResult, int ShowSele
 
 QString XGroundwaterQualityReportDialog::GroupAnalytesSql(const QString& guid, bool count)
 {
-    QString quoted = guid;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return (count ? QStringLiteral("select count(analyteid)") : QStringLiteral("select analyteid"))
-           + QStringLiteral(" from AnalyteInGroup as aig, analytegroup as ag where aig.analytegroupid = "
-                            "ag.analytegroupid and ag.GUID = '")
-           + quoted + QStringLiteral("'");
+    return XAnalyteResultSheet::GroupAnalytesSql(guid, count);
 }
 
 QStringList XGroundwaterQualityReportDialog::GroupAnalytes(const QString& guid) const
@@ -488,52 +484,11 @@ int XGroundwaterQualityReportDialog::WriteResults(Sheet* sheet, int firstRow, co
                                                   const QStringList& analyteIds, Spreadsheet::Format* dateFormat)
 {
     const XGroundwaterState& state = XGroundwaterState::Current();
-    // Keys are views into the caller's lists, which outlive this call: an
-    // answer of many results is read without copying its fields.
-    QHash<QStringRef, int> columnOf;
-    columnOf.reserve(analyteIds.size());
-    for (int i = 0; i < analyteIds.size(); ++i)
-        columnOf.insert(QStringRef(&analyteIds.at(i)), 2 + i);
-    QHash<QStringRef, int> rowOf;
-    for (const QString& line : rows) {
-        const QVector<QStringRef> v = line.splitRef(QLatin1Char('\t'));
-        if (v.size() < 8)
-            continue;
-        // The date and the method lie side by side: their text is the key.
-        const QStringRef key = line.midRef(v.at(6).position(), v.at(7).position() + v.at(7).size() - v.at(6).position());
-        auto it = rowOf.constFind(key);
-        if (it == rowOf.constEnd()) {
-            const int row = firstRow + rowOf.size();
-            it = rowOf.insert(key, row);
-            bool parsed = false;
-            const QDateTime when = XUtility::ParseDateTime(v.at(6).toString(), &parsed);
-            if (parsed) {
-                const QDate day = when.date();
-                sheet->WriteNum(row, 0,
-                                XUtility::ToExcelSerialDate(day.day(), day.month(), day.year())
-                                    + when.time().msecsSinceStartOfDay() / 1000.0 / 86400.0,
-                                dateFormat);
-                sheet->WriteStr(row, 1, state.Name(XGroundwaterState::MeasurementMethods, v.at(7).trimmed().toString()));
-            }
-        }
-        const auto column = columnOf.constFind(v.at(0).trimmed());
-        if (column == columnOf.constEnd())
-            continue;
-        const QStringRef value = v.at(1).trimmed();
-        const QStringRef limit = v.at(2).trimmed();
-        if (!value.isEmpty()) {
-            sheet->WriteNum(it.value(), column.value(), XUtility::Round(value.toDouble(), 3));
-            continue;
-        }
-        const QString qualifier = v.at(3).trimmed().toString();
-        if (limit.isEmpty())
-            sheet->WriteStr(it.value(), column.value(), state.Name(XGroundwaterState::QualifierNames, qualifier));
-        else
-            sheet->WriteStr(it.value(), column.value(),
-                            QStringLiteral("ND (") + state.Name(XGroundwaterState::Qualifiers, qualifier)
-                                + QLatin1Char(' ') + limit + QLatin1Char(')'));
-    }
-    return rowOf.size();
+    XAnalyteResultSheet::Names names;
+    names.method = [&state](const QString& id) { return state.Name(XGroundwaterState::MeasurementMethods, id); };
+    names.qualifierSymbol = [&state](const QString& id) { return state.Name(XGroundwaterState::Qualifiers, id); };
+    names.qualifierName = [&state](const QString& id) { return state.Name(XGroundwaterState::QualifierNames, id); };
+    return XAnalyteResultSheet::WriteResults(sheet, firstRow, rows, analyteIds, dateFormat, names);
 }
 
 bool XGroundwaterQualityReportDialog::WriteTable(Sheet* sheet, int row, const WellData& well,
