@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
@@ -362,7 +363,7 @@ void TestSWReports::flowReport()
     QCOMPARE(Cell(sheet, 9, 0).value("date").toBool() || !Cell(sheet, 9, 0).value("numFmt").toString().isEmpty(), true);
     // A station without flows.
     QCOMPARE(Text(SheetOf(book, "62"), 9, 0), QStringLiteral("no data"));
-    QCOMPARE(RowsFrom(SheetOf(book, "65"), 9, 1), flowType == 1 ? 11 : 1);
+    QCOMPARE(RowsFrom(SheetOf(book, "65"), 9, 1), flowType == 1 ? 9 : 1);
 }
 
 void TestSWReports::flowEndDateAndEmptyPeriod()
@@ -521,7 +522,7 @@ void TestSWReports::qualityReport()
     dialog.SetStationData(data.get());
     dialog.initialize();
     QVERIFY(dialog.findChild<QGroupBox*>("groupBox_2")->isHidden()); // no groups in this state
-    Check(dialog, {"1", "4", "19", "22", "23"});
+    Check(dialog, {"1", "4", "19", "31", "32"});
     SetPeriod(dialog, kStart, kEnd, false);
     dialog.CreateReportClicked();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -536,13 +537,12 @@ void TestSWReports::qualityReport()
     QCOMPARE(Text(sheet, 4, 1), QStringLiteral("All"));
     QCOMPARE(Text(sheet, 9, 0), QStringLiteral("Sample Date"));
     QCOMPARE(Text(sheet, 9, 1), QStringLiteral("Measurement Method"));
-    // The table's order is by name: Chloride, Nitrate as N, Saturation
-    // index, Sodium adsorption ratio, pH.
+    // The table's order is the list's (by name, without case).
     QCOMPARE(Text(sheet, 9, 2), QStringLiteral("Chloride [mg/L]"));
     QCOMPARE(Text(sheet, 9, 3), QStringLiteral("Nitrate as N [mg/L]"));
-    QCOMPARE(Text(sheet, 9, 4), QStringLiteral("Saturation index [-]"));
-    QCOMPARE(Text(sheet, 9, 5), QStringLiteral("Sodium adsorption ratio [-]"));
-    QCOMPARE(Text(sheet, 9, 6), QStringLiteral("pH [pH units]"));
+    QCOMPARE(Text(sheet, 9, 4), QStringLiteral("pH [pH units]"));
+    QCOMPARE(Text(sheet, 9, 5), QStringLiteral("Saturation index [-]"));
+    QCOMPARE(Text(sheet, 9, 6), QStringLiteral("Sodium adsorption ratio [-]"));
     const QString method1 = lists.lists[XSurfaceWaterState::MeasurementMethods].value("1");
     const QString method2 = lists.lists[XSurfaceWaterState::MeasurementMethods].value("2");
     // Rows: 01/05 10:30 by method 1 and 2, 01/08 by 2 (the field duplicate
@@ -563,9 +563,9 @@ void TestSWReports::qualityReport()
         if (r.section('\t', 0, 0).trimmed() == "1" && r.section('\t', 6, 6).contains("10:30"))
             lastNitrate = XUtility::Round(r.section('\t', 1, 1).toDouble(), 3);
     QCOMPARE(Number(sheet, 10, 3), lastNitrate);
-    QCOMPARE(Number(sheet, 11, 5), 2.25);
-    QCOMPARE(Number(sheet, 12, 4), -0.444);
-    QCOMPARE(Text(sheet, 10, 6), lists.lists[XSurfaceWaterState::QualifierNames].value("2"));
+    QCOMPARE(Number(sheet, 11, 6), 2.25);
+    QCOMPARE(Number(sheet, 12, 5), -0.444);
+    QCOMPARE(Text(sheet, 10, 4), lists.lists[XSurfaceWaterState::QualifierNames].value("2"));
     QCOMPARE(Number(sheet, 13, 3), 7.25);
     // A station without results keeps its header block; 65's sample shows.
     QCOMPARE(RowsFrom(SheetOf(book, "62"), 10, 0), 0);
@@ -573,7 +573,7 @@ void TestSWReports::qualityReport()
     QCOMPARE(Number(SheetOf(book, "65"), 10, 3), 3.5);
     // The choices are kept by name.
     QCOMPARE(data->reportSettings[2].names,
-             (QStringList{"Chloride", "Nitrate as N", "Saturation index", "Sodium adsorption ratio", "pH"}));
+             (QStringList{"Chloride", "Nitrate as N", "pH", "Saturation index", "Sodium adsorption ratio"}));
     QCOMPARE(data->reportSettings[2].code, QStringLiteral("-1"));
 }
 
@@ -711,6 +711,7 @@ void TestSWReports::analyteTable()
     for (int row = 0; row < table->rowCount(); ++row)
         if (table->item(row, 0)->data(Qt::EditRole).toInt() == 1)
             checked << table->item(row, 0)->text();
+    checked.sort();
     QCOMPARE(checked, (QStringList{"Specific conductance", "pH"}));
     QVERIFY(save->isEnabled());
     // Clear keeps the GUID and shows "Custom"; the first change drops it.
