@@ -3,6 +3,7 @@
 #include "layers/common/xsitewindows.h"
 #include "layers/surfacewater/xflowreportdialog.h"
 #include "layers/surfacewater/xswqreportdialog.h"
+#include "tree/xtreestate.h"
 
 #include <memory>
 
@@ -26,9 +27,9 @@ QString XSWStationReports::ReportCommand(Report report)
 QString XSWStationReports::ReportLogEntry(Report report)
 {
     switch (report) {
-    case StreamFlowReport: return QStringLiteral("XSWStationItem::ExportStreamFlow");
-    case EffluentReport: return QStringLiteral("XSWStationItem::ExportEffluent");
-    case WaterParameterReport: return QStringLiteral("XSWStationItem::ExportWaterParameter");
+    case StreamFlowReport: return QStringLiteral("XSWStationItem::FlowReport");
+    case EffluentReport: return QStringLiteral("XSWStationItem::EffluentReport");
+    case WaterParameterReport: return QStringLiteral("XSWStationItem::WaterQualityReport");
     case ReportCount: break;
     }
     return QString();
@@ -67,5 +68,6 @@ bool XSWStationReports::Run(Report report, ZSWStationData* data, QWidget* parent
     dialog->setModal(true);
     XSiteWindows::Call(dialog.get(), "initialize");
     dialog->exec();
+    XTreeState::Current().WriteRunTimeLog(ReportLogEntry(report));
     return true;
 }

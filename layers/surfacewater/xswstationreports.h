@@ -31,16 +31,15 @@ Registry& Reports();
 
 // The Export menu's entry text of a report.
 QString ReportCommand(Report report);
-// The run-time log's entry of a report ("XSWStationItem::ExportStreamFlow",
-// ...).
+// The run-time log's entry of a report ("XSWStationItem::FlowReport", ...).
 QString ReportLogEntry(Report report);
 
 // Registers the flow and water-quality report dialogs.
 void RegisterReports();
 
 // Makes the registered dialog of the kind over parent, initialises and runs
-// it modally, deletes it; false when the kind has no registration or there
-// is no collection.
+// it modally, deletes it and logs the command; false when the kind has no
+// registration or there is no collection.
 bool Run(Report report, ZSWStationData* data, QWidget* parent);
 
 } // namespace XSWStationReports

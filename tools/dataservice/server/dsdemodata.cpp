@@ -13,6 +13,7 @@
 #include "dsdemopiper.h"
 #include "dsdemogroundwater.h"
 #include "dsdemogwcharts.h"
+#include "dsdemogwprofile.h"
 #include "dsdemowellfilters.h"
 #include "dsdemomulticharts.h"
 #include "dsdemocrosssection.h"
@@ -711,6 +712,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
         {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
         {"groundwater charts", [&] { return DsDemoGwCharts::Write(mainFile, error); }},
+        {"production bars and well profiles", [&] { return DsDemoGwProfile::Write(mainFile, error); }},
         {"cross sections", [&] { return DsDemoCrossSection::Write(mainFile, Seed, error); }},
         {"gridded maps", [&] { return DsDemoGrids::Write(mainFile, filesFolder, Seed, error); }},
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
