@@ -1,7 +1,6 @@
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/qint32item.h"
 #include "charts/xtablewidget.h"
 #include "data/book/book.h"
 #include "data/book/format.h"
@@ -9,6 +8,7 @@
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/common/xanalyteresultsheet.h"
+#include "layers/common/xanalytetable.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellreportdata.h"
@@ -26,11 +26,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QSet>
 #include <QVBoxLayout>
 
 using Spreadsheet::Sheet;
@@ -214,15 +212,7 @@ void XGroundwaterQualityReportDialog::initialize(int DisplayResult, int ShowSele
         for (const QString& name : options.names)
             selectedAnalyteIDs << idOfName.value(name);
     }
-    pTableWidget->clear();
-    pTableWidget->setRowCount(0);
-    pTableWidget->setColumnCount(2);
-    pTableWidget->setHorizontalHeaderLabels({QStringLiteral("Analyte"), QStringLiteral("Analyte ID")});
-    pTableWidget->horizontalHeader()->setStretchLastSection(true);
-    pTableWidget->verticalHeader()->hide();
-    pTableWidget->setSelectionMode(QAbstractItemView::NoSelection);
-    pTableWidget->setWordWrap(false);
-    pTableWidget->setColumnHidden(1, true);
+    XAnalyteTable::Setup(pTableWidget);
     ConnectTable(true);
     QList<XGroundwaterState::AnalyteGroup> groups = state.AnalyteGroups();
     std::sort(groups.begin(), groups.end(),
@@ -272,43 +262,11 @@ QStringList XGroundwaterQualityReportDialog::GroupAnalytes(const QString& guid) 
     return list.result;
 }
 
-void XGroundwaterQualityReportDialog::AddRow(const QString& id, const QString& name, bool checked)
-{
-    const int row = pTableWidget->rowCount();
-    pTableWidget->insertRow(row);
-    auto* item = new QInt32Item(checked ? 1 : 0, name);
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    pTableWidget->setItem(row, 0, item);
-    auto* idItem = new QTableWidgetItem(id);
-    idItem->setFlags(Qt::ItemIsEnabled);
-    idItem->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pTableWidget->setItem(row, 1, idItem);
-    pTableWidget->resizeRowToContents(row);
-}
-
-bool XGroundwaterQualityReportDialog::RowChecked(int row) const
-{
-    const QTableWidgetItem* item = pTableWidget->item(row, 0);
-    return item && item->data(Qt::EditRole).toInt() >= 1;
-}
-
 void XGroundwaterQualityReportDialog::populateTable(QStringList analyteIDList)
 {
     ConnectTable(false);
-    pTableWidget->setRowCount(0);
-    const XGroundwaterState& state = XGroundwaterState::Current();
-    const QList<QPair<QString, QString>> analytes = state.Analytes();
-    if (cbShowSelectedAnalytesOnly->isChecked()) {
-        QHash<QString, QString> nameOfId;
-        for (const auto& analyte : analytes)
-            nameOfId.insert(analyte.first, analyte.second);
-        for (const QString& id : analyteIDList)
-            AddRow(id, nameOfId.value(id), true);
-    } else {
-        const QSet<QString> checked(analyteIDList.begin(), analyteIDList.end());
-        for (const auto& analyte : analytes)
-            AddRow(analyte.first, analyte.second, checked.contains(analyte.first));
-    }
+    XAnalyteTable::Fill(pTableWidget, XGroundwaterState::Current().Analytes(), analyteIDList,
+                        cbShowSelectedAnalytesOnly->isChecked());
     ConnectTable(true);
     Analytes_SelectionChanged();
 }
@@ -330,8 +288,7 @@ void XGroundwaterQualityReportDialog::ValueChanged(int, int)
 void XGroundwaterQualityReportDialog::selectAllClicked()
 {
     ConnectTable(false);
-    for (int row = 0; row < pTableWidget->rowCount(); ++row)
-        pTableWidget->item(row, 0)->setData(Qt::EditRole, 1);
+    XAnalyteTable::SetAllChecked(pTableWidget, 1);
     ToCustom();
     buttonSaveReport->setEnabled(pTableWidget->rowCount() > 0);
     ConnectTable(true);
@@ -340,8 +297,7 @@ void XGroundwaterQualityReportDialog::selectAllClicked()
 void XGroundwaterQualityReportDialog::clearClicked()
 {
     ConnectTable(false);
-    for (int row = 0; row < pTableWidget->rowCount(); ++row)
-        pTableWidget->item(row, 0)->setData(Qt::EditRole, 0);
+    XAnalyteTable::SetAllChecked(pTableWidget, 0);
     ToCustom();
     buttonSaveReport->setEnabled(false);
     ConnectTable(true);
@@ -349,20 +305,12 @@ void XGroundwaterQualityReportDialog::clearClicked()
 
 void XGroundwaterQualityReportDialog::cbShowSelectedAnalytesOnlyClicked()
 {
-    QStringList ids;
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (RowChecked(row))
-            ids << pTableWidget->item(row, 1)->text();
-    }
-    populateTable(ids);
+    populateTable(XAnalyteTable::CheckedIds(pTableWidget));
 }
 
 void XGroundwaterQualityReportDialog::Analytes_SelectionChanged()
 {
-    bool any = false;
-    for (int row = 0; row < pTableWidget->rowCount() && !any; ++row)
-        any = RowChecked(row);
-    buttonSaveReport->setEnabled(any);
+    buttonSaveReport->setEnabled(XAnalyteTable::AnyChecked(pTableWidget));
 }
 
 void XGroundwaterQualityReportDialog::analyteGroupChanged(QString groupName)
@@ -389,12 +337,8 @@ bool XGroundwaterQualityReportDialog::CanExport()
     m_ids.clear();
     m_names.clear();
     m_failedWells.clear();
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (RowChecked(row)) {
-            m_ids << pTableWidget->item(row, 1)->text();
-            m_names << pTableWidget->item(row, 0)->text();
-        }
-    }
+    m_ids = XAnalyteTable::CheckedIds(pTableWidget);
+    m_names = XAnalyteTable::CheckedNames(pTableWidget);
     if (m_ids.size() > MaxAnalytes) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("The number of selected analytes may not exceed 1000."),
                            XWellsState::Current().appTitle);

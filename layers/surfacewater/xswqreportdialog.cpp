@@ -1,11 +1,11 @@
 #include "layers/surfacewater/xswqreportdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/qint32item.h"
 #include "charts/xtablewidget.h"
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xanalyteresultsheet.h"
+#include "layers/common/xanalytetable.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
@@ -19,10 +19,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -221,18 +219,8 @@ void XSWQReportDialog::initialize(int DisplayResult, int ShowSelectedAnalyteOnly
             if (idOfName.contains(name))
                 selectedAnalyteIDs << idOfName.value(name);
     }
-    pTableWidget->clear();
-    pTableWidget->setRowCount(0);
-    pTableWidget->setColumnCount(2);
-    pTableWidget->setHorizontalHeaderLabels({QStringLiteral("Analyte"), QStringLiteral("Analyte ID")});
-    pTableWidget->horizontalHeader()->setStretchLastSection(true);
-    if (QTableWidgetItem* first = pTableWidget->horizontalHeaderItem(0))
-        first->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pTableWidget->verticalHeader()->hide();
-    pTableWidget->setSelectionMode(QAbstractItemView::NoSelection);
+    XAnalyteTable::Setup(pTableWidget);
     pTableWidget->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    pTableWidget->setWordWrap(false);
-    pTableWidget->setColumnHidden(1, true);
     ConnectTable(true);
     QList<XSurfaceWaterState::AnalyteGroup> groups = state.AnalyteGroups();
     std::sort(groups.begin(), groups.end(),
@@ -280,46 +268,14 @@ QStringList XSWQReportDialog::GroupAnalytes(const QString& guid) const
     return list.result;
 }
 
-void XSWQReportDialog::AddRow(const QString& id, const QString& name, bool checked)
-{
-    const int row = pTableWidget->rowCount();
-    pTableWidget->insertRow(row);
-    auto* item = new QInt32Item(checked ? 1 : 0, name);
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    pTableWidget->setItem(row, 0, item);
-    auto* idItem = new QTableWidgetItem(id);
-    idItem->setFlags(Qt::ItemIsEnabled);
-    idItem->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pTableWidget->setItem(row, 1, idItem);
-    pTableWidget->resizeRowToContents(row);
-}
-
-bool XSWQReportDialog::RowChecked(int row) const
-{
-    const QTableWidgetItem* item = pTableWidget->item(row, 0);
-    return item && item->data(Qt::EditRole).toInt() >= 1;
-}
-
 void XSWQReportDialog::populateTable(QStringList analyteIDList)
 {
     ConnectTable(false);
-    const QList<QPair<QString, QString>> analytes = XSurfaceWaterState::Current().Analytes();
-    if (!cbShowSelectedAnalytesOnly->isChecked()) {
-        pTableWidget->setRowCount(0);
-        const QSet<QString> checked(analyteIDList.begin(), analyteIDList.end());
-        for (const auto& analyte : analytes)
-            AddRow(analyte.first, analyte.second, checked.contains(analyte.first));
-    } else if (!analyteIDList.isEmpty()) {
-        pTableWidget->setRowCount(0);
-        QHash<QString, QString> nameOfId;
-        for (const auto& analyte : analytes)
-            nameOfId.insert(analyte.first, analyte.second);
-        for (const QString& id : analyteIDList)
-            AddRow(id, nameOfId.value(id), true);
-    } else {
-        // Nothing to show: the rows stay, without items.
-        pTableWidget->clearContents();
-    }
+    if (cbShowSelectedAnalytesOnly->isChecked() && analyteIDList.isEmpty())
+        pTableWidget->clearContents(); // nothing to show: the rows stay, without items
+    else
+        XAnalyteTable::Fill(pTableWidget, XSurfaceWaterState::Current().Analytes(), analyteIDList,
+                            cbShowSelectedAnalytesOnly->isChecked());
     ConnectTable(true);
     Analytes_SelectionChanged();
 }
@@ -337,10 +293,7 @@ void XSWQReportDialog::ValueChanged(int, int)
 void XSWQReportDialog::SetAllChecked(int value)
 {
     ConnectTable(false);
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (QTableWidgetItem* item = pTableWidget->item(row, 0))
-            item->setData(Qt::EditRole, value);
-    }
+    XAnalyteTable::SetAllChecked(pTableWidget, value);
     // "Custom" shows, but the group's GUID stays until a box is changed.
     cbAnalyteGroup->setCurrentIndex(0);
     buttonSaveReport->setEnabled(value != 0);
@@ -359,20 +312,12 @@ void XSWQReportDialog::clearClicked()
 
 void XSWQReportDialog::cbShowSelectedAnalytesOnlyClicked()
 {
-    QStringList ids;
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (RowChecked(row))
-            ids << pTableWidget->item(row, 1)->text();
-    }
-    populateTable(ids);
+    populateTable(XAnalyteTable::CheckedIds(pTableWidget));
 }
 
 void XSWQReportDialog::Analytes_SelectionChanged()
 {
-    bool any = false;
-    for (int row = 0; row < pTableWidget->rowCount() && !any; ++row)
-        any = RowChecked(row);
-    buttonSaveReport->setEnabled(any);
+    buttonSaveReport->setEnabled(XAnalyteTable::AnyChecked(pTableWidget));
 }
 
 void XSWQReportDialog::analyteGroupChanged(QString groupName)
@@ -401,12 +346,8 @@ bool XSWQReportDialog::CanExport()
     m_queryIds.clear();
     m_unknownAnalytes.clear();
     m_failedStations.clear();
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (RowChecked(row)) {
-            m_ids << pTableWidget->item(row, 1)->text();
-            m_names << pTableWidget->item(row, 0)->text();
-        }
-    }
+    m_ids = XAnalyteTable::CheckedIds(pTableWidget);
+    m_names = XAnalyteTable::CheckedNames(pTableWidget);
     if (m_ids.size() > MaxAnalytes) {
         XMessageSink::Show(XMessageSink::Warning,
                            QStringLiteral("The number of selected analytes may not exceed 200."), AppTitle());
@@ -435,11 +376,7 @@ void XSWQReportDialog::StoreOptions()
         return;
     SurfaceWaterReportData& options = data->reportSettings[2];
     StorePeriod(options);
-    options.names.clear();
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (RowChecked(row))
-            options.names << pTableWidget->item(row, 0)->text();
-    }
+    options.names = XAnalyteTable::CheckedNames(pTableWidget);
     options.fourthOption = cbShowSelectedAnalytesOnly->isChecked() ? 1 : 0;
     options.code = m_groupGuid;
 }

@@ -64,8 +64,6 @@ protected:
 
 private:
     void ConnectTable(bool connected);
-    void AddRow(const QString& id, const QString& name, bool checked);
-    bool RowChecked(int row) const;
     void SetAllChecked(int value);
     QStringList GroupAnalytes(const QString& guid) const;
 
