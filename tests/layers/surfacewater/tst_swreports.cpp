@@ -15,6 +15,7 @@
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
+#include "qmxbook.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
@@ -27,11 +28,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -41,58 +39,14 @@ namespace {
 const QDate kStart(2021, 1, 1);
 const QDate kEnd(2021, 1, 10);
 
-QJsonObject ReadBook(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {qmxtest::TestDataDir() + QStringLiteral("/spreadsheet/readbook.py"), path});
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << "reader failed:" << process.readAllStandardError();
-        return QJsonObject();
-    }
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
+using qmxbook::Cell;
+using qmxbook::HasMerge;
+using qmxbook::Number;
+using qmxbook::ReadBook;
+using qmxbook::SheetNames;
+using qmxbook::Text;
 
-QStringList SheetNames(const QJsonObject& book)
-{
-    QStringList names;
-    for (const QJsonValue& sheet : book.value("sheets").toArray())
-        names << sheet.toObject().value("name").toString();
-    return names;
-}
-
-QJsonObject SheetOf(const QJsonObject& book, const QString& name)
-{
-    for (const QJsonValue& sheet : book.value("sheets").toArray())
-        if (sheet.toObject().value("name").toString() == name)
-            return sheet.toObject();
-    return QJsonObject();
-}
-
-QJsonObject Cell(const QJsonObject& sheet, int row, int col)
-{
-    for (const QJsonValue& cell : sheet.value("cells").toArray()) {
-        const QJsonObject c = cell.toObject();
-        if (c.value("r").toInt() == row && c.value("c").toInt() == col)
-            return c;
-    }
-    return QJsonObject();
-}
-
-QString Text(const QJsonObject& sheet, int row, int col) { return Cell(sheet, row, col).value("v").toVariant().toString(); }
-double Number(const QJsonObject& sheet, int row, int col) { return Cell(sheet, row, col).value("v").toDouble(); }
-
-bool HasMerge(const QJsonObject& sheet, const QList<int>& range)
-{
-    for (const QJsonValue& m : sheet.value("merges").toArray()) {
-        QList<int> r;
-        for (const QJsonValue& v : m.toArray())
-            r << v.toInt();
-        if (r == range)
-            return true;
-    }
-    return false;
-}
+QJsonObject SheetOf(const QJsonObject& book, const QString& name) { return qmxbook::Sheet(book, name); }
 
 // The rows of the column from row on, to the last one holding a value.
 int RowsFrom(const QJsonObject& sheet, int row, int col)
