@@ -1,4 +1,4 @@
-#include "layers/common/xanalytetable.h"
+#include "layers/wells/xanalytetable.h"
 
 #include "charts/qint32item.h"
 
