@@ -11,6 +11,7 @@
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"
 #include "layers/piper/xswpiperdiagramdialog.h"
+#include "layers/surfacewater/xswstationreports.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -249,7 +250,7 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
-      m_groundwaterChartsState(*app), m_climateState(*app), m_crossSectionState(*app), m_gridsState(*app),
+      m_groundwaterChartsState(*app), m_surfaceWaterState(*app), m_climateState(*app), m_crossSectionState(*app), m_gridsState(*app),
       m_landsatState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
@@ -257,6 +258,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousTreeState = XTreeState::Install(&m_treeState);
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
+    m_previousSurfaceWaterState = XSurfaceWaterState::Install(&m_surfaceWaterState);
     m_previousClimateState = XClimateState::Install(&m_climateState);
     m_previousCrossSectionState = XCrossSectionState::Install(&m_crossSectionState);
     // A collection's Attributes command edits the well in the dialog the
@@ -284,6 +286,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
+    XSWStationReports::RegisterReports();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
     XMwPiperDiagramDialog::Register();
@@ -353,6 +356,7 @@ MapAndTree::~MapAndTree()
     m_app->interactor = nullptr;
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
+    XSurfaceWaterState::Install(m_previousSurfaceWaterState);
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);

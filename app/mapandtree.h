@@ -9,6 +9,7 @@
 #include "app/gcrosssectionstate.h"
 #include "app/ggridsstate.h"
 #include "app/glandsatstate.h"
+#include "app/gsurfacewaterstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -99,6 +100,8 @@ private:
     GGroundwaterChartsState m_groundwaterChartsState;
     XWellsState* m_previousWellsState = nullptr;
     XGroundwaterState* m_previousGroundwaterState = nullptr;
+    GSurfaceWaterState m_surfaceWaterState;
+    XSurfaceWaterState* m_previousSurfaceWaterState = nullptr;
     GClimateState m_climateState;
     XClimateState* m_previousClimateState = nullptr;
     GCrossSectionState m_crossSectionState;

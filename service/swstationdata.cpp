@@ -111,3 +111,30 @@ void SWStationData::ReadDisplaySettings(QDataStream& in)
     if (!AtLeast(v, 1.02) && DiagramStyle > 0)
         ++DiagramStyle;
 }
+
+double SWStationData::FlowUnitFactor(int storedUnit, int target, const UnitTable& table, bool* converted)
+{
+    if (converted)
+        *converted = true;
+    if (target == 0 || storedUnit == target)
+        return 1.0;
+    const auto it = table.constFind(qMakePair(storedUnit, target));
+    if (it == table.constEnd() || it.value() < 0) {
+        if (converted)
+            *converted = false;
+        return 1.0;
+    }
+    return it.value();
+}
+
+double SWStationData::GetStreamFlowUnitFactor(int unitSystem, const UnitTable& table, bool* converted) const
+{
+    const int target = unitSystem == 1 ? 16 : unitSystem == 2 ? 81 : 0;
+    return FlowUnitFactor(StreamFlowUnitID, target, table, converted);
+}
+
+double SWStationData::GetEffluentFlowUnitFactor(int unitSystem, const UnitTable& table, bool* converted) const
+{
+    const int target = unitSystem == 1 ? 19 : unitSystem == 2 ? 81 : 0;
+    return FlowUnitFactor(EffluentUnitID, target, table, converted);
+}

@@ -17,6 +17,8 @@
 
 #include <QColor>
 #include <QDataStream>
+#include <QMap>
+#include <QPair>
 #include <QString>
 
 class SWStationData : public EntityData
@@ -37,6 +39,18 @@ public:
     // Reads a record of any version from 1.00; what it lacks keeps its value.
     // Before 1.02 Piper symbols counted from one lower.
     void ReadDisplaySettings(QDataStream& in);
+
+    // (from unit, to unit) -> factor, as the service's conversion table holds.
+    using UnitTable = QMap<QPair<int, int>, double>;
+    // The factor from the stored stream-flow unit to the display unit of the
+    // unit system (16 in system 1, 81 in system 2); 1.0 for equal units and
+    // in another system. The table answers -1 for a pair it lacks: that is
+    // never used; the factor is then 1.0 and *converted false, so the values
+    // stay in their stored unit rather than turn negative.
+    double GetStreamFlowUnitFactor(int unitSystem, const UnitTable& table, bool* converted = nullptr) const;
+    // The same for effluent: 19 in system 1, 81 in system 2.
+    double GetEffluentFlowUnitFactor(int unitSystem, const UnitTable& table, bool* converted = nullptr) const;
+    static double FlowUnitFactor(int storedUnit, int target, const UnitTable& table, bool* converted);
 
     int CoordinateSystemID = 1;
     int SWStationID = 0;

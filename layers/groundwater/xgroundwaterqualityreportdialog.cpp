@@ -1,16 +1,17 @@
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/qint32item.h"
 #include "charts/xtablewidget.h"
 #include "data/book/book.h"
 #include "data/book/format.h"
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "layers/common/xanalyteresultsheet.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellreportdata.h"
+#include "layers/wells/xanalytetable.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "service/dbgetlist.h"
@@ -25,11 +26,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QSet>
 #include <QVBoxLayout>
 
 using Spreadsheet::Sheet;
@@ -213,15 +212,7 @@ void XGroundwaterQualityReportDialog::initialize(int DisplayResult, int ShowSele
         for (const QString& name : options.names)
             selectedAnalyteIDs << idOfName.value(name);
     }
-    pTableWidget->clear();
-    pTableWidget->setRowCount(0);
-    pTableWidget->setColumnCount(2);
-    pTableWidget->setHorizontalHeaderLabels({QStringLiteral("Analyte"), QStringLiteral("Analyte ID")});
-    pTableWidget->horizontalHeader()->setStretchLastSection(true);
-    pTableWidget->verticalHeader()->hide();
-    pTableWidget->setSelectionMode(QAbstractItemView::NoSelection);
-    pTableWidget->setWordWrap(false);
-    pTableWidget->setColumnHidden(1, true);
+    XAnalyteTable::Setup(pTableWidget);
     ConnectTable(true);
     QList<XGroundwaterState::AnalyteGroup> groups = state.AnalyteGroups();
     std::sort(groups.begin(), groups.end(),
@@ -259,12 +250,7 @@ void XGroundwaterQualityReportDialog::initialize(int DisplayResult, int ShowSele
 
 QString XGroundwaterQualityReportDialog::GroupAnalytesSql(const QString& guid, bool count)
 {
-    QString quoted = guid;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return (count ? QStringLiteral("select count(analyteid)") : QStringLiteral("select analyteid"))
-           + QStringLiteral(" from AnalyteInGroup as aig, analytegroup as ag where aig.analytegroupid = "
-                            "ag.analytegroupid and ag.GUID = '")
-           + quoted + QStringLiteral("'");
+    return XAnalyteResultSheet::GroupAnalytesSql(guid, count);
 }
 
 QStringList XGroundwaterQualityReportDialog::GroupAnalytes(const QString& guid) const
@@ -276,43 +262,11 @@ QStringList XGroundwaterQualityReportDialog::GroupAnalytes(const QString& guid) 
     return list.result;
 }
 
-void XGroundwaterQualityReportDialog::AddRow(const QString& id, const QString& name, bool checked)
-{
-    const int row = pTableWidget->rowCount();
-    pTableWidget->insertRow(row);
-    auto* item = new QInt32Item(checked ? 1 : 0, name);
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    pTableWidget->setItem(row, 0, item);
-    auto* idItem = new QTableWidgetItem(id);
-    idItem->setFlags(Qt::ItemIsEnabled);
-    idItem->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pTableWidget->setItem(row, 1, idItem);
-    pTableWidget->resizeRowToContents(row);
-}
-
-bool XGroundwaterQualityReportDialog::RowChecked(int row) const
-{
-    const QTableWidgetItem* item = pTableWidget->item(row, 0);
-    return item && item->data(Qt::EditRole).toInt() >= 1;
-}
-
 void XGroundwaterQualityReportDialog::populateTable(QStringList analyteIDList)
 {
     ConnectTable(false);
-    pTableWidget->setRowCount(0);
-    const XGroundwaterState& state = XGroundwaterState::Current();
-    const QList<QPair<QString, QString>> analytes = state.Analytes();
-    if (cbShowSelectedAnalytesOnly->isChecked()) {
-        QHash<QString, QString> nameOfId;
-        for (const auto& analyte : analytes)
-            nameOfId.insert(analyte.first, analyte.second);
-        for (const QString& id : analyteIDList)
-            AddRow(id, nameOfId.value(id), true);
-    } else {
-        const QSet<QString> checked(analyteIDList.begin(), analyteIDList.end());
-        for (const auto& analyte : analytes)
-            AddRow(analyte.first, analyte.second, checked.contains(analyte.first));
-    }
+    XAnalyteTable::Fill(pTableWidget, XGroundwaterState::Current().Analytes(), analyteIDList,
+                        cbShowSelectedAnalytesOnly->isChecked());
     ConnectTable(true);
     Analytes_SelectionChanged();
 }
@@ -334,8 +288,7 @@ void XGroundwaterQualityReportDialog::ValueChanged(int, int)
 void XGroundwaterQualityReportDialog::selectAllClicked()
 {
     ConnectTable(false);
-    for (int row = 0; row < pTableWidget->rowCount(); ++row)
-        pTableWidget->item(row, 0)->setData(Qt::EditRole, 1);
+    XAnalyteTable::SetAllChecked(pTableWidget, 1);
     ToCustom();
     buttonSaveReport->setEnabled(pTableWidget->rowCount() > 0);
     ConnectTable(true);
@@ -344,8 +297,7 @@ void XGroundwaterQualityReportDialog::selectAllClicked()
 void XGroundwaterQualityReportDialog::clearClicked()
 {
     ConnectTable(false);
-    for (int row = 0; row < pTableWidget->rowCount(); ++row)
-        pTableWidget->item(row, 0)->setData(Qt::EditRole, 0);
+    XAnalyteTable::SetAllChecked(pTableWidget, 0);
     ToCustom();
     buttonSaveReport->setEnabled(false);
     ConnectTable(true);
@@ -353,20 +305,12 @@ void XGroundwaterQualityReportDialog::clearClicked()
 
 void XGroundwaterQualityReportDialog::cbShowSelectedAnalytesOnlyClicked()
 {
-    QStringList ids;
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (RowChecked(row))
-            ids << pTableWidget->item(row, 1)->text();
-    }
-    populateTable(ids);
+    populateTable(XAnalyteTable::CheckedIds(pTableWidget));
 }
 
 void XGroundwaterQualityReportDialog::Analytes_SelectionChanged()
 {
-    bool any = false;
-    for (int row = 0; row < pTableWidget->rowCount() && !any; ++row)
-        any = RowChecked(row);
-    buttonSaveReport->setEnabled(any);
+    buttonSaveReport->setEnabled(XAnalyteTable::AnyChecked(pTableWidget));
 }
 
 void XGroundwaterQualityReportDialog::analyteGroupChanged(QString groupName)
@@ -393,12 +337,8 @@ bool XGroundwaterQualityReportDialog::CanExport()
     m_ids.clear();
     m_names.clear();
     m_failedWells.clear();
-    for (int row = 0; row < pTableWidget->rowCount(); ++row) {
-        if (RowChecked(row)) {
-            m_ids << pTableWidget->item(row, 1)->text();
-            m_names << pTableWidget->item(row, 0)->text();
-        }
-    }
+    m_ids = XAnalyteTable::CheckedIds(pTableWidget);
+    m_names = XAnalyteTable::CheckedNames(pTableWidget);
     if (m_ids.size() > MaxAnalytes) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("The number of selected analytes may not exceed 1000."),
                            XWellsState::Current().appTitle);
@@ -488,52 +428,11 @@ int XGroundwaterQualityReportDialog::WriteResults(Sheet* sheet, int firstRow, co
                                                   const QStringList& analyteIds, Spreadsheet::Format* dateFormat)
 {
     const XGroundwaterState& state = XGroundwaterState::Current();
-    // Keys are views into the caller's lists, which outlive this call: an
-    // answer of many results is read without copying its fields.
-    QHash<QStringRef, int> columnOf;
-    columnOf.reserve(analyteIds.size());
-    for (int i = 0; i < analyteIds.size(); ++i)
-        columnOf.insert(QStringRef(&analyteIds.at(i)), 2 + i);
-    QHash<QStringRef, int> rowOf;
-    for (const QString& line : rows) {
-        const QVector<QStringRef> v = line.splitRef(QLatin1Char('\t'));
-        if (v.size() < 8)
-            continue;
-        // The date and the method lie side by side: their text is the key.
-        const QStringRef key = line.midRef(v.at(6).position(), v.at(7).position() + v.at(7).size() - v.at(6).position());
-        auto it = rowOf.constFind(key);
-        if (it == rowOf.constEnd()) {
-            const int row = firstRow + rowOf.size();
-            it = rowOf.insert(key, row);
-            bool parsed = false;
-            const QDateTime when = XUtility::ParseDateTime(v.at(6).toString(), &parsed);
-            if (parsed) {
-                const QDate day = when.date();
-                sheet->WriteNum(row, 0,
-                                XUtility::ToExcelSerialDate(day.day(), day.month(), day.year())
-                                    + when.time().msecsSinceStartOfDay() / 1000.0 / 86400.0,
-                                dateFormat);
-                sheet->WriteStr(row, 1, state.Name(XGroundwaterState::MeasurementMethods, v.at(7).trimmed().toString()));
-            }
-        }
-        const auto column = columnOf.constFind(v.at(0).trimmed());
-        if (column == columnOf.constEnd())
-            continue;
-        const QStringRef value = v.at(1).trimmed();
-        const QStringRef limit = v.at(2).trimmed();
-        if (!value.isEmpty()) {
-            sheet->WriteNum(it.value(), column.value(), XUtility::Round(value.toDouble(), 3));
-            continue;
-        }
-        const QString qualifier = v.at(3).trimmed().toString();
-        if (limit.isEmpty())
-            sheet->WriteStr(it.value(), column.value(), state.Name(XGroundwaterState::QualifierNames, qualifier));
-        else
-            sheet->WriteStr(it.value(), column.value(),
-                            QStringLiteral("ND (") + state.Name(XGroundwaterState::Qualifiers, qualifier)
-                                + QLatin1Char(' ') + limit + QLatin1Char(')'));
-    }
-    return rowOf.size();
+    XAnalyteResultSheet::Names names;
+    names.method = [&state](const QString& id) { return state.Name(XGroundwaterState::MeasurementMethods, id); };
+    names.qualifierSymbol = [&state](const QString& id) { return state.Name(XGroundwaterState::Qualifiers, id); };
+    names.qualifierName = [&state](const QString& id) { return state.Name(XGroundwaterState::QualifierNames, id); };
+    return XAnalyteResultSheet::WriteResults(sheet, firstRow, rows, analyteIds, dateFormat, names);
 }
 
 bool XGroundwaterQualityReportDialog::WriteTable(Sheet* sheet, int row, const WellData& well,

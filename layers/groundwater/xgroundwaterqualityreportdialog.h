@@ -76,8 +76,6 @@ protected:
 
 private:
     void ConnectTable(bool connected);
-    void AddRow(const QString& id, const QString& name, bool checked);
-    bool RowChecked(int row) const;
     void ToCustom();
     QStringList GroupAnalytes(const QString& guid) const;
 

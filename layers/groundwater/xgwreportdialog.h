@@ -1,38 +1,22 @@
 #pragma once
-// The frame every groundwater report dialog writes its workbook in: the
-// file asked for, the book made for its suffix, progress over the exported
-// wells, the shared fonts and formats, the "Wells" sheet, one sheet per well
-// with its header block and the report's own table, then the save, the
-// optional opening of the file and the report options stored in the
-// collection. A report adds its form, title, date format and table.
+// The well collections' side of the report frame (XSiteReportDialog): the
+// exported wells, the "Wells" sheet, one sheet per well with its header
+// block and the report's own table, the well report options and the
+// groundwater state's file dialog and desktop opening. A report adds its
+// form, title, date format and table.
 
-#include <QDate>
-#include <QDialog>
+#include "layers/common/xsitereportdialog.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QCheckBox;
-
-class QDateEdit;
-class QGridLayout;
-class QHBoxLayout;
-class QPushButton;
 class WellData;
 class WellReportData;
 class XStationItem;
 class ZStationData;
 class chartOptions;
 
-namespace Spreadsheet {
-class Book;
-class Font;
-class Format;
-class Sheet;
-} // namespace Spreadsheet
-
-class XGWReportDialog : public QDialog
+class XGWReportDialog : public XSiteReportDialog
 {
     Q_OBJECT
 public:
@@ -46,56 +30,30 @@ public:
     XStationItem* StationItem() const { return m_item; }
     ZStationData* StationData() const { return m_data; }
 
-    // The workbook's file: the name the user chose, lengthened by ".xlsx"
-    // when its suffix is neither "xls" nor "xlsx"; empty before an export.
-    QString FileName() const { return m_fileName; }
-
     // The exported wells: shown, and selected or the collection's picked
     // well, in the well map's order.
     static QList<const WellData*> ExportedWells(const ZStationData& data);
-    // A sheet name the book takes: characters it refuses become "_", the
-    // name is cut to 31 characters and made unique against used (compared
-    // without case) with a counter.
-    static QString ValidSheetName(const QString& wanted, const QStringList& used);
 
 public slots:
-    void CreateReportClicked();
-    virtual void initialize();
-    void Cancel_Clicked();
-    void Date1Changed(QDate d);
-    void Date2Changed(QDate d);
-    virtual void languageChange() = 0;
+    void initialize() override;
 
 protected:
     XGWReportDialog(QWidget* parent, Qt::WindowFlags flags);
 
-    // What the sheets are written with, made in this order.
-    struct Formats
-    {
-        Spreadsheet::Font* titleFont = nullptr;
-        Spreadsheet::Font* boldFont = nullptr;
-        Spreadsheet::Format* header = nullptr;
-        Spreadsheet::Format* title = nullptr;
-        Spreadsheet::Format* left = nullptr;
-        Spreadsheet::Format* date = nullptr;
-    };
-    // Before the file is asked for, and after (with the name chosen, empty
-    // when none): false keeps the dialog open and ends the export (nothing
-    // stored).
-    virtual bool CanExport();
-    virtual bool PrepareExport(const QString& fileName);
+    bool HasCollection() const override { return m_data != nullptr; }
+    int ExportCount() const override;
+    QString UnconvertedNotice(const QStringList& ids) const override;
+    QString AskFileName(const QString& caption, const QString& filter, const QString& selectedFilter) override;
+    bool OpenExportFile(const QUrl& url) override;
+    QString AppTitle() const override;
     // What the well sheets' second row calls the period.
     virtual QString TimeRangeLabel() const { return QStringLiteral("Time Range"); }
     virtual bool OwnerInLeftFormat() const { return false; }
-    // A message for the user after a saved export; empty for none.
-    virtual QString ExportNotice() const { return QString(); }
-    // Steps 4 to 6: the "Wells" sheet and the well sheets. advance(0) steps
-    // the progress; advance(n) restarts it over n steps.
-    virtual void WriteSheets(Spreadsheet::Book* book, const Formats& formats, QStringList* unconverted,
-                             const std::function<void(int)>& advance);
-    // The options kept in the collection after an export that did not end
-    // early: the reporting period and "View Export File".
-    virtual void StoreOptions();
+    // The "Wells" sheet and the well sheets.
+    void WriteSheets(Spreadsheet::Book* book, const Formats& formats, QStringList* unconverted,
+                     const std::function<void(int)>& advance) override;
+    // The reporting period and "View Export File".
+    void StoreOptions() override;
     // The well sheet's title ("Groundwater Level Elevation", ...).
     virtual QString ReportTitle() const { return QString(); }
     // The last column of the merged title and of the 20-wide columns.
@@ -106,9 +64,6 @@ protected:
     // (the user's length unit); *row ends past them.
     virtual void WriteElevationRows(Spreadsheet::Sheet* sheet, int* row, const WellData& well,
                                     const Formats& formats, QStringList* unconverted);
-    // The report's date format (the fourth format).
-    // By default the date and time "mm/dd/yyyy hh:mm:ss".
-    virtual Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book);
     // The options of the collection this report keeps, and the chart options
     // whose time axis it opens with when none are stored.
     virtual WellReportData& ReportOptions(ZStationData& data) const = 0;
@@ -119,33 +74,13 @@ protected:
     virtual bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
                             QStringList* unconverted);
 
-    // The parts both forms have: the "Reporting Period" group with the two
-    // date edits, the "View Export File" box and the two buttons (connected).
-    QWidget* CreatePeriodGroup();
-    void CreateControls();
-    // The form's grid ("gridLayout", spacing 6, margins 11) and the row of
-    // the buttons ("hboxLayout", spacing 6).
-    QGridLayout* CreateGrid();
-    static QHBoxLayout* CreateButtonRow();
     // An elevation row: the label, and the value times factor unless it is
     // missing (the cell then stays empty).
     static void WriteElevation(Spreadsheet::Sheet* sheet, int row, const QString& label, double value,
                                double factor, const Formats& formats);
-    // A table's header row in the header format.
-    static void WriteHeaderRow(Spreadsheet::Sheet* sheet, int row, const QStringList& titles, const Formats& formats);
-
-    // The reporting period: the two dates at 00:00, as seconds since 1900.
-    double PeriodStart() const;
-    double PeriodEnd() const;
     // "[m]" in unit system 2, else "[ft]".
     static QString LengthUnitText();
     static bool Organization14();
-
-    QDateEdit* dateEdit1 = nullptr;
-    QDateEdit* dateEdit2 = nullptr;
-    QCheckBox* cbDisplayResult = nullptr;
-    QPushButton* buttonSaveReport = nullptr;
-    QPushButton* buttonCancel = nullptr;
 
 private:
     void WriteWellsSheet(Spreadsheet::Book* book, const QList<const WellData*>& wells, const Formats& formats,
@@ -154,6 +89,4 @@ private:
                         const Formats& formats, QStringList* unconverted);
     XStationItem* m_item = nullptr;
     ZStationData* m_data = nullptr;
-    QString m_fileName;
-    QStringList m_sheetNames;
 };

@@ -17,6 +17,7 @@
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/multicharts/addgroundwaterchart.h"
 #include "layers/multicharts/gwchartpoints.h"
+#include "layers/multicharts/gwproductiontotals.h"
 #include "layers/multicharts/xgroundwaterchartsstate.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
@@ -220,6 +221,8 @@ void QuillmereGroundwaterCharts::SetSiteOn(const QString& siteId, int on)
 {
     if (HasSite(siteId))
         m_data->wellDataMap[siteId].ChartShown = on;
+    if (siteId == CurrentSiteId())
+        UpdateWellProfile();
 }
 
 QColor QuillmereGroundwaterCharts::SiteColor(const QString& siteId) const
@@ -368,6 +371,7 @@ void QuillmereGroundwaterCharts::WellPickedSlot(int wellId)
 
 void QuillmereGroundwaterCharts::AfterSitePicked()
 {
+    // The threshold lines bring the new well's profile along.
     if (IsInitialised())
         UpdateThresholdLines();
 }
@@ -398,6 +402,119 @@ void QuillmereGroundwaterCharts::ConnectChart(XChart* chart)
                 SLOT(UpdateGWQChart(XChart*, int)));
     }
     connect(chart, SIGNAL(ResizedSignal()), this, SLOT(UpdateMCL()));
+    if (chart->chartType == LevelChart) {
+        connect(chart->customPlot->xAxis, SIGNAL(rangeChanged(QCPRange)), this, SLOT(UpdateWellProfile()));
+        connect(chart->customPlot->yAxis, SIGNAL(rangeChanged(QCPRange)), this, SLOT(UpdateWellProfile()));
+    }
+    connect(chart, SIGNAL(ResizedSignal()), this, SLOT(UpdateWellProfile()));
+}
+
+// --- Well profile -------------------------------------------------------------
+
+void QuillmereGroundwaterCharts::RemoveWellProfile()
+{
+    for (const ProfileItems& drawn : m_profile) {
+        // A chart removed from the stack took its items with it.
+        if (!drawn.chart)
+            continue;
+        for (QCPAbstractItem* item : drawn.items) {
+            if (drawn.chart->customPlot->hasItem(item))
+                drawn.chart->customPlot->removeItem(item);
+        }
+    }
+    m_profile.clear();
+}
+
+QList<QCPAbstractItem*> QuillmereGroundwaterCharts::WellProfileItems(XChart* chart) const
+{
+    for (const ProfileItems& drawn : m_profile) {
+        if (drawn.chart == chart)
+            return drawn.items;
+    }
+    return {};
+}
+
+void QuillmereGroundwaterCharts::UpdateWellProfile()
+{
+    if (!IsInitialised())
+        return;
+    RemoveWellProfile();
+    DrawWellProfile(CurrentSiteId());
+}
+
+void QuillmereGroundwaterCharts::DrawWellProfile(const QString& wellId)
+{
+    if (!HasSite(wellId) || SiteOn(wellId) == 0)
+        return;
+    const WellData& well = m_data->wellDataMap[wellId];
+    const double factor = ZStationData::LengthUnitFactor(well);
+    const double missing = GWChartPoints::NoValue;
+    const double gs = well.GroundSurfaceElevation;
+    double casingBottom = missing;
+    if (gs != missing) {
+        if (well.WellDepth > 0)
+            casingBottom = gs - well.WellDepth;
+        else if (well.MaxPerforatedDepth > 0)
+            casingBottom = gs - well.MaxPerforatedDepth;
+    }
+    const double rp = well.ReferencePointElevation;
+    const double sustainability =
+        rp != missing && well.MetricLevel != missing ? rp - well.MetricLevel : missing;
+    const double pumping = rp != missing && well.ThresholdLevel != missing ? rp - well.ThresholdLevel : missing;
+    m_data->CacheWellPerforations(wellId);
+    const QList<WellPerforationData> screens = m_data->perforationMap.value(wellId);
+    QFont font = this->font();
+    font.setPointSize(10);
+    font.setItalic(true);
+    for (XChart* chart : Charts()) {
+        if (chart->chartType == LevelChart && gs != missing) {
+            QCustomPlot* plot = chart->customPlot;
+            ProfileItems drawn;
+            drawn.chart = chart;
+            const double x0 = plot->axisRect()->left() + 10;
+            auto px = [plot, factor](double elevation) { return plot->yAxis->coordToPixel(elevation * factor); };
+            auto bar = [&](double top, double bottom, const QColor& color) {
+                auto* line = new QCPItemLine(plot);
+                line->setSelectable(false);
+                line->start->setType(QCPItemPosition::ptAbsolute);
+                line->end->setType(QCPItemPosition::ptAbsolute);
+                line->start->setCoords(x0, px(top));
+                line->end->setCoords(x0, px(bottom));
+                line->setPen(QPen(QBrush(color), 10, Qt::SolidLine, Qt::FlatCap));
+                drawn.items << line;
+            };
+            auto level = [&](double elevation, const QColor& color, Qt::PenStyle style, const QString& text) {
+                auto* line = new QCPItemStraightLine(plot);
+                line->setSelectable(false);
+                line->point1->setCoords(-864000000, elevation * factor);
+                line->point2->setCoords(864000000, elevation * factor);
+                line->setPen(QPen(QBrush(color), 2, style, Qt::SquareCap, Qt::BevelJoin));
+                auto* label = new QCPItemText(plot);
+                label->setSelectable(false);
+                label->position->setType(QCPItemPosition::ptAbsolute);
+                label->position->setCoords(x0 + 10, px(elevation) - 2);
+                label->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+                label->setColor(color);
+                label->setFont(font);
+                label->setText(text);
+                drawn.items << line << label;
+            };
+            if (casingBottom != missing)
+                bar(gs, casingBottom, Qt::lightGray);
+            level(gs, Qt::darkGreen, Qt::SolidLine, QStringLiteral("ground surface"));
+            for (const WellPerforationData& screen : screens) {
+                if (screen.DepthTop == float(missing) || screen.DepthBottom == float(missing))
+                    continue;
+                bar(gs - screen.DepthTop, gs - screen.DepthBottom, Qt::blue);
+            }
+            if (sustainability != missing)
+                level(sustainability, Qt::darkBlue, Qt::DotLine, QStringLiteral("sustainability metric"));
+            if (pumping != missing)
+                level(pumping, Qt::darkRed, Qt::DashLine, QStringLiteral("pumping threshold"));
+            m_profile << drawn;
+        }
+        chart->customPlot->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 bool QuillmereGroundwaterCharts::AskChartToAdd(const QString& prefix, ChartRequest* request)
@@ -488,10 +605,106 @@ XChart* QuillmereGroundwaterCharts::AddProductionChart(int position, int interva
     return chart;
 }
 
-void QuillmereGroundwaterCharts::UpdateProductionBars(const QString&, bool)
+QVector<GWProductionTotals::Triple> QuillmereGroundwaterCharts::GetProductionRecords(const QString& wellId)
 {
-    // Production charts keep their interval and axes; their bars are drawn
-    // by the production totals, which this window does not compute yet.
+    QVector<GWProductionTotals::Triple> triples;
+    if (!HasSite(wellId))
+        return triples;
+    const QSharedPointer<DBGWProductionData> production = m_data->GetGWProductionData(wellId, false);
+    if (!production)
+        return triples;
+    const double factor = ZStationData::VolumeUnitFactor(m_data->wellDataMap.value(wellId).VolumeUnitID);
+    const bool dubious = IncludeDubious();
+    triples.reserve(production->records.size());
+    for (const GWProductionRecord& r : production->records) {
+        if (!dubious && r.IsDubious != 0)
+            continue;
+        triples.append({GWChartPoints::ChartSeconds(r.StartDateTime), r.Volume * factor,
+                        GWChartPoints::ChartSeconds(r.EndDateTime)});
+    }
+    return triples;
+}
+
+QVector<QPointF> QuillmereGroundwaterCharts::GetProductionTotals(const QString& wellId, int interval, double* width)
+{
+    const QVector<GWProductionTotals::Triple> triples = GetProductionRecords(wellId);
+    if (triples.isEmpty())
+        return {};
+    *width = GWProductionTotals::BarWidth(interval);
+    return GWProductionTotals::Totals(triples, interval);
+}
+
+void QuillmereGroundwaterCharts::UpdateProductionBars(const QString& wellId, bool rescale)
+{
+    MarkDocumentChanged();
+    if (!HasSite(wellId) || SiteOn(wellId) == 0)
+        return;
+    // The wells whose "On" box is checked, from the top of the table down.
+    QStringList stacking;
+    for (int row = 0; row < m_ControlTable->rowCount(); ++row) {
+        const QString id = GetRowSiteID(row);
+        if (!id.isEmpty() && SiteOn(id) != 0)
+            stacking << id;
+    }
+    Span time;
+    for (XChart* chart : Charts()) {
+        if (chart->xRangeSet)
+            time.Add(chart->customPlot->xAxis->range().lower, chart->customPlot->xAxis->range().upper);
+    }
+    const WellData& well = m_data->wellDataMap[wellId];
+    const int unitSystem = XWellsState::Current().unitSystem;
+    for (XChart* chart : Charts()) {
+        if (well.IsSelected && chart->bars && chart->bars->objectName() == wellId) {
+            chart->RemoveBars(chart->bars);
+            chart->bars = nullptr;
+        }
+        if (chart->chartType != ProductionChart)
+            continue;
+        const QString word = GWProductionTotals::IntervalWord(chart->interval);
+        if (unitSystem == 1)
+            chart->SetYAxisLabel(QStringLiteral("%1 Production Volume [acre-ft]").arg(word));
+        else if (unitSystem == 2)
+            chart->SetYAxisLabel(QStringLiteral("%1 Production Volume [m^3]").arg(word));
+        double width = 0;
+        const QVector<QPointF> totals = GetProductionTotals(wellId, chart->interval, &width);
+        if (chart->DataTableDialog() && chart->DataTableDialog()->isVisible())
+            DisplayData(chart);
+        if (chart->FindBars(wellId) || totals.isEmpty())
+            continue;
+        Span keys, value;
+        for (const QPointF& p : totals) {
+            keys.Add(p.x(), p.x());
+            value.Add(p.y(), p.y());
+        }
+        if (!chart->xRangeSet) {
+            if (time.Valid())
+                keys.Add(time.lower, time.upper);
+            chart->SetXRange(keys.lower, keys.upper);
+            chart->xRangeSet = true;
+        }
+        if (!chart->Bars().isEmpty() || !chart->Graphs().isEmpty()) {
+            // The new bars stack on the present ones.
+            const QRectF bounds = chart->GetDataBounds();
+            value.lower = qMin(value.lower, bounds.bottom());
+            value.upper = bounds.top() + value.upper;
+        }
+        if (rescale || !chart->yRangeSet) {
+            chart->SetYRange(value.lower, value.upper);
+            chart->yRangeSet = true;
+        }
+        std::vector<ZPoint2D> owned;
+        owned.reserve(size_t(totals.size()));
+        QList<ZPoint2D*> list;
+        for (const QPointF& p : totals) {
+            owned.emplace_back(p.x(), p.y());
+            list << &owned.back();
+        }
+        QCPBars* bars = chart->AddBars(wellId, m_data->GetWellLabel(well), stacking, stacking.indexOf(wellId), list,
+                                       well.IsSelected ? well.ChartColor : QColor(Qt::black), width);
+        if (bars && !well.IsSelected)
+            chart->bars = bars;
+    }
+    YAxisRangeChanged();
 }
 
 QVector<QPointF> QuillmereGroundwaterCharts::GetLevelPoints(const QString& wellId)
@@ -636,6 +849,9 @@ void QuillmereGroundwaterCharts::UpdateThresholdLines()
         chart->SetThresholdLine(chart->threshold, label);
         chart->customPlot->replot();
     }
+    // The profile's bars and labels sit at pixel positions: the same events
+    // (resize, pick) move them.
+    UpdateWellProfile();
 }
 
 // --- Redraws by kind -----------------------------------------------------------------

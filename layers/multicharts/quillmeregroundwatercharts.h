@@ -10,13 +10,16 @@
 // Registered as the collection's chart window (XStationWindows) by
 // RegisterChartWindow().
 
+#include "layers/multicharts/gwproductiontotals.h"
 #include "layers/multicharts/xmultichartwindow.h"
 #include "layers/wells/xwellviewer.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QVector>
 
 class QCheckBox;
+class QCPAbstractItem;
 class XStationItem;
 class ZStationData;
 
@@ -52,13 +55,26 @@ public:
     void UpdateLevelCurves(const QString& wellId, bool rescale);
     void UpdateQualityCurves(const QString& wellId, bool rescale);
     void UpdateProductionBars(const QString& wellId, bool rescale);
+    // The well's production records as (start, volume in the user's unit,
+    // end), chart seconds; dubious ones only with the box checked.
+    QVector<GWProductionTotals::Triple> GetProductionRecords(const QString& wellId);
+    // The totals per period of the interval and (when there are records)
+    // the bar width in seconds.
+    QVector<QPointF> GetProductionTotals(const QString& wellId, int interval, double* width);
     QVector<QPointF> GetLevelPoints(const QString& wellId);
     QVector<QPointF> GetQualityPoints(const QString& wellId, const QString& analyteId, const QString& methodId);
     void UpdateThresholdLines() override;
+    // The current well's casing, screens and reference lines on every level
+    // chart; nothing without a ground-surface elevation or with "On" off.
+    void DrawWellProfile(const QString& wellId);
+    // The profile's items on the level charts, and no other item of theirs.
+    QList<QCPAbstractItem*> WellProfileItems(XChart* chart) const;
 
     QCheckBox* cbShowDynamicWL = nullptr;
 
 public slots:
+    void RemoveWellProfile();
+    void UpdateWellProfile();
     void RefreshCharts();
     void UpdateCurveStyles();
     void WellPickedSlot(int wellId);
@@ -110,4 +126,12 @@ private:
 
     XStationItem* m_owner = nullptr;
     ZStationData* m_data = nullptr;
+    // What the profile drew, chart by chart; a chart that left the stack
+    // leaves a null pointer.
+    struct ProfileItems
+    {
+        QPointer<XChart> chart;
+        QList<QCPAbstractItem*> items;
+    };
+    QList<ProfileItems> m_profile;
 };

@@ -32,6 +32,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DBSWFlowData;
 class DBSWQData;
 class QWidget;
@@ -169,6 +171,9 @@ public:
     QList<ComboChart> chartList;
     QList<qint32> chartSplitterSizes = {480, 140};
     bool chartShowDubious = false;
+    // The collection's picked station (its id as text, empty for none), as
+    // the station item keeps it; unset while no item holds the collection.
+    std::function<QString()> pickedStation;
     // Stored stations the collection could not fetch (the service failed):
     // not shown, but written back with their display records.
     QMap<QString, SWStationData> keptStations;

@@ -99,6 +99,10 @@
 #include "layers/groundwater/gwlevelmodel.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/groundwater/xwlviewerdialog.h"
+#include "layers/surfacewater/xflowreportdialog.h"
+#include "layers/surfacewater/xswqreportdialog.h"
+#include "layers/surfacewater/xswstationreports.h"
+#include "layers/surfacewater/zswstationdata.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -158,6 +162,8 @@ private slots:
     void crossSectionViewerWithItsBaseline();
     // Groundwater viewers: the water-level viewer of the collection.
     void levelViewerFollowsTheCollection();
+    // Surface-water reports
+    void surfaceWaterReportsOfTheStations();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1189,6 +1195,62 @@ void TestJourney::levelViewerFollowsTheCollection()
     Shot(QStringLiteral("level-viewer"));
     viewer->close();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
+}
+
+// Surface-water reports: the registered flow and water-quality reports of a
+// station collection, with the program's lookup lists, file dialog and
+// options.
+void TestJourney::surfaceWaterReportsOfTheStations()
+{
+    QVERIFY(m_program);
+    ZSWStationData data;
+    QVERIFY(data.LoadStationRecords({QStringLiteral("60"), QStringLiteral("62")}));
+    for (SWStationData& station : data.stations)
+        station.IsShown = station.IsSelected = true;
+    const QString flowFile = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-flows.xlsx"));
+    QString title;
+    qmxtest::WhenShown<XFlowReportDialog>([&](XFlowReportDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(2021, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2021, 1, 10));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        qmxtest::AnswerFileDialog(flowFile);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    QVERIFY(XSWStationReports::Run(XSWStationReports::StreamFlowReport, &data, m_program->Window()));
+    QCOMPARE(title, QStringLiteral("Export Stream Flow Data"));
+    QVERIFY(QFileInfo(flowFile).size() > 0);
+    QCOMPARE(data.reportSettings[0].secondOption, 1);
+
+    const QString qualityFile = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-sw-quality.xlsx"));
+    QStringList methods;
+    QString checked;
+    qmxtest::WhenShown<XSWQReportDialog>([&](XSWQReportDialog* dialog) {
+        auto* method = dialog->findChild<QComboBox*>(QStringLiteral("cbMeasurementMethod"));
+        for (int i = 0; i < method->count(); ++i)
+            methods << method->itemText(i);
+        // The project's groups are offered; "Custom" keeps the user's own list.
+        auto* groups = dialog->findChild<QComboBox*>(QStringLiteral("cbAnalyteGroup"));
+        QVERIFY(groups->count() > 1);
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("pTableWidget"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 0)->text() == QLatin1String("Nitrate as N")) {
+                table->item(row, 0)->setData(Qt::EditRole, 1);
+                checked = table->item(row, 0)->text();
+            }
+        }
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(2021, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2021, 1, 10));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(OutputFolder() + QStringLiteral("/sw-quality-report-dialog.png"));
+        qmxtest::AnswerFileDialog(qualityFile);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    QVERIFY(XSWStationReports::Run(XSWStationReports::WaterParameterReport, &data, m_program->Window()));
+    QCOMPARE(checked, QStringLiteral("Nitrate as N"));
+    QVERIFY(methods.contains(m_db->Text(QStringLiteral("SELECT Name FROM MeasurementMethod WHERE MeasurementMethodID = 1"))));
+    QVERIFY(QFileInfo(qualityFile).size() > 0);
+    QCOMPARE(data.reportSettings[2].names, QStringList{checked});
 }
 
 void TestJourney::saveAndQuit()

@@ -12,6 +12,7 @@
 #include "layers/wells/zstationdata.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
+#include "qmxbook.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/xutility_service.h"
@@ -36,25 +37,8 @@ const int kAdmin = 1;
 const int kDemo = 2;
 const int kViewer = 3;
 
-QJsonObject ReadBook(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {qmxtest::TestDataDir() + QStringLiteral("/spreadsheet/readbook.py"), path});
-    if (!process.waitForFinished(300000) || process.exitCode() != 0)
-        return QJsonObject();
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
-QString Text(const QJsonObject& sheet, int row, int col)
-{
-    for (const QJsonValue& cell : sheet.value("cells").toArray()) {
-        const QJsonObject c = cell.toObject();
-        if (c.value("r").toInt() == row && c.value("c").toInt() == col)
-            return c.value("v").toVariant().toString();
-    }
-    return QString();
-}
+using qmxbook::ReadBook;
+using qmxbook::Text;
 
 // The cell texts of a sheet of our book, "row,col" -> text or number.
 QMap<QString, QString> Cells(const Spreadsheet::Book& book, const Spreadsheet::Sheet& sheet)

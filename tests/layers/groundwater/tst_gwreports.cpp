@@ -12,6 +12,7 @@
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
 #include "layers/wells/zstationdata.h"
+#include "qmxbook.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
@@ -36,54 +37,13 @@ const int kAgency = 5;
 const QDate kStart(2022, 9, 1);
 const QDate kEnd(2022, 11, 30);
 
-QJsonObject ReadBook(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {qmxtest::TestDataDir() + QStringLiteral("/spreadsheet/readbook.py"), path});
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << "reader failed:" << process.readAllStandardError();
-        return QJsonObject();
-    }
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
-QStringList SheetNames(const QJsonObject& book)
-{
-    QStringList names;
-    for (const QJsonValue& sheet : book.value("sheets").toArray())
-        names << sheet.toObject().value("name").toString();
-    return names;
-}
-
-QJsonObject Sheet(const QJsonObject& book, const QString& name)
-{
-    for (const QJsonValue& sheet : book.value("sheets").toArray()) {
-        if (sheet.toObject().value("name").toString() == name)
-            return sheet.toObject();
-    }
-    return QJsonObject();
-}
-
-QJsonObject Cell(const QJsonObject& sheet, int row, int col)
-{
-    for (const QJsonValue& cell : sheet.value("cells").toArray()) {
-        const QJsonObject c = cell.toObject();
-        if (c.value("r").toInt() == row && c.value("c").toInt() == col)
-            return c;
-    }
-    return QJsonObject();
-}
-
-QString Text(const QJsonObject& sheet, int row, int col)
-{
-    return Cell(sheet, row, col).value("v").toVariant().toString();
-}
-
-double Number(const QJsonObject& sheet, int row, int col)
-{
-    return Cell(sheet, row, col).value("v").toDouble();
-}
+using qmxbook::Cell;
+using qmxbook::HasMerge;
+using qmxbook::Number;
+using qmxbook::ReadBook;
+using qmxbook::Sheet;
+using qmxbook::SheetNames;
+using qmxbook::Text;
 
 // The values of one column from row on, to the last row holding one.
 QList<QVariant> ColumnFrom(const QJsonObject& sheet, int row, int col)
@@ -95,18 +55,6 @@ QList<QVariant> ColumnFrom(const QJsonObject& sheet, int row, int col)
             values.insert(c.value("r").toInt(), c.value("v").toVariant());
     }
     return values.values();
-}
-
-bool HasMerge(const QJsonObject& sheet, const QList<int>& range)
-{
-    for (const QJsonValue& m : sheet.value("merges").toArray()) {
-        QList<int> r;
-        for (const QJsonValue& v : m.toArray())
-            r << v.toInt();
-        if (r == range)
-            return true;
-    }
-    return false;
 }
 
 // The spreadsheet serial date-time of a service time text.

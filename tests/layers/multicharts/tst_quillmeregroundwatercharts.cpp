@@ -18,9 +18,11 @@
 #include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
+#include "service/dbgwproductiondata.h"
 #include "service/dbgwqdata.h"
 #include "service/xutility_service.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -93,6 +95,10 @@ private slots:
     void onTakesCurvesOutAndBack();
     void savedStackWithoutDubiousRight();
     void dataTableHoldsItsRetriever();
+    void productionBarsStackByTheTable();
+    void wellProfile_data();
+    void wellProfile();
+    void wellProfileFollowsTheAxes();
 
 private:
     void SignIn(int user);
@@ -108,6 +114,45 @@ private:
     std::unique_ptr<gwtest::GroundwaterState> m_lists;
     std::unique_ptr<ChartLookups> m_lookups;
 };
+
+namespace {
+// Production records of a well in the collection's cache, in volume unit 103
+// (acre-feet): "start|end|volume" with ISO local times.
+void CacheProduction(ZStationData& data, const QString& wellId, const QStringList& records)
+{
+    auto production = QSharedPointer<DBGWProductionData>::create(wellId.toInt(), 103);
+    production->status = dataRetriever::Done;
+    for (const QString& r : records) {
+        const QStringList f = r.split(QLatin1Char('|'));
+        GWProductionRecord record;
+        const QDateTime start = QDateTime::fromString(f.at(0), Qt::ISODate);
+        const QDateTime end = QDateTime::fromString(f.at(1), Qt::ISODate);
+        record.StartDateTime = XUtility::DateTimeToSeconds(start) * 1000.0;
+        record.EndDateTime = XUtility::DateTimeToSeconds(end) * 1000.0;
+        record.Volume = f.at(2).toDouble();
+        production->records.append(record);
+    }
+    data.wellDataMap[wellId].VolumeUnitID = 103;
+    data.productionCache.insert(wellId, production);
+}
+
+double ChartTime(const QString& iso)
+{
+    const QDateTime t = QDateTime::fromString(iso, Qt::ISODate);
+    return XUtility::DateTimeToSeconds(t) - XUtility::DateAndTimeToSeconds(QDate(1970, 1, 1), QTime(0, 0));
+}
+
+// The profile items of a kind on a chart.
+template <class Item>
+QList<Item*> ProfileItems(QuillmereGroundwaterCharts& window, XChart* chart)
+{
+    QList<Item*> items;
+    for (QCPAbstractItem* item : window.WellProfileItems(chart))
+        if (auto* typed = qobject_cast<Item*>(item))
+            items << typed;
+    return items;
+}
+} // namespace
 
 void TestQuillmereGroundwaterCharts::initTestCase()
 {
@@ -463,6 +508,189 @@ void TestQuillmereGroundwaterCharts::dataTableHoldsItsRetriever()
     QCOMPARE(model->rowCount(), rows);
     QVERIFY(model->index(0, 0).data().isValid());
     chartOptions::SetPeriodLookup(previous);
+}
+
+void TestQuillmereGroundwaterCharts::productionBarsStackByTheTable()
+{
+    std::unique_ptr<ZStationData> data = Collection();
+    QVERIFY(data);
+    CacheProduction(*data, "3", {"2021-03-10T00:00|2021-04-20T00:00|41"});
+    CacheProduction(*data, "6", {"2021-04-05T00:00|2021-04-15T00:00|10", "2021-03-01T00:00|2021-03-02T00:00|2"});
+    CacheProduction(*data, "9", {"2021-03-01T00:00|2021-03-31T00:00|30"});
+    QuillmereGroundwaterCharts window(nullptr, data.get(), Qt::Window);
+    Show(window);
+    XChart* chart = window.AddProductionChart(1, 1);
+    QVERIFY(chart);
+    QCOMPARE(chart->customPlot->yAxis->label(), QStringLiteral("Monthly Production Volume [acre-ft]"));
+    QCPBars* three = chart->FindBars("3");
+    QCPBars* six = chart->FindBars("6");
+    QVERIFY(three && six);
+    QCOMPARE(three->width(), 2366820.0);
+    // March and April, split at April 1st 00:00 by time.
+    QCOMPARE(three->data()->size(), 2);
+    QCOMPARE(three->data()->at(0)->value, 22.0);
+    QCOMPARE(three->data()->at(1)->value, 19.0);
+    QCOMPARE(three->data()->at(0)->key,
+             (ChartTime("2021-03-01T00:00") + ChartTime("2021-04-01T00:00")) / 2);
+    // Unsorted records give the same periods.
+    QCOMPARE(six->data()->at(0)->value, 2.0);
+    QCOMPARE(six->data()->at(1)->value, 10.0);
+    // The table's order, top to bottom, stacks the lower row's well under
+    // the upper one's; the value axis holds the stack.
+    QCPBars* top = RowOf(window, "3") < RowOf(window, "6") ? three : six;
+    QCPBars* under = top == three ? six : three;
+    QCOMPARE(top->barBelow(), under);
+    QVERIFY(chart->customPlot->yAxis->range().upper >= 29.0);
+    // An unselected current well: black bars right above the first well.
+    window.WellPickedSlot(9);
+    QCPBars* nine = chart->FindBars("9");
+    QVERIFY(nine);
+    QCOMPARE(chart->bars, nine);
+    QCOMPARE(nine->pen().color(), QColor(Qt::black));
+    QCOMPARE(nine->barBelow(), top);
+    Save(window, QStringLiteral("gwcharts_production_bars.png"));
+    // In metres the title says cubic metres and values are converted.
+    window.WellPickedSlot(3);
+    QVERIFY(!chart->FindBars("9"));
+    m_wells->unitSystem = 2;
+    window.UpdateGWPCharts(3);
+    QCOMPARE(chart->customPlot->yAxis->label(), QStringLiteral("Monthly Production Volume [m^3]"));
+    QVERIFY(qAbs(chart->FindBars("3")->data()->at(0)->value - 22.0 * 1233.48184) < 1e-6);
+    // A well without production leaves the axes alone.
+    const QCPRange before = chart->customPlot->yAxis->range();
+    data->productionCache.insert("6", QSharedPointer<DBGWProductionData>::create(6, 103));
+    data->productionCache["6"]->status = dataRetriever::Done;
+    window.UpdateGWPCharts(6);
+    QVERIFY(!chart->FindBars("6"));
+    QCOMPARE(chart->customPlot->yAxis->range(), before);
+}
+
+void TestQuillmereGroundwaterCharts::wellProfile_data()
+{
+    QTest::addColumn<double>("gs");
+    QTest::addColumn<double>("depth");
+    QTest::addColumn<double>("maxPerforated");
+    QTest::addColumn<double>("rp");
+    QTest::addColumn<int>("unitSystem");
+    QTest::addColumn<double>("casingBottom"); // -999999: no casing bar
+    QTest::addColumn<int>("lines");           // reference lines drawn
+    const double none = -999999;
+    QTest::newRow("depth and one screen") << 1000.0 << 300.0 << 250.0 << 1002.0 << 1 << 700.0 << 3;
+    QTest::newRow("no depth: the deepest perforation") << 1000.0 << 0.0 << 250.0 << 1002.0 << 1 << 750.0 << 3;
+    QTest::newRow("no depth at all: no casing") << 1000.0 << 0.0 << 0.0 << 1002.0 << 1 << none << 3;
+    QTest::newRow("no reference point: no reference lines") << 1000.0 << 300.0 << 250.0 << none << 1 << 700.0 << 1;
+    QTest::newRow("feet shown in metres") << 1000.0 << 300.0 << 250.0 << 1002.0 << 2 << 700.0 << 3;
+    QTest::newRow("no ground surface: nothing") << none << 300.0 << 250.0 << 1002.0 << 1 << none << 0;
+}
+
+void TestQuillmereGroundwaterCharts::wellProfile()
+{
+    QFETCH(double, gs);
+    QFETCH(double, depth);
+    QFETCH(double, maxPerforated);
+    QFETCH(double, rp);
+    QFETCH(int, unitSystem);
+    QFETCH(double, casingBottom);
+    QFETCH(int, lines);
+    m_wells->unitSystem = unitSystem;
+    const double factor = unitSystem == 2 ? 0.3048 : 1.0;
+    std::unique_ptr<ZStationData> data = Collection();
+    QVERIFY(data);
+    WellData& well = data->wellDataMap["3"];
+    well.GroundSurfaceElevation = gs;
+    well.WellDepth = depth;
+    well.MaxPerforatedDepth = maxPerforated;
+    well.ReferencePointElevation = rp;
+    well.MetricLevel = 120;
+    well.ThresholdLevel = 180;
+    well.LengthUnitID = 85;
+    data->perforationMap.insert("3", {WellPerforationData(3, 1, 150, 250), WellPerforationData(3, 2, -999999, 290)});
+    QuillmereGroundwaterCharts window(nullptr, data.get(), Qt::Window);
+    Show(window);
+    XChart* chart = window.Charts().first();
+    chart->SetYRange(500 * factor, 1100 * factor);
+    window.WellPickedSlot(3);
+    window.UpdateWellProfile();
+    QCustomPlot* plot = chart->customPlot;
+    const double x0 = plot->axisRect()->left() + 10;
+    const QList<QCPItemLine*> bars = ProfileItems<QCPItemLine>(window, chart);
+    const QList<QCPItemStraightLine*> levels = ProfileItems<QCPItemStraightLine>(window, chart);
+    const QList<QCPItemText*> labels = ProfileItems<QCPItemText>(window, chart);
+    QCOMPARE(levels.size(), lines);
+    QCOMPARE(labels.size(), lines);
+    if (lines == 0) {
+        QVERIFY(bars.isEmpty());
+        return;
+    }
+    // The casing first (grey), then the screen with both depths (blue).
+    QCOMPARE(bars.size(), casingBottom == -999999 ? 1 : 2);
+    QCPItemLine* screen = bars.last();
+    QCOMPARE(screen->pen().color(), QColor(Qt::blue));
+    QCOMPARE(screen->pen().widthF(), 10.0);
+    QCOMPARE(screen->start->pixelPosition().x(), x0);
+    QVERIFY(qAbs(screen->start->pixelPosition().y() - plot->yAxis->coordToPixel(850 * factor)) < 0.5);
+    QVERIFY(qAbs(screen->end->pixelPosition().y() - plot->yAxis->coordToPixel(750 * factor)) < 0.5);
+    if (casingBottom != -999999) {
+        QCPItemLine* casing = bars.first();
+        QCOMPARE(casing->pen().color(), QColor(Qt::lightGray));
+        QCOMPARE(casing->pen().capStyle(), Qt::FlatCap);
+        QVERIFY(qAbs(casing->start->pixelPosition().y() - plot->yAxis->coordToPixel(1000 * factor)) < 0.5);
+        QVERIFY(qAbs(casing->end->pixelPosition().y() - plot->yAxis->coordToPixel(casingBottom * factor)) < 0.5);
+    }
+    const QStringList texts{"ground surface", "sustainability metric", "pumping threshold"};
+    const QList<QColor> colors{Qt::darkGreen, Qt::darkBlue, Qt::darkRed};
+    const QList<Qt::PenStyle> styles{Qt::SolidLine, Qt::DotLine, Qt::DashLine};
+    const QList<double> elevations{1000, 1002 - 120, 1002 - 180};
+    for (int i = 0; i < lines; ++i) {
+        QCOMPARE(labels.at(i)->text(), texts.at(i));
+        QCOMPARE(labels.at(i)->color(), colors.at(i));
+        QVERIFY(labels.at(i)->font().italic());
+        QCOMPARE(labels.at(i)->font().pointSize(), 10);
+        QCOMPARE(labels.at(i)->position->pixelPosition().x(), x0 + 10);
+        QVERIFY(qAbs(labels.at(i)->position->pixelPosition().y() - (plot->yAxis->coordToPixel(elevations.at(i) * factor) - 2)) < 0.5);
+        QCOMPARE(levels.at(i)->pen().color(), colors.at(i));
+        QCOMPARE(levels.at(i)->pen().style(), styles.at(i));
+        QCOMPARE(levels.at(i)->point1->coords().y(), elevations.at(i) * factor);
+    }
+    if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("depth and one screen"))
+        Save(window, QStringLiteral("gwcharts_well_profile.png"));
+}
+
+void TestQuillmereGroundwaterCharts::wellProfileFollowsTheAxes()
+{
+    std::unique_ptr<ZStationData> data = Collection();
+    QVERIFY(data);
+    WellData& well = data->wellDataMap["3"];
+    well.GroundSurfaceElevation = 1000;
+    well.WellDepth = 300;
+    data->perforationMap.insert("3", {WellPerforationData(3, 1, 150, 250)});
+    data->perforationMap.insert("6", {});
+    QuillmereGroundwaterCharts window(nullptr, data.get(), Qt::Window);
+    Show(window);
+    XChart* chart = window.Charts().first();
+    QCustomPlot* plot = chart->customPlot;
+    window.WellPickedSlot(3);
+    const int others = plot->itemCount() - window.WellProfileItems(chart).size();
+    // A zoom, a resize and repeated updates: one profile, at the new pixels,
+    // and the chart's own items untouched.
+    chart->SetYRange(600, 1200);
+    window.resize(window.width() + 60, window.height() + 40);
+    QApplication::processEvents();
+    window.UpdateWellProfile();
+    window.UpdateWellProfile();
+    QCOMPARE(plot->itemCount() - window.WellProfileItems(chart).size(), others);
+    QCPItemLine* casing = ProfileItems<QCPItemLine>(window, chart).first();
+    QCOMPARE(casing->start->pixelPosition().x(), double(plot->axisRect()->left() + 10));
+    QVERIFY(qAbs(casing->start->pixelPosition().y() - plot->yAxis->coordToPixel(1000)) < 0.5);
+    QCOMPARE(ProfileItems<QCPItemLine>(window, chart).size(), 2);
+    // "On" off takes the profile away; another pick replaces it.
+    window.m_ControlTable->item(RowOf(window, "3"), 0)->setData(Qt::EditRole, 0);
+    QVERIFY(window.WellProfileItems(chart).isEmpty());
+    QCOMPARE(plot->itemCount(), others);
+    window.WellPickedSlot(6);
+    QCOMPARE(ProfileItems<QCPItemText>(window, chart).first()->text(), QStringLiteral("ground surface"));
+    QCOMPARE(ProfileItems<QCPItemStraightLine>(window, chart).first()->point1->coords().y(),
+             data->wellDataMap["6"].GroundSurfaceElevation);
 }
 
 QMX_TEST_MAIN(TestQuillmereGroundwaterCharts)

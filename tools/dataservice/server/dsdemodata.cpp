@@ -6,6 +6,7 @@
 #include "dsdemoprojectlists.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
+#include "dsdemoswreports.h"
 #include "dsdemoswstations.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
@@ -13,6 +14,7 @@
 #include "dsdemogroundwater.h"
 #include "dsdemolevelviewer.h"
 #include "dsdemogwcharts.h"
+#include "dsdemogwprofile.h"
 #include "dsdemowellfilters.h"
 #include "dsdemomulticharts.h"
 #include "dsdemocrosssection.h"
@@ -703,6 +705,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"sites", [&] { return DsDemoSites::Write(mainFile, climateFile, Seed, error); }},
         {"surface-water access", [&] { return DsDemoSurfaceWater::Write(mainFile, error); }},
         {"surface-water stations", [&] { return DsDemoSWStations::Write(mainFile, Seed, error); }},
+        {"surface-water reports", [&] { return DsDemoSWReports::Write(mainFile, error); }},
         {"weather stations", [&] { return DsDemoClimateStations::Write(climateFile, Seed, error); }},
         {"GeoTracker", [&] { return DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error); }},
         {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},
@@ -711,6 +714,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
         {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
         {"groundwater charts", [&] { return DsDemoGwCharts::Write(mainFile, error); }},
+        {"production bars and well profiles", [&] { return DsDemoGwProfile::Write(mainFile, error); }},
         {"cross sections", [&] { return DsDemoCrossSection::Write(mainFile, Seed, error); }},
         {"gridded maps", [&] { return DsDemoGrids::Write(mainFile, filesFolder, Seed, error); }},
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},

@@ -1,0 +1,55 @@
+#include "app/gsurfacewaterstate.h"
+
+#include "app/gappdata.h"
+
+GSurfaceWaterState::GSurfaceWaterState(GAppData& app) : GSubsystemState(app) {}
+
+GSurfaceWaterState::~GSurfaceWaterState() = default;
+
+const DBGetMappedList* GSurfaceWaterState::Source(List list) const
+{
+    switch (list) {
+    case FlowMeasurementTypes: return &m_app.m_DBFlowMeasurementTypeList;
+    case Qualifiers: return &m_app.m_DBQualifierList;
+    case QualifierNames: return &m_app.m_DBQualifierNameList;
+    case MeasurementMethods: return &m_app.m_MeasurementMethodList;
+    case WQUnits: return &m_app.m_DBWQUnitList2;
+    case AnalyteUnitIds:
+    case ListCount: break;
+    }
+    return nullptr;
+}
+
+QString GSurfaceWaterState::Name(List list, const QString& code) const
+{
+    if (list == AnalyteUnitIds)
+        return m_app.m_DBAnalyteUnitList.nameToId.value(code);
+    const DBGetMappedList* source = Source(list);
+    return source ? source->idToName.value(code) : QString();
+}
+
+QList<QString> GSurfaceWaterState::Codes(List list) const
+{
+    const DBGetMappedList* source = Source(list);
+    return source ? source->idToName.keys() : QList<QString>();
+}
+
+QList<QPair<QString, QString>> GSurfaceWaterState::Analytes() const
+{
+    QList<QPair<QString, QString>> analytes;
+    const DBGetMappedList& list = m_app.m_DBAnalyteList;
+    for (int i = 0; i < list.ids.size() && i < list.names.size(); ++i)
+        analytes.append(qMakePair(list.ids.at(i), list.names.at(i)));
+    return analytes;
+}
+
+QList<XSurfaceWaterState::AnalyteGroup> GSurfaceWaterState::AnalyteGroups() const
+{
+    QList<AnalyteGroup> groups;
+    const DBAnalyteGroup& source = m_app.m_DBAnalyteGroup;
+    for (const QString& name : source.names) {
+        const QString guid = source.nameToGUID.value(name);
+        groups.append({name, guid, source.groups.value(guid).comments});
+    }
+    return groups;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The surface-water reports' view of the application state: the lookup
+// lists GAppData fetched for the project, read when asked (they change with
+// the project), the file dialog of the reports and the desktop opening of a
+// written workbook.
+
+#include "app/gsubsystemstate.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
+
+class DBGetMappedList;
+
+class GSurfaceWaterState : public XSurfaceWaterState, public GSubsystemState
+{
+public:
+    explicit GSurfaceWaterState(GAppData& app);
+    ~GSurfaceWaterState() override;
+
+    QString Name(List list, const QString& code) const override;
+    QList<QString> Codes(List list) const override;
+    QList<QPair<QString, QString>> Analytes() const override;
+    QList<AnalyteGroup> AnalyteGroups() const override;
+
+private:
+    const DBGetMappedList* Source(List list) const;
+};

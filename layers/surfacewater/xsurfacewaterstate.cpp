@@ -1,0 +1,71 @@
+#include "layers/surfacewater/xsurfacewaterstate.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace {
+XSurfaceWaterState*& Installed()
+{
+    static XSurfaceWaterState* state = nullptr;
+    return state;
+}
+} // namespace
+
+XSurfaceWaterState::XSurfaceWaterState() = default;
+
+XSurfaceWaterState::~XSurfaceWaterState()
+{
+    if (Installed() == this)
+        Installed() = nullptr;
+}
+
+QString XSurfaceWaterState::Name(List list, const QString& code) const
+{
+    if (list < 0 || list >= ListCount)
+        return QString();
+    return lists[list].value(code);
+}
+
+QList<QString> XSurfaceWaterState::Codes(List list) const
+{
+    if (list < 0 || list >= ListCount)
+        return {};
+    return lists[list].keys();
+}
+
+QList<QPair<QString, QString>> XSurfaceWaterState::Analytes() const
+{
+    return analytes;
+}
+
+QList<XSurfaceWaterState::AnalyteGroup> XSurfaceWaterState::AnalyteGroups() const
+{
+    return analyteGroups;
+}
+
+QString XSurfaceWaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                         const QString& selectedFilter)
+{
+    QString chosen = selectedFilter;
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter, &chosen);
+}
+
+bool XSurfaceWaterState::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+XSurfaceWaterState& XSurfaceWaterState::Current()
+{
+    static XSurfaceWaterState fallback;
+    XSurfaceWaterState* state = Installed();
+    return state ? *state : fallback;
+}
+
+XSurfaceWaterState* XSurfaceWaterState::Install(XSurfaceWaterState* state)
+{
+    XSurfaceWaterState* previous = Installed();
+    Installed() = state;
+    return previous;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// What the surface-water reports read of the application state besides the
+// well collections' state (XWellsState: user, unit system, unit table,
+// counties, station types and groups, application title): the lookup lists
+// that name the codes of flow records and sample results, the project's
+// analytes and analyte groups, the save-file question and the opening of a
+// written file. The application state derives from this and installs
+// itself; tests install their own. Without one a default answers: the lists
+// below as filled (empty), no file chosen, nothing opened.
+//
+// Library quillmere_surfacewater. Errors: nothing throws.
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+class QUrl;
+class QWidget;
+
+class XSurfaceWaterState
+{
+public:
+    XSurfaceWaterState();
+    XSurfaceWaterState(const XSurfaceWaterState&) = delete;
+    XSurfaceWaterState& operator=(const XSurfaceWaterState&) = delete;
+    virtual ~XSurfaceWaterState();
+
+    // The lookup lists, code (decimal text) -> display name.
+    enum List {
+        FlowMeasurementTypes,
+        Qualifiers,         // the qualifier's symbol
+        QualifierNames,     // the qualifier's name
+        MeasurementMethods, // method id -> name
+        AnalyteUnitIds,     // analyte name -> its unit id
+        WQUnits,            // unit id -> abbreviation
+        ListCount
+    };
+    // The name of a code in a list; empty for a code it does not hold.
+    virtual QString Name(List list, const QString& code) const;
+    // The method ids in ascending order of their text.
+    virtual QList<QString> Codes(List list) const;
+
+    // The project's analytes as (id, name), in the order the service lists
+    // them.
+    virtual QList<QPair<QString, QString>> Analytes() const;
+    struct AnalyteGroup
+    {
+        QString name;
+        QString guid;
+        QString comments;
+    };
+    virtual QList<AnalyteGroup> AnalyteGroups() const;
+
+    // The file the user chooses to save to; empty when he cancels.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& selectedFilter);
+    // Opens a written file with the desktop's program for it.
+    virtual bool OpenUrl(const QUrl& url);
+
+    // The lists of the default state (and of test states).
+    QMap<QString, QString> lists[ListCount];
+    QList<QPair<QString, QString>> analytes;
+    QList<AnalyteGroup> analyteGroups;
+
+    // The installed state, or the default one; never null.
+    static XSurfaceWaterState& Current();
+    // Installs a state (null: the default again) and returns the previous
+    // one (null when the default was in place).
+    static XSurfaceWaterState* Install(XSurfaceWaterState* state);
+};

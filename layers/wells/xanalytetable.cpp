@@ -1,0 +1,97 @@
+#include "layers/wells/xanalytetable.h"
+
+#include "charts/qint32item.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QSet>
+#include <QTableWidget>
+
+void XAnalyteTable::Setup(QTableWidget* table)
+{
+    table->clear();
+    table->setRowCount(0);
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Analyte"), QStringLiteral("Analyte ID")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    if (QTableWidgetItem* first = table->horizontalHeaderItem(0))
+        first->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setWordWrap(false);
+    table->setColumnHidden(1, true);
+}
+
+void XAnalyteTable::AddRow(QTableWidget* table, const QString& id, const QString& name, bool checked)
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    auto* item = new QInt32Item(checked ? 1 : 0, name);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    table->setItem(row, 0, item);
+    auto* idItem = new QTableWidgetItem(id);
+    idItem->setFlags(Qt::ItemIsEnabled);
+    idItem->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->setItem(row, 1, idItem);
+    table->resizeRowToContents(row);
+}
+
+bool XAnalyteTable::RowChecked(const QTableWidget* table, int row)
+{
+    const QTableWidgetItem* item = table->item(row, 0);
+    return item && item->data(Qt::EditRole).toInt() >= 1;
+}
+
+bool XAnalyteTable::AnyChecked(const QTableWidget* table)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (RowChecked(table, row))
+            return true;
+    }
+    return false;
+}
+
+QStringList XAnalyteTable::CheckedIds(const QTableWidget* table)
+{
+    QStringList ids;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (RowChecked(table, row))
+            ids << table->item(row, 1)->text();
+    }
+    return ids;
+}
+
+QStringList XAnalyteTable::CheckedNames(const QTableWidget* table)
+{
+    QStringList names;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (RowChecked(table, row))
+            names << table->item(row, 0)->text();
+    }
+    return names;
+}
+
+void XAnalyteTable::SetAllChecked(QTableWidget* table, int value)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (QTableWidgetItem* item = table->item(row, 0))
+            item->setData(Qt::EditRole, value);
+    }
+}
+
+void XAnalyteTable::Fill(QTableWidget* table, const QList<QPair<QString, QString>>& analytes, const QStringList& ids,
+                         bool selectedOnly)
+{
+    table->setRowCount(0);
+    if (selectedOnly) {
+        QHash<QString, QString> nameOfId;
+        for (const auto& analyte : analytes)
+            nameOfId.insert(analyte.first, analyte.second);
+        for (const QString& id : ids)
+            AddRow(table, id, nameOfId.value(id), true);
+        return;
+    }
+    const QSet<QString> checked(ids.begin(), ids.end());
+    for (const auto& analyte : analytes)
+        AddRow(table, analyte.first, analyte.second, checked.contains(analyte.first));
+}
