@@ -9,6 +9,7 @@
 #include "dsdemoswstations.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
+#include "dsdemochemistry.h"
 #include "dsdemopiper.h"
 #include "dsdemogroundwater.h"
 #include "dsdemogwcharts.h"
@@ -707,6 +708,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},
         {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
+        {"Piper and Stiff samples", [&] { return DsDemoChemistry::Write(mainFile, error); }},
         {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
         {"groundwater charts", [&] { return DsDemoGwCharts::Write(mainFile, error); }},
         {"cross sections", [&] { return DsDemoCrossSection::Write(mainFile, Seed, error); }},
