@@ -102,6 +102,8 @@ private slots:
     void nonDetectRule_data();
     void nonDetectRule();
     void storedStationsReloadByIdForTheUser();
+    void capOnAFixtureOf20001Stations_data();
+    void capOnAFixtureOf20001Stations();
     void failedQueryIsReportedAsFailed();
 
 private:
@@ -323,6 +325,54 @@ void TestChemistryLayersService::storedStationsReloadByIdForTheUser()
     QVERIFY(read.stationLocations.contains(3005));
     QVERIFY(read.LoadData());
     QCOMPARE(read.samples.value(0).stationId, 3001);
+}
+
+void TestChemistryLayersService::capOnAFixtureOf20001Stations_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::newRow("stations") << 1;
+    QTest::newRow("stations and wells") << 2;
+}
+
+void TestChemistryLayersService::capOnAFixtureOf20001Stations()
+{
+    QMX_REQUIRE(Started(), "the local data service quillmere-dataservice is not built in this tree");
+    QFETCH(int, dataType);
+    // 20,001 open stations of their own far south of the demo's, each with
+    // one complete sample in the period.
+    if (m_db->Text(QStringLiteral("SELECT count(*) FROM SWStation WHERE SWStationID >= 400000")).toInt() == 0) {
+        QVERIFY2(m_db->Exec(QStringLiteral(
+                     "BEGIN;"
+                     "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < 20001) "
+                     "INSERT INTO SWStation (SWStationID, Name, Longitude, Latitude, AccessModeID, SWQAccessModeID) "
+                     "SELECT 400000 + i, 'Cap ' || i, -117.5 + (i % 150) * 0.002, 33.9 + (i / 150) * 0.002, 1, 1 "
+                     "FROM k;"
+                     "INSERT INTO SWSample (ID, SWStationID, SampleDate) SELECT 60000000 + SWStationID - 400000, "
+                     "SWStationID, '2022-10-01 10:00:00' FROM SWStation WHERE SWStationID >= 400000;"
+                     "WITH a(id) AS (VALUES (4), (7), (21), (32), (36), (47), (49)) INSERT INTO SWSampleResult "
+                     "(SWSampleID, AnalyteID, ConvertedResultValue) SELECT s.ID, a.id, 10 FROM SWSample AS s, a "
+                     "WHERE s.ID >= 60000000;"
+                     "COMMIT;")),
+                 qPrintable(m_db->LastError()));
+    }
+    m_signedIn->SetUser(2);
+    DemoUser demo(2, *m_db);
+    Chemistry chemistry;
+    ZPiper piper;
+    piper.minLongitude = -117.6;
+    piper.maxLongitude = -117.1;
+    piper.minLatitude = 33.8;
+    piper.maxLatitude = 34.2;
+    FallOf2022(&piper.startTime, &piper.endTime);
+    piper.dataType = dataType;
+    qmxtest::MessageCapture messages;
+    QVERIFY(piper.LoadData());
+    QVERIFY(!piper.queryFailed);
+    QCOMPARE(piper.sites.size(), ZPiper::kSiteLimit);
+    QCOMPARE(messages.Texts(), QStringList{ZPiper::SiteLimitWarning()});
+    QCOMPARE(messages.Messages().value(0).kind, XMessageSink::Warning);
+    for (const PiperSite& site : qAsConst(piper.sites))
+        QVERIFY(site.siteId.startsWith(QLatin1Char('S')));
 }
 
 void TestChemistryLayersService::failedQueryIsReportedAsFailed()
