@@ -10,6 +10,7 @@
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/piper/xpiperfolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellselection.h"
@@ -280,6 +281,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XStationFolder::Register();
+    XPiperFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();

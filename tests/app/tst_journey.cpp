@@ -38,6 +38,10 @@
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/vpiper.h"
+#include "layers/piper/xpiperfolder.h"
+#include "layers/piper/xpiperitem.h"
+#include "layers/piper/zpiper.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -137,6 +141,8 @@ private slots:
     void griddedMapIsAddedAndDrawn();
     // Multi-chart windows: the collection's groundwater multivariate chart.
     void multivariateChartOfTheCollection();
+    // Piper layers: a layer of the demo's stations with complete major-ion samples, selected and pruned.
+    void piperLayerOfTheDemoStations();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -895,6 +901,53 @@ void TestJourney::multivariateChartOfTheCollection()
     QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/multivariate-chart.png")));
     window->accept();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
+}
+
+// Piper layers: a layer of the demo's stations with complete major-ion samples, selected and pruned.
+void TestJourney::piperLayerOfTheDemoStations()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QDateTime periodStart;
+    XPiperFolder::RequestHook() = [&](ZPiper* piper) {
+        // The request's span starts as the program's current period.
+        periodStart = piper->startTime;
+        piper->dataType = 1;
+        piper->minLongitude = -121.3;
+        piper->maxLongitude = -120.9;
+        piper->minLatitude = 38.3;
+        piper->maxLatitude = 38.6;
+        return true;
+    };
+    const int before = folder->childCount();
+    folder->AddXItem();
+    XPiperFolder::RequestHook() = nullptr;
+    QCOMPARE(periodStart, QDateTime(QDate(2022, 9, 1), QTime(0, 0)));
+    QCOMPARE(folder->childCount(), before + 1);
+    auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
+    QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3003")));
+    QVERIFY(item->PiperVisual());
+    item->SelectAll();
+    QCOMPARE(item->PiperData()->SelectedFeatureCount(), item->PiperData()->sites.size());
+    std::unique_ptr<QMenu> menu(item->BuildSiteMenu(QStringLiteral("S3001")));
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    QCOMPARE(entries.mid(0, 3), QStringList({QStringLiteral("Select Site"), QStringLiteral("Deselect Site"),
+                                             QStringLiteral("Remove Site from Display")}));
+    QVERIFY(!menu->actions().value(0)->isEnabled());
+    item->DeselectAll();
+    QCOMPARE(item->PiperData()->SelectedFeatureCount(), 0);
+    item->RemoveSiteById(QStringLiteral("S3001"));
+    QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    delete item;
 }
 
 void TestJourney::saveAndQuit()
