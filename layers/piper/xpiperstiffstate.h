@@ -15,6 +15,7 @@
 // Errors: nothing throws. A step that can fail returns false; what the user
 // must read goes to XMessageSink, never straight to a message box.
 
+#include "data/zpolygon2d.h"
 #include "layers/common/xsitesavedview.h"
 
 #include <QDateTime>
@@ -48,6 +49,24 @@ public:
     virtual bool Rows(const QString& sql, int nValues, QStringList* rows) const;
 
     QString appTitle = QStringLiteral("Quillmere Explorer");
+
+    // The span a new layer starts with: the current time period, or from
+    // 01/01/1900 to the end of today when there is none.
+    void DefaultSpan(QDateTime* start, QDateTime* end) const;
+
+    // One row of a site query (id, name, longitude, latitude; TAB-joined)
+    // as a site: false when the position is not numeric, has no map point
+    // ("WGE") or lies outside an area of more than two points.
+    struct SiteRow
+    {
+        QString id;
+        QString name;
+        double longitude = 0, latitude = 0;
+        double x = 0, y = 0;
+    };
+    static bool ReadSiteRow(const QString& row, const ZPolygon2D& area, SiteRow* site);
+    // A query bound: fixed notation with 9 decimals.
+    static QString Bound(double value) { return QString::number(value, 'f', 9); }
 
     // The installed state, or the default one; never null.
     static XPiperStiffState& Current();

@@ -19,15 +19,7 @@ ZPiper::ZPiper()
     version = QStringLiteral("1.00");
     opacity = 95;
     pickable = true;
-    QDateTime start, end;
-    if (XPiperStiffState::Current().CurrentTimePeriod(&start, &end)) {
-        startTime = start;
-        endTime = end;
-    } else {
-        // No period: everything up to today.
-        startTime = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-        endTime = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
-    }
+    XPiperStiffState::Current().DefaultSpan(&startTime, &endTime);
 }
 
 ZPiper::~ZPiper()
@@ -89,11 +81,6 @@ void ZPiper::Read(QDataStream& in)
 
 namespace {
 
-QString Number(double value)
-{
-    return QString::number(value, 'f', 9);
-}
-
 QString Stamp(const QDateTime& time)
 {
     return QLatin1Char('\'') + time.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")) + QLatin1Char('\'');
@@ -126,7 +113,8 @@ QString ZPiper::WellQuery() const
     const QStringList parts{
         BuildWellAccessCondition(),
         QStringLiteral("ws.longitude >= %1 and ws.longitude <= %2 and ws.latitude >= %3 and ws.latitude <= %4")
-            .arg(Number(minLongitude), Number(maxLongitude), Number(minLatitude), Number(maxLatitude)),
+            .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
+                 XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude)),
         QStringLiteral("s.wellid = w.wellid"),
         QStringLiteral("s.sampledate >= %1 and s.sampledate <= %2").arg(Stamp(startTime), Stamp(endTime)),
         MajorIons(QStringLiteral("sampleresult"), QStringLiteral("sr.sampleid = s.sampleid"),
@@ -141,7 +129,8 @@ QString ZPiper::StationQuery() const
     const QStringList parts{
         ZSWStationData::BuildStationAccessCondition(),
         QStringLiteral("sws.longitude >= %1 and sws.longitude <= %2 and sws.latitude >= %3 and sws.latitude <= %4")
-            .arg(Number(minLongitude), Number(maxLongitude), Number(minLatitude), Number(maxLatitude)),
+            .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
+                 XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude)),
         QStringLiteral("s.swstationid = sws.swstationid"),
         QStringLiteral("s.sampledate >= %1 and s.sampledate <= %2").arg(Stamp(startTime), Stamp(endTime)),
         MajorIons(QStringLiteral("swsampleresult"), QStringLiteral("sr.swsampleid = s.id"),
@@ -178,32 +167,22 @@ bool ZPiper::LoadSites(const QString& sql, bool stations, bool* failed)
     const bool answered = XPiperStiffState::Current().Rows(sql, 4, &rows);
     XUtility::RestoreCursor(&cursor);
     *failed = !answered;
-    const QString datum = QStringLiteral("WGE");
     const QString prefix = stations ? QStringLiteral("S") : QStringLiteral("W");
-    const bool areaTest = area.vertices.size() > 2;
     for (const QString& row : qAsConst(rows)) {
-        const QStringList fields = row.split(QLatin1Char('\t'));
-        bool lonOk = false, latOk = false;
-        const double longitude = fields.value(2).toDouble(&lonOk);
-        const double latitude = fields.value(3).toDouble(&latOk);
-        if (!lonOk || !latOk)
-            continue;
-        double x = 0, y = 0;
-        if (XUtility::GeodeticToMap(latitude, longitude, datum, x, y, datum) != 0)
-            continue;
-        if (areaTest && !XUtility::IsPointInPolygon(area, ZPoint2D(x, y)))
+        XPiperStiffState::SiteRow found;
+        if (!XPiperStiffState::ReadSiteRow(row, area, &found))
             continue;
         if (sites.size() >= kSiteLimit) {
             XMessageSink::Show(XMessageSink::Warning, SiteLimitWarning(), XPiperStiffState::Current().appTitle);
             break;
         }
         PiperSite site;
-        site.siteId = prefix + fields.value(0).trimmed();
-        site.siteName = fields.value(1);
-        site.x = site.displayX = x;
-        site.y = site.displayY = y;
-        site.latitude = latitude;
-        site.longitude = longitude;
+        site.siteId = prefix + found.id;
+        site.siteName = found.name;
+        site.x = site.displayX = found.x;
+        site.y = site.displayY = found.y;
+        site.latitude = found.latitude;
+        site.longitude = found.longitude;
         site.siteType = stations ? 1 : 0;
         sites.insert(site.siteId, site);
     }

@@ -14,11 +14,6 @@ constexpr double ZStiff::widthFactors[6];
 
 namespace {
 
-QString Number(double value)
-{
-    return QString::number(value, 'f', 9);
-}
-
 // The analytes of the value columns, in column order, with their aliases.
 struct Column
 {
@@ -50,14 +45,7 @@ ZStiff::ZStiff()
     classTag.clear();
     version = QStringLiteral("1.00");
     pickable = true;
-    QDateTime start, end;
-    if (XPiperStiffState::Current().CurrentTimePeriod(&start, &end)) {
-        startTime = start;
-        endTime = end;
-    } else {
-        startTime = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-        endTime = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
-    }
+    XPiperStiffState::Current().DefaultSpan(&startTime, &endTime);
 }
 
 ZStiff::~ZStiff() = default;
@@ -78,7 +66,8 @@ QString ZStiff::WellsInAreaQuery() const
                           "as ws where ws.WellSiteId = w.WellSiteId and ")
            + BuildWellAccessCondition() + QStringLiteral(" and ")
            + QStringLiteral(" ws.Longitude >= %1 and ws.Longitude <= %2 and ws.Latitude >= %3 and ws.Latitude <= %4")
-                 .arg(Number(minLongitude), Number(maxLongitude), Number(minLatitude), Number(maxLatitude));
+                 .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
+                      XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude));
 }
 
 QString ZStiff::StationsInAreaQuery() const
@@ -87,7 +76,8 @@ QString ZStiff::StationsInAreaQuery() const
                           "sws where ")
            + QStringLiteral(
                  " sws.Longitude >= %1 and sws.Longitude <= %2 and sws.Latitude >= %3 and sws.Latitude <= %4")
-                 .arg(Number(minLongitude), Number(maxLongitude), Number(minLatitude), Number(maxLatitude))
+                 .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
+                      XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude))
            + QStringLiteral(" and ") + ZSWStationData::BuildStationAccessCondition();
 }
 
@@ -112,24 +102,17 @@ void ZStiff::LoadLocations(const QString& sql)
     stationNames.clear();
     QStringList rows;
     queryFailed = !XPiperStiffState::Current().Rows(sql, 4, &rows);
-    const QString datum = QStringLiteral("WGE");
-    const bool areaTest = area.vertices.size() > 2;
     for (const QString& row : qAsConst(rows)) {
-        const QStringList fields = row.split(QLatin1Char('\t'));
-        bool lonOk = false, latOk = false, idOk = false;
-        const double longitude = fields.value(2).toDouble(&lonOk);
-        const double latitude = fields.value(3).toDouble(&latOk);
-        const int id = fields.value(0).trimmed().toInt(&idOk);
-        if (!lonOk || !latOk || !idOk)
+        XPiperStiffState::SiteRow found;
+        bool idOk = false;
+        if (!XPiperStiffState::ReadSiteRow(row, area, &found))
             continue;
-        double x = 0, y = 0;
-        if (XUtility::GeodeticToMap(latitude, longitude, datum, x, y, datum) != 0)
-            continue;
-        if (areaTest && !XUtility::IsPointInPolygon(area, ZPoint2D(x, y)))
+        const int id = found.id.toInt(&idOk);
+        if (!idOk)
             continue;
         stationIds << QString::number(id);
-        stationLocations.insert(id, ZPoint2D(x, y));
-        stationNames.insert(id, fields.value(1));
+        stationLocations.insert(id, ZPoint2D(found.x, found.y));
+        stationNames.insert(id, found.name);
     }
     locationsLoaded = true;
 }
