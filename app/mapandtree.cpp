@@ -14,6 +14,7 @@
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/piper/xpiperfolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellselection.h"
@@ -249,9 +250,18 @@ bool MapAndTree::MapState::IsElevationRequestInFlight() const
 }
 
 MapAndTree::MapAndTree(Mainform* window, GAppData* app)
-    : m_app(app), m_mapState(app), m_treeState(*app), m_wellsState(*app), m_groundwaterState(*app),
-      m_groundwaterChartsState(*app), m_surfaceWaterState(*app), m_climateState(*app), m_crossSectionState(*app), m_gridsState(*app),
-      m_landsatState(*app)
+    : m_app(app),
+      m_mapState(app),
+      m_treeState(*app),
+      m_wellsState(*app),
+      m_groundwaterState(*app),
+      m_groundwaterChartsState(*app),
+      m_surfaceWaterState(*app),
+      m_climateState(*app),
+      m_crossSectionState(*app),
+      m_gridsState(*app),
+      m_landsatState(*app),
+      m_piperStiffState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -271,6 +281,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousGridsState = XGridsState::Install(&m_gridsState);
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
+    m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -284,6 +295,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XStationFolder::Register();
+    XPiperFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
@@ -354,6 +366,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XSurfaceWaterState::Install(m_previousSurfaceWaterState);

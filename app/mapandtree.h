@@ -10,6 +10,7 @@
 #include "app/ggridsstate.h"
 #include "app/glandsatstate.h"
 #include "app/gsurfacewaterstate.h"
+#include "app/gpiperstiffstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -113,6 +114,8 @@ private:
     XGroundwaterChartsState* m_previousGroundwaterChartsState = nullptr;
     XMapState* m_previousMapState = nullptr;
     XTreeState* m_previousTreeState = nullptr;
+    GPiperStiffState m_piperStiffState;
+    XPiperStiffState* m_previousPiperStiffState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
     // before it is gone); then there is nothing to take back from it.
     QPointer<XCanvas3D> m_canvas;

@@ -2,6 +2,15 @@
 // Display options of a Piper diagram, with their defaults: colours, frame
 // weight, symbols, the outline of highlighted symbols, legend contents and
 // grid lines.
+//
+// The stored record's names for the fields that are named otherwise here
+// (this one place maps them; the byte layout follows the record's names):
+//   showSampleId          -> showID
+//   majorGridStyle        -> majorPenStyle
+//   minorGridStyle        -> minorPenStyle
+//   highlightOutlineColor -> highlightLineColor
+//   highlightOutlineWidth -> highlightPenWidth
+//   frameWidth            -> framePenWidth
 
 #include <QColor>
 #include <QString>

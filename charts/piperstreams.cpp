@@ -88,6 +88,9 @@ QDataStream& operator>>(QDataStream& in, QMap<QString, PiperSymbol>& symbols)
     const QDataStream::Status before = in.status();
     in.resetStatus();
     symbols.clear();
+    // Entries with equal keys are all kept, as stored documents may hold
+    // them; a lookup finds the last one read.
+    QMultiMap<QString, PiperSymbol> read;
     quint32 count = 0;
     // A key, a version and a comment take at least four bytes each.
     if (XStreamLists::ReadCount(in, count, 12)) {
@@ -101,12 +104,11 @@ QDataStream& operator>>(QDataStream& in, QMap<QString, PiperSymbol>& symbols)
                 in >> symbol.symbol;
             in >> symbol.comments;
             symbol.version = QStringLiteral("1.01");
-            // A map written from a map holds each key once.
-            symbols.insert(key, symbol);
+            read.insert(key, symbol);
         }
     }
-    if (in.status() != QDataStream::Ok)
-        symbols.clear();
+    if (in.status() == QDataStream::Ok)
+        symbols = read;
     if (before != QDataStream::Ok) {
         in.resetStatus();
         in.setStatus(before);

@@ -27,7 +27,7 @@ public:
 
 // The count, then the entries from the last key to the first.
 QDataStream& operator<<(QDataStream& out, const QMap<QString, PiperSymbol>& symbols);
-// Replaces the map's contents; of entries with equal keys the last stays. A stream
+// Replaces the map's contents; entries with equal keys are all kept. A stream
 // that breaks off leaves the map empty and the error on the stream; an
 // error from before the call stays on it too.
 QDataStream& operator>>(QDataStream& in, QMap<QString, PiperSymbol>& symbols);

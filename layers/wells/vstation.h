@@ -12,7 +12,7 @@
 // built with, so it names the well under the cursor whatever the camera did
 // since the build.
 
-#include "map/vobject.h"
+#include "map/vsitevisual.h"
 #include "service/welldata.h"
 
 #include <QHash>
@@ -30,7 +30,7 @@ class ZStationData;
 class vtkProp;
 class vtkTexture;
 
-class VStation : public VObject
+class VStation : public VSiteVisual
 {
 public:
     static constexpr int kGroupCount = 100;
@@ -84,28 +84,15 @@ public:
     // A length times the label-size factor (1, 1.25, 1.5, 1.75).
     double ScaleByLabelSize(double length) const;
 
-    // Map units per screen pixel at depth z; the canvas's by default.
-    virtual double WorldUnitsPerPixel(double z);
     // Depth of every prop of the collection.
     double Depth() const;
 
     ZStationData* StationData() const { return m_stationData; }
     XStationItem* StationItem() const { return m_item; }
     // The group actor of a code; null when the last refresh built none.
-    vtkProp* GroupActor(int code) const;
+    vtkProp* GroupActor(int code) const { return ClassActor(code); }
     // The wells of a group actor's cells, cell by cell.
-    QStringList CellWells(vtkProp* prop) const { return m_cellWells.value(prop); }
-
-    // The canvas's pick highlight taken off and drawn again for the current
-    // pick by the visual that holds it.
-    static void RemovePickHighlight(bool render);
-
-    // A picture as a texture, kept for as long as the picture lives.
-    static vtkTexture* Texture(const QImage& image);
-    // The picture a symbol texture is made of: straight RGBA, the plain
-    // background of a picture without alpha made transparent, transparent
-    // texels coloured like their drawn neighbours, small pictures enlarged.
-    static QImage TextureImage(const QImage& image);
+    QStringList CellWells(vtkProp* prop) const { return CellSites(prop); }
 
 private:
     // Display positions back to the loaded ones, then the spread around the
@@ -117,7 +104,7 @@ private:
     template <typename Condition>
     void DrawMarkers(Condition condition, int image, const double* color);
     // The shown wells within the widened view.
-    bool InExtent(const WellData& well) const;
+    bool InExtent(const WellData& well) const { return InView(well.MapX, well.MapY); }
     // The label scale L, and the shift of a selected well's label.
     double LabelScale(double unitsPerPixel) const;
     double SelectedShift(const WellData& well, double labelScale) const;
@@ -133,9 +120,5 @@ private:
 
     XStationItem* m_item = nullptr;
     ZStationData* m_stationData = nullptr;
-    vtkProp* m_groupActors[kGroupCount] = {};
-    QHash<vtkProp*, QStringList> m_cellWells;
-    // The view of the current refresh.
-    double m_extent[4] = {}; // xmin, xmax, ymin, ymax
     double m_unitsPerPixel = 1.0;
 };

@@ -103,6 +103,10 @@
 #include "layers/surfacewater/xswqreportdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "layers/piper/vpiper.h"
+#include "layers/piper/xpiperfolder.h"
+#include "layers/piper/xpiperitem.h"
+#include "layers/piper/zpiper.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -164,6 +168,8 @@ private slots:
     void levelViewerFollowsTheCollection();
     // Surface-water reports
     void surfaceWaterReportsOfTheStations();
+    // Piper layers: a layer of the demo's stations with complete major-ion samples, selected and pruned.
+    void piperLayerOfTheDemoStations();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1251,6 +1257,53 @@ void TestJourney::surfaceWaterReportsOfTheStations()
     QVERIFY(methods.contains(m_db->Text(QStringLiteral("SELECT Name FROM MeasurementMethod WHERE MeasurementMethodID = 1"))));
     QVERIFY(QFileInfo(qualityFile).size() > 0);
     QCOMPARE(data.reportSettings[2].names, QStringList{checked});
+}
+
+// Piper layers: a layer of the demo's stations with complete major-ion samples, selected and pruned.
+void TestJourney::piperLayerOfTheDemoStations()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QDateTime periodStart;
+    XPiperFolder::RequestHook() = [&](ZPiper* piper) {
+        // The request's span starts as the program's current period.
+        periodStart = piper->startTime;
+        piper->dataType = 1;
+        piper->minLongitude = -121.3;
+        piper->maxLongitude = -120.9;
+        piper->minLatitude = 38.3;
+        piper->maxLatitude = 38.6;
+        return true;
+    };
+    const int before = folder->childCount();
+    folder->AddXItem();
+    XPiperFolder::RequestHook() = nullptr;
+    QCOMPARE(periodStart, QDateTime(QDate(2022, 9, 1), QTime(0, 0)));
+    QCOMPARE(folder->childCount(), before + 1);
+    auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
+    QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3003")));
+    QVERIFY(item->PiperVisual());
+    item->SelectAll();
+    QCOMPARE(item->PiperData()->SelectedFeatureCount(), item->PiperData()->sites.size());
+    std::unique_ptr<QMenu> menu(item->BuildSiteMenu(QStringLiteral("S3001")));
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    QCOMPARE(entries.mid(0, 3), QStringList({QStringLiteral("Select Site"), QStringLiteral("Deselect Site"),
+                                             QStringLiteral("Remove Site from Display")}));
+    QVERIFY(!menu->actions().value(0)->isEnabled());
+    item->DeselectAll();
+    QCOMPARE(item->PiperData()->SelectedFeatureCount(), 0);
+    item->RemoveSiteById(QStringLiteral("S3001"));
+    QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    delete item;
 }
 
 void TestJourney::saveAndQuit()

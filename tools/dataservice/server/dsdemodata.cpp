@@ -10,6 +10,7 @@
 #include "dsdemoswstations.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
+#include "dsdemochemistry.h"
 #include "dsdemopiper.h"
 #include "dsdemogroundwater.h"
 #include "dsdemolevelviewer.h"
@@ -712,6 +713,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
         {"level viewer", [&] { return DsDemoLevelViewer::Write(mainFile, error); }},
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
+        {"Piper and Stiff samples", [&] { return DsDemoChemistry::Write(mainFile, error); }},
         {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
         {"groundwater charts", [&] { return DsDemoGwCharts::Write(mainFile, error); }},
         {"production bars and well profiles", [&] { return DsDemoGwProfile::Write(mainFile, error); }},

@@ -1,0 +1,28 @@
+#include "layers/piper/piperdialog.h"
+
+#include "layers/piper/zpiper.h"
+
+PiperDialog::PiperDialog(QWidget* parent) : XChemistryRequestDialog(parent, Texts()) {}
+
+PiperDialog::~PiperDialog() = default;
+
+XChemistryRequestDialog::Variant PiperDialog::Texts()
+{
+    return {QStringLiteral("Piper Diagram"),
+            QSize(445, 322),
+            QStringLiteral("Type:"),
+            {QStringLiteral("Groundwater"), QStringLiteral("Surface Water"),
+             QStringLiteral("Groundwater and Surface Water ")},
+            QStringLiteral("PiperDialogGeometry")};
+}
+
+void PiperDialog::SetData(ZPiper* piper)
+{
+    data = piper;
+    Fields fields;
+    if (piper)
+        fields = {&piper->dataType,     &piper->areaOption,  &piper->minLongitude,
+                  &piper->maxLongitude, &piper->minLatitude, &piper->maxLatitude,
+                  &piper->startTime,    &piper->endTime,     &piper->area};
+    SetFields(fields);
+}

@@ -1,0 +1,385 @@
+#include "layers/piper/xpiperitem.h"
+
+#include "data/xmessagesink.h"
+#include "data/xutility.h"
+#include "layers/common/xsiteselection.h"
+#include "layers/piper/vpiper.h"
+#include "layers/piper/xpiperfolder.h"
+#include "layers/piper/zpiper.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace {
+
+void Warn(const QString& text)
+{
+    XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
+}
+
+QString LimitText(int n)
+{
+    return QStringLiteral("The number of selected sites (") + QString::number(n) + QStringLiteral(") may not exceed ")
+           + QString::number(XPiperItem::kSelectionLimit);
+}
+
+QAction* Entry(QMenu* menu, const char* text, const char* icon, QObject* receiver, const char* slot, bool enabled,
+               const char* shortcut = nullptr)
+{
+    QAction* action = menu->addAction(icon ? QIcon(QLatin1String(icon)) : QIcon(), QLatin1String(text), receiver, slot);
+    action->setEnabled(enabled);
+    if (shortcut)
+        action->setShortcut(QKeySequence(QLatin1String(shortcut)));
+    return action;
+}
+
+} // namespace
+
+XPiperItem::XPiperItem(XPiperFolder* folder, ZPiper* data) : XSiteCollectionItem(folder, QStringLiteral("Collection"), 2)
+{
+    XTreeState::Current().SetDocumentModified();
+    if (!data)
+        return;
+    SetData(std::unique_ptr<ZObjectData>(data));
+    // The other layers' names: this one is a child already.
+    QStringList names;
+    if (folder)
+        for (XItem* child : folder->Children())
+            if (child != this)
+                names << child->text(0);
+    data->name = UniqueName(names, QStringLiteral("Collection"));
+    Init(folder, data);
+    BuildNewCollection([] { return true; });
+}
+
+XPiperItem::XPiperItem(XPiperFolder* folder, ZPiper* restored, bool)
+    : XSiteCollectionItem(folder, QStringLiteral("Piper"), 2)
+{
+    XTreeState::Current().SetDocumentModified();
+    if (!restored)
+        return;
+    SetData(std::unique_ptr<ZObjectData>(restored));
+    Init(folder, restored);
+    restored->addedToMap = false;
+    BuildRestoredCollection(true);
+}
+
+XPiperItem::~XPiperItem()
+{
+    m_destroying = true;
+}
+
+void XPiperItem::Init(XPiperFolder* folder, ZPiper* data)
+{
+    m_folder = folder;
+    m_piper = data;
+}
+
+void XPiperItem::MakeSiteVisual()
+{
+    SetVisual(std::make_unique<VPiper>(m_piper));
+    m_visual = static_cast<VPiper*>(Visual());
+}
+
+bool XPiperItem::BuildSiteVisual()
+{
+    return m_visual && m_visual->Refresh(false);
+}
+
+void XPiperItem::Redraw()
+{
+    Rebuild(true);
+}
+
+// --- Menus ------------------------------------------------------------------
+
+QMenu* XPiperItem::BuildItemMenu()
+{
+    auto* menu = new QMenu;
+    Entry(menu, "Show All Items", ":/images/show.png", this, SLOT(showAllItems()), true);
+    Entry(menu, "Hide All Items", ":/images/hide.png", this, SLOT(hideAllItems()), true);
+    menu->addSeparator();
+    const bool checked = AllAncestorsChecked();
+    Entry(menu, "Zoom to All Sites", ":/images/goto.png", this, SLOT(ZoomToAllLocations()), checked);
+    Entry(menu, "Zoom to Selected Sites", ":/images/goto.png", this, SLOT(ZoomToSelectedLocations()),
+          checked && m_piper && m_piper->SelectedFeatureCount() > 0);
+    menu->addSeparator();
+    AddTreeEntryTail(menu);
+    return menu;
+}
+
+QMenu* XPiperItem::BuildSiteMenu(const QString& featureId)
+{
+    if (featureId.trimmed().isEmpty() || !m_piper)
+        return nullptr;
+    m_contextSiteId = featureId;
+    const bool selected = m_piper->IsFeatureSelected(featureId);
+    const bool any = m_piper->SelectedFeatureCount() > 0;
+    auto* menu = new QMenu(XMapState::Get()->canvas ? static_cast<QWidget*>(XMapState::Get()->canvas) : nullptr);
+    Entry(menu, "Select Site", ":/images/select.png", this, SLOT(SelectSite()), !selected, "S");
+    Entry(menu, "Deselect Site", ":/images/unselect.png", this, SLOT(UnselectSite()), selected, "V");
+    Entry(menu, "Remove Site from Display", ":/images/delete.png", this, SLOT(RemoveSite()), true, "R");
+    menu->addSeparator();
+    Entry(menu, "Select All Sites", ":/images/select.png", this, SLOT(SelectAll()), true);
+    Entry(menu, "Deselect All Sites", ":/images/unselect.png", this, SLOT(DeselectAll()), any);
+    Entry(menu, "Remove Selected Sites from Display", ":/images/delete_selection.png", this,
+          SLOT(RemoveDisplayedSites()), any);
+    menu->addSeparator();
+    QMenu* diagrams = menu->addMenu(QIcon(QStringLiteral(":/images/piper.png")), QStringLiteral("Piper Diagram"));
+    diagrams->addAction(QStringLiteral("Individual Sites"), this, SLOT(DisplayIndividualSitePiperDiagram()));
+    diagrams->addAction(QStringLiteral("Multiple Selected Sites"), this, SLOT(DisplayPiperDiagram()));
+    return menu;
+}
+
+QMenu* XPiperItem::BuildSelectionMenu()
+{
+    if (!m_piper || m_piper->sites.isEmpty())
+        return nullptr;
+    const bool any = m_piper->SelectedFeatureCount() > 0;
+    auto* menu = new QMenu(XMapState::Get()->canvas ? static_cast<QWidget*>(XMapState::Get()->canvas) : nullptr);
+    Entry(menu, "Select All Sites", ":/images/select.png", this, SLOT(SelectAll()), true);
+    Entry(menu, "Deselect All Sites", ":/images/unselect.png", this, SLOT(DeselectAll()), any);
+    menu->addSeparator();
+    Entry(menu, "Remove Selected Sites from Display", ":/images/delete_selection.png", this,
+          SLOT(RemoveDisplayedSites()), any);
+    return menu;
+}
+
+void XPiperItem::ShowContextMenu()
+{
+    RunMenu(BuildItemMenu());
+}
+
+void XPiperItem::ShowFeatureMenu(QString featureId)
+{
+    RunMenu(BuildSiteMenu(featureId));
+}
+
+void XPiperItem::ShowSelectionMenu()
+{
+    RunMenu(BuildSelectionMenu());
+}
+
+// --- Selection --------------------------------------------------------------
+
+void XPiperItem::SelectIn(const std::function<bool(double, double)>& inside)
+{
+    if (!m_piper)
+        return;
+    QStringList ids;
+    for (const PiperSite& site : qAsConst(m_piper->sites))
+        if (!site.selected && site.shown && inside(site.displayX, site.displayY))
+            ids << site.siteId;
+    const int n = m_piper->SelectedFeatureCount() + ids.size();
+    if (n > kSelectionLimit)
+        return Warn(LimitText(n));
+    WaitCursor wait;
+    for (const QString& id : qAsConst(ids))
+        m_piper->SetFeatureSelected(id, true);
+    XTreeState::Current().SetDocumentModified();
+    Redraw();
+}
+
+void XPiperItem::DeselectIn(const std::function<bool(double, double)>& inside)
+{
+    if (!m_piper)
+        return;
+    WaitCursor wait;
+    for (PiperSite& site : m_piper->sites)
+        if (site.selected && site.shown && inside(site.displayX, site.displayY))
+            site.selected = false;
+    XTreeState::Current().SetDocumentModified();
+    Redraw();
+}
+
+void XPiperItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    SelectIn(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
+}
+
+void XPiperItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    DeselectIn(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
+}
+
+void XPiperItem::SelectInPolygon(ZPolygon2D polygon)
+{
+    SelectIn(XSiteSelection::InPolygon(polygon));
+}
+
+void XPiperItem::DeselectInPolygon(ZPolygon2D polygon)
+{
+    DeselectIn(XSiteSelection::InPolygon(polygon));
+}
+
+void XPiperItem::SelectFeature(QString featureId)
+{
+    if (featureId.isEmpty() || !m_piper || !m_piper->sites.contains(featureId) || m_piper->IsFeatureSelected(featureId))
+        return;
+    m_contextSiteId = featureId;
+    SelectSite();
+}
+
+void XPiperItem::DeselectFeature(QString featureId)
+{
+    if (featureId.isEmpty() || !m_piper || !m_piper->IsFeatureSelected(featureId))
+        return;
+    m_contextSiteId = featureId;
+    UnselectSite();
+}
+
+void XPiperItem::RemoveFeature(QString featureId)
+{
+    if (featureId.isEmpty() || !m_piper || !m_piper->sites.contains(featureId))
+        return;
+    m_contextSiteId = featureId;
+    RemoveSite();
+}
+
+void XPiperItem::SelectSite()
+{
+    if (m_contextSiteId.isEmpty() || !m_piper)
+        return;
+    const int n = m_piper->SelectedFeatureCount();
+    if (n >= kSelectionLimit)
+        return Warn(LimitText(n));
+    WaitCursor wait;
+    const QString picked = XMapState::Get()->pickedFeatureID;
+    XTreeState::Current().SetDocumentModified();
+    m_piper->SetFeatureSelected(m_contextSiteId, true);
+    Redraw();
+    XMapState::Get()->pickedFeatureID = picked;
+    if (!picked.isEmpty())
+        FeaturePicked(picked, -1);
+}
+
+void XPiperItem::UnselectSite()
+{
+    if (m_contextSiteId.isEmpty() || !m_piper)
+        return;
+    WaitCursor wait;
+    XTreeState::Current().SetDocumentModified();
+    m_piper->SetFeatureSelected(m_contextSiteId, false);
+    Redraw();
+    FeaturePicked(m_contextSiteId, -1);
+}
+
+void XPiperItem::SelectAll()
+{
+    if (!m_piper)
+        return;
+    int n = 0;
+    for (const PiperSite& site : qAsConst(m_piper->sites))
+        if (site.shown)
+            ++n;
+    if (n > kSelectionLimit)
+        return Warn(QStringLiteral("Total number of displayed wells is ") + QString::number(n)
+                    + QStringLiteral(". \nThe number of selected wells may not exceed ")
+                    + QString::number(kSelectionLimit));
+    WaitCursor wait;
+    XTreeState::Current().SetDocumentModified();
+    for (PiperSite& site : m_piper->sites)
+        if (site.shown)
+            site.selected = true;
+    Redraw();
+}
+
+void XPiperItem::DeselectAll()
+{
+    if (!m_piper)
+        return;
+    XTreeState::Current().SetDocumentModified();
+    for (PiperSite& site : m_piper->sites)
+        site.selected = false;
+    Redraw();
+}
+
+// --- Removal ----------------------------------------------------------------
+
+void XPiperItem::RemoveSite()
+{
+    if (m_contextSiteId.isEmpty() || !Ask(tr("Do you want to remove the site from Display?")))
+        return;
+    WaitCursor wait;
+    RemoveSiteById(m_contextSiteId);
+    Redraw();
+}
+
+void XPiperItem::RemoveSiteById(const QString& id)
+{
+    if (id.isEmpty() || !m_piper)
+        return;
+    XTreeState::Current().SetDocumentModified();
+    if (XMapState::Get()->pickedFeatureID == id && XMapState::Get()->pickedOwner == m_visual)
+        XTreeState::Current().ClearPickedFeatureOf(m_visual, true);
+    if (m_currentSiteId == id)
+        m_currentSiteId.clear();
+    m_piper->sites.remove(id);
+}
+
+void XPiperItem::RemoveDisplayedSites()
+{
+    if (!m_piper || !Ask(tr("Do you want to remove the selected sites from Display?")))
+        return;
+    WaitCursor wait;
+    QStringList ids;
+    for (const PiperSite& site : qAsConst(m_piper->sites))
+        if (site.selected)
+            ids << site.siteId;
+    for (const QString& id : qAsConst(ids))
+        RemoveSiteById(id);
+    Redraw();
+}
+
+// --- Zoom and picks ---------------------------------------------------------
+
+void XPiperItem::Zoom(bool selectedOnly)
+{
+    ZoomToSites(
+        [this, selectedOnly](double scaleX, double scaleY, double* x, double* y, double* scale) {
+            XSiteSelection::ZoomExtent extent;
+            for (const PiperSite& site : qAsConst(m_piper->sites))
+                if (!selectedOnly || (site.selected && site.shown))
+                    extent.Add(site.displayX, site.displayY);
+            return extent.Zoom(scaleX, scaleY, x, y, scale);
+        },
+        QString());
+}
+
+void XPiperItem::ZoomToAllLocations()
+{
+    Zoom(false);
+}
+
+void XPiperItem::ZoomToSelectedLocations()
+{
+    Zoom(true);
+}
+
+void XPiperItem::FeaturePicked(QString featureId, int callerId)
+{
+    XObjectItem::FeaturePicked(QString(), -1);
+    if (featureId.isEmpty())
+        return;
+    m_currentSiteId = featureId;
+    XMapState::Get()->pickedFeatureID = featureId;
+    XMapState::Get()->pickedOwner = m_visual;
+    Rebuild(true);
+    emit FeaturePickedSignal(featureId, callerId);
+}
+
+void XPiperItem::DisplayPiperDiagram()
+{
+    XTreeState::Current().WriteRunTimeLog(QStringLiteral("XPiperItem::DisplayPiperDiagram"));
+}
+
+void XPiperItem::DisplayIndividualSitePiperDiagram()
+{
+    XTreeState::Current().WriteRunTimeLog(QStringLiteral("XPiperItem::DisplayIndividualSitePiperDiagram"));
+}

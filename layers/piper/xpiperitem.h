@@ -1,0 +1,90 @@
+#pragma once
+// One Piper map layer in the object tree: its data object (ZPiper) and
+// visual (VPiper), its menus, the map's selection tools and the site and
+// selection commands over its sites (the limit of selected sites with its
+// warnings), removal of sites, the zoom to the layer and the map picks.
+
+#include "layers/common/xsitecollectionitem.h"
+
+#include <QString>
+#include <QStringList>
+
+class VPiper;
+class XPiperFolder;
+class ZPiper;
+
+class XPiperItem : public XSiteCollectionItem
+{
+    Q_OBJECT
+public:
+    static constexpr int kTypeId = 120;
+    static constexpr int kSelectionLimit = 500;
+
+    // A new layer of loaded sites, named "Collection #n".
+    XPiperItem(XPiperFolder* folder, ZPiper* data);
+    // A layer restored from a document row.
+    XPiperItem(XPiperFolder* folder, ZPiper* restored, bool restoredFlag);
+    ~XPiperItem() override;
+
+    ZPiper* PiperData() const { return m_piper; }
+    VPiper* PiperVisual() const { return m_visual; }
+    QString ContextSiteId() const { return m_contextSiteId; }
+    QString CurrentSiteId() const { return m_currentSiteId; }
+
+    int TypeId() override { return kTypeId; }
+    void ShowContextMenu() override;
+    void ShowFeatureMenu(QString featureId) override;
+    void ShowSelectionMenu() override;
+    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void SelectInPolygon(ZPolygon2D polygon) override;
+    void DeselectInPolygon(ZPolygon2D polygon) override;
+    void FeaturePicked(QString featureId, int callerId) override;
+
+    // The menus as built, for their callers (and tests).
+    QMenu* BuildItemMenu();
+    QMenu* BuildSiteMenu(const QString& featureId);
+    QMenu* BuildSelectionMenu();
+
+signals:
+    void FeaturePickedSignal(QString siteId, int callerId);
+
+public slots:
+    void SelectFeature(QString featureId) override;
+    void DeselectFeature(QString featureId) override;
+    void RemoveFeature(QString featureId) override;
+    void RemoveSite();
+    void RemoveSiteById(const QString& id);
+    void DeselectAll();
+    void SelectSite();
+    void UnselectSite();
+    void SelectAll();
+    void RemoveDisplayedSites();
+    void ZoomToAllLocations();
+    void ZoomToSelectedLocations();
+    // The diagrams open once their dialogs are registered; until then
+    // nothing.
+    void DisplayPiperDiagram();
+    void DisplayIndividualSitePiperDiagram();
+
+protected:
+    QString PickedSite() const override { return m_currentSiteId; }
+    QString LogPrefix() const override { return QStringLiteral("XPiperItem::"); }
+    void ForgetPickedSite() override { m_currentSiteId.clear(); }
+    void MakeSiteVisual() override;
+    bool BuildSiteVisual() override;
+
+private:
+    void Init(XPiperFolder* folder, ZPiper* data);
+    // Selects the shown, unselected sites an area takes, within the limit.
+    void SelectIn(const std::function<bool(double, double)>& inside);
+    void DeselectIn(const std::function<bool(double, double)>& inside);
+    void Zoom(bool selectedOnly);
+    void Redraw();
+
+    XPiperFolder* m_folder = nullptr;
+    ZPiper* m_piper = nullptr;
+    VPiper* m_visual = nullptr;
+    QString m_contextSiteId;
+    QString m_currentSiteId;
+};

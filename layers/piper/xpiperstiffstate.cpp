@@ -1,0 +1,80 @@
+#include "layers/piper/xpiperstiffstate.h"
+
+#include "data/xutility.h"
+#include "service/xutility_service.h"
+
+namespace {
+XPiperStiffState* g_installed = nullptr;
+const double kWorldEdge = 20037508.0;
+} // namespace
+
+XPiperStiffState::XPiperStiffState() = default;
+
+XPiperStiffState::~XPiperStiffState()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+bool XPiperStiffState::CurrentTimePeriod(QDateTime*, QDateTime*) const
+{
+    return false;
+}
+
+bool XPiperStiffState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool) const
+{
+    *x0 = *y0 = -kWorldEdge;
+    *x1 = *y1 = kWorldEdge;
+    return true;
+}
+
+bool XPiperStiffState::ProjectExtent(double*, double*, double*, double*) const
+{
+    return false;
+}
+
+bool XPiperStiffState::Rows(const QString& sql, int nValues, QStringList* rows) const
+{
+    bool answered = false;
+    *rows = XUtility::GetContent(sql, nValues, true, &answered);
+    return answered;
+}
+
+void XPiperStiffState::DefaultSpan(QDateTime* start, QDateTime* end) const
+{
+    if (CurrentTimePeriod(start, end))
+        return;
+    *start = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    *end = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+}
+
+bool XPiperStiffState::ReadSiteRow(const QString& row, const ZPolygon2D& area, SiteRow* site)
+{
+    const QStringList fields = row.split(QLatin1Char('\t'));
+    bool lonOk = false, latOk = false;
+    site->longitude = fields.value(2).toDouble(&lonOk);
+    site->latitude = fields.value(3).toDouble(&latOk);
+    if (!lonOk || !latOk)
+        return false;
+    const QString datum = QStringLiteral("WGE");
+    if (XUtility::GeodeticToMap(site->latitude, site->longitude, datum, site->x, site->y, datum) != 0)
+        return false;
+    if (area.vertices.size() > 2 && !XUtility::IsPointInPolygon(area, ZPoint2D(site->x, site->y)))
+        return false;
+    site->id = fields.value(0).trimmed();
+    site->name = fields.value(1);
+    return true;
+}
+
+XPiperStiffState& XPiperStiffState::Current()
+{
+    static XPiperStiffState fallback;
+    return g_installed ? *g_installed : fallback;
+}
+
+XPiperStiffState* XPiperStiffState::Install(XPiperStiffState* state)
+{
+    XPiperStiffState* previous = g_installed;
+    g_installed = state;
+    return previous;
+}

@@ -1,0 +1,198 @@
+// A Piper layer's item over a stand-in layer of generated sites: the limit
+// of 500 selected sites (box, one site, all; hidden sites not counted) with
+// its warnings, deselecting all including hidden sites, removal by id, and
+// the site and selection menus' entries, shortcuts and enabling.
+#include "layers/piper/xpiperitem.h"
+#include "layers/piper/zpiper.h"
+#include "piperstifffixture.h"
+#include "qmxtest.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
+
+using qmxtest::ChemistryState;
+
+namespace {
+
+// n wells on a row, 10 map units apart from x = 0.
+ZPiper* Layer(int n)
+{
+    auto* piper = new ZPiper;
+    for (int i = 0; i < n; ++i) {
+        PiperSite site;
+        site.siteId = QStringLiteral("W%1").arg(i + 1);
+        site.x = site.displayX = 10 * i;
+        piper->sites.insert(site.siteId, site);
+    }
+    return piper;
+}
+
+QStringList Texts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    return texts;
+}
+
+QAction* Action(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TestXPiperItem : public QObject
+{
+    Q_OBJECT
+private slots:
+    void boxSelectionWithinTheLimit_data();
+    void boxSelectionWithinTheLimit();
+    void oneSiteAt499And500_data();
+    void oneSiteAt499And500();
+    void selectAllCountsShownSitesOnly();
+    void deselectAllIncludesHiddenSites();
+    void removeById();
+    void siteMenu();
+    void selectionMenu();
+};
+
+void TestXPiperItem::boxSelectionWithinTheLimit_data()
+{
+    QTest::addColumn<int>("sites");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("500") << 500 << 500 << QStringList();
+    QTest::newRow("501") << 501 << 0
+                         << QStringList{QStringLiteral("The number of selected sites (501) may not exceed 500")};
+}
+
+void TestXPiperItem::boxSelectionWithinTheLimit()
+{
+    QFETCH(int, sites);
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(sites));
+    qmxtest::MessageCapture messages;
+    // The bounds are inclusive: the last site lies on the box's edge.
+    item.SelectInRectangle(0, 10 * (sites - 1), 0, 0);
+    QTEST(item.PiperData()->SelectedFeatureCount(), "selected");
+    QTEST(messages.Texts(), "warnings");
+}
+
+void TestXPiperItem::oneSiteAt499And500_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("selects");
+    QTest::newRow("499 selected") << 499 << true;
+    QTest::newRow("500 selected") << 500 << false;
+}
+
+void TestXPiperItem::oneSiteAt499And500()
+{
+    QFETCH(int, before);
+    QFETCH(bool, selects);
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(before + 1));
+    ZPiper* piper = item.PiperData();
+    for (int i = 1; i <= before; ++i)
+        piper->SetFeatureSelected(QStringLiteral("W%1").arg(i), true);
+    qmxtest::MessageCapture messages;
+    item.SelectFeature(QStringLiteral("W%1").arg(before + 1));
+    QCOMPARE(piper->IsFeatureSelected(QStringLiteral("W%1").arg(before + 1)), selects);
+    QCOMPARE(messages.Texts(), selects ? QStringList()
+                                       : QStringList{QStringLiteral("The number of selected sites (500) may not "
+                                                                    "exceed 500")});
+}
+
+void TestXPiperItem::selectAllCountsShownSitesOnly()
+{
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(501));
+    ZPiper* piper = item.PiperData();
+    qmxtest::MessageCapture messages;
+    item.SelectAll();
+    QCOMPARE(piper->SelectedFeatureCount(), 0);
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Total number of displayed wells is 501. \nThe number of "
+                                                          "selected wells may not exceed 500")});
+    messages.Clear();
+    piper->sites[QStringLiteral("W7")].shown = false;
+    item.SelectAll();
+    QCOMPARE(piper->SelectedFeatureCount(), 500);
+    QVERIFY(!piper->IsFeatureSelected(QStringLiteral("W7")));
+    QVERIFY(messages.Texts().isEmpty());
+}
+
+void TestXPiperItem::deselectAllIncludesHiddenSites()
+{
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(3));
+    ZPiper* piper = item.PiperData();
+    for (PiperSite& site : piper->sites)
+        site.selected = true;
+    piper->sites[QStringLiteral("W2")].shown = false;
+    item.DeselectAll();
+    for (const PiperSite& site : qAsConst(piper->sites))
+        QVERIFY(!site.selected);
+}
+
+void TestXPiperItem::removeById()
+{
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(3));
+    item.FeaturePicked(QStringLiteral("W2"), -1);
+    QCOMPARE(item.CurrentSiteId(), QStringLiteral("W2"));
+    item.RemoveSiteById(QStringLiteral("W2"));
+    QVERIFY(!item.PiperData()->sites.contains(QStringLiteral("W2")));
+    QVERIFY(item.CurrentSiteId().isEmpty());
+    item.RemoveSiteById(QStringLiteral("W9"));
+    QCOMPARE(item.PiperData()->sites.size(), 2);
+}
+
+void TestXPiperItem::siteMenu()
+{
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(2));
+    QVERIFY(!item.BuildSiteMenu(QStringLiteral("  ")));
+    std::unique_ptr<QMenu> menu(item.BuildSiteMenu(QStringLiteral("W1")));
+    QVERIFY(menu);
+    QCOMPARE(item.ContextSiteId(), QStringLiteral("W1"));
+    QCOMPARE(Texts(menu.get()),
+             QStringList({"Select Site", "Deselect Site", "Remove Site from Display", "Select All Sites",
+                          "Deselect All Sites", "Remove Selected Sites from Display", "Piper Diagram"}));
+    QVERIFY(Action(menu.get(), "Select Site")->isEnabled());
+    QVERIFY(!Action(menu.get(), "Deselect Site")->isEnabled());
+    QVERIFY(!Action(menu.get(), "Deselect All Sites")->isEnabled());
+    QCOMPARE(Action(menu.get(), "Select Site")->shortcut(), QKeySequence(QStringLiteral("S")));
+    QCOMPARE(Action(menu.get(), "Deselect Site")->shortcut(), QKeySequence(QStringLiteral("V")));
+    QCOMPARE(Action(menu.get(), "Remove Site from Display")->shortcut(), QKeySequence(QStringLiteral("R")));
+    QMenu* diagrams = Action(menu.get(), "Piper Diagram")->menu();
+    QVERIFY(diagrams);
+    QCOMPARE(Texts(diagrams), QStringList({"Individual Sites", "Multiple Selected Sites"}));
+    item.PiperData()->SetFeatureSelected(QStringLiteral("W1"), true);
+    menu.reset(item.BuildSiteMenu(QStringLiteral("W1")));
+    QVERIFY(!Action(menu.get(), "Select Site")->isEnabled());
+    QVERIFY(Action(menu.get(), "Deselect Site")->isEnabled());
+    QVERIFY(Action(menu.get(), "Remove Selected Sites from Display")->isEnabled());
+}
+
+void TestXPiperItem::selectionMenu()
+{
+    ChemistryState state;
+    XPiperItem empty(nullptr, Layer(0));
+    QVERIFY(!empty.BuildSelectionMenu());
+    XPiperItem item(nullptr, Layer(2));
+    std::unique_ptr<QMenu> menu(item.BuildSelectionMenu());
+    QVERIFY(menu);
+    QCOMPARE(Texts(menu.get()),
+             QStringList({"Select All Sites", "Deselect All Sites", "Remove Selected Sites from Display"}));
+    QVERIFY(!Action(menu.get(), "Deselect All Sites")->isEnabled());
+}
+
+QMX_TEST_MAIN(TestXPiperItem)
+#include "tst_xpiperitem.moc"
