@@ -8,6 +8,7 @@
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/surfacewater/xswstationfolder.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
@@ -266,6 +267,9 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousGridsState = XGridsState::Install(&m_gridsState);
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
+    m_swStationsState = std::make_unique<GSWStationsState>(*app);
+    m_previousSWStationsState = XSWStationsState::Install(m_swStationsState.get());
+    GSWStationsState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -279,6 +283,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XStationFolder::Register();
+    XSWStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
@@ -344,6 +349,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XSWStationsState::Install(m_previousSWStationsState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XClimateState::Install(m_previousClimateState);

@@ -9,6 +9,7 @@
 #include "app/gcrosssectionstate.h"
 #include "app/ggridsstate.h"
 #include "app/glandsatstate.h"
+#include "app/gswstationsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -116,4 +117,7 @@ private:
     XObjectDockWindow* m_objectDock = nullptr;
     ZMapQuestElevation::Context m_previousElevationContext;
     std::unique_ptr<ZMapQuestElevation> m_elevation;
+    // The surface-water station collections' state.
+    std::unique_ptr<GSWStationsState> m_swStationsState;
+    XSWStationsState* m_previousSWStationsState = nullptr;
 };

@@ -60,6 +60,8 @@ public:
     // class under another mode), answered from an index of the stations.
     bool StationInClass(int stationId, int classId) const;
     bool ClassHasStations(int classId) const;
+    // The class of a station under the current mode; -1 under another mode.
+    int ClassOfStation(const SWStationData& station) const { return ClassOf(station); }
     // The number of stations in each class of the current mode.
     QHash<int, int> ClassCounts() const;
     // The class's symbol from the type or group list; ":/images/unknown.png"

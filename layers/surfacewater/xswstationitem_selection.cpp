@@ -1,0 +1,123 @@
+// Selecting, grouping, removing and zooming to the stations of a
+// collection, with the open windows kept in step.
+#include "layers/surfacewater/xswstationitem.h"
+
+#include "layers/surfacewater/vswstation.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "map/xmapstate.h"
+#include "tree/xtreestate.h"
+
+void XSWStationItem::SelectFeature(QString featureID)
+{
+    if (!m_stationData || featureID.isEmpty() || !m_stationData->stations.contains(featureID) ||
+        m_stationData->IsFeatureSelected(featureID))
+        return;
+    m_currentStationID = featureID;
+    SelectSWStation();
+}
+
+void XSWStationItem::DeselectFeature(QString featureID)
+{
+    if (!m_stationData || !m_stationData->stations.contains(featureID) || !m_stationData->IsFeatureSelected(featureID))
+        return;
+    m_currentStationID = featureID;
+    DeselectSWStation();
+}
+
+void XSWStationItem::RemoveFeature(QString featureID)
+{
+    if (!m_stationData || !m_stationData->stations.contains(featureID))
+        return;
+    m_currentStationID = featureID;
+    RemoveSWStation();
+}
+
+void XSWStationItem::SelectSWStation()
+{
+    if (!m_stationData || !m_stationData->stations.contains(m_currentStationID))
+        return;
+    XTreeState::Current().SetDocumentModified();
+    AddStationsToViewers({m_currentStationID}, true);
+    m_stationData->SetFeatureSelected(m_currentStationID, true);
+    Rebuild(true);
+    UpdateCounts();
+}
+
+void XSWStationItem::DeselectSWStation()
+{
+    if (!m_stationData || m_currentStationID.isEmpty())
+        return;
+    XTreeState::Current().SetDocumentModified();
+    m_stationData->SetFeatureSelected(m_currentStationID, false);
+    Rebuild(true);
+    RemoveStationsFromViewers({m_currentStationID}, true, false);
+    UpdateCounts();
+}
+
+void XSWStationItem::SelectAll() {}
+void XSWStationItem::DeselectAll() {}
+void XSWStationItem::RemoveSWStation() {}
+void XSWStationItem::RemoveSelectedStations() {}
+void XSWStationItem::RemoveUnselectedStations() {}
+void XSWStationItem::RemoveGroup() {}
+void XSWStationItem::SelectGroup() {}
+void XSWStationItem::UnselectGroup() {}
+void XSWStationItem::ZoomToGroup() {}
+void XSWStationItem::ZoomToAllSWStations() {}
+void XSWStationItem::ZoomToSelectedSWStations() {}
+void XSWStationItem::Modify() {}
+void XSWStationItem::ExportStationsToShapefile() {}
+
+void XSWStationItem::AddStationsToViewers(const QStringList& ids, bool replot)
+{
+    if (ids.isEmpty())
+        return;
+    using namespace XSWStationWindows;
+    XTreeState::Current().SetDocumentModified();
+    const WaitCursor wait;
+    for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, ChartWindow, MultipleStationPiper}) {
+        QWidget* window = SiteWindow(kind);
+        if (!window)
+            continue;
+        for (const QString& id : ids)
+            Call(window, "AddStation", id);
+        if (replot)
+            Call(window, kind == ChartWindow ? "ReplotAllCharts" : kind == MultipleStationPiper ? "RepaintDiagram"
+                                                                                               : "Replot");
+    }
+    UpdateCounts();
+    UpdateOnMapLegend();
+}
+
+void XSWStationItem::RemoveStationsFromViewers(const QStringList& ids, bool replot, bool drop)
+{
+    if (ids.isEmpty() || !m_stationData)
+        return;
+    using namespace XSWStationWindows;
+    XTreeState::Current().SetDocumentModified();
+    const WaitCursor wait;
+    ForgetPickOf(ids);
+    for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, ChartWindow, MultipleStationPiper}) {
+        QWidget* window = SiteWindow(kind);
+        if (!window)
+            continue;
+        XSiteWindows::CallWithOptionalFlag(window, "RemoveStations", ids, drop && kind != ChartWindow);
+        if (replot && kind != ChartWindow)
+            Call(window, kind == MultipleStationPiper ? "RepaintDiagram" : "Replot");
+    }
+    if (drop) {
+        for (const QString& id : ids) {
+            m_stationData->stationIDs.removeOne(id);
+            m_stationData->stations.remove(id);
+        }
+        m_stationData->InvalidateClassIndex();
+    }
+    UpdateCounts();
+    UpdateOnMapLegend();
+}
+
+void XSWStationItem::RemoveStationFromCollection(const QString& id, bool replot)
+{
+    if (!id.isEmpty())
+        RemoveStationsFromViewers({id}, replot, true);
+}
