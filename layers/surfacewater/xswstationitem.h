@@ -13,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QMenu;
+class SWStationData;
 class VSWStation;
 class XSWStationFolder;
 class ZSWStationData;
@@ -131,6 +134,8 @@ private:
     // Opens (or reuses) a kept window of a kind, as the display commands do.
     void DisplayViewer(XSWStationWindows::Viewer kind);
     void RunReport(XSWStationWindows::Report kind);
+    // The camera to the shown stations that pass; none is told.
+    void ZoomToStations(const std::function<bool(const SWStationData&)>& pass, const QString& none);
 
     XSWStationFolder* m_folder = nullptr;
     ZSWStationData* m_stationData = nullptr;

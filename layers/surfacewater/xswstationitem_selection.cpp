@@ -4,7 +4,10 @@
 
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "layers/common/xsiteselection.h"
+#include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "map/xmapstate.h"
+#include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
 void XSWStationItem::SelectFeature(QString featureID)
@@ -62,9 +65,54 @@ void XSWStationItem::RemoveUnselectedStations() {}
 void XSWStationItem::RemoveGroup() {}
 void XSWStationItem::SelectGroup() {}
 void XSWStationItem::UnselectGroup() {}
-void XSWStationItem::ZoomToGroup() {}
-void XSWStationItem::ZoomToAllSWStations() {}
-void XSWStationItem::ZoomToSelectedSWStations() {}
+// --- Zoom -----------------------------------------------------------------------------
+
+namespace {
+
+// The class code of the tree's first selected entry when it is a legend
+// entry of this collection; false otherwise.
+bool SelectedClass(XSWStationItem* item, int* code)
+{
+    auto* tree = qobject_cast<XObjectList*>(item->treeWidget());
+    auto* entry = tree ? dynamic_cast<XSWStationSymbolCheckListItem*>(tree->GetSelectedItem()) : nullptr;
+    if (!entry || entry->Owner() != item)
+        return false;
+    *code = entry->ClassCode();
+    return true;
+}
+
+} // namespace
+
+void XSWStationItem::ZoomToStations(const std::function<bool(const SWStationData&)>& pass, const QString& none)
+{
+    if (!m_stationData)
+        return;
+    ZoomToSites(
+        [&](double scaleX, double scaleY, double* x, double* y, double* scale) {
+            return XSiteSelection::ZoomBoxOf(m_stationData->stations, pass, scaleX, scaleY, x, y, scale);
+        },
+        none);
+}
+
+void XSWStationItem::ZoomToAllSWStations()
+{
+    ZoomToStations([](const SWStationData&) { return true; }, QString());
+}
+
+void XSWStationItem::ZoomToSelectedSWStations()
+{
+    ZoomToStations([](const SWStationData& s) { return s.IsSelected; },
+                   QStringLiteral("No stations have been selected!"));
+}
+
+void XSWStationItem::ZoomToGroup()
+{
+    int code = 0;
+    if (!m_stationData || !SelectedClass(this, &code))
+        return;
+    ZSWStationData* data = m_stationData;
+    ZoomToStations([data, code](const SWStationData& s) { return data->ClassOfStation(s) == code; }, QString());
+}
 void XSWStationItem::Modify() {}
 void XSWStationItem::ExportStationsToShapefile() {}
 
