@@ -78,6 +78,8 @@ ZSWStationData& Collection()
     static std::unique_ptr<ZSWStationData> data;
     if (!data) {
         data = std::make_unique<ZSWStationData>();
+        // As dense in a smoke run as in a full one.
+        const double spread = kWideScale * std::sqrt(kStations / 20000.0);
         quint32 state = 24681357;
         const auto next = [&state] {
             state = state * 1664525u + 1013904223u;
@@ -86,8 +88,8 @@ ZSWStationData& Collection()
         for (int i = 1; i <= kStations; ++i) {
             SWStationData s;
             s.SWStationID = i;
-            s.MapX = s.PickX = kCentreX + (next() - 0.5) * 2.0 * kWideScale * 1.3;
-            s.MapY = s.PickY = kCentreY + (next() - 0.5) * 2.0 * kWideScale;
+            s.MapX = s.PickX = kCentreX + (next() - 0.5) * 2.0 * spread * 1.3;
+            s.MapY = s.PickY = kCentreY + (next() - 0.5) * 2.0 * spread;
             s.StationTypeID = 1 + i % kClasses;
             s.IsShown = true;
             data->stations.insert(QString::number(i), s);
