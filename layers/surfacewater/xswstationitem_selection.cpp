@@ -5,6 +5,7 @@
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/common/xsiteselection.h"
+#include "layers/surfacewater/swstationshapefileexport.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
@@ -114,7 +115,14 @@ void XSWStationItem::ZoomToGroup()
     ZoomToStations([data, code](const SWStationData& s) { return data->ClassOfStation(s) == code; }, QString());
 }
 void XSWStationItem::Modify() {}
-void XSWStationItem::ExportStationsToShapefile() {}
+void XSWStationItem::ExportStationsToShapefile()
+{
+    if (!m_stationData)
+        return;
+    const QString path = XSiteShapefileExport::AskFileName(XTreeState::Current().MainWindow());
+    if (!path.isEmpty())
+        SWStationShapefileExport::Write(*m_stationData, path);
+}
 
 void XSWStationItem::AddStationsToViewers(const QStringList& ids, bool replot)
 {
