@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QDialog;
 class QMenu;
 class SWStationData;
 class VSWStation;
@@ -46,6 +47,10 @@ public:
     void ShowContextMenu() override;
     void ShowFeatureMenu(QString featureId) override;
     void ShowSelectionMenu() override;
+    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void SelectInPolygon(ZPolygon2D polygon) override;
+    void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void UpdateCounts() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override
@@ -71,6 +76,13 @@ public:
     QString CurrentStationID() const { return m_currentStationID; }
     void SetCurrentStationID(const QString& id) { m_currentStationID = id; }
     QString PickedStationID() const { return m_pickedStationID; }
+
+    // Applies a station dialog run modally: the stations it no longer lists
+    // leave, the new ones are loaded (a load that fails is named to the
+    // user), the flow network and the open viewers follow.
+    void ModifyStations(QDialog* dialog);
+    // For a dialog other than SWStations (tests): its displayed ids.
+    static std::function<QStringList(QDialog*)>& ModifiedIdsHook();
 
 signals:
     void FeaturePickedSignal(int iSWStationID, int CallerID);
@@ -128,6 +140,7 @@ protected:
     QString LogPrefix() const override { return QStringLiteral("XSWStationItem::"); }
     void ForgetPickedSite() override { m_pickedStationID.clear(); }
     bool WindowFollowsVisibility(int kind) const override;
+    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
 
 private:
     void Init(XSWStationFolder* folder, ZSWStationData* data);

@@ -5,11 +5,55 @@
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/common/xsiteselection.h"
+#include "layers/surfacewater/swstations.h"
+#include "layers/surfacewater/xswstationselection.h"
 #include "layers/surfacewater/swstationshapefileexport.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
+
+namespace {
+
+// The class code of the tree's first selected entry when it is a legend
+// entry of this collection; false otherwise.
+bool SelectedClass(XSWStationItem* item, int* code)
+{
+    auto* tree = qobject_cast<XObjectList*>(item->treeWidget());
+    auto* entry = tree ? dynamic_cast<XSWStationSymbolCheckListItem*>(tree->GetSelectedItem()) : nullptr;
+    if (!entry || entry->Owner() != item)
+        return false;
+    *code = entry->ClassCode();
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The collection item as the host of its selection steps.
+class ItemSelectionHost : public XSiteItemSelectionHost<XSWStationSelectionHost>
+{
+public:
+    explicit ItemSelectionHost(XSWStationItem* item) : XSiteItemSelectionHost(item), m_item(item) {}
+    QObject* OpenWindow(XSWStationWindows::Viewer kind) override { return m_item->SiteWindow(kind); }
+    void PickSite(const QString& id, int callerId) override { m_item->FeaturePicked(id, callerId); }
+    void RemovePickHighlight() override { VSiteVisual::RemovePickHighlight(true); }
+
+private:
+    XSWStationItem* m_item;
+};
+
+void Select(XSWStationItem* item, const std::function<void(XSWStationSelection&)>& step)
+{
+    if (!item->StationData())
+        return;
+    ItemSelectionHost host(item);
+    XSWStationSelection selection(*item->StationData(), host);
+    step(selection);
+}
+
+} // namespace
 
 void XSWStationItem::SelectFeature(QString featureID)
 {
@@ -38,51 +82,172 @@ void XSWStationItem::RemoveFeature(QString featureID)
 
 void XSWStationItem::SelectSWStation()
 {
-    if (!m_stationData || !m_stationData->stations.contains(m_currentStationID))
-        return;
-    XTreeState::Current().SetDocumentModified();
-    AddStationsToViewers({m_currentStationID}, true);
-    m_stationData->SetFeatureSelected(m_currentStationID, true);
-    Rebuild(true);
-    UpdateCounts();
+    const QString id = m_currentStationID;
+    Select(this, [&](XSWStationSelection& selection) { selection.SelectStation(id); });
 }
 
 void XSWStationItem::DeselectSWStation()
 {
-    if (!m_stationData || m_currentStationID.isEmpty())
+    const QString id = m_currentStationID;
+    Select(this, [&](XSWStationSelection& selection) { selection.DeselectStation(id); });
+}
+
+void XSWStationItem::SelectAll()
+{
+    Select(this, [](XSWStationSelection& selection) { selection.SelectAll(); });
+}
+
+void XSWStationItem::DeselectAll()
+{
+    Select(this, [](XSWStationSelection& selection) { selection.DeselectAll(); });
+}
+
+void XSWStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    Select(this, [&](XSWStationSelection& s) { s.SelectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax)); });
+}
+
+void XSWStationItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    Select(this, [&](XSWStationSelection& s) { s.DeselectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax)); });
+}
+
+void XSWStationItem::SelectInPolygon(ZPolygon2D polygon)
+{
+    Select(this, [&](XSWStationSelection& s) { s.SelectInArea(XSiteSelection::InPolygon(polygon)); });
+}
+
+void XSWStationItem::DeselectInPolygon(ZPolygon2D polygon)
+{
+    Select(this, [&](XSWStationSelection& s) { s.DeselectInArea(XSiteSelection::InPolygon(polygon)); });
+}
+
+void XSWStationItem::SelectGroup()
+{
+    int code = 0;
+    if (!SelectedClass(this, &code))
         return;
-    XTreeState::Current().SetDocumentModified();
-    m_stationData->SetFeatureSelected(m_currentStationID, false);
-    Rebuild(true);
-    RemoveStationsFromViewers({m_currentStationID}, true, false);
+    Select(this, [code](XSWStationSelection& selection) { selection.SetClassSelected(code, true); });
     UpdateCounts();
 }
 
-void XSWStationItem::SelectAll() {}
-void XSWStationItem::DeselectAll() {}
-void XSWStationItem::RemoveSWStation() {}
-void XSWStationItem::RemoveSelectedStations() {}
-void XSWStationItem::RemoveUnselectedStations() {}
-void XSWStationItem::RemoveGroup() {}
-void XSWStationItem::SelectGroup() {}
-void XSWStationItem::UnselectGroup() {}
-// --- Zoom -----------------------------------------------------------------------------
-
-namespace {
-
-// The class code of the tree's first selected entry when it is a legend
-// entry of this collection; false otherwise.
-bool SelectedClass(XSWStationItem* item, int* code)
+void XSWStationItem::UnselectGroup()
 {
-    auto* tree = qobject_cast<XObjectList*>(item->treeWidget());
-    auto* entry = tree ? dynamic_cast<XSWStationSymbolCheckListItem*>(tree->GetSelectedItem()) : nullptr;
-    if (!entry || entry->Owner() != item)
-        return false;
-    *code = entry->ClassCode();
-    return true;
+    int code = 0;
+    if (!SelectedClass(this, &code))
+        return;
+    Select(this, [code](XSWStationSelection& selection) { selection.SetClassSelected(code, false); });
+    UpdateCounts();
 }
 
-} // namespace
+// --- Removal ----------------------------------------------------------------------------
+
+void XSWStationItem::RemoveSWStation()
+{
+    if (!m_stationData || !Ask(QStringLiteral("Do you want to remove the station from Display?")))
+        return;
+    const WaitCursor wait;
+    RemoveStationFromCollection(m_currentStationID, true);
+    RedrawSites(false);
+    using namespace XSWStationWindows;
+    for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, MultipleStationPiper})
+        Call(SiteWindow(kind), "ClearDataTable");
+    UpdateCounts();
+}
+
+void XSWStationItem::RemoveSelectedStations()
+{
+    ZSWStationData* data = m_stationData;
+    RemoveSiteSet(QStringLiteral("Do you want to remove the selected stations from the display?"), [data] {
+        return XSiteIdSet::KeysWhere(data->stations, [](const SWStationData& s) { return s.IsSelected; });
+    });
+}
+
+void XSWStationItem::RemoveUnselectedStations()
+{
+    ZSWStationData* data = m_stationData;
+    RemoveSiteSet(QStringLiteral("Do you want to remove the unselected stations from Display?"), [data] {
+        return XSiteIdSet::KeysWhere(data->stations, [](const SWStationData& s) { return !s.IsSelected; });
+    });
+}
+
+void XSWStationItem::RemoveGroup()
+{
+    int code = 0;
+    if (!m_stationData || !SelectedClass(this, &code))
+        return;
+    ZSWStationData* data = m_stationData;
+    RemoveSiteSet(QStringLiteral("Do you want to remove the selected group of SWStations from Display?"),
+                  [data, code] {
+                      return XSiteIdSet::KeysWhere(
+                          data->stations, [data, code](const SWStationData& s) { return data->ClassOfStation(s) == code; });
+                  });
+}
+
+void XSWStationItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+{
+    auto* entry = dynamic_cast<XSWStationSymbolCheckListItem*>(child);
+    if (!entry) {
+        XSiteCollectionItem::SetLegendChildChecked(child, checked);
+        return;
+    }
+    // Only the stations' shown flags change: the windows keep their lists.
+    const bool ready = entry->IsReady();
+    entry->SetReady(false);
+    entry->SetChecked(checked, true);
+    entry->SetReady(ready);
+}
+
+// --- Modify -----------------------------------------------------------------------------
+
+void XSWStationItem::Modify()
+{
+    if (!m_stationData)
+        return;
+    ZSWStationData* data = m_stationData;
+    auto* dialog = new SWStations(XTreeState::Current().MainWindow(),
+                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                                      Qt::WindowCloseButtonHint);
+    dialog->m_pStationData = data;
+    dialog->initialize();
+    ModifyStations(dialog);
+}
+
+void XSWStationItem::ModifyStations(QDialog* dialog)
+{
+    ZSWStationData* data = m_stationData;
+    ModifySites(
+        dialog,
+        [](QDialog* d) {
+            auto* stations = qobject_cast<SWStations*>(d);
+            return stations ? stations->DisplayedStationIDs() : ModifiedIdsHook() ? ModifiedIdsHook()(d) : QStringList();
+        },
+        [data] { return data->stationIDs; },
+        [this, data](const QStringList& added) {
+            if (!added.isEmpty()) {
+                if (data->LoadStationRecords(added)) {
+                    data->stationIDs << added;
+                } else {
+                    // The removals stay; the user hears which stations did not come.
+                    XSiteItemHost::Warn(QStringLiteral("These stations could not be added:\n") +
+                                        added.join(QStringLiteral(", ")) + QStringLiteral("\n"));
+                }
+            }
+            data->InvalidateClassIndex();
+            data->LoadFlowNetwork(data->stationIDs);
+            using namespace XSWStationWindows;
+            for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer})
+                Call(SiteWindow(kind), "SynchronizeStations");
+        });
+}
+
+std::function<QStringList(QDialog*)>& XSWStationItem::ModifiedIdsHook()
+{
+    static std::function<QStringList(QDialog*)> hook;
+    return hook;
+}
+
+// --- Zoom ----------------------------------------------------------------------------
 
 void XSWStationItem::ZoomToStations(const std::function<bool(const SWStationData&)>& pass, const QString& none)
 {
@@ -114,7 +279,6 @@ void XSWStationItem::ZoomToGroup()
     ZSWStationData* data = m_stationData;
     ZoomToStations([data, code](const SWStationData& s) { return data->ClassOfStation(s) == code; }, QString());
 }
-void XSWStationItem::Modify() {}
 void XSWStationItem::ExportStationsToShapefile()
 {
     if (!m_stationData)
