@@ -4,6 +4,7 @@
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/surfacewater/xswstationpropertytable.h"
+#include "layers/surfacewater/xswstationsettingtable.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
@@ -98,6 +99,8 @@ XSWStationItem::~XSWStationItem()
     m_destroying = true;
     if (auto* pane = qobject_cast<XSWStationPropertyTable*>(PropertyPane()))
         pane->ItemGone();
+    if (auto* pane = qobject_cast<XSWStationSettingTable*>(SettingPane()))
+        pane->ItemGone();
     delete AttributeTable();
     SetAttributeTable(nullptr);
     using namespace XSWStationWindows;
@@ -123,6 +126,11 @@ void XSWStationItem::MakeSiteVisual()
 bool XSWStationItem::BuildSiteVisual()
 {
     return m_stationVisual && m_stationVisual->Build();
+}
+
+XPropertyTableWidget* XSWStationItem::CreateSettingPane(QWidget* dock)
+{
+    return new XSWStationSettingTable(this, dock);
 }
 
 XPropertyTableWidget* XSWStationItem::CreatePropertyPane(QWidget* dock)

@@ -131,6 +131,7 @@ private slots:
     void EffluentViewerClosed();
 
 protected:
+    XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
     XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     void MakeSiteVisual() override;
     bool BuildSiteVisual() override;

@@ -225,13 +225,19 @@ void XSWStationItem::ModifyStations(QDialog* dialog)
         [data] { return data->stationIDs; },
         [this, data](const QStringList& added) {
             if (!added.isEmpty()) {
-                if (data->LoadStationRecords(added)) {
-                    data->stationIDs << added;
-                } else {
-                    // The removals stay; the user hears which stations did not come.
-                    XSiteItemHost::Warn(QStringLiteral("These stations could not be added:\n") +
-                                        added.join(QStringLiteral(", ")) + QStringLiteral("\n"));
+                data->LoadStationRecords(added);
+                // The stations that came join the list; the user hears which
+                // did not (the removals stay).
+                QStringList missing;
+                for (const QString& id : added) {
+                    if (data->stations.contains(id))
+                        data->stationIDs << id;
+                    else
+                        missing << id;
                 }
+                if (!missing.isEmpty())
+                    XSiteItemHost::Warn(QStringLiteral("These stations could not be added:\n") +
+                                        missing.join(QStringLiteral(", ")) + QStringLiteral("\n"));
             }
             data->InvalidateClassIndex();
             data->LoadFlowNetwork(data->stationIDs);

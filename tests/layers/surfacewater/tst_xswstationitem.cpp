@@ -10,6 +10,9 @@
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationpropertytable.h"
+#include "layers/surfacewater/xswstationsettingtable.h"
+#include "charts/xslidercontrol.h"
+#include "tree/xcombobox.h"
 #include "layers/surfacewater/xswstationsstate.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "layers/surfacewater/zswstationdata.h"
@@ -56,7 +59,14 @@ public:
     ~RecordingTreeState() override { XTreeState::Install(m_previous); }
     void WriteRunTimeLog(const QString& message) override { log << message; }
     void UpdateReportActions() override { log << QStringLiteral("UpdateReportActions"); }
+    bool AskYesNo(const QString& question) override
+    {
+        questions << question;
+        return answer;
+    }
     QStringList log;
+    QStringList questions;
+    bool answer = true;
 
 private:
     XTreeState* m_previous = nullptr;
@@ -161,6 +171,12 @@ private slots:
     void propertyPane();
     void documentRoundTrip();
     void folderStateFollowsTheDocument();
+    void settingPaneRename_data();
+    void settingPaneRename();
+    void settingPaneLegendAndCounts();
+    void removalAsksFirst_data();
+    void removalAsksFirst();
+    void modifyAddsAndRemoves();
     void demoStationsOnTheCanvas();
 
 private:
@@ -733,6 +749,174 @@ void TestXSWStationItem::folderStateFollowsTheDocument()
     QVERIFY(m_folder->IsChecked());
     m_folder->setExpanded(false);
     QVERIFY(!m_swState->FolderExpanded());
+}
+
+void TestXSWStationItem::settingPaneRename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("blank") << "   " << "Station Collection #2" << "The name of the object may not be blank.\n\n";
+    QTest::newRow("another collection's name")
+        << "Station Collection #1" << "Station Collection #2"
+        << "The name of the station collection must be unique within the Stations folder.\n\n";
+    QTest::newRow("another letter case") << "station collection #1" << "station collection #1" << QString();
+    QTest::newRow("outer blanks kept") << "  North  " << "  North  " << QString();
+}
+
+void TestXSWStationItem::settingPaneRename()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, warning);
+    Registration windows;
+    QVERIFY(AddCollection(AccessibleIds(2)));
+    XSWStationItem* item = AddCollection(AccessibleIds(3));
+    QVERIFY(item);
+    item->DisplayFlow();
+    item->DisplayWaterQuality();
+    auto* pane = qobject_cast<XSWStationSettingTable*>(item->SettingPane());
+    QVERIFY(pane);
+    QSignalSpy renamed(pane, &XSWStationSettingTable::NameChanged);
+    qmxtest::MessageCapture messages;
+    pane->item(XSWStationSettingTable::NameRow, 1)->setText(typed);
+    QCOMPARE(messages.Texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(item->StationData()->name, name);
+    QCOMPARE(item->text(0), name);
+    QCOMPARE(pane->item(XSWStationSettingTable::NameRow, 1)->text(), name);
+    QCOMPARE(renamed.count(), warning.isEmpty() ? 1 : 0);
+    if (!warning.isEmpty())
+        return;
+    QCOMPARE(renamed.first().at(0).toString(), QStringLiteral("Station Collection #2"));
+    QCOMPARE(windows.made[XSWStationWindows::StreamFlowViewer]->windowTitle(),
+             QStringLiteral("Stream Flow Time Series [") + name + "]");
+    // The water-parameter viewer keeps the prefix it opened with.
+    QCOMPARE(windows.made[XSWStationWindows::WaterParameterViewer]->windowTitle(),
+             QStringLiteral("Water Parameter Time Series [") + name + "]");
+    // Viewers that are not open are not made.
+    QVERIFY(!windows.made[XSWStationWindows::EffluentViewer]);
+}
+
+void TestXSWStationItem::settingPaneLegendAndCounts()
+{
+    XSWStationItem* item = AddCollection(AccessibleIds(12));
+    QVERIFY(item);
+    ZSWStationData* data = item->StationData();
+    auto* pane = qobject_cast<XSWStationSettingTable*>(item->SettingPane());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), 15);
+    QCOMPARE(pane->item(XSWStationSettingTable::DisplayedCountRow, 1)->text(), QString::number(data->GetShownCount()));
+    QCOMPARE(pane->item(XSWStationSettingTable::SelectedCountRow, 1)->text(), QStringLiteral("0"));
+    data->stations.first().IsSelected = true;
+    data->stations.first().IsShown = true;
+    item->UpdateCounts();
+    QCOMPARE(pane->item(XSWStationSettingTable::SelectedCountRow, 1)->text(), QStringLiteral("1"));
+
+    // The legend's width: 0 refused, the box scaled by the ratio otherwise.
+    auto* width = qobject_cast<XSliderControl*>(pane->cellWidget(XSWStationSettingTable::LegendWidthRow, 1));
+    QVERIFY(width);
+    data->legend.Reset();
+    qmxtest::MessageCapture messages;
+    width->setValue(0);
+    emit pane->cellChanged(XSWStationSettingTable::LegendWidthRow, 1);
+    QCOMPARE(messages.Texts(), QStringList{"The width of the legend must be greater than 0."});
+    QCOMPARE(data->legend.width, 20);
+    QCOMPARE(int(width->value()), 20);
+    width->setValue(40);
+    emit pane->cellChanged(XSWStationSettingTable::LegendWidthRow, 1);
+    QCOMPARE(data->legend.width, 40);
+    QCOMPARE(data->legend.size.x, 400.0);
+    emit pane->cellChanged(XSWStationSettingTable::LegendResetRow, 1);
+    QCOMPARE(data->legend.width, 20);
+    QCOMPARE(int(width->value()), 20);
+
+    // Legend by group: the entries follow, the type states are kept.
+    auto* typeEntry = static_cast<XSWStationSymbolCheckListItem*>(item->child(0));
+    const int typeCode = typeEntry->ClassCode();
+    typeEntry->SetChecked(false, true);
+    auto* legend = qobject_cast<XComboBox*>(pane->cellWidget(XSWStationSettingTable::LegendRow, 1));
+    QVERIFY(legend);
+    legend->setCurrentIndex(1);
+    QCOMPARE(data->symbolMode, 1);
+    QVERIFY(item->childCount() > 0);
+    QCOMPARE(static_cast<XSWStationSymbolCheckListItem*>(item->child(0))->SymbolMode(), 1);
+    legend->setCurrentIndex(0);
+    QCOMPARE(data->typeShown.value(typeCode), 0);
+    QVERIFY(!static_cast<XItem*>(item->child(0))->IsChecked());
+}
+
+void TestXSWStationItem::removalAsksFirst_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("the station") << 0 << "Do you want to remove the station from Display?";
+    QTest::newRow("selected") << 1 << "Do you want to remove the selected stations from the display?";
+    QTest::newRow("unselected") << 2 << "Do you want to remove the unselected stations from Display?";
+}
+
+void TestXSWStationItem::removalAsksFirst()
+{
+    QFETCH(int, command);
+    QFETCH(QString, question);
+    XSWStationItem* item = AddCollection(AccessibleIds(6));
+    QVERIFY(item);
+    ZSWStationData* data = item->StationData();
+    const QString first = data->stationIDs.first();
+    data->stations[first].IsSelected = true;
+    // The station is the map's pick too.
+    item->FeaturePicked(first);
+    item->SetCurrentStationID(first);
+    const auto run = [&] {
+        if (command == 0)
+            item->RemoveFeature(first);
+        else if (command == 1)
+            item->RemoveSelectedStations();
+        else
+            item->RemoveUnselectedStations();
+    };
+    m_tree->answer = false;
+    run();
+    QCOMPARE(m_tree->questions, QStringList{question});
+    QCOMPARE(data->stationIDs.size(), 6);
+    m_tree->answer = true;
+    run();
+    const bool firstGoes = command != 2;
+    QCOMPARE(data->stations.contains(first), !firstGoes);
+    QCOMPARE(data->stationIDs.contains(first), !firstGoes);
+    QCOMPARE(data->stationIDs.size(), command == 2 ? 1 : 5);
+    if (firstGoes) {
+        QVERIFY(XMapState::Get()->pickedFeatureID.isEmpty());
+        QVERIFY(item->PickedStationID().isEmpty());
+        QCOMPARE(item->PropertyPane()->FeatureId(), QString());
+    }
+}
+
+namespace {
+class AcceptingDialog : public QDialog
+{
+public:
+    int exec() override { return QDialog::Accepted; }
+    QStringList ids;
+};
+} // namespace
+
+void TestXSWStationItem::modifyAddsAndRemoves()
+{
+    const QStringList ids = AccessibleIds(6);
+    XSWStationItem* item = AddCollection(ids.mid(0, 3));
+    QVERIFY(item);
+    XSWStationItem::ModifiedIdsHook() = [](QDialog* d) { return static_cast<AcceptingDialog*>(d)->ids; };
+    auto* dialog = new AcceptingDialog;
+    dialog->ids = QStringList{ids.at(1), ids.at(2), ids.at(3), QStringLiteral("999999")};
+    qmxtest::MessageCapture messages;
+    item->ModifyStations(dialog);
+    XSWStationItem::ModifiedIdsHook() = nullptr;
+    ZSWStationData* data = item->StationData();
+    QCOMPARE(data->stationIDs, (QStringList{ids.at(1), ids.at(2), ids.at(3)}));
+    QVERIFY(!data->stations.contains(ids.at(0)));
+    QVERIFY(data->stations.contains(ids.at(3)));
+    // The station that could not be loaded is named.
+    QCOMPARE(messages.Texts(), QStringList{"These stations could not be added:\n999999\n"});
 }
 
 void TestXSWStationItem::demoStationsOnTheCanvas()
