@@ -331,13 +331,8 @@ void XSWStationItem::RemoveStationsFromViewers(const QStringList& ids, bool repl
         if (replot && kind != ChartWindow)
             Call(window, kind == MultipleStationPiper ? "RepaintDiagram" : "Replot");
     }
-    if (drop) {
-        for (const QString& id : ids) {
-            m_stationData->stationIDs.removeOne(id);
-            m_stationData->stations.remove(id);
-        }
-        m_stationData->InvalidateClassIndex();
-    }
+    if (drop)
+        m_stationData->RemoveStations(ids);
     UpdateCounts();
     UpdateOnMapLegend();
 }

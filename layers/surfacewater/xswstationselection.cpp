@@ -197,12 +197,24 @@ void XSWStationSelection::DeselectInArea(const Area& area)
 void XSWStationSelection::SetClassSelected(int code, bool select)
 {
     const QString picked = m_host.PickedFeatureId();
-    if (select && !WithinLimit(m_data.GetUnselectedCountInClass(code) + m_data.GetSelectedCount(),
-                               &XSWStationSelection::GroupLimitWarning))
+    // The class's stations of the list (in list order, with a record) and
+    // how many of them are not selected, in one pass: the class test per
+    // station is a look at its record, not a search of the class.
+    QStringList stations;
+    QList<SWStationData*> records;
+    int unselected = 0;
+    for (const QString& id : qAsConst(m_data.stationIDs)) {
+        const auto it = m_data.stations.find(id);
+        if (it == m_data.stations.end() || m_data.ClassOfStation(*it) != code)
+            continue;
+        stations << id;
+        records << &it.value();
+        unselected += it->IsSelected ? 0 : 1;
+    }
+    if (select && !WithinLimit(unselected + m_data.GetSelectedCount(), &XSWStationSelection::GroupLimitWarning))
         return;
     m_host.MarkDocumentChanged();
     WaitCursor cursor(m_host);
-    const QStringList stations = GroupMembers(code);
     QList<QObject*> windows;
     for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, ChartWindow, MultipleStationPiper})
         if (QObject* window = Window(kind))
@@ -217,8 +229,9 @@ void XSWStationSelection::SetClassSelected(int code, bool select)
     m_host.ProcessEvents();
     m_host.SetBusy(true);
     int step = 0;
-    for (const QString& id : stations) {
-        m_data.stations[id].IsSelected = select;
+    for (int i = 0; i < stations.size(); ++i) {
+        const QString& id = stations.at(i);
+        records.at(i)->IsSelected = select;
         for (QObject* window : qAsConst(windows)) {
             if (select)
                 Call(window, "AddStation", id);

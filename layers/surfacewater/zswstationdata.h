@@ -71,6 +71,10 @@ public:
     // calls this before the next class question.
     void InvalidateClassIndex() { m_classIndexValid = false; }
 
+    // The stations of the ids leave the id list (first occurrence each) and
+    // the station map, in one pass over the list.
+    void RemoveStations(const QStringList& ids);
+
     // Labels by labelMode: 1 the station id, 2 the name, otherwise none.
     QString GetStationLabel(const SWStationData& station) const;
     // The label of a station of the collection; the id itself for another.
