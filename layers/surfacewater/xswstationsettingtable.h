@@ -6,7 +6,7 @@
 // Every edit goes into the data object at once and the item redraws what
 // depends on it; the pane keeps no copy of a setting.
 
-#include "layers/common/xsitesettingtable.h"
+#include "layers/wells/xsitesettingtable.h"
 
 class XSWStationItem;
 class ZSWStationData;

@@ -1,4 +1,4 @@
-#include "layers/common/xsitesettingtable.h"
+#include "layers/wells/xsitesettingtable.h"
 
 #include "charts/qint32item.h"
 #include "charts/xslidercontrol.h"
