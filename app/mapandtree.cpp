@@ -12,6 +12,7 @@
 #include "layers/piper/xmwpiperdiagramdialog.h"
 #include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
+#include "layers/surfacewater/xswstationfolder.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/piper/xpiperfolder.h"
@@ -282,6 +283,9 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
+    m_swStationsState = std::make_unique<GSWStationsState>(*app);
+    m_previousSWStationsState = XSWStationsState::Install(m_swStationsState.get());
+    GSWStationsState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -296,6 +300,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XStationFolder::Register();
     XPiperFolder::Register();
+    XSWStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
@@ -367,6 +372,7 @@ MapAndTree::~MapAndTree()
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
     XPiperStiffState::Install(m_previousPiperStiffState);
+    XSWStationsState::Install(m_previousSWStationsState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XSurfaceWaterState::Install(m_previousSurfaceWaterState);

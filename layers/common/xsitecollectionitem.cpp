@@ -174,8 +174,9 @@ void XSiteCollectionItem::Show(bool render)
     ZObjectData* data = Data();
     if (!Visual() || !data || data->addedToMap)
         return;
-    for (QWidget* window : OpenSiteWindows())
-        window->show();
+    for (int kind = 0; kind < m_windows.Count(); ++kind)
+        if (QWidget* window = m_windows.Get(kind); window && WindowFollowsVisibility(kind))
+            window->show();
     Rebuild(render);
     XObjectItem::Show(render);
 }
@@ -187,8 +188,9 @@ void XSiteCollectionItem::Hide(bool render)
         return;
     XTreeState::Current().ClearPickedFeatureOf(Visual(), false);
     RemoveVisual(false);
-    for (QWidget* window : OpenSiteWindows())
-        window->hide();
+    for (int kind = 0; kind < m_windows.Count(); ++kind)
+        if (QWidget* window = m_windows.Get(kind); window && WindowFollowsVisibility(kind))
+            window->hide();
     XObjectItem::Hide(render);
     data->addedToMap = false;
 }

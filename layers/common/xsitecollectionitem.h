@@ -80,6 +80,9 @@ protected:
     virtual void EmitSitePicked(const QString& /*id*/) {}
     // The map's pick marks drawn again after the pick changed hands.
     virtual void RemovePickHighlight(bool /*render*/) {}
+    // Whether the open window of a kept kind is shown and hidden with the
+    // collection (all by default).
+    virtual bool WindowFollowsVisibility(int /*kind*/) const { return true; }
     // A visual drawn with the sites (a well collection's baselines); null
     // when the kind has none. Owned by the kind.
     virtual VObject* CompanionVisual() const { return nullptr; }

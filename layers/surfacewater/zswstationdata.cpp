@@ -127,6 +127,29 @@ int ZSWStationData::GetUnselectedCountInClass(int classId) const
     return n;
 }
 
+void ZSWStationData::RemoveStations(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return;
+    QHash<QString, int> pending;
+    for (const QString& id : ids) {
+        ++pending[id];
+        stations.remove(id);
+    }
+    QStringList kept;
+    kept.reserve(stationIDs.size());
+    for (const QString& id : qAsConst(stationIDs)) {
+        const auto it = pending.find(id);
+        if (it != pending.end() && it.value() > 0) {
+            --it.value();
+            continue;
+        }
+        kept << id;
+    }
+    stationIDs = kept;
+    InvalidateClassIndex();
+}
+
 QImage ZSWStationData::ClassSymbolImage(int classId) const
 {
     const XWellsState& state = XWellsState::Current();

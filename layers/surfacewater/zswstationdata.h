@@ -62,6 +62,8 @@ public:
     // class under another mode), answered from an index of the stations.
     bool StationInClass(int stationId, int classId) const;
     bool ClassHasStations(int classId) const;
+    // The class of a station under the current mode; -1 under another mode.
+    int ClassOfStation(const SWStationData& station) const { return ClassOf(station); }
     // The number of stations in each class of the current mode.
     QHash<int, int> ClassCounts() const;
     // The class's symbol from the type or group list; ":/images/unknown.png"
@@ -70,6 +72,10 @@ public:
     // Code that changes `stations` or a station's type or group directly
     // calls this before the next class question.
     void InvalidateClassIndex() { m_classIndexValid = false; }
+
+    // The stations of the ids leave the id list (first occurrence each) and
+    // the station map, in one pass over the list.
+    void RemoveStations(const QStringList& ids);
 
     // Labels by labelMode: 1 the station id, 2 the name, otherwise none.
     QString GetStationLabel(const SWStationData& station) const;

@@ -17,12 +17,12 @@ const char kSelectedWells[] = "Selected Wells";
 const char kRestoredText[] = "SelectedStations";
 } // namespace
 
-XStationFolder::XStationFolder(XFolder* parent, const QString& name) : XFolder(parent, name)
+XStationFolder::XStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
 {
     Init();
 }
 
-XStationFolder::XStationFolder(XObjectList* tree, const QString& name) : XFolder(tree, name)
+XStationFolder::XStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
 {
     Init();
 }
@@ -43,12 +43,7 @@ void XStationFolder::Init()
 
 void XStationFolder::Register()
 {
-    XObjectList::RegisterFolder(QStringLiteral("XStationFolder"),
-                                [](XObjectList* tree, XFolder* parent, const QString& name) -> XFolder* {
-                                    if (parent)
-                                        return new XStationFolder(parent, name);
-                                    return new XStationFolder(tree, name);
-                                });
+    RegisterClass<XStationFolder>("XStationFolder");
 }
 
 std::function<bool(ZStationData*, QStringList*)>& XStationFolder::ImportDialogHook()
@@ -190,23 +185,14 @@ void XStationFolder::CreateItemFromStream(QDataStream& in)
 
 // --- State ----------------------------------------------------------------------
 
-void XStationFolder::setExpanded(bool expanded)
+bool& XStationFolder::RememberedExpanded()
 {
-    XWellsState::Current().WellsFolderExpanded() = expanded;
-    QTreeWidgetItem::setExpanded(expanded);
+    return XWellsState::Current().WellsFolderExpanded();
 }
 
-void XStationFolder::SetVisible(bool checked)
+bool& XStationFolder::RememberedChecked()
 {
-    XWellsState::Current().WellsFolderChecked() = checked;
-    XFolder::SetVisible(checked);
-}
-
-void XStationFolder::RestoreState()
-{
-    XWellsState& state = XWellsState::Current();
-    setExpanded(state.WellsFolderExpanded());
-    SetChecked(state.WellsFolderChecked(), true);
+    return XWellsState::Current().WellsFolderChecked();
 }
 
 // --- Time periods and cross sections ----------------------------------------------
@@ -252,18 +238,7 @@ QMenu* XStationFolder::BuildContextMenu()
     menu->addSeparator();
     connect(menu->addAction(QIcon(QStringLiteral(":/images/import.png")), QStringLiteral("Import from File...")),
             &QAction::triggered, this, &XStationFolder::importWellsFromFile);
-    if (!Collections().isEmpty()) {
-        menu->addSeparator();
-        connect(menu->addAction(QIcon(QStringLiteral(":/images/show.png")), QStringLiteral("Show All Items")),
-                &QAction::triggered, this, &XFolder::showAllObjects);
-        connect(menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), QStringLiteral("Hide All Items")),
-                &QAction::triggered, this, &XFolder::hideAllObjects);
-        if (!XTreeState::Current().IsBusy()) {
-            menu->addSeparator();
-            connect(menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), QStringLiteral("Remove All Items")),
-                    &QAction::triggered, this, &XFolder::removeAllObjects);
-        }
-    }
+    AddCollectionEntries(menu, !Collections().isEmpty());
     return menu;
 }
 

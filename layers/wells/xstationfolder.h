@@ -6,7 +6,7 @@
 // passes a change of the project time period on to the collections' open
 // viewers and remembers its expanded and checked state for the document.
 
-#include "tree/xfolder.h"
+#include "layers/common/xsitefolder.h"
 
 #include <QStringList>
 
@@ -16,7 +16,7 @@ class QMenu;
 class XStationItem;
 class ZStationData;
 
-class XStationFolder : public XFolder
+class XStationFolder : public XSiteFolder
 {
     Q_OBJECT
 public:
@@ -30,12 +30,9 @@ public:
     // made).
     static void Register();
 
-    void setExpanded(bool expanded) override;
-    void SetVisible(bool checked) override;
     int TypeId() override { return kTypeId; }
     void ShowContextMenu() override;
     void TimePeriodChanged(int timePeriodId) override;
-    void RestoreState() override;
     // One collection from a document row.
     virtual void CreateItemFromStream(QDataStream& in);
     void ItemFromStream(QDataStream& in) override { CreateItemFromStream(in); }
@@ -64,6 +61,10 @@ public:
 public slots:
     void AddXItem() override;
     void importWellsFromFile();
+
+protected:
+    bool& RememberedExpanded() override;
+    bool& RememberedChecked() override;
 
 private:
     void Init();

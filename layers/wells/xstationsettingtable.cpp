@@ -14,21 +14,9 @@
 
 #include <QSignalBlocker>
 
-namespace {
-
-void Warn(const QString& text)
-{
-    XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
-}
-
-} // namespace
-
 XStationSettingTable::XStationSettingTable(XStationItem* item, QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item)
+    : XSiteSettingTable(parent, RowCount), m_item(item)
 {
-    SetUpTable(RowCount, tr("Setting"), tr("Value"));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked);
     Fill();
     // Connected only now, so that filling the rows raised no change.
     FinishTable();
@@ -60,36 +48,6 @@ bool* XStationSettingTable::SectionFlag(int headerRow) const
     }
 }
 
-void XStationSettingTable::AddHeader(int row, const QString& text)
-{
-    SetSectionHeader(row, text);
-}
-
-void XStationSettingTable::AddLabel(int row, const QString& text)
-{
-    SetSectionLabel(row, text);
-}
-
-void XStationSettingTable::AddCombo(int row, const QStringList& entries, int current)
-{
-    auto* combo = new XComboBox(this, row, 1);
-    combo->addItems(entries);
-    combo->setCurrentIndex(current);
-    setCellWidget(row, 1, combo);
-}
-
-void XStationSettingTable::AddSlider(int row, int minimum, int maximum, int value)
-{
-    setCellWidget(row, 1, new XSliderControl(this, row, 1, minimum, maximum, value));
-}
-
-void XStationSettingTable::AddCheck(int row, bool on)
-{
-    auto* item = new QInt32Item(on ? 1 : 0, QString());
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    setItem(row, 1, item);
-}
-
 void XStationSettingTable::Fill()
 {
     ZStationData* data = Data();
@@ -97,9 +55,7 @@ void XStationSettingTable::Fill()
         return;
     AddHeader(GeneralHeader, tr("General"));
     AddLabel(NameRow, tr("Name"));
-    auto* name = new QTableWidgetItem(data->name);
-    name->setFlags(Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    setItem(NameRow, 1, name);
+    AddNameCell(NameRow, data->name);
     AddLabel(LabelRow, tr("Label"));
     AddCombo(LabelRow,
              {tr("None"), tr("Well ID"), tr("Well Name"), tr("Alias ID"), tr("Owner"), tr("Well Depth"),
@@ -129,15 +85,7 @@ void XStationSettingTable::Fill()
     AddLabel(BaselineOpacityRow, tr("Opacity"));
     AddSlider(BaselineOpacityRow, 0, 100, data->baselineOpacity);
 
-    AddHeader(LegendHeader, tr("On-map Legend"));
-    AddLabel(LegendVisibleRow, tr("Visible"));
-    AddCheck(LegendVisibleRow, data->legend.visible);
-    AddLabel(LegendOpacityRow, tr("Opacity"));
-    AddSlider(LegendOpacityRow, 0, 100, int(data->legend.opacity));
-    AddLabel(LegendWidthRow, tr("Width"));
-    AddSlider(LegendWidthRow, 0, 100, data->legend.width);
-    AddLabel(LegendResetRow, tr("Reset Legend"));
-    setCellWidget(LegendResetRow, 1, new XPushButton(this, LegendResetRow, 1, tr("Reset")));
+    FillLegendRows(Legend(), data->legend);
 
     AddHeader(InformationHeader, tr("Additional Information"));
     AddLabel(DisplayedCountRow, tr("Number of displayed wells"));
@@ -157,22 +105,13 @@ void XStationSettingTable::UpdateCounts()
     ZStationData* data = Data();
     if (!data)
         return;
-    const QSignalBlocker quiet(this);
-    const int counts[2] = {data->GetShownCount(), data->GetSelectedCount()};
-    for (int i = 0; i < 2; ++i) {
-        const int row = i == 0 ? DisplayedCountRow : SelectedCountRow;
-        auto* item = new QTableWidgetItem(QString::number(counts[i]));
-        item->setFlags(Qt::ItemIsEnabled);
-        setItem(row, 1, item);
-    }
+    SetCounts(DisplayedCountRow, data->GetShownCount(), SelectedCountRow, data->GetSelectedCount());
 }
 
 void XStationSettingTable::UpdateTable()
 {
     UpdateCounts();
 }
-
-void XStationSettingTable::ShowFeature(QString) {}
 
 void XStationSettingTable::CellClicked(int row, int column)
 {
@@ -185,30 +124,9 @@ void XStationSettingTable::CellClicked(int row, int column)
     ToggleSection(row);
 }
 
-void XStationSettingTable::SetSliderValue(int row, int value)
-{
-    if (auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
-        slider->setValue(value);
-}
-
 void XStationSettingTable::ShowName(const QString& name)
 {
-    const QSignalBlocker quiet(this);
-    if (QTableWidgetItem* cell = item(NameRow, 1))
-        cell->setText(name);
-}
-
-int XStationSettingTable::EditorValue(int row) const
-{
-    if (const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1)))
-        return combo->currentIndex();
-    if (const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
-        return int(slider->value());
-    if (qobject_cast<XPushButton*>(cellWidget(row, 1)))
-        return 0;
-    if (const QTableWidgetItem* cell = item(row, 1))
-        return cell->data(Qt::EditRole).toInt() == 1 ? 1 : 0;
-    return -1;
+    SetTextQuietly(NameRow, name);
 }
 
 void XStationSettingTable::ValueChanged(int row, int column)
@@ -268,28 +186,10 @@ void XStationSettingTable::ValueChanged(int row, int column)
         store(data->baselineOpacity, value);
         break;
     case LegendVisibleRow:
-        data->legend.visible = value != 0;
-        m_item->ToggleOnMapLegend();
-        break;
     case LegendOpacityRow:
-        m_item->LogoWidgetOpacityChanged(value);
-        break;
     case LegendWidthRow:
-        // The stored size is scaled by the ratio of the new width to the old
-        // one: from 0 there would be nothing to scale back from.
-        if (value == 0) {
-            SetSliderValue(row, data->legend.width);
-            Warn(tr("The width of the legend must be greater than 0."));
-            break;
-        }
-        data->legend.SetWidth(value);
-        m_item->UpdateOnMapLegend();
-        break;
     case LegendResetRow:
-        data->legend.Reset();
-        SetSliderValue(LegendOpacityRow, int(data->legend.opacity));
-        SetSliderValue(LegendWidthRow, data->legend.width);
-        m_item->UpdateOnMapLegend();
+        ApplyLegendRow(Legend(), row, value, data->legend, m_item);
         break;
     default:
         break;

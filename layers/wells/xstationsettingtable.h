@@ -6,14 +6,14 @@
 // into the collection's data object at once and the item redraws what
 // depends on it. The pane keeps no copy of a setting.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/wells/xsitesettingtable.h"
 
 #include <QPointer>
 
 class XStationItem;
 class ZStationData;
 
-class XStationSettingTable : public XPropertyTableWidget
+class XStationSettingTable : public XSiteSettingTable
 {
     Q_OBJECT
 public:
@@ -50,9 +50,6 @@ public:
     virtual void UpdateCounts();
     // What the item calls after the shown or selected wells changed.
     void UpdateTable() override;
-    // A setting pane shows no feature.
-    void ShowFeature(QString featureId) override;
-
     // The item is being destroyed: the pane no longer reaches it.
     void ItemGone() { m_item = nullptr; }
 
@@ -70,19 +67,12 @@ private:
     // The open flag of the section a header row stands for.
     bool* SectionFlag(int headerRow) const;
     void Fill();
-    void AddHeader(int row, const QString& text);
-    void AddLabel(int row, const QString& text);
-    void AddCombo(int row, const QStringList& entries, int current);
-    void AddSlider(int row, int minimum, int maximum, int value);
-    void AddCheck(int row, bool on);
-    // The value of a row's editor: the combo index, the slider value or the
-    // check box (1 on, 0 off), 0 for the button; -1 without an editor.
-    int EditorValue(int row) const;
-    void SetSliderValue(int row, int value);
     void ChangeLegendField(int field);
     void Rename();
     // Puts the name back without reacting to that change.
     void ShowName(const QString& name);
+
+    static LegendRows Legend() { return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow}; }
 
     XStationItem* m_item;
 };

@@ -107,6 +107,10 @@
 #include "layers/piper/xpiperfolder.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/zpiper.h"
+#include "layers/surfacewater/swstations.h"
+#include "layers/surfacewater/vswstation.h"
+#include "layers/surfacewater/xswstationfolder.h"
+#include "layers/surfacewater/xswstationitem.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -170,6 +174,9 @@ private slots:
     void surfaceWaterReportsOfTheStations();
     // Piper layers: a layer of the demo's stations with complete major-ion samples, selected and pruned.
     void piperLayerOfTheDemoStations();
+    // Surface-water stations: one county's stations added through the
+    // station dialog, drawn on the map, and a clicked station's properties.
+    void surfaceWaterStationsOnTheMap();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1304,6 +1311,113 @@ void TestJourney::piperLayerOfTheDemoStations()
     item->RemoveSiteById(QStringLiteral("S3001"));
     QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
     delete item;
+}
+
+// Surface-water stations
+void TestJourney::surfaceWaterStationsOnTheMap()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    int listed = -1;
+    qmxtest::WhenShown<SWStations>([&](SWStations* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbCounty->setChecked(true);
+        for (QListWidgetItem* county : dialog->lbCounty->findItems(QStringLiteral("Yolo"), Qt::MatchStartsWith))
+            county->setSelected(true);
+        dialog->applyFiltersClicked();
+        listed = dialog->table_filteredStations->rowCount();
+        dialog->addAllClicked();
+        dialog->grab().save(OutputFolder() + QStringLiteral("/swstations-dialog.png"));
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    QVERIFY2(listed > 10, qPrintable(QString::number(listed)));
+    QCOMPARE(folder->Collections().size(), 1);
+    XSWStationItem* item = folder->Collections().first();
+    ZSWStationData* data = item->StationData();
+    QCOMPARE(data->stations.size(), listed);
+    QCOMPARE(item->text(0), QStringLiteral("Station Collection #1"));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QVERIFY(item->childCount() > 0);
+
+    // The other layers are switched off meanwhile, so that a click finds the
+    // station alone.
+    QList<XItem*> switchedOff;
+    QTreeWidgetItem* folderParent = static_cast<QTreeWidgetItem*>(folder)->parent();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        QList<QTreeWidgetItem*> entries{top};
+        for (int j = 0; j < top->childCount(); ++j)
+            entries << top->child(j);
+        for (QTreeWidgetItem* entry : entries) {
+            auto* layer = dynamic_cast<XItem*>(entry);
+            if (!layer || layer == folder || entry == folderParent || !layer->IsChecked())
+                continue;
+            layer->SetChecked(false, true);
+            switchedOff << layer;
+        }
+    }
+
+    // The user zooms to the stations, then in with the wheel until the
+    // layer draws its symbols.
+    item->ZoomToAllSWStations();
+    VSWStation* visual = item->StationVisual();
+    QWidget* widget = Canvas()->GetVtkWidget();
+    const QPoint centre(widget->width() / 2, widget->height() / 2);
+    for (int step = 0; step < 8 && visual->WorldUnitsPerPixel(visual->Depth()) * data->symbolSize > 1000; ++step)
+        Event(vtkCommand::MouseWheelForwardEvent, centre);
+    QVERIFY(visual->WorldUnitsPerPixel(visual->Depth()) * data->symbolSize <= 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(visual->GetCollection(0)->GetNumberOfItems() > 0, 60000);
+    Shot(QStringLiteral("swstations-on-the-map"));
+
+    // A station with room around it, clicked with the mouse.
+    vtkRenderer* renderer = Canvas()->GetRenderer();
+    const auto pixelOf = [&](const SWStationData& s, QPoint* at) {
+        renderer->SetWorldPoint(s.MapX, s.MapY, visual->Depth(), 1.0);
+        renderer->WorldToDisplay();
+        double d[3];
+        renderer->GetDisplayPoint(d);
+        *at = QPoint(qRound(d[0]), qRound(d[1]));
+        return at->x() > 20 && at->y() > 20 && at->x() < widget->width() - 20 && at->y() < widget->height() - 20;
+    };
+    const SWStationData* chosen = nullptr;
+    QPoint pixel;
+    const QImage map = Canvas()->GrabImage();
+    for (const SWStationData& s : qAsConst(data->stations)) {
+        QPoint at;
+        if (!s.IsShown || !pixelOf(s, &at) || !DrawnAt(map, at))
+            continue;
+        bool alone = true;
+        for (const SWStationData& other : qAsConst(data->stations)) {
+            QPoint there;
+            if (&other != &s && pixelOf(other, &there) && (there - at).manhattanLength() < 30)
+                alone = false;
+        }
+        if (alone && !s.Name.isEmpty()) {
+            chosen = &s;
+            pixel = at;
+            break;
+        }
+    }
+    QVERIFY2(chosen, "a station standing alone on the map");
+    const QString name = chosen->Name;
+    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
+    QTest::mouseMove(widget, at);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE_WITH_TIMEOUT(XMapState::Get()->pickedOwner, static_cast<VObject*>(visual), 60000);
+    QCOMPARE(data->stations.value(XMapState::Get()->pickedFeatureID).Name, name);
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), 8);
+    QCOMPARE(pane->item(2, 1)->text(), name);
+    Shot(QStringLiteral("swstation-picked"));
+    // The stations leave the map again and the other layers come back: the
+    // later steps count wells only.
+    item->SetChecked(false, true);
+    for (XItem* layer : qAsConst(switchedOff))
+        layer->SetChecked(true, true);
 }
 
 void TestJourney::saveAndQuit()

@@ -572,6 +572,26 @@ int main(int argc, char** argv)
              p.drawLine(QPointF(6, 5.5), QPointF(6, 13.5));
              p.drawLine(QPointF(10.5, 5.5), QPointF(10.5, 13.5));
          }},
+        // The surface-water station menus: a stream with its flow arrow, and
+        // a pipe letting water out.
+        {"flow.png", 16, [](QPainter& p) {
+             Stroke(p, QColor(60, 130, 220), 2.2);
+             QPainterPath stream(QPointF(1.5, 10));
+             stream.cubicTo(QPointF(4.5, 6), QPointF(7.5, 14), QPointF(11, 9.5));
+             p.drawPath(stream);
+             Triangle(p, QPointF(10, 6.5), QPointF(14.5, 8.5), QPointF(11.5, 12.5), QColor(30, 80, 180));
+         }},
+        {"discharge.png", 16, [](QPainter& p) {
+             Fill(p, QColor(150, 150, 150));
+             p.drawRect(QRectF(1.5, 3.5, 8, 4));
+             Fill(p, QColor(60, 130, 220));
+             QPainterPath fall(QPointF(9.5, 4));
+             fall.cubicTo(QPointF(13, 4), QPointF(14, 8), QPointF(14, 14.5));
+             fall.lineTo(QPointF(10.5, 14.5));
+             fall.cubicTo(QPointF(10.5, 10), QPointF(10, 8), QPointF(9.5, 7));
+             fall.closeSubpath();
+             p.drawPath(fall);
+         }},
         {"waterlevel.png", 16, [](QPainter& p) {
              Fill(p, kBrown);
              p.drawRect(QRectF(1.5, 1.5, 13, 13));

@@ -1,0 +1,169 @@
+#include "layers/surfacewater/xswstationsettingtable.h"
+
+#include "layers/surfacewater/xswstationfolder.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xswstationwindows.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "tree/xtreestate.h"
+
+XSWStationSettingTable::XSWStationSettingTable(XSWStationItem* item, QWidget* parent)
+    : XSiteSettingTable(parent, RowCount), m_item(item)
+{
+    Fill();
+    // Connected only now, so that filling the rows raised no change.
+    FinishTable();
+}
+
+XSWStationSettingTable::~XSWStationSettingTable() = default;
+
+ZSWStationData* XSWStationSettingTable::Data() const
+{
+    return m_item ? m_item->StationData() : nullptr;
+}
+
+bool* XSWStationSettingTable::SectionFlag(int headerRow) const
+{
+    ZSWStationData* data = Data();
+    if (!data)
+        return nullptr;
+    switch (headerRow) {
+    case GeneralHeader:
+        return &data->GeneralSectionOpen();
+    case LegendHeader:
+        return &data->legendSectionExpanded;
+    case InformationHeader:
+        return &data->sectionState16;
+    default:
+        return nullptr;
+    }
+}
+
+void XSWStationSettingTable::Fill()
+{
+    ZSWStationData* data = Data();
+    if (!data)
+        return;
+    AddHeader(GeneralHeader, tr("General"));
+    AddLabel(NameRow, tr("Name"));
+    AddNameCell(NameRow, data->name);
+    AddLabel(LabelRow, tr("Label"));
+    AddCombo(LabelRow, {tr("None"), tr("Stataion ID"), tr("Station Name")}, data->labelMode);
+    AddLabel(LabelDisplayRow, tr("Display Label"));
+    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
+             data->labelDisplay);
+    AddLabel(LegendRow, tr("Legend"));
+    AddCombo(LegendRow, {tr("Station Type"), tr("Station Group")}, data->symbolMode);
+    AddLabel(OpacityRow, tr("Opacity"));
+    AddSlider(OpacityRow, 0, 100, int(data->opacity));
+    AddLabel(IndicatorsRow, tr("Indicators"));
+    AddCheck(IndicatorsRow, data->showIndicators);
+    FillLegendRows(Legend(), data->legend);
+    AddHeader(InformationHeader, tr("Additional Information"));
+    AddLabel(DisplayedCountRow, tr("Number of displayed stations"));
+    AddLabel(SelectedCountRow, tr("Number of selected stations"));
+    UpdateTable();
+    CloseSections({{GeneralHeader, data->GeneralSectionOpen()},
+                   {LegendHeader, data->legendSectionExpanded},
+                   {InformationHeader, data->sectionState16}});
+}
+
+void XSWStationSettingTable::UpdateTable()
+{
+    if (ZSWStationData* data = Data())
+        SetCounts(DisplayedCountRow, data->GetShownCount(), SelectedCountRow, data->GetSelectedCount());
+}
+
+void XSWStationSettingTable::CellClicked(int row, int column)
+{
+    if (column == 0)
+        ToggleWithFlag(row, SectionFlag(row));
+}
+
+void XSWStationSettingTable::ValueChanged(int row, int column)
+{
+    ZSWStationData* data = Data();
+    if (column != 1 || !data || !m_item)
+        return;
+    XTreeState::Current().SetDocumentModified();
+    const int value = EditorValue(row);
+    if (value < 0)
+        return;
+    using namespace XSWStationWindows;
+    switch (row) {
+    case NameRow:
+        Rename();
+        break;
+    case LabelRow:
+        if (value == data->labelMode)
+            break;
+        data->labelMode = value;
+        m_item->Rebuild(true);
+        Call(m_item->SiteWindow(ChartWindow), "UpdateCurveStyles");
+        break;
+    case LabelDisplayRow:
+        if (value == data->labelDisplay)
+            break;
+        data->labelDisplay = value;
+        m_item->Rebuild(true);
+        break;
+    case LegendRow:
+        if (value != data->symbolMode)
+            ChangeSymbolMode(value);
+        break;
+    case OpacityRow:
+        data->opacity = value;
+        m_item->Rebuild(true);
+        break;
+    case IndicatorsRow:
+        data->showIndicators = value != 0;
+        m_item->Rebuild(true);
+        break;
+    default:
+        ApplyLegendRow(Legend(), row, value, data->legend, m_item);
+        break;
+    }
+}
+
+void XSWStationSettingTable::ChangeSymbolMode(int mode)
+{
+    using namespace XSWStationWindows;
+    Data()->symbolMode = mode;
+    m_item->BuildLegendChildren();
+    m_item->Rebuild(true);
+    m_item->RefreshAttributeTable();
+    UpdateTable();
+    for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer})
+        Call(m_item->SiteWindow(kind), "SyncWithCollection");
+    Call(m_item->SiteWindow(MultipleStationPiper), "SynchronizeStations");
+    m_item->UpdateOnMapLegend();
+}
+
+void XSWStationSettingTable::Rename()
+{
+    ZSWStationData* data = Data();
+    const QTableWidgetItem* cell = item(NameRow, 1);
+    if (!data || !cell)
+        return;
+    const QString typed = cell->text();
+    if (typed.simplified().isEmpty()) {
+        Warn(tr("The name of the object may not be blank.\n\n"));
+        SetTextQuietly(NameRow, data->name);
+        return;
+    }
+    const QStringList names = m_item->Folder() ? m_item->Folder()->Names(false) : QStringList();
+    if (names.contains(typed)) {
+        Warn(tr("The name of the station collection must be unique within the Stations folder.\n\n"));
+        SetTextQuietly(NameRow, data->name);
+        return;
+    }
+    const QString old = data->name;
+    emit NameChanged(old, typed);
+    data->name = typed;
+    m_item->setText(0, typed);
+    // Each viewer keeps the title prefix it opened with.
+    using namespace XSWStationWindows;
+    for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer})
+        if (QWidget* window = m_item->SiteWindow(kind))
+            window->setWindowTitle(ViewerTitlePrefix(kind) + typed + QStringLiteral("]"));
+    m_item->UpdateOnMapLegend();
+}

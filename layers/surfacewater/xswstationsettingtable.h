@@ -1,0 +1,63 @@
+#pragma once
+// The settings pane of a surface-water station collection, in the settings
+// dock while the collection is the current tree item: in three foldable
+// sections its name, labels, legend classification, opacity and indicators,
+// the on-map legend, and the counts of displayed and selected stations.
+// Every edit goes into the data object at once and the item redraws what
+// depends on it; the pane keeps no copy of a setting.
+
+#include "layers/wells/xsitesettingtable.h"
+
+class XSWStationItem;
+class ZSWStationData;
+
+class XSWStationSettingTable : public XSiteSettingTable
+{
+    Q_OBJECT
+public:
+    enum Row {
+        GeneralHeader,
+        NameRow,
+        LabelRow,
+        LabelDisplayRow,
+        LegendRow,
+        OpacityRow,
+        IndicatorsRow,
+        LegendHeader,
+        LegendVisibleRow,
+        LegendOpacityRow,
+        LegendWidthRow,
+        LegendResetRow,
+        InformationHeader,
+        DisplayedCountRow,
+        SelectedCountRow,
+        RowCount
+    };
+
+    XSWStationSettingTable(XSWStationItem* item, QWidget* parent);
+    ~XSWStationSettingTable() override;
+
+    // Rows 13 and 14 anew.
+    void UpdateTable() override;
+    // The item is being destroyed: the pane no longer reaches it.
+    void ItemGone() { m_item = nullptr; }
+
+public slots:
+    void CellClicked(int row, int column) override;
+
+signals:
+    void NameChanged(QString oldName, QString newName);
+
+protected:
+    void ValueChanged(int row, int column) override;
+
+private:
+    ZSWStationData* Data() const;
+    bool* SectionFlag(int headerRow) const;
+    void Fill();
+    void ChangeSymbolMode(int mode);
+    void Rename();
+    static LegendRows Legend() { return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow}; }
+
+    XSWStationItem* m_item;
+};

@@ -1,0 +1,157 @@
+#include "layers/wells/xsitesettingtable.h"
+
+#include "charts/qint32item.h"
+#include "charts/xslidercontrol.h"
+#include "data/logodata.h"
+#include "data/xmessagesink.h"
+#include "tree/xcombobox.h"
+#include "tree/xobjectitem.h"
+#include "tree/xpushbutton.h"
+#include "tree/xtreestate.h"
+
+#include <QSignalBlocker>
+
+XSiteSettingTable::XSiteSettingTable(QWidget* parent, int rows) : XPropertyTableWidget(parent)
+{
+    SetUpTable(rows, tr("Setting"), tr("Value"));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked);
+}
+
+XSiteSettingTable::~XSiteSettingTable() = default;
+
+void XSiteSettingTable::ShowFeature(QString) {}
+
+void XSiteSettingTable::Warn(const QString& text)
+{
+    XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
+}
+
+void XSiteSettingTable::AddHeader(int row, const QString& text)
+{
+    SetSectionHeader(row, text);
+}
+
+void XSiteSettingTable::AddLabel(int row, const QString& text)
+{
+    SetSectionLabel(row, text);
+}
+
+void XSiteSettingTable::AddCombo(int row, const QStringList& entries, int current)
+{
+    auto* combo = new XComboBox(this, row, 1);
+    combo->addItems(entries);
+    combo->setCurrentIndex(current);
+    setCellWidget(row, 1, combo);
+}
+
+void XSiteSettingTable::AddSlider(int row, int minimum, int maximum, int value)
+{
+    setCellWidget(row, 1, new XSliderControl(this, row, 1, minimum, maximum, value));
+}
+
+void XSiteSettingTable::AddCheck(int row, bool on)
+{
+    auto* item = new QInt32Item(on ? 1 : 0, QString());
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    setItem(row, 1, item);
+}
+
+void XSiteSettingTable::AddNameCell(int row, const QString& name)
+{
+    auto* cell = new QTableWidgetItem(name);
+    cell->setFlags(Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    setItem(row, 1, cell);
+}
+
+int XSiteSettingTable::EditorValue(int row) const
+{
+    if (const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1)))
+        return combo->currentIndex();
+    if (const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
+        return int(slider->value());
+    if (qobject_cast<XPushButton*>(cellWidget(row, 1)))
+        return 0;
+    if (const QTableWidgetItem* cell = item(row, 1))
+        return cell->data(Qt::EditRole).toInt() == 1 ? 1 : 0;
+    return -1;
+}
+
+void XSiteSettingTable::SetSliderValue(int row, int value)
+{
+    if (auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
+        slider->setValue(value);
+}
+
+void XSiteSettingTable::SetTextQuietly(int row, const QString& text)
+{
+    const QSignalBlocker quiet(this);
+    if (QTableWidgetItem* cell = item(row, 1))
+        cell->setText(text);
+}
+
+void XSiteSettingTable::SetCounts(int displayedRow, int shown, int selectedRow, int selected)
+{
+    const QSignalBlocker quiet(this);
+    for (const auto& count : {qMakePair(displayedRow, shown), qMakePair(selectedRow, selected)}) {
+        auto* cell = new QTableWidgetItem(QString::number(count.second));
+        cell->setFlags(Qt::ItemIsEnabled);
+        setItem(count.first, 1, cell);
+    }
+}
+
+void XSiteSettingTable::ToggleWithFlag(int headerRow, bool* open)
+{
+    if (!open || !IsSectionHeader(headerRow))
+        return;
+    *open = !*open;
+    if (*open != IsSectionOpen(headerRow))
+        ToggleSection(headerRow);
+}
+
+void XSiteSettingTable::CloseSections(const QList<QPair<int, bool>>& headers)
+{
+    for (const auto& header : headers)
+        if (!header.second && IsSectionOpen(header.first))
+            ToggleSection(header.first);
+}
+
+void XSiteSettingTable::FillLegendRows(const LegendRows& rows, const LogoData& legend)
+{
+    AddHeader(rows.header, tr("On-map Legend"));
+    AddLabel(rows.visible, tr("Visible"));
+    AddCheck(rows.visible, legend.visible);
+    AddLabel(rows.opacity, tr("Opacity"));
+    AddSlider(rows.opacity, 0, 100, int(legend.opacity));
+    AddLabel(rows.width, tr("Width"));
+    AddSlider(rows.width, 0, 100, legend.width);
+    AddLabel(rows.reset, tr("Reset Legend"));
+    setCellWidget(rows.reset, 1, new XPushButton(this, rows.reset, 1, tr("Reset")));
+}
+
+bool XSiteSettingTable::ApplyLegendRow(const LegendRows& rows, int row, int value, LogoData& legend,
+                                       XObjectItem* item)
+{
+    if (row == rows.visible) {
+        legend.visible = value != 0;
+        item->ToggleOnMapLegend();
+    } else if (row == rows.opacity) {
+        item->LogoWidgetOpacityChanged(value);
+    } else if (row == rows.width) {
+        if (value == 0) {
+            SetSliderValue(row, legend.width);
+            Warn(tr("The width of the legend must be greater than 0."));
+            return true;
+        }
+        legend.SetWidth(value);
+        item->UpdateOnMapLegend();
+    } else if (row == rows.reset) {
+        legend.Reset();
+        SetSliderValue(rows.opacity, int(legend.opacity));
+        SetSliderValue(rows.width, legend.width);
+        item->UpdateOnMapLegend();
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Base of the site collections' setting panes: the editors a row can hold
+// (combo box, slider, check box, name cell, button) with the value an edit
+// reports, the foldable sections over flags the data object keeps, the
+// counts of displayed and selected sites, and the on-map legend's four rows
+// (visible, opacity, width, reset) with what an edit of them does.
+
+#include "tree/xpropertytablewidget.h"
+
+#include <QString>
+#include <QStringList>
+
+class LogoData;
+class XObjectItem;
+
+class XSiteSettingTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    // The on-map legend's rows of a pane, in order after their header.
+    struct LegendRows
+    {
+        int header = -1;
+        int visible = -1;
+        int opacity = -1;
+        int width = -1;
+        int reset = -1;
+    };
+
+    XSiteSettingTable(QWidget* parent, int rows);
+    ~XSiteSettingTable() override;
+
+    // A setting pane shows no feature.
+    void ShowFeature(QString featureId) override;
+
+protected:
+    void AddHeader(int row, const QString& text);
+    void AddLabel(int row, const QString& text);
+    void AddCombo(int row, const QStringList& entries, int current);
+    void AddSlider(int row, int minimum, int maximum, int value);
+    void AddCheck(int row, bool on);
+    void AddNameCell(int row, const QString& name);
+    // The value of a row's editor: the combo index, the slider value or the
+    // check box (1 on, 0 off), 0 for the button; -1 without an editor.
+    int EditorValue(int row) const;
+    void SetSliderValue(int row, int value);
+    // A cell's text put back without reacting to that change.
+    void SetTextQuietly(int row, const QString& text);
+    // The two counts, read-only, without reacting to the change.
+    void SetCounts(int displayedRow, int shown, int selectedRow, int selected);
+    // A header's section folded or unfolded with its flag inverted.
+    void ToggleWithFlag(int headerRow, bool* open);
+    // Sections whose flag is clear start closed.
+    void CloseSections(const QList<QPair<int, bool>>& headers);
+
+    void FillLegendRows(const LegendRows& rows, const LogoData& legend);
+    // An edit of one of the legend rows applied to the legend and the
+    // item's on-map legend; false for another row. A width of 0 is refused
+    // (the box is scaled by the ratio of the widths: from 0 there is nothing
+    // to scale back from).
+    bool ApplyLegendRow(const LegendRows& rows, int row, int value, LogoData& legend, XObjectItem* item);
+
+    static void Warn(const QString& text);
+};
