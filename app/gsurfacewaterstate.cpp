@@ -1,6 +1,9 @@
 #include "app/gsurfacewaterstate.h"
 
 #include "app/gappdata.h"
+#include "app/sitecollections.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "tree/xobjectitem.h"
 
 GSurfaceWaterState::GSurfaceWaterState(GAppData& app) : GSubsystemState(app) {}
 
@@ -52,4 +55,26 @@ QList<XSurfaceWaterState::AnalyteGroup> GSurfaceWaterState::AnalyteGroups() cons
         groups.append({name, guid, source.groups.value(guid).comments});
     }
     return groups;
+}
+
+bool& GSurfaceWaterState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::SWStationFolder];
+}
+
+bool& GSurfaceWaterState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::SWStationFolder];
+}
+
+void GSurfaceWaterState::InstallSiteReader()
+{
+    StationSiteReader() = [](XObjectItem* item, QList<SiteRecord>* sites) {
+        auto* data = item ? dynamic_cast<ZSWStationData*>(item->Data()) : nullptr;
+        if (!data)
+            return false;
+        for (const SWStationData& station : qAsConst(data->stations))
+            sites->append({station.SWStationID, station.Name, station.MapX, station.MapY, station.IsShown});
+        return true;
+    };
 }

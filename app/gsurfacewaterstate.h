@@ -2,7 +2,9 @@
 // The surface-water reports' view of the application state: the lookup
 // lists GAppData fetched for the project, read when asked (they change with
 // the project), the file dialog of the reports and the desktop opening of a
-// written workbook.
+// written workbook, the Surface Water Stations folder's remembered flags
+// (kept with the document's global data) and the find tools' reader of
+// station collections.
 
 #include "app/gsubsystemstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
@@ -19,6 +21,12 @@ public:
     QList<QString> Codes(List list) const override;
     QList<QPair<QString, QString>> Analytes() const override;
     QList<AnalyteGroup> AnalyteGroups() const override;
+    bool& FolderExpanded() override;
+    bool& FolderChecked() override;
+
+    // The reader of a surface-water station collection's stations for the
+    // find tools (StationSiteReader).
+    static void InstallSiteReader();
 
 private:
     const DBGetMappedList* Source(List list) const;

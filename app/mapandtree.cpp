@@ -283,9 +283,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
-    m_swStationsState = std::make_unique<GSWStationsState>(*app);
-    m_previousSWStationsState = XSWStationsState::Install(m_swStationsState.get());
-    GSWStationsState::InstallSiteReader();
+    GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
     window->SetCanvas(m_canvas);
@@ -372,7 +370,6 @@ MapAndTree::~MapAndTree()
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
     XPiperStiffState::Install(m_previousPiperStiffState);
-    XSWStationsState::Install(m_previousSWStationsState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XSurfaceWaterState::Install(m_previousSurfaceWaterState);

@@ -11,7 +11,6 @@
 #include "app/glandsatstate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
-#include "app/gswstationsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -123,7 +122,4 @@ private:
     XObjectDockWindow* m_objectDock = nullptr;
     ZMapQuestElevation::Context m_previousElevationContext;
     std::unique_ptr<ZMapQuestElevation> m_elevation;
-    // The surface-water station collections' state.
-    std::unique_ptr<GSWStationsState> m_swStationsState;
-    XSWStationsState* m_previousSWStationsState = nullptr;
 };

@@ -1,12 +1,13 @@
 #pragma once
-// What the surface-water reports read of the application state besides the
-// well collections' state (XWellsState: user, unit system, unit table,
-// counties, station types and groups, application title): the lookup lists
-// that name the codes of flow records and sample results, the project's
-// analytes and analyte groups, the save-file question and the opening of a
-// written file. The application state derives from this and installs
+// What the surface-water reports and station collections read of the
+// application state besides the well collections' state (XWellsState: user,
+// unit system, unit table, counties, station types and groups, application
+// title): the lookup lists that name the codes of flow records and sample
+// results, the project's analytes and analyte groups, the save-file question,
+// the opening of a written file and the Surface Water Stations folder's
+// remembered flags. The application state derives from this and installs
 // itself; tests install their own. Without one a default answers: the lists
-// below as filled (empty), no file chosen, nothing opened.
+// below as filled (empty), no file chosen, nothing opened, flags in memory.
 //
 // Library quillmere_surfacewater. Errors: nothing throws.
 
@@ -58,6 +59,11 @@ public:
     // Opens a written file with the desktop's program for it.
     virtual bool OpenUrl(const QUrl& url);
 
+    // The Surface Water Stations folder's remembered expanded and checked
+    // states, which the document's global data keeps.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
+
     // The lists of the default state (and of test states).
     QMap<QString, QString> lists[ListCount];
     QList<QPair<QString, QString>> analytes;
@@ -68,4 +74,8 @@ public:
     // Installs a state (null: the default again) and returns the previous
     // one (null when the default was in place).
     static XSurfaceWaterState* Install(XSurfaceWaterState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = false;
 };

@@ -3,7 +3,7 @@
 #include "data/xmessagesink.h"
 #include "layers/surfacewater/swstations.h"
 #include "layers/surfacewater/xswstationitem.h"
-#include "layers/surfacewater/xswstationsstate.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
@@ -43,12 +43,12 @@ void XSWStationFolder::Register()
 
 bool& XSWStationFolder::RememberedExpanded()
 {
-    return XSWStationsState::Current().FolderExpanded();
+    return XSurfaceWaterState::Current().FolderExpanded();
 }
 
 bool& XSWStationFolder::RememberedChecked()
 {
-    return XSWStationsState::Current().FolderChecked();
+    return XSurfaceWaterState::Current().FolderChecked();
 }
 
 std::function<bool(ZSWStationData*, QStringList*)>& XSWStationFolder::StationDialogHook()

@@ -13,7 +13,7 @@
 #include "layers/surfacewater/xswstationsettingtable.h"
 #include "charts/xslidercontrol.h"
 #include "tree/xcombobox.h"
-#include "layers/surfacewater/xswstationsstate.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "map/xcanvas3d.h"
@@ -189,7 +189,7 @@ private:
     std::unique_ptr<ServiceUser> m_user;
     std::unique_ptr<swtest::State> m_state;
     std::unique_ptr<RecordingTreeState> m_tree;
-    std::unique_ptr<XSWStationsState> m_swState;
+    std::unique_ptr<XSurfaceWaterState> m_swState;
     std::unique_ptr<XObjectList> m_list;
     XSWStationFolder* m_folder = nullptr;
     QList<int> m_accessible;
@@ -244,8 +244,8 @@ void TestXSWStationItem::init()
     m_state = std::make_unique<swtest::State>();
     m_state->stationGroups.Add("3", "Delta", swtest::Picture(Qt::darkYellow));
     m_tree = std::make_unique<RecordingTreeState>();
-    m_swState = std::make_unique<XSWStationsState>();
-    XSWStationsState::Install(m_swState.get());
+    m_swState = std::make_unique<XSurfaceWaterState>();
+    XSurfaceWaterState::Install(m_swState.get());
     SignIn(1);
     m_list = std::make_unique<XObjectList>();
     m_folder = qobject_cast<XSWStationFolder*>(m_list->Folder(XObjectList::SWStationFolderRow));
@@ -258,7 +258,7 @@ void TestXSWStationItem::cleanup()
     XSWStationFolder::StationDialogHook() = nullptr;
     m_list.reset();
     m_folder = nullptr;
-    XSWStationsState::Install(nullptr);
+    XSurfaceWaterState::Install(nullptr);
     m_swState.reset();
     m_tree.reset();
     m_user.reset();
