@@ -3,7 +3,6 @@
 #include "layers/climate/xclimatestate.h"
 #include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
-#include "layers/common/xsitewindows.h"
 #include "map/xbitmapfont.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
@@ -274,7 +273,6 @@ bool VWeatherStation::ShowFeatureLabel(QString id)
 
 void VWeatherStation::ShowFeatureProperties(QString id)
 {
-    // The property pane shows the station once it has one.
-    if (m_item)
-        XSiteWindows::Call(m_item->PropertyPane(), "ShowFeature", id);
+    if (m_item && m_item->PropertyPane())
+        m_item->PropertyPane()->ShowFeature(id);
 }

@@ -7,6 +7,9 @@
 #include "layers/climate/weatherstationshapefileexport.h"
 #include "layers/climate/xclimatestate.h"
 #include "layers/climate/xweatherstationfolder.h"
+#include "layers/climate/xweatherstationpropertytable.h"
+#include "layers/climate/xweatherstationsettingtable.h"
+#include "layers/climate/xweatherstationsymbolchecklistitem.h"
 #include "layers/climate/zweatherstation.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
@@ -15,6 +18,9 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QPixmap>
+#include <QSet>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <vtkRenderer.h>
@@ -34,24 +40,6 @@ XWeatherStationItem::ViewerFactory& XWeatherStationItem::TimeSeriesViewerFactory
 {
     static ViewerFactory factory;
     return factory;
-}
-
-XWeatherStationItem::PaneFactory& XWeatherStationItem::SettingPaneFactory()
-{
-    static PaneFactory factory;
-    return factory;
-}
-
-XWeatherStationItem::PaneFactory& XWeatherStationItem::PropertyPaneFactory()
-{
-    static PaneFactory factory;
-    return factory;
-}
-
-std::function<void(XWeatherStationItem*)>& XWeatherStationItem::LegendChildrenBuilder()
-{
-    static std::function<void(XWeatherStationItem*)> builder;
-    return builder;
 }
 
 XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, ZWeatherStation* data, QString text)
@@ -118,6 +106,10 @@ void XWeatherStationItem::Init(XWeatherStationFolder* folder, ZWeatherStation* d
 XWeatherStationItem::~XWeatherStationItem()
 {
     m_destroying = true;
+    if (auto* pane = qobject_cast<XWeatherStationSettingTable*>(SettingPane()))
+        pane->ItemGone();
+    if (auto* pane = qobject_cast<XWeatherStationPropertytable*>(PropertyPane()))
+        pane->ItemGone();
     delete AttributeTable();
     SetAttributeTable(nullptr);
     DeleteSiteWindows({kTimeSeriesViewer});
@@ -140,18 +132,50 @@ bool XWeatherStationItem::BuildSiteVisual()
 
 XPropertyTableWidget* XWeatherStationItem::CreateSettingPane(QWidget* dock)
 {
-    return SettingPaneFactory() ? SettingPaneFactory()(this, dock) : nullptr;
+    return new XWeatherStationSettingTable(this, dock);
 }
 
 XPropertyTableWidget* XWeatherStationItem::CreatePropertyPane(QWidget* dock)
 {
-    return PropertyPaneFactory() ? PropertyPaneFactory()(this, dock) : nullptr;
+    return new XWeatherStationPropertytable(this, dock);
 }
 
 void XWeatherStationItem::BuildLegendChildren()
 {
-    if (m_data && LegendChildrenBuilder())
-        LegendChildrenBuilder()(this);
+    if (!m_data)
+        return;
+    // The tree does not take the new children's boxes as clicks.
+    QTreeWidget* tree = treeWidget();
+    const bool blocked = tree ? tree->blockSignals(true) : false;
+    DeleteChildren();
+    QSet<int> used;
+    for (const WeatherStationRecord& station : qAsConst(m_data->stations))
+        used.insert(station.NetworkID);
+    const DBGetMappedList& networks = m_data->networkList;
+    for (int j = 0; j < networks.ids.size(); ++j) {
+        if (!used.contains(networks.ids.at(j).toInt()))
+            continue;
+        auto* child = new XWeatherStationSymbolCheckListItem(j, this, networks.names.value(j));
+        child->setData(0, Qt::DecorationRole, QPixmap(XWeatherStationSymbolCheckListItem::PicturePath(j)));
+        child->SyncCheckState();
+        child->SetCheckReaction(true);
+    }
+    if (tree)
+        tree->blockSignals(blocked);
+}
+
+void XWeatherStationItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+{
+    // Show and hide all: the networks' flags change, the viewer follows
+    // in the item's own rebuild.
+    auto* network = dynamic_cast<XWeatherStationSymbolCheckListItem*>(child);
+    if (!network) {
+        XSiteCollectionItem::SetLegendChildChecked(child, checked);
+        return;
+    }
+    network->SetCheckReaction(false);
+    network->SetChecked(checked, true);
+    network->SetCheckReaction(true);
 }
 
 QWidget* XWeatherStationItem::Viewer() const
@@ -220,14 +244,14 @@ void XWeatherStationItem::FeaturePicked(QString recordNumber, int CallerID)
     XObjectItem::FeaturePicked(QString(), -1);
     bool ok = false;
     const int id = recordNumber.trimmed().toInt(&ok);
-    if (!ok || id < 1)
+    auto* pane = qobject_cast<XWeatherStationPropertytable*>(PropertyPane());
+    if (!pane || !ok || id < 1)
         return;
     const QString station = QString::number(id);
     XMapState* map = XMapState::Get();
     m_currentStationId = station;
     map->pickedFeatureID = station;
-    if (m_visual)
-        m_visual->ShowFeatureProperties(station);
+    pane->FillStation(id);
     map->pickedOwner = m_visual;
     // The rebuild spreads the stations crowding the pick and marks it.
     Rebuild(true);

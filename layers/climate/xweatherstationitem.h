@@ -1,7 +1,8 @@
 #pragma once
 // The object-tree entry of one weather-station collection, under the Weather
 // Stations folder. It owns the collection's data object and map visual, its
-// panes and legend children once they are made, and the open climate viewer;
+// setting and property panes, one legend child per network that has
+// stations, and the open climate viewer;
 // what every site collection does alike is the collection base's. A station
 // picked on the map, in the viewer or in the attribute table reaches the open
 // viewer through StationPickedSignal, to which the viewer connects itself.
@@ -34,12 +35,6 @@ public:
     // and emits dialogClosed() when it closes.
     using ViewerFactory = std::function<QWidget*(QWidget* parent, XWeatherStationItem* item, Qt::WindowFlags flags)>;
     static ViewerFactory& TimeSeriesViewerFactory();
-    // The panes of a collection (Settings and Properties), on the docks given.
-    using PaneFactory = std::function<XPropertyTableWidget*(XWeatherStationItem* item, QWidget* dock)>;
-    static PaneFactory& SettingPaneFactory();
-    static PaneFactory& PropertyPaneFactory();
-    // The legend children of a collection built again from its data object.
-    static std::function<void(XWeatherStationItem* item)>& LegendChildrenBuilder();
 
     // A new collection from a data object whose station-id list the caller
     // filled: named "<name> #n", its stations loaded, its visual built. The
@@ -130,10 +125,15 @@ protected:
     void RemovePickHighlight(bool render) override;
     QString LogPrefix() const override { return QStringLiteral("XWeatherStationItem::"); }
     void ForgetPickedSite() override { m_currentStationId.clear(); }
+    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
 
 private:
     void Init(XWeatherStationFolder* folder, ZWeatherStation* data);
     void AddSelectionEntries(QMenu* menu, bool separateRemoval);
+    // The box and polygon steps: the shown stations inside an area selected
+    // under the cap (or deselected), and the open viewer told.
+    void SelectInArea(const std::function<bool(double x, double y)>& area);
+    void DeselectInArea(const std::function<bool(double x, double y)>& area);
     // The stations the document kept while the service could not be asked,
     // asked for again (not more often than every few seconds).
     void RetryKeptStations();

@@ -218,12 +218,12 @@ void XWeatherStationItem::DeselectAll()
 
 // --- Box, polygon and radius ------------------------------------------------------
 
-void XWeatherStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+void XWeatherStationItem::SelectInArea(const std::function<bool(double, double)>& area)
 {
     if (!m_data)
         return;
     Selection selection(this);
-    const QStringList candidates = selection.steps.CandidatesIn(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
+    const QStringList candidates = selection.steps.CandidatesIn(area);
     if (!selection.steps.WithinLimit(m_data->SelectedCount() + candidates.size(), &LimitWarning))
         return;
     WaitCursor wait;
@@ -232,48 +232,39 @@ void XWeatherStationItem::SelectInRectangle(double xMin, double xMax, double yMi
         XTreeState::Current().SetDocumentModified();
         XSiteWindows::Call(Viewer(), "AddStations", ids);
     }
+}
+
+void XWeatherStationItem::DeselectInArea(const std::function<bool(double, double)>& area)
+{
+    if (!m_data)
+        return;
+    Selection selection(this);
+    WaitCursor wait;
+    const QStringList ids = selection.steps.DeselectIn(area);
+    if (!ids.isEmpty()) {
+        XTreeState::Current().SetDocumentModified();
+        XSiteWindows::Call(Viewer(), "RemoveStationsAndRefresh", ids);
+    }
+}
+
+void XWeatherStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    SelectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
 }
 
 void XWeatherStationItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
 {
-    if (!m_data)
-        return;
-    Selection selection(this);
-    WaitCursor wait;
-    const QStringList ids = selection.steps.DeselectIn(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
-    if (!ids.isEmpty()) {
-        XTreeState::Current().SetDocumentModified();
-        XSiteWindows::Call(Viewer(), "RemoveStationsAndRefresh", ids);
-    }
+    DeselectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
 }
 
 void XWeatherStationItem::SelectInPolygon(ZPolygon2D polygon)
 {
-    if (!m_data)
-        return;
-    Selection selection(this);
-    const QStringList candidates = selection.steps.CandidatesIn(XSiteSelection::InPolygon(polygon));
-    if (!selection.steps.WithinLimit(m_data->SelectedCount() + candidates.size(), &LimitWarning))
-        return;
-    WaitCursor wait;
-    const QStringList ids = selection.steps.MarkSelected(candidates);
-    if (!ids.isEmpty()) {
-        XTreeState::Current().SetDocumentModified();
-        XSiteWindows::Call(Viewer(), "AddStations", ids);
-    }
+    SelectInArea(XSiteSelection::InPolygon(polygon));
 }
 
 void XWeatherStationItem::DeselectInPolygon(ZPolygon2D polygon)
 {
-    if (!m_data)
-        return;
-    Selection selection(this);
-    WaitCursor wait;
-    const QStringList ids = selection.steps.DeselectIn(XSiteSelection::InPolygon(polygon));
-    if (!ids.isEmpty()) {
-        XTreeState::Current().SetDocumentModified();
-        XSiteWindows::Call(Viewer(), "RemoveStationsAndRefresh", ids);
-    }
+    DeselectInArea(XSiteSelection::InPolygon(polygon));
 }
 
 QStringList XWeatherStationItem::StationsWithinRadius(double centreX, double centreY, double metres, bool* centred) const

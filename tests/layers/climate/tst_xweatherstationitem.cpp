@@ -7,9 +7,13 @@
 // stopped, and the demo stations drawn on the canvas with pixel checks at
 // known stations and a spread group.
 #include "layers/climate/vweatherstation.h"
+#include "layers/climate/weatherstationshapefileexport.h"
 #include "layers/climate/xclimatestate.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/climate/xweatherstationitem.h"
+#include "layers/climate/xweatherstationpropertytable.h"
+#include "layers/climate/xweatherstationsettingtable.h"
+#include "layers/climate/xweatherstationsymbolchecklistitem.h"
 #include "layers/climate/zweatherstation.h"
 #include "data/xutility.h"
 #include "map/xcanvas3d.h"
@@ -18,13 +22,20 @@
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbweatherstationtable.h"
+#include "charts/xslidercontrol.h"
+#include "tree/xcombobox.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpushbutton.h"
 #include "tree/xtreestate.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <vtkCamera.h>
 #include <vtkCellPicker.h>
@@ -182,6 +193,13 @@ private slots:
     void documentRoundTrip();
     void restoredStationsLoadLater();
     void demoStationsOnTheCanvas();
+    void settingPaneRename_data();
+    void settingPaneRename();
+    void settingPaneLegendAndSymbol();
+    void propertyPane_data();
+    void propertyPane();
+    void legendChildren();
+    void shapefileExport();
     // Last: stops the service.
     void restoreWithServiceStopped();
 
@@ -773,6 +791,285 @@ void TestXWeatherStationItem::restoreWithServiceStopped()
     while (differs < std::min(again.size(), bytes.size()) && again[differs] == bytes[differs])
         ++differs;
     QVERIFY2(again == bytes, qPrintable(QStringLiteral("from byte %1 of %2").arg(differs).arg(bytes.size())));
+}
+
+void TestXWeatherStationItem::settingPaneRename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("blanks") << "   " << "Collection #0" << QStringList{"The name of the object may not be blank.\n\n"};
+    QTest::newRow("a sibling's name")
+        << "Collection #1" << "Collection #0"
+        << QStringList{"The name of the weather-station collection must be unique within the Weather Stations "
+                       "folder.\n\n"};
+    QTest::newRow("own name with a trailing blank") << "Collection #0 " << "Collection #0 " << QStringList{};
+    QTest::newRow("a new name") << "Valley" << "Valley" << QStringList{};
+}
+
+void TestXWeatherStationItem::settingPaneRename()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QStringList, warnings);
+    XWeatherStationItem* item = AddCollection(Ids(1, 3));
+    QVERIFY(item);
+    AddCollection(Ids(4, 5));
+    XWeatherStationItem::TimeSeriesViewerFactory() = [&](QWidget* parent, XWeatherStationItem* it,
+                                                         Qt::WindowFlags flags) {
+        m_viewer = new FakeViewer(parent, it, flags);
+        return m_viewer.data();
+    };
+    QMetaObject::invokeMethod(item, "DisplayTimeSeries");
+    QVERIFY(m_viewer);
+    auto* pane = qobject_cast<XWeatherStationSettingTable*>(item->SettingPane());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), 13);
+    QSignalSpy renamed(pane, &XWeatherStationSettingTable::NameChanged);
+    qmxtest::MessageCapture messages;
+    pane->item(XWeatherStationSettingTable::NameRow, 1)->setText(typed);
+    QCOMPARE(messages.Texts(), warnings);
+    QCOMPARE(item->StationData()->name, name);
+    QCOMPARE(item->text(0), name);
+    QCOMPARE(pane->item(XWeatherStationSettingTable::NameRow, 1)->text(), name);
+    QCOMPARE(renamed.size(), warnings.isEmpty() ? 1 : 0);
+    QCOMPARE(m_viewer->windowTitle(), warnings.isEmpty() ? "Time Series [" + name + "]"
+                                                         : QStringLiteral("Weather Time Series [Collection #0]"));
+    delete m_viewer.data();
+}
+
+void TestXWeatherStationItem::settingPaneLegendAndSymbol()
+{
+    XWeatherStationItem* item = AddCollection(Ids(1, 3));
+    QVERIFY(item);
+    auto* pane = qobject_cast<XWeatherStationSettingTable*>(item->SettingPane());
+    QVERIFY(pane);
+    const QStringList labels = {"General", "Name", "Label", "Display Label", "Opacity", "Layer", "On-map Legend",
+                                "Visible", "Opacity", "Width", "Reset Legend", "Symbol", "Symbol Size"};
+    for (int row = 0; row < labels.size(); ++row)
+        QCOMPARE(pane->item(row, 0)->text(), labels[row]);
+    ZWeatherStation* data = item->StationData();
+    // The width from 0 keeps the size; from 20 it scales it.
+    data->legend.width = 0;
+    data->legend.size.x = 150;
+    auto* width = qobject_cast<XSliderControl*>(pane->cellWidget(XWeatherStationSettingTable::LegendWidthRow, 1));
+    QVERIFY(width);
+    // A change counts once the slider is let go.
+    width->setValue(40);
+    width->sliderReleased();
+    QCOMPARE(data->legend.size.x, 150.0);
+    QCOMPARE(data->legend.width, 40);
+    width->setValue(20);
+    width->sliderReleased();
+    QCOMPARE(data->legend.size.x, 75.0);
+    // Reset: (6, 50), 200 × 200, width 20, opacity 85, with the sliders.
+    data->legend.opacity = 30;
+    qobject_cast<XPushButton*>(pane->cellWidget(XWeatherStationSettingTable::LegendResetRow, 1))->click();
+    QCOMPARE(data->legend.position.x, 6.0);
+    QCOMPARE(data->legend.position.y, 50.0);
+    QCOMPARE(data->legend.size.x, 200.0);
+    QCOMPARE(data->legend.size.y, 200.0);
+    QCOMPARE(data->legend.width, 20);
+    QCOMPARE(data->legend.opacity, 85.0);
+    QCOMPARE(int(qobject_cast<XSliderControl*>(pane->cellWidget(XWeatherStationSettingTable::LegendOpacityRow, 1))
+                     ->value()),
+             85);
+    QCOMPARE(int(width->value()), 20);
+    // "XXL": squares 48 pixels wide.
+    auto* size = qobject_cast<XComboBox*>(pane->cellWidget(XWeatherStationSettingTable::SymbolSizeRow, 1));
+    QVERIFY(size);
+    QCOMPARE(size->count(), 7);
+    size->setCurrentIndex(6);
+    QCOMPARE(data->displayParameters.symbolSizeIndex, 6);
+    QCOMPARE(item->StationVisual()->SymbolHalfWidth(), 24.0);
+    // A collapsed group hides its rows.
+    pane->CellClicked(XWeatherStationSettingTable::SymbolHeader, 0);
+    QVERIFY(!data->symbolGroupOpen);
+    QVERIFY(pane->isRowHidden(XWeatherStationSettingTable::SymbolSizeRow));
+    pane->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/weatherstation_settings.png"));
+}
+
+void TestXWeatherStationItem::propertyPane_data()
+{
+    QTest::addColumn<int>("unitId");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<QString>("agency");
+    QTest::addColumn<QString>("elevation");
+    QTest::addColumn<QString>("activeText");
+    QTest::addColumn<QString>("agencyText");
+    QTest::newRow("feet") << 85 << 1 << "Water Agency" << "123.457 [ft]" << "yes" << "Water Agency";
+    QTest::newRow("no unit") << -999999 << 0 << "" << "Unknown" << "no" << "information not available";
+    QTest::newRow("not stated") << 85 << -1 << "" << "123.457 [ft]" << "information not available"
+                                << "information not available";
+}
+
+void TestXWeatherStationItem::propertyPane()
+{
+    QFETCH(int, unitId);
+    QFETCH(int, active);
+    QFETCH(QString, agency);
+    QFETCH(QString, elevation);
+    QFETCH(QString, activeText);
+    QFETCH(QString, agencyText);
+    XWeatherStationItem* item = AddCollection(Ids(1, 3));
+    QVERIFY(item);
+    WeatherStationRecord& s = item->StationData()->stations["2"];
+    s.ElevationUnitID = unitId;
+    s.Elevation = 123.4567;
+    s.ActiveState = active;
+    s.OperatingAgency = agency;
+    s.ConnectDate.clear();
+    item->FeaturePicked(QStringLiteral("2"), -1);
+    auto* pane = qobject_cast<XWeatherStationPropertytable*>(item->PropertyPane());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), 15);
+    QCOMPARE(pane->item(0, 0)->text(), QStringLiteral("General"));
+    QCOMPARE(pane->item(3, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(pane->item(8, 1)->text(), QString::number(s.Latitude, 'f', 6));
+    QCOMPARE(pane->item(10, 1)->text(), elevation);
+    QCOMPARE(pane->item(11, 1)->text(), activeText);
+    QCOMPARE(pane->item(12, 1)->text(), QStringLiteral("information not available"));
+    QCOMPARE(pane->item(14, 1)->text(), agencyText);
+    // A station the collection does not hold leaves the pane empty.
+    pane->FillStation(999999);
+    QCOMPARE(pane->rowCount(), 0);
+}
+
+void TestXWeatherStationItem::legendChildren()
+{
+    // Stations 1 .. 60 span several networks.
+    XWeatherStationItem* item = AddCollection(Ids(1, 60));
+    QVERIFY(item);
+    ZWeatherStation* data = item->StationData();
+    FitView(*data);
+    item->Rebuild(true);
+    QSet<int> networks;
+    for (const WeatherStationRecord& st : qAsConst(data->stations))
+        networks.insert(st.NetworkID);
+    QCOMPARE(item->childCount(), networks.size());
+    QVERIFY(item->childCount() >= 2);
+    auto* first = dynamic_cast<XWeatherStationSymbolCheckListItem*>(item->child(0));
+    QVERIFY(first);
+    const int position = first->NetworkPosition();
+    QCOMPARE(first->text(0), data->networkList.names.value(position));
+    QCOMPARE(XWeatherStationSymbolCheckListItem::PicturePath(1), QStringLiteral(":/images/coop.png"));
+    QCOMPARE(XWeatherStationSymbolCheckListItem::PicturePath(5), QStringLiteral(":/images/weatherstation.png"));
+    QVERIFY(!QPixmap(XWeatherStationSymbolCheckListItem::PicturePath(5)).isNull());
+    std::unique_ptr<QMenu> menu(first->BuildContextMenu());
+    QCOMPARE(Texts(menu->actions()), (QStringList{"Zoom to Group", "-", "Remove Group"}));
+
+    XWeatherStationItem::TimeSeriesViewerFactory() = [&](QWidget* parent, XWeatherStationItem* it,
+                                                         Qt::WindowFlags flags) {
+        m_viewer = new FakeViewer(parent, it, flags);
+        return m_viewer.data();
+    };
+    QMetaObject::invokeMethod(item, "DisplayTimeSeries");
+    const int networkId = data->networkList.ids.at(position).toInt();
+    QString member;
+    for (auto it = data->stations.begin(); it != data->stations.end(); ++it)
+        if (it->NetworkID == networkId && member.isEmpty())
+            member = it.key();
+    data->stations[member].Selected = true;
+    // Off: hidden on the map, out of the viewer, still selected.
+    first->setCheckState(0, Qt::Unchecked);
+    first->SetVisible(false);
+    QVERIFY(!data->displayParameters.LegendEntryVisible(position));
+    QVERIFY(!item->StationVisual()->NetworkActor(position));
+    QVERIFY(!data->stations[member].Shown);
+    QVERIFY(data->stations[member].Selected);
+    QVERIFY(m_viewer->calls.contains("RemoveStationsFromViewer " + member + " 0"));
+    menu.reset(first->BuildContextMenu());
+    QCOMPARE(Texts(menu->actions()), QStringList{"Remove Group"});
+    // On again: back in the viewer and on the map.
+    first->setCheckState(0, Qt::Checked);
+    first->SetVisible(true);
+    QVERIFY(m_viewer->listed.contains(member));
+    QVERIFY(item->StationVisual()->NetworkActor(position));
+    QVERIFY(data->stations[member].Shown);
+    delete m_viewer.data();
+}
+
+void TestXWeatherStationItem::shapefileExport()
+{
+    XWeatherStationItem* item = AddCollection(Ids(1, 400));
+    QVERIFY(item);
+    ZWeatherStation* data = item->StationData();
+    // A group at one place, fanned out around its pick.
+    QStringList group;
+    for (auto a = data->stations.cbegin(); a != data->stations.cend() && group.isEmpty(); ++a) {
+        QStringList same;
+        for (auto b = data->stations.cbegin(); b != data->stations.cend(); ++b)
+            if (b->MapX == a->MapX && b->MapY == a->MapY)
+                same << b.key();
+        if (same.size() >= 2)
+            group = same;
+    }
+    QVERIFY(!group.isEmpty());
+    const WeatherStationRecord centre = data->stations[group.first()];
+    m_canvas->ZoomToExtent(centre.MapX - 2000, centre.MapY - 2000, centre.MapX + 2000, centre.MapY + 2000, 1);
+    XMapState::Get()->UpdateViewScale();
+    item->FeaturePicked(group.first(), -1);
+    QVERIFY(data->stations[group.first()].DisplayX != centre.MapX);
+    data->stations[group.first()].StationName = QString::fromUtf8("Caf\xc3\xa9 N\xc2\xba 1");
+    int shown = 0;
+    for (const WeatherStationRecord& st : qAsConst(data->stations))
+        shown += st.Shown ? 1 : 0;
+    QVERIFY(shown >= group.size());
+
+    QTemporaryDir dir;
+    const QString projection = dir.filePath("mercator.prj");
+    QFile prj(projection);
+    QVERIFY(prj.open(QIODevice::WriteOnly));
+    prj.write("PROJCS[\"test\"]");
+    prj.close();
+    QFile old(dir.filePath("north.old.prj"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const QString path = dir.filePath("north.old.shp");
+    QVERIFY(WeatherStationShapefileExport::Write(*data, path, QStringLiteral("Quillmere Explorer"), projection));
+    // The projection file under the full base name, replacing the old one.
+    QFile written(dir.filePath("north.old.prj"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("PROJCS[\"test\"]"));
+    QVERIFY(!QFile::exists(dir.filePath("north.prj")));
+
+    GDALAllRegister();
+    GDALDataset* ds = static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    QVERIFY(ds);
+    OGRLayer* layer = ds->GetLayer(0);
+    QCOMPARE(QString::fromUtf8(layer->GetName()), QStringLiteral("north.old"));
+    OGRFeatureDefn* definition = layer->GetLayerDefn();
+    const QStringList names = {"StationID", "Name",    "Network", "GlobalID", "WMOID",  "WBANID",
+                               "NWSID",     "Latitude", "Longitude", "Elevation", "ElevUnit", "Active",
+                               "Connect",   "Disconnect", "Agency", "County"};
+    const QList<int> widths = {10, 200, 50, 50, 5, 5, 5, -1, -1, -1, 10, -1, 10, 10, 200, 50};
+    QCOMPARE(definition->GetFieldCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(QString::fromUtf8(definition->GetFieldDefn(i)->GetNameRef()), names[i]);
+        if (widths[i] > 0)
+            QCOMPARE(definition->GetFieldDefn(i)->GetWidth(), widths[i]);
+    }
+    QCOMPARE(int(layer->GetFeatureCount()), shown);
+    int checked = 0;
+    layer->ResetReading();
+    while (OGRFeature* feature = layer->GetNextFeature()) {
+        const QString id = QString::fromUtf8(feature->GetFieldAsString(0));
+        const WeatherStationRecord& st = data->stations[id];
+        const OGRPoint* point = feature->GetGeometryRef()->toPoint();
+        // Where the station is, not where the spread draws it.
+        QCOMPARE(point->getX(), st.MapX);
+        QCOMPARE(point->getY(), st.MapY);
+        if (group.contains(id)) {
+            ++checked;
+            if (id == group.first())
+                QCOMPARE(QString::fromUtf8(feature->GetFieldAsString(1)), st.StationName);
+        }
+        OGRFeature::DestroyFeature(feature);
+    }
+    GDALClose(ds);
+    QCOMPARE(checked, group.size());
 }
 
 QMX_TEST_MAIN_IMPL(TestXWeatherStationItem, CanvasApplication, true)
