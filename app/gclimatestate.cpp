@@ -4,6 +4,7 @@
 #include "app/gmapareas.h"
 #include "app/mainform.h"
 #include "app/preferencesdata.h"
+#include "app/radiusdialog.h"
 #include "app/userdata.h"
 
 GClimateState::GClimateState(GAppData& app) : GSubsystemState(app)
@@ -56,4 +57,44 @@ QList<XSiteSavedView> GClimateState::SavedViews() const
 bool GClimateState::ProjectExtent(double* x0, double* y0, double* x1, double* y1) const
 {
     return GProjectExtent(m_app, x0, y0, x1, y1);
+}
+
+bool& GClimateState::WeatherFolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::WeatherStationFolder];
+}
+
+bool& GClimateState::WeatherFolderChecked()
+{
+    return m_app.folderChecked[GAppData::WeatherStationFolder];
+}
+
+int GClimateState::SelectionCap() const
+{
+    return m_app.maxSelected;
+}
+
+bool GClimateState::AskRadiusInMetres(double* metres) const
+{
+    return RadiusDialog::AskRadiusInMetres(m_app.mainWindow, metres);
+}
+
+const XBitmapFont* GClimateState::LabelFont() const
+{
+    return m_app.labelFont;
+}
+
+QImage GClimateState::LabelFontImage() const
+{
+    return m_app.labelFontImage;
+}
+
+QImage GClimateState::SelectionMarkerImage() const
+{
+    return m_app.selectionImages[GAppData::SelectionSquareImage];
+}
+
+QImage GClimateState::PickMarkerImage() const
+{
+    return m_app.selectionImages[GAppData::SelectionCrossImage];
 }

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
+#include "layers/climate/xweatherstationfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
@@ -299,6 +300,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStationFolder::Register();
     XPiperFolder::Register();
     XSWStationFolder::Register();
+    XWeatherStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the weather-station network icons (white shapes with a dark rim on
 transparent, so that the symbol's colour tints them) as PNG files: a circle
-for ghcnd, a triangle for coop, a square for cimis and a diamond for cdec."""
+for ghcnd, a triangle for coop, a square for cimis, a diamond for cdec and an
+octagon for every other network ("weatherstation")."""
 import sys
 from pathlib import Path
 
@@ -51,10 +52,16 @@ def triangle(x, y, grow):
     return y >= top - grow and abs(x - C) <= half + grow * 1.1
 
 
+def octagon(x, y, grow):
+    dx, dy = abs(x - C), abs(y - C)
+    return max(dx, dy) <= R - 2 + grow and dx + dy <= (R - 2) * 1.41 + grow * 1.41
+
+
 def main(out):
     out = Path(out)
     out.mkdir(parents=True, exist_ok=True)
-    for name, shape in (("ghcnd", circle), ("coop", triangle), ("cimis", square), ("cdec", diamond)):
+    for name, shape in (("ghcnd", circle), ("coop", triangle), ("cimis", square), ("cdec", diamond),
+                        ("weatherstation", octagon)):
         png(out / f"{name}.png", draw(shape), SIZE)
 
 

@@ -19,12 +19,14 @@
 #include "layers/common/xsitesavedview.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
+class XBitmapFont;
 
 class XClimateState
 {
@@ -67,6 +69,24 @@ public:
     virtual bool FetchPage(const QString& rowsSql, const QString& countSql,
                            QList<QPair<QString, QString>>* rows) const;
 
+    // --- What the collections' tree entries read -----------------------------
+    // The "Weather Stations" folder's remembered expanded and checked flags.
+    virtual bool& WeatherFolderExpanded() { return m_folderExpanded; }
+    virtual bool& WeatherFolderChecked() { return m_folderChecked; }
+    // Most stations of one collection that may be selected at once.
+    virtual int SelectionCap() const { return 500; }
+    // Asks the user for a search radius in metres; false when cancelled (the
+    // default: no dialog to ask with).
+    virtual bool AskRadiusInMetres(double* /*metres*/) const { return false; }
+
+    // --- What the map visual draws with ------------------------------------
+    // The label font and its picture; none by default (no labels drawn).
+    virtual const XBitmapFont* LabelFont() const { return nullptr; }
+    virtual QImage LabelFontImage() const { return QImage(); }
+    // The selection marker and the pick marker pictures.
+    virtual QImage SelectionMarkerImage() const { return QImage(); }
+    virtual QImage PickMarkerImage() const { return QImage(); }
+
     QString appTitle = QStringLiteral("Quillmere Explorer");
 
     // The installed state, or the default one; never null.
@@ -74,4 +94,8 @@ public:
     // Installs a state (null: the default again) and returns the previous
     // one (null when the default was in place).
     static XClimateState* Install(XClimateState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = false;
 };

@@ -111,6 +111,11 @@
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/surfacewater/xswstationitem.h"
+#include "layers/climate/vweatherstation.h"
+#include "layers/climate/weatherstationdialog.h"
+#include "layers/climate/xweatherstationfolder.h"
+#include "layers/climate/xweatherstationitem.h"
+#include <vtkCamera.h>
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -177,6 +182,8 @@ private slots:
     // Surface-water stations: one county's stations added through the
     // station dialog, drawn on the map, and a clicked station's properties.
     void surfaceWaterStationsOnTheMap();
+    // Weather stations on the map
+    void weatherStationCollectionOnTheMap();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1418,6 +1425,64 @@ void TestJourney::surfaceWaterStationsOnTheMap()
     item->SetChecked(false, true);
     for (XItem* layer : qAsConst(switchedOff))
         layer->SetChecked(true, true);
+}
+
+// Weather stations on the map: a collection made through the station
+// dialog is drawn, picked and taken out again.
+void TestJourney::weatherStationCollectionOnTheMap()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder =
+        tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Weather Stations"));
+    int listed = 0;
+    qmxtest::WhenShown<WeatherStationDialog>([&](WeatherStationDialog* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbMatchStationID->setChecked(true);
+        dialog->leStationIDPattern->setText(QStringLiteral("12*"));
+        dialog->pbApplyFilters->click();
+        dialog->pushButton->click(); // all filtered stations to be displayed
+        listed = dialog->table_displayedStations->rowCount();
+        dialog->grab().save(OutputFolder() + QStringLiteral("/weather-station-dialog.png"));
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    QVERIFY(listed > 10);
+    QCOMPARE(folder->Collections().size(), 1);
+    XWeatherStationItem* item = folder->Collections().first();
+    QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QCOMPARE(item->StationData()->stations.size(), listed);
+    // The view the later steps expect comes back afterwards.
+    double focal[3];
+    Canvas()->GetCamera()->GetFocalPoint(focal);
+    const double scale = Canvas()->GetCamera()->GetParallelScale();
+    const QImage before = Canvas()->GrabImage();
+    QMetaObject::invokeMethod(item, "ZoomToAllLocations");
+    item->Rebuild(true);
+    const QImage after = Canvas()->GrabImage();
+    Shot(QStringLiteral("weather-stations"));
+    // The stations' symbols are on the map: a network actor with cells.
+    VWeatherStation* visual = item->StationVisual();
+    int cells = 0;
+    for (int j = 0; j < item->StationData()->networkList.ids.size(); ++j)
+        cells += visual->NetworkActor(j) ? visual->CellSites(visual->NetworkActor(j)).size() : 0;
+    QCOMPARE(cells, listed);
+    QVERIFY(after != before);
+    // A pick names the station and makes the collection current.
+    const QString station = item->StationData()->stations.firstKey();
+    item->FeaturePicked(station, -1);
+    QCOMPARE(XMapState::Get()->pickedFeatureID, station);
+    QCOMPARE(tree->currentItem(), static_cast<QTreeWidgetItem*>(item));
+    XTreeState::Current().ClearPickedFeature();
+    delete item;
+    QVERIFY(folder->Collections().isEmpty());
+    Canvas()->SetView(focal[0], focal[1], scale);
+    XMapState::Get()->UpdateViewScale();
+    if (XStationItem* wells = Collection())
+        wells->Rebuild(true);
 }
 
 void TestJourney::saveAndQuit()

@@ -1,0 +1,479 @@
+// Selecting, zooming to and removing the stations of a weather-station
+// collection, and what the open climate viewer does meanwhile.
+#include "layers/climate/xweatherstationitem.h"
+
+#include "data/xutility.h"
+#include "data/zpolygon2d.h"
+#include "layers/climate/vweatherstation.h"
+#include "layers/climate/xclimatestate.h"
+#include "layers/climate/zweatherstation.h"
+#include "layers/common/xsiteselection.h"
+#include "map/xmapstate.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include <memory>
+
+namespace {
+
+// A collection's stations as the selection steps see them: at their
+// displayed positions, the keys being the station ids.
+class StationSet : public XSiteSet
+{
+public:
+    explicit StationSet(ZWeatherStation& data) : m_data(data) {}
+    QStringList Keys() const override { return m_data.stations.keys(); }
+    QStringList IdList() const override { return m_data.stationIDs; }
+    bool Find(const QString& key, XSiteState* site) const override
+    {
+        const auto it = m_data.stations.constFind(key);
+        if (it == m_data.stations.constEnd())
+            return false;
+        *site = XSiteState{it->Selected, it->Shown, it->DisplayX, it->DisplayY};
+        return true;
+    }
+    void SetSelected(const QString& key, bool selected) override { m_data.SetFeatureSelected(key, selected); }
+    int SelectedCount() const override { return m_data.SelectedCount(); }
+    int ShownCount() const override { return m_data.ShownCount(); }
+
+private:
+    ZWeatherStation& m_data;
+};
+
+class StationSelectionHost : public XSiteItemSelectionHost<XSiteSelectionHost>
+{
+public:
+    explicit StationSelectionHost(XWeatherStationItem* item) : XSiteItemSelectionHost(item), m_item(item) {}
+    int SelectionLimit() const override { return XClimateState::Current().SelectionCap(); }
+    void PickSite(const QString& id, int callerId) override { m_item->FeaturePicked(id, callerId); }
+    void RemovePickHighlight() override { VWeatherStation::RemovePickHighlight(true); }
+
+private:
+    XWeatherStationItem* m_item;
+};
+
+// One selection step of a collection with the item as its host.
+struct Selection
+{
+    explicit Selection(XWeatherStationItem* item)
+        : host(item), steps(std::make_unique<StationSet>(*item->StationData()), host)
+    {
+    }
+    StationSelectionHost host;
+    XSiteSelection steps;
+};
+
+QString LimitWarning(int count, int cap)
+{
+    return QStringLiteral("The number of selected Stations (%1) may not exceed %2").arg(count).arg(cap);
+}
+
+// The viewer's AddStation: true when it listed the station.
+bool ViewerAddsStation(QWidget* viewer, const QString& id)
+{
+    bool added = false;
+    if (viewer && viewer->metaObject()->indexOfMethod("AddStation(QString)") >= 0)
+        QMetaObject::invokeMethod(viewer, "AddStation", Qt::DirectConnection, Q_RETURN_ARG(bool, added),
+                                  Q_ARG(QString, id));
+    return added;
+}
+
+void Render()
+{
+    XMapState* map = XMapState::Get();
+    if (map->renderer)
+        map->renderer->ResetCameraClippingRange();
+    if (map->renderWindow)
+        map->renderWindow->Render();
+}
+
+} // namespace
+
+// --- One station ------------------------------------------------------------------
+
+void XWeatherStationItem::SelectStation()
+{
+    if (!m_data || m_currentStationId.isEmpty())
+        return;
+    const auto it = m_data->stations.find(m_currentStationId);
+    if (it == m_data->stations.end())
+        return;
+    Selection selection(this);
+    const int selected = m_data->SelectedCount();
+    // One more may not pass the cap; the warning names the count as it is.
+    if (!selection.steps.WithinLimit(selected + 1, [selected](int, int cap) { return LimitWarning(selected, cap); }))
+        return;
+    WaitCursor wait;
+    const QString picked = XMapState::Get()->pickedFeatureID;
+    XTreeState::Current().SetDocumentModified();
+    if (QWidget* viewer = Viewer()) {
+        if (ViewerAddsStation(viewer, m_currentStationId) && it->ShowCurve)
+            XSiteWindows::Call(viewer, "RefreshPlot");
+    }
+    it->Selected = true;
+    Rebuild(true);
+    XMapState::Get()->pickedFeatureID = picked;
+    if (!picked.isEmpty())
+        FeaturePicked(picked, -1);
+}
+
+void XWeatherStationItem::DeselectStation()
+{
+    if (!m_data || m_currentStationId.isEmpty())
+        return;
+    WaitCursor wait;
+    XTreeState::Current().SetDocumentModified();
+    const QString id = m_currentStationId;
+    m_data->SetFeatureSelected(id, false);
+    Rebuild(true);
+    if (QWidget* viewer = Viewer()) {
+        XSiteWindows::Call(viewer, "RemoveStationFromViewer", id, false);
+        XSiteWindows::Call(viewer, "RefreshPlot");
+    }
+    if (m_data->SelectedCount() == 0)
+        FeaturePicked(id, -1);
+    RemovePickHighlight(true);
+}
+
+void XWeatherStationItem::SelectFeature(QString featureID)
+{
+    if (!m_data || featureID.isEmpty())
+        return;
+    const auto it = m_data->stations.constFind(featureID);
+    if (it == m_data->stations.constEnd() || it->Selected)
+        return;
+    m_currentStationId = featureID;
+    SelectStation();
+}
+
+void XWeatherStationItem::DeselectFeature(QString featureID)
+{
+    if (!m_data || featureID.isEmpty())
+        return;
+    const auto it = m_data->stations.constFind(featureID);
+    if (it == m_data->stations.constEnd() || !it->Selected)
+        return;
+    m_currentStationId = featureID;
+    DeselectStation();
+}
+
+// --- All stations -----------------------------------------------------------------
+
+void XWeatherStationItem::SelectAll()
+{
+    if (!m_data)
+        return;
+    Selection selection(this);
+    const int n = m_data->stations.size();
+    const int cap = XClimateState::Current().SelectionCap();
+    if (n > cap) {
+        selection.host.ProcessEvents();
+        selection.host.WarnUser(QStringLiteral("Total number of displayed Stations is %1. \nThe number of selected "
+                                               "Stations may not exceed %2")
+                                    .arg(n)
+                                    .arg(cap));
+        return;
+    }
+    WaitCursor wait;
+    const QString picked = XMapState::Get()->pickedFeatureID;
+    XTreeState::Current().SetDocumentModified();
+    QWidget* viewer = Viewer();
+    for (auto it = m_data->stations.begin(); it != m_data->stations.end(); ++it) {
+        if (viewer)
+            ViewerAddsStation(viewer, it.key());
+        selection.host.ProcessEvents();
+        it->Selected = true;
+    }
+    if (viewer)
+        XSiteWindows::Call(viewer, "RefreshPlot");
+    selection.steps.RestorePick(picked, true);
+    Rebuild(true);
+}
+
+void XWeatherStationItem::DeselectAll()
+{
+    if (!m_data)
+        return;
+    XTreeState::Current().SetDocumentModified();
+    const QString picked = XMapState::Get()->pickedFeatureID;
+    QStringList ids;
+    for (auto it = m_data->stations.begin(); it != m_data->stations.end(); ++it) {
+        it->Selected = false;
+        ids << it.key();
+    }
+    if (QWidget* viewer = Viewer()) {
+        XSiteWindows::Call(viewer, "RemoveStationsAndRefresh", ids);
+        viewer->repaint();
+    }
+    Rebuild(true);
+    Selection selection(this);
+    selection.steps.RestorePick(picked, true);
+}
+
+// --- Box, polygon and radius ------------------------------------------------------
+
+void XWeatherStationItem::SelectInArea(const std::function<bool(double, double)>& area)
+{
+    if (!m_data)
+        return;
+    Selection selection(this);
+    const QStringList candidates = selection.steps.CandidatesIn(area);
+    if (!selection.steps.WithinLimit(m_data->SelectedCount() + candidates.size(), &LimitWarning))
+        return;
+    WaitCursor wait;
+    const QStringList ids = selection.steps.MarkSelected(candidates);
+    if (!ids.isEmpty()) {
+        XTreeState::Current().SetDocumentModified();
+        XSiteWindows::Call(Viewer(), "AddStations", ids);
+    }
+}
+
+void XWeatherStationItem::DeselectInArea(const std::function<bool(double, double)>& area)
+{
+    if (!m_data)
+        return;
+    Selection selection(this);
+    WaitCursor wait;
+    const QStringList ids = selection.steps.DeselectIn(area);
+    if (!ids.isEmpty()) {
+        XTreeState::Current().SetDocumentModified();
+        XSiteWindows::Call(Viewer(), "RemoveStationsAndRefresh", ids);
+    }
+}
+
+void XWeatherStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    SelectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
+}
+
+void XWeatherStationItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    DeselectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
+}
+
+void XWeatherStationItem::SelectInPolygon(ZPolygon2D polygon)
+{
+    SelectInArea(XSiteSelection::InPolygon(polygon));
+}
+
+void XWeatherStationItem::DeselectInPolygon(ZPolygon2D polygon)
+{
+    DeselectInArea(XSiteSelection::InPolygon(polygon));
+}
+
+QStringList XWeatherStationItem::StationsWithinRadius(double centreX, double centreY, double metres, bool* centred) const
+{
+    QStringList keys;
+    double latitude = 0, longitude = 0;
+    *centred = m_data && XUtility::MapToGeodetic(centreX, centreY, QStringLiteral("WGE"), latitude, longitude,
+                                                 QStringLiteral("WGE")) == XUtility::CoordinateOk;
+    if (!*centred)
+        return keys;
+    for (auto it = m_data->stations.constBegin(); it != m_data->stations.constEnd(); ++it) {
+        if (it->Selected || !it->Shown)
+            continue;
+        // On the sphere, strictly closer than the radius.
+        if (XUtility::HaversineDistance(latitude, longitude, it->Latitude, it->Longitude) < metres)
+            keys << it.key();
+    }
+    return keys;
+}
+
+void XWeatherStationItem::SelectStationswithinRadius()
+{
+    if (!m_data)
+        return;
+    double x = 0, y = 0;
+    const auto station = m_data->stations.constFind(m_currentStationId);
+    if (XTreeState::Current().picked && station != m_data->stations.constEnd()) {
+        x = station->DisplayX;
+        y = station->DisplayY;
+    } else {
+        EventMapPoint(&x, &y);
+    }
+    double metres = 0;
+    if (!XClimateState::Current().AskRadiusInMetres(&metres))
+        return;
+    bool centred = false;
+    const QStringList keys = StationsWithinRadius(x, y, metres, &centred);
+    if (centred) {
+        Selection selection(this);
+        if (selection.steps.WithinLimit(m_data->SelectedCount() + keys.size(), &LimitWarning)) {
+            QWidget* viewer = Viewer();
+            for (const QString& key : keys) {
+                if (viewer)
+                    ViewerAddsStation(viewer, key);
+                m_data->SetFeatureSelected(key, true);
+            }
+            if (!keys.isEmpty())
+                XTreeState::Current().SetDocumentModified();
+            if (viewer)
+                XSiteWindows::Call(viewer, "RefreshPlot");
+        }
+    }
+    ShowSearchCircle(x, y, metres, m_visual ? m_visual->Depth() : 0);
+}
+
+// --- Zoom -------------------------------------------------------------------------
+
+void XWeatherStationItem::ZoomToStations(const std::function<bool(const WeatherStationRecord&)>& pass)
+{
+    if (!m_data)
+        return;
+    ZoomToSites(
+        [&](double scaleX, double scaleY, double* x, double* y, double* scale) {
+            XSiteSelection::ZoomExtent extent;
+            for (const WeatherStationRecord& station : qAsConst(m_data->stations))
+                if (pass(station))
+                    extent.Add(station.DisplayX, station.DisplayY);
+            return extent.Zoom(scaleX, scaleY, x, y, scale);
+        },
+        QString());
+}
+
+void XWeatherStationItem::ZoomToAllLocations()
+{
+    ZoomToStations([](const WeatherStationRecord&) { return true; });
+}
+
+int XWeatherStationItem::SelectedNetworkId() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!m_data || !tree || tree->selectedItems().isEmpty())
+        return 0;
+    const QString name = tree->selectedItems().first()->text(0);
+    return m_data->networkList.nameToId.value(name).toInt();
+}
+
+void XWeatherStationItem::ZoomToGroup()
+{
+    const int network = SelectedNetworkId();
+    ZoomToStations([network](const WeatherStationRecord& station) { return station.NetworkID == network; });
+}
+
+// --- Removal ----------------------------------------------------------------------
+
+void XWeatherStationItem::RemoveStationFromCollection(QString id, bool replot)
+{
+    if (!m_data || id.isEmpty())
+        return;
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    if (id == XMapState::Get()->pickedFeatureID)
+        XTreeState::Current().ClearPickedFeatureOf(m_visual, true);
+    if (id == m_currentStationId)
+        m_currentStationId.clear();
+    if (QWidget* viewer = Viewer()) {
+        XSiteWindows::Call(viewer, "RemoveStationFromViewer", id, true);
+        if (replot)
+            XSiteWindows::Call(viewer, "RefreshPlot");
+    }
+    m_data->DropClimateData(id);
+    XSiteIdSet::Erase(m_data->stationIDs, m_data->stations, {id});
+}
+
+void XWeatherStationItem::RemoveStation()
+{
+    if (!m_data || !Ask(QStringLiteral("Do you want to remove the Station from Display?")))
+        return;
+    WaitCursor wait;
+    const QString id = m_currentStationId;
+    if (m_visual)
+        m_visual->ShowFeatureProperties(QString());
+    RemoveStationFromCollection(id, true);
+    RedrawVisual();
+    Render();
+    if (QWidget* viewer = Viewer())
+        XSiteWindows::Call(viewer, "ClearCurrentStation");
+}
+
+void XWeatherStationItem::RemoveFeature(QString featureID)
+{
+    if (!m_data || !m_data->stations.contains(featureID))
+        return;
+    m_currentStationId = featureID;
+    RemoveStation();
+}
+
+void XWeatherStationItem::RemoveSelectedStations()
+{
+    if (!m_data || !Ask(QStringLiteral("Do you want to remove the selected Stations from Display?")))
+        return;
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    RemoveStations(
+        XSiteIdSet::KeysWhere(m_data->stations, [](const WeatherStationRecord& station) { return station.Selected; }),
+        true, true);
+    RedrawVisual();
+    Render();
+}
+
+void XWeatherStationItem::RemoveGroup()
+{
+    if (!m_data || !Ask(QStringLiteral("Do you want to remove the selected group of stations from Display?")))
+        return;
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    const int network = SelectedNetworkId();
+    RemoveStations(XSiteIdSet::KeysWhere(m_data->stations,
+                                         [network](const WeatherStationRecord& station) {
+                                             return station.NetworkID == network;
+                                         }),
+                   true, true);
+    XMapState* map = XMapState::Get();
+    if (m_visual && map->renderer)
+        m_visual->RemoveFromRenderer(map->renderer, false);
+    if (m_visual)
+        m_visual->Refresh(false);
+    BuildLegendChildren();
+    if (m_visual && map->renderer && m_data->addedToMap)
+        m_visual->AddToRenderer(map->renderer, false);
+    Render();
+    UpdateOnMapLegend();
+}
+
+void XWeatherStationItem::RemoveStations(QStringList ids, bool replot, bool fromCollection)
+{
+    if (!m_data || ids.isEmpty())
+        return;
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    if (ids.contains(XMapState::Get()->pickedFeatureID))
+        XTreeState::Current().ClearPickedFeatureOf(m_visual, true);
+    if (ids.contains(m_currentStationId))
+        m_currentStationId.clear();
+    if (QWidget* viewer = Viewer()) {
+        XSiteWindows::Call(viewer, "RemoveStationsFromViewer", ids, fromCollection);
+        const QString current = XSiteWindows::CurrentSite(viewer, "currentStationId", "CurrentStationId");
+        if (ids.contains(current))
+            XSiteWindows::Call(viewer, "ClearCurrentStation");
+        if (replot)
+            XSiteWindows::Call(viewer, "RefreshPlot");
+    }
+    if (fromCollection) {
+        for (const QString& id : qAsConst(ids))
+            m_data->DropClimateData(id);
+        XSiteIdSet::Erase(m_data->stationIDs, m_data->stations, ids);
+    }
+}
+
+void XWeatherStationItem::AddStationsToViewer(QStringList ids, bool replot)
+{
+    if (!m_data || ids.isEmpty())
+        return;
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    if (QWidget* viewer = Viewer()) {
+        for (const QString& id : qAsConst(ids))
+            ViewerAddsStation(viewer, id);
+        if (replot)
+            XSiteWindows::Call(viewer, "RefreshPlot");
+    }
+    UpdateOnMapLegend();
+}

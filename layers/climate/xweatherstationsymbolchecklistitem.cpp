@@ -1,0 +1,90 @@
+#include "layers/climate/xweatherstationsymbolchecklistitem.h"
+
+#include "layers/climate/cdparameters.h"
+#include "layers/climate/xweatherstationitem.h"
+#include "layers/climate/zweatherstation.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+
+#include <memory>
+
+XWeatherStationSymbolCheckListItem::XWeatherStationSymbolCheckListItem(int networkPosition,
+                                                                       XWeatherStationItem* owner,
+                                                                       const QString& name)
+    : XItem(owner, name), m_owner(owner), m_position(networkPosition)
+{
+}
+
+XWeatherStationSymbolCheckListItem::~XWeatherStationSymbolCheckListItem() = default;
+
+QString XWeatherStationSymbolCheckListItem::PicturePath(int networkPosition)
+{
+    const QString path = CDParameters::NetworkImagePath(networkPosition);
+    return path.isEmpty() ? QStringLiteral(":/images/weatherstation.png") : path;
+}
+
+XObjectItem* XWeatherStationSymbolCheckListItem::AsObjectItem()
+{
+    return m_owner;
+}
+
+void XWeatherStationSymbolCheckListItem::SyncCheckState()
+{
+    ZWeatherStation* data = m_owner ? m_owner->StationData() : nullptr;
+    if (data)
+        SetChecked(data->displayParameters.LegendEntryVisible(m_position), true);
+}
+
+void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
+{
+    ZWeatherStation* data = m_owner ? m_owner->StationData() : nullptr;
+    if (!data)
+        return;
+    data->displayParameters.SetLegendEntryVisible(m_position, checked);
+    if (!m_reacting)
+        return;
+    QStringList selected;
+    const QString name = text(0);
+    for (auto it = data->stations.begin(); it != data->stations.end(); ++it) {
+        if (data->networkList.idToName.value(QString::number(it->NetworkID)) != name)
+            continue;
+        it->Shown = checked;
+        if (it->Selected)
+            selected << it.key();
+    }
+    if (checked)
+        m_owner->AddStationsToViewer(selected, true);
+    else
+        m_owner->RemoveStations(selected, true, false);
+    m_owner->RefreshAttributeTable();
+    m_owner->Rebuild(true);
+    m_owner->UpdateOnMapLegend();
+}
+
+QMenu* XWeatherStationSymbolCheckListItem::BuildContextMenu()
+{
+    auto* menu = new QMenu;
+    XWeatherStationItem* owner = m_owner;
+    if (IsChecked()) {
+        QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/zoomto.png")), QStringLiteral("Zoom to Group")),
+                         &QAction::triggered, owner, &XWeatherStationItem::ZoomToGroup);
+        menu->addSeparator();
+    }
+    QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), QStringLiteral("Remove Group")),
+                     &QAction::triggered, owner, &XWeatherStationItem::RemoveGroup);
+    return menu;
+}
+
+void XWeatherStationSymbolCheckListItem::ShowContextMenu()
+{
+    std::unique_ptr<QMenu> menu(BuildContextMenu());
+    menu->exec(QCursor::pos());
+}
+
+void XWeatherStationSymbolCheckListItem::MakeCurrent()
+{
+    if (m_owner)
+        m_owner->MakeCurrent();
+}
