@@ -210,6 +210,26 @@ Outcome DataServiceClient::GetASCIIGridDataGZip(const DataServiceAccount& accoun
     }, PayloadInto(payload));
 }
 
+Outcome DataServiceClient::GetCMIPGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                               QByteArray* payload)
+{
+    ns1__GridDataRequestParameters parameters;
+    return Ask(*m_proxy, &DataService2SoapProxy::GetCMIPGridDataGZip, account, [&](auto& r, Wire& w) {
+        parameters.startDateTime = w.Text(request.startDateTime);
+        parameters.endDateTime = w.Text(request.endDateTime);
+        parameters.GridTypeID = request.gridTypeID;
+        parameters.nodata = request.nodata;
+        parameters.col0 = request.col0;
+        parameters.col1 = request.col1;
+        parameters.row0 = request.row0;
+        parameters.row1 = request.row1;
+        parameters.useCellIndex = request.useCellIndex;
+        parameters.cellindex = w.Binary(request.cellIndex);
+        parameters.Interval = request.interval;
+        r.requestParameters = &parameters;
+    }, PayloadInto(payload));
+}
+
 Outcome DataServiceClient::GetNDVIGridDataGZip(const DataServiceAccount& account, const QString& sceneId,
                                                int dataType, const QByteArray& cells, QByteArray* payload)
 {

@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -328,6 +329,10 @@ QDataStream& operator>>(QDataStream& in, GridData& grid)
 
 namespace GridPayload {
 
+namespace {
+constexpr double kAbsoluteNoDataTolerance = 0.00001;
+} // namespace
+
 double EffectiveMultiplier(double multiplier)
 {
     return multiplier == 0.0 ? 1.0 : multiplier;
@@ -339,7 +344,7 @@ bool MultiplierIsOne(double multiplier)
 }
 
 bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(const GridResult&)>& storeStep,
-           QString* why)
+           QString* why, const MergeRules& rules)
 {
     const qint32 blockCells = grid.cellSums.size();
     // First the whole payload is walked, so a damaged one changes nothing.
@@ -363,7 +368,7 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         for (qint32 s = 0; s < m; ++s) {
             qint32 k = 0;
             if (!check.Double(&d) || !check.Double(&d) || !check.Int(&i) || !check.Int(&i) || !check.Int(&i)
-                || !check.Count(&k, 8) || !check.Skip(k, 8))
+                || (rules.stepsHaveDay && !check.Int(&i)) || !check.Count(&k, 8) || !check.Skip(k, 8))
                 return Fail(why, QStringLiteral("the grid payload ends inside step %1 of %2").arg(s + 1).arg(m));
             if (k > blockCells)
                 return Fail(why, QStringLiteral("step %1 of the grid payload holds %2 cells for a block of %3")
@@ -387,10 +392,13 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
 
     if (grid.unitMultiplier == 0.0)
         grid.unitMultiplier = 1.0;
-    const bool divide = !MultiplierIsOne(grid.unitMultiplier);
+    const bool divide = rules.alwaysDivide || !MultiplierIsOne(grid.unitMultiplier);
     const double multiplier = grid.unitMultiplier;
     auto scaled = [&](double v) { return divide ? v / multiplier : v; };
     const double nodata = grid.nodata;
+    const auto missing = [&](double v) {
+        return rules.absoluteNoData ? std::fabs(v - nodata) <= kAbsoluteNoDataTolerance : IsNoData(v, nodata);
+    };
 
     if (chunkMin != nodata)
         grid.minValue = qMin(grid.minValue, scaled(chunkMin));
@@ -404,7 +412,7 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     for (qint32 c = 0; c < n; ++c) {
         double v = 0;
         in.Double(&v);
-        if (!IsNoData(v, nodata))
+        if (!missing(v))
             grid.cellSums[c] += scaled(v);
     }
     in.Int(&n);
@@ -426,6 +434,8 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         in.Int(&step.year);
         in.Int(&step.month);
         step.day = 0;
+        if (rules.stepsHaveDay)
+            in.Int(&step.day);
         step.hour = 0;
         in.Int(&k);
         step.cells.clear();
@@ -433,10 +443,10 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         for (qint32 c = 0; c < k; ++c) {
             double v = 0;
             in.Double(&v);
-            if (!IsNoData(v, nodata))
+            if (!missing(v))
                 v = scaled(v);
             // Steps are kept at the precision the service measures them in.
-            step.cells.append(double(float(v)));
+            step.cells.append(rules.doublePrecision ? v : double(float(v)));
         }
         if (storeStep && !storeStep(step))
             return Fail(why, QStringLiteral("the step %1/%2 could not be kept").arg(step.month).arg(step.year));

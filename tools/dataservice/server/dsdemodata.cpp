@@ -1,6 +1,7 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
+#include "dsdemocmip.h"
 #include "dsdemogrids.h"
 #include "dsdemolandsat.h"
 #include "dsdemoprojectlists.h"
@@ -712,6 +713,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"cross sections", [&] { return DsDemoCrossSection::Write(mainFile, Seed, error); }},
         {"gridded maps", [&] { return DsDemoGrids::Write(mainFile, filesFolder, Seed, error); }},
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
+        {"climate-model grids", [&] { return DsDemoCMIP::Write(mainFile, filesFolder, Seed, error); }},
     };
     for (const auto& part : parts) {
         if (part.second())
