@@ -61,8 +61,8 @@ void CacheStep(ZRM& rm, int year, int month, double sum, int count, const QList<
 }
 
 // A 2 x 2 grid of monthly depths in mm just north of the equator, with two
-// cached steps (March and April 2015), a cell that never had a value and a
-// cell missing in April.
+// cached steps (March and April 2015), a cell that never had a value, a
+// cell missing in April and a May without any value.
 void FillSmallGrid(ZRM& rm)
 {
     rm.gridTypeId = 7;
@@ -87,6 +87,7 @@ void FillSmallGrid(ZRM& rm)
     rm.ComputeCellAreas();
     CacheStep(rm, 2015, 3, 23.75, 3, {4.5, 12.0, -9999.0, 7.25});
     CacheStep(rm, 2015, 4, 14.0, 2, {6.0, 8.0, -9999.0, -9999.0});
+    CacheStep(rm, 2015, 5, 0.0, 0, {-9999.0, -9999.0, -9999.0, -9999.0});
 }
 
 QByteArray ReadAll(const QString& path)
@@ -201,11 +202,11 @@ void TestZRMExport::layoutsMatchGoldenFiles()
     rm.ExportText(path, full);
     const QByteArray written = ReadAll(path);
     const QByteArray expected = ReadAll(qmxtest::TestDataDir() + QStringLiteral("/grids/") + golden);
-    QVERIFY(!expected.isEmpty());
     if (written != expected) {
         QFile::remove(qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
         QFile::copy(path, qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
     }
+    QVERIFY(!expected.isEmpty());
     QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
     // Nothing is left beside the file.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{golden});
