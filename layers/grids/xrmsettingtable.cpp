@@ -231,6 +231,10 @@ void XRMSettingTable::ValueChanged(int row, int column)
         QString name = data->name;
         if (TakeName(row, &name, m_item)) {
             data->name = name;
+            if (QTableWidgetItem* cell = item(row, 1); cell && cell->text() != name) {
+                const QSignalBlocker quiet(this);
+                cell->setText(name);
+            }
             m_item->UpdateOnMapLegend();
         }
         break;
