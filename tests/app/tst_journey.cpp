@@ -31,8 +31,10 @@
 #include "layers/crosssection/xsetionplot.h"
 #include "layers/grids/rastermapdialog.h"
 #include "layers/grids/vrm.h"
+#include "layers/grids/xcmipitem.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
+#include "layers/grids/xrmpropertytable.h"
 #include "layers/grids/zrm.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
@@ -137,6 +139,8 @@ private slots:
     void griddedMapIsAddedAndDrawn();
     // Multi-chart windows: the collection's groundwater multivariate chart.
     void multivariateChartOfTheCollection();
+    // Gridded-map panes and export: a climate-model map with its panes, class legend and text export.
+    void climateModelMapPanesAndExport();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -895,6 +899,55 @@ void TestJourney::multivariateChartOfTheCollection()
     QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/multivariate-chart.png")));
     window->accept();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
+}
+
+// Gridded-map panes and export: a climate-model map with its panes, class legend and text export.
+void TestJourney::climateModelMapPanesAndExport()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    QVERIFY(folder);
+    const QString folderPath = QFileInfo(m_document).absolutePath();
+    // A document without a file is saved first.
+    if (m_state->documentPath.isEmpty())
+        qmxtest::AnswerFileDialog(folderPath + QStringLiteral("/climate-model.quill"));
+    qmxtest::WhenShown<RasterMapDialog>([&](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(605));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(611));
+        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(16));
+        dialog->deStartDate->setDate(QDate(2000, 1, 1));
+        dialog->deEndDate->setDate(QDate(2000, 2, 29));
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    XRMItem* item = folder->LastAdded();
+    QVERIFY(item);
+    QVERIFY(qobject_cast<XCMIPItem*>(item));
+    QCOMPARE(item->GridData()->classTag, QStringLiteral("ZCMIP"));
+    QCOMPARE(item->GridData()->CountTimeSteps(), 60);
+    // One legend entry per class, and the panes in the docks.
+    QCOMPARE(item->childCount(), item->GridData()->CurrentClasses().Classes.size() - 1);
+    tree->setCurrentItem(item);
+    QCOMPARE(XTreeState::Current().settingDock->ShownWidget(), item->SettingPane());
+    QCOMPARE(XTreeState::Current().propertyDock->ShownWidget(), item->PropertyPane());
+    item->FeaturePicked(QStringLiteral("5"), -1);
+    auto* properties = qobject_cast<XRMPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    QCOMPARE(properties->ValueText(XRMPropertyTable::IntervalEntry), QStringLiteral("Daily"));
+    QCOMPARE(properties->ValueText(XRMPropertyTable::SpanCountEntry), QStringLiteral("60"));
+    // The item's Export Data writes the text export to the file the user names.
+    const QString exported = folderPath + QStringLiteral("/climate-model.txt");
+    qmxtest::AnswerFileDialog(exported);
+    item->ExportData();
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("\r\nCMIP6 ACCESS-CM2 daily precipitation\r\n"));
+    QVERIFY(text.contains("Observation Interval = Daily\r\n"));
+    QVERIFY(text.contains("Number of Observations = 60\r\n"));
+    QVERIFY(text.contains("\r\n2000 2\r\n"));
+    Shot(QStringLiteral("climate-model-map"));
 }
 
 void TestJourney::saveAndQuit()
