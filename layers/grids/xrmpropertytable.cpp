@@ -333,7 +333,10 @@ void XRMPropertyTable::ShowCell(int cellId)
     const auto volume = [&](double v) { return WithUnit(v * u.volumeFactor, 3, 9, u.volume); };
     const QString dates = QStringLiteral("MM/dd/yyyy");
 
-    const double cellArea = i < data->cellAreas.size() ? data->cellAreas.at(i) / 1e6 : 0.0;
+    // Rectilinear grids keep an area for every grid cell, values only for
+    // the cells inside the area.
+    const int areaIndex = m_rectilinear ? m_lastCell : i;
+    const double cellArea = areaIndex < data->cellAreas.size() ? data->cellAreas.at(areaIndex) / 1e6 : 0.0;
     const double spanSum = grid.cellSums.at(i);
     const qint32 spanCount = grid.cellCounts.at(i);
     const double spanAverage = spanCount < 1 ? nodata : spanSum / spanCount;

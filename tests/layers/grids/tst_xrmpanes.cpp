@@ -15,6 +15,8 @@
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/xrmpropertytable.h"
 #include "layers/grids/xrmsettingtable.h"
+#include "layers/grids/xrgpropertytable.h"
+#include "layers/grids/xrgsettingtable.h"
 #include "layers/grids/xrmsymbolchecklistitem.h"
 #include "layers/grids/zrm.h"
 #include "tree/xcombobox.h"
@@ -118,6 +120,24 @@ void Screenshot(QWidget* widget, const QString& name)
 }
 } // namespace
 
+// A rectilinear layer as its panes see it: values only for the listed
+// cells, looked up by their position in the list.
+class ListedCells : public ZRM
+{
+public:
+    int PaneCellPosition(int cellId) const override { return listed.indexOf(cellId); }
+    QList<int> listed;
+};
+
+class RectilinearItem : public XRMItem
+{
+public:
+    using XRMItem::XRMItem;
+
+protected:
+    void MakePanes() override { SetPanes(new XRGSettingTable(this, nullptr), new XRGPropertyTable(this, nullptr)); }
+};
+
 class TestXRMPanes : public QObject
 {
     Q_OBJECT
@@ -139,6 +159,8 @@ private slots:
     void legendEntriesPerClass();
     void classEntryHidesItsCells();
     void classesEditedInUserUnits();
+    void rectilinearPanes_data();
+    void rectilinearPanes();
 
 private:
     XRMItem* AddItem(int gridType, int unitId, bool sums);
@@ -571,6 +593,109 @@ void TestXRMPanes::classesEditedInUserUnits()
     QCOMPARE(stored.at(1), 25.4);
     QCOMPARE(stored.at(2), 50.8);
     QCOMPARE(item->childCount(), 2);
+}
+
+void TestXRMPanes::rectilinearPanes_data()
+{
+    QTest::addColumn<int>("gridType");
+    QTest::addColumn<int>("unitId");
+    QTest::addColumn<int>("unitSystem");
+    QTest::addColumn<QString>("averageLabel");
+    QTest::addColumn<QString>("spanAverage");
+    QTest::addColumn<QString>("areaUnit");
+    // Grid cell 2 is the first listed cell: its sums 10 over 2 values.
+    QTest::newRow("service grid, nitrate") << kDepthType << 6 << 2 << QStringLiteral("Monthly Average at the Cell")
+                                           << QStringLiteral("5 [mg/L]") << QStringLiteral("km^2");
+    QTest::newRow("service grid, arsenic, US") << kDepthType << 64 << 1 << QStringLiteral("Monthly Average at the Cell")
+                                               << QStringLiteral("5 [\u00B5g/L]") << QStringLiteral("acre");
+    QTest::newRow("service grid, arsenic, metric") << kDepthType << 64 << 2
+                                                   << QStringLiteral("Monthly Average at the Cell")
+                                                   << QStringLiteral("5 [ug/L]") << QStringLiteral("km^2");
+    QTest::newRow("service grid, other unit") << kDepthType << 3 << 2 << QStringLiteral("Monthly Average at the Cell")
+                                              << QStringLiteral("5 [-]") << QStringLiteral("km^2");
+    QTest::newRow("imported grid, never converted") << -1 << 105 << 1 << QStringLiteral("Average at the Cell")
+                                                    << QStringLiteral("5 [mm]") << QStringLiteral("km^2");
+}
+
+void TestXRMPanes::rectilinearPanes()
+{
+    QFETCH(int, gridType);
+    QFETCH(int, unitId);
+    QFETCH(int, unitSystem);
+    QFETCH(QString, averageLabel);
+    QFETCH(QString, spanAverage);
+    QFETCH(QString, areaUnit);
+    m_state->unitSystem = unitSystem;
+    m_state->gridTypes.insert(kDepthType, Type(kDepthType, true));
+    auto data = std::make_unique<ListedCells>();
+    data->listed = {2, 3};
+    data->name = QStringLiteral("Model layer 1");
+    data->gridTypeId = gridType;
+    data->timeInterval = gridType == -1 ? 0 : 32;
+    GridData& g = data->grid;
+    g.xllcorner = -122.0;
+    g.yllcorner = 38.5;
+    g.cellsize = 0.25;
+    g.ncols = 2;
+    g.nrows = 2;
+    g.unitId = unitId;
+    g.unitAbbreviation = QStringLiteral("mm");
+    g.cellSums = {10.0, -9999.0};
+    g.cellCounts = {2, 0};
+    data->displayUnitId = unitId;
+    data->BuildNodePoints();
+    // Widths times heights: cell 2 of 1234.5 m by 100 m.
+    data->cellAreas = {1.0, 1.0, 123450.0, 1.0};
+    data->periodMeans = {6.0, -9999.0};
+    data->periodSums = {6.0, -9999.0};
+    data->switchedOn = true;
+    data->averageSpanClasses.NumberOfClasses = 3;
+    data->averageSpanClasses.MaxValue = 12;
+    data->averageSpanClasses.Classify();
+    data->sumSpanClasses = data->averageSpanClasses;
+    data->averageStepClasses = data->averageSpanClasses;
+    data->sumStepClasses = data->averageSpanClasses;
+    // The layer's own period values stand (a rectilinear layer aggregates
+    // its listed cells only).
+    m_map->displayedFrom = QDate();
+    auto* item = new RectilinearItem(m_folder, std::move(data));
+    QVERIFY(item->Restore(false));
+    auto* setting = qobject_cast<XRGSettingTable*>(item->SettingPane());
+    auto* property = qobject_cast<XRGPropertyTable*>(item->PropertyPane());
+    QVERIFY(setting);
+    QVERIFY(property);
+    // An imported grid has no time span to edit.
+    for (int row : {XRMSettingTable::TimeSpanHeader, XRMSettingTable::StartRow, XRMSettingTable::EndRow})
+        QCOMPARE(setting->isRowHidden(row), gridType == -1);
+    QCOMPARE(setting->StartEdit() == nullptr, gridType == -1);
+
+    QCOMPARE(property->rowCount(), 12);
+    QCOMPARE(Labels(*property),
+             (QStringList{QStringLiteral("General"), QStringLiteral("Observation Interval"), QStringLiteral("Shaded Area"),
+                          QStringLiteral("Cell Area"), QStringLiteral("Time Span"), QStringLiteral("Range"),
+                          QStringLiteral("Number of Observations"), averageLabel, QStringLiteral("Time Step"),
+                          QStringLiteral("Range"), QStringLiteral("Number of Observations"), averageLabel}));
+    // Shown even while the item is unchecked; a cell outside the list is not.
+    item->SetChecked(false, false);
+    property->ShowCell(1);
+    QCOMPARE(property->ValueText(XRMPropertyTable::SpanAverageEntry), QString());
+    property->ShowCell(2);
+    using P = XRMPropertyTable;
+    QCOMPARE(property->ValueText(P::SpanAverageEntry), spanAverage);
+    QCOMPARE(property->ValueText(P::StepAverageEntry), spanAverage.replace(QLatin1Char('5'), QLatin1Char('6')));
+    const double area = unitSystem == 1 && gridType != -1 ? 0.12345 * 247.105381 : 0.12345;
+    QCOMPARE(property->ValueText(P::CellAreaEntry),
+             QStringLiteral("%1 [%2]").arg(QString::number(XUtility::Round(area, 4), 'g', 15), areaUnit));
+    QCOMPARE(property->isRowHidden(property->TableRow(P::IntervalEntry)), gridType == -1);
+    QCOMPARE(property->ValueText(P::IntervalEntry), gridType == -1 ? QString() : QStringLiteral("Monthly"));
+    QVERIFY(property->item(property->TableRow(P::CellAreaEntry), 0)->toolTip().isEmpty());
+    QCOMPARE(property->item(property->TableRow(P::ShadedAreaEntry), 1)->toolTip(),
+             QStringLiteral("Area of the shaded region"));
+    // The second listed cell has no value at all.
+    property->ShowCell(3);
+    QCOMPARE(property->ValueText(P::SpanAverageEntry), QStringLiteral("N/A"));
+    QCOMPARE(property->ValueText(P::StepAverageEntry), QStringLiteral("N/A"));
+    Screenshot(property, QStringLiteral("xrg_property_%1_%2.png").arg(gridType).arg(unitId));
 }
 
 QMX_TEST_MAIN(TestXRMPanes)
