@@ -230,6 +230,26 @@ Outcome DataServiceClient::GetCMIPGridDataGZip(const DataServiceAccount& account
     }, PayloadInto(payload));
 }
 
+Outcome DataServiceClient::GetRectilinearGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                                      QByteArray* payload)
+{
+    ns1__GridDataRequestParameters parameters;
+    return Ask(*m_proxy, &DataService2SoapProxy::GetRectilinearGridDataGZip, account, [&](auto& r, Wire& w) {
+        parameters.startDateTime = w.Text(request.startDateTime);
+        parameters.endDateTime = w.Text(request.endDateTime);
+        parameters.GridTypeID = request.gridTypeID;
+        parameters.nodata = request.nodata;
+        parameters.col0 = request.col0;
+        parameters.col1 = request.col1;
+        parameters.row0 = request.row0;
+        parameters.row1 = request.row1;
+        parameters.useCellIndex = request.useCellIndex;
+        parameters.cellindex = w.Binary(request.cellIndex);
+        parameters.Interval = request.interval;
+        r.requestParameters = &parameters;
+    }, PayloadInto(payload));
+}
+
 Outcome DataServiceClient::GetNDVIGridDataGZip(const DataServiceAccount& account, const QString& sceneId,
                                                int dataType, const QByteArray& cells, QByteArray* payload)
 {

@@ -352,8 +352,8 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         PayloadReader check(payload);
         double d = 0;
         qint32 i = 0, n = 0, m = 0;
-        if (!check.Double(&d) || !check.Int(&i) || !check.Int(&i) || !check.Double(&d) || !check.Double(&d)
-            || !check.Int(&i) || !check.Double(&d) || !check.Double(&d))
+        if (!check.Double(&d) || (rules.headerHasSize && (!check.Int(&i) || !check.Int(&i))) || !check.Double(&d)
+            || !check.Double(&d) || !check.Int(&i) || !check.Double(&d) || !check.Double(&d))
             return Fail(why, QStringLiteral("the grid payload ends inside its header"));
         if (!check.Count(&n, 8) || !check.Skip(n, 8))
             return Fail(why, QStringLiteral("the grid payload ends inside its cell sums"));
@@ -368,7 +368,8 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         for (qint32 s = 0; s < m; ++s) {
             qint32 k = 0;
             if (!check.Double(&d) || !check.Double(&d) || !check.Int(&i) || !check.Int(&i) || !check.Int(&i)
-                || (rules.stepsHaveDay && !check.Int(&i)) || !check.Count(&k, 8) || !check.Skip(k, 8))
+                || (rules.stepsHaveDay && !check.Int(&i)) || (rules.stepsHaveHour && !check.Int(&i))
+                || !check.Count(&k, 8) || !check.Skip(k, 8))
                 return Fail(why, QStringLiteral("the grid payload ends inside step %1 of %2").arg(s + 1).arg(m));
             if (k > blockCells)
                 return Fail(why, QStringLiteral("step %1 of the grid payload holds %2 cells for a block of %3")
@@ -380,11 +381,15 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     double version = 0, chunkSum = 0, chunkMin = 0, chunkMax = 0;
     qint32 columns = 0, rows = 0, chunkCount = 0;
     in.Double(&version);
-    in.Int(&columns);
-    in.Int(&rows);
+    if (rules.headerHasSize) {
+        in.Int(&columns);
+        in.Int(&rows);
+    }
     in.Double(&grid.nodata);
-    grid.ncols = columns;
-    grid.nrows = rows;
+    if (rules.headerHasSize) {
+        grid.ncols = columns;
+        grid.nrows = rows;
+    }
     in.Double(&chunkSum);
     in.Int(&chunkCount);
     in.Double(&chunkMin);
@@ -437,6 +442,8 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         if (rules.stepsHaveDay)
             in.Int(&step.day);
         step.hour = 0;
+        if (rules.stepsHaveHour)
+            in.Int(&step.hour);
         in.Int(&k);
         step.cells.clear();
         step.cells.reserve(k);

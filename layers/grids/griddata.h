@@ -121,6 +121,10 @@ struct MergeRules
     bool absoluteNoData = false;
     bool stepsHaveDay = false;
     bool doublePrecision = false;
+    // Rectilinear grids: a header without column and row counts (the
+    // block is the list of cells asked for), and steps with day and hour.
+    bool headerHasSize = true;
+    bool stepsHaveHour = false;
 };
 
 // Merges one inflated payload of GetASCIIGridDataGZip into grid (prepared by

@@ -69,6 +69,16 @@ bool XGridsState::FetchCMIPChunk(const DataServiceClient::GridDataRequest& reque
     });
 }
 
+bool XGridsState::FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
+{
+    XServiceCall call;
+    return call.Run([&](int) {
+        const DataServiceClient::Outcome outcome =
+            call.Client()->GetRectilinearGridDataGZip(call.Account(), request, payload);
+        return XServiceCall::ReadOutcome(outcome);
+    });
+}
+
 QString XGridsState::SaveFileName(const QString& caption, const QString& filter) const
 {
     return QFileDialog::getSaveFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);

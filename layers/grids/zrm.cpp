@@ -350,7 +350,7 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
     periodSums.clear();
     periodMeans.clear();
     periodStepCount = 0;
-    const int cells = qMax(0, grid.ncols) * qMax(0, grid.nrows);
+    const int cells = PeriodCellCount();
     QVector<double> sums(cells, 0.0);
     QVector<qint32> numbers(cells, 0);
     const double nodata = grid.nodata;
@@ -392,6 +392,11 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
             periodMeans.append(sums[i] / numbers[i]);
         }
     }
+}
+
+int ZRM::PeriodCellCount() const
+{
+    return qMax(0, grid.ncols) * qMax(0, grid.nrows);
 }
 
 int ZRM::CountTimeSteps()

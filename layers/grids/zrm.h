@@ -143,6 +143,9 @@ protected:
     static void ReadPointList(QDataStream& in, QList<ZPoint2D>& points);
     static void ReadDoubleList(QDataStream& in, QList<double>& values);
 
+    // The cells a step's values stand for, in the per-cell lists.
+    virtual int PeriodCellCount() const;
+
     // Writes one step under this object's identifier; false when the
     // document took none.
     bool CacheStep(const GridResult& step, const QString& guid);

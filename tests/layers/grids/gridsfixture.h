@@ -128,6 +128,12 @@ public:
         return fetch || failChunk >= 0 ? FetchGridChunk(request, payload) : XGridsState::FetchCMIPChunk(request, payload);
     }
 
+    bool FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const override
+    {
+        return fetch || failChunk >= 0 ? FetchGridChunk(request, payload)
+                                       : XGridsState::FetchRectilinearChunk(request, payload);
+    }
+
     QList<GridTypeRecord> GridTypes() const override { return gridTypes.values(); }
     QMap<int, QString> DataTypes() const override { return dataTypes; }
     bool GridTypesRead() const override { return typesRead; }

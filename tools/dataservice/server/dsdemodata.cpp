@@ -5,6 +5,7 @@
 #include "dsdemogrids.h"
 #include "dsdemolandsat.h"
 #include "dsdemoprojectlists.h"
+#include "dsdemorectilinear.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
 #include "dsdemoswstations.h"
@@ -714,6 +715,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"gridded maps", [&] { return DsDemoGrids::Write(mainFile, filesFolder, Seed, error); }},
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
         {"climate-model grids", [&] { return DsDemoCMIP::Write(mainFile, filesFolder, Seed, error); }},
+        {"rectilinear grids", [&] { return DsDemoRectilinear::Write(mainFile, filesFolder, Seed, error); }},
     };
     for (const auto& part : parts) {
         if (part.second())

@@ -122,6 +122,8 @@ public:
     QMX_DS_OPERATION(GetASCIIGridDataGZip)
     // Chunks of climate-model grids, by day or month (dsservice_cmip.cpp).
     QMX_DS_OPERATION(GetCMIPGridDataGZip)
+    // Pieces of rectilinear grids for listed cells (dsservice_rectilinear.cpp).
+    QMX_DS_OPERATION(GetRectilinearGridDataGZip)
     // A Landsat image's index values (dsservice_landsat.cpp).
     QMX_DS_OPERATION(GetNDVIGridDataGZip)
     // GeoTracker wells' levels and results (dsservice_geotracker.cpp).
