@@ -41,6 +41,11 @@ vtkPolyData* VRM::CellPolygons() const
     return m_cellPolygons;
 }
 
+void VRM::SetCellPolygons(vtkPolyData* polygons)
+{
+    m_cellPolygons = polygons;
+}
+
 bool VRM::Rebuild()
 {
     return Refresh(false);

@@ -40,7 +40,8 @@ public:
     virtual void BuildCells();
     virtual void BuildGridLines();
 
-    bool IsInView();
+    // The layer is worth drawing in the main view.
+    virtual bool IsInView();
     void BuildLookupTable();
 
     vtkLookupTable* LookupTable() const;
@@ -55,6 +56,8 @@ protected:
     // The cell's value under the current display type; false when the cell
     // has none to show.
     bool CellValue(int cell, double* value) const;
+    // The cell polygons a kind's BuildCells made (null: nothing drawn).
+    void SetCellPolygons(vtkPolyData* polygons);
 
 private:
     ZRM* m_grid;

@@ -3,9 +3,11 @@
 #include "data/xmessagesink.h"
 #include "layers/grids/rastermapdialog.h"
 #include "layers/grids/xcmipitem.h"
+#include "layers/grids/xrgitem.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/zcmip.h"
+#include "layers/grids/zrg.h"
 #include "layers/grids/zrm.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
@@ -59,6 +61,13 @@ QList<XRMFolder::Kind>& KindTable()
          [] { return std::make_unique<ZCMIP>(); },
          [](XRMFolder* folder, std::unique_ptr<ZRM> data) {
              return new XCMIPItem(folder, std::unique_ptr<ZCMIP>(static_cast<ZCMIP*>(data.release())));
+         },
+         nullptr},
+        {{607},
+         QStringLiteral("ZRG"),
+         [] { return std::make_unique<ZRG>(); },
+         [](XRMFolder* folder, std::unique_ptr<ZRM> data) {
+             return new XRGItem(folder, std::unique_ptr<ZRG>(static_cast<ZRG*>(data.release())));
          },
          nullptr},
     };
