@@ -32,9 +32,12 @@
 #include "layers/grids/rastermapdialog.h"
 #include "layers/grids/vrm.h"
 #include "layers/grids/xcmipitem.h"
+#include "layers/grids/xrgitem.h"
+#include "layers/grids/xrgpropertytable.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/zrg.h"
 #include "layers/grids/zrm.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
@@ -141,6 +144,8 @@ private slots:
     void multivariateChartOfTheCollection();
     // Gridded-map panes and export: a climate-model map with its panes, class legend and text export.
     void climateModelMapPanesAndExport();
+    // Rectilinear grids: a turned model grid from the Raster Map dialog, drawn and picked.
+    void rectilinearGridFromTheService();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -948,6 +953,41 @@ void TestJourney::climateModelMapPanesAndExport()
     QVERIFY(text.contains("Number of Observations = 60\r\n"));
     QVERIFY(text.contains("\r\n2000 2\r\n"));
     Shot(QStringLiteral("climate-model-map"));
+}
+
+// Rectilinear grids: a turned model grid from the Raster Map dialog, drawn and picked.
+void TestJourney::rectilinearGridFromTheService()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    QVERIFY(folder);
+    if (m_state->documentPath.isEmpty())
+        qmxtest::AnswerFileDialog(QFileInfo(m_document).absolutePath() + QStringLiteral("/rectilinear.quill"));
+    qmxtest::WhenShown<RasterMapDialog>([&](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(607));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(622));
+        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(32));
+        dialog->deStartDate->setDate(QDate(2002, 1, 1));
+        dialog->deEndDate->setDate(QDate(2002, 12, 31));
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    auto* item = qobject_cast<XRGItem*>(folder->LastAdded());
+    QVERIFY(item);
+    auto* grid = dynamic_cast<ZRG*>(item->GridData());
+    QVERIFY(grid);
+    QCOMPARE(grid->grid.azimuth, 120.0);
+    QVERIFY(!grid->selectedCells.isEmpty());
+    QCOMPARE(grid->CountTimeSteps(), 12);
+    QVERIFY(item->GridVisual()->CellPolygons());
+    QVERIFY(qobject_cast<XRGPropertyTable*>(item->PropertyPane()));
+    // A pick of a selected cell fills the rectilinear property pane.
+    const int cell = grid->selectedCells.first();
+    item->FeaturePicked(QString::number(cell), -1);
+    auto* properties = qobject_cast<XRGPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties->ValueText(XRMPropertyTable::SpanAverageEntry).endsWith(QStringLiteral("[mg/L]")));
+    Shot(QStringLiteral("rectilinear-grid"));
 }
 
 void TestJourney::saveAndQuit()
