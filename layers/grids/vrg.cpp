@@ -52,6 +52,8 @@ void VRG::ClassifyCells(QVector<int>& classes)
     const int n = m_rg->selectedCells.size();
     classes.fill(-1, n);
     const GridData& g = m_rg->grid;
+    const ClassificationParameters& current = m_rg->CurrentClasses();
+    const QList<double> bounds = current.Classes.keys();
     for (int i = 0; i < n; ++i) {
         double v = 0;
         switch (m_rg->displayType) {
@@ -79,7 +81,13 @@ void VRG::ClassifyCells(QVector<int>& classes)
         default:
             continue;
         }
-        classes[i] = m_rg->ClassIndexOf(v);
+        // ClassIndexOf, with the boundaries taken once.
+        for (int b = 0; b + 1 < bounds.size(); ++b) {
+            if (bounds.at(b) <= v && v <= bounds.at(b + 1)) {
+                classes[i] = current.ClassVisible.value(b, false) ? b : -1;
+                break;
+            }
+        }
     }
 }
 
@@ -88,9 +96,10 @@ void VRG::BuildCells()
     const ClassificationParameters& current = m_rg->CurrentClasses();
     if (current.Classes.size() < 2)
         return;
-    const int columns = m_rg->dx.size();
-    if (columns <= 0)
+    const int columns = m_rg->dx.size(), rows = m_rg->dy.size(), u = columns + 1;
+    if (columns <= 0 || m_rg->CellPolygon(0, 0).size() != 4)
         return;
+    const QList<ZPoint2D>& nodes = m_rg->nodePoints;
     double view[4] = {0, 0, 0, 0};
     ViewBounds(view[0], view[1], view[2], view[3], true);
     const double z = -20.0 * m_rg->layer;
@@ -125,17 +134,18 @@ void VRG::BuildCells()
             m_rg->spanVolume += area * g.cellSums.at(d);
         if (d < m_rg->periodSums.size() && m_rg->periodSums.at(d) != g.nodata)
             m_rg->stepVolume += area * m_rg->periodSums.at(d);
-        const QList<ZPoint2D> cell = m_rg->CellPolygon(c, r);
-        if (cell.size() != 4) {
+        if (r >= rows) {
             open = -1;
             continue;
         }
-        double box[4] = {cell[0].x, cell[0].y, cell[0].x, cell[0].y};
-        for (const ZPoint2D& p : cell) {
-            box[0] = qMin(box[0], p.x);
-            box[1] = qMin(box[1], p.y);
-            box[2] = qMax(box[2], p.x);
-            box[3] = qMax(box[3], p.y);
+        const int top = r * u + c;
+        const ZPoint2D* corner[4] = {&nodes[top], &nodes[top + 1], &nodes[top + u + 1], &nodes[top + u]};
+        double box[4] = {corner[0]->x, corner[0]->y, corner[0]->x, corner[0]->y};
+        for (const ZPoint2D* p : corner) {
+            box[0] = qMin(box[0], p->x);
+            box[1] = qMin(box[1], p->y);
+            box[2] = qMax(box[2], p->x);
+            box[3] = qMax(box[3], p->y);
         }
         if (!Meets(box[0], box[1], box[2], box[3], view)) {
             open = -1;
@@ -164,19 +174,19 @@ void VRG::BuildCells()
                 points->InsertNextPoint(p.x, p.y, z);
                 scalars->InsertNextValue(float(j));
             };
-            const auto polygon = [&](int d) {
+            // The top-left node of a cell; TR is +1, BL +u, BR +u+1.
+            const auto node = [&](int d) {
                 const int k = selected.at(d);
-                return m_rg->CellPolygon(k % columns, k / columns);
+                return (k / columns) * u + k % columns;
             };
             // TL and BL of the first cell, BR of each cell left to right,
             // TR of each cell right to left.
-            const QList<ZPoint2D> head = polygon(run.first);
-            add(head[0]);
-            add(head[3]);
+            add(nodes[node(run.first)]);
+            add(nodes[node(run.first) + u]);
             for (int d = run.first; d <= run.last; ++d)
-                add(polygon(d)[2]);
+                add(nodes[node(d) + u + 1]);
             for (int d = run.last; d >= run.first; --d)
-                add(polygon(d)[1]);
+                add(nodes[node(d) + 1]);
             cells.append({first, int(points->GetNumberOfPoints()) - first});
         }
     }
