@@ -2,10 +2,7 @@
 
 #include "data/xutility.h"
 #include "layers/grids/zrg.h"
-#include "map/xmapstate.h"
-#include "map/xutility_map.h"
 
-#include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkFloatArray.h>
 #include <vtkLookupTable.h>
@@ -13,12 +10,8 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkRenderWindow.h>
-#include <vtkRenderWindowInteractor.h>
-#include <vtkRenderer.h>
 #include <vtkTriangleFilter.h>
 
-#include <algorithm>
 
 namespace {
 constexpr double kRadiansToDegrees = 57.29577951308232;
@@ -225,45 +218,16 @@ void VRG::BuildGridLines()
 {
     if (!m_rg->showGrid)
         return;
-    double view[4] = {0, 0, 0, 0};
-    ViewBounds(view[0], view[1], view[2], view[3], true);
-    if (!Meets(m_rg->values[0], m_rg->values[1], m_rg->values[2], m_rg->values[3], view))
-        return;
-    const double z = -20.0 * m_rg->layer;
-    const QString wge = QStringLiteral("WGE");
-    vtkNew<vtkPoints> points;
-    vtkNew<vtkCellArray> lines;
     QList<QList<ZPoint2D>> all = m_rg->GetRowLines();
     all += m_rg->GetColumnLines();
-    for (const QList<ZPoint2D>& line : qAsConst(all)) {
-        lines->InsertNextCell(line.size());
-        for (const ZPoint2D& p : line) {
-            double x = 0, y = 0;
-            XUtility::GeodeticToMap(p.y * kRadiansToDegrees, p.x * kRadiansToDegrees, wge, x, y, wge);
-            lines->InsertCellPoint(points->InsertNextPoint(x, y, z));
-        }
-    }
-    vtkNew<vtkPolyData> data;
-    data->SetPoints(points);
-    data->SetLines(lines);
-    const QColor& c = m_rg->gridColor;
-    AddGreyScaleActor(data, GetCollection(0), m_rg->opacity, 1, c.redF(), c.greenF(), c.blueF(), 1, 1, 1, nullptr,
-                      false, true, false);
+    AddGridLines(all, kRadiansToDegrees);
 }
 
 QString VRG::GetFeatureID(vtkProp*, int)
 {
-    XMapState* state = XMapState::Get();
-    vtkRenderer* renderer = state ? state->renderer : nullptr;
-    if (!renderer || !renderer->GetRenderWindow() || !renderer->GetRenderWindow()->GetInteractor())
-        return QString();
-    const int* position = renderer->GetRenderWindow()->GetInteractor()->GetEventPosition();
-    renderer->SetDisplayPoint(position[0], position[1], 1.0);
-    renderer->DisplayToWorld();
-    const double* world = renderer->GetWorldPoint();
-    const double w = world[3] != 0 ? world[3] : 1.0;
+    double x = 0, y = 0;
     int col = 0, row = 0;
-    if (!m_rg->CellAtMapPoint(world[0] / w, world[1] / w, &col, &row))
+    if (!CursorMapPoint(&x, &y) || !m_rg->CellAtMapPoint(x, y, &col, &row))
         return QString();
     const int k = row * m_rg->dx.size() + col;
     return m_rg->PaneCellPosition(k) >= 0 ? QString::number(k) : QString();
@@ -271,31 +235,11 @@ QString VRG::GetFeatureID(vtkProp*, int)
 
 void VRG::HighlightFeature(QString featureId, bool on)
 {
-    XMapState* state = XMapState::Get();
-    if (!state || !state->renderer)
-        return;
-    if (state->highlightActor) {
-        state->renderer->RemoveActor(state->highlightActor);
-        state->highlightActor->Delete();
-        state->highlightActor = nullptr;
-    }
     bool ok = false;
     const int k = featureId.toInt(&ok);
     const int columns = m_rg->dx.size();
-    if (!on || !ok || columns <= 0 || m_rg->PaneCellPosition(k) < 0)
-        return;
-    const QList<ZPoint2D> cell = m_rg->CellPolygon(k % columns, k / columns);
-    if (cell.size() != 4)
-        return;
-    const double z = -20.0 * m_rg->layer + 100;
-    vtkNew<vtkPoints> points;
-    vtkNew<vtkCellArray> line;
-    line->InsertNextCell(5);
-    for (int i : {0, 1, 2, 3, 0})
-        line->InsertCellPoint(points->InsertNextPoint(cell[i].x, cell[i].y, z));
-    vtkNew<vtkPolyData> outline;
-    outline->SetPoints(points);
-    outline->SetLines(line);
-    state->highlightActor = MakePolyDataActor(outline, 100, 3, 0xffff, false, 1, 1, 1, 1, 1, 1, nullptr);
-    state->renderer->AddActor(state->highlightActor);
+    QList<ZPoint2D> corners;
+    if (on && ok && columns > 0 && m_rg->PaneCellPosition(k) >= 0)
+        corners = m_rg->CellPolygon(k % columns, k / columns);
+    ShowOutline(corners);
 }

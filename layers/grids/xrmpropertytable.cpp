@@ -42,23 +42,6 @@ const Label kEntries[XRMPropertyTable::EntryCount] = {
 // Rows of the rectilinear pane: no volume or sum rows.
 const int kRectilinearRows[XRMPropertyTable::EntryCount] = {0, 1, 2, 3, 4, 5, 6, -1, 7, -1, 8, 9, 10, -1, 11, -1};
 
-bool IsLength(int unitId)
-{
-    switch (unitId) {
-    case 85:
-    case 86:
-    case 92:
-    case 93:
-    case 94:
-    case 96:
-    case 97:
-    case 105:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // How the pane converts the grid's values into the user's unit system.
 struct Units
 {
@@ -106,7 +89,7 @@ Units UnitsFor(const ZRM& data, bool rectilinear)
             u.averageScale = 5.0 / 9.0;
             u.averageOffset = -32.0 * 5.0 / 9.0;
         }
-    } else if (IsLength(unit)) {
+    } else if (ZRM::IsLengthUnit(unit)) {
         if (system == 1) {
             u.lengthFactor = Factor(unit, 93);
             u.value = QStringLiteral("inch");

@@ -7,6 +7,7 @@
 #include "charts/xcolorpushbutton.h"
 #include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
+#include "data/xutility.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/xrmpropertytable.h"
@@ -32,18 +33,6 @@ void Warn(const QString& text)
     XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
 }
 
-// Sets the wait cursor for a reload and restores it only when this call set it.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 } // namespace
 
 XRMSettingTable::XRMSettingTable(XRMItem* item, QWidget* parent) : XRMSettingTable(item, parent, true) {}
@@ -362,7 +351,12 @@ bool XRMSettingTable::ChangeSpan(const QDate& date, bool start)
 {
     ZRM* data = Data();
     const QDateTime oldStart = data->timeSpanStart, oldEnd = data->timeSpanEnd;
-    WaitCursor wait;
+    // Restored on every way out; nested waits leave it to the outermost.
+    struct Wait
+    {
+        bool shown = XUtility::SetWaitCursor();
+        ~Wait() { XUtility::RestoreCursor(&shown); }
+    } wait;
     if (start)
         data->timeSpanStart = QDateTime(date, QTime(0, 0));
     else

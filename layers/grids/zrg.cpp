@@ -433,17 +433,7 @@ bool ZRG::DownloadGridData()
     for (QDateTime t = timeSpanStart; t < timeSpanEnd; t = qMin(daily ? t.addMonths(1) : t.addMonths(12), timeSpanEnd))
         ++pieces;
     RetrieverProgress* progress = XGridsState::Current().Progress();
-    bool shownHere = false;
-    if (pieces > 1 && progress) {
-        if (!progress->IsVisible()) {
-            progress->SetText(QStringLiteral("Downloading and aggregating data..."));
-            progress->Show();
-            progress->ShowMainBar(false);
-            shownHere = true;
-        }
-        progress->ShowSecondary(true);
-        progress->SetSecondaryRange(0, pieces);
-    }
+    const bool shownHere = BeginPieces(progress, pieces);
     GridPayload::MergeRules rules;
     rules.headerHasSize = false;
     rules.stepsHaveDay = true;
@@ -473,13 +463,7 @@ bool ZRG::DownloadGridData()
         if (pieces > 1 && progress)
             progress->StepSecondary(1);
     }
-    if (pieces > 1 && progress) {
-        progress->ShowSecondary(false);
-        if (shownHere) {
-            progress->Hide();
-            progress->ShowMainBar(false);
-        }
-    }
+    EndPieces(progress, pieces, shownHere);
     FillEmptyClasses();
     return ok && grid.totalCount > 0;
 }

@@ -182,17 +182,7 @@ bool ZRM::LoadData()
     const int chunks = ProgressCount();
     const QList<LoadChunk> pieces = LoadChunks();
     RetrieverProgress* progress = state.Progress();
-    bool shownHere = false;
-    if (chunks > 1 && progress) {
-        if (!progress->IsVisible()) {
-            progress->SetText(QStringLiteral("Downloading and aggregating data..."));
-            progress->Show();
-            progress->ShowMainBar(false);
-            shownHere = true;
-        }
-        progress->ShowSecondary(true);
-        progress->SetSecondaryRange(0, chunks);
-    }
+    const bool shownHere = BeginPieces(progress, chunks);
 
     const QString stagingGuid = QUuid::createUuid().toString();
     bool ok = true;
@@ -222,13 +212,7 @@ bool ZRM::LoadData()
             ok = false;
         }
     }
-    if (chunks > 1 && progress) {
-        progress->ShowSecondary(false);
-        if (shownHere) {
-            progress->Hide();
-            progress->ShowMainBar(false);
-        }
-    }
+    EndPieces(progress, chunks, shownHere);
 
     XDocumentRows* documentRows = XDocumentRows::Installed();
     if (!ok || staged.totalCount < 1) {
@@ -250,6 +234,33 @@ bool ZRM::LoadData()
     ComputeCellAreas();
     hasData = true;
     return true;
+}
+
+bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces)
+{
+    bool shownHere = false;
+    if (pieces > 1 && progress) {
+        if (!progress->IsVisible()) {
+            progress->SetText(QStringLiteral("Downloading and aggregating data..."));
+            progress->Show();
+            progress->ShowMainBar(false);
+            shownHere = true;
+        }
+        progress->ShowSecondary(true);
+        progress->SetSecondaryRange(0, pieces);
+    }
+    return shownHere;
+}
+
+void ZRM::EndPieces(RetrieverProgress* progress, int pieces, bool shownHere)
+{
+    if (pieces > 1 && progress) {
+        progress->ShowSecondary(false);
+        if (shownHere) {
+            progress->Hide();
+            progress->ShowMainBar(false);
+        }
+    }
 }
 
 bool ZRM::GeometryHasShift() const

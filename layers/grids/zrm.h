@@ -23,6 +23,8 @@
 
 #include <functional>
 
+class RetrieverProgress;
+
 class ZRM : public ZObjectData
 {
 public:
@@ -63,6 +65,9 @@ public:
     virtual void ExportText(const QString& path, bool full);
     virtual void ExportMetric(const QString& path, bool full);
     virtual void ExportUS(const QString& path, bool full);
+
+    // The length units the conversions know (inch and mm among them).
+    static bool IsLengthUnit(int unitId);
 
     // Where a cell's figures lie in the per-cell lists; -1 for a cell the
     // layer does not hold. Service grids hold every cell of the block.
@@ -132,6 +137,10 @@ protected:
     virtual QList<LoadChunk> LoadChunks() const;
     virtual bool FetchChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
     virtual GridPayload::MergeRules PayloadRules() const;
+    // The progress display of a download in pieces (shown for more than
+    // one); Begin answers whether it showed the widget itself.
+    static bool BeginPieces(RetrieverProgress* progress, int pieces);
+    static void EndPieces(RetrieverProgress* progress, int pieces, bool shownHere);
     // The version string Write records.
     virtual QString WrittenVersion() const;
     // availableStart and availableEnd from the service's dates.
@@ -154,7 +163,6 @@ protected:
     // The factor between two units, 1 for equal ones; false when the
     // conversion table lacks the pair.
     bool Factor(int fromUnit, int toUnit, double* factor) const;
-    static bool IsLengthUnit(int unitId);
     // A length into the target unit under its label; without a factor the
     // value stays and keeps the grid's own label.
     void LengthTo(int targetUnit, const QString& targetLabel, double& value, int unitId, QString& label) const;

@@ -38,8 +38,9 @@ int MonthIndex(const char* text)
     return m.captured(1).toInt() * 12 + month - 1;
 }
 
-// "yyyy.MMdd" of a real day as yyyymmdd, or -1.
-int DayIndex(const char* text)
+} // namespace
+
+int DsRecordPayload::DayNumber(const char* text)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d{2})(\\d{2})$"));
     const QRegularExpressionMatch m = form.match(QString::fromUtf8(text ? text : ""));
@@ -49,6 +50,7 @@ int DayIndex(const char* text)
     return day.isValid() ? day.year() * 10000 + day.month() * 100 + day.day() : -1;
 }
 
+namespace {
 struct GdalClose
 {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
@@ -71,8 +73,8 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
                           .arg(p->Interval));
     const bool daily = climateModel && p->Interval == 16;
     // Monthly chunks name months ("yyyy.MM"); daily ones days ("yyyy.MMdd").
-    const int first = daily ? DayIndex(p->startDateTime) : MonthIndex(p->startDateTime);
-    const int last = daily ? DayIndex(p->endDateTime) : MonthIndex(p->endDateTime);
+    const int first = daily ? DsRecordPayload::DayNumber(p->startDateTime) : MonthIndex(p->startDateTime);
+    const int last = daily ? DsRecordPayload::DayNumber(p->endDateTime) : MonthIndex(p->endDateTime);
     if (first < 0 || last < 0 || last < first)
         return Refuse(daily ? QStringLiteral("the grid request's days are not \"yyyy.MMdd\" from first to last")
                             : QStringLiteral("the grid request's months are not \"yyyy.MM\" from first to last"));

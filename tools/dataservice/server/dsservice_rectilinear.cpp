@@ -25,17 +25,6 @@
 #include <mutex>
 
 namespace {
-// "yyyy.MMdd" of a real day as yyyymmdd, or -1.
-int DayNumber(const char* text)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d{2})(\\d{2})$"));
-    const QRegularExpressionMatch m = form.match(QString::fromUtf8(text ? text : ""));
-    if (!m.hasMatch())
-        return -1;
-    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    return day.isValid() ? day.year() * 10000 + day.month() * 100 + day.day() : -1;
-}
-
 struct GdalClose
 {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
@@ -49,7 +38,7 @@ int DsService::GetRectilinearGridDataGZip(_ns1__GetRectilinearGridDataGZip* requ
     const ns1__GridDataRequestParameters* p = request->requestParameters;
     if (!p)
         return Refuse(QStringLiteral("the grid request carries no parameters"));
-    const int first = DayNumber(p->startDateTime), last = DayNumber(p->endDateTime);
+    const int first = DsRecordPayload::DayNumber(p->startDateTime), last = DsRecordPayload::DayNumber(p->endDateTime);
     if (first < 0 || last < 0 || last < first)
         return Refuse(QStringLiteral("the grid request's days are not \"yyyy.MMdd\" from first to last"));
     QList<QVariantList> rows;
