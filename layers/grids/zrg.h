@@ -25,6 +25,11 @@ public:
     void BuildNodePoints() override;
     void ComputeCellAreas() override;
     int PaneCellPosition(int cellId) const override;
+    // The gridded maps' layouts read a south-first block of every cell;
+    // a rectilinear grid holds listed cells from the top, so until its own
+    // layouts exist the export says so and writes nothing.
+    void ExportMetric(const QString& path, bool full) override;
+    void ExportUS(const QString& path, bool full) override;
 
     virtual void SelectCellsInArea();
     // The values of the selected cells over the span, in pieces of a month

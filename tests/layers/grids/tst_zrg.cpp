@@ -11,6 +11,8 @@
 #include "layers/grids/zrg.h"
 
 #include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVector>
 #include <QtEndian>
 
@@ -137,6 +139,7 @@ private slots:
     void gridOutsideAreaAsksNothing();
     void failedPieceKeepsLayer();
     void recordRebuildsGeometry();
+    void exportRefusedWithoutWriting();
     void layersFromDemoService_data();
     void layersFromDemoService();
 };
@@ -503,6 +506,21 @@ void TestZRG::recordRebuildsGeometry()
     QCOMPARE(read.selectedCells, rg.selectedCells);
     QCOMPARE(read.cellAreas, (QList<double>{5000, 10000, 6000, 12000}));
     QCOMPARE(read.grid.cellSums, rg.grid.cellSums);
+}
+
+void TestZRG::exportRefusedWithoutWriting()
+{
+    Document document;
+    State state;
+    qmxtest::MessageCapture messages;
+    ZRG rg;
+    rg.grid.cellSums = {1.0};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rg.txt"));
+    rg.ExportText(path, true);
+    QCOMPARE(messages.Texts(),
+             QStringList{QStringLiteral("The text export of rectilinear grids is not available in this version.")});
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestZRG::layersFromDemoService_data()
