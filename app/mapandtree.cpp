@@ -8,6 +8,10 @@
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmspiperdiagramdialog.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xsspiperdiagramdialog.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
@@ -287,6 +291,10 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XGroundwaterWindows::RegisterReports();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
+    XMwPiperDiagramDialog::Register();
+    XSwPiperDiagramDialog::Register();
+    XSsPiperDiagramDialog::Register();
+    XMsPiperDiagramDialog::Register();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);

@@ -34,14 +34,22 @@
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/zrm.h"
+#include "layers/groundwater/gwpipermodel.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmspiperdiagramdialog.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xpipersamplesplot.h"
+#include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/xsspiperdiagramdialog.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/surfacewater/swstations.h"
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
@@ -145,6 +153,12 @@ private slots:
     // Surface-water stations: one county's stations added through the
     // station dialog, drawn on the map, and a clicked station's properties.
     void surfaceWaterStationsOnTheMap();
+    // Piper diagrams: the well collection's multiple-well diagram.
+    void multiWellPiperDiagramFromTheWellMenu();
+    // Piper diagrams: the single-well diagram of the picked well.
+    void singleWellPiperDiagramFromTheWellMenu();
+    // Piper diagrams: the station collection's two diagrams following picks.
+    void stationPiperDiagramsFollowPicks();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1010,6 +1024,153 @@ void TestJourney::surfaceWaterStationsOnTheMap()
     item->SetChecked(false, true);
     for (XItem* layer : qAsConst(switchedOff))
         layer->SetChecked(true, true);
+}
+
+namespace {
+// Piper diagrams: the entry of the well's "Piper Diagram" submenu with the
+// text; null without one.
+QAction* PiperMenuEntry(XStationItem* item, const QString& well, const QString& text, std::unique_ptr<QMenu>* menu)
+{
+    menu->reset(item->BuildFeatureMenu(well));
+    QAction* entry = nullptr;
+    for (QAction* action : *menu ? (*menu)->actions() : QList<QAction*>()) {
+        if (action->menu() && action->text() == QLatin1String("Piper Diagram")) {
+            for (QAction* inner : action->menu()->actions())
+                entry = inner->text() == text ? inner : entry;
+        }
+    }
+    return entry;
+}
+} // namespace
+
+// Piper diagrams: "Piper Diagram" -> "Multiple Selected Wells" of a picked
+// well lists the collection's selected and shown wells and draws them.
+void TestJourney::multiWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    item->FeaturePicked(selected.first());
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = PiperMenuEntry(item, selected.first(), QStringLiteral("Multiple Selected Wells"), &menu);
+    QVERIFY(entry);
+    entry->trigger();
+    auto* dialog = qobject_cast<XMwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::MultipleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Multiple-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    int listed = 0;
+    for (const WellData& well : item->StationData()->wellDataMap)
+        listed += well.IsSelected && well.IsShown ? 1 : 0;
+    QCOMPARE(dialog->ControlTable()->rowCount(), listed);
+    QCOMPARE(dialog->CurrentWellID(), selected.first());
+    // A row's comment lands in the well record, which the document keeps.
+    dialog->ControlTable()->item(0, 7)->setText(QStringLiteral("journey note"));
+    QCOMPARE(item->StationData()->wellDataMap.value(dialog->RowIds().first()).DiagramLabel,
+             QStringLiteral("journey note"));
+    QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/multi-well-piper.png")));
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Individual Wells" shows the picked
+// well's samples of the current period, one row each.
+void TestJourney::singleWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    item->FeaturePicked(selected.first());
+    std::unique_ptr<QMenu> menu;
+    QAction* entry = PiperMenuEntry(item, selected.first(), QStringLiteral("Individual Wells"), &menu);
+    QVERIFY(entry);
+    entry->trigger();
+    auto* dialog = qobject_cast<XSwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::SingleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Single-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    QCOMPARE(dialog->CurrentWellID(), selected.first());
+    // One control row per sample of the data table, in the same order.
+    QCOMPARE(dialog->ControlTable()->rowCount(), dialog->DataModel()->rowCount());
+    QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [") + selected.first() + "]"));
+    QVERIFY(dialog->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/single-well-piper.png")));
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Multiple Selected Stations" and
+// "Individual Stations" of a picked station; both follow the next pick on the
+// map, and a row chosen in the multiple-station diagram picks its station.
+void TestJourney::stationPiperDiagramsFollowPicks()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QVERIFY(!folder->Collections().isEmpty());
+    XSWStationItem* item = folder->Collections().first();
+    ZSWStationData* data = item->StationData();
+    QStringList ids = data->stations.keys();
+    QVERIFY(ids.size() > 2);
+    ids = ids.mid(0, 3);
+    for (const QString& id : qAsConst(ids))
+        item->SelectFeature(id);
+    item->FeaturePicked(ids.at(0));
+    const auto entry = [&](const QString& text) {
+        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.at(0)));
+        QAction* found = nullptr;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->menu() && action->text() == QLatin1String("Piper Diagram"))
+                for (QAction* inner : action->menu()->actions())
+                    found = inner->text() == text ? inner : found;
+        }
+        if (found)
+            found->trigger();
+        return found != nullptr;
+    };
+    QVERIFY(entry(QStringLiteral("Multiple Selected Stations")));
+    auto* multiple =
+        qobject_cast<XMsPiperDiagramDialog*>(item->SiteWindow(XSWStationWindows::MultipleStationPiper));
+    QVERIFY(multiple);
+    QVERIFY(multiple->windowTitle().startsWith(QStringLiteral("Multiple-Station Piper Diagram [")));
+    int listed = 0;
+    for (const SWStationData& station : qAsConst(data->stations))
+        listed += station.IsSelected && station.IsShown ? 1 : 0;
+    QCOMPARE(multiple->ControlTable()->rowCount(), listed);
+    QCOMPARE(multiple->CurrentStationID(), ids.at(0));
+
+    QVERIFY(entry(QStringLiteral("Individual Stations")));
+    auto* single = qobject_cast<XSsPiperDiagramDialog*>(item->SiteWindow(XSWStationWindows::SingleStationPiper));
+    QVERIFY(single);
+    QVERIFY(single->windowTitle().startsWith(QStringLiteral("Single-Station Piper Diagram [")));
+    QCOMPARE(single->CurrentStationID(), ids.at(0));
+
+    // A pick on the map moves both diagrams to the station.
+    item->FeaturePicked(ids.at(1));
+    QTRY_COMPARE(multiple->CurrentStationID(), ids.at(1));
+    QTRY_COMPARE(single->CurrentStationID(), ids.at(1));
+    QVERIFY(single->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/single-station-piper.png")));
+    QVERIFY(multiple->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/multiple-station-piper.png")));
+
+    // A row chosen in the multiple-station diagram is the collection's pick.
+    const int row = multiple->RowIds().indexOf(ids.at(2));
+    QVERIFY(row >= 0);
+    multiple->ControlTable()->setCurrentCell(row, 1);
+    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, ids.at(2));
+    QTRY_COMPARE(single->CurrentStationID(), ids.at(2));
+
+    // A new time period refreshes both and keeps their stations.
+    folder->TimePeriodChanged(0);
+    QCOMPARE(single->CurrentStationID(), ids.at(2));
+    QCOMPARE(multiple->CurrentStationID(), ids.at(2));
+
+    multiple->OK_Clicked();
+    single->OK_Clicked();
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::MultipleStationPiper));
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::SingleStationPiper));
+    for (const QString& id : qAsConst(ids))
+        item->DeselectFeature(id);
 }
 
 void TestJourney::saveAndQuit()

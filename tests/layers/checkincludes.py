@@ -62,8 +62,9 @@ SHARED_LAYER = "layers/common"
 # The viewers and reports of a collection kind stand over the kinds they
 # read, as their libraries do.
 COLLECTION_VIEWS = {"layers/groundwater"}
-# The chart windows stand over the collection views whose tables they show.
-CHART_WINDOWS = {"layers/multicharts"}
+# The chart windows and the collection Piper diagrams stand over the
+# collection views whose tables they show.
+CHART_WINDOWS = {"layers/multicharts", "layers/piper"}
 
 
 # The cross sections draw a well collection's baselines: above the kinds.

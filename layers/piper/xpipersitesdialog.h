@@ -1,0 +1,152 @@
+#pragma once
+// The shape every multi-site Piper dialog shares: on the left a control
+// table with one row per site (on, highlight, colour, symbol, id, optional
+// alias, name, comments), on the right the diagram and a data table of the
+// current site's samples. Edits go straight into the sites' records (and so
+// into the document); the colour ramp, bulk edits of selected rows, header
+// choosers and sorts, the debounced data-table refresh, picks to and from
+// the map and the saved geometry are the same for wells and stations. A
+// subclass says where the sites, their records and their samples are.
+//
+// Opened with no picked site the dialog is not built: it builds itself on
+// the first pick it is told of, and until then every call from the
+// collection does nothing (and answers false).
+
+#include "layers/piper/piperrecordfields.h"
+#include "layers/piper/xpiperdialogframe.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class DBPiperDiagramData;
+class PiperOptions;
+class PiperWorkbookVariant;
+class QTimer;
+class XPiperSitesPlot;
+
+class XPiperSitesDialog : public XPiperDialogFrame
+{
+    Q_OBJECT
+public:
+    enum Column { OnColumn = 0, HighlightColumn = 1, ColorColumn = 2, SymbolColumn = 3, IdColumn = 4 };
+
+    // What differs between the kinds of dialog, besides the records.
+    struct Kind
+    {
+        Frame frame;
+        int callerId = 0;
+        bool aliasColumn = false;
+        int commentsWidth = 80;
+        // The Symbol column's names, when they differ from SymbolNames().
+        QStringList delegateNames;
+        QString symbolChooserTitle = QStringLiteral("Select Symbol");
+        // Whether adding a row sets the ready flag (the stations' dialog).
+        bool addSetsReady = false;
+    };
+
+    ~XPiperSitesDialog() override;
+
+    // The symbol names of the control table, index 0 to 7, as written.
+    static QStringList SymbolNames();
+
+    bool IsReady() const { return m_ready; }
+    XPiperSitesPlot* Plot() const { return m_plot; }
+    QString CurrentRowSiteId() const { return m_currentRowSiteId; }
+    QString ShownSiteId() const { return m_shownSiteId; }
+    int CallerId() const { return m_kind.callerId; }
+    // The columns of the name and the comments.
+    int NameColumn() const { return m_kind.aliasColumn ? 6 : 5; }
+    int CommentsColumn() const { return NameColumn() + 1; }
+    int ColumnCount() const { return CommentsColumn() + 1; }
+    // Whether some row's id cell holds the id.
+    bool HasSiteRow(const QString& id) const;
+    // The rows' ids in table order.
+    QStringList RowIds() const;
+    const DBPiperDiagramData* KeptPiperData(const QString& id) const override { return KeptSamples(id); }
+
+    // What the collection calls (see the class comment for an unbuilt one).
+    bool AddSite(const QString& id);
+    bool RemoveSite(QString id, bool dropData) override;
+    bool RemoveSites(QStringList ids, bool dropData) override;
+    bool SelectSiteRow(const QString& id);
+    void SetCurrentSite(const QString& id, bool force);
+    void UpdateAliasColumn();
+    void SynchronizeSites();
+    // A pick announced by the collection.
+    void SitePicked(const QString& id, int callerId);
+
+public slots:
+    void PiperMouseReleased(QString id);
+    void ColorRampComboBoxClicked(int i);
+    void Options_Clicked();
+    virtual void Export_Clicked();
+    void Goto_Clicked();
+    void Panto_Clicked();
+    void ControlTableCurrentChanged(int row, int column, int previousRow, int previousColumn);
+    void ControlTableValueChanged(int row, int column);
+    void ControlTableHeaderClicked(int section);
+    void ControlTableClicked(int row, int column);
+    void UpdateDataTable();
+    // What the collection's selection steps ask of an open diagram.
+    void RepaintDiagram();
+    void RepaintLabel();
+    void ShowDiagram();
+    void HideDiagram();
+    void ClearCurrentWell();
+
+protected:
+    XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind);
+
+    // Builds the window around the picked site; nothing when id is empty.
+    void Initialize(const QString& pickedId);
+
+    // --- The records, as the subclass keeps them -------------------------
+    // Every site of the collection, in ascending order of the id texts.
+    virtual QStringList SiteIds() const = 0;
+    virtual bool HasRecord(const QString& id) const = 0;
+    // Selected and shown in the collection.
+    virtual bool IsListed(const QString& id) const = 0;
+    virtual int ListedCount() const = 0;
+    virtual PiperSiteSettings SettingsOf(const QString& id) = 0;
+    virtual QString SiteName(const QString& id) const = 0;
+    virtual QString SiteAlias(const QString& /*id*/) const { return QString(); }
+    virtual QString AliasHeader() const { return QString(); }
+    virtual bool SiteLocation(const QString& id, double* x, double* y) const = 0;
+    virtual PiperOptions* MultiSiteOptions() = 0;
+    // The sample cache: fetch (once) and look up without fetching.
+    virtual DBPiperDiagramData* FetchSamples(const QString& id) = 0;
+    virtual const DBPiperDiagramData* KeptSamples(const QString& id) const = 0;
+    virtual void DropSamples(const QString& id) = 0;
+    virtual XPiperSitesPlot* MakePlot(QWidget* parent) = 0;
+    // The data table's label of a site.
+    virtual QString SiteLabelText(const QString& id) const;
+    // The workbook's rules for this dialog.
+    virtual PiperWorkbookVariant ExportVariant() const = 0;
+    QImage PlotImage() override;
+
+private:
+    void BuildControlTable();
+    void PopulateControlTable();
+    bool AddControlTableRow(const QString& id);
+    bool FillControlTableRow(int row, const QString& id);
+    void RemoveRow(const QString& id, bool dropData);
+    void UpdateButtons();
+    void ConnectTable(bool cellChanged, bool currentChanged);
+    void DisconnectTable(bool cellChanged, bool currentChanged);
+    void RenumberPickers();
+    void SetRowColor(int row, const QColor& color);
+    bool IdSelected(int row) const;
+    QString RowId(int row) const;
+    int RowOf(const QString& id) const;
+    void FlyToCurrentRow(bool zoom);
+
+    Kind m_kind;
+    QString m_currentRowSiteId;
+    QString m_shownSiteId;
+    XPiperSitesPlot* m_plot = nullptr;
+    bool m_sortDescending[8] = {false, false, false, false, false, false, false, false};
+    QTimer* m_updateTimer = nullptr;
+    QStringList m_symbolNames;
+    bool m_ready = false;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The single-station Piper diagram of a surface-water station collection:
+// every sample of the picked station in the current time period, one
+// symbol each, kept in the collection's single-station symbol map. Caller
+// id 5; its own announcements are ignored. The collection's tree item
+// connects its station pick signal to StationPickedSlot.
+
+#include "layers/piper/pipersamplecache.h"
+#include "layers/piper/xpipersamplesdialog.h"
+
+class ZSWStationData;
+
+class XSsPiperDiagramDialog : public XPiperSamplesDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString currentStationID READ CurrentStationID)
+public:
+    static constexpr int kCallerId = 5;
+
+    // data: the collection's data object, which outlives the dialog.
+    XSsPiperDiagramDialog(QWidget* parent, ZSWStationData* data, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~XSsPiperDiagramDialog() override;
+
+    // Offers the dialog to the station collections: made on a collection's
+    // data, it follows the collection's map picks.
+    static void Register();
+
+    QString CurrentStationID() const { return CurrentSiteId(); }
+    int callerId = kCallerId;
+
+public slots:
+    void SetStation(QString id, bool force);
+    void StationPickedSlot(int stationId, int CallerID);
+    DBPiperDiagramData* GetPiperData(QString id);
+    int SampleCount(QString id);
+
+public:
+    const DBPiperDiagramData* KeptPiperData(const QString& id) const override { return m_cache.Kept(id); }
+
+protected:
+    bool HasSite(const QString& id) const override;
+    QString SiteName(const QString& id) const override;
+    int* RampIndexOf(const QString& id) override;
+    PiperOptions* SingleSiteOptions() override;
+    QMap<QString, PiperSymbol>* Symbols() override;
+    DBPiperDiagramData* FetchSamples(const QString& id) override;
+    int CountSamples(const QString& id) override;
+    XPiperSamplesPlot* MakePlot(QWidget* parent) override;
+    PiperWorkbookVariant ExportVariant() const override;
+
+private:
+    ZSWStationData* m_data;
+    XKeptSampleCache<PiperStationSampleCache> m_cache;
+};
