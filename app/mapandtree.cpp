@@ -10,7 +10,9 @@
 #include "layers/crosssection/xsectionviewerdialog.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmspiperdiagramdialog.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xsspiperdiagramdialog.h"
 #include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswstationfolder.h"
@@ -309,6 +311,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XMwPiperDiagramDialog::Register();
     XSwPiperDiagramDialog::Register();
     XSectionViewerDialog::Register();
+    XSsPiperDiagramDialog::Register();
+    XMsPiperDiagramDialog::Register();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);

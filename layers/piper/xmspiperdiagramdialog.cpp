@@ -1,6 +1,8 @@
 #include "layers/piper/xmspiperdiagramdialog.h"
 
 #include "layers/piper/xmspiperplot.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/piper/pipermajorionworkbook.h"
 #include "map/xmapstate.h"
@@ -37,6 +39,17 @@ XMsPiperDiagramDialog::XMsPiperDiagramDialog(QWidget* parent, ZSWStationData* da
 }
 
 XMsPiperDiagramDialog::~XMsPiperDiagramDialog() = default;
+
+void XMsPiperDiagramDialog::Register()
+{
+    XSWStationWindows::Windows().viewers[XSWStationWindows::MultipleStationPiper] =
+        [](QWidget* parent, XSWStationItem* item, Qt::WindowFlags flags) -> QWidget* {
+        auto* dialog = new XMsPiperDiagramDialog(parent, item->StationData(), flags);
+        connect(item, &XSWStationItem::FeaturePickedSignal, dialog, &XMsPiperDiagramDialog::StationPickedSlot);
+        connect(dialog, SIGNAL(FeaturePickedSignal(QString, int)), item, SLOT(FeaturePicked(QString, int)));
+        return dialog;
+    };
+}
 
 bool XMsPiperDiagramDialog::AddStation(QString id)
 {

@@ -22,6 +22,11 @@ public:
     XMsPiperDiagramDialog(QWidget* parent, ZSWStationData* data, Qt::WindowFlags flags = Qt::WindowFlags());
     ~XMsPiperDiagramDialog() override;
 
+    // Offers the dialog to the station collections: made on a collection's
+    // data, it follows the collection's map picks and hands its own picks
+    // back to the collection.
+    static void Register();
+
     QString CurrentStationID() const { return CurrentRowSiteId(); }
     int CachedStationCount() const { return m_cache.Size(); }
 

@@ -2,6 +2,8 @@
 
 #include "layers/piper/piperrecordfields.h"
 #include "layers/piper/xsspiperplot.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/piper/pipermajorionworkbook.h"
 #include "map/xmapstate.h"
@@ -34,6 +36,16 @@ XSsPiperDiagramDialog::XSsPiperDiagramDialog(QWidget* parent, ZSWStationData* da
 }
 
 XSsPiperDiagramDialog::~XSsPiperDiagramDialog() = default;
+
+void XSsPiperDiagramDialog::Register()
+{
+    XSWStationWindows::Windows().viewers[XSWStationWindows::SingleStationPiper] =
+        [](QWidget* parent, XSWStationItem* item, Qt::WindowFlags flags) -> QWidget* {
+        auto* dialog = new XSsPiperDiagramDialog(parent, item->StationData(), flags);
+        connect(item, &XSWStationItem::FeaturePickedSignal, dialog, &XSsPiperDiagramDialog::StationPickedSlot);
+        return dialog;
+    };
+}
 
 void XSsPiperDiagramDialog::SetStation(QString id, bool force)
 {

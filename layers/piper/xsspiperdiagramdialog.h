@@ -21,6 +21,10 @@ public:
     XSsPiperDiagramDialog(QWidget* parent, ZSWStationData* data, Qt::WindowFlags flags = Qt::WindowFlags());
     ~XSsPiperDiagramDialog() override;
 
+    // Offers the dialog to the station collections: made on a collection's
+    // data, it follows the collection's map picks.
+    static void Register();
+
     QString CurrentStationID() const { return CurrentSiteId(); }
     int callerId = kCallerId;
 

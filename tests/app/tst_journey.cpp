@@ -121,6 +121,9 @@
 #include "layers/grids/xrgpropertytable.h"
 #include "layers/grids/xrmpropertytable.h"
 #include "layers/grids/zrg.h"
+#include "layers/piper/xmspiperdiagramdialog.h"
+#include "layers/piper/xsspiperdiagramdialog.h"
+#include "layers/surfacewater/xswstationwindows.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -193,6 +196,8 @@ private slots:
     void climateModelMapPanesAndExport();
     // Rectilinear grids: a turned model grid from the Raster Map dialog, drawn and picked.
     void rectilinearGridFromTheService();
+    // Piper diagrams: the station collection's two diagrams following picks.
+    void stationPiperDiagramsFollowPicks();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1576,6 +1581,79 @@ void TestJourney::rectilinearGridFromTheService()
     auto* properties = qobject_cast<XRGPropertyTable*>(item->PropertyPane());
     QVERIFY(properties->ValueText(XRMPropertyTable::SpanAverageEntry).endsWith(QStringLiteral("[mg/L]")));
     Shot(QStringLiteral("rectilinear-grid"));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Multiple Selected Stations" and
+// "Individual Stations" of a picked station; both follow the next pick on the
+// map, and a row chosen in the multiple-station diagram picks its station.
+void TestJourney::stationPiperDiagramsFollowPicks()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QVERIFY(!folder->Collections().isEmpty());
+    XSWStationItem* item = folder->Collections().first();
+    ZSWStationData* data = item->StationData();
+    QStringList ids = data->stations.keys();
+    QVERIFY(ids.size() > 2);
+    ids = ids.mid(0, 3);
+    for (const QString& id : qAsConst(ids))
+        item->SelectFeature(id);
+    item->FeaturePicked(ids.at(0));
+    const auto entry = [&](const QString& text) {
+        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.at(0)));
+        QAction* found = nullptr;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (action->menu() && action->text() == QLatin1String("Piper Diagram"))
+                for (QAction* inner : action->menu()->actions())
+                    found = inner->text() == text ? inner : found;
+        }
+        if (found)
+            found->trigger();
+        return found != nullptr;
+    };
+    QVERIFY(entry(QStringLiteral("Multiple Selected Stations")));
+    auto* multiple =
+        qobject_cast<XMsPiperDiagramDialog*>(item->SiteWindow(XSWStationWindows::MultipleStationPiper));
+    QVERIFY(multiple);
+    QVERIFY(multiple->windowTitle().startsWith(QStringLiteral("Multiple-Station Piper Diagram [")));
+    int listed = 0;
+    for (const SWStationData& station : qAsConst(data->stations))
+        listed += station.IsSelected && station.IsShown ? 1 : 0;
+    QCOMPARE(multiple->ControlTable()->rowCount(), listed);
+    QCOMPARE(multiple->CurrentStationID(), ids.at(0));
+
+    QVERIFY(entry(QStringLiteral("Individual Stations")));
+    auto* single = qobject_cast<XSsPiperDiagramDialog*>(item->SiteWindow(XSWStationWindows::SingleStationPiper));
+    QVERIFY(single);
+    QVERIFY(single->windowTitle().startsWith(QStringLiteral("Single-Station Piper Diagram [")));
+    QCOMPARE(single->CurrentStationID(), ids.at(0));
+
+    // A pick on the map moves both diagrams to the station.
+    item->FeaturePicked(ids.at(1));
+    QTRY_COMPARE(multiple->CurrentStationID(), ids.at(1));
+    QTRY_COMPARE(single->CurrentStationID(), ids.at(1));
+    QVERIFY(single->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/single-station-piper.png")));
+    QVERIFY(multiple->Plot()->GetImage().save(OutputFolder() + QStringLiteral("/multiple-station-piper.png")));
+
+    // A row chosen in the multiple-station diagram is the collection's pick.
+    const int row = multiple->RowIds().indexOf(ids.at(2));
+    QVERIFY(row >= 0);
+    multiple->ControlTable()->setCurrentCell(row, 1);
+    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, ids.at(2));
+    QTRY_COMPARE(single->CurrentStationID(), ids.at(2));
+
+    // A new time period refreshes both and keeps their stations.
+    folder->TimePeriodChanged(0);
+    QCOMPARE(single->CurrentStationID(), ids.at(2));
+    QCOMPARE(multiple->CurrentStationID(), ids.at(2));
+
+    multiple->OK_Clicked();
+    single->OK_Clicked();
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::MultipleStationPiper));
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::SingleStationPiper));
+    for (const QString& id : qAsConst(ids))
+        item->DeselectFeature(id);
 }
 
 void TestJourney::saveAndQuit()

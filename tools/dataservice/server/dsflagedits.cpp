@@ -12,10 +12,28 @@ const QHash<QString, QString>& IdColumns()
         {QStringLiteral("wellproduction"), QStringLiteral("wellproductionid")},
         {QStringLiteral("sampleresult"), QStringLiteral("sampleresultid")},
         {QStringLiteral("wellefficiency"), QStringLiteral("wellefficiencyid")},
+        {QStringLiteral("flow"), QStringLiteral("flowid")},
+        {QStringLiteral("swsampleresult"), QStringLiteral("id")},
     };
     return ids;
 }
 } // namespace
+
+QString DsFlagEdits::StationTouch(const Edit& edit, const QString& database)
+{
+    // The station's last-update time moves on, so no cached copy of its
+    // records serves the old flag afterwards.
+    if (edit.table == QLatin1String("flow"))
+        return QStringLiteral("UPDATE \"%1\".SWStation SET LastUpdateFlow = strftime('%Y-%m-%d %H:%M:%f', 'now') "
+                              "WHERE SWStationID = (SELECT SWStationID FROM \"%1\".Flow WHERE FlowID = ?1)")
+            .arg(database);
+    if (edit.table == QLatin1String("swsampleresult"))
+        return QStringLiteral("UPDATE \"%1\".SWStation SET LastUpdateSWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') "
+                              "WHERE SWStationID = (SELECT s.SWStationID FROM \"%1\".SWSample AS s JOIN \"%1\".SWSampleResult "
+                              "AS r ON r.SWSampleID = s.ID WHERE r.ID = ?1)")
+            .arg(database);
+    return QString();
+}
 
 bool DsFlagEdits::IsFlagTable(const QString& table)
 {
@@ -45,6 +63,7 @@ bool DsFlagEdits::Parse(const QString& sql, Edit* edit)
         return false;
     }
     edit->table = table;
+    edit->idColumn = IdColumns().value(table);
     edit->recordId = m.captured(5).toLongLong();
     return true;
 }

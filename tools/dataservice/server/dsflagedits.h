@@ -1,7 +1,8 @@
 #pragma once
 // The record flags the program sets from its groundwater data tables: one
 // update of one row of GroundWaterElevation (IsDubious, IsEDD),
-// WellProduction, SampleResult or WellEfficiency (IsDubious), by the
+// WellProduction, SampleResult or WellEfficiency (IsDubious), and of the
+// stations' Flow and SWSampleResult (IsDubious), by the
 // table's own id column, to '0' or '1'. The service admits exactly that
 // shape, and only for a signed-in user holding the column's right (14
 // IsDubious, 15 IsEDD); every other write to these tables is refused.
@@ -17,6 +18,7 @@ public:
     {
         QString table;  // lower case
         QString column; // "IsDubious" or "IsEDD"
+        QString idColumn; // lower case
         int right = 0;
         qint64 recordId = 0;
     };
@@ -24,4 +26,7 @@ public:
     static bool Parse(const QString& sql, Edit* edit);
     // Whether writes to the table go only through flag edits.
     static bool IsFlagTable(const QString& table);
+    // The statement (record id as ?1) that marks the edited record's station
+    // updated; empty for tables of wells.
+    static QString StationTouch(const Edit& edit, const QString& database);
 };

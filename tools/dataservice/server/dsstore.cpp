@@ -758,12 +758,33 @@ TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql,
             failed.error = failure;
             return failed;
         }
+        // The record must be one the user may see: its well or station
+        // decides, as it does for every read.
+        TsqlBridge::Result seen;
         if (!held.isEmpty())
+            seen = Query(database,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3").arg(edit.idColumn, edit.table).arg(edit.recordId),
+                         viewer);
+        if (!held.isEmpty() && !seen.ok) {
+            m_currentUser = 0;
+            TsqlBridge::Result failed;
+            failed.error = seen.error;
+            return failed;
+        }
+        if (!held.isEmpty() && !seen.rows.isEmpty())
             m_flagEditTable = edit.table;
     }
     m_bridge.SetRowFilter(FilterFor(viewer));
     TsqlBridge::Result result = m_bridge.Execute(database, sql);
     m_bridge.SetRowFilter({});
+    const QString touch = m_flagEditTable.isEmpty() ? QString() : DsFlagEdits::StationTouch(edit, database);
+    if (result.ok && result.affected > 0 && !touch.isEmpty()) {
+        QString failure;
+        if (!Run(touch, {edit.recordId}, &failure, true)) {
+            result.ok = false;
+            result.error = QStringLiteral("the station's last update could not be stored: %1").arg(failure);
+        }
+    }
     m_currentUser = 0;
     m_flagEditTable.clear();
     result.rows.clear();
