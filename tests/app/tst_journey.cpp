@@ -947,6 +947,18 @@ void TestJourney::piperLayerOfTheDemoStations()
     QCOMPARE(item->PiperData()->SelectedFeatureCount(), 0);
     item->RemoveSiteById(QStringLiteral("S3001"));
     QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    // The remaining sites as a shapefile, from the item's menu.
+    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/piper sites.shp");
+    std::unique_ptr<QMenu> itemMenu(item->BuildItemMenu());
+    QAction* exportEntry = nullptr;
+    for (QAction* action : itemMenu->actions())
+        if (action->text() == QStringLiteral("Export Sites to Shapefile"))
+            exportEntry = action;
+    QVERIFY(exportEntry);
+    qmxtest::AnswerFileDialog(shapefile);
+    exportEntry->trigger();
+    QVERIFY(QFileInfo::exists(shapefile));
+    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/piper sites.dbf")));
     delete item;
 }
 

@@ -1,16 +1,24 @@
 // A Piper layer's item over a stand-in layer of generated sites: the limit
 // of 500 selected sites (box, one site, all; hidden sites not counted) with
 // its warnings, deselecting all including hidden sites, removal by id, and
-// the site and selection menus' entries, shortcuts and enabling.
+// the site and selection menus' entries, shortcuts and enabling, and the
+// shapefile of the shown sites read back with OGR.
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/zpiper.h"
 #include "piperstifffixture.h"
 #include "qmxtest.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(QList<PiperSite>)
 
 using qmxtest::ChemistryState;
 
@@ -46,6 +54,61 @@ QAction* Action(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+PiperSite Site(const QString& id, const QString& name, int type, double x, double y, bool shown)
+{
+    PiperSite site;
+    site.siteId = id;
+    site.siteName = name;
+    site.siteType = type;
+    site.x = site.displayX = x;
+    site.y = site.displayY = y;
+    site.latitude = 36.5 + x / 1000;
+    site.longitude = -121.25 - y / 1000;
+    site.shown = shown;
+    return site;
+}
+
+// Each feature as "id|name|type|lat|lon|x|y"; the field definitions as
+// "name:type:width".
+struct ReadBack
+{
+    QStringList fields;
+    QStringList features;
+};
+
+ReadBack Read(const QString& path)
+{
+    ReadBack back;
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> ds(static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    if (!ds || ds->GetLayerCount() != 1)
+        return back;
+    OGRLayer* layer = ds->GetLayer(0);
+    OGRFeatureDefn* definition = layer->GetLayerDefn();
+    for (int i = 0; i < definition->GetFieldCount(); ++i) {
+        OGRFieldDefn* field = definition->GetFieldDefn(i);
+        back.fields << QStringLiteral("%1:%2:%3")
+                           .arg(QString::fromUtf8(field->GetNameRef()),
+                                QString::fromUtf8(OGRFieldDefn::GetFieldTypeName(field->GetType())))
+                           .arg(field->GetType() == OFTString ? field->GetWidth() : 0);
+    }
+    layer->ResetReading();
+    while (OGRFeature* feature = layer->GetNextFeature()) {
+        const auto* point = dynamic_cast<const OGRPoint*>(feature->GetGeometryRef());
+        back.features << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                             .arg(QString::fromUtf8(feature->GetFieldAsString(0)),
+                                  QString::fromUtf8(feature->GetFieldAsString(1)),
+                                  QString::fromUtf8(feature->GetFieldAsString(2)))
+                             .arg(feature->GetFieldAsDouble(3), 0, 'f', 6)
+                             .arg(feature->GetFieldAsDouble(4), 0, 'f', 6)
+                             .arg(point ? point->getX() : -1)
+                             .arg(point ? point->getY() : -1);
+        OGRFeature::DestroyFeature(feature);
+    }
+    return back;
+}
+
 } // namespace
 
 class TestXPiperItem : public QObject
@@ -61,6 +124,9 @@ private slots:
     void removeById();
     void siteMenu();
     void selectionMenu();
+    void itemMenuOffersTheExport();
+    void shapefileOfShownSites_data();
+    void shapefileOfShownSites();
 };
 
 void TestXPiperItem::boxSelectionWithinTheLimit_data()
@@ -192,6 +258,62 @@ void TestXPiperItem::selectionMenu()
     QCOMPARE(Texts(menu.get()),
              QStringList({"Select All Sites", "Deselect All Sites", "Remove Selected Sites from Display"}));
     QVERIFY(!Action(menu.get(), "Deselect All Sites")->isEnabled());
+}
+
+void TestXPiperItem::itemMenuOffersTheExport()
+{
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(1));
+    std::unique_ptr<QMenu> menu(item.BuildItemMenu());
+    QAction* exportEntry = Action(menu.get(), "Export Sites to Shapefile");
+    QVERIFY(exportEntry);
+    QVERIFY(exportEntry->isEnabled());
+    QCOMPARE(Texts(menu.get()).indexOf(QStringLiteral("Export Sites to Shapefile")), 2);
+}
+
+void TestXPiperItem::shapefileOfShownSites_data()
+{
+    QTest::addColumn<QList<PiperSite>>("sites");
+    QTest::addColumn<QStringList>("features");
+    const QList<PiperSite> mixed{Site("W12", QStringLiteral("Bränd Well"), 0, 100, 200, true),
+                                 Site("S7", QStringLiteral("Salinas River"), 1, 300, 50, true),
+                                 Site("W3", QStringLiteral("Hidden Well"), 0, 5, 5, false)};
+    QTest::newRow("shown sites in key order")
+        << mixed
+        << QStringList{QStringLiteral("S7|Salinas River|Station|36.800000|-121.300000|300|50"),
+                       QStringLiteral("W12|Bränd Well|Well|36.600000|-121.450000|100|200")};
+    const QList<PiperSite> hidden{Site("W1", QStringLiteral("A"), 0, 1, 1, false),
+                                  Site("S2", QStringLiteral("B"), 1, 2, 2, false)};
+    QTest::newRow("all hidden: an empty layer") << hidden << QStringList();
+}
+
+void TestXPiperItem::shapefileOfShownSites()
+{
+    QFETCH(QList<PiperSite>, sites);
+    ChemistryState state;
+    auto* piper = new ZPiper;
+    for (const PiperSite& site : qAsConst(sites))
+        piper->sites.insert(site.siteId, site);
+    XPiperItem item(nullptr, piper);
+    // The legend switched the sites of each type on as it was built.
+    for (const PiperSite& site : qAsConst(sites))
+        piper->sites[site.siteId].shown = site.shown;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qmxtest::MessageCapture messages;
+    const QString path = dir.filePath(QStringLiteral("piper.sites.shp"));
+    QVERIFY(item.WriteShapefile(path));
+    QVERIFY(messages.Texts().isEmpty());
+    // The map projection, named after the complete base name.
+    QFile projection(dir.filePath(QStringLiteral("piper.sites.prj")));
+    QFile program(XShapefileWriter::ProgramProjectionFile());
+    QVERIFY(projection.open(QIODevice::ReadOnly));
+    QVERIFY(program.open(QIODevice::ReadOnly));
+    QCOMPARE(projection.readAll(), program.readAll());
+    const ReadBack back = Read(path);
+    QCOMPARE(back.fields, QStringList({"StationID:String:10", "Name:String:200", "Type:String:10",
+                                       "Latitude:Real:0", "Longitude:Real:0"}));
+    QTEST(back.features, "features");
 }
 
 QMX_TEST_MAIN(TestXPiperItem)
