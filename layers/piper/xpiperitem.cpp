@@ -10,6 +10,7 @@
 #include "layers/piper/xpipersettingtable.h"
 #include "layers/piper/xpipersymbolchecklistitem.h"
 #include "layers/piper/zpiper.h"
+#include "layers/wells/xwellselection.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
@@ -170,6 +171,7 @@ QMenu* XPiperItem::BuildSiteMenu(const QString& featureId)
     Entry(menu, "Deselect Site", ":/images/unselect.png", this, SLOT(UnselectSite()), selected, "V");
     Entry(menu, "Remove Site from Display", ":/images/delete.png", this, SLOT(RemoveSite()), true, "R");
     menu->addSeparator();
+    Entry(menu, "Select Sites within Radius", ":/images/radius.png", this, SLOT(SelectWellswithinRadius()), true);
     Entry(menu, "Select All Sites", ":/images/select.png", this, SLOT(SelectAll()), true);
     Entry(menu, "Deselect All Sites", ":/images/unselect.png", this, SLOT(DeselectAll()), any);
     Entry(menu, "Remove Selected Sites from Display", ":/images/delete_selection.png", this,
@@ -187,6 +189,7 @@ QMenu* XPiperItem::BuildSelectionMenu()
         return nullptr;
     const bool any = m_piper->SelectedFeatureCount() > 0;
     auto* menu = new QMenu(XMapState::Get()->canvas ? static_cast<QWidget*>(XMapState::Get()->canvas) : nullptr);
+    Entry(menu, "Select Sites within Radius", ":/images/radius.png", this, SLOT(SelectWellswithinRadius()), true);
     Entry(menu, "Select All Sites", ":/images/select.png", this, SLOT(SelectAll()), true);
     Entry(menu, "Deselect All Sites", ":/images/unselect.png", this, SLOT(DeselectAll()), any);
     menu->addSeparator();
@@ -332,6 +335,56 @@ void XPiperItem::SelectAll()
         if (site.shown)
             site.selected = true;
     Redraw();
+}
+
+bool XPiperItem::SelectWithinRadius(double x, double y, double metres)
+{
+    const QString datum = QStringLiteral("WGE");
+    double latitude = 0, longitude = 0;
+    if (!m_piper || XUtility::MapToGeodetic(x, y, datum, latitude, longitude, datum) != XUtility::CoordinateOk)
+        return false;
+    QStringList ids;
+    for (const PiperSite& site : qAsConst(m_piper->sites)) {
+        if (site.selected || !site.shown)
+            continue;
+        double siteLatitude = 0, siteLongitude = 0;
+        if (XUtility::MapToGeodetic(site.displayX, site.displayY, datum, siteLatitude, siteLongitude, datum) ==
+                XUtility::CoordinateOk &&
+            XUtility::HaversineDistance(latitude, longitude, siteLatitude, siteLongitude) < metres)
+            ids << site.siteId;
+    }
+    const int n = m_piper->SelectedFeatureCount() + ids.size();
+    if (n > kSelectionLimit) {
+        Warn(QStringLiteral("The number of selected wells (") + QString::number(n)
+             + QStringLiteral(") may not exceed ") + QString::number(kSelectionLimit));
+        return true;
+    }
+    for (const QString& id : qAsConst(ids))
+        m_piper->SetFeatureSelected(id, true);
+    if (!ids.isEmpty())
+        XTreeState::Current().SetDocumentModified();
+    AddSitesToDiagram(ids);
+    return true;
+}
+
+void XPiperItem::SelectWellswithinRadius()
+{
+    if (!m_piper || !XWellSelection::radiusAsker)
+        return;
+    double x = 0, y = 0;
+    const auto site = m_piper->sites.constFind(m_currentSiteId);
+    if (XMapState::Get()->pickedOwner == m_visual && site != m_piper->sites.constEnd()) {
+        x = site->displayX;
+        y = site->displayY;
+    } else if (!EventMapPoint(&x, &y)) {
+        return;
+    }
+    double metres = 0;
+    if (!XWellSelection::radiusAsker(&metres))
+        return;
+    // The circle is drawn after a refused selection too; it redraws the layer.
+    if (SelectWithinRadius(x, y, metres))
+        ShowSearchCircle(x, y, metres, m_visual ? m_visual->Depth() : 0);
 }
 
 void XPiperItem::DeselectAll()

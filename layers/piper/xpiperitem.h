@@ -49,6 +49,11 @@ public:
     void DeselectInPolygon(ZPolygon2D polygon) override;
     void FeaturePicked(QString featureId, int callerId) override;
 
+    // Selects the shown, unselected sites whose haversine distance from the
+    // centre (map coordinates) is below metres, within the limit; false,
+    // selecting nothing, when the centre has no geographic position.
+    bool SelectWithinRadius(double x, double y, double metres);
+
     // The menus as built, for their callers (and tests).
     QMenu* BuildItemMenu();
     QMenu* BuildSiteMenu(const QString& featureId);
@@ -72,6 +77,9 @@ public slots:
     void SelectSite();
     void UnselectSite();
     void SelectAll();
+    // Asks for the radius around the picked site or the pointer, selects
+    // and shows the search circle.
+    void SelectWellswithinRadius();
     void RemoveDisplayedSites();
     void ZoomToAllLocations();
     void ZoomToSelectedLocations();

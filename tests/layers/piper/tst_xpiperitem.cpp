@@ -3,6 +3,7 @@
 // its warnings, deselecting all including hidden sites, removal by id, and
 // the site and selection menus' entries, shortcuts and enabling, and the
 // shapefile of the shown sites read back with OGR.
+#include "data/xutility.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/zpiper.h"
 #include "piperstifffixture.h"
@@ -109,6 +110,26 @@ ReadBack Read(const QString& path)
     return back;
 }
 
+// A well at a geographic position, in map coordinates.
+PiperSite WellAt(const QString& id, double latitude, double longitude)
+{
+    PiperSite site;
+    site.siteId = id;
+    XUtility::GeodeticToMap(latitude, longitude, QStringLiteral("WGE"), site.x, site.y, QStringLiteral("WGE"));
+    site.displayX = site.x;
+    site.displayY = site.y;
+    return site;
+}
+
+// The haversine distance in metres between two map points.
+double Metres(double x0, double y0, double x1, double y1)
+{
+    double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
+    XUtility::MapToGeodetic(x0, y0, QStringLiteral("WGE"), lat0, lon0, QStringLiteral("WGE"));
+    XUtility::MapToGeodetic(x1, y1, QStringLiteral("WGE"), lat1, lon1, QStringLiteral("WGE"));
+    return XUtility::HaversineDistance(lat0, lon0, lat1, lon1);
+}
+
 } // namespace
 
 class TestXPiperItem : public QObject
@@ -124,6 +145,9 @@ private slots:
     void removeById();
     void siteMenu();
     void selectionMenu();
+    void radiusSelection_data();
+    void radiusSelection();
+    void radiusOverTheLimit();
     void itemMenuOffersTheExport();
     void shapefileOfShownSites_data();
     void shapefileOfShownSites();
@@ -229,7 +253,8 @@ void TestXPiperItem::siteMenu()
     QVERIFY(menu);
     QCOMPARE(item.ContextSiteId(), QStringLiteral("W1"));
     QCOMPARE(Texts(menu.get()),
-             QStringList({"Select Site", "Deselect Site", "Remove Site from Display", "Select All Sites",
+             QStringList({"Select Site", "Deselect Site", "Remove Site from Display", "Select Sites within Radius",
+                          "Select All Sites",
                           "Deselect All Sites", "Remove Selected Sites from Display", "Piper Diagram"}));
     QVERIFY(Action(menu.get(), "Select Site")->isEnabled());
     QVERIFY(!Action(menu.get(), "Deselect Site")->isEnabled());
@@ -256,8 +281,67 @@ void TestXPiperItem::selectionMenu()
     std::unique_ptr<QMenu> menu(item.BuildSelectionMenu());
     QVERIFY(menu);
     QCOMPARE(Texts(menu.get()),
-             QStringList({"Select All Sites", "Deselect All Sites", "Remove Selected Sites from Display"}));
+             QStringList({"Select Sites within Radius", "Select All Sites", "Deselect All Sites",
+                          "Remove Selected Sites from Display"}));
     QVERIFY(!Action(menu.get(), "Deselect All Sites")->isEnabled());
+}
+
+void TestXPiperItem::radiusSelection_data()
+{
+    // Wells north of the centre (36 N, 120 W); the radius is the distance
+    // to W2 times the factor.
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("exactly at W2: not taken") << 1.0 << QStringList{"W1"};
+    QTest::newRow("just beyond W2") << 1.0001 << QStringList{"W1", "W2"};
+    QTest::newRow("short of W1") << 0.1 << QStringList();
+}
+
+void TestXPiperItem::radiusSelection()
+{
+    QFETCH(double, factor);
+    ChemistryState state;
+    auto* piper = new ZPiper;
+    const PiperSite centre = WellAt(QStringLiteral("C"), 36.0, -120.0);
+    for (const PiperSite& site : {WellAt("W1", 36.01, -120.0), WellAt("W2", 36.05, -120.0),
+                                  WellAt("W3", 36.2, -120.0)})
+        piper->sites.insert(site.siteId, site);
+    XPiperItem item(nullptr, piper);
+    const PiperSite& w2 = piper->sites[QStringLiteral("W2")];
+    const double radius = Metres(centre.x, centre.y, w2.displayX, w2.displayY) * factor;
+    qmxtest::MessageCapture messages;
+    QVERIFY(item.SelectWithinRadius(centre.x, centre.y, radius));
+    QStringList selected;
+    for (const PiperSite& site : qAsConst(piper->sites))
+        if (site.selected)
+            selected << site.siteId;
+    QTEST(selected, "selected");
+    QVERIFY(messages.Texts().isEmpty());
+}
+
+void TestXPiperItem::radiusOverTheLimit()
+{
+    ChemistryState state;
+    auto* piper = new ZPiper;
+    for (int i = 0; i < 501; ++i) {
+        const PiperSite site = WellAt(QStringLiteral("W%1").arg(i), 36.0 + i * 1e-5, -120.0);
+        piper->sites.insert(site.siteId, site);
+    }
+    XPiperItem item(nullptr, piper);
+    const PiperSite centre = WellAt(QStringLiteral("C"), 36.0, -120.0);
+    qmxtest::MessageCapture messages;
+    QVERIFY(item.SelectWithinRadius(centre.x, centre.y, 100000));
+    QCOMPARE(piper->SelectedFeatureCount(), 0);
+    QCOMPARE(messages.Texts(), QStringList{"The number of selected wells (501) may not exceed 500"});
+    // One site less fits.
+    messages.Clear();
+    piper->sites.remove(QStringLiteral("W7"));
+    QVERIFY(item.SelectWithinRadius(centre.x, centre.y, 100000));
+    QCOMPARE(piper->SelectedFeatureCount(), 500);
+    // A centre without a geographic position selects nothing.
+    item.DeselectAll();
+    QVERIFY(!item.SelectWithinRadius(1e15, 1e15, 100000));
+    QCOMPARE(piper->SelectedFeatureCount(), 0);
 }
 
 void TestXPiperItem::itemMenuOffersTheExport()
