@@ -41,6 +41,8 @@
 #include "layers/piper/vpiper.h"
 #include "layers/piper/xpiperfolder.h"
 #include "layers/piper/xpiperitem.h"
+#include "layers/piper/xpiperpropertytable.h"
+#include "layers/piper/xpipersettingtable.h"
 #include "layers/piper/zpiper.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
@@ -932,6 +934,14 @@ void TestJourney::piperLayerOfTheDemoStations()
     QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
     QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3003")));
     QVERIFY(item->PiperVisual());
+    // Stations only: one legend entry; the panes are the layer's.
+    QCOMPARE(item->childCount(), 1);
+    QCOMPARE(item->child(0)->text(0), QStringLiteral("Station"));
+    QVERIFY(qobject_cast<XPiperSettingTable*>(item->SettingPane()));
+    auto* properties = qobject_cast<XPiperPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    item->FeaturePicked(QStringLiteral("S3001"), -1);
+    QCOMPARE(properties->item(XPiperPropertyTable::IdRow, 1)->text(), QStringLiteral("3001"));
     item->SelectAll();
     QCOMPARE(item->PiperData()->SelectedFeatureCount(), item->PiperData()->sites.size());
     std::unique_ptr<QMenu> menu(item->BuildSiteMenu(QStringLiteral("S3001")));
