@@ -4,6 +4,7 @@
 #include "layers/piper/zpiper.h"
 #include "layers/wells/xwellsstate.h"
 #include "map/xmapstate.h"
+#include "tree/xpropertytablewidget.h"
 #include "tree/xtreestate.h"
 
 #include <QImage>
@@ -202,4 +203,15 @@ bool VPiper::ShowFeatureLabel(QString featureId)
     const ZPoint3D at(it->displayX + 8 * u + (it->selected ? 8 * u : 0), it->displayY + 10 * u, z);
     return LabelSite(text, at, u, *state.labelFont, Texture(state.labelFontImage), kYellow, m_piper->opacity / 100.0,
                      true);
+}
+
+void VPiper::SetPropertyPane(XPropertyTableWidget* pane)
+{
+    m_propertyPane = pane;
+}
+
+void VPiper::ShowFeatureProperties(QString featureId)
+{
+    if (m_propertyPane)
+        m_propertyPane->ShowFeature(featureId);
 }

@@ -8,8 +8,10 @@
 
 #include "map/vsitevisual.h"
 
+#include <QPointer>
 #include <QString>
 
+class XPropertyTableWidget;
 class ZPiper;
 class PiperSite;
 class QObject;
@@ -39,6 +41,9 @@ public:
     void MarkFeature(QString featureId, bool render) override;
     bool ShowFeatureLabel(QString featureId) override;
     void CreateSelectionSymbols() override { HighlightSelection(); }
+    // The layer's property pane shows the picked site (none for an empty id).
+    void ShowFeatureProperties(QString featureId) override;
+    void SetPropertyPane(XPropertyTableWidget* pane);
 
 private:
     // Gathers the shown sites around the picked one in one pass in key
@@ -47,4 +52,5 @@ private:
 
     ZPiper* m_piper;
     double m_unitsPerPixel = 0.1;
+    QPointer<XPropertyTableWidget> m_propertyPane;
 };

@@ -3,9 +3,14 @@
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/common/xsiteselection.h"
+#include "layers/common/xsiteshapefileexport.h"
 #include "layers/piper/vpiper.h"
 #include "layers/piper/xpiperfolder.h"
+#include "layers/piper/xpiperpropertytable.h"
+#include "layers/piper/xpipersettingtable.h"
+#include "layers/piper/xpipersymbolchecklistitem.h"
 #include "layers/piper/zpiper.h"
+#include "layers/wells/xwellselection.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
@@ -73,6 +78,11 @@ XPiperItem::XPiperItem(XPiperFolder* folder, ZPiper* restored, bool)
 XPiperItem::~XPiperItem()
 {
     m_destroying = true;
+    // The panes outlive the data object by a moment.
+    if (auto* pane = qobject_cast<XPiperPropertyTable*>(PropertyPane()))
+        pane->Orphan();
+    if (auto* pane = qobject_cast<XPiperSettingTable*>(SettingPane()))
+        pane->Orphan();
 }
 
 void XPiperItem::Init(XPiperFolder* folder, ZPiper* data)
@@ -87,9 +97,42 @@ void XPiperItem::MakeSiteVisual()
     m_visual = static_cast<VPiper*>(Visual());
 }
 
+XPropertyTableWidget* XPiperItem::CreatePropertyPane(QWidget* dock)
+{
+    auto* pane = new XPiperPropertyTable(m_piper, dock);
+    if (m_visual)
+        m_visual->SetPropertyPane(pane);
+    return pane;
+}
+
+XPropertyTableWidget* XPiperItem::CreateSettingPane(QWidget* dock)
+{
+    return new XPiperSettingTable(this, dock);
+}
+
 bool XPiperItem::BuildSiteVisual()
 {
     return m_visual && m_visual->Refresh(false);
+}
+
+void XPiperItem::BuildLegendChildren()
+{
+    if (!m_piper)
+        return;
+    XObjectList* tree = qobject_cast<XObjectList*>(treeWidget());
+    const bool blocked = tree ? tree->blockSignals(true) : false;
+    DeleteChildren();
+    for (int type = 0; type < 2; ++type) {
+        if (!m_piper->HasSitesOfType(type))
+            continue;
+        auto* child = new XPiperSymbolCheckListItem(type, this, ZPiper::GetSiteTypeText(type));
+        child->setIcon(0, QIcon(ZPiper::GetSiteTypeImage(type)));
+        // The first state reaches the sites only.
+        child->SetChecked(m_piper->legendTypeOn.value(type, 1) != 0, true);
+        child->SetReady(true);
+    }
+    if (tree)
+        tree->blockSignals(blocked);
 }
 
 void XPiperItem::Redraw()
@@ -104,6 +147,8 @@ QMenu* XPiperItem::BuildItemMenu()
     auto* menu = new QMenu;
     Entry(menu, "Show All Items", ":/images/show.png", this, SLOT(showAllItems()), true);
     Entry(menu, "Hide All Items", ":/images/hide.png", this, SLOT(hideAllItems()), true);
+    menu->addSeparator();
+    Entry(menu, "Export Sites to Shapefile", ":/images/export.png", this, SLOT(ExportStationsToShapefile()), true);
     menu->addSeparator();
     const bool checked = AllAncestorsChecked();
     Entry(menu, "Zoom to All Sites", ":/images/goto.png", this, SLOT(ZoomToAllLocations()), checked);
@@ -126,6 +171,7 @@ QMenu* XPiperItem::BuildSiteMenu(const QString& featureId)
     Entry(menu, "Deselect Site", ":/images/unselect.png", this, SLOT(UnselectSite()), selected, "V");
     Entry(menu, "Remove Site from Display", ":/images/delete.png", this, SLOT(RemoveSite()), true, "R");
     menu->addSeparator();
+    Entry(menu, "Select Sites within Radius", ":/images/radius.png", this, SLOT(SelectWellswithinRadius()), true);
     Entry(menu, "Select All Sites", ":/images/select.png", this, SLOT(SelectAll()), true);
     Entry(menu, "Deselect All Sites", ":/images/unselect.png", this, SLOT(DeselectAll()), any);
     Entry(menu, "Remove Selected Sites from Display", ":/images/delete_selection.png", this,
@@ -143,6 +189,7 @@ QMenu* XPiperItem::BuildSelectionMenu()
         return nullptr;
     const bool any = m_piper->SelectedFeatureCount() > 0;
     auto* menu = new QMenu(XMapState::Get()->canvas ? static_cast<QWidget*>(XMapState::Get()->canvas) : nullptr);
+    Entry(menu, "Select Sites within Radius", ":/images/radius.png", this, SLOT(SelectWellswithinRadius()), true);
     Entry(menu, "Select All Sites", ":/images/select.png", this, SLOT(SelectAll()), true);
     Entry(menu, "Deselect All Sites", ":/images/unselect.png", this, SLOT(DeselectAll()), any);
     menu->addSeparator();
@@ -290,6 +337,56 @@ void XPiperItem::SelectAll()
     Redraw();
 }
 
+bool XPiperItem::SelectWithinRadius(double x, double y, double metres)
+{
+    const QString datum = QStringLiteral("WGE");
+    double latitude = 0, longitude = 0;
+    if (!m_piper || XUtility::MapToGeodetic(x, y, datum, latitude, longitude, datum) != XUtility::CoordinateOk)
+        return false;
+    QStringList ids;
+    for (const PiperSite& site : qAsConst(m_piper->sites)) {
+        if (site.selected || !site.shown)
+            continue;
+        double siteLatitude = 0, siteLongitude = 0;
+        if (XUtility::MapToGeodetic(site.displayX, site.displayY, datum, siteLatitude, siteLongitude, datum) ==
+                XUtility::CoordinateOk &&
+            XUtility::HaversineDistance(latitude, longitude, siteLatitude, siteLongitude) < metres)
+            ids << site.siteId;
+    }
+    const int n = m_piper->SelectedFeatureCount() + ids.size();
+    if (n > kSelectionLimit) {
+        Warn(QStringLiteral("The number of selected wells (") + QString::number(n)
+             + QStringLiteral(") may not exceed ") + QString::number(kSelectionLimit));
+        return true;
+    }
+    for (const QString& id : qAsConst(ids))
+        m_piper->SetFeatureSelected(id, true);
+    if (!ids.isEmpty())
+        XTreeState::Current().SetDocumentModified();
+    AddSitesToDiagram(ids);
+    return true;
+}
+
+void XPiperItem::SelectWellswithinRadius()
+{
+    if (!m_piper || !XWellSelection::radiusAsker)
+        return;
+    double x = 0, y = 0;
+    const auto site = m_piper->sites.constFind(m_currentSiteId);
+    if (XMapState::Get()->pickedOwner == m_visual && site != m_piper->sites.constEnd()) {
+        x = site->displayX;
+        y = site->displayY;
+    } else if (!EventMapPoint(&x, &y)) {
+        return;
+    }
+    double metres = 0;
+    if (!XWellSelection::radiusAsker(&metres))
+        return;
+    // The circle is drawn after a refused selection too; it redraws the layer.
+    if (SelectWithinRadius(x, y, metres))
+        ShowSearchCircle(x, y, metres, m_visual ? m_visual->Depth() : 0);
+}
+
 void XPiperItem::DeselectAll()
 {
     if (!m_piper)
@@ -308,6 +405,7 @@ void XPiperItem::RemoveSite()
         return;
     WaitCursor wait;
     RemoveSiteById(m_contextSiteId);
+    BuildLegendChildren();
     Redraw();
 }
 
@@ -316,8 +414,10 @@ void XPiperItem::RemoveSiteById(const QString& id)
     if (id.isEmpty() || !m_piper)
         return;
     XTreeState::Current().SetDocumentModified();
-    if (XMapState::Get()->pickedFeatureID == id && XMapState::Get()->pickedOwner == m_visual)
+    if (XMapState::Get()->pickedFeatureID == id && XMapState::Get()->pickedOwner == m_visual) {
+        m_visual->ShowFeatureProperties(QString());
         XTreeState::Current().ClearPickedFeatureOf(m_visual, true);
+    }
     if (m_currentSiteId == id)
         m_currentSiteId.clear();
     m_piper->sites.remove(id);
@@ -332,9 +432,66 @@ void XPiperItem::RemoveDisplayedSites()
     for (const PiperSite& site : qAsConst(m_piper->sites))
         if (site.selected)
             ids << site.siteId;
-    for (const QString& id : qAsConst(ids))
-        RemoveSiteById(id);
+    RemoveSites(ids, true, true);
+    BuildLegendChildren();
     Redraw();
+}
+
+// --- Shapefile --------------------------------------------------------------
+
+QList<XShapefileWriter::Field> XPiperItem::ShapefileFields()
+{
+    using Type = XShapefileWriter::FieldType;
+    return {{QStringLiteral("StationID"), Type::String, 10},
+            {QStringLiteral("Name"), Type::String, 200},
+            {QStringLiteral("Type"), Type::String, 10},
+            {QStringLiteral("Latitude"), Type::Real, 0},
+            {QStringLiteral("Longitude"), Type::Real, 0}};
+}
+
+bool XPiperItem::WriteShapefile(const QString& path, const QString& projectionFile) const
+{
+    XShapefileWriter writer(path);
+    XShapefileWriter::Failure failure =
+        writer.Open(QStringLiteral("station"), XShapefileWriter::Geometry::Point, ShapefileFields());
+    if (m_piper)
+        for (auto it = m_piper->sites.constBegin();
+             failure == XShapefileWriter::Failure::None && it != m_piper->sites.constEnd(); ++it) {
+            if (!it->shown)
+                continue;
+            const QVariantList values{it->siteId, it->siteName,
+                                      it->siteType == 1 ? QStringLiteral("Station") : QStringLiteral("Well"),
+                                      it->latitude, it->longitude};
+            if (!writer.AddPoint(it->displayX, it->displayY, values))
+                failure = XShapefileWriter::Failure::Feature;
+        }
+    return XSiteShapefileExport::Finish(writer, failure, projectionFile, XTreeState::Current().AppTitle());
+}
+
+void XPiperItem::ExportStationsToShapefile()
+{
+    const QString path = XSiteShapefileExport::AskFileName(XTreeState::Current().MainWindow());
+    if (!path.isEmpty())
+        WriteShapefile(path);
+}
+
+void XPiperItem::RemoveSites(const QStringList& ids, bool, bool erase)
+{
+    if (ids.isEmpty() || !m_piper)
+        return;
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    ForgetPickOf(ids);
+    if (erase)
+        for (const QString& id : ids)
+            m_piper->sites.remove(id);
+}
+
+void XPiperItem::AddSitesToDiagram(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return;
+    XTreeState::Current().SetDocumentModified();
 }
 
 // --- Zoom and picks ---------------------------------------------------------
@@ -370,6 +527,8 @@ void XPiperItem::FeaturePicked(QString featureId, int callerId)
     m_currentSiteId = featureId;
     XMapState::Get()->pickedFeatureID = featureId;
     XMapState::Get()->pickedOwner = m_visual;
+    if (m_visual)
+        m_visual->ShowFeatureProperties(featureId);
     Rebuild(true);
     emit FeaturePickedSignal(featureId, callerId);
 }

@@ -4,6 +4,7 @@
 // selection commands over its sites (the limit of selected sites with its
 // warnings), removal of sites, the zoom to the layer and the map picks.
 
+#include "layers/common/xshapefilewriter.h"
 #include "layers/common/xsitecollectionitem.h"
 
 #include <QString>
@@ -32,6 +33,13 @@ public:
     QString CurrentSiteId() const { return m_currentSiteId; }
 
     int TypeId() override { return kTypeId; }
+    // One legend entry per site type the layer has, checked as stored.
+    void BuildLegendChildren() override;
+    // Sites leaving the open diagram (and the map pick); with erase, the
+    // layer too.
+    void RemoveSites(const QStringList& ids, bool refresh, bool erase) override;
+    // Sites going back into the open diagram.
+    void AddSitesToDiagram(const QStringList& ids);
     void ShowContextMenu() override;
     void ShowFeatureMenu(QString featureId) override;
     void ShowSelectionMenu() override;
@@ -41,10 +49,20 @@ public:
     void DeselectInPolygon(ZPolygon2D polygon) override;
     void FeaturePicked(QString featureId, int callerId) override;
 
+    // Selects the shown, unselected sites whose haversine distance from the
+    // centre (map coordinates) is below metres, within the limit; false,
+    // selecting nothing, when the centre has no geographic position.
+    bool SelectWithinRadius(double x, double y, double metres);
+
     // The menus as built, for their callers (and tests).
     QMenu* BuildItemMenu();
     QMenu* BuildSiteMenu(const QString& featureId);
     QMenu* BuildSelectionMenu();
+
+    // The shapefile of the shown sites: layer "station", in key order.
+    static QList<XShapefileWriter::Field> ShapefileFields();
+    bool WriteShapefile(const QString& path,
+                        const QString& projectionFile = XShapefileWriter::ProgramProjectionFile()) const;
 
 signals:
     void FeaturePickedSignal(QString siteId, int callerId);
@@ -59,9 +77,13 @@ public slots:
     void SelectSite();
     void UnselectSite();
     void SelectAll();
+    // Asks for the radius around the picked site or the pointer, selects
+    // and shows the search circle.
+    void SelectWellswithinRadius();
     void RemoveDisplayedSites();
     void ZoomToAllLocations();
     void ZoomToSelectedLocations();
+    void ExportStationsToShapefile();
     // The diagrams open once their dialogs are registered; until then
     // nothing.
     void DisplayPiperDiagram();
@@ -73,6 +95,8 @@ protected:
     void ForgetPickedSite() override { m_currentSiteId.clear(); }
     void MakeSiteVisual() override;
     bool BuildSiteVisual() override;
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
+    XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
 
 private:
     void Init(XPiperFolder* folder, ZPiper* data);

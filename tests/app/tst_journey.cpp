@@ -124,6 +124,8 @@
 #include "layers/piper/xmspiperdiagramdialog.h"
 #include "layers/piper/xsspiperdiagramdialog.h"
 #include "layers/surfacewater/xswstationwindows.h"
+#include "layers/piper/xpiperpropertytable.h"
+#include "layers/piper/xpipersettingtable.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");

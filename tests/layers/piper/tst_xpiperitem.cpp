@@ -1,16 +1,25 @@
 // A Piper layer's item over a stand-in layer of generated sites: the limit
 // of 500 selected sites (box, one site, all; hidden sites not counted) with
 // its warnings, deselecting all including hidden sites, removal by id, and
-// the site and selection menus' entries, shortcuts and enabling.
+// the site and selection menus' entries, shortcuts and enabling, and the
+// shapefile of the shown sites read back with OGR.
+#include "data/xutility.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/zpiper.h"
 #include "piperstifffixture.h"
 #include "qmxtest.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(QList<PiperSite>)
 
 using qmxtest::ChemistryState;
 
@@ -46,6 +55,81 @@ QAction* Action(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+PiperSite Site(const QString& id, const QString& name, int type, double x, double y, bool shown)
+{
+    PiperSite site;
+    site.siteId = id;
+    site.siteName = name;
+    site.siteType = type;
+    site.x = site.displayX = x;
+    site.y = site.displayY = y;
+    site.latitude = 36.5 + x / 1000;
+    site.longitude = -121.25 - y / 1000;
+    site.shown = shown;
+    return site;
+}
+
+// Each feature as "id|name|type|lat|lon|x|y"; the field definitions as
+// "name:type:width".
+struct ReadBack
+{
+    QStringList fields;
+    QStringList features;
+};
+
+ReadBack Read(const QString& path)
+{
+    ReadBack back;
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> ds(static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    if (!ds || ds->GetLayerCount() != 1)
+        return back;
+    OGRLayer* layer = ds->GetLayer(0);
+    OGRFeatureDefn* definition = layer->GetLayerDefn();
+    for (int i = 0; i < definition->GetFieldCount(); ++i) {
+        OGRFieldDefn* field = definition->GetFieldDefn(i);
+        back.fields << QStringLiteral("%1:%2:%3")
+                           .arg(QString::fromUtf8(field->GetNameRef()),
+                                QString::fromUtf8(OGRFieldDefn::GetFieldTypeName(field->GetType())))
+                           .arg(field->GetType() == OFTString ? field->GetWidth() : 0);
+    }
+    layer->ResetReading();
+    while (OGRFeature* feature = layer->GetNextFeature()) {
+        const auto* point = dynamic_cast<const OGRPoint*>(feature->GetGeometryRef());
+        back.features << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                             .arg(QString::fromUtf8(feature->GetFieldAsString(0)),
+                                  QString::fromUtf8(feature->GetFieldAsString(1)),
+                                  QString::fromUtf8(feature->GetFieldAsString(2)))
+                             .arg(feature->GetFieldAsDouble(3), 0, 'f', 6)
+                             .arg(feature->GetFieldAsDouble(4), 0, 'f', 6)
+                             .arg(point ? point->getX() : -1)
+                             .arg(point ? point->getY() : -1);
+        OGRFeature::DestroyFeature(feature);
+    }
+    return back;
+}
+
+// A well at a geographic position, in map coordinates.
+PiperSite WellAt(const QString& id, double latitude, double longitude)
+{
+    PiperSite site;
+    site.siteId = id;
+    XUtility::GeodeticToMap(latitude, longitude, QStringLiteral("WGE"), site.x, site.y, QStringLiteral("WGE"));
+    site.displayX = site.x;
+    site.displayY = site.y;
+    return site;
+}
+
+// The haversine distance in metres between two map points.
+double Metres(double x0, double y0, double x1, double y1)
+{
+    double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
+    XUtility::MapToGeodetic(x0, y0, QStringLiteral("WGE"), lat0, lon0, QStringLiteral("WGE"));
+    XUtility::MapToGeodetic(x1, y1, QStringLiteral("WGE"), lat1, lon1, QStringLiteral("WGE"));
+    return XUtility::HaversineDistance(lat0, lon0, lat1, lon1);
+}
+
 } // namespace
 
 class TestXPiperItem : public QObject
@@ -61,6 +145,12 @@ private slots:
     void removeById();
     void siteMenu();
     void selectionMenu();
+    void radiusSelection_data();
+    void radiusSelection();
+    void radiusOverTheLimit();
+    void itemMenuOffersTheExport();
+    void shapefileOfShownSites_data();
+    void shapefileOfShownSites();
 };
 
 void TestXPiperItem::boxSelectionWithinTheLimit_data()
@@ -163,7 +253,8 @@ void TestXPiperItem::siteMenu()
     QVERIFY(menu);
     QCOMPARE(item.ContextSiteId(), QStringLiteral("W1"));
     QCOMPARE(Texts(menu.get()),
-             QStringList({"Select Site", "Deselect Site", "Remove Site from Display", "Select All Sites",
+             QStringList({"Select Site", "Deselect Site", "Remove Site from Display", "Select Sites within Radius",
+                          "Select All Sites",
                           "Deselect All Sites", "Remove Selected Sites from Display", "Piper Diagram"}));
     QVERIFY(Action(menu.get(), "Select Site")->isEnabled());
     QVERIFY(!Action(menu.get(), "Deselect Site")->isEnabled());
@@ -190,8 +281,123 @@ void TestXPiperItem::selectionMenu()
     std::unique_ptr<QMenu> menu(item.BuildSelectionMenu());
     QVERIFY(menu);
     QCOMPARE(Texts(menu.get()),
-             QStringList({"Select All Sites", "Deselect All Sites", "Remove Selected Sites from Display"}));
+             QStringList({"Select Sites within Radius", "Select All Sites", "Deselect All Sites",
+                          "Remove Selected Sites from Display"}));
     QVERIFY(!Action(menu.get(), "Deselect All Sites")->isEnabled());
+}
+
+void TestXPiperItem::radiusSelection_data()
+{
+    // Wells north of the centre (36 N, 120 W); the radius is the distance
+    // to W2 times the factor.
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("exactly at W2: not taken") << 1.0 << QStringList{"W1"};
+    QTest::newRow("just beyond W2") << 1.0001 << QStringList{"W1", "W2"};
+    QTest::newRow("short of W1") << 0.1 << QStringList();
+}
+
+void TestXPiperItem::radiusSelection()
+{
+    QFETCH(double, factor);
+    ChemistryState state;
+    auto* piper = new ZPiper;
+    const PiperSite centre = WellAt(QStringLiteral("C"), 36.0, -120.0);
+    for (const PiperSite& site : {WellAt("W1", 36.01, -120.0), WellAt("W2", 36.05, -120.0),
+                                  WellAt("W3", 36.2, -120.0)})
+        piper->sites.insert(site.siteId, site);
+    XPiperItem item(nullptr, piper);
+    const PiperSite& w2 = piper->sites[QStringLiteral("W2")];
+    const double radius = Metres(centre.x, centre.y, w2.displayX, w2.displayY) * factor;
+    qmxtest::MessageCapture messages;
+    QVERIFY(item.SelectWithinRadius(centre.x, centre.y, radius));
+    QStringList selected;
+    for (const PiperSite& site : qAsConst(piper->sites))
+        if (site.selected)
+            selected << site.siteId;
+    QTEST(selected, "selected");
+    QVERIFY(messages.Texts().isEmpty());
+}
+
+void TestXPiperItem::radiusOverTheLimit()
+{
+    ChemistryState state;
+    auto* piper = new ZPiper;
+    for (int i = 0; i < 501; ++i) {
+        const PiperSite site = WellAt(QStringLiteral("W%1").arg(i), 36.0 + i * 1e-5, -120.0);
+        piper->sites.insert(site.siteId, site);
+    }
+    XPiperItem item(nullptr, piper);
+    const PiperSite centre = WellAt(QStringLiteral("C"), 36.0, -120.0);
+    qmxtest::MessageCapture messages;
+    QVERIFY(item.SelectWithinRadius(centre.x, centre.y, 100000));
+    QCOMPARE(piper->SelectedFeatureCount(), 0);
+    QCOMPARE(messages.Texts(), QStringList{"The number of selected wells (501) may not exceed 500"});
+    // One site less fits.
+    messages.Clear();
+    piper->sites.remove(QStringLiteral("W7"));
+    QVERIFY(item.SelectWithinRadius(centre.x, centre.y, 100000));
+    QCOMPARE(piper->SelectedFeatureCount(), 500);
+    // A centre without a geographic position selects nothing.
+    item.DeselectAll();
+    QVERIFY(!item.SelectWithinRadius(1e15, 1e15, 100000));
+    QCOMPARE(piper->SelectedFeatureCount(), 0);
+}
+
+void TestXPiperItem::itemMenuOffersTheExport()
+{
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(1));
+    std::unique_ptr<QMenu> menu(item.BuildItemMenu());
+    QAction* exportEntry = Action(menu.get(), "Export Sites to Shapefile");
+    QVERIFY(exportEntry);
+    QVERIFY(exportEntry->isEnabled());
+    QCOMPARE(Texts(menu.get()).indexOf(QStringLiteral("Export Sites to Shapefile")), 2);
+}
+
+void TestXPiperItem::shapefileOfShownSites_data()
+{
+    QTest::addColumn<QList<PiperSite>>("sites");
+    QTest::addColumn<QStringList>("features");
+    const QList<PiperSite> mixed{Site("W12", QStringLiteral("Bränd Well"), 0, 100, 200, true),
+                                 Site("S7", QStringLiteral("Salinas River"), 1, 300, 50, true),
+                                 Site("W3", QStringLiteral("Hidden Well"), 0, 5, 5, false)};
+    QTest::newRow("shown sites in key order")
+        << mixed
+        << QStringList{QStringLiteral("S7|Salinas River|Station|36.800000|-121.300000|300|50"),
+                       QStringLiteral("W12|Bränd Well|Well|36.600000|-121.450000|100|200")};
+    const QList<PiperSite> hidden{Site("W1", QStringLiteral("A"), 0, 1, 1, false),
+                                  Site("S2", QStringLiteral("B"), 1, 2, 2, false)};
+    QTest::newRow("all hidden: an empty layer") << hidden << QStringList();
+}
+
+void TestXPiperItem::shapefileOfShownSites()
+{
+    QFETCH(QList<PiperSite>, sites);
+    ChemistryState state;
+    auto* piper = new ZPiper;
+    for (const PiperSite& site : qAsConst(sites))
+        piper->sites.insert(site.siteId, site);
+    XPiperItem item(nullptr, piper);
+    // The legend switched the sites of each type on as it was built.
+    for (const PiperSite& site : qAsConst(sites))
+        piper->sites[site.siteId].shown = site.shown;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qmxtest::MessageCapture messages;
+    const QString path = dir.filePath(QStringLiteral("piper.sites.shp"));
+    QVERIFY(item.WriteShapefile(path));
+    QVERIFY(messages.Texts().isEmpty());
+    // The map projection, named after the complete base name.
+    QFile projection(dir.filePath(QStringLiteral("piper.sites.prj")));
+    QFile program(XShapefileWriter::ProgramProjectionFile());
+    QVERIFY(projection.open(QIODevice::ReadOnly));
+    QVERIFY(program.open(QIODevice::ReadOnly));
+    QCOMPARE(projection.readAll(), program.readAll());
+    const ReadBack back = Read(path);
+    QCOMPARE(back.fields, QStringList({"StationID:String:10", "Name:String:200", "Type:String:10",
+                                       "Latitude:Real:0", "Longitude:Real:0"}));
+    QTEST(back.features, "features");
 }
 
 QMX_TEST_MAIN(TestXPiperItem)

@@ -1,0 +1,54 @@
+#pragma once
+// The setting pane of a Piper layer, in the settings dock while the layer is
+// the current tree item: its name, labels, opacity, drawing level and
+// on-map legend. Every edit goes into the layer's data object at once and
+// the item redraws what depends on it; the pane keeps no copy of a setting.
+
+#include "tree/xpropertytablewidget.h"
+
+class XPiperItem;
+class ZPiper;
+
+class XPiperSettingTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    enum Row {
+        GeneralHeader,
+        NameRow,
+        LabelRow,
+        LabelDisplayRow,
+        OpacityRow,
+        LayerRow,
+        LegendHeader,
+        LegendVisibleRow,
+        LegendOpacityRow,
+        LegendWidthRow,
+        LegendResetRow,
+        RowCount
+    };
+
+    XPiperSettingTable(XPiperItem* item, QWidget* parent);
+    ~XPiperSettingTable() override;
+
+    // The item is being destroyed: the pane no longer reaches it.
+    void Orphan() { m_item = nullptr; }
+
+public slots:
+    void CellClicked(int row, int column) override;
+
+protected:
+    void ValueChanged(int row, int column) override;
+
+private:
+    ZPiper* Data() const;
+    bool* SectionFlag(int headerRow) const;
+    void AddCombo(int row, const QStringList& entries, int current);
+    void AddSlider(int row, int minimum, int maximum, int value);
+    // The combo index, slider value or check (1/0), 0 for the button; -1
+    // without an editor.
+    int EditorValue(int row) const;
+    void SetSliderValue(int row, int value);
+
+    XPiperItem* m_item;
+};
