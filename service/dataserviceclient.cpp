@@ -190,22 +190,49 @@ Outcome DataServiceClient::GetClimateTimeSeriesGZip(const DataServiceAccount& ac
     }, PayloadInto(payload));
 }
 
+// The grid operations all send the same request parameters.
+static void FillGridParameters(const DataServiceClient::GridDataRequest& request, Wire& w,
+                               ns1__GridDataRequestParameters* parameters)
+{
+    parameters->startDateTime = w.Text(request.startDateTime);
+    parameters->endDateTime = w.Text(request.endDateTime);
+    parameters->GridTypeID = request.gridTypeID;
+    parameters->nodata = request.nodata;
+    parameters->col0 = request.col0;
+    parameters->col1 = request.col1;
+    parameters->row0 = request.row0;
+    parameters->row1 = request.row1;
+    parameters->useCellIndex = request.useCellIndex;
+    parameters->cellindex = w.Binary(request.cellIndex);
+    parameters->Interval = request.interval;
+}
+
 Outcome DataServiceClient::GetASCIIGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
                                                 QByteArray* payload)
 {
     ns1__GridDataRequestParameters parameters;
     return Ask(*m_proxy, &DataService2SoapProxy::GetASCIIGridDataGZip, account, [&](auto& r, Wire& w) {
-        parameters.startDateTime = w.Text(request.startDateTime);
-        parameters.endDateTime = w.Text(request.endDateTime);
-        parameters.GridTypeID = request.gridTypeID;
-        parameters.nodata = request.nodata;
-        parameters.col0 = request.col0;
-        parameters.col1 = request.col1;
-        parameters.row0 = request.row0;
-        parameters.row1 = request.row1;
-        parameters.useCellIndex = request.useCellIndex;
-        parameters.cellindex = w.Binary(request.cellIndex);
-        parameters.Interval = request.interval;
+        FillGridParameters(request, w, &parameters);
+        r.requestParameters = &parameters;
+    }, PayloadInto(payload));
+}
+
+Outcome DataServiceClient::GetCMIPGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                               QByteArray* payload)
+{
+    ns1__GridDataRequestParameters parameters;
+    return Ask(*m_proxy, &DataService2SoapProxy::GetCMIPGridDataGZip, account, [&](auto& r, Wire& w) {
+        FillGridParameters(request, w, &parameters);
+        r.requestParameters = &parameters;
+    }, PayloadInto(payload));
+}
+
+Outcome DataServiceClient::GetRectilinearGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                                      QByteArray* payload)
+{
+    ns1__GridDataRequestParameters parameters;
+    return Ask(*m_proxy, &DataService2SoapProxy::GetRectilinearGridDataGZip, account, [&](auto& r, Wire& w) {
+        FillGridParameters(request, w, &parameters);
         r.requestParameters = &parameters;
     }, PayloadInto(payload));
 }

@@ -371,6 +371,13 @@ public:
     };
     virtual Outcome GetASCIIGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
                                          QByteArray* payload);
+    // A chunk of a climate-model grid: days ("yyyy.MMdd") or months.
+    virtual Outcome GetCMIPGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                        QByteArray* payload);
+    // A piece of a rectilinear grid ("yyyy.MMdd") for the cells of the
+    // request's gzip'd index list.
+    virtual Outcome GetRectilinearGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
+                                               QByteArray* payload);
     // One Landsat image's index values for the cells of a gzip'd list of
     // little-endian qint32 cell indices; the reply's gzip payload as it is.
     virtual Outcome GetNDVIGridDataGZip(const DataServiceAccount& account, const QString& sceneId, int dataType,

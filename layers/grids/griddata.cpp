@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -328,6 +329,10 @@ QDataStream& operator>>(QDataStream& in, GridData& grid)
 
 namespace GridPayload {
 
+namespace {
+constexpr double kAbsoluteNoDataTolerance = 0.00001;
+} // namespace
+
 double EffectiveMultiplier(double multiplier)
 {
     return multiplier == 0.0 ? 1.0 : multiplier;
@@ -339,7 +344,7 @@ bool MultiplierIsOne(double multiplier)
 }
 
 bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(const GridResult&)>& storeStep,
-           QString* why)
+           QString* why, const MergeRules& rules)
 {
     const qint32 blockCells = grid.cellSums.size();
     // First the whole payload is walked, so a damaged one changes nothing.
@@ -347,8 +352,8 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         PayloadReader check(payload);
         double d = 0;
         qint32 i = 0, n = 0, m = 0;
-        if (!check.Double(&d) || !check.Int(&i) || !check.Int(&i) || !check.Double(&d) || !check.Double(&d)
-            || !check.Int(&i) || !check.Double(&d) || !check.Double(&d))
+        if (!check.Double(&d) || (rules.headerHasSize && (!check.Int(&i) || !check.Int(&i))) || !check.Double(&d)
+            || !check.Double(&d) || !check.Int(&i) || !check.Double(&d) || !check.Double(&d))
             return Fail(why, QStringLiteral("the grid payload ends inside its header"));
         if (!check.Count(&n, 8) || !check.Skip(n, 8))
             return Fail(why, QStringLiteral("the grid payload ends inside its cell sums"));
@@ -363,6 +368,7 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         for (qint32 s = 0; s < m; ++s) {
             qint32 k = 0;
             if (!check.Double(&d) || !check.Double(&d) || !check.Int(&i) || !check.Int(&i) || !check.Int(&i)
+                || (rules.stepsHaveDay && !check.Int(&i)) || (rules.stepsHaveHour && !check.Int(&i))
                 || !check.Count(&k, 8) || !check.Skip(k, 8))
                 return Fail(why, QStringLiteral("the grid payload ends inside step %1 of %2").arg(s + 1).arg(m));
             if (k > blockCells)
@@ -375,11 +381,15 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     double version = 0, chunkSum = 0, chunkMin = 0, chunkMax = 0;
     qint32 columns = 0, rows = 0, chunkCount = 0;
     in.Double(&version);
-    in.Int(&columns);
-    in.Int(&rows);
+    if (rules.headerHasSize) {
+        in.Int(&columns);
+        in.Int(&rows);
+    }
     in.Double(&grid.nodata);
-    grid.ncols = columns;
-    grid.nrows = rows;
+    if (rules.headerHasSize) {
+        grid.ncols = columns;
+        grid.nrows = rows;
+    }
     in.Double(&chunkSum);
     in.Int(&chunkCount);
     in.Double(&chunkMin);
@@ -387,10 +397,13 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
 
     if (grid.unitMultiplier == 0.0)
         grid.unitMultiplier = 1.0;
-    const bool divide = !MultiplierIsOne(grid.unitMultiplier);
+    const bool divide = rules.alwaysDivide || !MultiplierIsOne(grid.unitMultiplier);
     const double multiplier = grid.unitMultiplier;
     auto scaled = [&](double v) { return divide ? v / multiplier : v; };
     const double nodata = grid.nodata;
+    const auto missing = [&](double v) {
+        return rules.absoluteNoData ? std::fabs(v - nodata) <= kAbsoluteNoDataTolerance : IsNoData(v, nodata);
+    };
 
     if (chunkMin != nodata)
         grid.minValue = qMin(grid.minValue, scaled(chunkMin));
@@ -404,7 +417,7 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     for (qint32 c = 0; c < n; ++c) {
         double v = 0;
         in.Double(&v);
-        if (!IsNoData(v, nodata))
+        if (!missing(v))
             grid.cellSums[c] += scaled(v);
     }
     in.Int(&n);
@@ -426,17 +439,21 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         in.Int(&step.year);
         in.Int(&step.month);
         step.day = 0;
+        if (rules.stepsHaveDay)
+            in.Int(&step.day);
         step.hour = 0;
+        if (rules.stepsHaveHour)
+            in.Int(&step.hour);
         in.Int(&k);
         step.cells.clear();
         step.cells.reserve(k);
         for (qint32 c = 0; c < k; ++c) {
             double v = 0;
             in.Double(&v);
-            if (!IsNoData(v, nodata))
+            if (!missing(v))
                 v = scaled(v);
             // Steps are kept at the precision the service measures them in.
-            step.cells.append(double(float(v)));
+            step.cells.append(rules.doublePrecision ? v : double(float(v)));
         }
         if (storeStep && !storeStep(step))
             return Fail(why, QStringLiteral("the step %1/%2 could not be kept").arg(step.month).arg(step.year));

@@ -112,6 +112,21 @@ namespace GridPayload {
 double EffectiveMultiplier(double multiplier);
 bool MultiplierIsOne(double multiplier);
 
+// How a kind's payload differs from that of GetASCIIGridDataGZip: the
+// climate-model grids divide by any multiplier, take no data within an
+// absolute 1e-5, date their steps to the day and keep double precision.
+struct MergeRules
+{
+    bool alwaysDivide = false;
+    bool absoluteNoData = false;
+    bool stepsHaveDay = false;
+    bool doublePrecision = false;
+    // Rectilinear grids: a header without column and row counts (the
+    // block is the list of cells asked for), and steps with day and hour.
+    bool headerHasSize = true;
+    bool stepsHaveHour = false;
+};
+
 // Merges one inflated payload of GetASCIIGridDataGZip into grid (prepared by
 // ResetForBlock for the block requested) and hands every step to storeStep.
 // A payload that is cut short, or whose cell lists or step cells are longer
@@ -119,7 +134,7 @@ bool MultiplierIsOne(double multiplier);
 // and no step handed on. A storeStep that answers false fails the merge
 // too (grid then holds the chunk's totals; the caller discards it).
 bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(const GridResult&)>& storeStep,
-           QString* why);
+           QString* why, const MergeRules& rules = MergeRules());
 
 // The gzip'd mask of the cells of a block (columns by rows from x0, y0 in
 // steps of cellSize) whose centres lie in the polygon: little-endian qint32

@@ -41,6 +41,11 @@ vtkPolyData* VRM::CellPolygons() const
     return m_cellPolygons;
 }
 
+void VRM::SetCellPolygons(vtkPolyData* polygons)
+{
+    m_cellPolygons = polygons;
+}
+
 bool VRM::Rebuild()
 {
     return Refresh(false);
@@ -248,6 +253,13 @@ void VRM::BuildGridLines()
 {
     if (!m_grid->showGrid)
         return;
+    QList<QList<ZPoint2D>> all = m_grid->GetRowLines();
+    all += m_grid->GetColumnLines();
+    AddGridLines(all, 1.0);
+}
+
+void VRM::AddGridLines(const QList<QList<ZPoint2D>>& all, double toDegrees)
+{
     double view[4] = {0, 0, 0, 0};
     ViewBounds(view[0], view[1], view[2], view[3], true);
     if (!Meets(m_grid->values[0], m_grid->values[1], m_grid->values[2], m_grid->values[3], view))
@@ -256,13 +268,11 @@ void VRM::BuildGridLines()
     const QString wge = QStringLiteral("WGE");
     vtkNew<vtkPoints> points;
     vtkNew<vtkCellArray> lines;
-    QList<QList<ZPoint2D>> all = m_grid->GetRowLines();
-    all += m_grid->GetColumnLines();
-    for (const QList<ZPoint2D>& line : qAsConst(all)) {
+    for (const QList<ZPoint2D>& line : all) {
         lines->InsertNextCell(line.size());
         for (const ZPoint2D& p : line) {
             double x = 0, y = 0;
-            XUtility::GeodeticToMap(p.y, p.x, wge, x, y, wge);
+            XUtility::GeodeticToMap(p.y * toDegrees, p.x * toDegrees, wge, x, y, wge);
             lines->InsertCellPoint(points->InsertNextPoint(x, y, z));
         }
     }
@@ -274,19 +284,27 @@ void VRM::BuildGridLines()
                       false, true, false);
 }
 
-QString VRM::GetFeatureID(vtkProp*, int)
+bool VRM::CursorMapPoint(double* x, double* y) const
 {
     XMapState* state = XMapState::Get();
     vtkRenderer* renderer = state ? state->renderer : nullptr;
     if (!renderer || !renderer->GetRenderWindow() || !renderer->GetRenderWindow()->GetInteractor())
-        return QString();
+        return false;
     const int* position = renderer->GetRenderWindow()->GetInteractor()->GetEventPosition();
     renderer->SetDisplayPoint(position[0], position[1], 1.0);
     renderer->DisplayToWorld();
     const double* world = renderer->GetWorldPoint();
     const double w = world[3] != 0 ? world[3] : 1.0;
+    *x = world[0] / w;
+    *y = world[1] / w;
+    return true;
+}
+
+QString VRM::GetFeatureID(vtkProp*, int)
+{
+    double x = 0, y = 0;
     int col = 0, row = 0;
-    if (!m_grid->CellAtMapPoint(world[0] / w, world[1] / w, col, row))
+    if (!CursorMapPoint(&x, &y) || !m_grid->CellAtMapPoint(x, y, col, row))
         return QString();
     const int k = row * m_grid->grid.ncols + col;
     if (k >= m_grid->grid.cellCounts.size() || m_grid->grid.cellCounts.at(k) <= 0)
@@ -294,7 +312,7 @@ QString VRM::GetFeatureID(vtkProp*, int)
     return QString::number(k);
 }
 
-void VRM::HighlightFeature(QString featureId, bool on)
+void VRM::ShowOutline(const QList<ZPoint2D>& corners)
 {
     XMapState* state = XMapState::Get();
     if (!state || !state->renderer)
@@ -305,29 +323,36 @@ void VRM::HighlightFeature(QString featureId, bool on)
         state->highlightActor->Delete();
         state->highlightActor = nullptr;
     }
-    bool ok = false;
-    const int k = featureId.toInt(&ok);
-    const GridData& g = m_grid->grid;
-    if (!on || !ok || k < 0 || k >= g.cellSums.size() || k >= g.cellCounts.size() || g.ncols <= 0)
-        return;
-    const int n = k + k / g.ncols;
-    const int u = g.ncols + 1;
-    if (n + u + 1 >= m_grid->nodePoints.size())
+    if (corners.size() != 4)
         return;
     const double z = -20.0 * m_grid->layer + 100;
     vtkNew<vtkPoints> points;
     vtkNew<vtkCellArray> line;
     line->InsertNextCell(5);
-    for (int node : {n, n + 1, n + u + 1, n + u, n}) {
-        const ZPoint2D& p = m_grid->nodePoints.at(node);
-        line->InsertCellPoint(points->InsertNextPoint(p.x, p.y, z));
-    }
+    for (int i : {0, 1, 2, 3, 0})
+        line->InsertCellPoint(points->InsertNextPoint(corners[i].x, corners[i].y, z));
     vtkNew<vtkPolyData> outline;
     outline->SetPoints(points);
     outline->SetLines(line);
     // The state keeps the builder's reference; the outline is never picked.
     state->highlightActor = MakePolyDataActor(outline, 100, 3, 0xffff, false, 1, 1, 1, 1, 1, 1, nullptr);
     state->renderer->AddActor(state->highlightActor);
+}
+
+void VRM::HighlightFeature(QString featureId, bool on)
+{
+    bool ok = false;
+    const int k = featureId.toInt(&ok);
+    const GridData& g = m_grid->grid;
+    QList<ZPoint2D> corners;
+    if (on && ok && k >= 0 && k < g.cellSums.size() && k < g.cellCounts.size() && g.ncols > 0) {
+        const int n = k + k / g.ncols;
+        const int u = g.ncols + 1;
+        if (n + u + 1 < m_grid->nodePoints.size())
+            for (int node : {n, n + 1, n + u + 1, n + u})
+                corners.append(m_grid->nodePoints.at(node));
+    }
+    ShowOutline(corners);
 }
 
 bool VRM::Refresh(bool render)

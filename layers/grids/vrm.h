@@ -11,6 +11,9 @@
 
 #include "map/vobject.h"
 
+#include "data/zpoint2d.h"
+
+#include <QList>
 #include <QVector>
 
 #include <vtkSmartPointer.h>
@@ -40,7 +43,8 @@ public:
     virtual void BuildCells();
     virtual void BuildGridLines();
 
-    bool IsInView();
+    // The layer is worth drawing in the main view.
+    virtual bool IsInView();
     void BuildLookupTable();
 
     vtkLookupTable* LookupTable() const;
@@ -55,6 +59,16 @@ protected:
     // The cell's value under the current display type; false when the cell
     // has none to show.
     bool CellValue(int cell, double* value) const;
+    // The map point under the interactor's last event; false without one.
+    bool CursorMapPoint(double* x, double* y) const;
+    // The picked cell's outline through four map points, 100 above the
+    // layer, in place of the last one (fewer points: none).
+    void ShowOutline(const QList<ZPoint2D>& corners);
+    // Two-point lines in longitude/latitude (times toDegrees) as grid lines
+    // when the layer's extent meets the view.
+    void AddGridLines(const QList<QList<ZPoint2D>>& lines, double toDegrees);
+    // The cell polygons a kind's BuildCells made (null: nothing drawn).
+    void SetCellPolygons(vtkPolyData* polygons);
 
 private:
     ZRM* m_grid;

@@ -3,6 +3,9 @@
 #include "service/xservicecall.h"
 #include "service/xutility_service.h"
 #include "store/xdocumentstate.h"
+#include "tree/xtreestate.h"
+
+#include <QFileDialog>
 
 namespace {
 XGridsState* g_installed = nullptr;
@@ -55,6 +58,30 @@ bool XGridsState::FetchGridChunk(const DataServiceClient::GridDataRequest& reque
         const DataServiceClient::Outcome outcome = call.Client()->GetASCIIGridDataGZip(call.Account(), request, payload);
         return XServiceCall::ReadOutcome(outcome);
     });
+}
+
+bool XGridsState::FetchCMIPChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
+{
+    XServiceCall call;
+    return call.Run([&](int) {
+        const DataServiceClient::Outcome outcome = call.Client()->GetCMIPGridDataGZip(call.Account(), request, payload);
+        return XServiceCall::ReadOutcome(outcome);
+    });
+}
+
+bool XGridsState::FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
+{
+    XServiceCall call;
+    return call.Run([&](int) {
+        const DataServiceClient::Outcome outcome =
+            call.Client()->GetRectilinearGridDataGZip(call.Account(), request, payload);
+        return XServiceCall::ReadOutcome(outcome);
+    });
+}
+
+QString XGridsState::SaveFileName(const QString& caption, const QString& filter) const
+{
+    return QFileDialog::getSaveFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);
 }
 
 QList<GridTypeRecord> XGridsState::GridTypes() const

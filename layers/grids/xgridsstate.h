@@ -55,6 +55,13 @@ public:
     // One chunk of GetASCIIGridDataGZip, its gzip payload as it came; false
     // when the call failed after its tries.
     virtual bool FetchGridChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+    // One chunk of GetCMIPGridDataGZip, as FetchGridChunk.
+    virtual bool FetchCMIPChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+    // One piece of GetRectilinearGridDataGZip, as FetchGridChunk.
+    virtual bool FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+    // The file an export writes to, asked with a save-file dialog under the
+    // main window; empty when the user gave up.
+    virtual QString SaveFileName(const QString& caption, const QString& filter) const;
 
     // The project's grid types, ordered by name, and the names of their
     // data types by id.

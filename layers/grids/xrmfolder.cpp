@@ -2,8 +2,12 @@
 
 #include "data/xmessagesink.h"
 #include "layers/grids/rastermapdialog.h"
+#include "layers/grids/xcmipitem.h"
+#include "layers/grids/xrgitem.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/xrmitem.h"
+#include "layers/grids/zcmip.h"
+#include "layers/grids/zrg.h"
 #include "layers/grids/zrm.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
@@ -51,6 +55,20 @@ QList<XRMFolder::Kind>& KindTable()
          QStringLiteral("ZRM"),
          [] { return std::make_unique<ZRM>(); },
          [](XRMFolder* folder, std::unique_ptr<ZRM> data) { return new XRMItem(folder, std::move(data)); },
+         nullptr},
+        {{605, 606},
+         QStringLiteral("ZCMIP"),
+         [] { return std::make_unique<ZCMIP>(); },
+         [](XRMFolder* folder, std::unique_ptr<ZRM> data) {
+             return new XCMIPItem(folder, std::unique_ptr<ZCMIP>(static_cast<ZCMIP*>(data.release())));
+         },
+         nullptr},
+        {{607},
+         QStringLiteral("ZRG"),
+         [] { return std::make_unique<ZRG>(); },
+         [](XRMFolder* folder, std::unique_ptr<ZRM> data) {
+             return new XRGItem(folder, std::unique_ptr<ZRG>(static_cast<ZRG*>(data.release())));
+         },
          nullptr},
     };
     return kinds;
@@ -141,6 +159,7 @@ void XRMFolder::TimePeriodChanged(int)
         auto* item = qobject_cast<XRMItem*>(child);
         if (!item)
             continue;
+        item->BuildLegendChildren();
         if (item->Visual() && item->Visual() == XMapState::Get()->pickedOwner && !item->LastPickedCell().isEmpty())
             item->FeaturePicked(item->LastPickedCell(), -1);
     }

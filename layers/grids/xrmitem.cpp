@@ -4,18 +4,26 @@
 #include "layers/grids/vrm.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/xrmfolder.h"
+#include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/xrmsettingtable.h"
+#include "layers/grids/xrmsymbolchecklistitem.h"
 #include "layers/grids/zrm.h"
 #include "map/xcanvas3d.h"
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xrememberedfolder.h"
 #include "tree/xtreestate.h"
 
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 
 #include <vtkRenderer.h>
 
@@ -41,7 +49,66 @@ XRMItem::XRMItem(XRMFolder* folder, std::unique_ptr<ZRM> data)
     SetData(std::move(data));
 }
 
-XRMItem::~XRMItem() = default;
+XRMItem::~XRMItem()
+{
+    // Late signals of the panes must not reach the item any more.
+    if (XRMSettingTable* pane = GridSettingPane())
+        pane->SetDestroying();
+    if (XRMPropertyTable* pane = GridPropertyPane())
+        pane->SetDestroying();
+}
+
+XRMSettingTable* XRMItem::GridSettingPane() const
+{
+    return qobject_cast<XRMSettingTable*>(SettingPane());
+}
+
+XRMPropertyTable* XRMItem::GridPropertyPane() const
+{
+    return qobject_cast<XRMPropertyTable*>(PropertyPane());
+}
+
+void XRMItem::MakePanes()
+{
+    XTreeState& tree = XTreeState::Current();
+    auto* setting = new XRMSettingTable(this, tree.settingDock);
+    auto* property = new XRMPropertyTable(this, tree.propertyDock);
+    SetPanes(setting, property);
+}
+
+void XRMItem::BuildLegendChildren()
+{
+    if (!m_grid)
+        return;
+    auto* tree = qobject_cast<XObjectList*>(treeWidget());
+    const bool blocked = tree ? tree->blockSignals(true) : false;
+    DeleteChildren();
+    const ClassificationParameters& classes = m_grid->CurrentClasses();
+    const QList<double> bounds = classes.Classes.keys();
+    const QList<QColor> colors = classes.Classes.values();
+    for (int i = 0; i + 1 < bounds.size(); ++i) {
+        QPixmap icon(15, 15);
+        icon.fill(Qt::white);
+        {
+            QPainter painter(&icon);
+            painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter.setBrush(colors.at(i));
+            painter.drawPolygon(QPolygon({QPoint(1, 1), QPoint(14, 1), QPoint(14, 14), QPoint(1, 14)}));
+        }
+        double lower = bounds.at(i), upper = bounds.at(i + 1);
+        QString unit;
+        m_grid->ToUserUnits(lower, m_grid->displayUnitId, unit);
+        m_grid->ToUserUnits(upper, m_grid->displayUnitId, unit);
+        const QString label = QStringLiteral(" ") + QString::number(lower, 'g', 6) + QStringLiteral(" to ")
+                              + QString::number(upper, 'g', 6);
+        auto* entry = new XRMSymbolCheckListItem(i, this, label);
+        entry->setData(0, Qt::DecorationRole, icon);
+        entry->SetChecked(classes.ClassVisible.value(i, true), true);
+        entry->SetReactsToChanges(true);
+    }
+    if (tree)
+        tree->blockSignals(blocked);
+}
 
 std::unique_ptr<VRM> XRMItem::MakeVisual()
 {
@@ -117,6 +184,8 @@ bool XRMItem::Complete()
     if (!m_gridVisual->Create(false, 0))
         return false;
     SetValid(true);
+    MakePanes();
+    BuildLegendChildren();
     // Every new displayed period reaches the layer while the item lives.
     XGridsState::Current().ConnectDateChanged(this, [this](QDate start, QDate end) { ViewMenuDateChanged(start, end); });
     return true;
@@ -193,6 +262,8 @@ void XRMItem::FeaturePicked(QString featureId, int)
     map->pickedOwner = Visual();
     XUtility::RemovePickHighlight(true);
     m_lastPickedCell = featureId;
+    if (XRMPropertyTable* pane = GridPropertyPane())
+        pane->ShowFeature(featureId);
 }
 
 void XRMItem::MakeCurrent()
@@ -243,12 +314,22 @@ void XRMItem::ExportData()
         m_grid->ExportData();
 }
 
-void XRMItem::showAllItems()
+void XRMItem::SetAllClasses(bool on)
 {
     for (int i = 0; i < childCount(); ++i) {
-        if (auto* entry = dynamic_cast<XItem*>(child(i)); entry && entry->checkState(0) == Qt::Unchecked)
-            entry->SetChecked(true, true);
+        auto* entry = dynamic_cast<XRMSymbolCheckListItem*>(child(i));
+        if (!entry || entry->IsChecked() == on)
+            continue;
+        const bool react = entry->ReactsToChanges();
+        entry->SetReactsToChanges(false);
+        entry->SetChecked(on, true);
+        entry->SetReactsToChanges(react);
     }
+}
+
+void XRMItem::showAllItems()
+{
+    SetAllClasses(true);
     Rebuild(true);
     UpdateOnMapLegend();
 }
@@ -256,10 +337,7 @@ void XRMItem::showAllItems()
 void XRMItem::hideAllItems()
 {
     XTreeState::Current().ClearPickedFeatureOf(Visual(), true);
-    for (int i = 0; i < childCount(); ++i) {
-        if (auto* entry = dynamic_cast<XItem*>(child(i)); entry && entry->checkState(0) == Qt::Checked)
-            entry->SetChecked(false, true);
-    }
+    SetAllClasses(false);
     Rebuild(true);
     UpdateOnMapLegend();
 }
@@ -274,4 +352,6 @@ void XRMItem::ViewMenuDateChanged(QDate start, QDate end)
         Rebuild(false);
     else if (m_gridVisual)
         m_gridVisual->UpdateStepVolume();
+    if (XRMPropertyTable* pane = GridPropertyPane())
+        pane->ShowCell(-1);
 }

@@ -17,6 +17,8 @@
 class QMenu;
 class VRM;
 class XRMFolder;
+class XRMPropertyTable;
+class XRMSettingTable;
 class ZRM;
 
 class XRMItem : public XObjectItem
@@ -47,7 +49,12 @@ public:
     void MakeCurrent() override;
     void RemoveVisual(bool render) override;
 
+    // One legend entry per colour class of the current display type.
+    virtual void BuildLegendChildren();
+
     ZRM* GridData() const { return m_grid; }
+    XRMSettingTable* GridSettingPane() const;
+    XRMPropertyTable* GridPropertyPane() const;
     VRM* GridVisual() const { return m_gridVisual; }
     XRMFolder* Folder() const { return m_folder; }
     QString LastPickedCell() const { return m_lastPickedCell; }
@@ -67,8 +74,13 @@ public slots:
 protected:
     // The kind's visual of its data object.
     virtual std::unique_ptr<VRM> MakeVisual();
+    // The kind's setting and property panes (under the docks of the tree
+    // state); the item keeps them.
+    virtual void MakePanes();
     // Classes, visual, panes and the period connection of a loaded layer.
     bool Complete();
+    // Every class entry on or off as one change: the entries do not react.
+    void SetAllClasses(bool on);
     // The project's grid type of this map is known.
     bool GridTypeInProject() const;
 

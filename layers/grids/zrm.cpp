@@ -96,12 +96,14 @@ bool ZRM::LoadData()
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Cannot continue. The current file is read-only"));
         return false;
     }
+    const bool withShift = GeometryHasShift();
     const QStringList rows = state.Content(
-        QStringLiteral("select xllcorner, yllcorner, cellsize, ncols, nrows, cs.DatumID, nodata, unitid, unitmultiplier, "
-                       "shift from GridType, CoordinateSystem as cs where GridType.CoordinateSystemID = "
-                       "cs.CoordinateSystemID and GridTypeID = ")
+        QStringLiteral("select xllcorner, yllcorner, cellsize, ncols, nrows, cs.DatumID, nodata, unitid, unitmultiplier")
+            + (withShift ? QStringLiteral(", shift") : QString())
+            + QStringLiteral(" from GridType, CoordinateSystem as cs where GridType.CoordinateSystemID = "
+                             "cs.CoordinateSystemID and GridTypeID = ")
             + QString::number(gridTypeId),
-        10);
+        withShift ? 10 : 9);
     if (rows.isEmpty())
         return false;
     const QStringList parts = rows.first().split(QLatin1Char('\t'));
@@ -122,7 +124,7 @@ bool ZRM::LoadData()
     double multiplier = parts.value(8).toDouble();
     if (multiplier == 0.0)
         multiplier = 1.0;
-    const double shift = parts.value(9).toDouble();
+    const double shift = withShift ? parts.value(9).toDouble() : 0.0;
     xll += shift;
     yll += shift;
 
@@ -175,37 +177,22 @@ bool ZRM::LoadData()
     request.col1 = col1;
     request.row0 = row0;
     request.row1 = row1;
-    request.interval = 0;
+    request.interval = RequestInterval();
 
-    int chunks = 0;
-    for (QDateTime t = timeSpanStart; t < timeSpanEnd; t = qMin(t.addYears(1), timeSpanEnd))
-        ++chunks;
+    const int chunks = ProgressCount();
+    const QList<LoadChunk> pieces = LoadChunks();
     RetrieverProgress* progress = state.Progress();
-    bool shownHere = false;
-    if (chunks > 1 && progress) {
-        if (!progress->IsVisible()) {
-            progress->SetText(QStringLiteral("Downloading and aggregating data..."));
-            progress->Show();
-            progress->ShowMainBar(false);
-            shownHere = true;
-        }
-        progress->ShowSecondary(true);
-        progress->SetSecondaryRange(0, chunks);
-    }
+    const bool shownHere = BeginPieces(progress, chunks);
 
     const QString stagingGuid = QUuid::createUuid().toString();
     bool ok = true;
-    for (QDateTime t = timeSpanStart; ok && t <= timeSpanEnd; t = t.addMonths(12)) {
-        const QDateTime chunkStart = t;
-        const QDateTime chunkEnd = qMin(t.addMonths(11), timeSpanEnd);
+    for (const LoadChunk& piece : pieces) {
         if (progress)
-            progress->SetSecondaryText(QStringLiteral("Time: %1 to %2")
-                                           .arg(chunkStart.toString(QStringLiteral("MM/yyyy")),
-                                                chunkEnd.toString(QStringLiteral("MM/yyyy"))));
-        request.startDateTime = chunkStart.toString(QStringLiteral("yyyy.MM"));
-        request.endDateTime = chunkEnd.toString(QStringLiteral("yyyy.MM"));
+            progress->SetSecondaryText(piece.progressText);
+        request.startDateTime = piece.start;
+        request.endDateTime = piece.end;
         QByteArray packed;
-        if (!state.FetchGridChunk(request, &packed)) {
+        if (!FetchChunk(request, &packed)) {
             ok = false;
             break;
         }
@@ -218,20 +205,14 @@ bool ZRM::LoadData()
         }
         QString why;
         if (!GridPayload::Merge(staged, payload, [&](const GridResult& step) { return CacheStep(step, stagingGuid); },
-                                &why)) {
+                                &why, PayloadRules())) {
             XUtility::WriteRunTimeLog(QStringLiteral("ZRM::LoadData: grid type %1, %2 to %3: %4")
                                           .arg(gridTypeId)
                                           .arg(request.startDateTime, request.endDateTime, why));
             ok = false;
         }
     }
-    if (chunks > 1 && progress) {
-        progress->ShowSecondary(false);
-        if (shownHere) {
-            progress->Hide();
-            progress->ShowMainBar(false);
-        }
-    }
+    EndPieces(progress, chunks, shownHere);
 
     XDocumentRows* documentRows = XDocumentRows::Installed();
     if (!ok || staged.totalCount < 1) {
@@ -253,6 +234,73 @@ bool ZRM::LoadData()
     ComputeCellAreas();
     hasData = true;
     return true;
+}
+
+bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces)
+{
+    bool shownHere = false;
+    if (pieces > 1 && progress) {
+        if (!progress->IsVisible()) {
+            progress->SetText(QStringLiteral("Downloading and aggregating data..."));
+            progress->Show();
+            progress->ShowMainBar(false);
+            shownHere = true;
+        }
+        progress->ShowSecondary(true);
+        progress->SetSecondaryRange(0, pieces);
+    }
+    return shownHere;
+}
+
+void ZRM::EndPieces(RetrieverProgress* progress, int pieces, bool shownHere)
+{
+    if (pieces > 1 && progress) {
+        progress->ShowSecondary(false);
+        if (shownHere) {
+            progress->Hide();
+            progress->ShowMainBar(false);
+        }
+    }
+}
+
+bool ZRM::GeometryHasShift() const
+{
+    return true;
+}
+
+int ZRM::RequestInterval() const
+{
+    return 0;
+}
+
+int ZRM::ProgressCount() const
+{
+    int chunks = 0;
+    for (QDateTime t = timeSpanStart; t < timeSpanEnd; t = qMin(t.addYears(1), timeSpanEnd))
+        ++chunks;
+    return chunks;
+}
+
+QList<ZRM::LoadChunk> ZRM::LoadChunks() const
+{
+    QList<LoadChunk> pieces;
+    for (QDateTime t = timeSpanStart; t <= timeSpanEnd; t = t.addMonths(12)) {
+        const QDateTime chunkEnd = qMin(t.addMonths(11), timeSpanEnd);
+        pieces.append({t.toString(QStringLiteral("yyyy.MM")), chunkEnd.toString(QStringLiteral("yyyy.MM")),
+                       QStringLiteral("Time: %1 to %2")
+                           .arg(t.toString(QStringLiteral("MM/yyyy")), chunkEnd.toString(QStringLiteral("MM/yyyy")))});
+    }
+    return pieces;
+}
+
+bool ZRM::FetchChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
+{
+    return XGridsState::Current().FetchGridChunk(request, payload);
+}
+
+GridPayload::MergeRules ZRM::PayloadRules() const
+{
+    return {};
 }
 
 bool ZRM::CacheStep(const GridResult& step, const QString& ownerGuid)
@@ -313,7 +361,7 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
     periodSums.clear();
     periodMeans.clear();
     periodStepCount = 0;
-    const int cells = qMax(0, grid.ncols) * qMax(0, grid.nrows);
+    const int cells = PeriodCellCount();
     QVector<double> sums(cells, 0.0);
     QVector<qint32> numbers(cells, 0);
     const double nodata = grid.nodata;
@@ -355,6 +403,11 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
             periodMeans.append(sums[i] / numbers[i]);
         }
     }
+}
+
+int ZRM::PeriodCellCount() const
+{
+    return qMax(0, grid.ncols) * qMax(0, grid.nrows);
 }
 
 int ZRM::CountTimeSteps()
@@ -631,9 +684,24 @@ bool ZRM::CellAtMapPoint(double x, double y, int& col, int& row) const
 
 // --- Document record ----------------------------------------------------------------
 
+void ZRM::ReadPointList(QDataStream& in, QList<ZPoint2D>& points)
+{
+    ReadPoints(in, points);
+}
+
+void ZRM::ReadDoubleList(QDataStream& in, QList<double>& values)
+{
+    ReadDoubles(in, values);
+}
+
+QString ZRM::WrittenVersion() const
+{
+    return QStringLiteral("1.07");
+}
+
 void ZRM::Write(QDataStream& out)
 {
-    version = QStringLiteral("1.07");
+    version = WrittenVersion();
     out << typeKey << name << typeName << classTag << version;
     ZObjectData::Write(out);
     out << gridTypeId << qint32(displayType) << areaChoice << timeInterval;
@@ -671,11 +739,7 @@ void ZRM::ReadRecord(QDataStream& in)
     in >> timeSpanStart >> timeSpanEnd >> layer;
     if (in.status() != QDataStream::Ok)
         return;
-    QDate first = availableStart.date(), last = availableEnd.date();
-    GetAvailableDateRange(first, last, gridTypeId);
-    availableStart.setDate(first);
-    availableEnd.setDate(last);
-    availableEnd.setTime(QTime(23, 59, 59, 999));
+    ReadAvailableRange();
     if (AtLeast(v, 1.04)) {
         XStreamLists::ReadColor(in, gridColor);
         in >> showGrid;
@@ -712,7 +776,20 @@ void ZRM::ReadRecord(QDataStream& in)
         in >> paneGroupOpen[3] >> paneGroupOpen[4];
     if (in.status() != QDataStream::Ok)
         return;
+    FinishRead();
+}
 
+void ZRM::ReadAvailableRange()
+{
+    QDate first = availableStart.date(), last = availableEnd.date();
+    GetAvailableDateRange(first, last, gridTypeId);
+    availableStart.setDate(first);
+    availableEnd.setDate(last);
+    availableEnd.setTime(QTime(23, 59, 59, 999));
+}
+
+void ZRM::FinishRead()
+{
     if (hasData) {
         displayUnitId = grid.unitId;
         // Steps kept inside older records move into the cache.

@@ -14,6 +14,7 @@
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/grids/griddata.h"
+#include "service/dataserviceclient.h"
 
 #include <QColor>
 #include <QDate>
@@ -21,6 +22,8 @@
 #include <QString>
 
 #include <functional>
+
+class RetrieverProgress;
 
 class ZRM : public ZObjectData
 {
@@ -55,6 +58,20 @@ public:
     virtual void ToMetricUnits(int unitId, double& value, QString& label, int n);
     virtual void ToUSCustomaryUnits(int unitId, double& value, QString& label, int n);
     virtual void ComputeCellAreas();
+
+    // The text export in the user's unit system (metric for system 2); an
+    // empty path asks for one; full false writes the time series alone.
+    void ExportData() override;
+    virtual void ExportText(const QString& path, bool full);
+    virtual void ExportMetric(const QString& path, bool full);
+    virtual void ExportUS(const QString& path, bool full);
+
+    // The length units the conversions know (inch and mm among them).
+    static bool IsLengthUnit(int unitId);
+
+    // Where a cell's figures lie in the per-cell lists; -1 for a cell the
+    // layer does not hold. Service grids hold every cell of the block.
+    virtual int PaneCellPosition(int cellId) const { return cellId; }
 
     // Cell outlines as two-point lines in longitude/latitude.
     QList<QList<ZPoint2D>> GetRowLines() const;
@@ -105,6 +122,39 @@ public:
     static const QString kRasterTable;
 
 protected:
+    // What the kinds change of the download: the geometry query's shift
+    // column, the request's interval, the progress count, the chunks of the
+    // span (request texts and progress text), the operation and the payload.
+    struct LoadChunk
+    {
+        QString start;
+        QString end;
+        QString progressText;
+    };
+    virtual bool GeometryHasShift() const;
+    virtual int RequestInterval() const;
+    virtual int ProgressCount() const;
+    virtual QList<LoadChunk> LoadChunks() const;
+    virtual bool FetchChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+    virtual GridPayload::MergeRules PayloadRules() const;
+    // The progress display of a download in pieces (shown for more than
+    // one); Begin answers whether it showed the widget itself.
+    static bool BeginPieces(RetrieverProgress* progress, int pieces);
+    static void EndPieces(RetrieverProgress* progress, int pieces, bool shownHere);
+    // The version string Write records.
+    virtual QString WrittenVersion() const;
+    // availableStart and availableEnd from the service's dates.
+    void ReadAvailableRange();
+    // After the fields of a record: older records' steps into the cache,
+    // empty classes filled, a record without data downloaded.
+    void FinishRead();
+    // The stream forms of the record's point and number lists.
+    static void ReadPointList(QDataStream& in, QList<ZPoint2D>& points);
+    static void ReadDoubleList(QDataStream& in, QList<double>& values);
+
+    // The cells a step's values stand for, in the per-cell lists.
+    virtual int PeriodCellCount() const;
+
     // Writes one step under this object's identifier; false when the
     // document took none.
     bool CacheStep(const GridResult& step, const QString& guid);
@@ -113,9 +163,11 @@ protected:
     // The factor between two units, 1 for equal ones; false when the
     // conversion table lacks the pair.
     bool Factor(int fromUnit, int toUnit, double* factor) const;
-    static bool IsLengthUnit(int unitId);
     // A length into the target unit under its label; without a factor the
     // value stays and keeps the grid's own label.
     void LengthTo(int targetUnit, const QString& targetLabel, double& value, int unitId, QString& label) const;
+    // Writes either layout; false when nothing was written.
+    bool WriteGridText(const QString& path, bool full, bool metric);
+    void ConvertForExport(bool metric, double& value, QString& label, int n);
     static void ConvertClasses(ClassificationParameters& classes, const std::function<void(double&)>& convert);
 };

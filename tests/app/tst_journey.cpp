@@ -33,8 +33,13 @@
 #include "layers/crosssection/xsetionplot.h"
 #include "layers/grids/rastermapdialog.h"
 #include "layers/grids/vrm.h"
+#include "layers/grids/xcmipitem.h"
+#include "layers/grids/xrgitem.h"
+#include "layers/grids/xrgpropertytable.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
+#include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/zrg.h"
 #include "layers/grids/zrm.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
@@ -141,6 +146,10 @@ private slots:
     void multivariateChartOfTheCollection();
     // Cross-section viewer: opened from the collection, its baseline drawn on the map and dragged there.
     void crossSectionViewerWithItsBaseline();
+    // Gridded-map panes and export: a climate-model map with its panes, class legend and text export.
+    void climateModelMapPanesAndExport();
+    // Rectilinear grids: a turned model grid from the Raster Map dialog, drawn and picked.
+    void rectilinearGridFromTheService();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -950,6 +959,90 @@ void TestJourney::crossSectionViewerWithItsBaseline()
     data->baselines = before;
     data->crossSectionOptions.onlineGroundSurface = online;
     item->Rebuild(true);
+}
+
+// Gridded-map panes and export: a climate-model map with its panes, class legend and text export.
+void TestJourney::climateModelMapPanesAndExport()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    QVERIFY(folder);
+    const QString folderPath = QFileInfo(m_document).absolutePath();
+    // A document without a file is saved first.
+    if (m_state->documentPath.isEmpty())
+        qmxtest::AnswerFileDialog(folderPath + QStringLiteral("/climate-model.quill"));
+    qmxtest::WhenShown<RasterMapDialog>([&](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(605));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(611));
+        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(16));
+        dialog->deStartDate->setDate(QDate(2000, 1, 1));
+        dialog->deEndDate->setDate(QDate(2000, 2, 29));
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    XRMItem* item = folder->LastAdded();
+    QVERIFY(item);
+    QVERIFY(qobject_cast<XCMIPItem*>(item));
+    QCOMPARE(item->GridData()->classTag, QStringLiteral("ZCMIP"));
+    QCOMPARE(item->GridData()->CountTimeSteps(), 60);
+    // One legend entry per class, and the panes in the docks.
+    QCOMPARE(item->childCount(), item->GridData()->CurrentClasses().Classes.size() - 1);
+    tree->setCurrentItem(item);
+    QCOMPARE(XTreeState::Current().settingDock->ShownWidget(), item->SettingPane());
+    QCOMPARE(XTreeState::Current().propertyDock->ShownWidget(), item->PropertyPane());
+    item->FeaturePicked(QStringLiteral("5"), -1);
+    auto* properties = qobject_cast<XRMPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    QCOMPARE(properties->ValueText(XRMPropertyTable::IntervalEntry), QStringLiteral("Daily"));
+    QCOMPARE(properties->ValueText(XRMPropertyTable::SpanCountEntry), QStringLiteral("60"));
+    // The item's Export Data writes the text export to the file the user names.
+    const QString exported = folderPath + QStringLiteral("/climate-model.txt");
+    qmxtest::AnswerFileDialog(exported);
+    item->ExportData();
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("\r\nCMIP6 ACCESS-CM2 daily precipitation\r\n"));
+    QVERIFY(text.contains("Observation Interval = Daily\r\n"));
+    QVERIFY(text.contains("Number of Observations = 60\r\n"));
+    QVERIFY(text.contains("\r\n2000 2\r\n"));
+    Shot(QStringLiteral("climate-model-map"));
+}
+
+// Rectilinear grids: a turned model grid from the Raster Map dialog, drawn and picked.
+void TestJourney::rectilinearGridFromTheService()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    QVERIFY(folder);
+    if (m_state->documentPath.isEmpty())
+        qmxtest::AnswerFileDialog(QFileInfo(m_document).absolutePath() + QStringLiteral("/rectilinear.quill"));
+    qmxtest::WhenShown<RasterMapDialog>([&](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(607));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(622));
+        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(32));
+        dialog->deStartDate->setDate(QDate(2002, 1, 1));
+        dialog->deEndDate->setDate(QDate(2002, 12, 31));
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    auto* item = qobject_cast<XRGItem*>(folder->LastAdded());
+    QVERIFY(item);
+    auto* grid = dynamic_cast<ZRG*>(item->GridData());
+    QVERIFY(grid);
+    QCOMPARE(grid->grid.azimuth, 120.0);
+    QVERIFY(!grid->selectedCells.isEmpty());
+    QCOMPARE(grid->CountTimeSteps(), 12);
+    QVERIFY(item->GridVisual()->CellPolygons());
+    QVERIFY(qobject_cast<XRGPropertyTable*>(item->PropertyPane()));
+    // A pick of a selected cell fills the rectilinear property pane.
+    const int cell = grid->selectedCells.first();
+    item->FeaturePicked(QString::number(cell), -1);
+    auto* properties = qobject_cast<XRGPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties->ValueText(XRMPropertyTable::SpanAverageEntry).endsWith(QStringLiteral("[mg/L]")));
+    Shot(QStringLiteral("rectilinear-grid"));
 }
 
 void TestJourney::saveAndQuit()

@@ -76,8 +76,9 @@ INSERT INTO MeasurementMethod VALUES (1, 'Tape'), (2, 'Sounder');
 INSERT INTO ManagementZone VALUES (1, 'Zone A');
 INSERT INTO GeophysicalLogType VALUES (1, 'Resistivity', 'ohm-m'), (2, 'Gamma', 'API');
 INSERT INTO DataType VALUES (1, 'Precipitation'), (2, 'Temperature');
-INSERT INTO GridType VALUES (1, 'Rain 2020', 'Annual rain', 100.5, 200.25, 30, -9999, 10, 20, 5, 1.0, 1, 1, 0, 1, 0),
-  (2, 'Air temperature', '', 0, 0, 1000, -9999, 5, 5, 6, 0.5, 2, 0, 1, 2, 0.25);
+INSERT INTO GridType VALUES (1, 'Rain 2020', 'Annual rain', 100.5, 200.25, 30, -9999, 10, 20, 5, 1.0, 1, 1, 0, 1, 0,
+  120, '100,200', '50', NULL),
+  (2, 'Air temperature', '', 0, 0, 1000, -9999, 5, 5, 6, 0.5, 2, 0, 1, 2, 0.25, 90, NULL, NULL, NULL);
 INSERT INTO Grid VALUES (1, 2019, 11, NULL, 1), (1, 2020, 2, NULL, 2), (1, 2020, 12, NULL, 3), (2, 2018, 7, 4, 1);
 INSERT INTO CoordinateSystem (CoordinateSystemID, ProjectionID, DatumID) VALUES (1, 3, 3), (2, 1, 1);
 INSERT INTO ProjectGridType VALUES (1, 1), (1, 2);

@@ -245,7 +245,11 @@ CREATE TABLE IF NOT EXISTS GridType (
   xllcorner FLOAT, yllcorner FLOAT, cellsize FLOAT, nodata FLOAT,
   ncols INT, nrows INT, UnitID INT, UnitMultiplier FLOAT, CoordinateSystemID INT,
   AvailableData INT, AggregateSum INT, DataTypeID INT,
-  shift FLOAT NOT NULL DEFAULT 0
+  shift FLOAT NOT NULL DEFAULT 0,
+  -- Rectilinear grids: the bearing of the bottom edge, the column widths and
+  -- row heights in metres (comma-separated; one value repeats), and eight
+  -- numbers (latitude, longitude of the four corners) when they are fixed.
+  azimuth FLOAT NOT NULL DEFAULT 90, dx TEXT, dy TEXT, validvalue TEXT
 );
 CREATE TABLE IF NOT EXISTS ProjectGridType (ProjectID INT NOT NULL, GridTypeID INT NOT NULL);
 CREATE TABLE IF NOT EXISTS TimePeriod (

@@ -121,6 +121,19 @@ public:
         return fetch ? fetch(request, payload) : XGridsState::FetchGridChunk(request, payload);
     }
 
+    // Climate-model chunks are answered and recorded as the others.
+    bool FetchCMIPChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const override
+    {
+        ++cmipFetches;
+        return fetch || failChunk >= 0 ? FetchGridChunk(request, payload) : XGridsState::FetchCMIPChunk(request, payload);
+    }
+
+    bool FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const override
+    {
+        return fetch || failChunk >= 0 ? FetchGridChunk(request, payload)
+                                       : XGridsState::FetchRectilinearChunk(request, payload);
+    }
+
     QList<GridTypeRecord> GridTypes() const override { return gridTypes.values(); }
     QMap<int, QString> DataTypes() const override { return dataTypes; }
     bool GridTypesRead() const override { return typesRead; }
@@ -148,6 +161,7 @@ public:
     // From this chunk on (0: the first) every fetch fails; -1 none.
     int failChunk = -1;
     mutable QList<DataServiceClient::GridDataRequest> requests;
+    mutable int cmipFetches = 0;
     mutable QStringList queries;
     // Stand-ins for the service; unset, the service helpers' context answers.
     std::function<QStringList(const QString& sql, int nValues)> content;

@@ -1,9 +1,11 @@
 #include "dsdemodata.h"
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
+#include "dsdemocmip.h"
 #include "dsdemogrids.h"
 #include "dsdemolandsat.h"
 #include "dsdemoprojectlists.h"
+#include "dsdemorectilinear.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
 #include "dsdemoswstations.h"
@@ -712,6 +714,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"cross sections", [&] { return DsDemoCrossSection::Write(mainFile, Seed, error); }},
         {"gridded maps", [&] { return DsDemoGrids::Write(mainFile, filesFolder, Seed, error); }},
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
+        {"climate-model grids", [&] { return DsDemoCMIP::Write(mainFile, filesFolder, Seed, error); }},
+        {"rectilinear grids", [&] { return DsDemoRectilinear::Write(mainFile, filesFolder, Seed, error); }},
     };
     for (const auto& part : parts) {
         if (part.second())

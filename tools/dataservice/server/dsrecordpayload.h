@@ -14,6 +14,10 @@
 
 namespace DsRecordPayload {
 
+// A day of a grid request, "yyyy.MMdd", as yyyymmdd; -1 for any other text
+// or a day the calendar lacks.
+int DayNumber(const char* text);
+
 constexpr int MaxChunk = 100000;
 
 // The program counts times from 1900-01-01 00:00 in calendar days and time

@@ -120,6 +120,10 @@ public:
     QMX_DS_OPERATION(GetClimateTimeSeriesGZip)
     // Chunks of gridded maps (dsservice_grids.cpp).
     QMX_DS_OPERATION(GetASCIIGridDataGZip)
+    // Chunks of climate-model grids, by day or month (dsservice_cmip.cpp).
+    QMX_DS_OPERATION(GetCMIPGridDataGZip)
+    // Pieces of rectilinear grids for listed cells (dsservice_rectilinear.cpp).
+    QMX_DS_OPERATION(GetRectilinearGridDataGZip)
     // A Landsat image's index values (dsservice_landsat.cpp).
     QMX_DS_OPERATION(GetNDVIGridDataGZip)
     // GeoTracker wells' levels and results (dsservice_geotracker.cpp).
@@ -227,6 +231,10 @@ private:
     // Builds a report into the files folder; *relative is its path there.
     int BuildReport(const QString& db, const char* reportPath, const char* parameterNames,
                     const char* parameterValues, const char* format, QString* relative, qint64* length);
+    // A chunk of a grid type's steps over a block (dsservice_grids.cpp);
+    // climate-model steps carry their day, and their daily chunks name days.
+    int ServeGridChunk(const QString& db, const ns1__GridDataRequestParameters* p, bool climateModel,
+                       xsd__base64Binary** result);
     int Refuse(const QString& why);
     int Fail(const QString& why);
     // A statement of the service's own that failed: a fault and a log line,

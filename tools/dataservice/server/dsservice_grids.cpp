@@ -12,6 +12,7 @@
 
 #include "soapH.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
@@ -37,6 +38,19 @@ int MonthIndex(const char* text)
     return m.captured(1).toInt() * 12 + month - 1;
 }
 
+} // namespace
+
+int DsRecordPayload::DayNumber(const char* text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d{2})(\\d{2})$"));
+    const QRegularExpressionMatch m = form.match(QString::fromUtf8(text ? text : ""));
+    if (!m.hasMatch())
+        return -1;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return day.isValid() ? day.year() * 10000 + day.month() * 100 + day.day() : -1;
+}
+
+namespace {
 struct GdalClose
 {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
@@ -46,12 +60,24 @@ struct GdalClose
 int DsService::GetASCIIGridDataGZip(_ns1__GetASCIIGridDataGZip* request, _ns1__GetASCIIGridDataGZipResponse& response)
 {
     QMX_ADMIT(request)
-    const ns1__GridDataRequestParameters* p = request->requestParameters;
+    return ServeGridChunk(db, request->requestParameters, false, &response.GetASCIIGridDataGZipResult);
+}
+
+int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParameters* p, bool climateModel,
+                              xsd__base64Binary** result)
+{
     if (!p)
         return Refuse(QStringLiteral("the grid request carries no parameters"));
-    const int first = MonthIndex(p->startDateTime), last = MonthIndex(p->endDateTime);
+    if (climateModel && p->Interval != 16 && p->Interval != 32)
+        return Refuse(QStringLiteral("climate-model grids are kept by day (16) or month (32), not by interval %1")
+                          .arg(p->Interval));
+    const bool daily = climateModel && p->Interval == 16;
+    // Monthly chunks name months ("yyyy.MM"); daily ones days ("yyyy.MMdd").
+    const int first = daily ? DsRecordPayload::DayNumber(p->startDateTime) : MonthIndex(p->startDateTime);
+    const int last = daily ? DsRecordPayload::DayNumber(p->endDateTime) : MonthIndex(p->endDateTime);
     if (first < 0 || last < 0 || last < first)
-        return Refuse(QStringLiteral("the grid request's months are not \"yyyy.MM\" from first to last"));
+        return Refuse(daily ? QStringLiteral("the grid request's days are not \"yyyy.MMdd\" from first to last")
+                            : QStringLiteral("the grid request's months are not \"yyyy.MM\" from first to last"));
 
     // Only a member of a project that has the grid type is answered, and
     // nobody learns whether another grid type exists.
@@ -88,9 +114,11 @@ int DsService::GetASCIIGridDataGZip(_ns1__GetASCIIGridDataGZip* request, _ns1__G
     }
 
     QList<QVariantList> steps;
-    if (int rc = Read(QStringLiteral("SELECT YEAR, MONTH, Band FROM \"%1\".Grid WHERE GridTypeID = ?1 AND "
-                                     "YEAR * 12 + MONTH - 1 BETWEEN ?2 AND ?3 ORDER BY YEAR, MONTH, Day")
-                          .arg(db),
+    const QString range = daily ? QStringLiteral("Day IS NOT NULL AND YEAR * 10000 + MONTH * 100 + Day")
+                                : QStringLiteral("Day IS NULL AND YEAR * 12 + MONTH - 1");
+    if (int rc = Read(QStringLiteral("SELECT YEAR, MONTH, Band, coalesce(Day, 0) FROM \"%1\".Grid WHERE GridTypeID = "
+                                     "?1 AND %2 BETWEEN ?2 AND ?3 ORDER BY YEAR, MONTH, Day")
+                          .arg(db, range),
                       {p->GridTypeID, first, last}, &steps, QStringLiteral("the grid's steps")))
         return rc;
 
@@ -161,7 +189,7 @@ int DsService::GetASCIIGridDataGZip(_ns1__GetASCIIGridDataGZip* request, _ns1__G
     if (count == 0)
         minimum = maximum = nodata;
 
-    return Packed(&response.GetASCIIGridDataGZipResult, QStringLiteral("the grid"), [&](QDataStream& out) {
+    return Packed(result, QStringLiteral("the grid"), [&](QDataStream& out) {
         out << 1.0 << qint32(width) << qint32(height) << nodata << sum << count << minimum << maximum;
         out << qint32(cells);
         for (double v : cellSums)
@@ -171,8 +199,11 @@ int DsService::GetASCIIGridDataGZip(_ns1__GetASCIIGridDataGZip* request, _ns1__G
             out << n;
         out << qint32(values.size());
         for (int s = 0; s < values.size(); ++s) {
-            out << 1.0 << stepSums[s] << stepCounts[s] << qint32(steps[s][0].toInt()) << qint32(steps[s][1].toInt())
-                << qint32(cells);
+            out << 1.0 << stepSums[s] << stepCounts[s] << qint32(steps[s][0].toInt()) << qint32(steps[s][1].toInt());
+            // Climate-model steps carry their day.
+            if (climateModel)
+                out << qint32(steps[s][3].toInt());
+            out << qint32(cells);
             for (double v : values[s])
                 out << v;
         }

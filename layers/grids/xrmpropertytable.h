@@ -1,0 +1,83 @@
+#pragma once
+// The property pane of a gridded map, in the property dock while the map is
+// the current tree item: the layer's interval, shaded area and time span,
+// and the picked cell's area, averages, sums and precipitation volumes over
+// the span and over the current time step, in the user's unit system. Sum
+// and volume rows show only for grid types that aggregate by sum.
+//
+// Library quillmere_grids.
+
+#include "tree/xpropertytablewidget.h"
+
+class XRMItem;
+class ZRM;
+
+class XRMPropertyTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    // The pane's entries; a pane kind may leave some out (TableRow -1).
+    enum Entry {
+        GeneralHeader,
+        IntervalEntry,
+        ShadedAreaEntry,
+        CellAreaEntry,
+        SpanHeader,
+        SpanRangeEntry,
+        SpanCountEntry,
+        SpanVolumeEntry,
+        SpanAverageEntry,
+        SpanSumEntry,
+        StepHeader,
+        StepRangeEntry,
+        StepCountEntry,
+        StepVolumeEntry,
+        StepAverageEntry,
+        StepSumEntry,
+        EntryCount
+    };
+
+    XRMPropertyTable(XRMItem* item, QWidget* parent);
+    ~XRMPropertyTable() override;
+
+    // The cell's figures; -1 shows the last cell again. Nothing happens
+    // before a first cell, for a cell the layer does not know, or (service
+    // grids) while the map or a folder above it is unchecked.
+    virtual void ShowCell(int cellId);
+    // featureId is the cell number as decimal text; empty: the last cell.
+    void ShowFeature(QString featureId) override;
+    void Refresh() override;
+    // No rows until the next cell is shown (after the span changed).
+    void Empty();
+
+    void SetDestroying() { m_destroying = true; }
+    int LastCell() const { return m_lastCell; }
+    bool HasSumRows() const { return m_sumRows; }
+    // The table row of an entry, -1 when this kind has none.
+    int TableRow(Entry entry) const;
+    // The text in the value column of an entry's row.
+    QString ValueText(Entry entry) const;
+
+public slots:
+    void CellClicked(int row, int column) override;
+
+protected:
+    // rectilinear: the rectilinear grids' pane (12 rows, no sums or
+    // volumes, other formats and units).
+    XRMPropertyTable(XRMItem* item, QWidget* parent, bool rectilinear);
+
+private:
+    ZRM* Data() const;
+    void BuildRows();
+    bool* SectionFlag(int headerRow) const;
+    bool NeedsSumRows(Entry entry) const;
+    // Hides what closed groups and the missing sum flag hide.
+    void ApplyVisibility();
+    void SetValue(Entry entry, const QString& text, const QString& tooltip = QString());
+
+    XRMItem* m_item;
+    bool m_rectilinear = false;
+    bool m_destroying = false;
+    bool m_sumRows = false;
+    int m_lastCell = -1;
+};

@@ -1,0 +1,427 @@
+#include "layers/grids/xrmsettingtable.h"
+
+#include "charts/datamappingclassesdialog.h"
+#include "charts/qint32item.h"
+#include "charts/qtcolorpicker.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xcolorpushbutton.h"
+#include "charts/xslidercontrol.h"
+#include "data/xmessagesink.h"
+#include "data/xutility.h"
+#include "layers/grids/xgridsstate.h"
+#include "layers/grids/xrmitem.h"
+#include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/zrm.h"
+#include "map/xenum.h"
+#include "map/vobject.h"
+#include "map/xmapstate.h"
+#include "tree/xcombobox.h"
+#include "tree/xpushbutton.h"
+#include "tree/xtreestate.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QSignalBlocker>
+
+namespace {
+const char* const kDisplayTypes[] = {"Average (entire time span)", "Sum (entire time span)",
+                                     "Average (current time step)", "Sum (current time step)"};
+
+void Warn(const QString& text)
+{
+    XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
+}
+
+} // namespace
+
+XRMSettingTable::XRMSettingTable(XRMItem* item, QWidget* parent) : XRMSettingTable(item, parent, true) {}
+
+XRMSettingTable::XRMSettingTable(XRMItem* item, QWidget* parent, bool showTimeSpan)
+    : XPropertyTableWidget(parent), m_item(item), m_showTimeSpan(showTimeSpan)
+{
+    SetUpTable(RowCount, tr("Setting"), tr("Value"));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked);
+    Fill();
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { columnWidthChanged(0); });
+    // Connected only now, so that filling the rows raised no change.
+    FinishTable();
+}
+
+XRMSettingTable::~XRMSettingTable() = default;
+
+ZRM* XRMSettingTable::Data() const
+{
+    return m_item ? m_item->GridData() : nullptr;
+}
+
+QList<int> XRMSettingTable::DisplayTypeValues() const
+{
+    const ZRM* data = Data();
+    if (data && data->aggregateSum)
+        return {0, 1, 2, 3};
+    return {0, 2};
+}
+
+bool* XRMSettingTable::SectionFlag(int headerRow) const
+{
+    ZRM* data = Data();
+    if (!data)
+        return nullptr;
+    switch (headerRow) {
+    case GeneralHeader:
+        return &data->paneGroupOpen[0];
+    case TimeSpanHeader:
+        return &data->paneGroupOpen[1];
+    case LegendHeader:
+        return &data->legendSectionExpanded;
+    default:
+        return nullptr;
+    }
+}
+
+void XRMSettingTable::AddCheck(int row, bool on)
+{
+    auto* item = new QInt32Item(on ? 1 : 0, QString());
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    setItem(row, 1, item);
+}
+
+QDateEdit* XRMSettingTable::MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum)
+{
+    ZRM* data = Data();
+    auto* edit = new QDateEdit(this);
+    if (data->timeInterval == XEnum::Monthly)
+        edit->setDisplayFormat(QStringLiteral("M/yyyy"));
+    else if (data->timeInterval == XEnum::Annual)
+        edit->setDisplayFormat(QStringLiteral("yyyy"));
+    else
+        edit->setDisplayFormat(QStringLiteral("M/dd/yyyy"));
+    edit->setDateRange(minimum, maximum);
+    edit->setDate(shown.date());
+    edit->setToolTip(tr("The earliest date of the available data is %1.\nThe latest date of the available data is %2")
+                         .arg(data->availableStart.date().toString(QStringLiteral("MM/dd/yyyy")),
+                              data->availableEnd.date().toString(QStringLiteral("MM/dd/yyyy"))));
+    setCellWidget(row, 1, edit);
+    return edit;
+}
+
+void XRMSettingTable::Fill()
+{
+    ZRM* data = Data();
+    if (!data)
+        return;
+    SetSectionHeader(GeneralHeader, tr("General"));
+    SetSectionLabel(NameRow, tr("Name"));
+    auto* name = new QTableWidgetItem(data->name);
+    name->setFlags(Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    setItem(NameRow, 1, name);
+    SetSectionLabel(OpacityRow, tr("Opacity"));
+    setCellWidget(OpacityRow, 1, new XSliderControl(this, OpacityRow, 1, 0, 100, int(data->opacity)));
+    SetSectionLabel(LayerRow, tr("Layer"));
+    setCellWidget(LayerRow, 1, new XSliderControl(this, LayerRow, 1, 1000, 2000, data->layer));
+    SetSectionLabel(DisplayTypeRow, tr("Display Type"));
+    auto* combo = new XComboBox(this, DisplayTypeRow, 1);
+    for (int value : DisplayTypeValues()) {
+        combo->addItem(tr(kDisplayTypes[value]), value);
+        if (value == data->displayType)
+            combo->setCurrentIndex(combo->count() - 1);
+    }
+    setCellWidget(DisplayTypeRow, 1, combo);
+    SetSectionLabel(ColorsRow, tr("Colors"));
+    m_colorButton = new XColorPushButton(this);
+    connect(m_colorButton, &XColorPushButton::changeColorClicked, this, &XRMSettingTable::changeColor);
+    setCellWidget(ColorsRow, 1, m_colorButton);
+    m_colorButton->SetColorScale(data->CurrentClasses().Classes);
+    resizeRowToContents(ColorsRow);
+    SetSectionLabel(ShowGridRow, tr("Show Grid"));
+    AddCheck(ShowGridRow, data->showGrid);
+    SetSectionLabel(GridColorRow, tr("Grid Color"));
+    auto* picker = new XColorPicker(this, GridColorRow, 1);
+    picker->setCurrentColor(data->gridColor);
+    setCellWidget(GridColorRow, 1, picker);
+    SetSectionLabel(PickableRow, tr("Pickable"));
+    AddCheck(PickableRow, data->pickable);
+
+    SetSectionHeader(LegendHeader, tr("On-map Legend"));
+    SetSectionLabel(LegendVisibleRow, tr("Visible"));
+    AddCheck(LegendVisibleRow, data->legend.visible);
+    SetSectionLabel(LegendOpacityRow, tr("Opacity"));
+    setCellWidget(LegendOpacityRow, 1, new XSliderControl(this, LegendOpacityRow, 1, 0, 100, int(data->legend.opacity)));
+    SetSectionLabel(LegendWidthRow, tr("Width"));
+    setCellWidget(LegendWidthRow, 1, new XSliderControl(this, LegendWidthRow, 1, 0, 100, data->legend.width));
+    SetSectionLabel(LegendResetRow, tr("Reset Legend"));
+    setCellWidget(LegendResetRow, 1, new XPushButton(this, LegendResetRow, 1, tr("Reset")));
+
+    SetSectionHeader(TimeSpanHeader, tr("Observation Time Span"));
+    SetSectionLabel(StartRow, tr("Start"));
+    SetSectionLabel(EndRow, tr("End"));
+    if (m_showTimeSpan) {
+        m_startEdit = MakeDateEdit(StartRow, data->timeSpanStart, data->availableStart.date(), data->timeSpanEnd.date());
+        m_endEdit = MakeDateEdit(EndRow, data->timeSpanEnd, data->timeSpanStart.date(), data->availableEnd.date());
+        connect(m_startEdit, &QDateEdit::editingFinished, this, &XRMSettingTable::startDateEditFinished);
+        connect(m_endEdit, &QDateEdit::editingFinished, this, &XRMSettingTable::endDateEditFinished);
+    } else {
+        for (int row : {TimeSpanHeader, StartRow, EndRow})
+            setRowHidden(row, true);
+    }
+
+    // Groups closed before (the flags live in the data object) start closed.
+    for (int header : {GeneralHeader, LegendHeader, TimeSpanHeader}) {
+        const bool* open = SectionFlag(header);
+        if (open && !*open)
+            ToggleSection(header);
+    }
+    if (!m_showTimeSpan) {
+        for (int row : {TimeSpanHeader, StartRow, EndRow})
+            setRowHidden(row, true);
+    }
+}
+
+void XRMSettingTable::CellClicked(int row, int column)
+{
+    if (m_destroying || column != 0 || !IsSectionHeader(row))
+        return;
+    bool* open = SectionFlag(row);
+    if (!open)
+        return;
+    *open = !*open;
+    ToggleSection(row);
+}
+
+void XRMSettingTable::SetSliderValue(int row, int value)
+{
+    if (auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1))) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(value);
+    }
+}
+
+int XRMSettingTable::EditorValue(int row) const
+{
+    if (const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1)))
+        return combo->currentData().toInt();
+    if (const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
+        return int(slider->value());
+    if (const QTableWidgetItem* cell = item(row, 1))
+        return cell->data(Qt::EditRole).toInt() == 1 ? 1 : 0;
+    return 0;
+}
+
+void XRMSettingTable::ValueChanged(int row, int column)
+{
+    ZRM* data = Data();
+    if (m_destroying || column != 1 || !data || !m_item || !IsReady())
+        return;
+    XTreeState::Current().SetDocumentModified();
+    switch (row) {
+    case NameRow: {
+        QString name = data->name;
+        if (TakeName(row, &name, m_item)) {
+            data->name = name;
+            if (QTableWidgetItem* cell = item(row, 1); cell && cell->text() != name) {
+                const QSignalBlocker quiet(this);
+                cell->setText(name);
+            }
+            m_item->UpdateOnMapLegend();
+        }
+        break;
+    }
+    case OpacityRow:
+        data->opacity = EditorValue(row);
+        if (m_item->Visual())
+            m_item->Visual()->SetOpacity(XMapState::Get()->renderer, data->opacity / 100.0, true);
+        break;
+    case LayerRow:
+        data->layer = EditorValue(row);
+        m_item->Rebuild(true);
+        break;
+    case DisplayTypeRow:
+        ChangeDisplayType(EditorValue(row));
+        break;
+    case ShowGridRow:
+        data->showGrid = EditorValue(row) != 0;
+        m_item->Rebuild(false);
+        break;
+    case GridColorRow:
+        if (auto* picker = qobject_cast<XColorPicker*>(cellWidget(row, 1)))
+            data->gridColor = picker->picker->currentColor();
+        m_item->Rebuild(false);
+        break;
+    case PickableRow:
+        data->pickable = EditorValue(row) != 0;
+        m_item->Rebuild(true);
+        break;
+    case LegendVisibleRow:
+        data->legend.visible = EditorValue(row) != 0;
+        m_item->ToggleOnMapLegend();
+        break;
+    case LegendOpacityRow:
+        m_item->LogoWidgetOpacityChanged(EditorValue(row));
+        break;
+    case LegendWidthRow: {
+        // From a width of 0 there is nothing to scale by: the size stays.
+        const int width = EditorValue(row);
+        if (data->legend.width > 0)
+            data->legend.SetWidth(width);
+        else
+            data->legend.width = width;
+        m_item->UpdateOnMapLegend();
+        break;
+    }
+    case LegendResetRow:
+        data->legend.Reset();
+        SetSliderValue(LegendOpacityRow, int(data->legend.opacity));
+        SetSliderValue(LegendWidthRow, data->legend.width);
+        m_item->UpdateOnMapLegend();
+        break;
+    default:
+        break;
+    }
+}
+
+void XRMSettingTable::ChangeDisplayType(int value)
+{
+    ZRM* data = Data();
+    if (value == data->displayType)
+        return;
+    data->displayType = value;
+    QDate from, to;
+    if (XMapState::Get()->DisplayedPeriod(from, to))
+        data->AggregatePeriod(from, to);
+    m_colorButton->SetColorScale(data->CurrentClasses().Classes);
+    m_item->Rebuild(true);
+    m_item->BuildLegendChildren();
+    m_item->UpdateOnMapLegend();
+}
+
+void XRMSettingTable::changeColor()
+{
+    ZRM* data = Data();
+    if (m_destroying || !data)
+        return;
+    auto* dialog = new DataMappingClassesDialog(
+        this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ClassificationParameters classes = data->CurrentClasses();
+    data->ClassesToUserUnits(classes);
+    dialog->SetClassificationParameters(classes);
+    if (dialog->exec() == QDialog::Accepted && !m_destroying) {
+        ClassificationParameters chosen = dialog->GetClassificationParameters();
+        data->ClassesFromUserUnits(chosen);
+        data->SetCurrentClasses(chosen);
+        m_colorButton->SetColorScale(data->CurrentClasses().Classes);
+        m_item->Rebuild(true);
+        m_item->BuildLegendChildren();
+        m_item->UpdateOnMapLegend();
+        XMapState* map = XMapState::Get();
+        if (m_item->Visual() && map->pickedOwner == m_item->Visual())
+            m_item->FeaturePicked(map->pickedFeatureID, -1);
+    }
+    columnWidthChanged(0);
+    delete dialog;
+}
+
+void XRMSettingTable::adjustColorScaleWidth(int)
+{
+    columnWidthChanged(0);
+}
+
+void XRMSettingTable::columnWidthChanged(int)
+{
+    if (m_destroying || !m_colorButton || !Data())
+        return;
+    m_colorButton->SetColorScale(Data()->CurrentClasses().Classes);
+}
+
+void XRMSettingTable::paintEvent(QPaintEvent* event)
+{
+    columnWidthChanged(1);
+    XPropertyTableWidget::paintEvent(event);
+}
+
+void XRMSettingTable::resizeEvent(QResizeEvent* event)
+{
+    columnWidthChanged(0);
+    resizeRowsToContents();
+    XPropertyTableWidget::resizeEvent(event);
+}
+
+bool XRMSettingTable::ChangeSpan(const QDate& date, bool start)
+{
+    ZRM* data = Data();
+    const QDateTime oldStart = data->timeSpanStart, oldEnd = data->timeSpanEnd;
+    // Restored on every way out; nested waits leave it to the outermost.
+    struct Wait
+    {
+        bool shown = XUtility::SetWaitCursor();
+        ~Wait() { XUtility::RestoreCursor(&shown); }
+    } wait;
+    if (start)
+        data->timeSpanStart = QDateTime(date, QTime(0, 0));
+    else
+        data->timeSpanEnd = QDateTime(date, QTime(23, 59, 59));
+    // The download is staged: a failed one leaves grid and steps as they
+    // were, and the span goes back with them.
+    if (!data->LoadData()) {
+        data->timeSpanStart = oldStart;
+        data->timeSpanEnd = oldEnd;
+        Warn(tr("Could not find any data within the selected area and time span."));
+        return false;
+    }
+    QDate from, to;
+    if (XMapState::Get()->DisplayedPeriod(from, to))
+        data->AggregatePeriod(from, to);
+    m_item->Rebuild(true);
+    if (auto* properties = qobject_cast<XRMPropertyTable*>(m_item->PropertyPane()))
+        properties->Empty();
+    return true;
+}
+
+void XRMSettingTable::startDateEditFinished()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ZRM* data = Data();
+    if (m_destroying || !data || !m_startEdit)
+        return;
+    const QDate date = m_startEdit->date();
+    if (date == data->timeSpanStart.date())
+        return;
+    if (date > data->timeSpanEnd.date()) {
+        XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
+                           XTreeState::Current().AppTitle());
+        m_startEdit->setFocus();
+        return;
+    }
+    XTreeState::Current().SetDocumentModified();
+    m_endEdit->setMinimumDate(date);
+    if (!ChangeSpan(date, true)) {
+        const QSignalBlocker quiet(m_startEdit);
+        m_startEdit->setDate(data->timeSpanStart.date());
+        m_endEdit->setMinimumDate(data->timeSpanStart.date());
+    }
+}
+
+void XRMSettingTable::endDateEditFinished()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ZRM* data = Data();
+    if (m_destroying || !data || !m_endEdit)
+        return;
+    const QDate date = m_endEdit->date();
+    if (date == data->timeSpanEnd.date())
+        return;
+    if (date < data->timeSpanStart.date()) {
+        XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
+                           XTreeState::Current().AppTitle());
+        m_startEdit->setFocus();
+        return;
+    }
+    XTreeState::Current().SetDocumentModified();
+    m_startEdit->setMaximumDate(date);
+    if (!ChangeSpan(date, false)) {
+        const QSignalBlocker quiet(m_endEdit);
+        m_endEdit->setDate(data->timeSpanEnd.date());
+        m_startEdit->setMaximumDate(data->timeSpanEnd.date());
+    }
+}

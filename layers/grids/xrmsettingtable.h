@@ -1,0 +1,89 @@
+#pragma once
+// The setting pane of a gridded map, in the setting dock while the map is
+// the current tree item: name, opacity, layer, display type, class colours,
+// grid lines, picking, the on-map legend and the observation time span.
+// Every edit goes into the map's data object at once and the item redraws
+// what depends on it. A new span reloads the map; a failed reload keeps the
+// old span, steps and picture.
+//
+// Library quillmere_grids.
+
+#include "tree/xpropertytablewidget.h"
+
+class QDateEdit;
+class XColorPushButton;
+class XRMItem;
+class ZRM;
+
+class XRMSettingTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    enum Row {
+        GeneralHeader,
+        NameRow,
+        OpacityRow,
+        LayerRow,
+        DisplayTypeRow,
+        ColorsRow,
+        ShowGridRow,
+        GridColorRow,
+        PickableRow,
+        LegendHeader,
+        LegendVisibleRow,
+        LegendOpacityRow,
+        LegendWidthRow,
+        LegendResetRow,
+        TimeSpanHeader,
+        StartRow,
+        EndRow,
+        RowCount
+    };
+
+    XRMSettingTable(XRMItem* item, QWidget* parent);
+    ~XRMSettingTable() override;
+
+    // The item is going: every handler returns at once from now on.
+    void SetDestroying() { m_destroying = true; }
+    bool IsDestroying() const { return m_destroying; }
+    XColorPushButton* ColorButton() const { return m_colorButton; }
+    QDateEdit* StartEdit() const { return m_startEdit; }
+    QDateEdit* EndEdit() const { return m_endEdit; }
+    // The display-type entry values offered, in order.
+    QList<int> DisplayTypeValues() const;
+
+public slots:
+    void CellClicked(int row, int column) override;
+    virtual void startDateEditFinished();
+    virtual void endDateEditFinished();
+    virtual void changeColor();
+    virtual void adjustColorScaleWidth(int w);
+    virtual void columnWidthChanged(int col);
+
+protected:
+    // showTimeSpan false: the time-span rows stay hidden and no date edits
+    // are made (grids imported from files).
+    XRMSettingTable(XRMItem* item, QWidget* parent, bool showTimeSpan);
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void ValueChanged(int row, int column) override;
+
+private:
+    ZRM* Data() const;
+    void Fill();
+    bool* SectionFlag(int headerRow) const;
+    void AddCheck(int row, bool on);
+    void SetSliderValue(int row, int value);
+    int EditorValue(int row) const;
+    QDateEdit* MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum);
+    // A new span start or end: true when the map took it.
+    bool ChangeSpan(const QDate& date, bool start);
+    void ChangeDisplayType(int value);
+
+    XRMItem* m_item;
+    bool m_showTimeSpan = true;
+    bool m_destroying = false;
+    XColorPushButton* m_colorButton = nullptr;
+    QDateEdit* m_startEdit = nullptr;
+    QDateEdit* m_endEdit = nullptr;
+};

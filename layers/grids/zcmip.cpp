@@ -1,0 +1,131 @@
+#include "layers/grids/zcmip.h"
+
+#include "data/xmessagesink.h"
+#include "data/xstreamlists.h"
+#include "layers/grids/xgridsstate.h"
+#include "map/xenum.h"
+#include "tree/xtreestate.h"
+
+#include <QDataStream>
+
+ZCMIP::ZCMIP()
+{
+    classTag = QStringLiteral("ZCMIP");
+    version = QStringLiteral("1.02");
+    timeInterval = XEnum::Daily;
+    hasData = true;
+}
+
+ZCMIP::~ZCMIP() = default;
+
+bool ZCMIP::LoadData()
+{
+    if (timeInterval != XEnum::Daily && timeInterval != XEnum::Monthly) {
+        XMessageSink::Show(XMessageSink::Warning,
+                           QStringLiteral("Climate-model grids can be downloaded only by day or by month."),
+                           XTreeState::Current().AppTitle());
+        return false;
+    }
+    return ZRM::LoadData();
+}
+
+bool ZCMIP::GeometryHasShift() const
+{
+    return false;
+}
+
+int ZCMIP::RequestInterval() const
+{
+    return timeInterval;
+}
+
+int ZCMIP::ProgressCount() const
+{
+    if (timeInterval != XEnum::Daily)
+        return ZRM::ProgressCount();
+    int chunks = 0;
+    for (QDateTime t = timeSpanStart; t < timeSpanEnd; t = qMin(t.addMonths(1), timeSpanEnd))
+        ++chunks;
+    return chunks;
+}
+
+QList<ZRM::LoadChunk> ZCMIP::LoadChunks() const
+{
+    if (timeInterval != XEnum::Daily)
+        return ZRM::LoadChunks();
+    QList<LoadChunk> pieces;
+    for (QDateTime t = timeSpanStart; t <= timeSpanEnd; t = t.addMonths(1)) {
+        const QDateTime chunkEnd = qMin(t.addMonths(1).addDays(-1), timeSpanEnd);
+        pieces.append({t.toString(QStringLiteral("yyyy.MMdd")), chunkEnd.toString(QStringLiteral("yyyy.MMdd")),
+                       QStringLiteral("Time: %1 to %2")
+                           .arg(t.toString(QStringLiteral("MM/dd/yyyy")),
+                                chunkEnd.toString(QStringLiteral("MM/dd/yyyy")))});
+    }
+    return pieces;
+}
+
+bool ZCMIP::FetchChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
+{
+    return XGridsState::Current().FetchCMIPChunk(request, payload);
+}
+
+GridPayload::MergeRules ZCMIP::PayloadRules() const
+{
+    GridPayload::MergeRules rules;
+    rules.alwaysDivide = true;
+    rules.absoluteNoData = true;
+    rules.stepsHaveDay = true;
+    rules.doublePrecision = true;
+    return rules;
+}
+
+QString ZCMIP::WrittenVersion() const
+{
+    return QStringLiteral("1.03");
+}
+
+void ZCMIP::ReadRecord(QDataStream& in)
+{
+    in >> version;
+    classTag = QStringLiteral("ZCMIP");
+    const double v = VersionNumber(version);
+    using XStreamLists::AtLeast;
+    ZObjectData::Read(in);
+    qint32 display = 0;
+    in >> gridTypeId >> display >> areaChoice >> timeInterval;
+    displayType = display;
+    in >> areaBounds[0] >> areaBounds[1] >> areaBounds[2] >> areaBounds[3];
+    in >> timeSpanStart >> timeSpanEnd >> layer;
+    if (in.status() != QDataStream::Ok)
+        return;
+    ReadAvailableRange();
+    if (AtLeast(v, 1.01)) {
+        XStreamLists::ReadColor(in, gridColor);
+        in >> showGrid;
+    }
+    ReadPointList(in, areaPolygon.vertices);
+    XStreamLists::ReadInts(in, areaPolygon.partStarts);
+    in >> averageSpanClasses >> sumSpanClasses;
+    if (AtLeast(v, 1.02)) {
+        in >> averageStepClasses >> sumStepClasses;
+    } else {
+        averageStepClasses = averageSpanClasses;
+        sumStepClasses = sumSpanClasses;
+    }
+    in >> hasData;
+    if (hasData) {
+        in >> grid;
+        if (AtLeast(v, 1.03)) {
+            BuildNodePoints();
+            ComputeCellAreas();
+        } else {
+            ReadPointList(in, nodePoints);
+            ReadDoubleList(in, cellAreas);
+        }
+    }
+    for (bool& open : paneGroupOpen)
+        in >> open;
+    if (in.status() != QDataStream::Ok)
+        return;
+    FinishRead();
+}
