@@ -7,6 +7,7 @@
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
+#include "layers/grids/xlsfolder.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/views/xviewfolder.h"
@@ -282,6 +283,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStationFolder::Register();
     XGroundwaterWindows::RegisterReports();
     XRMFolder::Register();
+    XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
     XSectionViewerDialog::Register();
     WellImportFromDBDialog::InstallLinks();
