@@ -15,7 +15,9 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
 #include "tree/xrememberedfolder.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QBuffer>

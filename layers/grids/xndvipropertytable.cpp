@@ -45,7 +45,7 @@ CellFigures Figures(int pos, const QList<qint32>& counts, const QList<double>& m
 }
 } // namespace
 
-XNDVIPropertyTable::XNDVIPropertyTable(XNDVIItem* item, QWidget* parent) : XPropertyTableWidget(parent), m_item(item)
+XNDVIPropertyTable::XNDVIPropertyTable(XNDVIItem* owner, QWidget* parent) : XPropertyTableWidget(parent), m_item(owner)
 {
     SetUpTable(RowCount, tr("Property"), tr("Value"));
     setWordWrap(false);

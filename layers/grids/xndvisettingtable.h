@@ -9,6 +9,7 @@
 
 #include "tree/xpropertytablewidget.h"
 
+class ClassificationParameters;
 class XColorPushButton;
 class XNDVIItem;
 class ZNDVI;
