@@ -88,7 +88,8 @@ bool XNDVIItem::Construct()
     SetChecked(true, false);
     setExpanded(true);
     Rebuild(false);
-    m_onMap = true;
+    // Drawn only when the folders above are checked; otherwise Show draws it.
+    m_onMap = AllAncestorsChecked();
     return true;
 }
 
@@ -104,7 +105,7 @@ bool XNDVIItem::Restore()
     SetChecked(shown, false);
     if (shown) {
         Rebuild(false);
-        m_onMap = true;
+        m_onMap = AllAncestorsChecked();
     }
     return true;
 }

@@ -171,7 +171,20 @@ XNDVIItem* TestXLSFolder::AddLayer()
         dialog->sbPath->setValue(44);
         dialog->sbRow->setValue(33);
         QTRY_VERIFY(dialog->table_Available->rowCount() > 0);
+        dialog->table_Available->sortItems(0, Qt::DescendingOrder);
         dialog->pbAddAll->click();
+        // The demo's image outside the UTM system stays out.
+        for (int r = 0; r < dialog->table_Use->rowCount(); ++r) {
+            for (int c = 0; c < dialog->table_Use->columnCount(); ++c) {
+                const QTableWidgetItem* cell = dialog->table_Use->item(r, c);
+                if (cell && cell->text().contains(QLatin1String("044033_20240410"))) {
+                    dialog->table_Use->selectRow(r);
+                    dialog->pbRemove->click();
+                    r = dialog->table_Use->rowCount();
+                    break;
+                }
+            }
+        }
         dialog->pbOK->click();
     });
     m_folder->AddXItem();
@@ -239,6 +252,8 @@ void TestXLSFolder::failedModifyKeepsTheLayer()
     const QString guid = before->guid;
     const int keys = m_document->Keys(QStringLiteral("index.%")).size();
     QVERIFY(keys > 0);
+    const int props = m_renderer->GetViewProps()->GetNumberOfItems();
+    QVERIFY(props > 0);
     m_messages.reset();
     m_messages = std::make_unique<qmxtest::MessageCapture>();
     for (const QString& scene : scenes)
@@ -251,7 +266,7 @@ void TestXLSFolder::failedModifyKeepsTheLayer()
     QCOMPARE(before->sceneIds, scenes);
     QCOMPARE(m_document->Keys(QStringLiteral("index.%")).size(), keys);
     QVERIFY(!m_messages->Texts().isEmpty());
-    QVERIFY(m_renderer->GetViewProps()->GetNumberOfItems() > 0);
+    QCOMPARE(m_renderer->GetViewProps()->GetNumberOfItems(), props);
 
     // With the images back, the same choice is taken over.
     m_landsat->failing.clear();
@@ -286,7 +301,7 @@ void TestXLSFolder::rowsOfAnyClassKeyRestore()
     data->Read(in);
     m_tree->AddItem(key, std::move(data));
     QCOMPARE(m_folder->childCount(), 2);
-    auto* restored = qobject_cast<XNDVIItem*>(m_folder->child(1));
+    auto* restored = dynamic_cast<XNDVIItem*>(m_folder->child(1));
     QVERIFY(restored);
     QCOMPARE(restored->text(0), QStringLiteral("Image #1"));
     QCOMPARE(restored->LayerData()->grid.cells, added->LayerData()->grid.cells);
