@@ -90,6 +90,7 @@
 #include <QThread>
 
 #include <QVTKOpenGLNativeWidget.h>
+#include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
@@ -1061,7 +1062,12 @@ void TestJourney::landsatIndexLayerFromTheService()
     QVERIFY(folder);
     if (m_state->documentPath.isEmpty())
         qmxtest::AnswerFileDialog(QFileInfo(m_document).absolutePath() + QStringLiteral("/landsat.quill"));
-    // The view over the demo scene's middle is the region of the layer.
+    // The view over the demo scene's middle is the region of the layer; the
+    // view goes back afterwards, as the later steps expect it.
+    vtkCamera* camera = XMapState::Get()->renderer->GetActiveCamera();
+    double focal[3];
+    camera->GetFocalPoint(focal);
+    const double scale = camera->GetParallelScale();
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     QVERIFY(XUtility::GeodeticToMap(38.52, -121.62, QStringLiteral("WGE"), x0, y0, QStringLiteral("WGE")) == 0);
     QVERIFY(XUtility::GeodeticToMap(38.56, -121.57, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE")) == 0);
@@ -1076,7 +1082,7 @@ void TestJourney::landsatIndexLayerFromTheService()
         // A choice the dialog refused must not leave the journey waiting.
         if (dialog->isVisible()) {
             refused = true;
-            dialog->reject();
+            dialog->pbCancel->click();
         }
     });
     folder->AddXItem();
@@ -1098,6 +1104,7 @@ void TestJourney::landsatIndexLayerFromTheService()
     m_program->Window()->ViewMenuObject()->SetDateRange(QDate(2020, 7, 1), QDate(2020, 7, 31), true);
     QVERIFY(properties->ValueText(XNDVIPropertyTable::StepRangeRow).startsWith(QStringLiteral("07/01/2020")));
     Shot(QStringLiteral("landsat-index-layer"));
+    Canvas()->FlyTo(focal[0], focal[1], scale, 1, 1.0);
 }
 
 void TestJourney::saveAndQuit()

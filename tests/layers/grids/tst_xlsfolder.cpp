@@ -30,6 +30,8 @@
 #include <cmath>
 
 #include <vtkCamera.h>
+#include <vtkLookupTable.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkNew.h>
 #include <vtkRenderWindow.h>
 #include <vtkRendererCollection.h>
@@ -76,6 +78,7 @@ private slots:
     void propertyPaneRulesAndGroups_data();
     void propertyPaneRulesAndGroups();
     void displayTypesAreTheTwoAverages();
+    void demoLayerShowsItsClassColours();
 
 private:
     XNDVIItem* AddLayer();
@@ -375,6 +378,70 @@ void TestXLSFolder::displayTypesAreTheTwoAverages()
     combo->setCurrentIndex(1);
     QCOMPARE(item->LayerData()->displayType, 2);
     QCOMPARE(item->LayerData()->CurrentClassification(), &item->LayerData()->stepClasses);
+}
+
+void TestXLSFolder::demoLayerShowsItsClassColours()
+{
+    XNDVIItem* item = AddLayer();
+    QVERIFY(item);
+    ZNDVI* data = item->LayerData();
+    data->opacity = 100;
+    item->Rebuild(false);
+    m_renderer->SetBackground(0, 0, 0);
+    m_renderer->ResetCameraClippingRange();
+    m_window->Render();
+    vtkNew<vtkUnsignedCharArray> pixels;
+    m_window->GetPixelData(0, 0, 399, 399, 1, pixels);
+    QImage image(400, 400, QImage::Format_RGB888);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const unsigned char* p = pixels->GetPointer(3 * (y * 400 + x));
+            image.setPixel(x, 399 - y, qRgb(p[0], p[1], p[2]));
+        }
+    QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/landsat-demo-layer.png")));
+
+    // Cells in view with a value: the pixel at the cell's centre has the
+    // colour of the cell's class.
+    const NDVIGridData& g = data->grid;
+    const ClassificationParameters* classes = data->CurrentClassification();
+    QVERIFY(classes);
+    const QList<double> breaks = classes->Classes.keys();
+    int checked = 0;
+    for (int i = 0; i < g.cells.size() && checked < 5; i += qMax(1, int(g.cells.size() / 7))) {
+        if (g.cellCount.value(i) <= 0)
+            continue;
+        const int cls = ZNDVI::ClassOf(g.cellSum.at(i) / g.cellCount.at(i), breaks, classes->ClassVisible);
+        if (cls < 0)
+            continue;
+        const int col = g.cells.at(i) % g.nCols, row = g.cells.at(i) / g.nCols;
+        ZPoint2D a, b;
+        QVERIFY(data->GridNodeToMap(col, row, &a));
+        QVERIFY(data->GridNodeToMap(col + 1, row + 1, &b));
+        m_renderer->SetWorldPoint((a.x + b.x) / 2, (a.y + b.y) / 2, -20.0 * data->Layer, 1);
+        m_renderer->WorldToDisplay();
+        const double* d = m_renderer->GetDisplayPoint();
+        const int x = int(d[0]), y = 399 - int(d[1]);
+        if (x < 4 || y < 4 || x > 395 || y > 395)
+            continue;
+        // A cell on the layer's edge blends with the background.
+        bool inside = true;
+        for (int dx : {-3, 3})
+            for (int dy : {-3, 3})
+                inside = inside && QColor(image.pixel(x + dx, y + dy)).value() > 8;
+        if (!inside)
+            continue;
+        double rgba[4];
+        item->LayerVisual()->LookupTable()->GetTableValue(cls, rgba);
+        const QColor want = QColor::fromRgbF(rgba[0], rgba[1], rgba[2]);
+        const QColor seen(image.pixel(x, y));
+        // The class shows in the hue; shading may darken the cell evenly.
+        const int hueGap = qAbs(seen.hsvHue() - want.hsvHue());
+        QVERIFY2(seen.value() > 40 && qMin(hueGap, 360 - hueGap) <= 6,
+                 qPrintable(QStringLiteral("cell %1 at %2,%3: %4 instead of %5")
+                                .arg(g.cells.at(i)).arg(x).arg(y).arg(seen.name(), want.name())));
+        ++checked;
+    }
+    QVERIFY2(checked > 0, "no cell of the demo layer lies in view");
 }
 
 QMX_TEST_MAIN(TestXLSFolder)
