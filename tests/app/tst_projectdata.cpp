@@ -305,9 +305,13 @@ void TestProjectData::coldLoadsEveryList()
     QVERIFY(!offset.firstTileOfLevel.isEmpty());
 
     QCOMPARE(app.m_DBGridTypeTable.status, 5);
-    QCOMPARE(app.m_DBGridTypeTable.names.size(), 5);
-    QCOMPARE(app.m_DBGridTypeTable.names.first(), QStringLiteral("Sacramento Valley groundwater elevation"));
-    const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(1);
+    // Two project grids, three monthly grids, two climate-model grids and
+    // three rectilinear model grids.
+    QCOMPARE(app.m_DBGridTypeTable.names.size(), 10);
+    // In name order: the climate-model grids come first.
+    QCOMPARE(app.m_DBGridTypeTable.names.first(), QStringLiteral("CMIP6 ACCESS-CM2 daily precipitation"));
+    QCOMPARE(app.m_DBGridTypeTable.names.at(2), QStringLiteral("Sacramento Valley groundwater elevation"));
+    const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(3);
     QVERIFY(rain.Description.isEmpty());
     QCOMPARE(rain.cellsize, 4000.0); // the columns after an empty one keep their places
     QCOMPARE(rain.unitid, 92);
