@@ -8,6 +8,7 @@
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
+#include "layers/grids/xlsfolder.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/piper/xmspiperdiagramdialog.h"
@@ -307,6 +308,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
     XRMFolder::Register();
+    XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
     XMwPiperDiagramDialog::Register();
     XSwPiperDiagramDialog::Register();

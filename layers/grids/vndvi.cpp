@@ -1,6 +1,7 @@
 #include "layers/grids/vndvi.h"
 
 #include "charts/classificationparameters.h"
+#include "layers/grids/gridvisualhelpers.h"
 #include "layers/grids/zndvi.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
@@ -82,17 +83,8 @@ bool VNDVI::Refresh(bool render)
 
 void VNDVI::BuildLookupTable()
 {
-    m_lookupTable = vtkSmartPointer<vtkLookupTable>::New();
     const ClassificationParameters* classes = m_layer->CurrentClassification();
-    const int n = classes ? classes->Classes.size() : 0;
-    m_lookupTable->SetNumberOfTableValues(std::max(1, n));
-    if (classes) {
-        int i = 0;
-        for (auto it = classes->Classes.cbegin(); it != classes->Classes.cend(); ++it, ++i)
-            m_lookupTable->SetTableValue(i, it.value().redF(), it.value().greenF(), it.value().blueF(), 1.0);
-    }
-    m_lookupTable->SetTableRange(0, std::max(0, n - 1));
-    m_lookupTable->Build();
+    m_lookupTable = GridVisualHelpers::ClassLookupTable(classes ? &classes->Classes : nullptr);
 }
 
 void VNDVI::UpdateCorners()
@@ -243,17 +235,9 @@ void VNDVI::BuildCells()
 
 QString VNDVI::FeatureIdAtCursor()
 {
-    XMapState* state = XMapState::Get();
-    vtkRenderer* renderer = state ? state->renderer : nullptr;
-    if (!m_layer || !renderer || !renderer->GetRenderWindow() || !renderer->GetRenderWindow()->GetInteractor())
-        return QString();
-    const int* position = renderer->GetRenderWindow()->GetInteractor()->GetEventPosition();
-    renderer->SetDisplayPoint(position[0], position[1], 1.0);
-    renderer->DisplayToWorld();
-    const double* world = renderer->GetWorldPoint();
-    const double w = world[3] != 0 ? world[3] : 1.0;
+    double x = 0, y = 0;
     int col = 0, row = 0;
-    if (!m_layer->MapToCell(world[0] / w, world[1] / w, col, row))
+    if (!m_layer || !GridVisualHelpers::CursorMapPoint(&x, &y) || !m_layer->MapToCell(x, y, col, row))
         return QString();
     return QString::number(row * m_layer->grid.nCols + col);
 }

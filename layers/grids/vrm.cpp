@@ -1,6 +1,7 @@
 #include "layers/grids/vrm.h"
 
 #include "data/xutility.h"
+#include "layers/grids/gridvisualhelpers.h"
 #include "layers/grids/zrm.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
@@ -85,15 +86,7 @@ bool VRM::IsInView()
 
 void VRM::BuildLookupTable()
 {
-    m_lookupTable = vtkSmartPointer<vtkLookupTable>::New();
-    const QMultiMap<double, QColor>& classes = m_grid->CurrentClasses().Classes;
-    const int n = classes.size();
-    m_lookupTable->SetNumberOfTableValues(qMax(1, n));
-    int i = 0;
-    for (auto it = classes.cbegin(); it != classes.cend(); ++it, ++i)
-        m_lookupTable->SetTableValue(i, it.value().redF(), it.value().greenF(), it.value().blueF(), 1.0);
-    m_lookupTable->SetTableRange(0, qMax(0, n - 1));
-    m_lookupTable->Build();
+    m_lookupTable = GridVisualHelpers::ClassLookupTable(&m_grid->CurrentClasses().Classes);
 }
 
 bool VRM::CellValue(int k, double* value) const
@@ -286,18 +279,7 @@ void VRM::AddGridLines(const QList<QList<ZPoint2D>>& all, double toDegrees)
 
 bool VRM::CursorMapPoint(double* x, double* y) const
 {
-    XMapState* state = XMapState::Get();
-    vtkRenderer* renderer = state ? state->renderer : nullptr;
-    if (!renderer || !renderer->GetRenderWindow() || !renderer->GetRenderWindow()->GetInteractor())
-        return false;
-    const int* position = renderer->GetRenderWindow()->GetInteractor()->GetEventPosition();
-    renderer->SetDisplayPoint(position[0], position[1], 1.0);
-    renderer->DisplayToWorld();
-    const double* world = renderer->GetWorldPoint();
-    const double w = world[3] != 0 ? world[3] : 1.0;
-    *x = world[0] / w;
-    *y = world[1] / w;
-    return true;
+    return GridVisualHelpers::CursorMapPoint(x, y);
 }
 
 QString VRM::GetFeatureID(vtkProp*, int)

@@ -126,6 +126,11 @@
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/piper/xpiperpropertytable.h"
 #include "layers/piper/xpipersettingtable.h"
+#include "layers/grids/landsatdialog.h"
+#include "layers/grids/xlsfolder.h"
+#include "layers/grids/xndviitem.h"
+#include "layers/grids/xndvipropertytable.h"
+#include "layers/grids/zndvi.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -200,6 +205,8 @@ private slots:
     void rectilinearGridFromTheService();
     // Piper diagrams: the station collection's two diagrams following picks.
     void stationPiperDiagramsFollowPicks();
+    // Landsat index layers: a layer from the Landsat image dialog, drawn, picked and shown in its panes.
+    void landsatIndexLayerFromTheService();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1656,6 +1663,60 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::SingleStationPiper));
     for (const QString& id : qAsConst(ids))
         item->DeselectFeature(id);
+}
+
+// Landsat index layers: a layer from the Landsat image dialog, drawn, picked and shown in its panes.
+void TestJourney::landsatIndexLayerFromTheService()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XLSFolder*>(tree->Folder(XObjectList::LSFolderRow)) : nullptr;
+    QVERIFY(folder);
+    if (m_state->documentPath.isEmpty())
+        qmxtest::AnswerFileDialog(QFileInfo(m_document).absolutePath() + QStringLiteral("/landsat.quill"));
+    // The view over the demo scene's middle is the region of the layer; the
+    // view goes back afterwards, as the later steps expect it.
+    vtkCamera* camera = XMapState::Get()->renderer->GetActiveCamera();
+    double focal[3];
+    camera->GetFocalPoint(focal);
+    const double scale = camera->GetParallelScale();
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QVERIFY(XUtility::GeodeticToMap(38.52, -121.62, QStringLiteral("WGE"), x0, y0, QStringLiteral("WGE")) == 0);
+    QVERIFY(XUtility::GeodeticToMap(38.56, -121.57, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE")) == 0);
+    Canvas()->FlyTo((x0 + x1) / 2, (y0 + y1) / 2, (y1 - y0) * 0.6, 1, 1.0);
+    bool refused = false;
+    qmxtest::WhenShown<LandsatDialog>([&](LandsatDialog* dialog) {
+        dialog->sbPath->setValue(44);
+        dialog->sbRow->setValue(33);
+        QTRY_VERIFY(dialog->table_Available->rowCount() > 0);
+        dialog->pbAddAll->click();
+        dialog->pbOK->click();
+        // A choice the dialog refused must not leave the journey waiting.
+        if (dialog->isVisible()) {
+            refused = true;
+            dialog->pbCancel->click();
+        }
+    });
+    folder->AddXItem();
+    QVERIFY(!refused);
+    XNDVIItem* item = folder->LastAdded();
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QStringLiteral("Image #1"));
+    QVERIFY(!item->LayerData()->grid.cells.isEmpty());
+    QCOMPARE(XTreeState::Current().settingDock->ShownWidget(), item->SettingPane());
+    QCOMPARE(XTreeState::Current().propertyDock->ShownWidget(), item->PropertyPane());
+    const NDVIGridData& g = item->LayerData()->grid;
+    const int cell = g.cells.first();
+    item->FeaturePicked(QString::number(cell), -1);
+    auto* properties = qobject_cast<XNDVIPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    QCOMPARE(properties->ValueText(XNDVIPropertyTable::ColumnRowRow),
+             QStringLiteral("%1/%2").arg(cell % g.nCols).arg(cell / g.nCols));
+    // A new month from the View menu reaches the layer.
+    m_program->Window()->ViewMenuObject()->SetDateRange(QDate(2020, 7, 1), QDate(2020, 7, 31), true);
+    QVERIFY(properties->ValueText(XNDVIPropertyTable::StepRangeRow).startsWith(QStringLiteral("07/01/2020")));
+    Shot(QStringLiteral("landsat-index-layer"));
+    Canvas()->FlyTo(focal[0], focal[1], scale, 1, 1.0);
 }
 
 void TestJourney::saveAndQuit()

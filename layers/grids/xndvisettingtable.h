@@ -1,0 +1,66 @@
+#pragma once
+// The setting pane of a Landsat index layer, in the setting dock while the
+// layer is the current tree item: name, opacity, layer, the two average
+// display types, class colours, picking and the on-map legend. Every edit
+// goes into the layer's data object at once and the item redraws what
+// depends on it. The index has no unit: classes are edited as stored.
+//
+// Library quillmere_grids.
+
+#include "tree/xpropertytablewidget.h"
+
+class ClassificationParameters;
+class XColorPushButton;
+class XNDVIItem;
+class ZNDVI;
+
+class XNDVISettingTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    enum Row {
+        GeneralHeader,
+        NameRow,
+        OpacityRow,
+        LayerRow,
+        DisplayTypeRow,
+        ColorsRow,
+        PickableRow,
+        LegendHeader,
+        LegendVisibleRow,
+        LegendOpacityRow,
+        LegendWidthRow,
+        LegendResetRow,
+        RowCount
+    };
+
+    XNDVISettingTable(XNDVIItem* item, QWidget* parent);
+    ~XNDVISettingTable() override;
+
+    void SetDestroying() { m_destroying = true; }
+    XColorPushButton* ColorButton() const { return m_colorButton; }
+    // Classes chosen in the colour dialog, taken as the current display
+    // type's classification.
+    void TakeClasses(ClassificationParameters classes);
+
+public slots:
+    void CellClicked(int row, int column) override;
+    void changeColor();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void ValueChanged(int row, int column) override;
+
+private:
+    ZNDVI* Data() const;
+    bool* SectionFlag(int headerRow) const;
+    void Fill();
+    int EditorValue(int row) const;
+    void SetSliderValue(int row, int value);
+    void ChangeDisplayType(int value);
+    void ShowColors();
+
+    XNDVIItem* m_item;
+    bool m_destroying = false;
+    XColorPushButton* m_colorButton = nullptr;
+};
