@@ -8,6 +8,7 @@
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
@@ -285,6 +286,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XSWStationReports::RegisterReports();
     XRMFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
+    QuillmereSurfaceWaterCharts::RegisterChartWindow();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);
