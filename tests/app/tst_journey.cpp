@@ -38,7 +38,9 @@
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
 #include "layers/surfacewater/xflowreportdialog.h"
+#include "layers/surfacewater/xswchartwindow.h"
 #include "layers/surfacewater/xswqreportdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/zswstationdata.h"
@@ -143,6 +145,8 @@ private slots:
     void multivariateChartOfTheCollection();
     // Surface-water reports
     void surfaceWaterReportsOfTheStations();
+    // Surface-water charts
+    void surfaceWaterChartsOfTheStations();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -957,6 +961,33 @@ void TestJourney::surfaceWaterReportsOfTheStations()
     QVERIFY(methods.contains(m_db->Text(QStringLiteral("SELECT Name FROM MeasurementMethod WHERE MeasurementMethodID = 1"))));
     QVERIFY(QFileInfo(qualityFile).size() > 0);
     QCOMPARE(data.reportSettings[2].names, QStringList{checked});
+}
+
+// Surface-water charts: the station collections' multi-chart window as the
+// program registers it, with the program's analyte lists and standard.
+void TestJourney::surfaceWaterChartsOfTheStations()
+{
+    QVERIFY(m_program);
+    ZSWStationData data;
+    QVERIFY(data.LoadStationRecords({QStringLiteral("2511"), QStringLiteral("2512")}));
+    for (SWStationData& station : data.stations)
+        station.IsShown = station.IsSelected = true;
+    std::unique_ptr<QWidget> opened(
+        XSWChartWindow::Open(m_program->Window(), &data, nullptr, QStringLiteral("Journey stations")));
+    auto* window = qobject_cast<QuillmereSurfaceWaterCharts*>(opened.get());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Surface Water Multivariate Chart [Journey stations]"));
+    QCOMPARE(window->Charts().size(), 1);
+    XChart* discharge = window->Charts().first();
+    QCOMPARE(discharge->objectName(), QStringLiteral("DischargeChart"));
+    QVERIFY(discharge->FindGraph(QStringLiteral("2511")));
+    QVERIFY(discharge->FindGraph(QStringLiteral("2512")));
+    XChart* nitrate = window->AddWaterParameterChart(1, QStringLiteral("1"));
+    QVERIFY(nitrate->FindGraph(QStringLiteral("2511")));
+    QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
+    QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/sw-multivariate-chart.png")));
+    window->accept();
+    QCOMPARE(data.chartList.size(), 2);
 }
 
 void TestJourney::saveAndQuit()
