@@ -15,6 +15,7 @@
 #include "layers/piper/xmwpiperdiagramdialog.h"
 #include "layers/piper/xsspiperdiagramdialog.h"
 #include "layers/piper/xswpiperdiagramdialog.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/views/xviewfolder.h"
@@ -315,6 +316,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XSectionViewerDialog::Register();
     XSsPiperDiagramDialog::Register();
     XMsPiperDiagramDialog::Register();
+    QuillmereSurfaceWaterCharts::RegisterChartWindow();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };
     m_objectDock = new XObjectDockWindow(QObject::tr("Table of Contents"), window);

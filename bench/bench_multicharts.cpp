@@ -4,7 +4,14 @@
 // by their axes' rangeChanged signals. Each side counts its replots, which
 // must be one per chart and pan; the window's side runs with 2, 4 and 6
 // charts so that its cost can be seen to grow with the number of charts.
+// The surface-water window pans a discharge, an effluent and a parameter
+// chart over 50 stations whose flow retrievers the collection holds (the
+// parameter chart's analyte is not among the project's, so it asks the
+// service nothing and stays empty), against three bare plots of 50 curves.
 #include "chartwindowfixture.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "service/dbswflowdata.h"
 #include "qmxtest.h"
 
 #include <QApplication>
@@ -161,11 +168,79 @@ void BM_BareCustomPlotPan(benchmark::State& state)
     state.counters["charts"] = charts;
 }
 
+// 50 stations, each with kPoints stream flows and kPoints effluent records.
+std::unique_ptr<ZSWStationData> SWCollection()
+{
+    auto data = std::make_unique<ZSWStationData>();
+    for (int c = 0; c < kCurves; ++c) {
+        const QString id = QString::number(5000 + c);
+        SWStationData station;
+        station.SWStationID = 5000 + c;
+        station.IsSelected = station.IsShown = true;
+        station.ChartColor = QColor::fromHsv((c * 37) % 360, 200, 200);
+        data->stations.insert(id, station);
+        auto flows = QSharedPointer<DBSWFlowData>::create(5000 + c, 16, 16);
+        flows->status = dataRetriever::Done;
+        for (int type = 1; type <= 2; ++type) {
+            for (int i = 0; i < kPoints; ++i) {
+                FlowRecord r;
+                r.FlowTypeID = type;
+                // Milliseconds since 1900 of hour i after 1970-01-01.
+                r.MeasurementDateTime = (2208988800.0 + i * kStep) * 1000.0;
+                r.FlowValue = Value(c, i) / type;
+                flows->Records.append(r);
+            }
+        }
+        data->flowCache.insert(id, flows);
+    }
+    return data;
+}
+
+void BM_SurfaceWaterChartsPan(benchmark::State& state)
+{
+    std::unique_ptr<ZSWStationData> data = SWCollection();
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    window.InitializeCharts();
+    window.AddEffluentChart(1);
+    window.AddWaterParameterChart(2, QStringLiteral("-1"));
+    if (!Expose(&window)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
+    XChart* first = window.Charts().first();
+    if (first->Graphs().size() != kCurves || window.ChartsOfKind(QuillmereSurfaceWaterCharts::EffluentChart)
+                                                     .first()->Graphs().size() != kCurves) {
+        state.SkipWithError("a flow chart lacks a station's curve");
+        return;
+    }
+    first->customPlot->xAxis->setRange(0, 90 * 86400);
+    window.YAxisRangeChanged();
+    ReplotCounter counter;
+    for (XChart* chart : window.Charts())
+        counter.Watch(chart->customPlot);
+    int pans = 0;
+    for (auto _ : state) {
+        const QCPRange range = first->customPlot->xAxis->range();
+        const double shift = (pans % 2 == 0) ? kPan : -kPan;
+        first->customPlot->xAxis->setRange(range.lower + shift, range.upper + shift);
+        ++pans;
+    }
+    if (counter.replots != pans * 3) {
+        state.SkipWithError("a pan did not replot every chart exactly once");
+        return;
+    }
+    state.counters["replots per chart and pan"] = double(counter.replots) / double(pans * 3);
+}
+
 } // namespace
 
 BENCHMARK(BM_MultiChartWindowPan)->Arg(6)->Apply(qmxbench::LargerArgs<2, 4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCustomPlotPan)->Arg(6)->Unit(benchmark::kMillisecond);
 static const bool kPanPair = qmxbench::ComparePair("BM_MultiChartWindowPan/6", "BM_BareCustomPlotPan/6");
+// Three bare plots of 50 curves each: more than the surface-water stack draws.
+BENCHMARK(BM_SurfaceWaterChartsPan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCustomPlotPan)->Arg(3)->Unit(benchmark::kMillisecond);
+static const bool kSWPanPair = qmxbench::ComparePair("BM_SurfaceWaterChartsPan", "BM_BareCustomPlotPan/3");
 
 int main(int argc, char** argv)
 {

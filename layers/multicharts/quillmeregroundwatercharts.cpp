@@ -18,6 +18,7 @@
 #include "layers/multicharts/addgroundwaterchart.h"
 #include "layers/multicharts/gwchartpoints.h"
 #include "layers/multicharts/gwproductiontotals.h"
+#include "layers/multicharts/multichartcurves.h"
 #include "layers/multicharts/xgroundwaterchartsstate.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
@@ -44,51 +45,9 @@ namespace {
 
 constexpr int DubiousRight = 14;
 
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
-
-// A span that grows with the ranges and points it meets.
-struct Span
-{
-    double lower = std::numeric_limits<double>::max();
-    double upper = -std::numeric_limits<double>::max();
-    bool Valid() const { return lower <= upper; }
-    void Add(double low, double high)
-    {
-        lower = qMin(lower, low);
-        upper = qMax(upper, high);
-    }
-};
-
-// Sets a chart's time axis to the time span when it is not set yet, and
-// its value axis to the value span merged with the chart's data when it is
-// not set or a rescale is asked for; true when the value axis was set.
-bool FitAxes(XChart* chart, const Span& time, Span& value, bool rescale)
-{
-    if (!chart->xRangeSet && time.Valid()) {
-        chart->SetXRange(time.lower, time.upper);
-        chart->xRangeSet = true;
-    }
-    if (chart->yRangeSet && !rescale)
-        return false;
-    const QRectF bounds = chart->GetDataBounds();
-    if (bounds.bottom() <= bounds.top())
-        value.Add(bounds.bottom(), bounds.top());
-    if (!value.Valid())
-        return false;
-    chart->SetYRange(value.lower, value.upper);
-    chart->yRangeSet = true;
-    return true;
-}
+using MultiChartCurves::FitAxes;
+using MultiChartCurves::Span;
+using MultiChartCurves::WaitCursor;
 
 int ColumnTitled(const QAbstractItemModel* model, const QString& title)
 {
@@ -646,11 +605,7 @@ void QuillmereGroundwaterCharts::UpdateProductionBars(const QString& wellId, boo
         if (!id.isEmpty() && SiteOn(id) != 0)
             stacking << id;
     }
-    Span time;
-    for (XChart* chart : Charts()) {
-        if (chart->xRangeSet)
-            time.Add(chart->customPlot->xAxis->range().lower, chart->customPlot->xAxis->range().upper);
-    }
+    Span time = MultiChartCurves::StackTimeSpan(Charts());
     const WellData& well = m_data->wellDataMap[wellId];
     const int unitSystem = XWellsState::Current().unitSystem;
     for (XChart* chart : Charts()) {
@@ -734,25 +689,13 @@ QVector<QPointF> QuillmereGroundwaterCharts::GetQualityPoints(const QString& wel
 bool QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points)
 {
     const WellData& well = m_data->wellDataMap[wellId];
-    if (well.IsSelected && chart->graph && chart->graph->objectName() == wellId)
-        chart->RemoveGraph(chart->graph);
-    if (chart->DataTableDialog() && chart->DataTableDialog()->isVisible())
-        DisplayData(chart);
-    if (chart->FindGraph(wellId) || points.isEmpty())
-        return false;
-    std::vector<ZPoint2D> owned;
-    owned.reserve(size_t(points.size()));
-    QList<ZPoint2D*> list;
-    list.reserve(points.size());
-    for (const QPointF& p : points) {
-        owned.emplace_back(p.x(), p.y());
-        list << &owned.back();
-    }
-    QCPGraph* graph = chart->AddGraph(wellId, m_data->GetWellLabel(well), list,
-                                      well.IsSelected ? well.ChartColor : QColor(Qt::black), well.ChartValue);
-    if (graph && !well.IsSelected)
-        chart->graph = graph;
-    return graph != nullptr;
+    MultiChartCurves::Curve curve;
+    curve.siteId = wellId;
+    curve.label = m_data->GetWellLabel(well);
+    curve.selected = well.IsSelected;
+    curve.color = well.ChartColor;
+    curve.symbol = well.ChartValue;
+    return MultiChartCurves::AddCurve(chart, curve, points, [this](XChart* c) { DisplayData(c); });
 }
 
 void QuillmereGroundwaterCharts::UpdateLevelCurves(const QString& wellId, bool rescale)
@@ -761,11 +704,8 @@ void QuillmereGroundwaterCharts::UpdateLevelCurves(const QString& wellId, bool r
     const QList<XChart*> charts = ChartsOfKind(LevelChart);
     if (!HasSite(wellId) || SiteOn(wellId) == 0 || charts.isEmpty())
         return;
-    Span time, value;
-    for (XChart* chart : Charts()) {
-        if (chart->xRangeSet)
-            time.Add(chart->customPlot->xAxis->range().lower, chart->customPlot->xAxis->range().upper);
-    }
+    Span time = MultiChartCurves::StackTimeSpan(Charts());
+    Span value;
     const int unitSystem = XWellsState::Current().unitSystem;
     for (XChart* chart : charts) {
         if (chart->yRangeSet)
@@ -794,11 +734,7 @@ void QuillmereGroundwaterCharts::UpdateQualityCurves(const QString& wellId, bool
     QStringList known;
     for (const auto& analyte : lookups.Analytes())
         known << analyte.first;
-    Span time;
-    for (XChart* chart : Charts()) {
-        if (chart->xRangeSet)
-            time.Add(chart->customPlot->xAxis->range().lower, chart->customPlot->xAxis->range().upper);
-    }
+    Span time = MultiChartCurves::StackTimeSpan(Charts());
     for (XChart* chart : charts) {
         const QString analyteId = chart->GetAnalyteId();
         if (!known.contains(analyteId))

@@ -101,10 +101,10 @@ public:
     // a bulk download) stays valid for every window that still holds it.
     // A failed fetch is kept like a good one (its status tells).
     QSharedPointer<DBSWFlowData> GetFlowData(const QString& stationID);
-    // Without replace, the retriever held for the station, whatever analyte
-    // it was made for (one analyte per station is held); with replace the
-    // held one is dropped first. An empty analyte id gives null and caches
-    // nothing.
+    // Without replace, the retriever held for the station when it was made
+    // for this analyte, otherwise a new one that the collection holds in its
+    // place (one analyte per station is held); with replace the held one is
+    // dropped first. An empty analyte id gives null and caches nothing.
     QSharedPointer<DBSWQData> GetSWQData(const QString& stationID, const QString& analyteID, bool replace);
     // Every selected station, with progress; the user can stop between two.
     void DownloadFlowDataOfSelected();

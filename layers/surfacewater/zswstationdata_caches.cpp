@@ -17,10 +17,15 @@ QSharedPointer<DBSWFlowData> ZSWStationData::GetFlowData(const QString& stationI
 
 QSharedPointer<DBSWQData> ZSWStationData::GetSWQData(const QString& stationID, const QString& analyteID, bool replace)
 {
-    if (replace)
+    // The collection holds one retriever per station; one made for another
+    // analyte is never handed out, and a window that still holds the one
+    // replaced keeps it (shared ownership).
+    const QSharedPointer<DBSWQData> held = waterParameterCache.value(stationID);
+    const bool sameAnalyte = held && QString::number(held->AnalyteID) == analyteID.trimmed();
+    if (replace || !sameAnalyte)
         XSiteDownloads::Drop(waterParameterCache, stationID);
-    else if (waterParameterCache.contains(stationID))
-        return waterParameterCache.value(stationID);
+    else
+        return held;
     if (analyteID.isEmpty())
         return {};
     return m_downloads.Fetch<DBSWQData>(waterParameterCache, stationID, false, true, [&] {

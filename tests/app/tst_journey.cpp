@@ -131,6 +131,8 @@
 #include "layers/grids/xndviitem.h"
 #include "layers/grids/xndvipropertytable.h"
 #include "layers/grids/zndvi.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/surfacewater/xswchartwindow.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -207,6 +209,8 @@ private slots:
     void stationPiperDiagramsFollowPicks();
     // Landsat index layers: a layer from the Landsat image dialog, drawn, picked and shown in its panes.
     void landsatIndexLayerFromTheService();
+    // Surface-water charts
+    void surfaceWaterChartsOfTheStations();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1717,6 +1721,33 @@ void TestJourney::landsatIndexLayerFromTheService()
     QVERIFY(properties->ValueText(XNDVIPropertyTable::StepRangeRow).startsWith(QStringLiteral("07/01/2020")));
     Shot(QStringLiteral("landsat-index-layer"));
     Canvas()->FlyTo(focal[0], focal[1], scale, 1, 1.0);
+}
+
+// Surface-water charts: the station collections' multi-chart window as the
+// program registers it, with the program's analyte lists and standard.
+void TestJourney::surfaceWaterChartsOfTheStations()
+{
+    QVERIFY(m_program);
+    ZSWStationData data;
+    QVERIFY(data.LoadStationRecords({QStringLiteral("2511"), QStringLiteral("2512")}));
+    for (SWStationData& station : data.stations)
+        station.IsShown = station.IsSelected = true;
+    std::unique_ptr<QWidget> opened(
+        XSWChartWindow::Open(m_program->Window(), &data, nullptr, QStringLiteral("Journey stations")));
+    auto* window = qobject_cast<QuillmereSurfaceWaterCharts*>(opened.get());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Surface Water Multivariate Chart [Journey stations]"));
+    QCOMPARE(window->Charts().size(), 1);
+    XChart* discharge = window->Charts().first();
+    QCOMPARE(discharge->objectName(), QStringLiteral("DischargeChart"));
+    QVERIFY(discharge->FindGraph(QStringLiteral("2511")));
+    QVERIFY(discharge->FindGraph(QStringLiteral("2512")));
+    XChart* nitrate = window->AddWaterParameterChart(1, QStringLiteral("1"));
+    QVERIFY(nitrate->FindGraph(QStringLiteral("2511")));
+    QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
+    QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/sw-multivariate-chart.png")));
+    window->accept();
+    QCOMPARE(data.chartList.size(), 2);
 }
 
 void TestJourney::saveAndQuit()

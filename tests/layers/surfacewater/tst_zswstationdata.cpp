@@ -321,9 +321,14 @@ void TestZSWStationData::waterParameterCache()
     QVERIFY(first);
     QCOMPARE(first->AnalyteID, 1);
     QCOMPARE(first->status, int(dataRetriever::Done));
-    // Without replace the held one comes back whatever the analyte.
-    QCOMPARE(data.GetSWQData("4", "2", false), first);
-    QCOMPARE(data.GetSWQData("4", QString(), false), first);
+    // Without replace the held one comes back for its own analyte only;
+    // another analyte's retriever is never handed out.
+    QCOMPARE(data.GetSWQData("4", "1", false), first);
+    const QSharedPointer<DBSWQData> other = data.GetSWQData("4", "2", false);
+    QVERIFY(other && other != first);
+    QCOMPARE(other->AnalyteID, 2);
+    QCOMPARE(first->AnalyteID, 1);
+    QCOMPARE(data.GetSWQData("4", "1", false)->AnalyteID, 1);
     // With replace the held one goes and the new analyte is held.
     const QSharedPointer<DBSWQData> second = data.GetSWQData("4", "2", true);
     QVERIFY(second && second != first);

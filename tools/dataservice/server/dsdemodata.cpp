@@ -8,6 +8,7 @@
 #include "dsdemorectilinear.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
+#include "dsdemoswcharts.h"
 #include "dsdemoswreports.h"
 #include "dsdemoswstations.h"
 #include "dsreports.h"
@@ -709,6 +710,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"surface-water access", [&] { return DsDemoSurfaceWater::Write(mainFile, error); }},
         {"surface-water stations", [&] { return DsDemoSWStations::Write(mainFile, Seed, error); }},
         {"surface-water reports", [&] { return DsDemoSWReports::Write(mainFile, error); }},
+        {"surface-water charts", [&] { return DsDemoSWCharts::Write(mainFile, error); }},
         {"weather stations", [&] { return DsDemoClimateStations::Write(climateFile, Seed, error); }},
         {"GeoTracker", [&] { return DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error); }},
         {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},

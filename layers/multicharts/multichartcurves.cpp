@@ -1,0 +1,72 @@
+#include "layers/multicharts/multichartcurves.h"
+
+#include "charts/xchart.h"
+#include "data/zpoint2d.h"
+#include "layers/common/xsitecollectionitem.h"
+
+#include "charts/tableviewdialog.h"
+
+#include <vector>
+
+namespace MultiChartCurves {
+
+WaitCursor::WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
+
+WaitCursor::~WaitCursor()
+{
+    XSiteItemHost::RestoreCursor(m_shown);
+}
+
+Span StackTimeSpan(const QList<XChart*>& charts)
+{
+    Span time;
+    for (XChart* chart : charts) {
+        if (chart->xRangeSet)
+            time.Add(chart->customPlot->xAxis->range().lower, chart->customPlot->xAxis->range().upper);
+    }
+    return time;
+}
+
+bool FitAxes(XChart* chart, const Span& time, Span& value, bool rescale)
+{
+    if (!chart->xRangeSet && time.Valid()) {
+        chart->SetXRange(time.lower, time.upper);
+        chart->xRangeSet = true;
+    }
+    if (chart->yRangeSet && !rescale)
+        return false;
+    const QRectF bounds = chart->GetDataBounds();
+    if (bounds.bottom() <= bounds.top())
+        value.Add(bounds.bottom(), bounds.top());
+    if (!value.Valid())
+        return false;
+    chart->SetYRange(value.lower, value.upper);
+    chart->yRangeSet = true;
+    return true;
+}
+
+bool AddCurve(XChart* chart, const Curve& curve, const QVector<QPointF>& points,
+              const std::function<void(XChart*)>& refreshTable)
+{
+    if (curve.selected && chart->graph && chart->graph->objectName() == curve.siteId)
+        chart->RemoveGraph(chart->graph);
+    if (refreshTable && chart->DataTableDialog() && chart->DataTableDialog()->isVisible())
+        refreshTable(chart);
+    if (chart->FindGraph(curve.siteId) || points.isEmpty())
+        return false;
+    std::vector<ZPoint2D> owned;
+    owned.reserve(size_t(points.size()));
+    QList<ZPoint2D*> list;
+    list.reserve(points.size());
+    for (const QPointF& p : points) {
+        owned.emplace_back(p.x(), p.y());
+        list << &owned.back();
+    }
+    QCPGraph* graph = chart->AddGraph(curve.siteId, curve.label, list,
+                                      curve.selected ? curve.color : QColor(Qt::black), curve.symbol);
+    if (graph && !curve.selected)
+        chart->graph = graph;
+    return graph != nullptr;
+}
+
+} // namespace MultiChartCurves

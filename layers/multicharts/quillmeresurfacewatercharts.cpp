@@ -1,0 +1,575 @@
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
+
+#include "charts/xchart.h"
+#include "charts/xtablewidget.h"
+#include "data/xutility.h"
+#include "layers/common/xsitedownloads.h"
+#include "layers/multicharts/addsurfacewaterchart.h"
+#include "layers/multicharts/gwchartpoints.h"
+#include "layers/multicharts/multichartcurves.h"
+#include "layers/multicharts/swchartpoints.h"
+#include "layers/multicharts/xgroundwaterchartsstate.h"
+#include "layers/surfacewater/xflowreportdialog.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
+#include "layers/surfacewater/xswchartwindow.h"
+#include "layers/surfacewater/xswqreportdialog.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "layers/wells/xwellsstate.h"
+#include "service/dbswflowdata.h"
+#include "service/dbswqdata.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTableWidgetItem>
+
+namespace {
+
+constexpr int DubiousRight = 14;
+
+using MultiChartCurves::FitAxes;
+using MultiChartCurves::Span;
+using MultiChartCurves::WaitCursor;
+
+int FlowTypeOf(int kind)
+{
+    return kind == QuillmereSurfaceWaterCharts::EffluentChart ? SWChartPoints::Effluent : SWChartPoints::StreamFlow;
+}
+
+} // namespace
+
+XMultiChartWindow::Config QuillmereSurfaceWaterCharts::MakeConfig(ZSWStationData* data)
+{
+    Config c; // the frame's defaults are this window's
+    c.dubiousAllowed = XWellsState::Current().HasRight(DubiousRight);
+    if (data) {
+        c.charts = &data->chartList;
+        c.splitterSizes = &data->chartSplitterSizes;
+        c.showDubious = &data->chartShowDubious;
+    }
+    return c;
+}
+
+QuillmereSurfaceWaterCharts::QuillmereSurfaceWaterCharts(QWidget* parent, ZSWStationData* data, QObject* owner,
+                                                         Qt::WindowFlags flags)
+    : XMultiChartWindow(parent, MakeConfig(data), flags), m_data(data), m_owner(owner)
+{
+}
+
+QuillmereSurfaceWaterCharts::~QuillmereSurfaceWaterCharts() = default;
+
+QString QuillmereSurfaceWaterCharts::TitleFor(const QString& collectionName)
+{
+    return QStringLiteral("Surface Water Multivariate Chart [") + collectionName + QStringLiteral("]");
+}
+
+void QuillmereSurfaceWaterCharts::RegisterChartWindow()
+{
+    XSWChartWindow::Maker() = [](QWidget* parent, ZSWStationData* data, QObject* owner,
+                                 const QString& name) -> QWidget* {
+        auto* window = new QuillmereSurfaceWaterCharts(parent, data, owner, Qt::Window);
+        window->setModal(false);
+        window->setWindowTitle(TitleFor(name));
+        window->showNormal();
+        QCoreApplication::processEvents();
+        window->InitializeCharts();
+        return window;
+    };
+}
+
+// --- The collection's stations ---------------------------------------------------
+
+bool QuillmereSurfaceWaterCharts::HasSite(const QString& siteId) const
+{
+    return m_data && m_data->stations.contains(siteId);
+}
+
+QStringList QuillmereSurfaceWaterCharts::ChartedSites() const
+{
+    QStringList ids;
+    if (!m_data)
+        return ids;
+    for (auto it = m_data->stations.constBegin(); it != m_data->stations.constEnd(); ++it) {
+        if (it->IsSelected && it->IsShown)
+            ids << it.key();
+    }
+    return ids;
+}
+
+QStringList QuillmereSurfaceWaterCharts::ChartedAndCurrent() const
+{
+    QStringList ids;
+    if (!m_data)
+        return ids;
+    const QString current = CurrentSiteId();
+    // In map order, the current station among them where it stands.
+    for (auto it = m_data->stations.constBegin(); it != m_data->stations.constEnd(); ++it) {
+        if ((it->IsSelected && it->IsShown) || it.key() == current)
+            ids << it.key();
+    }
+    return ids;
+}
+
+bool QuillmereSurfaceWaterCharts::IsSiteSelected(const QString& siteId) const
+{
+    return HasSite(siteId) && m_data->stations.value(siteId).IsSelected;
+}
+
+int QuillmereSurfaceWaterCharts::SiteOn(const QString& siteId) const
+{
+    return HasSite(siteId) ? m_data->stations.value(siteId).ChartShown : 0;
+}
+
+void QuillmereSurfaceWaterCharts::SetSiteOn(const QString& siteId, int on)
+{
+    if (HasSite(siteId))
+        m_data->stations[siteId].ChartShown = on;
+}
+
+QColor QuillmereSurfaceWaterCharts::SiteColor(const QString& siteId) const
+{
+    return HasSite(siteId) ? m_data->stations.value(siteId).ChartColor : QColor(Qt::black);
+}
+
+void QuillmereSurfaceWaterCharts::SetSiteColor(const QString& siteId, const QColor& color)
+{
+    if (HasSite(siteId))
+        m_data->stations[siteId].ChartColor = color;
+}
+
+int QuillmereSurfaceWaterCharts::SiteSymbol(const QString& siteId) const
+{
+    return HasSite(siteId) ? m_data->stations.value(siteId).ChartValue : 0;
+}
+
+void QuillmereSurfaceWaterCharts::SetSiteSymbol(const QString& siteId, int symbol)
+{
+    if (HasSite(siteId))
+        m_data->stations[siteId].ChartValue = symbol;
+}
+
+bool QuillmereSurfaceWaterCharts::SiteMapPosition(const QString& siteId, double* x, double* y) const
+{
+    if (!HasSite(siteId))
+        return false;
+    const SWStationData& station = m_data->stations[siteId];
+    *x = station.MapX;
+    *y = station.MapY;
+    return true;
+}
+
+void QuillmereSurfaceWaterCharts::PickSite(const QString& siteId)
+{
+    if (m_owner && m_owner->metaObject()->indexOfMethod("FeaturePicked(QString,int)") >= 0)
+        QMetaObject::invokeMethod(m_owner, "FeaturePicked", Q_ARG(QString, siteId), Q_ARG(int, -1));
+    else
+        StationPickedSlot(siteId.toInt());
+}
+
+void QuillmereSurfaceWaterCharts::ConnectPickSignal()
+{
+    if (m_owner && m_owner->metaObject()->indexOfSignal("FeaturePickedSignal(int,int)") >= 0)
+        connect(m_owner, SIGNAL(FeaturePickedSignal(int, int)), this, SLOT(StationPickedSlot(int)),
+                Qt::UniqueConnection);
+}
+
+void QuillmereSurfaceWaterCharts::FillSiteColumns(int row, const QString& siteId)
+{
+    const SWStationData& station = m_data->stations[siteId];
+    const XWellsState& state = XWellsState::Current();
+    double latitude = 0, longitude = 0;
+    XUtility::MapToGeodetic(station.MapX, station.MapY, QStringLiteral("WGE"), latitude, longitude,
+                            QStringLiteral("WGE"));
+    auto text = [&](int column, const QString& value) {
+        m_ControlTable->setItem(row, column, new QTableWidgetItem(value));
+    };
+    auto name = [](const QMap<QString, QString>& names, int code) {
+        return code < 1 ? QString() : names.value(QString::number(code));
+    };
+    text(3, QString::number(station.SWStationID));
+    text(4, station.Name);
+    text(5, QString::number(XUtility::Round(longitude, 6), 'f', 6));
+    text(6, QString::number(XUtility::Round(latitude, 6), 'f', 6));
+    text(7, name(state.stationGroups.idToName, station.StationGroupID));
+    text(8, name(state.stationTypes.idToName, station.StationTypeID));
+    text(9, name(state.countyNames, station.CountyID));
+}
+
+void QuillmereSurfaceWaterCharts::DrawSiteCurves(const QString& siteId)
+{
+    UpdateDischargeCurves(siteId, false);
+    UpdateWaterParameterCurves(siteId, false);
+    UpdateEffluentCurves(siteId, false);
+}
+
+void QuillmereSurfaceWaterCharts::DropSiteData(const QString& siteId)
+{
+    // Shared retrievers: a data table, viewer or report that still holds
+    // one keeps it; the collection forgets its own.
+    XSiteDownloads::Drop(m_data->flowCache, siteId);
+    XSiteDownloads::Drop(m_data->waterParameterCache, siteId);
+}
+
+void QuillmereSurfaceWaterCharts::InitializeCharts()
+{
+    if (m_data) {
+        cbShowDubiousData->blockSignals(true);
+        cbShowDubiousData->setChecked(XWellsState::Current().HasRight(DubiousRight) && m_data->chartShowDubious);
+        cbShowDubiousData->blockSignals(false);
+    }
+    XMultiChartWindow::InitializeCharts();
+}
+
+void QuillmereSurfaceWaterCharts::RefreshCharts()
+{
+    WaitCursor wait;
+    for (const QString& id : ChartedAndCurrent()) {
+        UpdateDischargeCharts(id.toInt());
+        UpdateEffluentCharts(id.toInt());
+    }
+    if (IsInitialised())
+        UpdateThresholdLines();
+    ResetClicked();
+    HighlightCurrentSite();
+}
+
+void QuillmereSurfaceWaterCharts::UpdateCurveStyles()
+{
+    if (!m_data)
+        return;
+    for (XChart* chart : Charts()) {
+        const QMap<QString, QCPGraph*> graphs = chart->Graphs();
+        for (auto it = graphs.constBegin(); it != graphs.constEnd(); ++it)
+            it.value()->setName(m_data->GetStationLabelByID(it.key()));
+        const QMap<QString, QCPBars*> bars = chart->Bars();
+        for (auto it = bars.constBegin(); it != bars.constEnd(); ++it)
+            it.value()->setName(m_data->GetStationLabelByID(it.key()));
+        chart->customPlot->replot();
+    }
+}
+
+void QuillmereSurfaceWaterCharts::StationPickedSlot(int stationId)
+{
+    if (HasSite(QString::number(stationId)))
+        PickCurrentSite(QString::number(stationId));
+}
+
+// --- Charts -------------------------------------------------------------------------
+
+QList<XChart*> QuillmereSurfaceWaterCharts::ChartsOfKind(int kind) const
+{
+    QList<XChart*> charts;
+    for (XChart* chart : Charts()) {
+        if (chart->chartType == kind)
+            charts << chart;
+    }
+    return charts;
+}
+
+void QuillmereSurfaceWaterCharts::ConnectChart(XChart* chart)
+{
+    if (chart->chartType != WaterParameterChart)
+        return;
+    connect(chart->customPlot->yAxis, SIGNAL(rangeChanged(QCPRange)), this, SLOT(UpdateMCL()));
+    connect(chart, SIGNAL(ResizedSignal()), this, SLOT(UpdateMCL()));
+    connect(chart, SIGNAL(MeasurementMethodChangedSignal(XChart*, int)), this, SLOT(UpdateSWQChart(XChart*, int)));
+}
+
+bool QuillmereSurfaceWaterCharts::AskChartToAdd(const QString& prefix, ChartRequest* request)
+{
+    AddSurfaceWaterChart dialog(this, prefix);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request->kind = dialog.GetChartType();
+    request->analyteId = dialog.GetAnalyteID();
+    return true;
+}
+
+XChart* QuillmereSurfaceWaterCharts::AddChart(const ChartRequest& request)
+{
+    switch (request.kind) {
+    case WaterParameterChart: return AddWaterParameterChart(request.index, request.analyteId);
+    case DischargeChart: return AddDischargeChart(request.index);
+    case EffluentChart: return AddEffluentChart(request.index);
+    default: return nullptr;
+    }
+}
+
+XChart* QuillmereSurfaceWaterCharts::BuildStoredChart(const ComboChart& stored)
+{
+    switch (stored.chartType) {
+    case WaterParameterChart: {
+        XChart* chart = CreateChart(QStringLiteral("SWQChart"), WaterParameterChart);
+        chart->analyteId = stored.analyte;
+        chart->UpdateThresholdValue();
+        if (QComboBox* methods = chart->cbMeasurementMethod) {
+            const bool blocked = methods->blockSignals(true);
+            const int index = methods->findData(QString::number(stored.measurementMethod));
+            methods->setCurrentIndex(index >= 0 ? index : 0);
+            methods->blockSignals(blocked);
+        }
+        return chart;
+    }
+    case DischargeChart: return CreateChart(QStringLiteral("DischargeChart"), DischargeChart);
+    case EffluentChart: return CreateChart(QStringLiteral("EffluentChart"), EffluentChart);
+    default: return nullptr;
+    }
+}
+
+void QuillmereSurfaceWaterCharts::BuildDefaultStack()
+{
+    AddDischargeChart(0);
+}
+
+XChart* QuillmereSurfaceWaterCharts::AddFlowChart(int kind, int position)
+{
+    XChart* chart = CreateChart(kind == EffluentChart ? QStringLiteral("EffluentChart")
+                                                      : QStringLiteral("DischargeChart"),
+                                kind);
+    ChartSplitter()->insertWidget(position, chart);
+    for (const QString& id : ChartedAndCurrent())
+        UpdateFlowCurves(kind, id, true);
+    return chart;
+}
+
+XChart* QuillmereSurfaceWaterCharts::AddDischargeChart(int position)
+{
+    return AddFlowChart(DischargeChart, position);
+}
+
+XChart* QuillmereSurfaceWaterCharts::AddEffluentChart(int position)
+{
+    return AddFlowChart(EffluentChart, position);
+}
+
+XChart* QuillmereSurfaceWaterCharts::AddWaterParameterChart(int position, const QString& analyteId)
+{
+    XChart* chart = CreateChart(QStringLiteral("SWQChart"), WaterParameterChart);
+    chart->analyteId = analyteId;
+    chart->UpdateThresholdValue();
+    ChartSplitter()->insertWidget(position, chart);
+    for (const QString& id : ChartedAndCurrent())
+        UpdateWaterParameterCurves(id, true);
+    disconnect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)));
+    chart->SelectGraph(CurrentSiteId());
+    connect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)), Qt::UniqueConnection);
+    if (IsInitialised())
+        UpdateThresholdLines();
+    return chart;
+}
+
+// --- Points ---------------------------------------------------------------------------
+
+QVector<QPointF> QuillmereSurfaceWaterCharts::FlowPoints(const QString& stationId, int flowType)
+{
+    if (!HasSite(stationId))
+        return {};
+    const QSharedPointer<DBSWFlowData> flows = m_data->GetFlowData(stationId);
+    if (!flows)
+        return {};
+    const SWStationData& station = m_data->stations[stationId];
+    const XWellsState& state = XWellsState::Current();
+    // A unit pair the conversion table lacks keeps the stored values
+    // (factor 1) rather than taking the table's -1 marker as a factor.
+    const double factor = flowType == SWChartPoints::Effluent
+                              ? station.GetEffluentFlowUnitFactor(state.unitSystem, state.unitConversion)
+                              : station.GetStreamFlowUnitFactor(state.unitSystem, state.unitConversion);
+    return SWChartPoints::FlowPoints(flows->Records, flowType, factor, IncludeDubious());
+}
+
+QVector<QPointF> QuillmereSurfaceWaterCharts::GetStreamFlowPoints(const QString& stationId)
+{
+    return FlowPoints(stationId, SWChartPoints::StreamFlow);
+}
+
+QVector<QPointF> QuillmereSurfaceWaterCharts::GetEffluentPoints(const QString& stationId)
+{
+    return FlowPoints(stationId, SWChartPoints::Effluent);
+}
+
+QVector<QPointF> QuillmereSurfaceWaterCharts::GetWaterParameterPoints(const QString& stationId,
+                                                                      const QString& analyteId,
+                                                                      const QString& methodId)
+{
+    if (!HasSite(stationId))
+        return {};
+    // Always fetched again for the analyte asked for; a retriever another
+    // chart or a data table holds stays theirs.
+    const QSharedPointer<DBSWQData> results = m_data->GetSWQData(stationId, analyteId, true);
+    if (!results)
+        return {};
+    return SWChartPoints::ParameterPoints(results->Records, methodId.isEmpty() ? QStringLiteral("0") : methodId,
+                                          IncludeDubious());
+}
+
+// --- Curves ---------------------------------------------------------------------------
+
+bool QuillmereSurfaceWaterCharts::AddStationCurve(XChart* chart, const QString& stationId,
+                                                  const QVector<QPointF>& points)
+{
+    const SWStationData& station = m_data->stations[stationId];
+    MultiChartCurves::Curve curve;
+    curve.siteId = stationId;
+    curve.label = m_data->GetStationLabel(station);
+    curve.selected = station.IsSelected;
+    curve.color = station.ChartColor;
+    curve.symbol = station.ChartValue;
+    return MultiChartCurves::AddCurve(chart, curve, points, [this](XChart* c) { DisplayData(c); });
+}
+
+void QuillmereSurfaceWaterCharts::UpdateFlowCurves(int kind, const QString& stationId, bool refit)
+{
+    MarkDocumentChanged();
+    const QList<XChart*> charts = ChartsOfKind(kind);
+    if (!HasSite(stationId) || SiteOn(stationId) == 0 || charts.isEmpty())
+        return;
+    Span time = MultiChartCurves::StackTimeSpan(Charts());
+    Span value;
+    const int unitSystem = XWellsState::Current().unitSystem;
+    for (XChart* chart : charts) {
+        if (chart->yRangeSet)
+            value.Add(chart->customPlot->yAxis->range().lower, chart->customPlot->yAxis->range().upper);
+        chart->SetYAxisLabel(SWChartPoints::FlowTitle(FlowTypeOf(kind), unitSystem, chart->customPlot->yAxis->label()));
+    }
+    const QVector<QPointF> points = FlowPoints(stationId, FlowTypeOf(kind));
+    for (const QPointF& p : points) {
+        time.Add(p.x(), p.x());
+        value.Add(p.y(), p.y());
+    }
+    for (XChart* chart : charts) {
+        if (AddStationCurve(chart, stationId, points))
+            FitAxes(chart, time, value, refit);
+    }
+    YAxisRangeChanged();
+}
+
+void QuillmereSurfaceWaterCharts::UpdateDischargeCurves(const QString& stationId, bool refit)
+{
+    UpdateFlowCurves(DischargeChart, stationId, refit);
+}
+
+void QuillmereSurfaceWaterCharts::UpdateEffluentCurves(const QString& stationId, bool refit)
+{
+    UpdateFlowCurves(EffluentChart, stationId, refit);
+}
+
+void QuillmereSurfaceWaterCharts::UpdateWaterParameterCurves(const QString& stationId, bool refit)
+{
+    MarkDocumentChanged();
+    const QList<XChart*> charts = ChartsOfKind(WaterParameterChart);
+    if (!HasSite(stationId) || SiteOn(stationId) == 0 || charts.isEmpty())
+        return;
+    const XSurfaceWaterState& lookups = XSurfaceWaterState::Current();
+    const QList<QPair<QString, QString>> analytes = lookups.Analytes();
+    Span time = MultiChartCurves::StackTimeSpan(Charts());
+    for (XChart* chart : charts) {
+        const QString analyteId = chart->GetAnalyteId();
+        QString name;
+        bool known = false;
+        for (const auto& analyte : analytes) {
+            if (analyte.first == analyteId) {
+                name = analyte.second;
+                known = true;
+            }
+        }
+        if (!known)
+            continue;
+        const QString unitId = lookups.Name(XSurfaceWaterState::AnalyteUnitIds, name);
+        chart->SetYAxisLabel(GWChartPoints::QualityTitle(name, lookups.Name(XSurfaceWaterState::WQUnits, unitId)));
+        const QVector<QPointF> points = GetWaterParameterPoints(stationId, analyteId, chart->GetMeasurementMethodId());
+        // A parameter chart's values come from its own points only.
+        Span value;
+        for (const QPointF& p : points) {
+            time.Add(p.x(), p.x());
+            value.Add(p.y(), p.y());
+        }
+        if (AddStationCurve(chart, stationId, points))
+            FitAxes(chart, time, value, refit);
+    }
+    YAxisRangeChanged();
+}
+
+void QuillmereSurfaceWaterCharts::UpdateThresholdLines()
+{
+    const QString standard = XGroundwaterChartsState::Current().WQStandardName();
+    const QString label = standard.isEmpty() ? QStringLiteral("MCL") : standard;
+    for (XChart* chart : ChartsOfKind(WaterParameterChart)) {
+        chart->SetThresholdLine(chart->threshold, label);
+        chart->customPlot->replot();
+    }
+}
+
+// --- Redraws by kind -----------------------------------------------------------------
+
+void QuillmereSurfaceWaterCharts::RedrawKind(int kind, int stationId)
+{
+    const QString id = QString::number(stationId);
+    if (!HasSite(id))
+        return;
+    WaitCursor wait;
+    for (XChart* chart : ChartsOfKind(kind))
+        chart->RemoveGraph(id);
+    if (kind == WaterParameterChart)
+        UpdateWaterParameterCurves(id, false);
+    else
+        UpdateFlowCurves(kind, id, false);
+    HighlightCurrentSite();
+}
+
+void QuillmereSurfaceWaterCharts::UpdateDischargeCharts(int stationId)
+{
+    RedrawKind(DischargeChart, stationId);
+}
+
+void QuillmereSurfaceWaterCharts::UpdateSWQCharts(int stationId)
+{
+    RedrawKind(WaterParameterChart, stationId);
+}
+
+void QuillmereSurfaceWaterCharts::UpdateEffluentCharts(int stationId)
+{
+    RedrawKind(EffluentChart, stationId);
+}
+
+void QuillmereSurfaceWaterCharts::UpdateSWQChart(XChart* chart, int)
+{
+    WaitCursor wait;
+    for (const QString& id : ChartedAndCurrent()) {
+        chart->RemoveGraph(id);
+        UpdateWaterParameterCurves(id, false);
+    }
+    HighlightCurrentSite();
+}
+
+// --- Data tables and exports --------------------------------------------------------
+
+void QuillmereSurfaceWaterCharts::DisplayData(XChart* chart)
+{
+    if (!chart || !RequireCurrentSite())
+        return;
+    // The flow and sample tables come with the station viewers' models.
+}
+
+void QuillmereSurfaceWaterCharts::ExportData(XChart* chart)
+{
+    if (!chart || !m_data)
+        return;
+    if (chart->chartType == WaterParameterChart) {
+        XSWQReportDialog dialog(this, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        dialog.SetStationData(m_data);
+        QString method = chart->GetMeasurementMethodId();
+        dialog.initialize(1, 1, QStringList{chart->GetAnalyteId()}, method.isEmpty() ? QStringLiteral("0") : method);
+        dialog.exec();
+        XUtility::WriteRunTimeLog(QStringLiteral("QuillmereSurfaceWaterCharts::ExportData WQ"));
+        return;
+    }
+    const bool effluent = chart->chartType == EffluentChart;
+    XFlowReportDialog dialog(QApplication::activeWindow() ? QApplication::activeWindow() : parentWidget(),
+                             Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    dialog.setModal(true);
+    dialog.SetStationData(m_data);
+    dialog.SetFlowType(FlowTypeOf(chart->chartType));
+    dialog.initialize(FlowTypeOf(chart->chartType));
+    dialog.exec();
+    XUtility::WriteRunTimeLog(effluent ? QStringLiteral("QuillmereSurfaceWaterCharts::ExportData Effluent")
+                                       : QStringLiteral("QuillmereSurfaceWaterCharts::ExportData Flow"));
+}

@@ -1,0 +1,453 @@
+// The surface-water chart window over a demo collection of the local data
+// service: the default stack and the station table, titles by unit system,
+// a parameter chart added through the dialog with its threshold line,
+// picks of unselected and selected stations, the method box and the
+// dubious box, two parameter charts of different analytes while a viewer
+// holds another retriever, a saved stack reopened, and a removal that drops
+// the cached data.
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
+
+#include "../groundwater/groundwaterfixture.h"
+#include "charts/xchart.h"
+#include "charts/xchartlookups.h"
+#include "charts/xtablewidget.h"
+#include "data/xutility.h"
+#include "layers/multicharts/addsurfacewaterchart.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "qmxserviceuser.h"
+#include "qmxtest.h"
+#include "service/dataserviceclient.h"
+#include "service/dbswflowdata.h"
+#include "service/dbswqdata.h"
+#include "service/xutility_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidgetItem>
+
+#include <memory>
+
+namespace {
+
+const int kDemo = 2;
+const QString kNitrate = QStringLiteral("1");
+const QString kChloride = QStringLiteral("4");
+
+class ChartLookups : public XChartLookups
+{
+public:
+    ChartLookups() { m_previous = XChartLookups::Install(this); }
+    ~ChartLookups() override { XChartLookups::Install(m_previous); }
+    QMap<QString, QString> MeasurementMethods() const override
+    {
+        return {{"0", "All"}, {"1", "Steel tape"}, {"5", "Airline"}};
+    }
+    QCursor GrabCursor() const override { return QCursor(Qt::ClosedHandCursor); }
+    double WQStandardThreshold(int analyteId) const override
+    {
+        return XUtility::GetWQStandardThreshold(analyteId, 1);
+    }
+
+private:
+    XChartLookups* m_previous = nullptr;
+};
+
+class SurfaceWaterState : public XSurfaceWaterState
+{
+public:
+    SurfaceWaterState() { m_previous = XSurfaceWaterState::Install(this); }
+    ~SurfaceWaterState() override { XSurfaceWaterState::Install(m_previous); }
+
+private:
+    XSurfaceWaterState* m_previous = nullptr;
+};
+
+XChart* ChartNamed(QuillmereSurfaceWaterCharts& window, const QString& name)
+{
+    for (XChart* chart : window.Charts())
+        if (chart->objectName() == name)
+            return chart;
+    return nullptr;
+}
+
+int RowOf(QuillmereSurfaceWaterCharts& window, const QString& id)
+{
+    for (int row = 0; row < window.m_ControlTable->rowCount(); ++row)
+        if (window.GetRowSiteID(row) == id)
+            return row;
+    return -1;
+}
+
+int PointCount(XChart* chart, const QString& id)
+{
+    QCPGraph* graph = chart ? chart->FindGraph(id) : nullptr;
+    return graph ? graph->data()->size() : -1;
+}
+
+} // namespace
+
+class TestQuillmereSurfaceWaterCharts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void defaultStackAndTable();
+    void flowTitles_data();
+    void flowTitles();
+    void parameterChartThroughDialog();
+    void picksOfUnselectedAndSelectedStations();
+    void methodAndDubiousBoxes();
+    void reloadKeepsOtherRetrievers();
+    void savedStackComesBackByKind();
+    void removeWithAndWithoutDroppingData();
+
+private:
+    std::unique_ptr<ZSWStationData> Collection();
+    void Show(QuillmereSurfaceWaterCharts& window);
+    void Save(QuillmereSurfaceWaterCharts& window, const QString& name);
+
+    std::unique_ptr<qmxtest::DataService> m_server;
+    std::unique_ptr<DataServiceClient> m_client;
+    std::unique_ptr<qmxtest::ServiceUser> m_user;
+    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
+    std::unique_ptr<gwtest::WellsState> m_wells;
+    std::unique_ptr<SurfaceWaterState> m_lists;
+    std::unique_ptr<ChartLookups> m_lookups;
+};
+
+void TestQuillmereSurfaceWaterCharts::initTestCase()
+{
+    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
+    m_server = std::make_unique<qmxtest::DataService>();
+    QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
+    m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
+    m_retrievers = std::make_unique<qmxtest::Retrievers>();
+    m_lookups = std::make_unique<ChartLookups>();
+}
+
+void TestQuillmereSurfaceWaterCharts::cleanupTestCase()
+{
+    m_lookups.reset();
+    m_retrievers.reset();
+    m_client.reset();
+    m_server.reset();
+}
+
+void TestQuillmereSurfaceWaterCharts::init()
+{
+    m_wells = std::make_unique<gwtest::WellsState>();
+    m_wells->unitConversion.insert(qMakePair(16, 81), 0.0283168);
+    m_wells->unitConversion.insert(qMakePair(19, 81), 0.0438126);
+    m_lists = std::make_unique<SurfaceWaterState>();
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kDemo);
+    m_wells->userID = kDemo;
+    for (const QString& role : XUtility::GetContent(
+             QStringLiteral("select userroleid from userInRole where userid = ") + QString::number(kDemo), 1, true))
+        m_wells->rights << role.trimmed().toInt();
+    m_wells->stationGroups.Add("1", "Gaging");
+    m_wells->stationTypes.Add("1", "Stream");
+    m_wells->countyNames.insert("1", "Yolo, CA");
+    auto fill = [](QMap<QString, QString>* list, const QString& sql) {
+        for (const QString& row : XUtility::GetContent(sql, 2, true))
+            list->insert(row.section(QLatin1Char('\t'), 0, 0).trimmed(), row.section(QLatin1Char('\t'), 1).trimmed());
+    };
+    QMap<QString, QString> analytes;
+    fill(&analytes, "select AnalyteID, Name from Analyte order by Name");
+    for (auto it = analytes.constBegin(); it != analytes.constEnd(); ++it)
+        m_lists->analytes << qMakePair(it.key(), it.value());
+    fill(&m_lists->lists[XSurfaceWaterState::AnalyteUnitIds], "select Name, UnitID from Analyte");
+    fill(&m_lists->lists[XSurfaceWaterState::WQUnits], "select UnitID, Abbreviation from Unit");
+    QVERIFY(m_lists->analytes.size() > 5);
+}
+
+void TestQuillmereSurfaceWaterCharts::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+    m_user.reset();
+    m_lists.reset();
+    m_wells.reset();
+}
+
+// Stations 2511 and 2512 selected (red, green), 2513 shown but not selected.
+std::unique_ptr<ZSWStationData> TestQuillmereSurfaceWaterCharts::Collection()
+{
+    auto data = std::make_unique<ZSWStationData>();
+    const QStringList ids = {"2511", "2512", "2513"};
+    if (!data->LoadStationRecords(ids))
+        return nullptr;
+    const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue};
+    for (int i = 0; i < ids.size(); ++i) {
+        auto it = data->stations.find(ids.at(i));
+        if (it == data->stations.end())
+            return nullptr;
+        it->IsShown = true;
+        it->IsSelected = i < 2;
+        it->ChartShown = 1;
+        it->ChartColor = colors[i];
+    }
+    return data;
+}
+
+void TestQuillmereSurfaceWaterCharts::Show(QuillmereSurfaceWaterCharts& window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.InitializeCharts();
+}
+
+void TestQuillmereSurfaceWaterCharts::Save(QuillmereSurfaceWaterCharts& window, const QString& name)
+{
+    const QImage image = window.RenderChartsImage();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/") + name));
+}
+
+void TestQuillmereSurfaceWaterCharts::defaultStackAndTable()
+{
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    SWStationData& first = data->stations["2511"];
+    first.StationGroupID = 1;
+    first.StationTypeID = 0;
+    first.CountyID = 1;
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    QCOMPARE(window.Charts().size(), 1);
+    XChart* discharge = window.Charts().first();
+    QCOMPARE(discharge->objectName(), QStringLiteral("DischargeChart"));
+    QCOMPARE(discharge->customPlot->yAxis->label(), QStringLiteral("Stream Flow Rate [cfs]"));
+    // 20 stream flows at each selected station, the dubious one left out.
+    QCOMPARE(PointCount(discharge, "2511"), 19);
+    QCOMPARE(PointCount(discharge, "2512"), 20);
+    QCOMPARE(PointCount(discharge, "2513"), -1);
+    QCOMPARE(discharge->FindGraph("2511")->pen().color(), QColor(Qt::red));
+    const QCPRange y = discharge->customPlot->yAxis->range();
+    for (const char* id : {"2511", "2512"}) {
+        bool found = false;
+        const QCPRange values = discharge->FindGraph(id)->getValueRange(found);
+        QVERIFY(found && y.lower <= values.lower && values.upper <= y.upper);
+    }
+    QTableWidget* table = window.m_ControlTable;
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->columnCount(), 10);
+    const int row = RowOf(window, "2511");
+    QVERIFY(row >= 0);
+    QCOMPARE(table->item(row, 4)->text(), first.Name);
+    QCOMPARE(table->item(row, 5)->text().section('.', 1).size(), 6);
+    QCOMPARE(table->item(row, 6)->text().section('.', 1).size(), 6);
+    QCOMPARE(table->item(row, 7)->text(), QStringLiteral("Gaging"));
+    QCOMPARE(table->item(row, 8)->text(), QString());
+    QCOMPARE(table->item(row, 9)->text(), QStringLiteral("Yolo, CA"));
+    Save(window, QStringLiteral("swcharts_default_stack.png"));
+}
+
+void TestQuillmereSurfaceWaterCharts::flowTitles_data()
+{
+    QTest::addColumn<int>("unitSystem");
+    QTest::addColumn<QString>("discharge");
+    QTest::addColumn<QString>("effluent");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("system 1") << 1 << "Stream Flow Rate [cfs]" << "Effluent Flow Rate [MGD]" << 1.0;
+    QTest::newRow("system 2") << 2 << "Stream Flow Rate [m^3/sec]" << "Effluent Flow Rate [m^3/sec]" << 0.0283168;
+}
+
+void TestQuillmereSurfaceWaterCharts::flowTitles()
+{
+    QFETCH(int, unitSystem);
+    QFETCH(QString, discharge);
+    QFETCH(QString, effluent);
+    QFETCH(double, factor);
+    m_wells->unitSystem = unitSystem;
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    XChart* effluentChart = window.AddEffluentChart(1);
+    QCOMPARE(window.Charts().first()->customPlot->yAxis->label(), discharge);
+    QCOMPARE(effluentChart->objectName(), QStringLiteral("EffluentChart"));
+    QCOMPARE(effluentChart->customPlot->yAxis->label(), effluent);
+    // 10 effluent records at 2511, one dubious; 2512 has none.
+    QCOMPARE(PointCount(effluentChart, "2511"), 9);
+    QCOMPARE(PointCount(effluentChart, "2512"), -1);
+    // The first stream flow of 2511 is 43 cfs.
+    const QVector<QPointF> flows = window.GetStreamFlowPoints("2511");
+    QVERIFY(!flows.isEmpty());
+    QVERIFY(qAbs(flows.first().y() - 43.0 * factor) < 1e-9);
+    Save(window, QStringLiteral("swcharts_flows_system%1.png").arg(unitSystem));
+}
+
+void TestQuillmereSurfaceWaterCharts::parameterChartThroughDialog()
+{
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    window.SetCurrentChart(window.Charts().first());
+    QString prefix;
+    bool listed = false;
+    qmxtest::WhenShown<AddSurfaceWaterChart>([&](AddSurfaceWaterChart* dialog) {
+        dialog->cbChartType->setCurrentIndex(2);
+        const int index = dialog->cbAnalyte->findData(kNitrate);
+        listed = index >= 0;
+        if (!listed) {
+            dialog->reject();
+            return;
+        }
+        dialog->cbAnalyte->setCurrentIndex(index);
+        dialog->pbOK->click();
+    });
+    window.AddChartBelow();
+    QVERIFY2(listed, "nitrate, sampled at the stations, is offered");
+    const QList<XChart*> stacked = window.StackedCharts();
+    QCOMPARE(stacked.size(), 2);
+    XChart* nitrate = stacked.at(1);
+    QCOMPARE(nitrate->objectName(), QStringLiteral("SWQChart"));
+    QCOMPARE(nitrate->GetAnalyteId(), kNitrate);
+    QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
+    // 2511: 6.5, -999999 (at 0), 11.25 and 8.75; the dubious 14 left out.
+    QCOMPARE(PointCount(nitrate, "2511"), 4);
+    QCOMPARE(PointCount(nitrate, "2512"), 2);
+    bool found = false;
+    QCOMPARE(nitrate->FindGraph("2511")->getValueRange(found).lower, 0.0);
+    QCOMPARE(nitrate->threshold, 10.0);
+    QVERIFY(nitrate->ThresholdLine());
+    QCOMPARE(nitrate->ThresholdLabel()->text(), QStringLiteral("MCL"));
+    Save(window, QStringLiteral("swcharts_parameter_chart.png"));
+}
+
+void TestQuillmereSurfaceWaterCharts::picksOfUnselectedAndSelectedStations()
+{
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    XChart* effluent = window.AddEffluentChart(1);
+    XChart* discharge = ChartNamed(window, "DischargeChart");
+    // 2513 has effluent only: a black transient curve there.
+    window.StationPickedSlot(2513);
+    QCOMPARE(window.CurrentSiteId(), QStringLiteral("2513"));
+    QVERIFY(effluent->FindGraph("2513"));
+    QCOMPARE(effluent->FindGraph("2513")->pen().color(), QColor(Qt::black));
+    QCOMPARE(effluent->graph, effluent->FindGraph("2513"));
+    QVERIFY(!discharge->FindGraph("2513"));
+    Save(window, QStringLiteral("swcharts_unselected_pick.png"));
+    window.StationPickedSlot(2511);
+    QVERIFY(!effluent->FindGraph("2513"));
+    QCOMPARE(window.m_ControlTable->currentRow(), RowOf(window, "2511"));
+    // Picked again, then selected: its own colour.
+    window.StationPickedSlot(2513);
+    data->stations["2513"].IsSelected = true;
+    QVERIFY(window.AddStation("2513"));
+    QCOMPARE(effluent->FindGraph("2513")->pen().color(), QColor(Qt::blue));
+    QVERIFY(!effluent->graph);
+    QVERIFY(!window.AddStation("2513"));
+    // A station the collection lacks changes nothing.
+    window.StationPickedSlot(987654);
+    QCOMPARE(window.CurrentSiteId(), QStringLiteral("2513"));
+    QVERIFY(!window.AddStation("987654"));
+}
+
+void TestQuillmereSurfaceWaterCharts::methodAndDubiousBoxes()
+{
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    XChart* nitrate = window.AddWaterParameterChart(1, kNitrate);
+    QComboBox* methods = nitrate->cbMeasurementMethod;
+    QVERIFY(methods);
+    methods->setCurrentIndex(methods->findData(QStringLiteral("5")));
+    // Method 5 only: 11.25 and 8.75 at 2511, 9.5 at 2513 (not charted).
+    QCOMPARE(PointCount(nitrate, "2511"), 2);
+    QCOMPARE(PointCount(nitrate, "2512"), -1);
+    XChart* discharge = ChartNamed(window, "DischargeChart");
+    QCOMPARE(PointCount(discharge, "2511"), 19);
+    window.cbShowDubiousData->click();
+    QCOMPARE(PointCount(discharge, "2511"), 20);
+    QVERIFY(data->chartShowDubious);
+    window.cbShowDubiousData->click();
+    QCOMPARE(PointCount(discharge, "2511"), 19);
+}
+
+void TestQuillmereSurfaceWaterCharts::reloadKeepsOtherRetrievers()
+{
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    // A viewer holds the chloride results of 2511.
+    const QSharedPointer<DBSWQData> viewer = data->GetSWQData("2511", kChloride, false);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->Records.size(), 2);
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    XChart* nitrate = window.AddWaterParameterChart(1, kNitrate);
+    XChart* chloride = window.AddWaterParameterChart(2, kChloride);
+    QCOMPARE(PointCount(nitrate, "2511"), 4);
+    QCOMPARE(PointCount(chloride, "2511"), 2);
+    window.UpdateSWQCharts(2511);
+    QCOMPARE(PointCount(nitrate, "2511"), 4);
+    QCOMPARE(PointCount(chloride, "2511"), 2);
+    QCOMPARE(viewer->AnalyteID, 4);
+    QCOMPARE(viewer->Records.size(), 2);
+    // Whatever the window reloaded last, a call for chloride gets chloride.
+    QCOMPARE(data->GetSWQData("2511", kChloride, false)->AnalyteID, 4);
+    QCOMPARE(data->GetSWQData("2511", kNitrate, false)->AnalyteID, 1);
+    Save(window, QStringLiteral("swcharts_two_parameters.png"));
+}
+
+void TestQuillmereSurfaceWaterCharts::savedStackComesBackByKind()
+{
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    {
+        QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+        Show(window);
+        window.AddEffluentChart(1);
+        XChart* nitrate = window.AddWaterParameterChart(2, kNitrate);
+        nitrate->cbMeasurementMethod->setCurrentIndex(nitrate->cbMeasurementMethod->findData(QStringLiteral("5")));
+        window.accept();
+    }
+    QCOMPARE(data->chartList.size(), 3);
+    ComboChart unknown;
+    unknown.chartType = 2;
+    data->chartList.insert(1, unknown);
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    QStringList names;
+    for (XChart* chart : window.StackedCharts())
+        names << chart->objectName();
+    QCOMPARE(names, (QStringList{"DischargeChart", "EffluentChart", "SWQChart"}));
+    XChart* nitrate = window.StackedCharts().at(2);
+    QCOMPARE(nitrate->GetAnalyteId(), kNitrate);
+    QCOMPARE(nitrate->GetMeasurementMethodId(), QStringLiteral("5"));
+    QCOMPARE(nitrate->threshold, 10.0);
+    QCOMPARE(PointCount(nitrate, "2511"), 2);
+}
+
+void TestQuillmereSurfaceWaterCharts::removeWithAndWithoutDroppingData()
+{
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    XChart* discharge = window.Charts().first();
+    const QSharedPointer<DBSWFlowData> held = data->GetFlowData("2511");
+    QVERIFY(data->flowCache.contains("2511"));
+    window.RemoveStations({"2512"});
+    QVERIFY(!discharge->FindGraph("2512"));
+    QVERIFY(data->flowCache.contains("2512"));
+    window.RemoveStation("2511", true);
+    QVERIFY(!discharge->FindGraph("2511"));
+    QVERIFY(!data->flowCache.contains("2511"));
+    QCOMPARE(window.m_ControlTable->rowCount(), 0);
+    // The retriever someone else holds keeps its records.
+    QVERIFY(held->Records.size() >= 20);
+}
+
+QTEST_MAIN(TestQuillmereSurfaceWaterCharts)
+#include "tst_quillmeresurfacewatercharts.moc"
