@@ -51,19 +51,17 @@ int OptionsSymbolSize(int symbolSizeIndex)
     return 2 * symbolSizeIndex + 5;
 }
 
-Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+Axes TimeAxis(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData,
+              const RangeRounding& round)
 {
     o.periodStart = s;
     o.periodEnd = e;
-    EvenRange(periodData, &o.periodY0, &o.periodY1);
+    round(periodData, &o.periodY0, &o.periodY1);
 
     const double d = (allData.right() - allData.left()) / 50.0;
     o.dataX0 = allData.left() - d;
     o.dataX1 = allData.right() + d;
-    EvenRange(allData, &o.dataY0, &o.dataY1);
-
-    AddMargins(&o.periodY0, &o.periodY1);
-    AddMargins(&o.dataY0, &o.dataY1);
+    round(allData, &o.dataY0, &o.dataY1);
 
     if (o.dataX0 == 0) {
         o.dataX0 = s;
@@ -105,7 +103,15 @@ Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, co
     o.x0 = a.xMin;
     o.x1 = a.xMax;
     o.xStep = a.xStepDays;
+    return a;
+}
 
+Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+{
+    Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
+        EvenRange(data, minimum, maximum);
+        AddMargins(minimum, maximum);
+    });
     if (o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1) {
         if (o.y1 == o.y0)
             o.y1 += 1;
