@@ -77,14 +77,8 @@ WLAxisScales::Axes ProductionAxes(chartOptions& o, double s, double e, const QRe
                                   const QRectF& allData)
 {
     WLAxisScales::Axes a = WLAxisScales::TimeAxis(o, s, e, periodData, allData, TensRange);
-    if (FixedRange(o.yRangeMode, o.y0, o.y1, o.yStep)) {
-        if (o.y1 == o.y0)
-            o.y1 += 1;
-        a.yMin = o.y0;
-        a.yMax = o.y1;
-        a.yStep = o.yStep;
+    if (WLAxisScales::DefinedValueAxis(o, &a))
         return a;
-    }
     const double minimum = o.xRangeMode == 0 ? o.periodY0 : o.dataY0;
     const double maximum = o.xRangeMode == 0 ? o.periodY1 : o.dataY1;
     const Range r = NiceRange(minimum, maximum);
@@ -125,12 +119,11 @@ Range RightAxis(chartOptions& o, const Bounds& bounds)
 Range EfficiencyLeftAxis(chartOptions& o)
 {
     Range r;
-    if (FixedRange(o.yRangeMode, o.y0, o.y1, o.yStep)) {
-        if (o.y1 == o.y0)
-            o.y1 = o.y0 + 1;
-        r.lower = o.y0;
-        r.upper = o.y1;
-        r.step = o.yStep;
+    WLAxisScales::Axes defined;
+    if (WLAxisScales::DefinedValueAxis(o, &defined)) {
+        r.lower = defined.yMin;
+        r.upper = defined.yMax;
+        r.step = defined.yStep;
         return r;
     }
     r.lower = 0;

@@ -106,20 +106,26 @@ Axes TimeAxis(chartOptions& o, double s, double e, const QRectF& periodData, con
     return a;
 }
 
+bool DefinedValueAxis(chartOptions& o, Axes* a)
+{
+    if (o.yRangeMode == 0 || (o.y0 == 0 && o.y1 == 0) || o.yStep == -1)
+        return false;
+    if (o.y1 == o.y0)
+        o.y1 += 1;
+    a->yMin = o.y0;
+    a->yMax = o.y1;
+    a->yStep = o.yStep;
+    return true;
+}
+
 Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
 {
     Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
         EvenRange(data, minimum, maximum);
         AddMargins(minimum, maximum);
     });
-    if (o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1) {
-        if (o.y1 == o.y0)
-            o.y1 += 1;
-        a.yMin = o.y0;
-        a.yMax = o.y1;
-        a.yStep = o.yStep;
+    if (DefinedValueAxis(o, &a))
         return a;
-    }
     double minimum = o.xRangeMode == 0 ? o.periodY0 : o.dataY0;
     double maximum = o.xRangeMode == 0 ? o.periodY1 : o.dataY1;
     if (minimum == maximum)
