@@ -51,19 +51,17 @@ int OptionsSymbolSize(int symbolSizeIndex)
     return 2 * symbolSizeIndex + 5;
 }
 
-Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+Axes TimeAxis(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData,
+              const RangeRounding& round)
 {
     o.periodStart = s;
     o.periodEnd = e;
-    EvenRange(periodData, &o.periodY0, &o.periodY1);
+    round(periodData, &o.periodY0, &o.periodY1);
 
     const double d = (allData.right() - allData.left()) / 50.0;
     o.dataX0 = allData.left() - d;
     o.dataX1 = allData.right() + d;
-    EvenRange(allData, &o.dataY0, &o.dataY1);
-
-    AddMargins(&o.periodY0, &o.periodY1);
-    AddMargins(&o.dataY0, &o.dataY1);
+    round(allData, &o.dataY0, &o.dataY1);
 
     if (o.dataX0 == 0) {
         o.dataX0 = s;
@@ -105,15 +103,29 @@ Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, co
     o.x0 = a.xMin;
     o.x1 = a.xMax;
     o.xStep = a.xStepDays;
+    return a;
+}
 
-    if (o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1) {
-        if (o.y1 == o.y0)
-            o.y1 += 1;
-        a.yMin = o.y0;
-        a.yMax = o.y1;
-        a.yStep = o.yStep;
+bool DefinedValueAxis(chartOptions& o, Axes* a)
+{
+    if (o.yRangeMode == 0 || (o.y0 == 0 && o.y1 == 0) || o.yStep == -1)
+        return false;
+    if (o.y1 == o.y0)
+        o.y1 += 1;
+    a->yMin = o.y0;
+    a->yMax = o.y1;
+    a->yStep = o.yStep;
+    return true;
+}
+
+Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+{
+    Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
+        EvenRange(data, minimum, maximum);
+        AddMargins(minimum, maximum);
+    });
+    if (DefinedValueAxis(o, &a))
         return a;
-    }
     double minimum = o.xRangeMode == 0 ? o.periodY0 : o.dataY0;
     double maximum = o.xRangeMode == 0 ? o.periodY1 : o.dataY1;
     if (minimum == maximum)

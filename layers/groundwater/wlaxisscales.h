@@ -6,6 +6,8 @@
 
 #include <QRectF>
 
+#include <functional>
+
 class chartOptions;
 
 namespace WLAxisScales {
@@ -24,6 +26,21 @@ struct Axes
     double xMin = 0, xMax = 0, xStepDays = 0;
     double yMin = 0, yMax = 0, yStep = 0;
 };
+
+// Rounds a data rectangle's value range (bottom the smallest, top the
+// largest value) into a stored minimum and maximum.
+using RangeRounding = std::function<void(const QRectF& data, double* minimum, double* maximum)>;
+
+// The time axis shared by the time-series charts: stores the period, the
+// period and all-data ranges (values rounded by round) with their repairs,
+// and the time axis by the options' time mode; the value axis is left 0.
+Axes TimeAxis(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
+              const QRectF& allData, const RangeRounding& round);
+
+// The value axis the user defined, when one holds (mode not automatic, not
+// 0 to 0, step not -1); a maximum equal to the minimum is raised by 1 and
+// stored.
+bool DefinedValueAxis(chartOptions& options, Axes* axes);
 
 // The level chart's automatic ranges. periodStart and periodEnd are the
 // project time period in seconds; periodData and allData the data bounds in

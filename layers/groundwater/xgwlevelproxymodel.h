@@ -3,15 +3,12 @@
 // numbers, the data provider as text, the tracking and record ids as
 // integers.
 
-#include <QSortFilterProxyModel>
+#include "layers/groundwater/gwcolumnsortproxymodel.h"
 
-class XGWLevelProxyModel : public QSortFilterProxyModel
+class XGWLevelProxyModel : public GWColumnSortProxyModel
 {
     Q_OBJECT
 public:
     explicit XGWLevelProxyModel(QObject* parent = nullptr);
     ~XGWLevelProxyModel() override;
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
