@@ -1329,6 +1329,14 @@ void TestJourney::piperLayerOfTheDemoStations()
     QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
     QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3003")));
     QVERIFY(item->PiperVisual());
+    // Stations only: one legend entry; the panes are the layer's.
+    QCOMPARE(item->childCount(), 1);
+    QCOMPARE(item->child(0)->text(0), QStringLiteral("Station"));
+    QVERIFY(qobject_cast<XPiperSettingTable*>(item->SettingPane()));
+    auto* properties = qobject_cast<XPiperPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    item->FeaturePicked(QStringLiteral("S3001"), -1);
+    QCOMPARE(properties->item(XPiperPropertyTable::IdRow, 1)->text(), QStringLiteral("3001"));
     item->SelectAll();
     QCOMPARE(item->PiperData()->SelectedFeatureCount(), item->PiperData()->sites.size());
     std::unique_ptr<QMenu> menu(item->BuildSiteMenu(QStringLiteral("S3001")));
@@ -1344,6 +1352,18 @@ void TestJourney::piperLayerOfTheDemoStations()
     QCOMPARE(item->PiperData()->SelectedFeatureCount(), 0);
     item->RemoveSiteById(QStringLiteral("S3001"));
     QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    // The remaining sites as a shapefile, from the item's menu.
+    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/piper sites.shp");
+    std::unique_ptr<QMenu> itemMenu(item->BuildItemMenu());
+    QAction* exportEntry = nullptr;
+    for (QAction* action : itemMenu->actions())
+        if (action->text() == QStringLiteral("Export Sites to Shapefile"))
+            exportEntry = action;
+    QVERIFY(exportEntry);
+    qmxtest::AnswerFileDialog(shapefile);
+    exportEntry->trigger();
+    QVERIFY(QFileInfo::exists(shapefile));
+    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/piper sites.dbf")));
     delete item;
 }
 
