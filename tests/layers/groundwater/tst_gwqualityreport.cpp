@@ -355,7 +355,7 @@ void TestGWQualityReport::noonRoundOnTheDemo()
     ZStationData data;
     QVERIFY(data.LoadStationData({"6"}));
     data.wellDataMap["6"].IsShown = data.wellDataMap["6"].IsSelected = true;
-    data.qualityReportData.names = QStringList{"Nitrate as N", "Benzene (soil gas)", "Langelier saturation index"};
+    data.qualityReportData.names = QStringList{"Nitrate as N", "Sodium adsorption ratio", "Saturation index"};
     data.qualityReportData.fourthOption = 1;
     XGroundwaterQualityReportDialog dialog(nullptr, Qt::WindowFlags());
     dialog.SetStationData(&data);
@@ -369,8 +369,8 @@ void TestGWQualityReport::noonRoundOnTheDemo()
     QCOMPARE(sheets.size(), 2);
     const QJsonObject sheet = sheets.at(1).toObject();
     QCOMPARE(Text(sheet, 8, 2), QStringLiteral("Nitrate as N [mg/L]"));
-    QCOMPARE(Text(sheet, 8, 3), QStringLiteral("Benzene (soil gas) [-]"));
-    QCOMPARE(Text(sheet, 8, 4), QStringLiteral("Langelier saturation index [-]"));
+    QCOMPARE(Text(sheet, 8, 3), QStringLiteral("Sodium adsorption ratio [-]"));
+    QCOMPARE(Text(sheet, 8, 4), QStringLiteral("Saturation index [-]"));
     // Sample date (as the serial day, noon kept) and method of each row.
     QMultiMap<QDate, QString> rows;
     for (int row = 9; !Text(sheet, row, 1).isEmpty(); ++row) {

@@ -726,6 +726,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
         {"climate-model grids", [&] { return DsDemoCMIP::Write(mainFile, filesFolder, Seed, error); }},
         {"rectilinear grids", [&] { return DsDemoRectilinear::Write(mainFile, filesFolder, Seed, error); }},
+        {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
     };
     for (const auto& part : parts) {
         if (part.second())

@@ -76,16 +76,35 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         // has flagged dubious.
         "UPDATE Sample SET IsFieldDuplicate = 1 WHERE SampleID % 37 = 5",
         "UPDATE SampleResult SET IsDubious = 1 WHERE SampleResultID % 41 = 7",
-        // Two analytes reported without a unit in the quality workbook: a
-        // soil-gas reading in ppbv (unit 11) and a dimensionless index.
-        "INSERT INTO Unit (UnitID, Name, Abbreviation, UnitTypeID) VALUES (" + QByteArray::number(DimensionlessUnitID)
-            + ", 'dimensionless', '-', 5)",
-        "INSERT INTO Analyte (AnalyteID, Name, UnitID, UnitIDSoil, UnitIDAir, ReverseYAxis) VALUES ("
-            + QByteArray::number(SoilGasAnalyteID) + ", 'Benzene (soil gas)', 11, 8, 11, 0), ("
-            + QByteArray::number(IndexAnalyteID) + ", 'Langelier saturation index', "
-            + QByteArray::number(DimensionlessUnitID) + ", 8, 10, 0)",
+        "COMMIT",
+    };
+    bool ok = true;
+    for (const QByteArray& sql : statements) {
+        if (!Run(db, sql, error)) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool DsDemoGroundwater::WriteNoonRound(const QString& projectFile, QString* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(projectFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    const QList<QByteArray> statements = {
+        "BEGIN",
         // A sampling round at and after noon: nitrate measured by two methods
-        // on the same sample, and the two unitless analytes.
+        // on the same sample, and the two analytes the quality workbook heads
+        // "[-]" (units 11 and 63; the surface-water report demo adds them).
         "INSERT INTO Sample (WellID, SampleDateTime, Comments, SampleDepth) SELECT WellID, '1990-07-14 12:00:00', "
         "'noon round', 25 FROM Well WHERE WellID IN (3, 6, 9)",
         "INSERT INTO Sample (WellID, SampleDateTime, Comments, SampleDepth) SELECT WellID, '1991-02-20 12:45:00', "
@@ -94,8 +113,8 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         "ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, AnalysisTypeID) "
         "SELECT s.SampleID, m.AnalyteID, m.Value + s.WellID / 10.0, NULL, 0, m.Value + s.WellID / 10.0, NULL, 0, "
         "m.Method, 2 FROM Sample AS s JOIN (SELECT 1 AS AnalyteID, 4.25 AS Value, 1 AS Method UNION ALL "
-        "SELECT 1, 4.5, 2 UNION ALL SELECT " + QByteArray::number(SoilGasAnalyteID) + ", 12.0, 1 UNION ALL SELECT "
-            + QByteArray::number(IndexAnalyteID) + ", -0.4, 1) AS m WHERE s.Comments = 'noon round'",
+        "SELECT 1, 4.5, 2 UNION ALL SELECT " + QByteArray::number(UnitElevenAnalyteID) + ", 12.0, 1 UNION ALL SELECT "
+            + QByteArray::number(DimensionlessAnalyteID) + ", -0.4, 1) AS m WHERE s.Comments = 'noon round'",
         "COMMIT",
     };
     bool ok = true;

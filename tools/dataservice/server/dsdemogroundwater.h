@@ -7,7 +7,7 @@
 // period or have no length, and wells stored in metres and in units the
 // conversion table cannot convert, with the volume factors it needs; a
 // sampling round at and after noon with one analyte measured by two methods
-// on one sample, and analytes in units 11 (ppbv) and 63 (dimensionless).
+// on one sample, with results of analytes in units 11 and 63.
 // Written after the other demo writers.
 
 #include <QString>
@@ -22,9 +22,12 @@ public:
     // A well stored in metres and cubic metres, and one in units the table lacks.
     static constexpr int MetricWellID = 12;
     static constexpr int UnconvertibleWellID = 16;
-    static constexpr int DimensionlessUnitID = 63;
-    static constexpr int SoilGasAnalyteID = 41;
-    static constexpr int IndexAnalyteID = 42;
+    // Analytes in units 11 and 63, written by the surface-water report demo.
+    static constexpr int DimensionlessAnalyteID = 31;
+    static constexpr int UnitElevenAnalyteID = 32;
 
     static bool Write(const QString& projectFile, QString* error);
+    // The noon sampling round, written after every other part that writes
+    // samples so that their sample ids stay as they were.
+    static bool WriteNoonRound(const QString& projectFile, QString* error);
 };
