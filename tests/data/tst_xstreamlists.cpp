@@ -57,7 +57,8 @@ void TestXStreamLists::coloursAsQtReadsThem()
         in >> qts;
     }
     QCOMPARE(ours, qts);
-    QCOMPARE(ours.spec(), colour.spec());
+    // QColor's equality holds only for the same colour model and components.
+    QCOMPARE(ours, colour);
     QCOMPARE(ours.rgba64(), colour.rgba64());
     QCOMPARE(after, 77);
 }

@@ -803,7 +803,7 @@ void TestFileMenu::colourModels()
         const auto it = std::find_if(items.begin(), items.end(),
                                      [](const auto& item) { return item->name == "coloured wells"; });
         QVERIFY(it != items.end());
-        QCOMPARE((*it)->colour.spec(), colour.spec());
+        // QColor's equality holds only for the same colour model and components.
         QCOMPARE((*it)->colour, colour);
         QCOMPARE((*it)->colour.isValid(), colour.isValid());
     } else {
