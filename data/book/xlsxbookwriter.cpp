@@ -21,6 +21,7 @@
 #include <limits>
 #include <charconv>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Spreadsheet {
@@ -124,49 +125,358 @@ QString Failure(const char* what, lxw_error rc)
         .arg(QString::fromLatin1(what), QString::fromUtf8(lxw_strerror(rc)));
 }
 
-// libxlsxwriter 1.1 writes numbers with 16 significant digits ("%.16G"), so
-// about half of all doubles read back one unit in the last place away and the
-// largest ones as infinity; it has no option for more. A value needs the 17th
-// digit exactly when its shortest exact form is longer than 16 digits (the
-// correctly rounded 16-digit form is then no longer the same double).
-bool NeedsSeventeenDigits(double value)
+// The cells are not handed to the library: it writes numbers with 16
+// significant digits ("%.16G"), so about half of all doubles would read back
+// one unit in the last place away and the largest ones as infinity, and it
+// has no option for more. The library writes every other part (styles, column
+// widths, merges, the package) from an empty copy of each sheet; each sheet's
+// cells and the shared texts are then written here, numbers in their
+// shortest exact form, and put in place of the library's parts, so each part
+// is compressed once.
+
+void Append(QByteArray* out, const char* text, int length) { out->append(text, length); }
+template <int N>
+void AppendLiteral(QByteArray* out, const char (&text)[N])
 {
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-    const char* end = std::find(static_cast<const char*>(text), static_cast<const char*>(r.ptr), 'e');
-    const auto digits = std::count_if(static_cast<const char*>(text), end, [](char c) { return c >= '0' && c <= '9'; });
-    return digits > 16;
+    out->append(text, N - 1);
 }
 
-// The shortest text that reads back as exactly this double.
-QByteArray ExactNumberText(double value)
+void AppendInteger(QByteArray* out, quint64 value)
 {
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return QByteArray(text, int(r.ptr - text));
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    Append(out, digits, int(r.ptr - digits));
 }
 
-using ExactCells = std::vector<std::pair<quint64, double>>;
+// A column's letters in "A1" references.
+void AppendColumn(QByteArray* out, int col)
+{
+    char letters[4];
+    int length = 0;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        letters[length++] = char('A' + (c - 1) % 26);
+    while (length > 0)
+        out->append(letters[--length]);
+}
 
-// Fills the library's workbook; the number cells that the library's form
-// would not give back are collected per sheet, in key order, on the way.
-bool Fill(lxw_workbook* workbook, const Book& book, std::map<int, ExactCells>* exact, QString* error)
+// A text as XML character data, as the library stores it: control characters
+// other than tab and line feed as "_xHHHH_", and &, < and > as entities.
+void AppendText(QByteArray* out, const QByteArray& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    const char* run = p;
+    for (; p < end; ++p) {
+        const uchar c = uchar(*p);
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>')
+            continue;
+        if (c == '\t' || c == '\n')
+            continue;
+        Append(out, run, int(p - run));
+        run = p + 1;
+        switch (c) {
+        case '&': AppendLiteral(out, "&amp;"); break;
+        case '<': AppendLiteral(out, "&lt;"); break;
+        case '>': AppendLiteral(out, "&gt;"); break;
+        default: {
+            const char escape[] = {'_', 'x', '0', '0', hex[c >> 4], hex[c & 15], '_'};
+            Append(out, escape, int(sizeof escape));
+        }
+        }
+    }
+    Append(out, run, int(end - run));
+}
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The shared-strings part: the texts in the order the sheets first use them.
+QByteArray SharedStrings(const std::vector<QByteArray>& texts, qint64 uses)
+{
+    QByteArray out;
+    qint64 size = 256;
+    for (const QByteArray& t : texts)
+        size += t.size() + 32;
+    out.reserve(int(std::min<qint64>(size, std::numeric_limits<int>::max() / 2)));
+    AppendLiteral(&out, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"");
+    AppendInteger(&out, quint64(uses));
+    AppendLiteral(&out, "\" uniqueCount=\"");
+    AppendInteger(&out, quint64(texts.size()));
+    AppendLiteral(&out, "\">");
+    QByteArray escaped;
+    for (const QByteArray& t : texts) {
+        escaped.clear();
+        AppendText(&escaped, t);
+        // Readers drop leading and trailing white space unless told to keep it.
+        if (!escaped.isEmpty() && (IsXmlSpace(escaped.front()) || IsXmlSpace(escaped.back())))
+            AppendLiteral(&out, "<si><t xml:space=\"preserve\">");
+        else
+            AppendLiteral(&out, "<si><t>");
+        out.append(escaped);
+        AppendLiteral(&out, "</t></si>");
+    }
+    AppendLiteral(&out, "</sst>");
+    return out;
+}
+
+// What the sheets' cells refer to: the library's style index of each format
+// and the shared texts, both numbered in the order of first use as the
+// library numbers them.
+class CellStyles
+{
+public:
+    CellStyles(const std::vector<lxw_format*>& formats, const Book& book)
+        : m_formats(formats), m_styles(formats.size(), -1), m_textSlots(size_t(book.Texts().size()), -1),
+          m_book(book)
+    {
+    }
+
+    int Style(const Format* format)
+    {
+        if (!format)
+            return 0;
+        const auto index = size_t(m_book.IndexOfFormat(format));
+        if (m_styles[index] < 0)
+            m_styles[index] = lxw_format_get_xf_index(m_formats[index]);
+        return m_styles[index];
+    }
+
+    // The shared text's number, given on its first use.
+    int Text(int textIndex)
+    {
+        ++m_uses;
+        int& slot = m_textSlots[size_t(textIndex)];
+        if (slot < 0) {
+            slot = int(m_texts.size());
+            m_texts.push_back(XlsxBookWriter::StoredText(m_book.Texts().at(textIndex)));
+        }
+        return slot;
+    }
+
+    int TextSlot(int textIndex) const { return m_textSlots[size_t(textIndex)]; }
+    bool HasTexts() const { return !m_texts.empty(); }
+    QByteArray Part() const { return SharedStrings(m_texts, m_uses); }
+
+private:
+    const std::vector<lxw_format*>& m_formats;
+    std::vector<int> m_styles;
+    std::vector<int> m_textSlots;
+    std::vector<QByteArray> m_texts;
+    qint64 m_uses = 0;
+    const Book& m_book;
+};
+
+// An empty text is a blank cell, which readers ignore unless it has a format.
+bool IsWritten(const Sheet::Cell& cell, const Book& book)
+{
+    return !cell.isText || cell.format || !book.Texts().at(cell.textIndex).isEmpty();
+}
+
+bool IsBlank(const Sheet::Cell& cell, const Book& book)
+{
+    return cell.isText && book.Texts().at(cell.textIndex).isEmpty();
+}
+
+// The span of used columns of each block of 16 rows, which every row element
+// of the block names, as the library writes it; and the sheet's used range.
+struct SheetExtent
+{
+    struct Block
+    {
+        int block, firstCol, lastCol;
+    };
+    std::vector<Block> blocks;
+    int firstRow = -1, lastRow = -1, firstCol = -1, lastCol = -1;
+};
+
+// Also numbers the formats and texts used, as the library would on writing
+// the cells: it writes the styles when it closes the workbook.
+SheetExtent Extent(const Sheet& sheet, const Book& book, CellStyles* styles)
+{
+    SheetExtent extent;
+    for (const auto& [key, cell] : sheet.Cells()) {
+        if (!IsWritten(cell, book))
+            continue;
+        styles->Style(cell.format);
+        if (cell.isText && !IsBlank(cell, book))
+            styles->Text(cell.textIndex);
+        const int row = Sheet::RowOf(key);
+        const int col = Sheet::ColOf(key);
+        if (extent.blocks.empty() || extent.blocks.back().block != row / 16) {
+            extent.blocks.push_back({row / 16, col, col});
+        } else {
+            SheetExtent::Block& b = extent.blocks.back();
+            b.firstCol = std::min(b.firstCol, col);
+            b.lastCol = std::max(b.lastCol, col);
+        }
+        if (extent.firstRow < 0) {
+            extent.firstRow = row;
+            extent.firstCol = col;
+            extent.lastCol = col;
+        }
+        extent.lastRow = row;
+        extent.firstCol = std::min(extent.firstCol, col);
+        extent.lastCol = std::max(extent.lastCol, col);
+    }
+    return extent;
+}
+
+void AppendDimension(QByteArray* out, const SheetExtent& extent)
+{
+    AppendLiteral(out, "<dimension ref=\"");
+    if (extent.firstRow < 0) {
+        AppendLiteral(out, "A1");
+    } else {
+        AppendColumn(out, extent.firstCol);
+        AppendInteger(out, quint64(extent.firstRow) + 1);
+        if (extent.firstRow != extent.lastRow || extent.firstCol != extent.lastCol) {
+            out->append(':');
+            AppendColumn(out, extent.lastCol);
+            AppendInteger(out, quint64(extent.lastRow) + 1);
+        }
+    }
+    AppendLiteral(out, "\"/>");
+}
+
+// The sheet's <sheetData> element with every cell.
+void AppendSheetData(QByteArray* out, const Sheet& sheet, const Book& book, const SheetExtent& extent,
+                     CellStyles* styles)
+{
+    AppendLiteral(out, "<sheetData>");
+    auto block = extent.blocks.begin();
+    int openRow = -1;
+    char rowDigits[12];
+    int rowLength = 0;
+    for (const auto& [key, cell] : sheet.Cells()) {
+        if (!IsWritten(cell, book))
+            continue;
+        const int row = Sheet::RowOf(key);
+        if (row != openRow) {
+            if (openRow >= 0)
+                AppendLiteral(out, "</row>");
+            openRow = row;
+            rowLength = int(std::to_chars(rowDigits, rowDigits + sizeof rowDigits, row + 1).ptr - rowDigits);
+            while (block->block != row / 16)
+                ++block;
+            AppendLiteral(out, "<row r=\"");
+            Append(out, rowDigits, rowLength);
+            AppendLiteral(out, "\" spans=\"");
+            AppendInteger(out, quint64(block->firstCol) + 1);
+            out->append(':');
+            AppendInteger(out, quint64(block->lastCol) + 1);
+            AppendLiteral(out, "\">");
+        }
+        AppendLiteral(out, "<c r=\"");
+        AppendColumn(out, Sheet::ColOf(key));
+        Append(out, rowDigits, rowLength);
+        out->append('"');
+        const int style = styles->Style(cell.format);
+        if (style != 0) {
+            AppendLiteral(out, " s=\"");
+            AppendInteger(out, quint64(style));
+            out->append('"');
+        }
+        if (IsBlank(cell, book)) {
+            AppendLiteral(out, "/>");
+        } else if (cell.isText) {
+            AppendLiteral(out, " t=\"s\"><v>");
+            AppendInteger(out, quint64(styles->TextSlot(cell.textIndex)));
+            AppendLiteral(out, "</v></c>");
+        } else {
+            AppendLiteral(out, "><v>");
+            // The shortest text that reads back as exactly this double.
+            char number[32];
+            const std::to_chars_result r = std::to_chars(number, number + sizeof number, cell.number);
+            Append(out, number, int(r.ptr - number));
+            AppendLiteral(out, "</v></c>");
+        }
+    }
+    if (openRow >= 0)
+        AppendLiteral(out, "</row>");
+    AppendLiteral(out, "</sheetData>");
+}
+
+// The library's part of an empty sheet with its used range and cells put in.
+bool FillSheetPart(QByteArray* part, const Sheet& sheet, const Book& book, const SheetExtent& extent,
+                   CellStyles* styles, QString* error)
+{
+    static const QByteArray dimensionStart = QByteArrayLiteral("<dimension ");
+    static const QByteArray dataStart = QByteArrayLiteral("<sheetData");
+    static const QByteArray dataEnd = QByteArrayLiteral("</sheetData>");
+    const int dimension = part->indexOf(dimensionStart);
+    const int dimensionEnd = dimension < 0 ? -1 : part->indexOf("/>", dimension);
+    const int data = part->indexOf(dataStart, dimensionEnd);
+    int afterData = -1;
+    if (data >= 0) {
+        if (part->mid(data + dataStart.size(), 2) == "/>") {
+            afterData = data + dataStart.size() + 2;
+        } else {
+            const int end = part->indexOf(dataEnd, data);
+            afterData = end < 0 ? -1 : end + dataEnd.size();
+        }
+    }
+    if (dimensionEnd < 0 || afterData < 0) {
+        *error = QStringLiteral("The Excel workbook could not be written: the sheet \"%1\" has no place for its "
+                                "cells.")
+                     .arg(sheet.Name());
+        return false;
+    }
+    QByteArray out;
+    // About 24 bytes a cell; grown as needed.
+    const qint64 guess = part->size() + 64 + qint64(sheet.Cells().size()) * 24;
+    out.reserve(int(std::min<qint64>(guess, std::numeric_limits<int>::max() / 2)));
+    out.append(part->constData(), dimension);
+    AppendDimension(&out, extent);
+    out.append(part->constData() + dimensionEnd + 2, data - dimensionEnd - 2);
+    AppendSheetData(&out, sheet, book, extent, styles);
+    out.append(part->constData() + afterData, part->size() - afterData);
+    part->swap(out);
+    return true;
+}
+
+// Where the first text cell of the book lies (sheet, key), if any: the
+// library is given that one cell so that it makes the shared-strings part
+// and names it in the package, and the part is then replaced.
+struct FirstText
+{
+    int sheet = -1;
+    quint64 key = 0;
+};
+
+FirstText FindFirstText(const Book& book)
+{
+    for (int s = 0; s < book.SheetCount(); ++s) {
+        for (const auto& [key, cell] : book.SheetAt(s)->Cells()) {
+            if (cell.isText && !book.Texts().at(cell.textIndex).isEmpty())
+                return {s, key};
+        }
+    }
+    return {};
+}
+
+// Fills the library's workbook with the formats and each sheet's columns and
+// merges; the cells follow in the sheet parts.
+struct Cells
 {
     std::vector<lxw_format*> formats;
+    std::unique_ptr<CellStyles> styles;
+    std::vector<SheetExtent> extents; // by sheet
+};
+
+bool Fill(lxw_workbook* workbook, const Book& book, Cells* cells, QString* error)
+{
+    std::vector<lxw_format*>* formats = &cells->formats;
     for (int i = 0; i < book.FormatCount(); ++i) {
         lxw_format* f = MakeFormat(workbook, book, *book.FormatAt(i));
         if (!f) {
             *error = Failure("format", LXW_ERROR_MEMORY_MALLOC_FAILED);
             return false;
         }
-        formats.push_back(f);
+        formats->push_back(f);
     }
-    // Each text is converted once, however many cells show it.
-    std::vector<QByteArray> texts;
-    texts.reserve(size_t(book.Texts().size()));
-    for (const QString& text : book.Texts())
-        texts.push_back(XlsxBookWriter::StoredText(text));
-
+    cells->styles = std::make_unique<CellStyles>(*formats, book);
+    const FirstText firstText = FindFirstText(book);
     for (int s = 0; s < book.SheetCount(); ++s) {
         const Sheet& sheet = *book.SheetAt(s);
         const QByteArray name = sheet.Name().toUtf8();
@@ -192,8 +502,6 @@ bool Fill(lxw_workbook* workbook, const Book& book, std::map<int, ExactCells>* e
             }
             it = next;
         }
-        // Merged first: merging writes its own (empty) first cell, which the
-        // cells below then replace.
         for (const Sheet::Range& r : sheet.Merges()) {
             const lxw_error rc = worksheet_merge_range(ws, lxw_row_t(r.rowFirst), lxw_col_t(r.colFirst),
                                                        lxw_row_t(r.rowLast), lxw_col_t(r.colLast), "", nullptr);
@@ -202,22 +510,10 @@ bool Fill(lxw_workbook* workbook, const Book& book, std::map<int, ExactCells>* e
                 return false;
             }
         }
-        for (const auto& entry : sheet.Cells()) {
-            const Sheet::Cell& cell = entry.second;
-            lxw_format* f = cell.format ? formats[size_t(book.IndexOfFormat(cell.format))] : nullptr;
-            const auto row = lxw_row_t(Sheet::RowOf(entry.first));
-            const auto col = lxw_col_t(Sheet::ColOf(entry.first));
-            lxw_error rc;
-            if (cell.isText) {
-                const QByteArray& text = texts[size_t(cell.textIndex)];
-                // An empty text is a blank cell to the library; keep its format.
-                rc = text.isEmpty() ? worksheet_write_blank(ws, row, col, f)
-                                    : worksheet_write_string(ws, row, col, text.constData(), f);
-            } else {
-                rc = worksheet_write_number(ws, row, col, cell.number, f);
-                if (NeedsSeventeenDigits(cell.number))
-                    (*exact)[s].emplace_back(entry.first, cell.number);
-            }
+        cells->extents.push_back(Extent(sheet, book, cells->styles.get()));
+        if (firstText.sheet == s) {
+            const lxw_error rc = worksheet_write_string(ws, lxw_row_t(Sheet::RowOf(firstText.key)),
+                                                        lxw_col_t(Sheet::ColOf(firstText.key)), "-", nullptr);
             if (rc != LXW_NO_ERROR) {
                 *error = Failure("cell", rc);
                 return false;
@@ -227,86 +523,23 @@ bool Fill(lxw_workbook* workbook, const Book& book, std::map<int, ExactCells>* e
     return true;
 }
 
-// A cell's "A1" style reference, as the library writes it.
-void AppendReference(QByteArray* out, quint64 key)
+// Puts each sheet's cells and the shared texts into the library's package.
+bool WriteCells(QByteArray* package, const Book& book, const Cells& cells, QString* error)
 {
-    char column[4];
-    int length = 0;
-    for (quint64 col = (key & 0xFFFF) + 1; col > 0; col = (col - 1) / 26)
-        column[length++] = char('A' + (col - 1) % 26);
-    while (length > 0)
-        out->append(column[--length]);
-    char digits[12];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, (key >> 16) + 1);
-    out->append(digits, int(r.ptr - digits));
-}
-
-// The worksheet part with the given cells' values replaced by their exact
-// text. The library writes cells in row order and, within a row, in column
-// order, the order of the keys; so each cell is looked for from the last one
-// on, by its reference, and the cells in between are not looked at. Number
-// cells are the <c> elements without a type attribute; their value is the <v>
-// right after the start tag. Returns how many were replaced.
-int RewriteNumberCells(const QByteArray& xml, const ExactCells& exact, QByteArray* out)
-{
-    static const QByteArray valueStart = QByteArrayLiteral("<v>");
-    static const QByteArray valueEnd = QByteArrayLiteral("</v>");
-    out->clear();
-    out->reserve(xml.size() + int(exact.size()) * 2);
-    int replaced = 0;
-    int copied = 0;
-    int pos = 0;
-    QByteArray start;
-    for (const auto& [key, value] : exact) {
-        start = QByteArrayLiteral("<c r=\"");
-        AppendReference(&start, key);
-        start.append('"');
-        const int found = xml.indexOf(start, pos);
-        if (found < 0)
-            continue;
-        const int tagEnd = xml.indexOf('>', found + start.size());
-        if (tagEnd < 0)
-            break;
-        pos = tagEnd + 1;
-        const QByteArray attributes = QByteArray::fromRawData(xml.constData() + found + start.size(),
-                                                              tagEnd - found - start.size());
-        if (attributes.contains(" t=\"") || xml.mid(pos, valueStart.size()) != valueStart)
-            continue;
-        const int begin = pos + valueStart.size();
-        const int end = xml.indexOf(valueEnd, begin);
-        if (end < 0)
-            break;
-        out->append(xml.constData() + copied, begin - copied);
-        out->append(ExactNumberText(value));
-        copied = end;
-        pos = end;
-        ++replaced;
-    }
-    out->append(xml.constData() + copied, xml.size() - copied);
-    return replaced;
-}
-
-// Rewrites the worksheets that hold such cells; every other part stays as the
-// library wrote it.
-bool WriteExactNumbers(QByteArray* package, const std::map<int, ExactCells>& cells, QString* error)
-{
+    CellStyles& styles = *cells.styles;
     std::map<QString, ZipPartRewriter::Edit> edits;
-    for (const auto& sheet : cells) {
-        const ExactCells& exact = sheet.second;
+    for (int s = 0; s < book.SheetCount(); ++s) {
+        const Sheet& sheet = *book.SheetAt(s);
+        if (sheet.Cells().empty())
+            continue;
         // The library names its worksheet parts by position, from 1.
-        const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet.first + 1);
-        edits[part] = [&exact, part](QByteArray* xml, QString* why) {
-            QByteArray rewritten;
-            const int replaced = RewriteNumberCells(*xml, exact, &rewritten);
-            if (replaced != int(exact.size())) {
-                *why = QStringLiteral("The Excel workbook could not be written: %1 of %2 numbers in %3 could "
-                                      "not be stored exactly.")
-                           .arg(int(exact.size()) - replaced)
-                           .arg(exact.size())
-                           .arg(part);
-                return false;
-            }
-            xml->swap(rewritten);
+        edits[QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1)] = [&sheet, &book, &styles, &extent = cells.extents[size_t(s)]](QByteArray* part, QString* why) {
+            return FillSheetPart(part, sheet, book, extent, &styles, why);
+        };
+    }
+    if (styles.HasTexts()) {
+        edits[QStringLiteral("xl/sharedStrings.xml")] = [&styles](QByteArray* part, QString*) {
+            *part = styles.Part();
             return true;
         };
     }
@@ -355,7 +588,7 @@ private:
 };
 
 // Runs the library on a package path and its folder for temporary files.
-bool WriteWithLibrary(const Book& book, const QByteArray& path, char* tmpdir, std::map<int, ExactCells>* exact,
+bool WriteWithLibrary(const Book& book, const QByteArray& path, char* tmpdir, Cells* cells,
                       QString* error)
 {
     lxw_workbook_options options = {};
@@ -365,7 +598,7 @@ bool WriteWithLibrary(const Book& book, const QByteArray& path, char* tmpdir, st
         *error = Failure("workbook", LXW_ERROR_MEMORY_MALLOC_FAILED);
         return false;
     }
-    if (!Fill(workbook, book, exact, error)) {
+    if (!Fill(workbook, book, cells, error)) {
         lxw_workbook_free(workbook);
         return false;
     }
@@ -381,13 +614,13 @@ bool WriteWithLibrary(const Book& book, const QByteArray& path, char* tmpdir, st
 
 bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
 {
-    std::map<int, ExactCells> exact;
+    Cells cells;
     MemoryFile memory;
     if (memory.IsValid()) {
         // The library's own temporary files go where the program keeps its
         // temporary files.
         QByteArray tmp = QFile::encodeName(QDir::tempPath());
-        if (!WriteWithLibrary(book, memory.Path(), tmp.data(), &exact, error))
+        if (!WriteWithLibrary(book, memory.Path(), tmp.data(), &cells, error))
             return false;
         if (!memory.ReadAll(bytes)) {
             *error = QStringLiteral("The Excel workbook could not be read back from memory.");
@@ -403,7 +636,7 @@ bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
         }
         const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("book.xlsx")));
         QByteArray tmp = QFile::encodeName(folder.path());
-        if (!WriteWithLibrary(book, path, tmp.data(), &exact, error))
+        if (!WriteWithLibrary(book, path, tmp.data(), &cells, error))
             return false;
         QFile file(QFile::decodeName(path));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -412,7 +645,7 @@ bool XlsxBookWriter::Write(const Book& book, QByteArray* bytes, QString* error)
         }
         *bytes = file.readAll();
     }
-    return exact.empty() || WriteExactNumbers(bytes, exact, error);
+    return WriteCells(bytes, book, cells, error);
 }
 
 } // namespace Spreadsheet

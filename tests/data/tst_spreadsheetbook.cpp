@@ -180,6 +180,8 @@ private slots:
     void mergeRanges();
     void numbersReadBackExactly_data();
     void numbersReadBackExactly();
+    void textsAndFormatsAcrossSheets_data();
+    void textsAndFormatsAcrossSheets();
     void nonFiniteNumbersAreRefused();
     void objectsOfAnotherBookAreRefused();
     void numberFormats();
@@ -674,6 +676,68 @@ void TestSpreadsheetBook::numbersReadBackExactly()
         QVERIFY(CellAt(more, 2, 701).value("v").toDouble() == 1.1 * 1.1 * 1.1);
         QVERIFY(CellAt(more, 2, 702).value("v").toDouble() == 4.35 * 100);
     }
+}
+
+void TestSpreadsheetBook::textsAndFormatsAcrossSheets_data() { reportReadsBack_data(); }
+
+// Texts first used on a later sheet, shared by several sheets, with XML's own
+// characters, a cell written twice, equal formats and an empty sheet: every
+// cell reads back with its own text and format.
+void TestSpreadsheetBook::textsAndFormatsAcrossSheets()
+{
+    QFETCH(BookType, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("texts" + Suffix(type));
+    const QString markup = QStringLiteral("a & b < c > d \"e\" 'f' </t></si>");
+    {
+        BookHolder book(type);
+        Font* bold = book->AddFont();
+        bold->SetBold(true);
+        Format* first = book->AddFormat();
+        first->SetFont(bold);
+        Format* same = book->AddFormat();
+        same->SetFont(bold);
+        Format* wrap = book->AddFormat();
+        wrap->SetWrap(true);
+        Sheet* numbers = book->AddSheet(QStringLiteral("Numbers"));
+        Sheet* empty = book->AddSheet(QStringLiteral("Empty"));
+        Sheet* texts = book->AddSheet(QStringLiteral("Texts"));
+        Sheet* more = book->AddSheet(QStringLiteral("More"));
+        QVERIFY(numbers && empty && texts && more);
+        QVERIFY(numbers->WriteNum(0, 0, 0.1 + 0.2, wrap));
+        QVERIFY(numbers->WriteStr(3, 2, QString())); // no text, no format: nothing to store
+        QVERIFY(texts->WriteStr(20, 3, markup, same));
+        QVERIFY(texts->WriteStr(20, 1, QStringLiteral("shared")));
+        QVERIFY(texts->WriteStr(40, 0, QStringLiteral("replaced")));
+        QVERIFY(texts->WriteNum(40, 0, 7.25, first));
+        QVERIFY(more->WriteStr(0, 0, QStringLiteral("shared"), first));
+        QVERIFY(more->WriteStr(1, 0, markup, wrap));
+        QVERIFY2(book->Save(path), qPrintable(book->ErrorMessage()));
+    }
+    const QJsonObject read = ReadBook(path);
+    QCOMPARE(read.value("sheets").toArray().size(), 4);
+    const QJsonObject numbers = SheetNamed(read, "Numbers");
+    QVERIFY(CellAt(numbers, 3, 2).value("v").toString().isEmpty());
+    QVERIFY(CellAt(numbers, 0, 0).value("v").toDouble() == 0.1 + 0.2);
+    QCOMPARE(CellAt(numbers, 0, 0).value("wrap").toBool(), true);
+    QCOMPARE(SheetNamed(read, "Empty").value("cells").toArray().size(), 0);
+
+    const QJsonObject texts = SheetNamed(read, "Texts");
+    QCOMPARE(texts.value("cells").toArray().size(), 3);
+    QCOMPARE(CellAt(texts, 20, 3).value("v").toString(), markup);
+    QCOMPARE(CellAt(texts, 20, 3).value("bold").toBool(), true);
+    QCOMPARE(CellAt(texts, 20, 1).value("v").toString(), QStringLiteral("shared"));
+    QCOMPARE(CellAt(texts, 20, 1).value("bold").toBool(), false);
+    QCOMPARE(CellAt(texts, 40, 0).value("t").toString(), QStringLiteral("n"));
+    QCOMPARE(CellAt(texts, 40, 0).value("v").toDouble(), 7.25);
+    QCOMPARE(CellAt(texts, 40, 0).value("bold").toBool(), true);
+
+    const QJsonObject more = SheetNamed(read, "More");
+    QCOMPARE(CellAt(more, 0, 0).value("v").toString(), QStringLiteral("shared"));
+    QCOMPARE(CellAt(more, 0, 0).value("bold").toBool(), true);
+    QCOMPARE(CellAt(more, 1, 0).value("v").toString(), markup);
+    QCOMPARE(CellAt(more, 1, 0).value("wrap").toBool(), true);
+    QCOMPARE(CellAt(more, 1, 0).value("bold").toBool(), false);
 }
 
 void TestSpreadsheetBook::nonFiniteNumbersAreRefused()
