@@ -58,7 +58,12 @@ XChart::XChart(QWidget* parent, int type) : QWidget(parent), chartType(type)
     connect(customPlot, SIGNAL(mouseWheel(QWheelEvent*)), this, SLOT(mouseWheel()));
     connect(customPlot, SIGNAL(mouseMove(QMouseEvent*)), this, SLOT(mouseMove(QMouseEvent*)));
     connect(customPlot, SIGNAL(mouseRelease(QMouseEvent*)), this, SLOT(mouseRelease(QMouseEvent*)));
-    connect(customPlot->xAxis, SIGNAL(rangeChanged(QCPRange)), customPlot, SLOT(replot()));
+    // Queued: a window sets both ranges, adds bars and curves and replots on
+    // its own, so a drawing for each range step would only be thrown away;
+    // what a user sees is drawn once, in the next pass of the event loop.
+    QCustomPlot* plot = customPlot;
+    connect(customPlot->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), plot,
+            [plot] { plot->replot(QCustomPlot::rpQueuedReplot); });
 }
 
 XChart::~XChart()

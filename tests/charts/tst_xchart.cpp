@@ -88,6 +88,7 @@ private slots:
     void thresholdLine();
     void updateThresholdValue();
     void linkedAxes();
+    void timeRangeStepsDrawOnce();
     void boundsWithoutData();
     void boundsWithData();
     void dataTable();
@@ -520,6 +521,23 @@ void TestXChart::linkedAxes()
                 from->UnlinkXRange(to);
     a.SetXRange(0, 10);
     QCOMPARE(b.customPlot->xAxis->range(), QCPRange(Jan2020, Jan2020 + 30 * Day));
+}
+
+// Range steps made together (both ends, linked charts) are drawn once, after
+// them, with the last range.
+void TestXChart::timeRangeStepsDrawOnce()
+{
+    XChart chart(nullptr, XChartType::ctGWP);
+    chart.resize(600, 300);
+    QSignalSpy drawn(chart.customPlot, &QCustomPlot::afterReplot);
+    chart.customPlot->xAxis->setRange(Jan2020, Jan2020 + 10 * Day);
+    chart.customPlot->xAxis->setRange(Jan2020, Jan2020 + 20 * Day);
+    chart.customPlot->xAxis->setRangeUpper(Jan2020 + 30 * Day);
+    QCOMPARE(drawn.count(), 0);
+    QVERIFY(drawn.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(drawn.count(), 1);
+    QCOMPARE(chart.customPlot->xAxis->range(), QCPRange(Jan2020, Jan2020 + 30 * Day));
 }
 
 void TestXChart::boundsWithoutData()
