@@ -17,7 +17,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
-#include <vtkTriangleFilter.h>
+#include <vtkIdTypeArray.h>
 
 #include <cmath>
 
@@ -220,11 +220,45 @@ void VRM::BuildCells()
     for (const auto& cell : qAsConst(cells))
         AddPolygonCell(polygons, cell.second, cell.first);
     m_cellPolygons = polygons;
-    vtkNew<vtkTriangleFilter> triangles;
-    triangles->SetInputData(polygons);
-    triangles->Update();
-    AddScalarActor(triangles->GetOutput(), GetCollection(0), m_lookupTable, m_grid->opacity, 0, 0.0f, 0.0f, 1, 1, 1,
-                   nullptr, m_grid->pickable, false);
+    // The run polygons in triangles, two a cell between the run's lower and
+    // upper nodes: the area a triangle filter would cover, without its
+    // general ear cutting of every polygon.
+    vtkIdType triangleCount = 0;
+    for (const auto& cell : qAsConst(cells))
+        triangleCount += cell.second - 2;
+    vtkNew<vtkIdTypeArray> offsets;
+    vtkNew<vtkIdTypeArray> connectivity;
+    offsets->SetNumberOfValues(triangleCount + 1);
+    connectivity->SetNumberOfValues(triangleCount * 3);
+    vtkIdType* offset = offsets->GetPointer(0);
+    vtkIdType* id = connectivity->GetPointer(0);
+    vtkIdType at = 0;
+    for (const auto& cell : qAsConst(cells)) {
+        // A run of n cells has 2n + 2 points: its upper-left node, the n + 1
+        // lower nodes from the left, then the upper ones from the right.
+        const vtkIdType first = cell.first;
+        const int n = (cell.second - 2) / 2;
+        auto lower = [&](int i) { return first + 1 + i; };
+        auto upper = [&](int i) { return i == 0 ? first : first + n + 2 + (n - i); };
+        for (int i = 0; i < n; ++i) {
+            const vtkIdType a = lower(i), b = lower(i + 1), c = upper(i + 1), d = upper(i);
+            for (vtkIdType v : {a, b, c, a, c, d}) {
+                if ((at % 3) == 0)
+                    *offset++ = at;
+                *id++ = v;
+                ++at;
+            }
+        }
+    }
+    *offset = at;
+    vtkNew<vtkCellArray> triangleCells;
+    triangleCells->SetData(offsets, connectivity);
+    vtkNew<vtkPolyData> triangles;
+    triangles->SetPoints(points);
+    triangles->GetPointData()->PassData(polygons->GetPointData());
+    triangles->SetPolys(triangleCells);
+    AddScalarActor(triangles, GetCollection(0), m_lookupTable, m_grid->opacity, 0, 0.0f, 0.0f, 1, 1, 1, nullptr,
+                   m_grid->pickable, false);
 }
 
 void VRM::UpdateStepVolume()

@@ -8,7 +8,10 @@
 #include "layers/grids/vrm.h"
 #include "layers/grids/zrm.h"
 
+#include <vtkActor.h>
 #include <vtkCellArray.h>
+#include <vtkMapper.h>
+#include <vtkPropCollection.h>
 #include <vtkDataArray.h>
 #include <vtkIdList.h>
 #include <vtkLookupTable.h>
@@ -88,6 +91,8 @@ private slots:
     void runsOfOneClassInOneRow();
     void polygonsComeClassByClass();
     void runOfThreeCellsHasEightVertices();
+    void drawnTrianglesCoverEachCellOnce_data();
+    void drawnTrianglesCoverEachCellOnce();
     void lookupTableFromBoundaries();
     void totalsOfShadedCells();
     void fewerThanTwoBoundariesDrawNothing();
@@ -204,6 +209,63 @@ void TestVRM::runOfThreeCellsHasEightVertices()
     // node(1,0), node(0,0) .. node(0,3), node(1,3) .. node(1,1)
     QCOMPARE(vertices, (QList<QPair<double, double>>{{0, 10}, {0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 10}, {20, 10},
                                                      {10, 10}}));
+}
+
+void TestVRM::drawnTrianglesCoverEachCellOnce_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<double>>("sums");
+    QTest::newRow("one run of three") << 3 << QList<double>{1, 2, 3};
+    QTest::newRow("runs of two classes, two rows") << 4 << QList<double>{1, 2, 15, 16, 25, 5, 5, 5};
+    QTest::newRow("single cells between classes") << 5 << QList<double>{1, 15, 2, 25, 3};
+}
+
+// The drawn surface: two triangles a cell, of the cell's class, tiling it.
+void TestVRM::drawnTrianglesCoverEachCellOnce()
+{
+    QFETCH(int, columns);
+    QFETCH(QList<double>, sums);
+    ZRM rm;
+    Fill(rm, columns, sums.size() / columns, sums);
+    TestVRMView visual(&rm);
+    visual.BuildLookupTable();
+    visual.BuildCells();
+    vtkPropCollection* props = visual.GetCollection(0);
+    QCOMPARE(props->GetNumberOfItems(), 1);
+    props->InitTraversal();
+    auto* actor = vtkActor::SafeDownCast(props->GetNextProp());
+    QVERIFY(actor && actor->GetMapper());
+    auto* drawn = vtkPolyData::SafeDownCast(actor->GetMapper()->GetInput());
+    QVERIFY(drawn);
+    vtkDataArray* scalars = drawn->GetPointData()->GetScalars();
+    QVERIFY(scalars);
+    // Area of each class per cell, from the triangles' centroids.
+    QMap<int, double> area;        // cell index -> covered area
+    QMap<int, int> classOfCell;    // cell index -> class drawn
+    vtkNew<vtkIdList> ids;
+    vtkCellArray* triangles = drawn->GetPolys();
+    for (triangles->InitTraversal(); triangles->GetNextCell(ids);) {
+        QCOMPARE(ids->GetNumberOfIds(), vtkIdType(3));
+        double p[3][3];
+        for (int i = 0; i < 3; ++i)
+            drawn->GetPoint(ids->GetId(i), p[i]);
+        const double a = 0.5 * ((p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]));
+        QVERIFY2(a > 0, "every triangle has area and the same turn");
+        const int cls = int(scalars->GetTuple1(ids->GetId(0)));
+        for (int i = 1; i < 3; ++i)
+            QCOMPARE(int(scalars->GetTuple1(ids->GetId(i))), cls);
+        const int col = int(((p[0][0] + p[1][0] + p[2][0]) / 3) / 10);
+        const int row = int(((p[0][1] + p[1][1] + p[2][1]) / 3) / 10);
+        const int k = row * columns + col;
+        area[k] += a;
+        QVERIFY(!classOfCell.contains(k) || classOfCell.value(k) == cls);
+        classOfCell[k] = cls;
+    }
+    QCOMPARE(area.size(), sums.size());
+    for (int k = 0; k < sums.size(); ++k) {
+        QCOMPARE(area.value(k), 100.0);
+        QCOMPARE(classOfCell.value(k), int(sums.at(k)) / 10);
+    }
 }
 
 void TestVRM::lookupTableFromBoundaries()

@@ -22,9 +22,11 @@
 
 #include <vtkCamera.h>
 #include <vtkNew.h>
+#include <vtkPolyData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRendererCollection.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
 using namespace gridstest;
 
@@ -317,7 +319,8 @@ void TestXRMFolder::timeStepsFollowDateChanged()
     }
     item->Rebuild(false);
     emit m_state->dates.DateChanged(QDate(2020, 1, 1), QDate(2020, 1, 31));
-    const vtkPolyData* before = item->GridVisual()->CellPolygons();
+    // Held, so that a rebuilt set cannot take the address of a freed one.
+    const vtkSmartPointer<vtkPolyData> before = item->GridVisual()->CellPolygons();
     const double januaryVolume = rm->stepVolume;
     QVERIFY(before);
     emit m_state->dates.DateChanged(QDate(2020, 7, 1), QDate(2020, 7, 31));
