@@ -109,12 +109,7 @@ bool XSiteSelection::CandidatesWithinRadius(double centreX, double centreY, doub
 
 QStringList XSiteSelection::GroupMembers(int code) const
 {
-    QStringList ids;
-    XSiteState site;
-    for (const QString& id : m_sites->IdList())
-        if (m_sites->InGroup(id, code) && m_sites->Find(id, &site))
-            ids << id;
-    return ids;
+    return m_sites->GroupMembers(code, nullptr);
 }
 
 bool XSiteSelection::WithinLimit(int total, const std::function<QString(int, int)>& warning)
@@ -297,16 +292,9 @@ void XSiteSelection::SetGroupSitesSelected(int code, bool select, const Warning&
                                            const QString& progressText)
 {
     // The members and how many of them are not selected, in one pass over
-    // the list: the group test per site is a look at its record.
-    QStringList members;
+    // the list.
     int unselected = 0;
-    XSiteState site;
-    for (const QString& id : m_sites->IdList()) {
-        if (!m_sites->InGroup(id, code) || !m_sites->Find(id, &site))
-            continue;
-        members << id;
-        unselected += site.selected ? 0 : 1;
-    }
+    const QStringList members = m_sites->GroupMembers(code, &unselected);
     if (select && !WithinLimit(unselected + m_sites->SelectedCount(), warning))
         return;
     // A group without sites changes nothing.

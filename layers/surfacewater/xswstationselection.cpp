@@ -11,11 +11,8 @@ namespace {
 std::unique_ptr<XSiteSet> StationSet(ZSWStationData& data)
 {
     return std::make_unique<XSiteMap<SWStationData>>(
-        data.stationIDs, data.stations, [](const SWStationData& s) { return s.SWStationID; },
-        [&data](const QString& id, int code) {
-            const auto it = data.stations.constFind(id);
-            return it != data.stations.constEnd() && data.ClassOfStation(*it) == code;
-        });
+        data.stationIDs, data.stations, [](const SWStationData& s) { return s.SWStationID; }, nullptr,
+        [&data](const SWStationData& s, int code) { return data.ClassOfStation(s) == code; });
 }
 
 } // namespace

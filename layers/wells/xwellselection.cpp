@@ -22,8 +22,10 @@ bool IsTimeSeriesViewer(Kind kind)
 std::unique_ptr<XSiteSet> WellSites(ZStationData& data)
 {
     return std::make_unique<XSiteMap<WellData>>(
-        data.wellIdList, data.wellDataMap, [](const WellData& well) { return well.WellID; },
-        [&data](const QString& id, int code) { return data.IsWellInLegendGroup(id.toInt(), code); });
+        data.wellIdList, data.wellDataMap, [](const WellData& well) { return well.WellID; }, nullptr,
+        [&data](const WellData& well, int code) {
+            return data.legendField >= 0 && data.legendField <= 4 && data.LegendCode(well) == code;
+        });
 }
 
 } // namespace
