@@ -62,6 +62,11 @@ bool& GSurfaceWaterState::FolderExpanded()
     return m_app.folderExpanded[GAppData::SWStationFolder];
 }
 
+void GSurfaceWaterState::CollectionRenamed(const QString& oldName, const QString& newName)
+{
+    m_app.SWStationCollectionNameChanged(oldName, newName);
+}
+
 bool& GSurfaceWaterState::FolderChecked()
 {
     return m_app.folderChecked[GAppData::SWStationFolder];

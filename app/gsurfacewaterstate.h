@@ -23,6 +23,7 @@ public:
     QList<AnalyteGroup> AnalyteGroups() const override;
     bool& FolderExpanded() override;
     bool& FolderChecked() override;
+    void CollectionRenamed(const QString& oldName, const QString& newName) override;
 
     // The reader of a surface-water station collection's stations for the
     // find tools (StationSiteReader).

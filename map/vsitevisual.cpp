@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -319,53 +318,67 @@ QVector<int> VSiteVisual::SpreadAround(QVector<SitePlace>& sites, int picked, co
     if (picked < 0 || picked >= sites.size() || !(rule.gatherRadius > 0))
         return members;
 
-    // The shown sites in a grid of cells as wide as the gathering radius:
-    // every site within reach of the centre lies in the centre's cell or
-    // one of its eight neighbours. Each cell keeps its sites in list order,
-    // so the first joiner of a scan is the lowest index among them.
-    const double cell = rule.gatherRadius;
-    auto key = [cell](double x, double y) {
-        const qint64 cx = qint64(std::floor(x / cell)), cy = qint64(std::floor(y / cell));
-        return (cx << 32) ^ (cy & 0xffffffffLL);
-    };
-    auto cellOf = [cell](double v) { return qint64(std::floor(v / cell)); };
-    std::unordered_map<qint64, std::vector<int>> grid;
-    for (int i = 0; i < sites.size(); ++i)
-        if (sites[i].shown && sites[i].x && sites[i].y)
-            grid[key(*sites[i].x, *sites[i].y)].push_back(i);
-
+    // The gathering stays near the pick: the shown sites in a box around it
+    // are the candidates, looked at in list order, so the first joiner of a
+    // scan is the lowest index within reach. Should a centre come so near
+    // the box's border that a site outside might reach it, the box grows and
+    // the gathering starts over; a collection's size costs one pass of
+    // comparisons, without building anything over it.
+    const double px = *sites[picked].x, py = *sites[picked].y;
     const double reach = rule.gatherRadius * rule.gatherRadius;
-    std::vector<char> joined(size_t(sites.size()), 0);
-    double cx = *sites[picked].x, cy = *sites[picked].y;
-    double sumX = 0, sumY = 0;
+    double half = 8 * rule.gatherRadius;
+    std::vector<int> candidates;
+    std::vector<char> joined;
     for (;;) {
-        int next = -1;
-        const qint64 gx = cellOf(cx), gy = cellOf(cy);
-        for (qint64 ix = gx - 1; ix <= gx + 1; ++ix)
-            for (qint64 iy = gy - 1; iy <= gy + 1; ++iy) {
-                const auto found = grid.find((ix << 32) ^ (iy & 0xffffffffLL));
-                if (found == grid.end())
+        candidates.clear();
+        for (int i = 0; i < sites.size(); ++i) {
+            const SitePlace& site = sites[i];
+            if (site.shown && site.x && site.y && std::fabs(*site.x - px) <= half && std::fabs(*site.y - py) <= half)
+                candidates.push_back(i);
+        }
+        joined.assign(candidates.size(), 0);
+        members.clear();
+        double cx = px, cy = py;
+        double sumX = 0, sumY = 0;
+        bool inside = true;
+        for (;;) {
+            if (std::fabs(cx - px) + rule.gatherRadius > half || std::fabs(cy - py) + rule.gatherRadius > half) {
+                inside = false;
+                break;
+            }
+            size_t next = candidates.size();
+            for (size_t c = 0; c < candidates.size(); ++c) {
+                if (joined[c])
                     continue;
-                for (int i : found->second) {
-                    if (next >= 0 && i >= next)
-                        break;
-                    if (joined[size_t(i)])
-                        continue;
-                    const double dx = *sites[i].x - cx, dy = *sites[i].y - cy;
-                    if (dx * dx + dy * dy <= reach) {
-                        next = i;
-                        break;
-                    }
+                const SitePlace& site = sites[candidates[c]];
+                const double dx = *site.x - cx, dy = *site.y - cy;
+                if (dx * dx + dy * dy <= reach) {
+                    next = c;
+                    break;
                 }
             }
-        if (next < 0)
+            if (next == candidates.size())
+                break;
+            joined[next] = 1;
+            const int index = candidates[next];
+            members.push_back(index);
+            sumX += *sites[index].x;
+            sumY += *sites[index].y;
+            cx = sumX / double(members.size());
+            cy = sumY / double(members.size());
+        }
+        if (inside)
             break;
-        joined[size_t(next)] = 1;
-        members.push_back(next);
-        sumX += *sites[next].x;
-        sumY += *sites[next].y;
-        cx = sumX / double(members.size());
-        cy = sumY / double(members.size());
+        half *= 4;
+    }
+    double cx = 0, cy = 0;
+    for (int index : qAsConst(members)) {
+        cx += *sites[index].x;
+        cy += *sites[index].y;
+    }
+    if (!members.isEmpty()) {
+        cx /= double(members.size());
+        cy /= double(members.size());
     }
     const int n = members.size();
     if (n < 2)

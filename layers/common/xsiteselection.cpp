@@ -3,6 +3,7 @@
 #include "data/xutility.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
+#include "service/retrieverprogress.h"
 
 #include <cmath>
 
@@ -108,12 +109,7 @@ bool XSiteSelection::CandidatesWithinRadius(double centreX, double centreY, doub
 
 QStringList XSiteSelection::GroupMembers(int code) const
 {
-    QStringList ids;
-    XSiteState site;
-    for (const QString& id : m_sites->IdList())
-        if (m_sites->InGroup(id, code) && m_sites->Find(id, &site))
-            ids << id;
-    return ids;
+    return m_sites->GroupMembers(code, nullptr);
 }
 
 bool XSiteSelection::WithinLimit(int total, const std::function<QString(int, int)>& warning)
@@ -196,4 +192,139 @@ bool XSiteSelection::ZoomExtent::Zoom(double viewScaleX, double viewScaleY, doub
     const double sy = viewScaleY > 0 ? viewScaleY : 1;
     *parallelScale = 1.1 * std::max(h / sy, w / sx);
     return true;
+}
+
+void XSiteSelection::SelectSite(const QString& key, const Warning& warning)
+{
+    XSiteState site;
+    if (key.isEmpty() || !m_sites->Find(key, &site))
+        return;
+    const int selected = m_sites->SelectedCount();
+    if (!WithinLimit(selected + 1, [&](int, int limit) { return warning(selected, limit); }))
+        return;
+    WaitCursor cursor(m_siteHost);
+    const QString picked = m_siteHost.PickedFeatureId();
+    m_sites->SetSelected(key, true);
+    m_siteHost.MarkDocumentChanged();
+    TellSiteSelected(key);
+    m_siteHost.RebuildVisual();
+    SiteSelectedRedrawn(key);
+    RestorePick(picked, false);
+    m_siteHost.UpdateCounts();
+}
+
+void XSiteSelection::DeselectSite(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    WaitCursor cursor(m_siteHost);
+    m_siteHost.MarkDocumentChanged();
+    m_sites->SetSelected(key, false);
+    m_siteHost.RebuildVisual();
+    TellSiteDeselected(key);
+    m_siteHost.UpdateCounts();
+    SiteDeselectedCounted(key);
+}
+
+void XSiteSelection::SelectSitesIn(const Area& area, const Warning& warning)
+{
+    const QStringList candidates = CandidatesIn(area);
+    if (!WithinLimit(m_sites->SelectedCount() + candidates.size(), warning))
+        return;
+    WaitCursor cursor(m_siteHost);
+    const QStringList ids = MarkSelected(candidates);
+    if (!ids.isEmpty()) {
+        // The selected flags are part of the document.
+        m_siteHost.MarkDocumentChanged();
+        TellSitesSelected(ids);
+    }
+    m_siteHost.UpdateCounts();
+}
+
+void XSiteSelection::DeselectSitesIn(const Area& area)
+{
+    WaitCursor cursor(m_siteHost);
+    const QStringList ids = DeselectIn(area);
+    if (!ids.isEmpty()) {
+        m_siteHost.MarkDocumentChanged();
+        TellSitesDeselected(ids);
+    }
+    m_siteHost.UpdateCounts();
+}
+
+void XSiteSelection::SelectAllShown(const Warning& warning)
+{
+    if (!ShownWithinLimit(warning))
+        return;
+    WaitCursor cursor(m_siteHost);
+    const QString picked = m_siteHost.PickedFeatureId();
+    m_siteHost.MarkDocumentChanged();
+    XSiteState site;
+    for (const QString& id : m_sites->IdList()) {
+        if (!m_sites->Find(id, &site) || !site.shown)
+            continue;
+        m_sites->SetSelected(id, true);
+        TellSiteAddedToAll(id);
+        m_siteHost.ProcessEvents();
+    }
+    m_siteHost.UpdateCounts();
+    AllSitesAdded();
+    RestorePick(picked, true);
+    m_siteHost.RebuildVisual();
+}
+
+void XSiteSelection::DeselectAllShown()
+{
+    m_siteHost.MarkDocumentChanged();
+    const QString picked = m_siteHost.PickedFeatureId();
+    const QStringList all = m_sites->IdList();
+    XSiteState site;
+    for (const QString& id : all)
+        if (m_sites->Find(id, &site) && site.shown)
+            m_sites->SetSelected(id, false);
+    TellAllSitesRemoved(all);
+    m_siteHost.RebuildVisual();
+    RestorePick(picked, true);
+    m_siteHost.UpdateCounts();
+}
+
+void XSiteSelection::SetGroupSitesSelected(int code, bool select, const Warning& warning,
+                                           const QString& progressText)
+{
+    // The members and how many of them are not selected, in one pass over
+    // the list.
+    int unselected = 0;
+    const QStringList members = m_sites->GroupMembers(code, &unselected);
+    if (select && !WithinLimit(unselected + m_sites->SelectedCount(), warning))
+        return;
+    // A group without sites changes nothing.
+    if (members.isEmpty())
+        return;
+    const QString picked = m_siteHost.PickedFeatureId();
+    m_siteHost.MarkDocumentChanged();
+    WaitCursor cursor(m_siteHost);
+    const QList<GroupStep> steps = GroupSteps();
+    RetrieverProgress* progress = m_siteHost.Progress();
+    if (progress) {
+        progress->SetRange(0, members.size() * steps.size());
+        progress->SetText(progressText);
+        progress->Show();
+    }
+    m_siteHost.ProcessEvents();
+    m_siteHost.SetBusy(true);
+    int step = 0;
+    for (const QString& id : qAsConst(members)) {
+        m_sites->SetSelected(id, select);
+        for (const GroupStep& window : steps) {
+            window(id, select);
+            if (progress)
+                progress->SetValue(++step);
+        }
+    }
+    if (progress)
+        progress->Hide();
+    m_siteHost.SetBusy(false);
+    m_siteHost.RebuildVisual();
+    GroupDone();
+    RestorePick(picked, true);
 }

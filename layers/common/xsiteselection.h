@@ -134,6 +134,47 @@ public:
     };
 
 protected:
+    using Warning = std::function<QString(int count, int limit)>;
+    // What one open window does with a group member: select adds the site,
+    // otherwise it leaves.
+    using GroupStep = std::function<void(const QString& id, bool select)>;
+
+    // The steps every kind takes, with the kind's windows told in between
+    // through the hooks below. One site (a key of the map): nothing for an
+    // unknown key or one that would pass the limit (the warning names the
+    // count as it is).
+    void SelectSite(const QString& key, const Warning& warning);
+    void DeselectSite(const QString& key);
+    // The shown sites of an area not selected yet (within the limit for the
+    // total), or the shown selected ones.
+    void SelectSitesIn(const Area& area, const Warning& warning);
+    void DeselectSitesIn(const Area& area);
+    // Every shown site of the id list (not when the shown ones pass the
+    // limit); deselecting clears the shown ones and tells the windows of
+    // every id, hidden ones too.
+    void SelectAllShown(const Warning& warning);
+    void DeselectAllShown();
+    // The members of a legend group (in list order, with a record), with the
+    // progress over members x open windows.
+    void SetGroupSitesSelected(int code, bool select, const Warning& warning, const QString& progressText);
+
+    // The kind's open windows following those steps.
+    virtual void TellSiteSelected(const QString& /*key*/) {}
+    // After the redraw of a selected site, before the pick is put back.
+    virtual void SiteSelectedRedrawn(const QString& /*key*/) {}
+    virtual void TellSiteDeselected(const QString& /*key*/) {}
+    // After the counts of a deselected site.
+    virtual void SiteDeselectedCounted(const QString& /*key*/) {}
+    virtual void TellSitesSelected(const QStringList& /*ids*/) {}
+    virtual void TellSitesDeselected(const QStringList& /*ids*/) {}
+    // Select all: each site as it is selected, then the closing step.
+    virtual void TellSiteAddedToAll(const QString& /*id*/) {}
+    virtual void AllSitesAdded() {}
+    virtual void TellAllSitesRemoved(const QStringList& /*ids*/) {}
+    // One step per open window, in the order the windows take them.
+    virtual QList<GroupStep> GroupSteps() { return {}; }
+    virtual void GroupDone() {}
+
     XSiteSet& Sites() const { return *m_sites; }
     XSiteSelectionHost& SiteHost() const { return m_siteHost; }
 

@@ -52,3 +52,19 @@ int XSiteSet::UnselectedInGroup(int code) const
         n += InGroup(id, code) && Find(id, &site) && !site.selected ? 1 : 0;
     return n;
 }
+
+QStringList XSiteSet::GroupMembers(int code, int* unselected) const
+{
+    QStringList ids;
+    int n = 0;
+    XSiteState site;
+    for (const QString& id : IdList()) {
+        if (!InGroup(id, code) || !Find(id, &site))
+            continue;
+        ids << id;
+        n += site.selected ? 0 : 1;
+    }
+    if (unselected)
+        *unselected = n;
+    return ids;
+}

@@ -97,18 +97,28 @@ public:
     virtual int ShownCount() const;
     // Sites of the id list in the group that are not selected, shown or not.
     virtual int UnselectedInGroup(int code) const;
+    // The ids of the list (in list order) in the group that have a record,
+    // and how many of them are not selected (when asked).
+    virtual QStringList GroupMembers(int code, int* unselected) const;
 };
 
 // The site set over a kind's id list and record map. siteId gives a record's
-// integer id; inGroup, when given, a legend group's members.
+// integer id; inGroup, when given, a legend group's members; recordInGroup,
+// when given, answers the same from the record, so that a group's members
+// cost one look-up each.
 template <typename Record>
 class XSiteMap : public XSiteSet
 {
 public:
     using Map = QMap<QString, Record>;
     XSiteMap(QStringList& idList, Map& sites, std::function<int(const Record&)> siteId,
-             std::function<bool(const QString&, int)> inGroup = {})
-        : m_idList(idList), m_sites(sites), m_siteId(std::move(siteId)), m_inGroup(std::move(inGroup))
+             std::function<bool(const QString&, int)> inGroup = {},
+             std::function<bool(const Record&, int)> recordInGroup = {})
+        : m_idList(idList),
+          m_sites(sites),
+          m_siteId(std::move(siteId)),
+          m_inGroup(std::move(inGroup)),
+          m_recordInGroup(std::move(recordInGroup))
     {
     }
 
@@ -133,7 +143,31 @@ public:
         const auto it = m_sites.constFind(key);
         return it == m_sites.constEnd() || !m_siteId ? key : QString::number(m_siteId(*it));
     }
-    bool InGroup(const QString& id, int code) const override { return m_inGroup && m_inGroup(id, code); }
+    bool InGroup(const QString& id, int code) const override
+    {
+        if (m_recordInGroup) {
+            const auto it = m_sites.constFind(id);
+            return it != m_sites.constEnd() && m_recordInGroup(*it, code);
+        }
+        return m_inGroup && m_inGroup(id, code);
+    }
+    QStringList GroupMembers(int code, int* unselected) const override
+    {
+        if (!m_recordInGroup)
+            return XSiteSet::GroupMembers(code, unselected);
+        QStringList ids;
+        int n = 0;
+        for (const QString& id : m_idList) {
+            const auto it = m_sites.constFind(id);
+            if (it == m_sites.constEnd() || !m_recordInGroup(*it, code))
+                continue;
+            ids << id;
+            n += it->IsSelected ? 0 : 1;
+        }
+        if (unselected)
+            *unselected = n;
+        return ids;
+    }
     int SelectedCount() const override { return XSiteIdSet::SelectedCount(m_sites); }
     int ShownCount() const override { return XSiteIdSet::ShownCount(m_sites); }
 
@@ -142,4 +176,5 @@ private:
     Map& m_sites;
     std::function<int(const Record&)> m_siteId;
     std::function<bool(const QString&, int)> m_inGroup;
+    std::function<bool(const Record&, int)> m_recordInGroup;
 };

@@ -14,7 +14,6 @@
 #include "layers/wells/xanalytetable.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
-#include "service/dbgetlist.h"
 #include "service/xutility_service.h"
 #include "tree/xtreestate.h"
 
@@ -34,8 +33,6 @@
 using Spreadsheet::Sheet;
 
 namespace {
-const QString kCustom = QStringLiteral("Custom");
-const QString kCustomDescription = QStringLiteral("Customized list of analytes.");
 // What an Excel 97-2003 sheet holds.
 constexpr int kXlsColumns = 256;
 
@@ -214,52 +211,14 @@ void XGroundwaterQualityReportDialog::initialize(int DisplayResult, int ShowSele
     }
     XAnalyteTable::Setup(pTableWidget);
     ConnectTable(true);
-    QList<XGroundwaterState::AnalyteGroup> groups = state.AnalyteGroups();
-    std::sort(groups.begin(), groups.end(),
-              [](const XGroundwaterState::AnalyteGroup& a, const XGroundwaterState::AnalyteGroup& b) {
-                  return a.name < b.name;
-              });
-    cbAnalyteGroup->clear();
-    if (groups.isEmpty()) {
-        AnalyteGroupBox->hide();
-        populateTable(selectedAnalyteIDs);
-        groupDescrption->setText(kCustomDescription);
-        return;
-    }
-    AnalyteGroupBox->show();
-    cbAnalyteGroup->addItem(kCustom);
-    const XGroundwaterState::AnalyteGroup* current = nullptr;
-    for (const XGroundwaterState::AnalyteGroup& group : groups) {
-        cbAnalyteGroup->addItem(group.name);
-        if (m_groupGuid != QLatin1String("-1") && group.guid == m_groupGuid)
-            current = &group;
-    }
-    if (current) {
-        groupDescrption->setText(current->comments);
-        const int index = cbAnalyteGroup->findText(current->name);
-        cbAnalyteGroup->setCurrentIndex(index < 0 ? 0 : index);
-        populateTable(GroupAnalytes(current->guid));
-    } else {
-        // A group the service no longer lists: its analytes as stored, its
-        // GUID kept.
-        cbAnalyteGroup->setCurrentIndex(0);
-        populateTable(selectedAnalyteIDs);
-        groupDescrption->setText(kCustomDescription);
-    }
+    populateTable(XAnalyteTable::ShowGroups(cbAnalyteGroup, AnalyteGroupBox, groupDescrption,
+                                            XAnalyteTable::GroupsOf(state.AnalyteGroups()), m_groupGuid,
+                                            selectedAnalyteIDs));
 }
 
 QString XGroundwaterQualityReportDialog::GroupAnalytesSql(const QString& guid, bool count)
 {
     return XAnalyteResultSheet::GroupAnalytesSql(guid, count);
-}
-
-QStringList XGroundwaterQualityReportDialog::GroupAnalytes(const QString& guid) const
-{
-    DBGetList list;
-    list.sql1 = GroupAnalytesSql(guid, false);
-    list.sql2 = GroupAnalytesSql(guid, true);
-    list.run();
-    return list.result;
 }
 
 void XGroundwaterQualityReportDialog::populateTable(QStringList analyteIDList)
@@ -315,21 +274,10 @@ void XGroundwaterQualityReportDialog::Analytes_SelectionChanged()
 
 void XGroundwaterQualityReportDialog::analyteGroupChanged(QString groupName)
 {
-    if (groupName == kCustom) {
-        groupDescrption->setText(kCustomDescription);
-        m_groupGuid = QStringLiteral("-1");
-        return;
-    }
-    if (cbAnalyteGroup->currentIndex() <= 0)
-        return;
-    for (const XGroundwaterState::AnalyteGroup& group : XGroundwaterState::Current().AnalyteGroups()) {
-        if (group.name != groupName)
-            continue;
-        m_groupGuid = group.guid;
-        populateTable(GroupAnalytes(group.guid));
-        groupDescrption->setText(group.comments);
-        return;
-    }
+    QStringList ids;
+    if (XAnalyteTable::ChooseGroup(groupName, cbAnalyteGroup, groupDescrption,
+                                   XAnalyteTable::GroupsOf(XGroundwaterState::Current().AnalyteGroups()), &m_groupGuid, &ids))
+        populateTable(ids);
 }
 
 bool XGroundwaterQualityReportDialog::CanExport()

@@ -77,7 +77,6 @@ protected:
 private:
     void ConnectTable(bool connected);
     void ToCustom();
-    QStringList GroupAnalytes(const QString& guid) const;
 
     QComboBox* cbMeasurementMethod = nullptr;
     QGroupBox* AnalyteGroupBox = nullptr;

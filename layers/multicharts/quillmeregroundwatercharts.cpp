@@ -102,7 +102,8 @@ XMultiChartWindow::Config QuillmereGroundwaterCharts::MakeConfig(ZStationData* d
 }
 
 QuillmereGroundwaterCharts::QuillmereGroundwaterCharts(QWidget* parent, XStationItem* owner, Qt::WindowFlags flags)
-    : XMultiChartWindow(parent, MakeConfig(owner ? owner->StationData() : nullptr), flags),
+    : XSiteChartWindow(parent, MakeConfig(owner ? owner->StationData() : nullptr), flags,
+                       owner && owner->StationData() ? &owner->StationData()->wellDataMap : nullptr),
       m_owner(owner),
       m_data(owner ? owner->StationData() : nullptr)
 {
@@ -110,7 +111,7 @@ QuillmereGroundwaterCharts::QuillmereGroundwaterCharts(QWidget* parent, XStation
 }
 
 QuillmereGroundwaterCharts::QuillmereGroundwaterCharts(QWidget* parent, ZStationData* data, Qt::WindowFlags flags)
-    : XMultiChartWindow(parent, MakeConfig(data), flags), m_data(data)
+    : XSiteChartWindow(parent, MakeConfig(data), flags, data ? &data->wellDataMap : nullptr), m_data(data)
 {
     BuildDynamicBox();
 }
@@ -139,24 +140,6 @@ void QuillmereGroundwaterCharts::RegisterChartWindow()
 
 // --- The collection's wells ------------------------------------------------------
 
-bool QuillmereGroundwaterCharts::HasSite(const QString& siteId) const
-{
-    return m_data && m_data->wellDataMap.contains(siteId);
-}
-
-QStringList QuillmereGroundwaterCharts::ChartedSites() const
-{
-    QStringList ids;
-    if (!m_data)
-        return ids;
-    // Keyed by the id as text, as the collection orders its wells.
-    for (auto it = m_data->wellDataMap.constBegin(); it != m_data->wellDataMap.constEnd(); ++it) {
-        if (it->IsSelected && it->IsShown)
-            ids << it.key();
-    }
-    return ids;
-}
-
 QStringList QuillmereGroundwaterCharts::ChartedAndCurrent() const
 {
     QStringList ids = ChartedSites();
@@ -166,54 +149,11 @@ QStringList QuillmereGroundwaterCharts::ChartedAndCurrent() const
     return ids;
 }
 
-bool QuillmereGroundwaterCharts::IsSiteSelected(const QString& siteId) const
-{
-    return HasSite(siteId) && m_data->wellDataMap.value(siteId).IsSelected;
-}
-
-int QuillmereGroundwaterCharts::SiteOn(const QString& siteId) const
-{
-    return HasSite(siteId) ? m_data->wellDataMap.value(siteId).ChartShown : 0;
-}
-
 void QuillmereGroundwaterCharts::SetSiteOn(const QString& siteId, int on)
 {
-    if (HasSite(siteId))
-        m_data->wellDataMap[siteId].ChartShown = on;
+    XSiteChartWindow::SetSiteOn(siteId, on);
     if (siteId == CurrentSiteId())
         UpdateWellProfile();
-}
-
-QColor QuillmereGroundwaterCharts::SiteColor(const QString& siteId) const
-{
-    return HasSite(siteId) ? m_data->wellDataMap.value(siteId).ChartColor : QColor(Qt::black);
-}
-
-void QuillmereGroundwaterCharts::SetSiteColor(const QString& siteId, const QColor& color)
-{
-    if (HasSite(siteId))
-        m_data->wellDataMap[siteId].ChartColor = color;
-}
-
-int QuillmereGroundwaterCharts::SiteSymbol(const QString& siteId) const
-{
-    return HasSite(siteId) ? m_data->wellDataMap.value(siteId).ChartValue : 0;
-}
-
-void QuillmereGroundwaterCharts::SetSiteSymbol(const QString& siteId, int symbol)
-{
-    if (HasSite(siteId))
-        m_data->wellDataMap[siteId].ChartValue = symbol;
-}
-
-bool QuillmereGroundwaterCharts::SiteMapPosition(const QString& siteId, double* x, double* y) const
-{
-    if (!HasSite(siteId))
-        return false;
-    const WellData& well = m_data->wellDataMap[siteId];
-    *x = well.MapX;
-    *y = well.MapY;
-    return true;
 }
 
 void QuillmereGroundwaterCharts::PickSite(const QString& siteId)

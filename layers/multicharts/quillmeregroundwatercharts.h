@@ -11,7 +11,8 @@
 // RegisterChartWindow().
 
 #include "layers/multicharts/gwproductiontotals.h"
-#include "layers/multicharts/xmultichartwindow.h"
+#include "layers/multicharts/xsitechartwindow.h"
+#include "layers/wells/zstationdata.h"
 #include "layers/wells/xwellviewer.h"
 
 #include <QPointF>
@@ -23,7 +24,7 @@ class QCPAbstractItem;
 class XStationItem;
 class ZStationData;
 
-class QuillmereGroundwaterCharts : public XMultiChartWindow, public XWellViewer
+class QuillmereGroundwaterCharts : public XSiteChartWindow<WellData>, public XWellViewer
 {
     Q_OBJECT
 public:
@@ -87,16 +88,7 @@ public slots:
     void UpdateGWQChart(XChart* chart, int methodId);
 
 protected:
-    bool HasSite(const QString& siteId) const override;
-    QStringList ChartedSites() const override;
-    bool IsSiteSelected(const QString& siteId) const override;
-    int SiteOn(const QString& siteId) const override;
     void SetSiteOn(const QString& siteId, int on) override;
-    QColor SiteColor(const QString& siteId) const override;
-    void SetSiteColor(const QString& siteId, const QColor& color) override;
-    int SiteSymbol(const QString& siteId) const override;
-    void SetSiteSymbol(const QString& siteId, int symbol) override;
-    bool SiteMapPosition(const QString& siteId, double* x, double* y) const override;
     void PickSite(const QString& siteId) override;
     void FillSiteColumns(int row, const QString& siteId) override;
     void DrawSiteCurves(const QString& siteId) override;

@@ -11,8 +11,9 @@
 #include "layers/multicharts/xgroundwaterchartsstate.h"
 #include "layers/surfacewater/xflowreportdialog.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
-#include "layers/surfacewater/xswchartwindow.h"
 #include "layers/surfacewater/xswqreportdialog.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
 #include "service/dbswflowdata.h"
@@ -51,7 +52,7 @@ XMultiChartWindow::Config QuillmereSurfaceWaterCharts::MakeConfig(ZSWStationData
 
 QuillmereSurfaceWaterCharts::QuillmereSurfaceWaterCharts(QWidget* parent, ZSWStationData* data, QObject* owner,
                                                          Qt::WindowFlags flags)
-    : XMultiChartWindow(parent, MakeConfig(data), flags), m_data(data), m_owner(owner)
+    : XSiteChartWindow(parent, MakeConfig(data), flags, data ? &data->stations : nullptr), m_data(data), m_owner(owner)
 {
 }
 
@@ -64,36 +65,14 @@ QString QuillmereSurfaceWaterCharts::TitleFor(const QString& collectionName)
 
 void QuillmereSurfaceWaterCharts::RegisterChartWindow()
 {
-    XSWChartWindow::Maker() = [](QWidget* parent, ZSWStationData* data, QObject* owner,
-                                 const QString& name) -> QWidget* {
-        auto* window = new QuillmereSurfaceWaterCharts(parent, data, owner, Qt::Window);
-        window->setModal(false);
-        window->setWindowTitle(TitleFor(name));
-        window->showNormal();
-        QCoreApplication::processEvents();
-        window->InitializeCharts();
-        return window;
+    // The collection's item titles, shows and initialises the window.
+    XSWStationWindows::Windows().viewers[XSWStationWindows::ChartWindow] =
+        [](QWidget* parent, XSWStationItem* item, Qt::WindowFlags flags) -> QWidget* {
+        return new QuillmereSurfaceWaterCharts(parent, item ? item->StationData() : nullptr, item, flags);
     };
 }
 
 // --- The collection's stations ---------------------------------------------------
-
-bool QuillmereSurfaceWaterCharts::HasSite(const QString& siteId) const
-{
-    return m_data && m_data->stations.contains(siteId);
-}
-
-QStringList QuillmereSurfaceWaterCharts::ChartedSites() const
-{
-    QStringList ids;
-    if (!m_data)
-        return ids;
-    for (auto it = m_data->stations.constBegin(); it != m_data->stations.constEnd(); ++it) {
-        if (it->IsSelected && it->IsShown)
-            ids << it.key();
-    }
-    return ids;
-}
 
 QStringList QuillmereSurfaceWaterCharts::ChartedAndCurrent() const
 {
@@ -107,54 +86,6 @@ QStringList QuillmereSurfaceWaterCharts::ChartedAndCurrent() const
             ids << it.key();
     }
     return ids;
-}
-
-bool QuillmereSurfaceWaterCharts::IsSiteSelected(const QString& siteId) const
-{
-    return HasSite(siteId) && m_data->stations.value(siteId).IsSelected;
-}
-
-int QuillmereSurfaceWaterCharts::SiteOn(const QString& siteId) const
-{
-    return HasSite(siteId) ? m_data->stations.value(siteId).ChartShown : 0;
-}
-
-void QuillmereSurfaceWaterCharts::SetSiteOn(const QString& siteId, int on)
-{
-    if (HasSite(siteId))
-        m_data->stations[siteId].ChartShown = on;
-}
-
-QColor QuillmereSurfaceWaterCharts::SiteColor(const QString& siteId) const
-{
-    return HasSite(siteId) ? m_data->stations.value(siteId).ChartColor : QColor(Qt::black);
-}
-
-void QuillmereSurfaceWaterCharts::SetSiteColor(const QString& siteId, const QColor& color)
-{
-    if (HasSite(siteId))
-        m_data->stations[siteId].ChartColor = color;
-}
-
-int QuillmereSurfaceWaterCharts::SiteSymbol(const QString& siteId) const
-{
-    return HasSite(siteId) ? m_data->stations.value(siteId).ChartValue : 0;
-}
-
-void QuillmereSurfaceWaterCharts::SetSiteSymbol(const QString& siteId, int symbol)
-{
-    if (HasSite(siteId))
-        m_data->stations[siteId].ChartValue = symbol;
-}
-
-bool QuillmereSurfaceWaterCharts::SiteMapPosition(const QString& siteId, double* x, double* y) const
-{
-    if (!HasSite(siteId))
-        return false;
-    const SWStationData& station = m_data->stations[siteId];
-    *x = station.MapX;
-    *y = station.MapY;
-    return true;
 }
 
 void QuillmereSurfaceWaterCharts::PickSite(const QString& siteId)

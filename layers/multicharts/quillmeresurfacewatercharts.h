@@ -8,18 +8,17 @@
 // collection's retrievers, the exports by kind, and the calls the
 // collection's item makes as stations are selected.
 //
-// Registered as the station collections' chart window (XSWChartWindow) by
-// RegisterChartWindow().
+// Registered as the station collections' chart window (their window
+// registry's ChartWindow) by RegisterChartWindow().
 
-#include "layers/multicharts/xmultichartwindow.h"
+#include "layers/multicharts/xsitechartwindow.h"
+#include "layers/surfacewater/zswstationdata.h"
 
 #include <QPointF>
 #include <QPointer>
 #include <QVector>
 
-class ZSWStationData;
-
-class QuillmereSurfaceWaterCharts : public XMultiChartWindow
+class QuillmereSurfaceWaterCharts : public XSiteChartWindow<SWStationData>
 {
     Q_OBJECT
 public:
@@ -71,16 +70,6 @@ public slots:
     void UpdateSWQChart(XChart* chart, int methodId);
 
 protected:
-    bool HasSite(const QString& siteId) const override;
-    QStringList ChartedSites() const override;
-    bool IsSiteSelected(const QString& siteId) const override;
-    int SiteOn(const QString& siteId) const override;
-    void SetSiteOn(const QString& siteId, int on) override;
-    QColor SiteColor(const QString& siteId) const override;
-    void SetSiteColor(const QString& siteId, const QColor& color) override;
-    int SiteSymbol(const QString& siteId) const override;
-    void SetSiteSymbol(const QString& siteId, int symbol) override;
-    bool SiteMapPosition(const QString& siteId, double* x, double* y) const override;
     void PickSite(const QString& siteId) override;
     void FillSiteColumns(int row, const QString& siteId) override;
     void DrawSiteCurves(const QString& siteId) override;

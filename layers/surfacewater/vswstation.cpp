@@ -35,6 +35,14 @@ const int kSymbolKeyTolerance = 5;
 
 } // namespace
 
+struct VSWStation::ClassSquares
+{
+    QStringList ids;
+    QVector<double> centres;
+    QStringList labelTexts;
+    QList<ZPoint3D> labelPositions;
+};
+
 VSWStation::VSWStation(XSWStationItem* item, ZSWStationData* data)
     : VSiteVisual(data), m_item(item), m_stationData(data)
 {
@@ -101,12 +109,39 @@ bool VSWStation::Refresh(bool render)
     m_h = std::max(p, 0.1);
     TakeViewExtent();
     PlaceStations(m_h);
-    for (int classId : ClassIds())
-        BuildClassSymbols(classId);
+    // One pass over the collection sorts the stations in view into their
+    // classes and marks: a pass per class and per kind of mark would walk
+    // the whole map each time.
+    const QList<int> classes = ClassIds();
+    QHash<int, ClassSquares> squares;
+    for (int classId : classes)
+        squares[classId];
+    const bool labels = ClassLabelsShown();
+    const bool indicators = m_stationData->showIndicators;
+    QList<ZPoint3D> selected, documents, photos;
+    const QMap<QString, SWStationData>& stations = m_stationData->stations;
+    for (auto it = stations.cbegin(); it != stations.cend(); ++it) {
+        const SWStationData& station = it.value();
+        if (!station.IsShown || !InView(station))
+            continue;
+        const auto found = squares.find(m_stationData->ClassOfStation(station));
+        if (found != squares.end())
+            AddToClass(found.value(), it.key(), station, labels);
+        if (station.IsSelected)
+            selected << ZPoint3D(station.MapX, station.MapY, z);
+        if (indicators && station.NumberOfDocuments > station.NumberOfPhotos)
+            documents << ZPoint3D(station.MapX, station.MapY, z);
+        if (indicators && station.NumberOfPhotos > 0)
+            photos << ZPoint3D(station.MapX, station.MapY, z);
+    }
+    for (int classId : classes)
+        AddClassSymbols(classId, squares.value(classId), labels);
     BuildFlowNetwork();
-    HighlightSelection();
-    AddDocumentIndicators();
-    AddPhotoIndicators();
+    AddMarks(selected, XWellsState::SelectionSquare, kWhite);
+    if (indicators) {
+        AddMarks(documents, XWellsState::SelectionDoc, kYellow);
+        AddMarks(photos, XWellsState::SelectionPic, kPhotoBlue);
+    }
     RemovePickHighlight(render);
     map->RestoreCursor(cursor);
     return true;
@@ -144,40 +179,53 @@ void VSWStation::PlaceStations(double h)
     AddLeaderLines(places, members, Depth(), m_stationData->opacity, 2);
 }
 
+bool VSWStation::ClassLabelsShown() const
+{
+    const int display = m_stationData->labelDisplay;
+    return m_stationData->labelMode > 0 && (display == 2 || (display == 1 && m_h < kZoomedIn));
+}
+
+void VSWStation::AddToClass(ClassSquares& squares, const QString& id, const SWStationData& station,
+                            bool labels) const
+{
+    squares.ids << id;
+    squares.centres << station.MapX << station.MapY;
+    if (labels) {
+        const double h = m_h;
+        squares.labelTexts << GetLabel(station);
+        squares.labelPositions << ZPoint3D(station.MapX + 8 * h + (station.IsSelected ? 8 * h : 0.0), station.MapY,
+                                           Depth());
+    }
+}
+
 void VSWStation::BuildClassSymbols(int classId)
 {
     if (!m_stationData)
         return;
-    const double z = Depth();
-    const double h = m_h;
-    const int display = m_stationData->labelDisplay;
-    const bool labels = m_stationData->labelMode > 0 && (display == 2 || (display == 1 && h < kZoomedIn));
-
-    QStringList ids;
-    QVector<double> centres;
-    QStringList labelTexts;
-    QList<ZPoint3D> labelPositions;
+    const bool labels = ClassLabelsShown();
+    ClassSquares squares;
     const QMap<QString, SWStationData>& stations = m_stationData->stations;
     for (auto it = stations.cbegin(); it != stations.cend(); ++it) {
         const SWStationData& station = it.value();
-        if (!station.IsShown || !InView(station) || m_stationData->ClassOfStation(station) != classId)
-            continue;
-        ids << it.key();
-        centres << station.MapX << station.MapY;
-        if (labels) {
-            labelTexts << GetLabel(station);
-            labelPositions << ZPoint3D(station.MapX + 8 * h + (station.IsSelected ? 8 * h : 0.0), station.MapY, z);
-        }
+        if (station.IsShown && InView(station) && m_stationData->ClassOfStation(station) == classId)
+            AddToClass(squares, it.key(), station, labels);
     }
-    if (ids.isEmpty())
+    AddClassSymbols(classId, squares, labels);
+}
+
+void VSWStation::AddClassSymbols(int classId, const ClassSquares& squares, bool labels)
+{
+    if (squares.ids.isEmpty())
         return;
+    const double z = Depth();
+    const double h = m_h;
     vtkTexture* texture =
         KeyedTexture(m_stationData->ClassSymbolImage(classId), kSymbolKey, kSymbolKeyTolerance);
-    AddClassSquares(classId, ids, centres, z, 8 * h, texture, kWhite, m_stationData->opacity,
+    AddClassSquares(classId, squares.ids, squares.centres, z, 8 * h, texture, kWhite, m_stationData->opacity,
                     m_stationData->wireframe);
     const XWellsState& state = XWellsState::Current();
     if (labels && state.labelFont)
-        AddTextLabels(m_collections[3], labelTexts, labelPositions, h, *state.labelFont,
+        AddTextLabels(m_collections[3], squares.labelTexts, squares.labelPositions, h, *state.labelFont,
                       Texture(state.labelFontImage), kLabelCyan, m_stationData->opacity / 100.0);
 }
 
@@ -242,6 +290,11 @@ void VSWStation::MarkStations(Condition condition, int image, const double* colo
     for (const SWStationData& station : qAsConst(m_stationData->stations))
         if (station.IsShown && InView(station) && condition(station))
             centres << ZPoint3D(station.MapX, station.MapY, z);
+    AddMarks(centres, image, colour);
+}
+
+void VSWStation::AddMarks(const QList<ZPoint3D>& centres, int image, const double* colour)
+{
     AddMarkSquares(centres, 16 * m_h, Texture(XWellsState::Current().markerImages[image]), colour,
                    m_stationData->opacity / 100.0);
 }

@@ -19,6 +19,7 @@
 
 class SWStationData;
 class XSWStationItem;
+class ZPoint3D;
 class ZSWStationData;
 class vtkProp;
 
@@ -71,6 +72,13 @@ public:
     XSWStationItem* StationItem() const { return m_item; }
 
 private:
+    // The shown stations in view of one class, in map order, with their
+    // labels when labels are drawn.
+    struct ClassSquares;
+    // Whether class labels are drawn at the refresh's scale.
+    bool ClassLabelsShown() const;
+    void AddToClass(ClassSquares& squares, const QString& id, const SWStationData& station, bool labels) const;
+    void AddClassSymbols(int classId, const ClassSquares& squares, bool labels);
     // Display positions back to the true ones, then the fan-out around the
     // pick with its leader lines.
     void PlaceStations(double h);
@@ -78,6 +86,7 @@ private:
     // condition, into the marks.
     template <typename Condition>
     void MarkStations(Condition condition, int image, const double* colour);
+    void AddMarks(const QList<ZPoint3D>& centres, int image, const double* colour);
     using VSiteVisual::InView;
     bool InView(const SWStationData& station) const;
 

@@ -59,6 +59,9 @@ public:
     // Opens a written file with the desktop's program for it.
     virtual bool OpenUrl(const QUrl& url);
 
+    // A collection the user renamed: the settings that name it follow.
+    virtual void CollectionRenamed(const QString& /*oldName*/, const QString& /*newName*/) {}
+
     // The Surface Water Stations folder's remembered expanded and checked
     // states, which the document's global data keeps.
     virtual bool& FolderExpanded() { return m_folderExpanded; }

@@ -9,7 +9,6 @@
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xanalytetable.h"
 #include "layers/wells/xwellsstate.h"
-#include "service/dbgetlist.h"
 #include "tree/xtreestate.h"
 
 #include <QCheckBox>
@@ -24,14 +23,9 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using Spreadsheet::Sheet;
 
 namespace {
-const QString kCustom = QStringLiteral("Custom");
-const QString kCustomDescription = QStringLiteral("Customized list of analytes.");
-
 QLabel* Label(const QString& text, const char* name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -222,50 +216,14 @@ void XSWQReportDialog::initialize(int DisplayResult, int ShowSelectedAnalyteOnly
     XAnalyteTable::Setup(pTableWidget);
     pTableWidget->setEditTriggers(QAbstractItemView::AllEditTriggers);
     ConnectTable(true);
-    QList<XSurfaceWaterState::AnalyteGroup> groups = state.AnalyteGroups();
-    std::sort(groups.begin(), groups.end(),
-              [](const XSurfaceWaterState::AnalyteGroup& a, const XSurfaceWaterState::AnalyteGroup& b) {
-                  return a.name < b.name;
-              });
-    cbAnalyteGroup->clear();
-    if (groups.isEmpty()) {
-        groupBox_2->hide();
-        populateTable(selectedAnalyteIDs);
-        groupDescrption->setText(kCustomDescription);
-        return;
-    }
-    groupBox_2->show();
-    cbAnalyteGroup->addItem(kCustom);
-    const XSurfaceWaterState::AnalyteGroup* current = nullptr;
-    for (const XSurfaceWaterState::AnalyteGroup& group : groups) {
-        cbAnalyteGroup->addItem(group.name);
-        if (m_groupGuid != QLatin1String("-1") && group.guid == m_groupGuid)
-            current = &group;
-    }
-    if (current) {
-        groupDescrption->setText(current->comments);
-        const int index = cbAnalyteGroup->findText(current->name);
-        cbAnalyteGroup->setCurrentIndex(index < 0 ? 0 : index);
-        populateTable(GroupAnalytes(current->guid));
-    } else {
-        cbAnalyteGroup->setCurrentIndex(0);
-        populateTable(selectedAnalyteIDs);
-        groupDescrption->setText(kCustomDescription);
-    }
+    populateTable(XAnalyteTable::ShowGroups(cbAnalyteGroup, groupBox_2, groupDescrption,
+                                            XAnalyteTable::GroupsOf(state.AnalyteGroups()), m_groupGuid,
+                                            selectedAnalyteIDs));
 }
 
 QString XSWQReportDialog::GroupAnalytesSql(const QString& guid, bool count)
 {
     return XAnalyteResultSheet::GroupAnalytesSql(guid, count);
-}
-
-QStringList XSWQReportDialog::GroupAnalytes(const QString& guid) const
-{
-    DBGetList list;
-    list.sql1 = GroupAnalytesSql(guid, false);
-    list.sql2 = GroupAnalytesSql(guid, true);
-    list.run();
-    return list.result;
 }
 
 void XSWQReportDialog::populateTable(QStringList analyteIDList)
@@ -322,21 +280,10 @@ void XSWQReportDialog::Analytes_SelectionChanged()
 
 void XSWQReportDialog::analyteGroupChanged(QString groupName)
 {
-    if (groupName == kCustom) {
-        groupDescrption->setText(kCustomDescription);
-        m_groupGuid = QStringLiteral("-1");
-        return;
-    }
-    if (cbAnalyteGroup->currentIndex() <= 0)
-        return;
-    for (const XSurfaceWaterState::AnalyteGroup& group : XSurfaceWaterState::Current().AnalyteGroups()) {
-        if (group.name != groupName)
-            continue;
-        m_groupGuid = group.guid;
-        populateTable(GroupAnalytes(group.guid));
-        groupDescrption->setText(group.comments);
-        return;
-    }
+    QStringList ids;
+    if (XAnalyteTable::ChooseGroup(groupName, cbAnalyteGroup, groupDescrption,
+                                   XAnalyteTable::GroupsOf(XSurfaceWaterState::Current().AnalyteGroups()), &m_groupGuid, &ids))
+        populateTable(ids);
 }
 
 bool XSWQReportDialog::CanExport()

@@ -65,7 +65,6 @@ protected:
 private:
     void ConnectTable(bool connected);
     void SetAllChecked(int value);
-    QStringList GroupAnalytes(const QString& guid) const;
 
     QComboBox* cbMeasurementMethod = nullptr;
     QGroupBox* groupBox_2 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "charts/attributetabledialog.h"
 #include "layers/surfacewater/vswstation.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/surfacewater/xswstationpropertytable.h"
 #include "layers/surfacewater/xswstationsettingtable.h"
@@ -130,7 +131,12 @@ bool XSWStationItem::BuildSiteVisual()
 
 XPropertyTableWidget* XSWStationItem::CreateSettingPane(QWidget* dock)
 {
-    return new XSWStationSettingTable(this, dock);
+    auto* pane = new XSWStationSettingTable(this, dock);
+    // The report settings name collections; a rename reaches them.
+    QObject::connect(pane, &XSWStationSettingTable::NameChanged, pane, [](QString oldName, QString newName) {
+        XSurfaceWaterState::Current().CollectionRenamed(oldName, newName);
+    });
+    return pane;
 }
 
 XPropertyTableWidget* XSWStationItem::CreatePropertyPane(QWidget* dock)

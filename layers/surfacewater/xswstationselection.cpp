@@ -1,7 +1,6 @@
 #include "layers/surfacewater/xswstationselection.h"
 
 #include "layers/surfacewater/zswstationdata.h"
-#include "service/retrieverprogress.h"
 
 #include <memory>
 
@@ -12,8 +11,8 @@ namespace {
 std::unique_ptr<XSiteSet> StationSet(ZSWStationData& data)
 {
     return std::make_unique<XSiteMap<SWStationData>>(
-        data.stationIDs, data.stations, [](const SWStationData& s) { return s.SWStationID; },
-        [&data](const QString& id, int code) { return data.StationInClass(id.toInt(), code); });
+        data.stationIDs, data.stations, [](const SWStationData& s) { return s.SWStationID; }, nullptr,
+        [&data](const SWStationData& s, int code) { return data.ClassOfStation(s) == code; });
 }
 
 } // namespace
@@ -45,17 +44,11 @@ QString XSWStationSelection::GroupLimitWarning(int count, int limit)
 
 void XSWStationSelection::SelectStation(const QString& id)
 {
-    if (id.isEmpty() || !m_data.stations.contains(id))
-        return;
-    const int selected = m_data.GetSelectedCount();
-    const int limit = m_host.SelectionLimit();
-    if (selected >= limit) {
-        m_host.WarnUser(LimitWarning(selected, limit));
-        return;
-    }
-    WaitCursor cursor(m_host);
-    const QString picked = m_host.PickedFeatureId();
-    m_host.MarkDocumentChanged();
+    SelectSite(id, &XSWStationSelection::LimitWarning);
+}
+
+void XSWStationSelection::TellSiteSelected(const QString& id)
+{
     for (Viewer kind : {StreamFlowViewer, EffluentViewer})
         Call(Window(kind), "AddStation", id);
     if (QObject* quality = Window(WaterParameterViewer)) {
@@ -68,21 +61,20 @@ void XSWStationSelection::SelectStation(const QString& id)
         Call(piper, "SelectStationRow", id);
         Call(piper, "RepaintDiagram");
     }
-    m_data.SetFeatureSelected(id, true);
-    m_host.RebuildVisual();
+}
+
+void XSWStationSelection::SiteSelectedRedrawn(const QString& /*id*/)
+{
     Call(Window(WaterParameterViewer), "UpdateAnalyteList");
-    RestorePick(picked, false);
-    m_host.UpdateCounts();
 }
 
 void XSWStationSelection::DeselectStation(const QString& id)
 {
-    if (id.isEmpty())
-        return;
-    WaitCursor cursor(m_host);
-    m_host.MarkDocumentChanged();
-    m_data.SetFeatureSelected(id, false);
-    m_host.RebuildVisual();
+    DeselectSite(id);
+}
+
+void XSWStationSelection::TellSiteDeselected(const QString& id)
+{
     for (Viewer kind : {StreamFlowViewer, EffluentViewer})
         Call(Window(kind), "RemoveStation", id, false);
     if (QObject* quality = Window(WaterParameterViewer)) {
@@ -94,27 +86,22 @@ void XSWStationSelection::DeselectStation(const QString& id)
         Call(piper, "RemoveStation", id, false);
         Call(piper, "RepaintDiagram");
     }
-    m_host.UpdateCounts();
 }
 
 void XSWStationSelection::SelectAll()
 {
-    if (!ShownWithinLimit(&XSWStationSelection::SelectAllWarning))
-        return;
-    WaitCursor cursor(m_host);
-    const QString picked = m_host.PickedFeatureId();
-    m_host.MarkDocumentChanged();
-    for (const QString& id : QStringList(m_data.stationIDs)) {
-        const auto it = m_data.stations.constFind(id);
-        if (it == m_data.stations.constEnd() || !it->IsShown)
-            continue;
-        m_data.SetFeatureSelected(id, true);
-        // The windows ignore stations they already list.
-        for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, MultipleStationPiper, ChartWindow})
-            Call(Window(kind), "AddStation", id);
-        m_host.ProcessEvents();
-    }
-    m_host.UpdateCounts();
+    SelectAllShown(&XSWStationSelection::SelectAllWarning);
+}
+
+void XSWStationSelection::TellSiteAddedToAll(const QString& id)
+{
+    // The windows ignore stations they already list.
+    for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, MultipleStationPiper, ChartWindow})
+        Call(Window(kind), "AddStation", id);
+}
+
+void XSWStationSelection::AllSitesAdded()
+{
     Call(Window(ChartWindow), "ReplotAllCharts");
     for (Viewer kind : {StreamFlowViewer, EffluentViewer})
         Call(Window(kind), "Replot");
@@ -123,21 +110,16 @@ void XSWStationSelection::SelectAll()
         Call(quality, "Replot");
     }
     Call(Window(MultipleStationPiper), "RepaintDiagram");
-    RestorePick(picked, true);
-    m_host.RebuildVisual();
 }
 
 void XSWStationSelection::DeselectAll()
 {
-    m_host.MarkDocumentChanged();
-    const QString picked = m_host.PickedFeatureId();
-    for (const QString& id : qAsConst(m_data.stationIDs)) {
-        const auto it = m_data.stations.constFind(id);
-        if (it != m_data.stations.constEnd() && it->IsShown)
-            m_data.SetFeatureSelected(id, false);
-    }
+    DeselectAllShown();
+}
+
+void XSWStationSelection::TellAllSitesRemoved(const QStringList& all)
+{
     // Every station of the collection leaves the windows, hidden ones too.
-    const QStringList all = m_data.stationIDs;
     if (QObject* chart = Window(ChartWindow)) {
         Call(chart, "RemoveStations", all, false);
         Call(chart, "ReplotAllCharts");
@@ -152,99 +134,63 @@ void XSWStationSelection::DeselectAll()
         Call(piper, "RemoveStations", all, false);
         Call(piper, "RepaintDiagram");
     }
-    m_host.RebuildVisual();
-    RestorePick(picked, true);
-    m_host.UpdateCounts();
 }
 
 void XSWStationSelection::SelectInArea(const Area& area)
 {
-    const QStringList candidates = CandidatesIn(area);
-    if (!WithinLimit(m_data.GetSelectedCount() + candidates.size(), &XSWStationSelection::LimitWarning))
-        return;
-    WaitCursor cursor(m_host);
-    const QStringList ids = MarkSelected(candidates);
-    if (!ids.isEmpty()) {
-        for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer, ChartWindow})
-            Call(Window(kind), "AddStations", ids);
-        if (QObject* piper = Window(MultipleStationPiper)) {
-            for (const QString& id : ids)
-                Call(piper, "AddStation", id);
-            Call(piper, "RepaintDiagram");
-            m_host.ProcessEvents();
-        }
-    }
-    m_host.UpdateCounts();
+    SelectSitesIn(area, &XSWStationSelection::LimitWarning);
 }
 
 void XSWStationSelection::DeselectInArea(const Area& area)
 {
-    WaitCursor cursor(m_host);
-    const QStringList ids = DeselectIn(area);
-    if (!ids.isEmpty()) {
-        for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer, ChartWindow})
-            Call(Window(kind), "RemoveStations", ids, false);
-        if (QObject* piper = Window(MultipleStationPiper)) {
-            for (const QString& id : ids)
-                Call(piper, "RemoveStation", id, false);
-            Call(piper, "RepaintDiagram");
-            m_host.ProcessEvents();
-        }
+    DeselectSitesIn(area);
+}
+
+void XSWStationSelection::TellSitesSelected(const QStringList& ids)
+{
+    for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer, ChartWindow})
+        Call(Window(kind), "AddStations", ids);
+    if (QObject* piper = Window(MultipleStationPiper)) {
+        for (const QString& id : ids)
+            Call(piper, "AddStation", id);
+        Call(piper, "RepaintDiagram");
+        m_host.ProcessEvents();
     }
-    m_host.UpdateCounts();
+}
+
+void XSWStationSelection::TellSitesDeselected(const QStringList& ids)
+{
+    for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer, ChartWindow})
+        Call(Window(kind), "RemoveStations", ids, false);
+    if (QObject* piper = Window(MultipleStationPiper)) {
+        for (const QString& id : ids)
+            Call(piper, "RemoveStation", id, false);
+        Call(piper, "RepaintDiagram");
+        m_host.ProcessEvents();
+    }
 }
 
 void XSWStationSelection::SetClassSelected(int code, bool select)
 {
-    const QString picked = m_host.PickedFeatureId();
-    // The class's stations of the list (in list order, with a record) and
-    // how many of them are not selected, in one pass: the class test per
-    // station is a look at its record, not a search of the class.
-    QStringList stations;
-    QList<SWStationData*> records;
-    int unselected = 0;
-    for (const QString& id : qAsConst(m_data.stationIDs)) {
-        const auto it = m_data.stations.find(id);
-        if (it == m_data.stations.end() || m_data.ClassOfStation(*it) != code)
-            continue;
-        stations << id;
-        records << &it.value();
-        unselected += it->IsSelected ? 0 : 1;
-    }
-    if (select && !WithinLimit(unselected + m_data.GetSelectedCount(), &XSWStationSelection::GroupLimitWarning))
-        return;
-    m_host.MarkDocumentChanged();
-    WaitCursor cursor(m_host);
-    QList<QObject*> windows;
+    SetGroupSitesSelected(code, select, &XSWStationSelection::GroupLimitWarning, QStringLiteral("Updating data..."));
+}
+
+QList<XSiteSelection::GroupStep> XSWStationSelection::GroupSteps()
+{
+    QList<GroupStep> steps;
     for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, ChartWindow, MultipleStationPiper})
         if (QObject* window = Window(kind))
-            windows << window;
-    RetrieverProgress* progress = m_host.Progress();
-    if (progress) {
-        progress->SetValue(0);
-        progress->SetRange(0, stations.size() * windows.size());
-        progress->SetText(QStringLiteral("Updating data..."));
-        progress->Show();
-    }
-    m_host.ProcessEvents();
-    m_host.SetBusy(true);
-    int step = 0;
-    for (int i = 0; i < stations.size(); ++i) {
-        const QString& id = stations.at(i);
-        records.at(i)->IsSelected = select;
-        for (QObject* window : qAsConst(windows)) {
-            if (select)
-                Call(window, "AddStation", id);
-            else
-                Call(window, "RemoveStation", id, false);
-            if (progress)
-                progress->SetValue(++step);
-        }
-    }
-    if (progress)
-        progress->Hide();
-    m_host.SetBusy(false);
-    m_host.RebuildVisual();
+            steps << [window](const QString& id, bool select) {
+                if (select)
+                    Call(window, "AddStation", id);
+                else
+                    Call(window, "RemoveStation", id, false);
+            };
+    return steps;
+}
+
+void XSWStationSelection::GroupDone()
+{
     for (Viewer kind : {StreamFlowViewer, EffluentViewer})
         Call(Window(kind), "Replot");
     Call(Window(ChartWindow), "ReplotAllCharts");
@@ -253,5 +199,4 @@ void XSWStationSelection::SetClassSelected(int code, bool select)
         Call(quality, "Replot");
     }
     Call(Window(MultipleStationPiper), "RepaintDiagram");
-    RestorePick(picked, true);
 }

@@ -45,6 +45,18 @@ public:
     static QString SelectAllWarning(int shown, int limit);
     static QString GroupLimitWarning(int count, int limit);
 
+protected:
+    void TellSiteSelected(const QString& id) override;
+    void SiteSelectedRedrawn(const QString& id) override;
+    void TellSiteDeselected(const QString& id) override;
+    void TellSitesSelected(const QStringList& ids) override;
+    void TellSitesDeselected(const QStringList& ids) override;
+    void TellSiteAddedToAll(const QString& id) override;
+    void AllSitesAdded() override;
+    void TellAllSitesRemoved(const QStringList& ids) override;
+    QList<GroupStep> GroupSteps() override;
+    void GroupDone() override;
+
 private:
     QObject* Window(XSWStationWindows::Viewer kind) const { return m_host.OpenWindow(kind); }
 

@@ -1,11 +1,17 @@
 #include "layers/wells/xanalytetable.h"
 
 #include "charts/qint32item.h"
+#include "layers/common/xanalyteresultsheet.h"
+#include "service/dbgetlist.h"
 
+#include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QSet>
+#include <QLabel>
 #include <QTableWidget>
+
+#include <algorithm>
 
 void XAnalyteTable::Setup(QTableWidget* table)
 {
@@ -94,4 +100,68 @@ void XAnalyteTable::Fill(QTableWidget* table, const QList<QPair<QString, QString
     const QSet<QString> checked(ids.begin(), ids.end());
     for (const auto& analyte : analytes)
         AddRow(table, analyte.first, analyte.second, checked.contains(analyte.first));
+}
+
+const QString XAnalyteTable::kCustomGroup = QStringLiteral("Custom");
+const QString XAnalyteTable::kCustomDescription = QStringLiteral("Customized list of analytes.");
+
+QStringList XAnalyteTable::ShowGroups(QComboBox* names, QWidget* box, QLabel* description, QList<Group> groups,
+                                      const QString& guid, const QStringList& ids)
+{
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.name < b.name; });
+    names->clear();
+    if (groups.isEmpty()) {
+        box->hide();
+        description->setText(kCustomDescription);
+        return ids;
+    }
+    box->show();
+    names->addItem(kCustomGroup);
+    const Group* current = nullptr;
+    for (const Group& group : qAsConst(groups)) {
+        names->addItem(group.name);
+        if (guid != QLatin1String("-1") && group.guid == guid)
+            current = &group;
+    }
+    if (!current) {
+        // A group the service no longer lists: its analytes as stored, its
+        // GUID kept.
+        names->setCurrentIndex(0);
+        description->setText(kCustomDescription);
+        return ids;
+    }
+    description->setText(current->comments);
+    const int index = names->findText(current->name);
+    names->setCurrentIndex(index < 0 ? 0 : index);
+    return GroupMembers(current->guid);
+}
+
+bool XAnalyteTable::ChooseGroup(const QString& name, const QComboBox* names, QLabel* description,
+                                const QList<Group>& groups, QString* guid, QStringList* ids)
+{
+    if (name == kCustomGroup) {
+        description->setText(kCustomDescription);
+        *guid = QStringLiteral("-1");
+        return false;
+    }
+    if (names->currentIndex() <= 0)
+        return false;
+    for (const Group& group : groups) {
+        if (group.name != name)
+            continue;
+        *guid = group.guid;
+        *ids = GroupMembers(group.guid);
+        description->setText(group.comments);
+        return true;
+    }
+    return false;
+}
+
+QStringList XAnalyteTable::GroupMembers(const QString& guid)
+{
+    DBGetList list;
+    list.sql1 = XAnalyteResultSheet::GroupAnalytesSql(guid, false);
+    list.sql2 = XAnalyteResultSheet::GroupAnalytesSql(guid, true);
+    list.run();
+    return list.result;
 }

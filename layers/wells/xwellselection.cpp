@@ -19,13 +19,13 @@ bool IsTimeSeriesViewer(Kind kind)
     return kind == Kind::LevelViewer || kind == Kind::EfficiencyViewer || kind == Kind::ProductionViewer;
 }
 
-using WaitCursor = XSiteSelection::WaitCursor;
-
 std::unique_ptr<XSiteSet> WellSites(ZStationData& data)
 {
     return std::make_unique<XSiteMap<WellData>>(
-        data.wellIdList, data.wellDataMap, [](const WellData& well) { return well.WellID; },
-        [&data](const QString& id, int code) { return data.IsWellInLegendGroup(id.toInt(), code); });
+        data.wellIdList, data.wellDataMap, [](const WellData& well) { return well.WellID; }, nullptr,
+        [&data](const WellData& well, int code) {
+            return data.legendField >= 0 && data.legendField <= 4 && data.LegendCode(well) == code;
+        });
 }
 
 } // namespace
@@ -74,17 +74,11 @@ QList<XWellViewer*> XWellSelection::Viewers(const QList<XWellViewer::Kind>& orde
 
 void XWellSelection::SelectWell(const QString& id)
 {
-    const auto it = m_data.wellDataMap.constFind(id);
-    if (id.isEmpty() || it == m_data.wellDataMap.constEnd())
-        return;
-    // One more may not pass the limit; the warning names the count as it is.
-    const int selected = m_data.GetSelectedCount();
-    if (!WithinLimit(selected + 1, [selected](int, int limit) { return LimitWarning(selected, limit); }))
-        return;
-    WaitCursor cursor(m_host);
-    const QString picked = m_host.PickedFeatureId();
-    m_data.SetFeatureSelected(id, true);
-    m_host.MarkDocumentChanged();
+    SelectSite(id, &XWellSelection::LimitWarning);
+}
+
+void XWellSelection::TellSiteSelected(const QString& id)
+{
     const WellData well = m_data.wellDataMap.value(id);
     for (XWellViewer* viewer : Viewers(kChartFirst)) {
         const Kind kind = viewer->WellViewerKind();
@@ -110,19 +104,15 @@ void XWellSelection::SelectWell(const QString& id)
             viewer->RepaintLabel();
         }
     }
-    m_host.RebuildVisual();
-    RestorePick(picked, false);
-    m_host.UpdateCounts();
 }
 
 void XWellSelection::UnselectWell(const QString& id)
 {
-    if (id.isEmpty())
-        return;
-    WaitCursor cursor(m_host);
-    m_host.MarkDocumentChanged();
-    m_data.SetFeatureSelected(id, false);
-    m_host.RebuildVisual();
+    DeselectSite(id);
+}
+
+void XWellSelection::TellSiteDeselected(const QString& id)
+{
     for (XWellViewer* viewer : Viewers(kChartFirst)) {
         const Kind kind = viewer->WellViewerKind();
         if (kind == Kind::ChartWindow) {
@@ -141,81 +131,68 @@ void XWellSelection::UnselectWell(const QString& id)
             viewer->RepaintLabel();
         }
     }
-    m_host.UpdateCounts();
+}
+
+void XWellSelection::SiteDeselectedCounted(const QString& id)
+{
     if (m_data.GetSelectedCount() == 0)
         m_host.PickWell(id, -1);
     m_host.RemovePickHighlight();
 }
 
-void XWellSelection::SelectInArea(const Area& area)
+void XWellSelection::TellSitesSelected(const QStringList& ids)
 {
-    const QStringList candidates = CandidatesIn(area);
-    if (!WithinLimit(m_data.GetSelectedCount() + candidates.size(), &XWellSelection::LimitWarning))
-        return;
-    WaitCursor cursor(m_host);
-    const QStringList ids = MarkSelected(candidates);
-    if (!ids.isEmpty()) {
-        // The selected flags are part of the document.
-        m_host.MarkDocumentChanged();
-        for (XWellViewer* viewer : Viewers(kChartAfterViewers)) {
-            if (viewer->WellViewerKind() != Kind::MultiWellPiper) {
-                viewer->AddWells(ids);
-                continue;
-            }
-            viewer->ShowDiagram(false);
-            m_host.ProcessEvents();
-            for (const QString& id : ids)
-                viewer->AddWell(id);
-            viewer->RepaintDiagram();
-            viewer->RepaintLabel();
-            viewer->ShowDiagram(true);
-            m_host.ProcessEvents();
+    for (XWellViewer* viewer : Viewers(kChartAfterViewers)) {
+        if (viewer->WellViewerKind() != Kind::MultiWellPiper) {
+            viewer->AddWells(ids);
+            continue;
         }
+        viewer->ShowDiagram(false);
+        m_host.ProcessEvents();
+        for (const QString& id : ids)
+            viewer->AddWell(id);
+        viewer->RepaintDiagram();
+        viewer->RepaintLabel();
+        viewer->ShowDiagram(true);
+        m_host.ProcessEvents();
     }
-    m_host.UpdateCounts();
 }
 
-void XWellSelection::DeselectInArea(const Area& area)
+void XWellSelection::TellSitesDeselected(const QStringList& ids)
 {
-    WaitCursor cursor(m_host);
-    const QStringList ids = DeselectIn(area);
-    if (!ids.isEmpty()) {
-        m_host.MarkDocumentChanged();
-        for (XWellViewer* viewer : Viewers(kChartAfterViewers)) {
-            if (viewer->WellViewerKind() != Kind::MultiWellPiper) {
-                viewer->RemoveWells(ids, false);
-                continue;
-            }
-            viewer->ShowDiagram(false);
-            m_host.ProcessEvents();
-            for (const QString& id : ids)
-                viewer->RemoveWell(id, false);
-            viewer->RepaintLabel();
-            viewer->ShowDiagram(true);
-            m_host.ProcessEvents();
+    for (XWellViewer* viewer : Viewers(kChartAfterViewers)) {
+        if (viewer->WellViewerKind() != Kind::MultiWellPiper) {
+            viewer->RemoveWells(ids, false);
+            continue;
         }
+        viewer->ShowDiagram(false);
+        m_host.ProcessEvents();
+        for (const QString& id : ids)
+            viewer->RemoveWell(id, false);
+        viewer->RepaintLabel();
+        viewer->ShowDiagram(true);
+        m_host.ProcessEvents();
     }
-    m_host.UpdateCounts();
 }
 
 void XWellSelection::SelectInRect(double xmin, double xmax, double ymin, double ymax)
 {
-    SelectInArea(InRect(xmin, xmax, ymin, ymax));
+    SelectSitesIn(InRect(xmin, xmax, ymin, ymax), &XWellSelection::LimitWarning);
 }
 
 void XWellSelection::DeselectInRect(double xmin, double xmax, double ymin, double ymax)
 {
-    DeselectInArea(InRect(xmin, xmax, ymin, ymax));
+    DeselectSitesIn(InRect(xmin, xmax, ymin, ymax));
 }
 
 void XWellSelection::SelectInPolygon(const ZPolygon2D& polygon)
 {
-    SelectInArea(InPolygon(polygon));
+    SelectSitesIn(InPolygon(polygon), &XWellSelection::LimitWarning);
 }
 
 void XWellSelection::DeselectInPolygon(const ZPolygon2D& polygon)
 {
-    DeselectInArea(InPolygon(polygon));
+    DeselectSitesIn(InPolygon(polygon));
 }
 
 void XWellSelection::FinishAdding(const QList<XWellViewer*>& viewers)
@@ -242,43 +219,33 @@ void XWellSelection::FinishAdding(const QList<XWellViewer*>& viewers)
 void XWellSelection::SelectAll()
 {
     m_host.DebugLine(QStringLiteral("Select All"));
-    if (!ShownWithinLimit([](int shown, int limit) {
-            return QStringLiteral("Total number of displayed wells is %1. \nThe number of selected wells may "
-                                  "not exceed %2")
-                .arg(shown)
-                .arg(limit);
-        }))
-        return;
-    WaitCursor cursor(m_host);
-    const QString picked = m_host.PickedFeatureId();
-    m_host.MarkDocumentChanged();
-    const QList<XWellViewer*> viewers = Viewers(kChartFirst);
-    for (const QString& id : m_data.wellIdList) {
-        const auto it = m_data.wellDataMap.find(id);
-        if (it == m_data.wellDataMap.end() || !it->IsShown)
-            continue;
-        it->IsSelected = true;
-        for (XWellViewer* viewer : viewers)
-            viewer->AddWell(id);
-        m_host.ProcessEvents();
-    }
-    m_host.UpdateCounts();
-    FinishAdding(viewers);
-    RestorePick(picked, true);
-    m_host.RebuildVisual();
+    SelectAllShown([](int shown, int limit) {
+        return QStringLiteral("Total number of displayed wells is %1. \nThe number of selected wells may "
+                              "not exceed %2")
+            .arg(shown)
+            .arg(limit);
+    });
+}
+
+void XWellSelection::TellSiteAddedToAll(const QString& id)
+{
+    for (XWellViewer* viewer : Viewers(kChartFirst))
+        viewer->AddWell(id);
+}
+
+void XWellSelection::AllSitesAdded()
+{
+    FinishAdding(Viewers(kChartFirst));
 }
 
 void XWellSelection::DeselectAll()
 {
     m_host.DebugLine(QStringLiteral("Deselect All"));
-    m_host.MarkDocumentChanged();
-    const QString picked = m_host.PickedFeatureId();
-    for (const QString& id : m_data.wellIdList) {
-        const auto it = m_data.wellDataMap.find(id);
-        if (it != m_data.wellDataMap.end() && it->IsShown)
-            it->IsSelected = false;
-    }
-    const QStringList all = m_data.wellIdList;
+    DeselectAllShown();
+}
+
+void XWellSelection::TellAllSitesRemoved(const QStringList& all)
+{
     for (XWellViewer* viewer : Viewers(kChartFirst)) {
         switch (viewer->WellViewerKind()) {
         case Kind::ChartWindow:
@@ -296,9 +263,6 @@ void XWellSelection::DeselectAll()
             break;
         }
     }
-    m_host.RebuildVisual();
-    RestorePick(picked, true);
-    m_host.UpdateCounts();
 }
 
 bool XWellSelection::SelectWithinRadius(double centreX, double centreY, double radiusMetres)
@@ -325,43 +289,26 @@ bool XWellSelection::SelectWithinRadius(double centreX, double centreY, double r
 
 void XWellSelection::SetGroupSelected(int code, bool select)
 {
-    if (select && !WithinLimit(m_data.CountUnselectedInGroup(code) + m_data.GetSelectedCount(),
-                               &XWellSelection::LimitWarning))
-        return;
-    const QStringList wells = GroupMembers(code);
-    // A group without wells changes nothing.
-    if (wells.isEmpty())
-        return;
-    const QString picked = m_host.PickedFeatureId();
-    m_host.MarkDocumentChanged();
-    WaitCursor cursor(m_host);
-    const QList<XWellViewer*> viewers = Viewers(kChartFirst);
-    RetrieverProgress* progress = m_host.Progress();
-    if (progress) {
-        progress->SetRange(0, wells.size() * viewers.size());
-        progress->SetText(QStringLiteral("Updating groundwater level data..."));
-        progress->Show();
-    }
-    m_host.ProcessEvents();
-    m_host.SetBusy(true);
-    int step = 0;
-    for (const QString& id : wells) {
-        m_data.wellDataMap[id].IsSelected = select;
-        for (XWellViewer* viewer : viewers) {
+    SetGroupSitesSelected(code, select, &XWellSelection::LimitWarning,
+                          QStringLiteral("Updating groundwater level data..."));
+}
+
+QList<XSiteSelection::GroupStep> XWellSelection::GroupSteps()
+{
+    QList<GroupStep> steps;
+    for (XWellViewer* viewer : Viewers(kChartFirst))
+        steps << [viewer](const QString& id, bool select) {
             if (select)
                 viewer->AddWell(id);
             else
                 viewer->RemoveWell(id, false);
-            if (progress)
-                progress->SetValue(++step);
-        }
-    }
-    if (progress)
-        progress->Hide();
-    m_host.SetBusy(false);
-    m_host.RebuildVisual();
-    FinishAdding(viewers);
-    RestorePick(picked, true);
+        };
+    return steps;
+}
+
+void XWellSelection::GroupDone()
+{
+    FinishAdding(Viewers(kChartFirst));
 }
 
 void XWellSelection::AddWellsToViewers(const QStringList& ids, bool refresh)

@@ -80,13 +80,21 @@ public:
     // command does nothing.
     static std::function<bool(double* metres)> radiusAsker;
 
+protected:
+    void TellSiteSelected(const QString& id) override;
+    void TellSiteDeselected(const QString& id) override;
+    void SiteDeselectedCounted(const QString& id) override;
+    void TellSitesSelected(const QStringList& ids) override;
+    void TellSitesDeselected(const QStringList& ids) override;
+    void TellSiteAddedToAll(const QString& id) override;
+    void AllSitesAdded() override;
+    void TellAllSitesRemoved(const QStringList& ids) override;
+    QList<GroupStep> GroupSteps() override;
+    void GroupDone() override;
+
 private:
     // The open windows of the kinds given, in that order.
     QList<XWellViewer*> Viewers(const QList<XWellViewer::Kind>& order);
-    // Marks the candidates of an area selected and hands them to the
-    // windows; or deselects the selected ones of it.
-    void SelectInArea(const Area& area);
-    void DeselectInArea(const Area& area);
     // The closing step after wells were added one by one.
     void FinishAdding(const QList<XWellViewer*>& viewers);
 

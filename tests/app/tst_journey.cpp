@@ -132,7 +132,6 @@
 #include "layers/grids/xndvipropertytable.h"
 #include "layers/grids/zndvi.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
-#include "layers/surfacewater/xswchartwindow.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -1743,20 +1742,66 @@ void TestJourney::landsatIndexLayerFromTheService()
     Canvas()->FlyTo(focal[0], focal[1], scale, 1, 1.0);
 }
 
-// Surface-water charts: the station collections' multi-chart window as the
-// program registers it, with the program's analyte lists and standard.
+namespace {
+// The entry with the text anywhere in a menu or its submenus; null without one.
+QAction* MenuEntry(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        if (action->text() == text)
+            return action;
+        if (QAction* inner = MenuEntry(action->menu(), text))
+            return inner;
+    }
+    return nullptr;
+}
+} // namespace
+
+// Surface-water charts: a collection's "Multivariate Chart" command opens the
+// chart window the program registers, over the stations selected through
+// the station menu, titled after the collection; only a user with the
+// chart right is offered the command.
 void TestJourney::surfaceWaterChartsOfTheStations()
 {
     QVERIFY(m_program);
-    ZSWStationData data;
-    QVERIFY(data.LoadStationRecords({QStringLiteral("2511"), QStringLiteral("2512")}));
-    for (SWStationData& station : data.stations)
-        station.IsShown = station.IsSelected = true;
-    std::unique_ptr<QWidget> opened(
-        XSWChartWindow::Open(m_program->Window(), &data, nullptr, QStringLiteral("Journey stations")));
-    auto* window = qobject_cast<QuillmereSurfaceWaterCharts*>(opened.get());
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    const QStringList ids{QStringLiteral("2511"), QStringLiteral("2512")};
+    XSWStationFolder::StationDialogHook() = [ids](ZSWStationData*, QStringList* chosen) {
+        *chosen = ids;
+        return true;
+    };
+    const int before = folder->Collections().size();
+    folder->AddXItem();
+    XSWStationFolder::StationDialogHook() = nullptr;
+    QCOMPARE(folder->Collections().size(), before + 1);
+    XSWStationItem* item = folder->Collections().last();
+    ZSWStationData* data = item->StationData();
+    for (const QString& id : ids) {
+        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(id));
+        QAction* select = MenuEntry(menu.get(), QStringLiteral("Select Station"));
+        QVERIFY(select);
+        select->trigger();
+        QVERIFY(data->stations.value(id).IsSelected);
+    }
+
+    // The demo user lacks the chart right: no command. Granted, the
+    // command is listed and opens the window.
+    XWellsState& wells = XWellsState::Current();
+    QVERIFY(!wells.HasRight(XSWStationItem::kMultivariateChartRight));
+    {
+        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
+        QVERIFY(!MenuEntry(menu.get(), QStringLiteral("Multivariate Chart")));
+    }
+    wells.rights << XSWStationItem::kMultivariateChartRight;
+    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
+    wells.rights.removeAll(XSWStationItem::kMultivariateChartRight);
+    QAction* chart = MenuEntry(menu.get(), QStringLiteral("Multivariate Chart"));
+    QVERIFY(chart);
+    chart->trigger();
+    auto* window = qobject_cast<QuillmereSurfaceWaterCharts*>(item->SiteWindow(XSWStationWindows::ChartWindow));
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Surface Water Multivariate Chart [Journey stations]"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Surface Water Multivariate Chart [") + item->text(0) + "]");
     QCOMPARE(window->Charts().size(), 1);
     XChart* discharge = window->Charts().first();
     QCOMPARE(discharge->objectName(), QStringLiteral("DischargeChart"));
@@ -1766,8 +1811,14 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     QVERIFY(nitrate->FindGraph(QStringLiteral("2511")));
     QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
     QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/sw-multivariate-chart.png")));
+    // The same command again shows the window the collection keeps.
+    chart->trigger();
+    QCOMPARE(item->SiteWindow(XSWStationWindows::ChartWindow), static_cast<QWidget*>(window));
     window->accept();
-    QCOMPARE(data.chartList.size(), 2);
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::ChartWindow));
+    QCOMPARE(data->chartList.size(), 2);
+    // The later steps count wells only.
+    item->SetChecked(false, true);
 }
 
 void TestJourney::saveAndQuit()

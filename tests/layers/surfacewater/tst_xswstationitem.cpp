@@ -16,6 +16,7 @@
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "map/xdialog.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "qmxserviceuser.h"
@@ -44,6 +45,17 @@ using swtest::Add;
 using swtest::Station;
 
 namespace {
+
+// The application's side of a rename: the report settings follow it.
+class RenameRecordingState : public XSurfaceWaterState
+{
+public:
+    void CollectionRenamed(const QString& oldName, const QString& newName) override
+    {
+        renames << oldName + QStringLiteral(" -> ") + newName;
+    }
+    QStringList renames;
+};
 
 class CanvasApplication : public QApplication
 {
@@ -126,6 +138,77 @@ struct Registration
     QPointer<FakeWindow> made[XSWStationWindows::ViewerCount];
 };
 
+// A modal window (report, photos, documents): it writes down how it was
+// made and run; exec returns at once.
+class FakeModal : public QDialog
+{
+    Q_OBJECT
+public:
+    FakeModal(QWidget* parent, Qt::WindowFlags flags, QStringList& log) : QDialog(parent, flags), m_log(log) {}
+    int exec() override
+    {
+        m_log << QStringLiteral("exec");
+        return QDialog::Accepted;
+    }
+
+public slots:
+    void initialize() { m_log << QStringLiteral("initialize"); }
+
+private:
+    QStringList& m_log;
+};
+
+// The attribute table as the table's subsystem makes it.
+class FakeTable : public XDialog
+{
+    Q_OBJECT
+public:
+    FakeTable(QWidget* parent, Qt::WindowFlags flags) : XDialog(parent, flags) {}
+    QStringList calls;
+
+signals:
+    void dialogClosed();
+    void FeaturePickedSignal(QString id, int caller);
+
+public slots:
+    void Populate() { calls << QStringLiteral("Populate"); }
+    void SelectFeatureRow(QString id) { calls << QStringLiteral("SelectFeatureRow(%1)").arg(id); }
+};
+
+// Every kind the registry knows: the kept viewers of Registration, the
+// three reports, photos, documents and the attribute table.
+struct FullRegistration : Registration
+{
+    FullRegistration()
+    {
+        using namespace XSWStationWindows;
+        for (int kind = 0; kind < ReportCount; ++kind)
+            Windows().reports[kind] = [this, kind](QWidget* parent, XSWStationItem*, Qt::WindowFlags flags) {
+                modal << QStringLiteral("report %1 flags %2").arg(kind).arg(int(flags));
+                auto* dialog = new FakeModal(parent, flags, modal);
+                lastModal = dialog;
+                return dialog;
+            };
+        const auto entity = [this](const QString& name) {
+            return [this, name](QWidget* parent, int width, int id, int kind, Qt::WindowFlags flags) {
+                modal << QStringLiteral("%1 %2 %3 %4").arg(name).arg(width).arg(id).arg(kind);
+                auto* dialog = new FakeModal(parent, flags, modal);
+                lastModal = dialog;
+                return dialog;
+            };
+        };
+        Windows().photos = entity(QStringLiteral("photos"));
+        Windows().documents = entity(QStringLiteral("documents"));
+        Windows().attributeTable = [this](QWidget* parent, ZObjectData*, Qt::WindowFlags flags) {
+            table = new FakeTable(parent, flags);
+            return table.data();
+        };
+    }
+    QStringList modal;
+    QPointer<QDialog> lastModal;
+    QPointer<FakeTable> table;
+};
+
 QStringList Texts(const QList<QAction*>& actions)
 {
     QStringList texts;
@@ -165,6 +248,8 @@ private slots:
     void legendClasses();
     void windowsKeptAndFollowVisibility();
     void timePeriodReachesOpenWindows();
+    void everyWindowOfTheTable_data();
+    void everyWindowOfTheTable();
     void featureMenuEnabling_data();
     void featureMenuEnabling();
     void itemAndSelectionMenus();
@@ -189,7 +274,7 @@ private:
     std::unique_ptr<ServiceUser> m_user;
     std::unique_ptr<swtest::State> m_state;
     std::unique_ptr<RecordingTreeState> m_tree;
-    std::unique_ptr<XSurfaceWaterState> m_swState;
+    std::unique_ptr<RenameRecordingState> m_swState;
     std::unique_ptr<XObjectList> m_list;
     XSWStationFolder* m_folder = nullptr;
     QList<int> m_accessible;
@@ -244,7 +329,7 @@ void TestXSWStationItem::init()
     m_state = std::make_unique<swtest::State>();
     m_state->stationGroups.Add("3", "Delta", swtest::Picture(Qt::darkYellow));
     m_tree = std::make_unique<RecordingTreeState>();
-    m_swState = std::make_unique<XSurfaceWaterState>();
+    m_swState = std::make_unique<RenameRecordingState>();
     XSurfaceWaterState::Install(m_swState.get());
     SignIn(1);
     m_list = std::make_unique<XObjectList>();
@@ -486,6 +571,121 @@ void TestXSWStationItem::windowsKeptAndFollowVisibility()
     QTRY_VERIFY(!flow);
     item->DisplayFlow();
     QVERIFY(windows.made[XSWStationWindows::StreamFlowViewer] != nullptr);
+}
+
+namespace {
+enum WindowClass { KeptWindow, ReportWindow, EntityWindow, TableWindow };
+} // namespace
+
+void TestXSWStationItem::everyWindowOfTheTable_data()
+{
+    using namespace XSWStationWindows;
+    const int reportFlags = int(Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("windowClass");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("logged");
+    const auto viewer = [](const char* row, const QString& command, Viewer kind, const QString& title) {
+        QTest::newRow(row) << command << int(KeptWindow) << int(kind) << title << QString()
+                           << QStringLiteral("XSWStationItem::") + command;
+    };
+    viewer("stream flow", "DisplayFlow", StreamFlowViewer, "Stream Flow Time Series [");
+    viewer("effluent", "DisplayEffluent", EffluentViewer, "Effluent/Water Supply Time Series [");
+    viewer("water parameter", "DisplayWaterQuality", WaterParameterViewer, "Water Parameter Time Series [");
+    viewer("chart window", "DisplayCharts", ChartWindow, "Surface Water Multivariate Chart [");
+    viewer("single-station Piper", "DisplaySsPiperDiagram", SingleStationPiper, "Single-Station Piper Diagram [");
+    viewer("multiple-station Piper", "DisplayMsPiperDiagram", MultipleStationPiper,
+           "Multiple-Station Piper Diagram [");
+    QTest::newRow("flow report") << "FlowReport" << int(ReportWindow) << int(FlowReport) << QString()
+                                 << QStringLiteral("report 0 flags %1").arg(reportFlags)
+                                 << "XSWStationItem::FlowReport";
+    QTest::newRow("effluent report") << "EffluentReport" << int(ReportWindow) << int(EffluentReport) << QString()
+                                     << QStringLiteral("report 1 flags %1").arg(reportFlags |
+                                                                              int(Qt::WindowSystemMenuHint))
+                                     << "XSWStationItem::EffluentReport";
+    QTest::newRow("water-quality report") << "WaterQualityReport" << int(ReportWindow) << int(WaterQualityReport)
+                                          << QString() << QStringLiteral("report 2 flags %1").arg(reportFlags)
+                                          << "XSWStationItem::WaterQualityReport";
+    QTest::newRow("photos") << "DisplayPhotos" << int(EntityWindow) << 0 << QString() << "photos 180 %1 1"
+                            << "XSWStationItem::DisplayPhotos";
+    QTest::newRow("documents") << "DisplayDocuments" << int(EntityWindow) << 0 << QString()
+                               << "documents 150 %1 1" << "XSWStationItem::DisplayDocuments";
+    QTest::newRow("attribute table") << "OpenAttributeTableSlot" << int(TableWindow) << 0
+                                     << "SW Station Attributes [" << QString()
+                                     << "XSWStationItem::OpenAttributeTable";
+}
+
+// Each command of the window table opens its window with the class, title,
+// flags and log line of the table; kept windows are reused, modal ones
+// destroyed when they return, and what is still open goes with the
+// collection.
+void TestXSWStationItem::everyWindowOfTheTable()
+{
+    QFETCH(QString, command);
+    QFETCH(int, windowClass);
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, made);
+    QFETCH(QString, logged);
+    FullRegistration windows;
+    XSWStationItem* item = AddCollection(AccessibleIds(3));
+    QVERIFY(item);
+    const QString station = item->StationData()->stationIDs.last();
+    const QByteArray slot = command.toLatin1();
+    m_tree->log.clear();
+    if (windowClass == EntityWindow) {
+        // Photos and documents only with a current station.
+        QVERIFY(QMetaObject::invokeMethod(item, slot.constData()));
+        QVERIFY(windows.modal.isEmpty());
+        QVERIFY(m_tree->log.isEmpty());
+    }
+    // The station menu makes its station the current one.
+    const std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
+    QVERIFY(QMetaObject::invokeMethod(item, slot.constData()));
+    QCOMPARE(m_tree->log, QStringList{logged});
+    const QString name = item->StationData()->name;
+
+    if (windowClass == ReportWindow || windowClass == EntityWindow) {
+        const QString first = made.contains(QLatin1String("%1")) ? made.arg(station) : made;
+        const QStringList run = windowClass == ReportWindow ? QStringList{first, "initialize", "exec"}
+                                                      : QStringList{first, "exec"};
+        QCOMPARE(windows.modal, run);
+        // Destroyed when it returned.
+        QVERIFY(!windows.lastModal);
+        return;
+    }
+
+    QPointer<QWidget> window;
+    if (windowClass == KeptWindow) {
+        window = windows.made[kind].data();
+        QVERIFY(window);
+        QCOMPARE(item->SiteWindow(kind), window.data());
+        QCOMPARE(window->windowFlags() & XSiteWindows::ViewerFlags(), XSiteWindows::ViewerFlags());
+    } else {
+        window = windows.table.data();
+        QVERIFY(window);
+        QCOMPARE(windows.table->calls,
+                 (QStringList{QStringLiteral("Populate"), QStringLiteral("SelectFeatureRow(%1)").arg(station)}));
+    }
+    QCOMPARE(window->windowTitle(), title + name + "]");
+    QVERIFY(!window->isModal());
+
+    // The same command shows the kept window again, titled as it was made.
+    item->StationData()->name = QStringLiteral("Renamed");
+    QVERIFY(QMetaObject::invokeMethod(item, slot.constData()));
+    QCOMPARE(m_tree->log, (QStringList{logged, logged}));
+    if (windowClass == KeptWindow)
+        QCOMPARE(windows.made[kind].data(), window.data());
+    else
+        QCOMPARE(windows.table.data(), window.data());
+    QCOMPARE(window->windowTitle(), title + name + "]");
+
+    // The window goes with its collection.
+    std::unique_ptr<XSWStationItem> removed(item);
+    removed.reset();
+    QTRY_VERIFY(!window);
 }
 
 void TestXSWStationItem::timePeriodReachesOpenWindows()
@@ -785,6 +985,8 @@ void TestXSWStationItem::settingPaneRename()
     QCOMPARE(item->text(0), name);
     QCOMPARE(pane->item(XSWStationSettingTable::NameRow, 1)->text(), name);
     QCOMPARE(renamed.count(), warning.isEmpty() ? 1 : 0);
+    QCOMPARE(m_swState->renames,
+             warning.isEmpty() ? QStringList{QStringLiteral("Station Collection #2 -> ") + name} : QStringList());
     if (!warning.isEmpty())
         return;
     QCOMPARE(renamed.first().at(0).toString(), QStringLiteral("Station Collection #2"));

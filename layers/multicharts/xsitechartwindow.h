@@ -1,0 +1,80 @@
+#pragma once
+// The chart window over one kind of site record: what the frame asks of a
+// collection's sites (present, charted, selected, the table's "On", colour
+// and symbol columns, the map position) read from the collection's record
+// map keyed by the id as text. Every record kind keeps the same fields for
+// it: IsSelected, IsShown, ChartShown, ChartColor, ChartValue, MapX, MapY.
+
+#include "layers/multicharts/xmultichartwindow.h"
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+template <typename Record>
+class XSiteChartWindow : public XMultiChartWindow
+{
+public:
+    using Records = QMap<QString, Record>;
+
+    // records (may be null) is the collection's map; it outlives the window.
+    XSiteChartWindow(QWidget* parent, const Config& config, Qt::WindowFlags flags, Records* records)
+        : XMultiChartWindow(parent, config, flags), m_records(records)
+    {
+    }
+
+protected:
+    bool HasSite(const QString& siteId) const override { return m_records && m_records->contains(siteId); }
+    // The selected and shown sites, in map order.
+    QStringList ChartedSites() const override
+    {
+        QStringList ids;
+        if (!m_records)
+            return ids;
+        for (auto it = m_records->constBegin(); it != m_records->constEnd(); ++it)
+            if (it->IsSelected && it->IsShown)
+                ids << it.key();
+        return ids;
+    }
+    bool IsSiteSelected(const QString& siteId) const override
+    {
+        return HasSite(siteId) && m_records->value(siteId).IsSelected;
+    }
+    int SiteOn(const QString& siteId) const override { return HasSite(siteId) ? m_records->value(siteId).ChartShown : 0; }
+    void SetSiteOn(const QString& siteId, int on) override
+    {
+        if (HasSite(siteId))
+            (*m_records)[siteId].ChartShown = on;
+    }
+    QColor SiteColor(const QString& siteId) const override
+    {
+        return HasSite(siteId) ? m_records->value(siteId).ChartColor : QColor(Qt::black);
+    }
+    void SetSiteColor(const QString& siteId, const QColor& color) override
+    {
+        if (HasSite(siteId))
+            (*m_records)[siteId].ChartColor = color;
+    }
+    int SiteSymbol(const QString& siteId) const override
+    {
+        return HasSite(siteId) ? m_records->value(siteId).ChartValue : 0;
+    }
+    void SetSiteSymbol(const QString& siteId, int symbol) override
+    {
+        if (HasSite(siteId))
+            (*m_records)[siteId].ChartValue = symbol;
+    }
+    bool SiteMapPosition(const QString& siteId, double* x, double* y) const override
+    {
+        const auto it = m_records ? m_records->constFind(siteId) : typename Records::const_iterator();
+        if (!m_records || it == m_records->constEnd())
+            return false;
+        *x = it->MapX;
+        *y = it->MapY;
+        return true;
+    }
+
+private:
+    Records* m_records = nullptr;
+};
