@@ -371,17 +371,18 @@ QList<XShapefileWriter::Field> XStiffItem::ShapefileFields()
     return fields;
 }
 
-bool XStiffItem::WriteShapefile(const QString& path, double unitsPerPixel, const QString& projectionFile) const
+bool XStiffItem::WriteShapefile(const ZStiff& stiff, const QString& path, double unitsPerPixel,
+                                const QString& projectionFile)
 {
     using S = SampleResultForStiffDiagram;
     XShapefileWriter writer(path);
     XShapefileWriter::Failure failure =
         writer.Open(QStringLiteral("station"), XShapefileWriter::Geometry::Polygon, ShapefileFields());
-    if (m_stiff && failure == XShapefileWriter::Failure::None) {
-        const VStiff::Scale k = VStiff::ScaleAt(unitsPerPixel, m_stiff->sizeIndex, m_stiff->shapeIndex, 0.5);
+    if (failure == XShapefileWriter::Failure::None) {
+        const VStiff::Scale k = VStiff::ScaleAt(unitsPerPixel, stiff.sizeIndex, stiff.shapeIndex, 0.5);
         // The stations and samples the map draws, whatever the view.
-        for (int i : m_stiff->ShownSamples()) {
-            const S& s = m_stiff->samples.at(i);
+        for (int i : stiff.ShownSamples()) {
+            const S& s = stiff.samples.at(i);
             double xy[12];
             VStiff::Vertices(s, k, xy);
             QList<ZPoint2D> ring;
@@ -429,8 +430,8 @@ bool XStiffItem::WriteShapefile(const QString& path, double unitsPerPixel, const
 void XStiffItem::ExportToShapefile()
 {
     const QString path = XSiteShapefileExport::AskFileName(XTreeState::Current().MainWindow());
-    if (path.isEmpty())
+    if (path.isEmpty() || !m_stiff)
         return;
     XCanvas3D* canvas = XMapState::Get()->canvas;
-    WriteShapefile(path, canvas ? canvas->WorldUnitsPerPixel(0) : 1.0);
+    WriteShapefile(*m_stiff, path, canvas ? canvas->WorldUnitsPerPixel(0) : 1.0);
 }

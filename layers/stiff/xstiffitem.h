@@ -63,8 +63,8 @@ public:
     // sample passing the switched-on checks, at the scale of unitsPerPixel
     // (at least 0.5). Failures are shown; false when the file is not there.
     static QList<XShapefileWriter::Field> ShapefileFields();
-    bool WriteShapefile(const QString& path, double unitsPerPixel,
-                        const QString& projectionFile = XShapefileWriter::ProgramProjectionFile()) const;
+    static bool WriteShapefile(const ZStiff& stiff, const QString& path, double unitsPerPixel,
+                               const QString& projectionFile = XShapefileWriter::ProgramProjectionFile());
 
 public slots:
     void RemoveFeature(QString recordNumber) override;
