@@ -301,8 +301,8 @@ void BM_PlainShapefile(benchmark::State& state)
     const QString path = dir.path() + QStringLiteral("/patterns.shp");
     for (auto _ : state) {
         state.PauseTiming();
-        for (const QString& suffix : {"shp", "shx", "dbf"})
-            QFile::remove(dir.path() + QStringLiteral("/patterns.") + suffix);
+        for (const char* suffix : {"shp", "shx", "dbf"})
+            QFile::remove(dir.path() + QStringLiteral("/patterns.") + QLatin1String(suffix));
         state.ResumeTiming();
         if (!PlainShapefile(data, path)) {
             state.SkipWithError("the shapefile was not written");

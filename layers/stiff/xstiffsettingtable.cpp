@@ -2,7 +2,6 @@
 
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
-#include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/stiff/xstiffitem.h"
 #include "layers/stiff/xstiffpropertytable.h"
@@ -15,19 +14,14 @@ namespace {
 const char* const kDateTip = "You may edit the date and then press Enter to update the map.";
 } // namespace
 
-XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XChemistrySettingTable(parent), m_item(item)
+XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XSiteSettingTable(parent, RowCount), m_item(item)
 {
-    SetUpTable(RowCount, tr("Setting"), tr("Value"));
-    setSelectionMode(QAbstractItemView::NoSelection);
     setWordWrap(false);
-    setEditTriggers(QAbstractItemView::DoubleClicked);
     if (ZStiff* data = Data()) {
         const QStringList labels{tr("None"), tr("Well/Station ID"), tr("Well/Station Name"), tr("Sample Date")};
         SetSectionHeader(GeneralHeader, tr("General"));
         SetSectionLabel(NameRow, tr("Name"));
-        auto* name = new QTableWidgetItem(data->name);
-        name->setFlags(Qt::ItemIsEditable | Qt::ItemIsEnabled);
-        setItem(NameRow, 1, name);
+        AddNameCell(NameRow, data->name);
         SetSectionLabel(MainLabelRow, tr("Main Label"));
         AddCombo(MainLabelRow, labels, data->mainLabel);
         SetSectionLabel(SecondaryLabelRow, tr("Secondary Label"));
@@ -39,7 +33,7 @@ XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XChe
         AddSlider(OpacityRow, 0, 100, int(data->opacity));
         SetSectionLabel(LayerRow, tr("Layer"));
         AddSlider(LayerRow, 1000, 2000, data->layer);
-        AddLegendRows(LegendHeader, data->legend);
+        FillLegendRows(Legend(), data->legend);
 
         SetSectionHeader(TimeHeader, tr("Time Span"));
         SetSectionLabel(StartDateRow, tr("Start Date"));
@@ -82,9 +76,10 @@ XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XChe
         AddCombo(ShapeRow, {tr("Narrowest"), tr("Narrower"), tr("Normal"), tr("Wide"), tr("Wider"), tr("Widest")},
                  data->shapeIndex);
         // Groups folded before (the flags live in the data object) start folded.
+        QList<QPair<int, bool>> headers;
         for (int header : {GeneralHeader, LegendHeader, TimeHeader, VerificationHeader, PatternHeader})
-            if (!*SectionFlag(header))
-                ToggleSection(header);
+            headers.append({header, *SectionFlag(header)});
+        CloseSections(headers);
     }
     FinishTable();
 }
@@ -119,12 +114,9 @@ bool* XStiffSettingTable::SectionFlag(int headerRow) const
 
 void XStiffSettingTable::CellClicked(int row, int column)
 {
-    bool* open = column == 0 ? SectionFlag(row) : nullptr;
-    if (!open || !IsSectionHeader(row))
-        return;
     // Folding is no change of the document.
-    *open = !*open;
-    ToggleSection(row);
+    if (column == 0)
+        ToggleWithFlag(row, SectionFlag(row));
 }
 
 void XStiffSettingTable::ValueChanged(int row, int column)
@@ -148,7 +140,7 @@ void XStiffSettingTable::ValueChanged(int row, int column)
         return;
     }
     const int value = EditorValue(row);
-    if (value < 0 || LegendRowChanged(LegendHeader, row, value, &data->legend, m_item))
+    if (value < 0 || ApplyLegendRow(Legend(), row, value, data->legend, m_item))
         return;
     switch (row) {
     case MainLabelRow:
@@ -226,8 +218,7 @@ void XStiffSettingTable::startDateEditFinished()
     if (d == data->startTime.date())
         return;
     if (d > data->endTime.date()) {
-        XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
-                           XTreeState::Current().AppTitle());
+        Warn(tr("Start Date may not be later than End Date."));
         m_start->setFocus();
         return;
     }
@@ -244,8 +235,7 @@ void XStiffSettingTable::endDateEditFinished()
     if (d == data->endTime.date())
         return;
     if (d < data->startTime.date()) {
-        XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
-                           XTreeState::Current().AppTitle());
+        Warn(tr("Start Date may not be later than End Date."));
         m_start->setFocus();
         return;
     }

@@ -6,13 +6,13 @@
 // change redraws from the samples held, only a new time span queries the
 // service again.
 
-#include "layers/piper/xchemistrysettingtable.h"
+#include "layers/wells/xsitesettingtable.h"
 
 class QDateEdit;
 class XStiffItem;
 class ZStiff;
 
-class XStiffSettingTable : public XChemistrySettingTable
+class XStiffSettingTable : public XSiteSettingTable
 {
     Q_OBJECT
 public:
@@ -52,6 +52,8 @@ public:
     void Orphan() { m_item = nullptr; }
     QDateEdit* StartEditor() const { return m_start; }
     QDateEdit* EndEditor() const { return m_end; }
+    // The value of a row's editor, as the base reads it.
+    using XSiteSettingTable::EditorValue;
 
 public slots:
     void CellClicked(int row, int column) override;
@@ -62,6 +64,10 @@ protected:
     void ValueChanged(int row, int column) override;
 
 private:
+    static LegendRows Legend()
+    {
+        return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow};
+    }
     ZStiff* Data() const;
     bool* SectionFlag(int headerRow) const;
     // A new span edge after the checks; reloads the samples.
