@@ -39,3 +39,13 @@ bool GPiperStiffState::ProjectExtent(double* x0, double* y0, double* x1, double*
 {
     return GProjectExtent(m_app, x0, y0, x1, y1);
 }
+
+bool& GPiperStiffState::StiffFolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::StiffFolder];
+}
+
+bool& GPiperStiffState::StiffFolderChecked()
+{
+    return m_app.folderChecked[GAppData::StiffFolder];
+}

@@ -21,6 +21,7 @@
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/piper/xpiperfolder.h"
+#include "layers/stiff/xstifffolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellselection.h"
@@ -303,6 +304,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XStationFolder::Register();
     XPiperFolder::Register();
+    XStiffFolder::Register();
     XSWStationFolder::Register();
     XWeatherStationFolder::Register();
     XGroundwaterWindows::RegisterReports();

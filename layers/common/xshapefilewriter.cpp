@@ -80,7 +80,10 @@ XShapefileWriter::Failure XShapefileWriter::Open(const QString& layerName, Geome
 
     char** options = CSLSetNameValue(nullptr, "ENCODING", "UTF-8");
     d->layer = d->dataset->CreateLayer(layerName.toUtf8().constData(), nullptr,
-                                       geometry == Geometry::Point ? wkbPoint : wkbLineString, options);
+                                       geometry == Geometry::Point        ? wkbPoint
+                                       : geometry == Geometry::LineString ? wkbLineString
+                                                                          : wkbPolygon,
+                                       options);
     CSLDestroy(options);
     if (!d->layer) {
         d->Close();
@@ -140,6 +143,16 @@ bool XShapefileWriter::AddLineString(const QList<ZPoint2D>& points, const QVaria
     for (const ZPoint2D& p : points)
         line->addPoint(p.x, p.y);
     return d->Add(line, values);
+}
+
+bool XShapefileWriter::AddPolygon(const QList<ZPoint2D>& ring, const QVariantList& values)
+{
+    auto* outer = new OGRLinearRing;
+    for (const ZPoint2D& p : ring)
+        outer->addPoint(p.x, p.y);
+    auto* polygon = new OGRPolygon;
+    polygon->addRingDirectly(outer);
+    return d->Add(polygon, values);
 }
 
 XShapefileWriter::Failure XShapefileWriter::Commit(const QString& projectionFile)

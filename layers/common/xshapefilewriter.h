@@ -25,7 +25,7 @@ public:
         FieldType type;
         int width; // 0: the driver's default
     };
-    enum class Geometry { Point, LineString };
+    enum class Geometry { Point, LineString, Polygon };
     enum class Failure { None, NoDriver, Creation, Layer, Field, Feature, Replace };
 
     // path: the shapefile to write; ".shp" is added when it ends otherwise.
@@ -42,6 +42,8 @@ public:
     // One feature; values in field order (missing ones stay unset).
     bool AddPoint(double x, double y, const QVariantList& values);
     bool AddLineString(const QList<ZPoint2D>& points, const QVariantList& values);
+    // One ring as given (the caller closes it by repeating the first point).
+    bool AddPolygon(const QList<ZPoint2D>& ring, const QVariantList& values);
     // Closes the data source, copies projectionFile (when it exists) as the
     // shapefile's ".prj", and puts the new files in place of every old file
     // of the target's name.

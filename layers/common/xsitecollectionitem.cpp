@@ -44,9 +44,9 @@ XSiteCollectionItem::XSiteCollectionItem(XItem* parent, const QString& text, int
 
 XSiteCollectionItem::~XSiteCollectionItem() = default;
 
-QString XSiteCollectionItem::UniqueName(const QStringList& childNames, const QString& base)
+QString XSiteCollectionItem::UniqueName(const QStringList& childNames, const QString& base, int first)
 {
-    int n = childNames.size();
+    int n = first < 0 ? childNames.size() : first;
     QString candidate = base + QStringLiteral(" #") + QString::number(n);
     while (childNames.contains(candidate))
         candidate = base + QStringLiteral(" #") + QString::number(++n);

@@ -48,6 +48,10 @@ public:
     // into *rows; false when the query failed rather than found nothing.
     virtual bool Rows(const QString& sql, int nValues, QStringList* rows) const;
 
+    // The remembered expanded and checked flags of the Stiff folder.
+    virtual bool& StiffFolderExpanded() { return m_stiffFolderExpanded; }
+    virtual bool& StiffFolderChecked() { return m_stiffFolderChecked; }
+
     QString appTitle = QStringLiteral("Quillmere Explorer");
 
     // The span a new layer starts with: the current time period, or from
@@ -73,4 +77,8 @@ public:
     // Installs a state (null: the default again) and returns the previous
     // one (null when the default was in place).
     static XPiperStiffState* Install(XPiperStiffState* state);
+
+private:
+    bool m_stiffFolderExpanded = false;
+    bool m_stiffFolderChecked = true;
 };

@@ -97,11 +97,17 @@ QString ZStiff::StationsByIdQuery(const QStringList& ids)
 
 void ZStiff::LoadLocations(const QString& sql)
 {
+    QStringList rows;
+    queryFailed = !XPiperStiffState::Current().Rows(sql, 4, &rows);
+    // A failed query keeps the ids the map has (a stored map keeps its
+    // stations for the next try and for the document).
+    if (queryFailed) {
+        locationsLoaded = false;
+        return;
+    }
     stationIds.clear();
     stationLocations.clear();
     stationNames.clear();
-    QStringList rows;
-    queryFailed = !XPiperStiffState::Current().Rows(sql, 4, &rows);
     for (const QString& row : qAsConst(rows)) {
         XPiperStiffState::SiteRow found;
         bool idOk = false;
@@ -131,6 +137,8 @@ void ZStiff::LoadStationsInArea()
 
 void ZStiff::LoadWellsById(const QStringList& ids)
 {
+    storedIds = true;
+    stationIds = ids;
     if (ids.isEmpty()) {
         stationIds.clear();
         stationLocations.clear();
@@ -143,6 +151,8 @@ void ZStiff::LoadWellsById(const QStringList& ids)
 
 void ZStiff::LoadStationsById(const QStringList& ids)
 {
+    storedIds = true;
+    stationIds = ids;
     if (ids.isEmpty()) {
         stationIds.clear();
         stationLocations.clear();
@@ -268,7 +278,12 @@ bool ZStiff::LoadData()
         return false;
     bool cursor = XUtility::SetWaitCursor();
     if (!locationsLoaded) {
-        if (dataType == 0)
+        const QStringList stored = stationIds;
+        if (storedIds && dataType == 0)
+            LoadWellsById(stored);
+        else if (storedIds)
+            LoadStationsById(stored);
+        else if (dataType == 0)
             LoadWellsInArea();
         else
             LoadStationsInArea();
@@ -296,6 +311,29 @@ void ZStiff::UpdateTdsBalanceFlags()
 {
     for (SampleResultForStiffDiagram& s : samples)
         s.tdsBalanceOk = s.TdsBalancePasses(tdsBalanceTolerance);
+}
+
+bool ZStiff::PassesChecks(const SampleResultForStiffDiagram& sample) const
+{
+    return (!checkIonBalance || sample.ionBalanceOk) && (!checkTdsBalance || sample.tdsBalanceOk);
+}
+
+QVector<int> ZStiff::ShownSamples() const
+{
+    QVector<int> shown;
+    bool accepted = false;
+    int lastStation = 0;
+    for (int i = 0; i < samples.size(); ++i) {
+        const SampleResultForStiffDiagram& s = samples.at(i);
+        // A station that showed a sample shows no later one; one whose
+        // sample fails a check goes on to its next.
+        if ((accepted && s.stationId == lastStation) || !PassesChecks(s))
+            continue;
+        accepted = true;
+        lastStation = s.stationId;
+        shown << i;
+    }
+    return shown;
 }
 
 void ZStiff::RemoveStation(int id)
@@ -357,5 +395,4 @@ void ZStiff::Read(QDataStream& in)
         LoadWellsById(VisibleIds(stored, user.HasRight(33) && user.HasRight(34), user.accessibleWellIds));
     else
         LoadStationsById(VisibleIds(stored, user.HasRight(43) && user.HasRight(44), user.accessibleStationIds));
-    locationsLoaded = true;
 }

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ZStiff : public ZObjectData
 {
@@ -38,6 +39,12 @@ public:
     void UpdateIonBalanceFlags();
     void UpdateTdsBalanceFlags();
     void RemoveStation(int id);
+    // Whether a sample passes the switched-on balance checks.
+    bool PassesChecks(const SampleResultForStiffDiagram& sample) const;
+    // Per station the index of its first sample in list order that passes
+    // the switched-on checks, in list order: what the map draws (where in
+    // view) and the shapefile holds.
+    QVector<int> ShownSamples() const;
 
     static QString WellSampleAccessCondition();
     static QString StationSampleAccessCondition();
@@ -69,6 +76,9 @@ public:
     bool checkTdsBalance = true;
     bool centerAxis = true;
     bool locationsLoaded = false;
+    // The stations are the stored id list (a map read from a document),
+    // not the area's.
+    bool storedIds = false;
     // General, Time Span, Data Verification, Stiff Pattern, On-map Legend.
     bool settingGroupExpanded[5] = {true, true, true, true, true};
     // General, cations, anions, TDS.

@@ -107,6 +107,11 @@
 #include "layers/piper/xpiperfolder.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/zpiper.h"
+#include "layers/stiff/xstifffolder.h"
+#include "layers/stiff/xstiffitem.h"
+#include "layers/stiff/xstiffpropertytable.h"
+#include "layers/stiff/xstiffsettingtable.h"
+#include "layers/stiff/zstiff.h"
 #include "layers/surfacewater/swstations.h"
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/xswstationfolder.h"
@@ -210,6 +215,8 @@ private slots:
     void landsatIndexLayerFromTheService();
     // Surface-water charts
     void surfaceWaterChartsOfTheStations();
+    // Stiff pattern maps: a map of the demo's stations, picked, a station removed, exported from the item menu.
+    void stiffPatternMapOfTheDemoStations();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1819,6 +1826,68 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     QCOMPARE(data->chartList.size(), 2);
     // The later steps count wells only.
     item->SetChecked(false, true);
+}
+
+// Stiff pattern maps: a map of the demo's stations, picked, a station removed, exported from the item menu.
+void TestJourney::stiffPatternMapOfTheDemoStations()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XStiffFolder*>(tree->Folder(XObjectList::StiffFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Stiff Pattern Maps"));
+    QDateTime periodStart;
+    XStiffFolder::RequestHook() = [&](ZStiff* stiff) {
+        // The request's span starts as the program's current period.
+        periodStart = stiff->startTime;
+        stiff->dataType = 1;
+        stiff->minLongitude = -121.3;
+        stiff->maxLongitude = -120.9;
+        stiff->minLatitude = 38.3;
+        stiff->maxLatitude = 38.6;
+        return true;
+    };
+    const int before = folder->childCount();
+    folder->AddXItem();
+    XStiffFolder::RequestHook() = nullptr;
+    QCOMPARE(periodStart, QDateTime(QDate(2022, 9, 1), QTime(0, 0)));
+    QCOMPARE(folder->childCount(), before + 1);
+    auto* item = qobject_cast<XStiffItem*>(folder->Children().value(before));
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QStringLiteral("Stiff Pattern Map #1"));
+    ZStiff* stiff = item->StiffData();
+    QVERIFY(!stiff->samples.isEmpty());
+    QVERIFY(qobject_cast<XStiffSettingTable*>(item->SettingPane()));
+    auto* properties = qobject_cast<XStiffPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    // A pick fills the property pane with the sample's station.
+    item->FeaturePicked(QStringLiteral("0"), -1);
+    QCOMPARE(properties->rowCount(), 19);
+    QCOMPARE(properties->item(XStiffPropertyTable::StationIdRow, 1)->text(),
+             QString::number(stiff->samples.at(0).stationId));
+    // Per station the first sample passing the checks: station 3002's first
+    // fails its ion balance, so its second is the one the map holds.
+    QStringList shown;
+    for (int i : stiff->ShownSamples())
+        shown << QString::number(stiff->samples.at(i).stationId);
+    QCOMPARE(shown.count(QStringLiteral("3002")), 1);
+    const int removed = stiff->samples.at(0).stationId;
+    item->RemoveFeature(QStringLiteral("0"));
+    for (const SampleResultForStiffDiagram& s : qAsConst(stiff->samples))
+        QVERIFY(s.stationId != removed);
+    // The patterns as a shapefile, from the item's menu.
+    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/stiff patterns.shp");
+    std::unique_ptr<QMenu> itemMenu(item->BuildItemMenu());
+    QAction* exportEntry = nullptr;
+    for (QAction* action : itemMenu->actions())
+        if (action->text() == QStringLiteral("Export to Shapefile"))
+            exportEntry = action;
+    QVERIFY(exportEntry);
+    qmxtest::AnswerFileDialog(shapefile);
+    exportEntry->trigger();
+    QVERIFY(QFileInfo::exists(shapefile));
+    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/stiff patterns.dbf")));
+    delete item;
 }
 
 void TestJourney::saveAndQuit()

@@ -13,40 +13,18 @@
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
+#include "chemistrydemo.h"
 #include "service/dataserviceclient.h"
 
 #include <algorithm>
 #include <memory>
 
 using qmxtest::ServiceUser;
+using chemistrytest::DemoBox;
+using chemistrytest::DemoUser;
+using chemistrytest::FallOf2022;
 
 namespace {
-
-// The signed-in demo user as the demo database has them.
-class DemoUser : public XWellsState
-{
-public:
-    DemoUser(int user, const qmxtest::SqliteFile& db)
-    {
-        userID = user;
-        organizationID = db.Rows(QStringLiteral("SELECT OrganizationID FROM \"User\" WHERE UserID = %1").arg(user))
-                             .value(0)
-                             .value(0)
-                             .toInt();
-        for (const QVariantList& row :
-             db.Rows(QStringLiteral("SELECT UserRoleID FROM UserInRole WHERE UserID = %1").arg(user)))
-            rights << row.value(0).toInt();
-        m_previous = XWellsState::Install(this);
-        accessibleWellIds = GetAccessibleWellIds();
-        std::unique_ptr<QList<int>> stations(ZSWStationData::GetAccessibleStationIDs());
-        if (stations)
-            accessibleStationIds = *stations;
-    }
-    ~DemoUser() override { XWellsState::Install(m_previous); }
-
-private:
-    XWellsState* m_previous = nullptr;
-};
 
 class Chemistry : public XPiperStiffState
 {
@@ -59,23 +37,6 @@ public:
 private:
     XPiperStiffState* m_previous = nullptr;
 };
-
-void FallOf2022(QDateTime* start, QDateTime* end)
-{
-    *start = QDateTime(QDate(2022, 9, 1), QTime(0, 0));
-    *end = QDateTime(QDate(2022, 11, 30), QTime(23, 59, 59));
-}
-
-// The demo's chemistry sites lie in this box (the far station does not).
-template <class Layer>
-void DemoBox(Layer& layer)
-{
-    layer.minLongitude = -121.3;
-    layer.maxLongitude = -120.9;
-    layer.minLatitude = 38.3;
-    layer.maxLatitude = 38.6;
-    FallOf2022(&layer.startTime, &layer.endTime);
-}
 
 QStringList Sorted(QStringList list)
 {

@@ -1,0 +1,88 @@
+#include "layers/stiff/xstifffolder.h"
+
+#include "layers/piper/xpiperstiffstate.h"
+#include "layers/stiff/stiffdialog.h"
+#include "layers/stiff/xstiffitem.h"
+#include "layers/stiff/zstiff.h"
+#include "tree/xtreestate.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+
+XStiffFolder::XStiffFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
+{
+    m_folderKey = QStringLiteral("Stiff Pattern Map");
+}
+
+XStiffFolder::XStiffFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
+{
+    m_folderKey = QStringLiteral("Stiff Pattern Map");
+}
+
+XStiffFolder::~XStiffFolder() = default;
+
+void XStiffFolder::Register()
+{
+    RegisterClass<XStiffFolder>("XStiffFolder");
+}
+
+std::function<bool(ZStiff*)>& XStiffFolder::RequestHook()
+{
+    static std::function<bool(ZStiff*)> hook;
+    return hook;
+}
+
+bool& XStiffFolder::RememberedExpanded()
+{
+    return XPiperStiffState::Current().StiffFolderExpanded();
+}
+
+bool& XStiffFolder::RememberedChecked()
+{
+    return XPiperStiffState::Current().StiffFolderChecked();
+}
+
+void XStiffFolder::ShowContextMenu()
+{
+    QMenu menu;
+    connect(menu.addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")), &QAction::triggered,
+            this, [this] { AddXItem(); });
+    AddCollectionEntries(&menu, childCount() > 0);
+    menu.exec(QCursor::pos());
+}
+
+void XStiffFolder::AddXItem()
+{
+    auto data = std::make_unique<ZStiff>();
+    bool accepted = false;
+    if (RequestHook()) {
+        accepted = RequestHook()(data.get());
+    } else {
+        StiffDialog dialog(XTreeState::Current().MainWindow());
+        dialog.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                              | Qt::WindowCloseButtonHint);
+        dialog.SetData(data.get());
+        dialog.initialize();
+        dialog.setWindowModality(Qt::NonModal);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    // A refused dialog takes its data object with it.
+    if (!accepted)
+        return;
+    AcceptNewItem(new XStiffItem(this, data.release()), QStringLiteral("XStiffFolder::AddXItem"));
+}
+
+std::unique_ptr<ZObjectData> XStiffFolder::CreateData(const QString&)
+{
+    return std::make_unique<ZStiff>();
+}
+
+XObjectItem* XStiffFolder::MakeItem(std::unique_ptr<ZObjectData> data)
+{
+    auto* stiff = dynamic_cast<ZStiff*>(data.get());
+    if (!stiff)
+        return nullptr;
+    data.release();
+    return new XStiffItem(this, stiff, true);
+}
