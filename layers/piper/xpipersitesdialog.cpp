@@ -614,7 +614,9 @@ void XPiperSitesDialog::Export_Clicked()
     const PiperWorkbookVariant variant = ExportVariant();
     const PiperTimePeriod period = PiperTimePeriod::Current();
     std::vector<PiperWorkbookSite> sites;
-    for (const QString& id : RowIds()) {
+    const QStringList ids = RowIds();
+    for (int row = 0; row < ids.size(); ++row) {
+        const QString& id = ids.at(row);
         PiperWorkbookSite site;
         site.id = id;
         site.name = SiteName(id);
@@ -630,6 +632,7 @@ void XPiperSitesDialog::Export_Clicked()
                                         s.Ca, s.Mg, s.Na, s.K, s.Comments});
             }
         }
+        CompleteWorkbookSite(site, row);
         sites.push_back(std::move(site));
     }
     ExportWorkbook(variant, sites);

@@ -22,6 +22,7 @@
 
 class DBPiperDiagramData;
 class PiperOptions;
+class PiperWorkbookSite;
 class PiperWorkbookVariant;
 class QTimer;
 class XPiperSitesPlot;
@@ -135,6 +136,9 @@ protected:
     virtual QString SiteLabelText(const QString& id) const;
     // The workbook's rules for this dialog.
     virtual PiperWorkbookVariant ExportVariant() const = 0;
+    // What a dialog adds to the sheet of the site of control-table row r
+    // (the wells' cross-reference row of organisation 14).
+    virtual void CompleteWorkbookSite(PiperWorkbookSite& /*site*/, int /*row*/) const {}
     QImage PlotImage() override;
 
 private:
