@@ -22,6 +22,7 @@
 #include "map/xmapstate.h"
 #include "piperstifffixture.h"
 #include "qmxserviceuser.h"
+#include "qmxbook.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbpiperdiagramdata.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -64,6 +66,7 @@ private slots:
     void siteWithoutKindHasNoRows();
     void openedByTheLayer();
     void screenshotShowsTheSymbol();
+    void exportWritesTheSitesSheet();
 
 private:
     std::unique_ptr<XIndividualSitePiperDiagramDialog> Open(const QString& picked);
@@ -339,6 +342,32 @@ void TestXIndividualSitePiperDiagramDialog::screenshotShowsTheSymbol()
     const int top = (plot->height() - side) / 2;
     const QPoint at(left + int((diamond.x() + 1100) / 2200 * side), top + int((diamond.y() + 1000) / 2200 * side));
     QCOMPARE(image.pixelColor(at), colour);
+}
+
+void TestXIndividualSitePiperDiagramDialog::exportWritesTheSitesSheet()
+{
+    std::unique_ptr<XIndividualSitePiperDiagramDialog> dialog = Open("W14");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto chooser = XPiperDialogFrame::ExportFileChooser();
+    const auto opener = XPiperDialogFrame::ExportFileOpener();
+    XPiperDialogFrame::ExportFileChooser() = [&](QWidget*) { return dir.filePath(QStringLiteral("well")); };
+    XPiperDialogFrame::ExportFileOpener() = [](const QUrl&) {};
+    dialog->pbExport->click();
+    XPiperDialogFrame::ExportFileChooser() = chooser;
+    XPiperDialogFrame::ExportFileOpener() = opener;
+    const QJsonObject book = qmxbook::ReadBook(dir.filePath(QStringLiteral("well.xlsx")));
+    QCOMPARE(qmxbook::SheetNames(book), QStringList{QStringLiteral("W14")});
+    const QJsonObject sheet = qmxbook::Sheet(book, QStringLiteral("W14"));
+    // The id without its letter; the rows are the data table's, in order,
+    // the sample id a number.
+    QCOMPARE(qmxbook::Text(sheet, 2, 0), QStringLiteral("Well ID"));
+    QCOMPARE(qmxbook::Text(sheet, 2, 1), QStringLiteral("14"));
+    QCOMPARE(qmxbook::Text(sheet, 5, 0), QStringLiteral("Sample ID"));
+    const int rows = dialog->DataModel()->rowCount();
+    QVERIFY(rows > 0);
+    QCOMPARE(qmxbook::Number(sheet, 6, 0), dialog->DataModel()->Cell(0, 0).toString().toDouble());
+    QCOMPARE(qmxbook::Number(sheet, 5 + rows, 0), dialog->DataModel()->Cell(rows - 1, 0).toString().toDouble());
 }
 
 QMX_TEST_MAIN(TestXIndividualSitePiperDiagramDialog)

@@ -22,6 +22,7 @@
 #include "map/xmapstate.h"
 #include "piperstifffixture.h"
 #include "qmxserviceuser.h"
+#include "qmxbook.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbpiperdiagramdata.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -71,6 +73,7 @@ private slots:
     void siteWithoutKindKeepsItsRow();
     void layerSelectionReachesTheDialog();
     void screenshotShowsTheSymbol();
+    void exportWritesTheLayersSheets();
 
 private:
     std::unique_ptr<XPiperDiagramDialog> Open(const QString& picked);
@@ -399,6 +402,43 @@ void TestXPiperDiagramDialog::screenshotShowsTheSymbol()
     const int top = (plot->height() - side) / 2;
     const QPoint at(left + int((diamond.x() + 1100) / 2200 * side), top + int((diamond.y() + 1000) / 2200 * side));
     QCOMPARE(image.pixelColor(at), colour);
+}
+
+void TestXPiperDiagramDialog::exportWritesTheLayersSheets()
+{
+    std::unique_ptr<XPiperDiagramDialog> dialog = Open("W3");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QUrl> opened;
+    const auto chooser = XPiperDialogFrame::ExportFileChooser();
+    const auto opener = XPiperDialogFrame::ExportFileOpener();
+    XPiperDialogFrame::ExportFileChooser() = [&](QWidget*) { return dir.filePath(QStringLiteral("layer ions.xls")); };
+    XPiperDialogFrame::ExportFileOpener() = [&](const QUrl& url) { opened << url; };
+    dialog->pbExport->click();
+    XPiperDialogFrame::ExportFileChooser() = chooser;
+    XPiperDialogFrame::ExportFileOpener() = opener;
+    const QString file = dir.filePath(QStringLiteral("layer ions.xls"));
+    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
+    const QJsonObject book = qmxbook::ReadBook(file);
+    // One sheet per row, named by the id with its prefix; the label by the
+    // id's letter; the headings in row 5.
+    QCOMPARE(qmxbook::SheetNames(book), kListed);
+    const QJsonObject station = qmxbook::Sheet(book, QStringLiteral("S38"));
+    QCOMPARE(qmxbook::Text(station, 0, 0), QStringLiteral("Concentration of Major Ions"));
+    QCOMPARE(qmxbook::Text(station, 2, 0), QStringLiteral("Station ID"));
+    QCOMPARE(qmxbook::Text(station, 2, 1), QStringLiteral("S38"));
+    QCOMPARE(qmxbook::Text(station, 3, 1), QStringLiteral("Site S38"));
+    QCOMPARE(qmxbook::Text(station, 5, 0), QStringLiteral("Sample ID"));
+    const QJsonObject well = qmxbook::Sheet(book, QStringLiteral("W3"));
+    QCOMPARE(qmxbook::Text(well, 2, 0), QStringLiteral("Well ID"));
+    // The first sample of the period below the headings, its id as text.
+    const DBPiperDiagramData* data = dialog->GetPiperData("W3");
+    QVERIFY(data && !data->Samples.empty());
+    QString first;
+    for (const SampleResultForPiperDiagram& s : data->Samples)
+        if (first.isEmpty() && GWPiperModel::InCurrentTimePeriod(s))
+            first = QString::number(s.SampleID);
+    QCOMPARE(qmxbook::Text(well, 6, 0), first);
 }
 
 QMX_TEST_MAIN(TestXPiperDiagramDialog)
