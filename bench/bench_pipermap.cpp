@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchmap.h"
 
 #include <QTest>
 
@@ -88,39 +89,13 @@ ZPiper& MapLayer()
 
 void ShowView(double scale)
 {
-    g_canvas->SetView(kCentreX, kCentreY, scale);
-    XMapState::Get()->UpdateViewScale();
+    qmxbench::ShowView(g_canvas, kCentreX, kCentreY, scale);
 }
 
-// Whether squares show: one sample in two hundred is coloured.
 bool ShowsSymbols()
 {
-    const QImage image = g_canvas->GrabImage();
-    int samples = 0, coloured = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb c = image.pixel(x, y);
-            const int high = qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
-            const int low = qMin(qRed(c), qMin(qGreen(c), qBlue(c)));
-            ++samples;
-            coloured += high - low > 50 ? 1 : 0;
-        }
-    return samples > 0 && coloured * 200 >= samples;
+    return qmxbench::ShowsSymbols(g_canvas);
 }
-
-struct PickHeld
-{
-    explicit PickHeld(VObject* visual)
-    {
-        XMapState::Get()->pickedOwner = visual;
-        XMapState::Get()->pickedFeatureID = QStringLiteral("W1");
-    }
-    ~PickHeld()
-    {
-        XMapState::Get()->pickedOwner = nullptr;
-        XMapState::Get()->pickedFeatureID.clear();
-    }
-};
 
 void BM_OursFirstBuild(benchmark::State& state)
 {
@@ -150,7 +125,7 @@ void BM_OursPickedRebuild(benchmark::State& state)
     ShowView(kCloseScale);
     vtkRenderer* renderer = g_canvas->GetRenderer();
     VPiper visual(&data);
-    PickHeld pick(&visual);
+    qmxbench::PickHeld pick(&visual, QStringLiteral("W1"));
     visual.Refresh(false);
     visual.AddToRenderer(renderer, true);
     for (auto _ : state) {

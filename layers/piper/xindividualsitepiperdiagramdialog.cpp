@@ -5,6 +5,7 @@
 #include "layers/piper/vpiper.h"
 #include "layers/piper/xindividualsitepiperplot.h"
 #include "layers/piper/xpiperitem.h"
+#include "layers/piper/xpiperplot.h"
 #include "layers/piper/xpiperwindows.h"
 #include "layers/piper/zpiper.h"
 #include "map/xmapstate.h"
@@ -122,21 +123,7 @@ QString XIndividualSitePiperDiagramDialog::SiteName(const QString& id) const
 QString XIndividualSitePiperDiagramDialog::LabelText(const QString& id) const
 {
     // A site the layer does not hold reads as a well without a name.
-    int type = 0;
-    const ZPiper* data = Data();
-    if (data) {
-        const auto site = data->sites.constFind(id);
-        if (site != data->sites.constEnd())
-            type = site->siteType;
-    }
-    const QString name = SiteName(id);
-    const QString number = id.mid(1);
-    if (type == 0)
-        return QStringLiteral("Well ID = [") + number + QStringLiteral("]  Well Name = [") + name + QStringLiteral("]");
-    if (type == 1)
-        return QStringLiteral("Station ID = [") + number + QStringLiteral("]  Station Name = [") + name +
-               QStringLiteral("]");
-    return QStringLiteral("  ") + name;
+    return XPiperPlot::SiteLabel(Data(), id, SiteName(id));
 }
 
 int* XIndividualSitePiperDiagramDialog::RampIndexOf(const QString& id)

@@ -11,11 +11,11 @@
 
 #include "layers/piper/pipersamplecache.h"
 #include "layers/piper/xpipersamplesdialog.h"
+#include "layers/piper/xpiperitem.h"
 
 #include <QPointer>
 
 class XIndividualSitePiperPlot;
-#include "layers/piper/xpiperitem.h"
 class ZPiper;
 
 class XIndividualSitePiperDiagramDialog : public XPiperSamplesDialog

@@ -5,11 +5,11 @@
 // not hold counts as a well), the legend from the layer's symbol map.
 
 #include "layers/piper/xpipersamplesplot.h"
+#include "layers/piper/xpiperitem.h"
 
 #include <QPointer>
 
 class XIndividualSitePiperDiagramDialog;
-#include "layers/piper/xpiperitem.h"
 
 class XIndividualSitePiperPlot : public XPiperSamplesPlot
 {

@@ -233,22 +233,7 @@ QString XPiperDiagramDialog::SiteName(const QString& id) const
 QString XPiperDiagramDialog::SiteLabelText(const QString& id) const
 {
     // An id that is no site of the layer reads as a well without a name.
-    int type = 0;
-    const ZPiper* data = Data();
-    if (data) {
-        const auto site = data->sites.constFind(id);
-        if (site != data->sites.constEnd())
-            type = site->siteType;
-    }
-    const QString name = SiteName(id).simplified();
-    QString idText;
-    QString nameText = name;
-    if (type == 0 || type == 1) {
-        const QString word = type == 0 ? QStringLiteral("Well") : QStringLiteral("Station");
-        idText = word + QStringLiteral(" ID = [") + id.mid(1) + QStringLiteral("]");
-        nameText = word + QStringLiteral(" Name = [") + name + QStringLiteral("]");
-    }
-    return idText + QStringLiteral("  ") + nameText;
+    return XPiperPlot::SiteLabel(Data(), id, SiteName(id).simplified());
 }
 
 bool XPiperDiagramDialog::SiteLocation(const QString& id, double* x, double* y) const

@@ -12,10 +12,10 @@
 
 #include "layers/piper/pipersamplecache.h"
 #include "layers/piper/xpipersitesdialog.h"
+#include "layers/piper/xpiperitem.h"
 
 #include <QPointer>
 
-#include "layers/piper/xpiperitem.h"
 class ZPiper;
 
 class XPiperDiagramDialog : public XPiperSitesDialog

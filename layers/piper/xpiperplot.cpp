@@ -63,18 +63,22 @@ void XPiperPlot::SaveImage()
 
 QString XPiperPlot::SiteTitle(const ZPiper* data, const QString& id)
 {
-    // A site the layer does not hold counts as a well.
-    int type = 0;
-    if (data) {
-        const auto site = data->sites.constFind(id);
-        if (site != data->sites.constEnd())
-            type = site->siteType;
-    }
+    const int type = data ? data->SiteTypeOf(id) : 0;
     if (type == 0)
         return QStringLiteral("Well ID = ") + id.mid(1);
     if (type == 1)
         return QStringLiteral("Station ID = ") + id.mid(1);
     return QString();
+}
+
+QString XPiperPlot::SiteLabel(const ZPiper* data, const QString& id, const QString& name)
+{
+    const int type = data ? data->SiteTypeOf(id) : 0;
+    if (type != 0 && type != 1)
+        return QStringLiteral("  ") + name;
+    const QString word = type == 0 ? QStringLiteral("Well") : QStringLiteral("Station");
+    return word + QStringLiteral(" ID = [") + id.mid(1) + QStringLiteral("]  ") + word + QStringLiteral(" Name = [") +
+           name + QStringLiteral("]");
 }
 
 QString XPiperPlot::ReadOutSiteLine(const QString& id) const

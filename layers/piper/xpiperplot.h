@@ -7,12 +7,12 @@
 // as a well or a station by its type.
 
 #include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/xpiperitem.h"
 
 #include <QPointer>
 
 #include <memory>
 
-#include "layers/piper/xpiperitem.h"
 class ZPiper;
 
 class XPiperPlot : public XPiperSitesPlot
@@ -33,6 +33,9 @@ public:
     // "Well ID = " or "Station ID = " and the id without its prefix; empty
     // for a site of another type.
     static QString SiteTitle(const ZPiper* data, const QString& id);
+    // The dialogs' data-table label: "Well ID = [<n>]  Well Name = [<name>]"
+    // or the station form; for another type two blanks and the name.
+    static QString SiteLabel(const ZPiper* data, const QString& id, const QString& name);
 
 protected:
     QString ReadOutSiteLine(const QString& id) const override;

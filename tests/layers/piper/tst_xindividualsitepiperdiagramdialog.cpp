@@ -20,6 +20,7 @@
 #include "layers/piper/xpiperwindows.h"
 #include "layers/piper/zpiper.h"
 #include "map/xmapstate.h"
+#include "piperrecorder.h"
 #include "piperstifffixture.h"
 #include "qmxserviceuser.h"
 #include "qmxbook.h"
@@ -337,11 +338,7 @@ void TestXIndividualSitePiperDiagramDialog::screenshotShowsTheSymbol()
     QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/xindividualsitepiperdiagramdialog_plot.png")));
     QVERIFY(dialog->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/xindividualsitepiperdiagramdialog.png")));
     const QPointF diamond = PiperDiagramPoints::Of(ComputePiperComposition(*sample)).diamond;
-    const int side = std::min(plot->width(), plot->height());
-    const int left = (plot->width() - side) / 2;
-    const int top = (plot->height() - side) / 2;
-    const QPoint at(left + int((diamond.x() + 1100) / 2200 * side), top + int((diamond.y() + 1000) / 2200 * side));
-    QCOMPARE(image.pixelColor(at), colour);
+    QCOMPARE(image.pixelColor(pipertest::DiagramPixel(plot, diamond)), colour);
 }
 
 void TestXIndividualSitePiperDiagramDialog::exportWritesTheSitesSheet()
