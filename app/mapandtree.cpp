@@ -11,7 +11,9 @@
 #include "layers/grids/xlsfolder.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xindividualsitepiperdiagramdialog.h"
 #include "layers/piper/xmspiperdiagramdialog.h"
+#include "layers/piper/xpiperdiagramdialog.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"
 #include "layers/piper/xsspiperdiagramdialog.h"
 #include "layers/piper/xswpiperdiagramdialog.h"
@@ -318,6 +320,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XSectionViewerDialog::Register();
     XSsPiperDiagramDialog::Register();
     XMsPiperDiagramDialog::Register();
+    XPiperDiagramDialog::Register();
+    XIndividualSitePiperDiagramDialog::Register();
     QuillmereSurfaceWaterCharts::RegisterChartWindow();
     WellImportFromDBDialog::InstallLinks();
     XWellSelection::radiusAsker = [window](double* metres) { return RadiusDialog::AskRadiusInMetres(window, metres); };

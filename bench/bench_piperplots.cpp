@@ -4,12 +4,18 @@
 // plot already keeps; against bare QPainter drawing the same points (whole
 // coordinates computed beforehand) with a pen and brush per site and
 // scanning them once for the nearest. The sizes show how the cost grows
-// with the samples per well.
+// with the samples per well. The Piper map layer's plot (XPiperPlot) is timed
+// the same way over a layer of as many sites, each site's samples kept by
+// the dialog that holds the plot.
 #include "charts/piperoptions.h"
 #include "layers/piper/pipercomposition.h"
 #include "layers/piper/piperdiagramspace.h"
 #include "layers/piper/pipersymbols.h"
+#include "layers/piper/xpiperdialogframe.h"
+#include "layers/piper/xpiperitem.h"
+#include "layers/piper/xpiperplot.h"
 #include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/zpiper.h"
 #include "service/dbpiperdiagramdata.h"
 
 #include <QApplication>
@@ -157,16 +163,75 @@ void BM_QPainterPointsAndScan(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The samples a multi-site dialog of the layer has fetched.
+class KeptSamples : public XPiperDialogFrame
+{
+public:
+    explicit KeptSamples(Sites& sites) : XPiperDialogFrame(nullptr, Qt::Window, Frame()), m_sites(sites) {}
+    const DBPiperDiagramData* KeptPiperData(const QString& id) const override
+    {
+        return m_sites.KeptSamples(id.mid(1));
+    }
+
+protected:
+    QImage PlotImage() override { return QImage(); }
+
+private:
+    Sites& m_sites;
+};
+
+void BM_LayerPiperPlotHeldRepaint(benchmark::State& state)
+{
+    Sites sites(int(state.range(0)));
+    auto* piper = new ZPiper;
+    for (const XPiperSitesPlot::Site& s : sites.sites) {
+        PiperSite site;
+        site.siteId = QStringLiteral("W") + s.id;
+        site.siteName = s.name;
+        site.piperColor = s.color;
+        site.piperHighlighted = s.highlighted != 0;
+        site.piperSymbol = s.symbol;
+        site.selected = true;
+        piper->sites.insert(site.siteId, site);
+    }
+    XPiperItem item(nullptr, piper);
+    for (PiperSite& site : item.PiperData()->sites)
+        site.shown = true;
+    KeptSamples dialog(sites);
+    auto* plot = new XPiperPlot(&dialog, &item);
+    plot->resize(Width, Height);
+    plot->SetPointer(Pointer, true);
+    QImage image(Width, Height, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        plot->DrawSites(&painter);
+    }
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        plot->DrawSites(&painter);
+        plot->DrawPickReadout(&painter);
+    }
+    if (plot->PickedSiteId().isEmpty())
+        state.SkipWithError("no sample was picked");
+    state.counters["samples"] = double(Wells()) * double(state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
 #define PLOT_SIZES                                                                                      \
     ->Arg(qmxbench::Size(100, 10))->Apply(qmxbench::LargerArgs<25, 50>)->Unit(benchmark::kMillisecond) \
         ->Complexity(benchmark::oN)
 BENCHMARK(BM_PiperPlotHeldRepaint) PLOT_SIZES;
 BENCHMARK(BM_QPainterPointsAndScan) PLOT_SIZES;
+BENCHMARK(BM_LayerPiperPlotHeldRepaint) PLOT_SIZES;
 
 const bool pairs = [] {
-    for (const char* size : {"/10", "/25", "/50", "/100"})
+    for (const char* size : {"/10", "/25", "/50", "/100"}) {
         qmxbench::ComparePair(std::string("BM_PiperPlotHeldRepaint") + size,
                               std::string("BM_QPainterPointsAndScan") + size);
+        qmxbench::ComparePair(std::string("BM_LayerPiperPlotHeldRepaint") + size,
+                              std::string("BM_QPainterPointsAndScan") + size);
+    }
     return true;
 }();
 

@@ -23,8 +23,28 @@ public:
     int* on = nullptr;
     int* symbol = nullptr;
     int* rampIndex = nullptr;
+    // Records that keep the two flags as bools (the Piper layer's sites)
+    // point these instead of on and highlight.
+    bool* onFlag = nullptr;
+    bool* highlightFlag = nullptr;
 
     bool IsValid() const { return color != nullptr; }
+    int On() const { return onFlag ? int(*onFlag) : on ? *on : 1; }
+    int Highlight() const { return highlightFlag ? int(*highlightFlag) : highlight ? *highlight : 0; }
+    void SetOn(int value)
+    {
+        if (onFlag)
+            *onFlag = value != 0;
+        else if (on)
+            *on = value;
+    }
+    void SetHighlight(int value)
+    {
+        if (highlightFlag)
+            *highlightFlag = value != 0;
+        else if (highlight)
+            *highlight = value;
+    }
 
     // The same fields read from a record that is not changed.
     struct Values

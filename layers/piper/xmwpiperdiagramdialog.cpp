@@ -1,5 +1,6 @@
 #include "layers/piper/xmwpiperdiagramdialog.h"
 
+#include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/piper/xmwpiperplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
@@ -206,4 +207,13 @@ void XMwPiperDiagramDialog::ActivateOwner()
 PiperWorkbookVariant XMwPiperDiagramDialog::ExportVariant() const
 {
     return PiperWorkbookVariant::MultiWell();
+}
+
+void XMwPiperDiagramDialog::CompleteWorkbookSite(PiperWorkbookSite& site, int row) const
+{
+    if (XWellsState::Current().organizationID != 14)
+        return;
+    site.crossReferenceRow = true;
+    site.crossReference = XGroundwaterState::Current().Name(XGroundwaterState::AgcyXrefIds, site.id).simplified();
+    site.sheetName = site.crossReference.isEmpty() ? QStringLiteral("NA_") + QString::number(row) : site.crossReference;
 }

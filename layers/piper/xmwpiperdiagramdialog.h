@@ -58,6 +58,9 @@ protected:
     void DropSamples(const QString& id) override;
     XPiperSitesPlot* MakePlot(QWidget* parent) override;
     PiperWorkbookVariant ExportVariant() const override;
+    // Organisation 14: the "AGCY XREF ID:" row, the sheet named by the
+    // well's cross-reference id or "NA_" + row.
+    void CompleteWorkbookSite(PiperWorkbookSite& site, int row) const override;
     void ActivateOwner() override;
 
 private:

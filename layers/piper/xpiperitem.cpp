@@ -9,6 +9,7 @@
 #include "layers/piper/xpiperpropertytable.h"
 #include "layers/piper/xpipersettingtable.h"
 #include "layers/piper/xpipersymbolchecklistitem.h"
+#include "layers/piper/xpiperwindows.h"
 #include "layers/piper/zpiper.h"
 #include "layers/wells/xwellselection.h"
 #include "map/xcanvas3d.h"
@@ -78,6 +79,7 @@ XPiperItem::XPiperItem(XPiperFolder* folder, ZPiper* restored, bool)
 XPiperItem::~XPiperItem()
 {
     m_destroying = true;
+    DeleteSiteWindows({XPiperWindows::MultiSite, XPiperWindows::SingleSite});
     // The panes outlive the data object by a moment.
     if (auto* pane = qobject_cast<XPiperPropertyTable*>(PropertyPane()))
         pane->Orphan();
@@ -230,6 +232,8 @@ void XPiperItem::SelectIn(const std::function<bool(double, double)>& inside)
     for (const QString& id : qAsConst(ids))
         m_piper->SetFeatureSelected(id, true);
     XTreeState::Current().SetDocumentModified();
+    if (!ids.isEmpty())
+        XPiperWindows::Call(Diagram(), "AddSites", ids);
     Redraw();
 }
 
@@ -238,10 +242,15 @@ void XPiperItem::DeselectIn(const std::function<bool(double, double)>& inside)
     if (!m_piper)
         return;
     WaitCursor wait;
+    QStringList ids;
     for (PiperSite& site : m_piper->sites)
-        if (site.selected && site.shown && inside(site.displayX, site.displayY))
+        if (site.selected && site.shown && inside(site.displayX, site.displayY)) {
             site.selected = false;
+            ids << site.siteId;
+        }
     XTreeState::Current().SetDocumentModified();
+    if (!ids.isEmpty())
+        XPiperWindows::Call(Diagram(), "RemoveSites", ids, true);
     Redraw();
 }
 
@@ -299,7 +308,13 @@ void XPiperItem::SelectSite()
     WaitCursor wait;
     const QString picked = XMapState::Get()->pickedFeatureID;
     XTreeState::Current().SetDocumentModified();
+    // The row needs the site selected and shown.
     m_piper->SetFeatureSelected(m_contextSiteId, true);
+    if (QObject* diagram = Diagram()) {
+        XPiperWindows::Call(diagram, "AddSite", m_contextSiteId);
+        XPiperWindows::Call(diagram, "SelectSiteRow", m_contextSiteId);
+        XPiperWindows::Call(diagram, "RepaintDiagram");
+    }
     Redraw();
     XMapState::Get()->pickedFeatureID = picked;
     if (!picked.isEmpty())
@@ -314,6 +329,8 @@ void XPiperItem::UnselectSite()
     XTreeState::Current().SetDocumentModified();
     m_piper->SetFeatureSelected(m_contextSiteId, false);
     Redraw();
+    // The diagram keeps the site's samples: it may come back.
+    XPiperWindows::Call(Diagram(), "RemoveSite", m_contextSiteId, false);
     FeaturePicked(m_contextSiteId, -1);
 }
 
@@ -331,9 +348,13 @@ void XPiperItem::SelectAll()
                     + QString::number(kSelectionLimit));
     WaitCursor wait;
     XTreeState::Current().SetDocumentModified();
+    QStringList ids;
     for (PiperSite& site : m_piper->sites)
-        if (site.shown)
+        if (site.shown) {
             site.selected = true;
+            ids << site.siteId;
+        }
+    AddSitesToDiagram(ids);
     Redraw();
 }
 
@@ -392,8 +413,15 @@ void XPiperItem::DeselectAll()
     if (!m_piper)
         return;
     XTreeState::Current().SetDocumentModified();
-    for (PiperSite& site : m_piper->sites)
+    QStringList ids;
+    for (PiperSite& site : m_piper->sites) {
         site.selected = false;
+        ids << site.siteId;
+    }
+    if (QObject* diagram = Diagram()) {
+        XPiperWindows::Call(diagram, "RemoveSites", ids, true);
+        XPiperWindows::Call(diagram, "RepaintDiagram");
+    }
     Redraw();
 }
 
@@ -407,6 +435,7 @@ void XPiperItem::RemoveSite()
     RemoveSiteById(m_contextSiteId);
     BuildLegendChildren();
     Redraw();
+    XPiperWindows::Call(Diagram(), "ClearCurrentWell");
 }
 
 void XPiperItem::RemoveSiteById(const QString& id)
@@ -420,6 +449,7 @@ void XPiperItem::RemoveSiteById(const QString& id)
     }
     if (m_currentSiteId == id)
         m_currentSiteId.clear();
+    XPiperWindows::Call(Diagram(), "RemoveSite", id, false);
     m_piper->sites.remove(id);
 }
 
@@ -482,6 +512,7 @@ void XPiperItem::RemoveSites(const QStringList& ids, bool, bool erase)
     XTreeState::Current().SetDocumentModified();
     WaitCursor wait;
     ForgetPickOf(ids);
+    XPiperWindows::Call(Diagram(), "RemoveSites", ids, erase);
     if (erase)
         for (const QString& id : ids)
             m_piper->sites.remove(id);
@@ -492,6 +523,10 @@ void XPiperItem::AddSitesToDiagram(const QStringList& ids)
     if (ids.isEmpty())
         return;
     XTreeState::Current().SetDocumentModified();
+    if (QObject* diagram = Diagram()) {
+        WaitCursor wait;
+        XPiperWindows::Call(diagram, "AddSites", ids);
+    }
 }
 
 // --- Zoom and picks ---------------------------------------------------------
@@ -533,12 +568,58 @@ void XPiperItem::FeaturePicked(QString featureId, int callerId)
     emit FeaturePickedSignal(featureId, callerId);
 }
 
+// --- Diagrams ---------------------------------------------------------------
+
+QObject* XPiperItem::Diagram() const
+{
+    return SiteWindow(XPiperWindows::MultiSite);
+}
+
+QWidget* XPiperItem::OpenDiagram(int kind, const QString& titlePrefix, const char* closedSlot)
+{
+    const XPiperWindows::Factory& factory =
+        kind == XPiperWindows::MultiSite ? XPiperWindows::Windows().multiSite : XPiperWindows::Windows().singleSite;
+    QWidget* window = SiteWindow(kind);
+    if (!window && factory) {
+        window = MakeSiteWindow(
+            kind, [&](QWidget* parent, Qt::WindowFlags flags) { return factory(parent, this, flags | Qt::Dialog); },
+            titlePrefix);
+        if (window)
+            connect(window, SIGNAL(dialogClosed()), this, closedSlot, Qt::UniqueConnection);
+    }
+    if (window)
+        window->showNormal();
+    return window;
+}
+
 void XPiperItem::DisplayPiperDiagram()
 {
+    XTreeState::Current().SetDocumentModified();
     XTreeState::Current().WriteRunTimeLog(QStringLiteral("XPiperItem::DisplayPiperDiagram"));
+    if (!OpenDiagram(XPiperWindows::MultiSite, QStringLiteral("Multisite Piper Diagram ["),
+                     SLOT(PiperViewerClosed())))
+        return;
+    // Only a pick of this layer names one of its sites.
+    const QString picked = XPiperWindows::LayerPick(this);
+    if (!picked.isEmpty())
+        FeaturePicked(picked, -1);
 }
 
 void XPiperItem::DisplayIndividualSitePiperDiagram()
 {
+    XTreeState::Current().SetDocumentModified();
+    WaitCursor wait;
+    OpenDiagram(XPiperWindows::SingleSite, QStringLiteral("Single Site Piper Diagram ["),
+                SLOT(InvidualSitePiperViewerClosed()));
     XTreeState::Current().WriteRunTimeLog(QStringLiteral("XPiperItem::DisplayIndividualSitePiperDiagram"));
+}
+
+void XPiperItem::PiperViewerClosed()
+{
+    CloseSiteWindow(XPiperWindows::MultiSite);
+}
+
+void XPiperItem::InvidualSitePiperViewerClosed()
+{
+    CloseSiteWindow(XPiperWindows::SingleSite);
 }

@@ -88,6 +88,8 @@ public slots:
     // nothing.
     void DisplayPiperDiagram();
     void DisplayIndividualSitePiperDiagram();
+    void PiperViewerClosed();
+    void InvidualSitePiperViewerClosed();
 
 protected:
     QString PickedSite() const override { return m_currentSiteId; }
@@ -100,6 +102,10 @@ protected:
 
 private:
     void Init(XPiperFolder* folder, ZPiper* data);
+    // The open multi-site diagram, or null.
+    QObject* Diagram() const;
+    // Opens (once) the diagram of a kind and shows it.
+    QWidget* OpenDiagram(int kind, const QString& titlePrefix, const char* closedSlot);
     // Selects the shown, unselected sites an area takes, within the limit.
     void SelectIn(const std::function<bool(double, double)>& inside);
     void DeselectIn(const std::function<bool(double, double)>& inside);

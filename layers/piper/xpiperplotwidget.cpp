@@ -96,13 +96,16 @@ QImage XPiperPlotWidget::GetImage()
     return image;
 }
 
-XPiperPlotWidget::LegendColumns XPiperPlotWidget::ColumnsOf(const PiperOptions& o)
+XPiperPlotWidget::LegendColumns XPiperPlotWidget::ColumnsOf(const PiperOptions& o, LegendLayout layout)
 {
     LegendColumns c;
     c.id = o.showID;
     c.name = o.showSampleDate;
     c.comments = o.showComments;
-    if (c.id) {
+    if (layout == LegendLayout::Layer) {
+        c.nameX = c.id ? 1000 : 830;
+        c.commentsX = c.id && c.name ? 1200 : (c.id || c.name) ? 1000 : 830;
+    } else if (c.id) {
         c.nameX = 975;
         c.commentsX = c.name ? 1175 : 975;
     } else {
@@ -140,11 +143,14 @@ void XPiperPlotWidget::DrawLegendMore(QPainter* painter, int lineHeight)
 }
 
 void XPiperPlotWidget::DrawLegendHeaders(QPainter* painter, const LegendColumns& columns, const QColor& text,
-                                         const QString& id, const QString& name)
+                                         const QString& id, const QString& name) const
 {
     QFont font(PiperFontFamily());
     font.setBold(true);
-    font.setPixelSize(30);
+    if (m_headerPointSize > 0)
+        font.setPointSize(m_headerPointSize);
+    else
+        font.setPixelSize(30);
     painter->setFont(font);
     painter->setPen(text);
     if (columns.id)

@@ -35,6 +35,14 @@ public:
     // Where the pointer is, as the mouse handlers store it (tests).
     void SetPointer(const QPoint& position, bool held);
 
+    // Where the legend's second and third columns stand: the collections'
+    // diagrams (975, 1175; 830, 1030 without ids) or the map layer's (1000
+    // after the ids, 1200 after ids and names, else one step further left).
+    enum class LegendLayout { Collection, Layer };
+    void SetLegendLayout(LegendLayout layout) { m_legendLayout = layout; }
+    // The legend headers' bold font: pixel size 30, or this point size.
+    void SetLegendHeaderPointSize(int pointSize) { m_headerPointSize = pointSize; }
+
     virtual void DrawFrame(QPainter* painter);
     virtual void DrawSamples(QPainter* painter) = 0;
     virtual void DrawLegend(QPainter* painter) = 0;
@@ -54,7 +62,8 @@ protected:
         int nameX = 975, commentsX = 975;
         bool Any() const { return id || name || comments; }
     };
-    static LegendColumns ColumnsOf(const PiperOptions& options);
+    static LegendColumns ColumnsOf(const PiperOptions& options, LegendLayout layout = LegendLayout::Collection);
+    LegendColumns LegendColumnsOf(const PiperOptions& options) const { return ColumnsOf(options, m_legendLayout); }
     // One legend row at y: the symbol with the painter's pen and brush set
     // from the arguments, then the texts of the shown columns.
     static void DrawLegendRow(QPainter* painter, const LegendColumns& columns, int y, int symbol,
@@ -62,8 +71,8 @@ protected:
                               const QString& name, const QString& comments);
     // The three dots after thirty rows.
     static void DrawLegendMore(QPainter* painter, int lineHeight);
-    static void DrawLegendHeaders(QPainter* painter, const LegendColumns& columns, const QColor& text,
-                                  const QString& id, const QString& name);
+    void DrawLegendHeaders(QPainter* painter, const LegendColumns& columns, const QColor& text, const QString& id,
+                           const QString& name) const;
     // The read-out's alkalinity line and its six ion lines ("S04 = ", "Cl = ",
     // ... "K = ") of the concentrations (mg/L), each with its meq/L; a
     // carbonate species not reported (negative) reads "0".
@@ -91,6 +100,8 @@ protected:
     int m_buttonHeld = 0;
     int m_mouseX = 0;
     int m_mouseY = 0;
+    LegendLayout m_legendLayout = LegendLayout::Collection;
+    int m_headerPointSize = 0;
 };
 
 // A legend row's symbol of the given kind at row y, with the painter's pen

@@ -152,8 +152,14 @@ void XPiperSamplesDialog::SetSite(const QString& id, bool force)
     m_shownSiteId = id;
     WaitCursor wait;
     const DBPiperDiagramData* data = FetchSamples(id);
-    if (!data)
-        return;
+    if (data || m_kind.labelWithoutSamples)
+        m_siteLabel->setText(LabelText(id));
+    if (data)
+        m_dataModel->Populate(data);
+}
+
+QString XPiperSamplesDialog::LabelText(const QString& id) const
+{
     const QString& word = m_frame.siteWord;
     QString name = HasSite(id) ? SiteName(id) : QString();
     if (name.isEmpty() || name.compare(QLatin1String("na"), Qt::CaseInsensitive) == 0)
@@ -163,8 +169,7 @@ void XPiperSamplesDialog::SetSite(const QString& id, bool force)
     QString label = word + QStringLiteral(" ID = [") + id + QStringLiteral("]") + QStringLiteral("  ");
     if (word == QLatin1String("Well"))
         label += AliasPart(id) + QStringLiteral("  ");
-    m_siteLabel->setText(label + name);
-    m_dataModel->Populate(data);
+    return label + name;
 }
 
 void XPiperSamplesDialog::SitePicked(const QString& id, int callerId)
@@ -232,7 +237,7 @@ void XPiperSamplesDialog::ControlTableHeaderClicked(int section)
     if (!m_controlTable)
         return;
     QMap<QString, PiperSymbol>* symbols = Symbols();
-    if (section == ColorColumn) {
+    if (section == m_kind.colorHeader) {
         const QColor color = QColorDialog::getColor(Qt::white, nullptr, QString());
         if (!color.isValid())
             return;

@@ -35,6 +35,11 @@ public:
         int commentsWidth = 80;
         // Whether the Symbol header offers its chooser.
         bool symbolHeader = true;
+        // The header whose click colours every row (the map layer's: the
+        // Sample ID header).
+        int colorHeader = ColorColumn;
+        // Whether the label names a site whose samples cannot be fetched.
+        bool labelWithoutSamples = false;
     };
 
     ~XPiperSamplesDialog() override;
@@ -71,6 +76,8 @@ protected:
     virtual QString SiteName(const QString& id) const = 0;
     // The wells' alias part of the label; empty for stations.
     virtual QString AliasPart(const QString& /*id*/) const { return QString(); }
+    // The data table's label of a site.
+    virtual QString LabelText(const QString& id) const;
     // The workbook's alias row: the source's name and the alias.
     virtual QString AliasHeaderName() const { return QString(); }
     virtual QString AliasText(const QString& /*id*/) const { return QString(); }

@@ -85,7 +85,10 @@ double XPiperSamplesPlot::Value(int row, int column) const
 void XPiperSamplesPlot::DrawFrame(QPainter* painter)
 {
     DrawPiperFrame(painter, Options(), [this](QPainter* p) {
-        p->drawText(-1050, -920, m_siteWord + QStringLiteral(" ID = ") + m_siteId);
+        const QString title =
+            m_owner.title ? m_owner.title(m_siteId) : m_siteWord + QStringLiteral(" ID = ") + m_siteId;
+        if (!title.isEmpty())
+            p->drawText(-1050, -920, title);
         const QString second = m_owner.secondTitleLine ? m_owner.secondTitleLine(m_siteId) : QString();
         if (!second.isEmpty())
             p->drawText(-1050, -870, second);
@@ -143,7 +146,7 @@ void XPiperSamplesPlot::DrawLegend(QPainter* painter)
     if (!HasRows() || !m_table || m_table->rowCount() == 0)
         return;
     const PiperOptions& o = Options();
-    const LegendColumns columns = ColumnsOf(o);
+    const LegendColumns columns = LegendColumnsOf(o);
     QMap<QString, PiperSymbol>* symbols = m_owner.symbols ? m_owner.symbols() : nullptr;
     if (!columns.Any() || !symbols)
         return;

@@ -31,6 +31,8 @@ public:
         std::function<int(const QString&)> sampleCount;
         // The title lines under "... ID = <id>" (the wells' alias line).
         std::function<QString(const QString&)> secondTitleLine;
+        // The title in place of "<site word> ID = <id>"; empty: none.
+        std::function<QString(const QString&)> title;
     };
 
     // siteWord "Well" or "Station"; needsTable: nothing is drawn without

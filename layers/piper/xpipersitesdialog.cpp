@@ -99,6 +99,9 @@ void XPiperSitesDialog::BuildControlTable()
     headers << m_kind.frame.siteWord + QStringLiteral(" Name") << QStringLiteral("Comments");
     widths << 85 << m_kind.commentsWidth;
     SetUpControlTable(headers, widths, m_kind.delegateNames.isEmpty() ? m_symbolNames : m_kind.delegateNames);
+    for (auto it = m_kind.headerToolTips.constBegin(); it != m_kind.headerToolTips.constEnd(); ++it)
+        if (QTableWidgetItem* header = m_controlTable->horizontalHeaderItem(it.key()))
+            header->setToolTip(it.value());
     for (bool& d : m_sortDescending)
         d = false;
     m_ready = false;
@@ -127,19 +130,27 @@ void XPiperSitesDialog::DisconnectTable(bool cellChanged, bool currentChanged)
                    &XPiperSitesDialog::ControlTableCurrentChanged);
 }
 
+void XPiperSitesDialog::LoadSites(const QStringList& ids)
+{
+    for (const QString& id : ids)
+        FetchSamples(id);
+}
+
 void XPiperSitesDialog::PopulateControlTable()
 {
+    QStringList listed;
+    for (const QString& id : SiteIds())
+        if (IsListed(id))
+            listed << id;
+    // The plot draws what is fetched here, never fetching while it paints.
+    LoadSites(listed);
     DisconnectTable(true, true);
     m_controlTable->setRowCount(ListedCount());
     int row = 0;
-    for (const QString& id : SiteIds()) {
-        if (!IsListed(id))
-            continue;
+    for (const QString& id : qAsConst(listed)) {
         if (row >= m_controlTable->rowCount())
             m_controlTable->setRowCount(row + 1);
         FillControlTableRow(row, id);
-        // The plot draws what is fetched here, never fetching while it paints.
-        FetchSamples(id);
         ++row;
     }
     m_controlTable->setRowCount(row);
@@ -152,8 +163,8 @@ bool XPiperSitesDialog::FillControlTableRow(int row, const QString& id)
     PiperSiteSettings s = SettingsOf(id);
     if (!s.IsValid() || row < 0 || row >= m_controlTable->rowCount())
         return false;
-    m_controlTable->setItem(row, OnColumn, CheckCell(*s.on));
-    m_controlTable->setItem(row, HighlightColumn, CheckCell(*s.highlight));
+    m_controlTable->setItem(row, OnColumn, CheckCell(s.On()));
+    m_controlTable->setItem(row, HighlightColumn, CheckCell(s.Highlight()));
     m_controlTable->setItem(row, IdColumn, ReadOnlyCell(id));
     if (m_kind.aliasColumn)
         m_controlTable->setItem(row, IdColumn + 1, ReadOnlyCell(SiteAlias(id)));
@@ -319,7 +330,13 @@ void XPiperSitesDialog::SetCurrentSite(const QString& id, bool force)
     if (m_siteLabel)
         m_siteLabel->setText(SiteLabelText(id));
     WaitCursor wait;
-    m_dataModel->Populate(id.isEmpty() ? nullptr : FetchSamples(id));
+    if (id.isEmpty()) {
+        m_dataModel->Populate(nullptr);
+        return;
+    }
+    // An id that names no site has no samples: the table keeps what it shows.
+    if (const DBPiperDiagramData* data = FetchSamples(id))
+        m_dataModel->Populate(data);
 }
 
 void XPiperSitesDialog::UpdateAliasColumn()
@@ -504,8 +521,12 @@ void XPiperSitesDialog::ControlTableValueChanged(int row, int column)
         const int value = item ? item->data(Qt::EditRole).toInt() : 0;
         auto store = [&](int r) {
             PiperSiteSettings s = SettingsOf(RowId(r));
-            if (s.IsValid())
-                *(column == OnColumn ? s.on : s.highlight) = value;
+            if (s.IsValid()) {
+                if (column == OnColumn)
+                    s.SetOn(value);
+                else
+                    s.SetHighlight(value);
+            }
         };
         store(row);
         others([&](int r) {
@@ -550,7 +571,10 @@ void XPiperSitesDialog::FlyToCurrentRow(bool zoom)
 {
     if (!m_controlTable || m_controlTable->rowCount() == 0 || m_controlTable->currentRow() < 0) {
         XMessageSink::Show(XMessageSink::Warning,
-                           QStringLiteral("Select a ") + m_kind.frame.siteWord.toLower() + QStringLiteral(" first!"),
+                           m_kind.selectFirstText.isEmpty() ? QStringLiteral("Select a ") +
+                                                                  m_kind.frame.siteWord.toLower() +
+                                                                  QStringLiteral(" first!")
+                                                            : m_kind.selectFirstText,
                            XTreeState::Current().AppTitle());
         return;
     }
@@ -577,7 +601,7 @@ void XPiperSitesDialog::Panto_Clicked()
 
 void XPiperSitesDialog::Options_Clicked()
 {
-    const QString& word = m_kind.frame.siteWord;
+    const QString& word = m_kind.optionsWord.isEmpty() ? m_kind.frame.siteWord : m_kind.optionsWord;
     if (EditOptions(MultiSiteOptions(), QStringLiteral("Show ") + word + QStringLiteral(" ID"),
                     QStringLiteral("Show ") + word + QStringLiteral(" Name")))
         RepaintDiagram();
@@ -590,7 +614,9 @@ void XPiperSitesDialog::Export_Clicked()
     const PiperWorkbookVariant variant = ExportVariant();
     const PiperTimePeriod period = PiperTimePeriod::Current();
     std::vector<PiperWorkbookSite> sites;
-    for (const QString& id : RowIds()) {
+    const QStringList ids = RowIds();
+    for (int row = 0; row < ids.size(); ++row) {
+        const QString& id = ids.at(row);
         PiperWorkbookSite site;
         site.id = id;
         site.name = SiteName(id);
@@ -606,6 +632,7 @@ void XPiperSitesDialog::Export_Clicked()
                                         s.Ca, s.Mg, s.Na, s.K, s.Comments});
             }
         }
+        CompleteWorkbookSite(site, row);
         sites.push_back(std::move(site));
     }
     ExportWorkbook(variant, sites);

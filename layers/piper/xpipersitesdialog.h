@@ -15,12 +15,14 @@
 #include "layers/piper/piperrecordfields.h"
 #include "layers/piper/xpiperdialogframe.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class DBPiperDiagramData;
 class PiperOptions;
+class PiperWorkbookSite;
 class PiperWorkbookVariant;
 class QTimer;
 class XPiperSitesPlot;
@@ -43,6 +45,14 @@ public:
         QString symbolChooserTitle = QStringLiteral("Select Symbol");
         // Whether adding a row sets the ready flag (the stations' dialog).
         bool addSetsReady = false;
+        // Header tool tips by column.
+        QMap<int, QString> headerToolTips;
+        // Zoom To and Pan To without a current row; empty: "Select a
+        // <site word> first!".
+        QString selectFirstText;
+        // The word of the options' "Show ... ID" and "Show ... Name"; empty:
+        // the site word.
+        QString optionsWord;
     };
 
     ~XPiperSitesDialog() override;
@@ -119,10 +129,16 @@ protected:
     virtual const DBPiperDiagramData* KeptSamples(const QString& id) const = 0;
     virtual void DropSamples(const QString& id) = 0;
     virtual XPiperSitesPlot* MakePlot(QWidget* parent) = 0;
+    // Fetches the samples of the sites (once each); the map layer's dialog
+    // shows its progress.
+    virtual void LoadSites(const QStringList& ids);
     // The data table's label of a site.
     virtual QString SiteLabelText(const QString& id) const;
     // The workbook's rules for this dialog.
     virtual PiperWorkbookVariant ExportVariant() const = 0;
+    // What a dialog adds to the sheet of the site of control-table row r
+    // (the wells' cross-reference row of organisation 14).
+    virtual void CompleteWorkbookSite(PiperWorkbookSite& /*site*/, int /*row*/) const {}
     QImage PlotImage() override;
 
 private:

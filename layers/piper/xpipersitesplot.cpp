@@ -42,6 +42,11 @@ const PiperOptions& XPiperSitesPlot::Options() const
     return options ? *options : defaults;
 }
 
+QString XPiperSitesPlot::ReadOutSiteLine(const QString& id) const
+{
+    return m_siteWord + QStringLiteral(" ID = ") + id;
+}
+
 XPiperSitesPlot::Period XPiperSitesPlot::CurrentPeriod()
 {
     Period p;
@@ -122,7 +127,7 @@ void XPiperSitesPlot::DrawLegend(QPainter* painter)
     if (!m_source || !m_source->HasSites())
         return;
     const PiperOptions& o = Options();
-    const LegendColumns columns = ColumnsOf(o);
+    const LegendColumns columns = LegendColumnsOf(o);
     if (!columns.Any())
         return;
     const PiperDiagramSpace space(painter);
@@ -205,7 +210,7 @@ void XPiperSitesPlot::DrawReadOut(QPainter* painter)
     DrawReadOutMarks(painter, points, size, sc);
 
     QStringList lines;
-    lines << m_siteWord + QStringLiteral(" ID = ") + m_pickedId
+    lines << ReadOutSiteLine(m_pickedId)
           << QStringLiteral("Sample ID = ") + QString::number(sample.SampleID)
           << QStringLiteral("Date = ") +
                  XUtility::SecondsToDateTime(sample.SampleDateTime / 1000.0).toString(QStringLiteral("MM/dd/yyyy"));

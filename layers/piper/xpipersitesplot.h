@@ -80,6 +80,8 @@ public:
 
 protected:
     const PiperOptions& Options() const override;
+    // The read-out's first line for the picked site.
+    virtual QString ReadOutSiteLine(const QString& id) const;
 
 private:
     struct KeptPoint

@@ -225,6 +225,12 @@ QString ZPiper::GetSiteLabel(const PiperSite& site) const
     return QString();
 }
 
+int ZPiper::SiteTypeOf(const QString& id) const
+{
+    const auto site = sites.constFind(id);
+    return site == sites.constEnd() ? 0 : site->siteType;
+}
+
 bool ZPiper::HasSitesOfType(int type) const
 {
     for (const PiperSite& site : sites)

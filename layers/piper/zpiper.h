@@ -40,6 +40,9 @@ public:
     // empty otherwise.
     QString GetSiteLabel(const PiperSite& site) const;
     bool HasSitesOfType(int type) const;
+    // The type of the site with that id; a site the layer lacks counts as a
+    // well (0).
+    int SiteTypeOf(const QString& id) const;
     static QString GetSiteTypeText(int type);
     static QString GetSiteTypeImage(int type);
 

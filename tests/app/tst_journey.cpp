@@ -137,6 +137,10 @@
 #include "layers/grids/xndvipropertytable.h"
 #include "layers/grids/zndvi.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/piper/xindividualsitepiperdiagramdialog.h"
+#include "layers/piper/xpiperdiagramdialog.h"
+#include "layers/piper/xpiperwindows.h"
+#include "service/dbpiperdiagramdata.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -217,6 +221,8 @@ private slots:
     void surfaceWaterChartsOfTheStations();
     // Stiff pattern maps: a map of the demo's stations, picked, a station removed, exported from the item menu.
     void stiffPatternMapOfTheDemoStations();
+    // Piper layer diagrams: both diagrams from the site menu, following picks and the selection.
+    void piperLayerDiagramsFromTheSiteMenu();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1887,6 +1893,77 @@ void TestJourney::stiffPatternMapOfTheDemoStations()
     exportEntry->trigger();
     QVERIFY(QFileInfo::exists(shapefile));
     QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/stiff patterns.dbf")));
+    delete item;
+}
+
+// Piper layer diagrams: both diagrams from the site menu, following picks and the selection.
+void TestJourney::piperLayerDiagramsFromTheSiteMenu()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow)) : nullptr;
+    QVERIFY(folder);
+    XPiperFolder::RequestHook() = [](ZPiper* piper) {
+        piper->dataType = 1;
+        piper->minLongitude = -121.3;
+        piper->maxLongitude = -120.9;
+        piper->minLatitude = 38.3;
+        piper->maxLatitude = 38.6;
+        return true;
+    };
+    const int before = folder->childCount();
+    folder->AddXItem();
+    XPiperFolder::RequestHook() = nullptr;
+    auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
+    QVERIFY(item);
+    const QStringList ids = item->PiperData()->sites.keys();
+    QVERIFY(ids.size() >= 2);
+    item->SelectAll();
+    item->FeaturePicked(ids.first(), -1);
+    auto entry = [&](const QString& text, std::unique_ptr<QMenu>* menu) -> QAction* {
+        menu->reset(item->BuildSiteMenu(ids.first()));
+        for (QAction* action : (*menu)->actions())
+            if (action->menu() && action->text() == QLatin1String("Piper Diagram"))
+                for (QAction* sub : action->menu()->actions())
+                    if (sub->text() == text)
+                        return sub;
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> menu;
+    QAction* multi = entry(QStringLiteral("Multiple Selected Sites"), &menu);
+    QVERIFY(multi);
+    multi->trigger();
+    auto* sites = qobject_cast<XPiperDiagramDialog*>(item->SiteWindow(XPiperWindows::MultiSite));
+    QVERIFY(sites);
+    QVERIFY(sites->windowTitle().startsWith(QStringLiteral("Multisite Piper Diagram [")));
+    QCOMPARE(sites->RowIds(), ids);
+    QCOMPARE(sites->CurrentSiteID(), ids.first());
+    QAction* single = entry(QStringLiteral("Individual Sites"), &menu);
+    QVERIFY(single);
+    single->trigger();
+    auto* samples = qobject_cast<XIndividualSitePiperDiagramDialog*>(item->SiteWindow(XPiperWindows::SingleSite));
+    QVERIFY(samples);
+    QVERIFY(samples->IsBuilt());
+    QCOMPARE(samples->SiteId(), ids.first());
+    QVERIFY(samples->SiteLabel()->text().startsWith(QStringLiteral("Station ID = [") + ids.first().mid(1) + "]"));
+    // The rows are the site's fetched samples of the current period.
+    const DBPiperDiagramData* fetched = samples->GetSiteSamples(ids.first());
+    QVERIFY(fetched);
+    int inPeriod = 0;
+    for (const SampleResultForPiperDiagram& s : fetched->Samples)
+        inPeriod += GWPiperModel::InCurrentTimePeriod(s) ? 1 : 0;
+    QCOMPARE(samples->ControlTable()->rowCount(), inPeriod);
+    // A pick on the map moves both; deselecting a site takes its row.
+    item->FeaturePicked(ids.at(1), -1);
+    QCOMPARE(samples->SiteId(), ids.at(1));
+    QCOMPARE(sites->CurrentSiteID(), ids.at(1));
+    item->DeselectFeature(ids.first());
+    QVERIFY(!sites->HasSite(ids.first()));
+    QVERIFY(sites->grab().save(OutputFolder() + QStringLiteral("/piper-layer-multisite.png")));
+    QVERIFY(samples->grab().save(OutputFolder() + QStringLiteral("/piper-layer-singlesite.png")));
+    sites->buttonOk->click();
+    samples->buttonOk->click();
+    QTRY_VERIFY(!item->SiteWindow(XPiperWindows::MultiSite) && !item->SiteWindow(XPiperWindows::SingleSite));
     delete item;
 }
 

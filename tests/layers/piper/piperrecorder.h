@@ -18,7 +18,9 @@
 #include <QTextItem>
 #include <QTransform>
 #include <QVector>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -182,6 +184,15 @@ inline QVector<Drawn> OfKind(const QVector<Drawn>& drawn, Drawn::Kind kind)
         if (d.kind == kind)
             result << d;
     return result;
+}
+
+// The widget pixel of a diagram point, in the centred square a plot paints.
+inline QPoint DiagramPixel(const QWidget* plot, const QPointF& at)
+{
+    const int side = std::min(plot->width(), plot->height());
+    const int left = (plot->width() - side) / 2;
+    const int top = (plot->height() - side) / 2;
+    return QPoint(left + int((at.x() + 1100) / 2200 * side), top + int((at.y() + 1000) / 2200 * side));
 }
 
 } // namespace pipertest

@@ -23,6 +23,7 @@
 #include "layers/wells/zstationdata.h"
 #include "map/xmapstate.h"
 #include "qmxserviceuser.h"
+#include "qmxbook.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbpiperdiagramdata.h"
@@ -85,6 +86,7 @@ private slots:
     void geometryKeptWithAllFiveKeys();
     void screenshotShowsTheSymbol();
     void exportWritesASheetPerRow();
+    void exportOfOrganisation14NamesSheetsByCrossReference();
 
 private:
     // The dialog over the collection, with the well picked (none: "").
@@ -541,6 +543,65 @@ void TestXMwPiperDiagramDialog::exportWritesASheetPerRow()
     dialog->Export_Clicked();
     XPiperDialogFrame::ExportFileChooser() = chooser;
     QCOMPARE(asked, 1);
+}
+
+// The agency of organisation 14 names its wells by cross-reference ids: the
+// demo's wells 1 and 2 share "X4140", well 3's is "NA_1".
+void TestXMwPiperDiagramDialog::exportOfOrganisation14NamesSheetsByCrossReference()
+{
+    m_wells->organizationID = 14;
+    gwtest::GroundwaterState groundwater;
+    for (const QString& row :
+         XUtility::GetContent("select wellid, alias from wellalias where WellAliasSourceID = 12", 2, true))
+        groundwater.lists[XGroundwaterState::AgcyXrefIds].insert(row.section('\t', 0, 0).trimmed(),
+                                                                 row.section('\t', 1).trimmed());
+    QCOMPARE(groundwater.Name(XGroundwaterState::AgcyXrefIds, "1"), QStringLiteral("X4140"));
+    QCOMPARE(groundwater.Name(XGroundwaterState::AgcyXrefIds, "2"), QStringLiteral("X4140"));
+    const QStringList wells{"1", "2", "3", "5"};
+    auto* folder = new XStationFolder(m_tree.get(), "Agency wells");
+    auto* data = new ZStationData;
+    data->name = QStringLiteral("Agency wells");
+    QVERIFY(data->LoadStationData(wells));
+    data->wellIdList = wells;
+    for (const QString& id : wells) {
+        QVERIFY2(data->wellDataMap.contains(id), qPrintable(id));
+        data->wellDataMap[id].IsShown = true;
+        data->wellDataMap[id].IsSelected = true;
+    }
+    auto* item = new XStationItem(folder, data, data->name, true);
+    XMapState::Get()->pickedFeatureID = QStringLiteral("1");
+    XMwPiperDiagramDialog dialog(nullptr, item, Qt::Window);
+    QCOMPARE(dialog.RowIds(), wells);
+    // The shared id's samples are the demo's copies of well 3's.
+    QVERIFY(dialog.GetPiperData("1") && !dialog.GetPiperData("1")->Samples.empty());
+    QCOMPARE(dialog.GetPiperData("2")->Samples.size(), dialog.GetPiperData("3")->Samples.size());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto chooser = XPiperDialogFrame::ExportFileChooser();
+    const auto opener = XPiperDialogFrame::ExportFileOpener();
+    XPiperDialogFrame::ExportFileChooser() = [&](QWidget*) { return dir.filePath(QStringLiteral("agency.xlsx")); };
+    XPiperDialogFrame::ExportFileOpener() = [](const QUrl&) {};
+    dialog.Export_Clicked();
+    XPiperDialogFrame::ExportFileChooser() = chooser;
+    XPiperDialogFrame::ExportFileOpener() = opener;
+    const QJsonObject book = qmxbook::ReadBook(dir.filePath(QStringLiteral("agency.xlsx")));
+    // Well 5 has no cross-reference id: "NA_" and its row; the second
+    // "X4140" and the taken "NA_1" get unique names.
+    const QStringList names = qmxbook::SheetNames(book);
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(names.at(0), QStringLiteral("X4140"));
+    QVERIFY(names.at(1) != names.at(0) && names.at(1).startsWith(QStringLiteral("X4140")));
+    QCOMPARE(names.at(2), QStringLiteral("NA_1"));
+    QCOMPARE(names.at(3), QStringLiteral("NA_3"));
+    const QJsonObject first = qmxbook::Sheet(book, names.at(0));
+    QCOMPARE(qmxbook::Text(first, 2, 1), QStringLiteral("1"));
+    QCOMPARE(qmxbook::Text(first, 5, 0), QStringLiteral("AGCY XREF ID:"));
+    QCOMPARE(qmxbook::Text(first, 5, 1), QStringLiteral("X4140"));
+    QCOMPARE(qmxbook::Text(first, 7, 0), QStringLiteral("Sample ID"));
+    const QJsonObject last = qmxbook::Sheet(book, names.at(3));
+    QCOMPARE(qmxbook::Text(last, 2, 1), QStringLiteral("5"));
+    QCOMPARE(qmxbook::Text(last, 5, 1), QStringLiteral("N/A"));
 }
 
 QMX_TEST_MAIN(TestXMwPiperDiagramDialog)

@@ -5,6 +5,7 @@
 // shapefile of the shown sites read back with OGR.
 #include "data/xutility.h"
 #include "layers/piper/xpiperitem.h"
+#include "layers/piper/xpiperwindows.h"
 #include "layers/piper/zpiper.h"
 #include "piperstifffixture.h"
 #include "qmxtest.h"
@@ -130,6 +131,42 @@ double Metres(double x0, double y0, double x1, double y1)
     return XUtility::HaversineDistance(lat0, lon0, lat1, lon1);
 }
 
+// Stands in for the multi-site diagram: writes down what the layer asks.
+class RecordingDiagram : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+
+public slots:
+    void AddSites(QStringList ids) { calls << QStringLiteral("AddSites ") + ids.join(','); }
+    bool AddSite(QString id)
+    {
+        calls << QStringLiteral("AddSite ") + id;
+        return true;
+    }
+    bool RemoveSite(QString id, bool drop)
+    {
+        calls << QStringLiteral("RemoveSite %1 %2").arg(id).arg(drop);
+        return true;
+    }
+    bool RemoveSites(QStringList ids, bool drop)
+    {
+        calls << QStringLiteral("RemoveSites %1 %2").arg(ids.join(',')).arg(drop);
+        return true;
+    }
+    bool SelectSiteRow(QString id)
+    {
+        calls << QStringLiteral("SelectSiteRow ") + id;
+        return true;
+    }
+    void RepaintDiagram() { calls << QStringLiteral("RepaintDiagram"); }
+    void ClearCurrentWell() { calls << QStringLiteral("ClearCurrentWell"); }
+
+signals:
+    void dialogClosed();
+};
+
 } // namespace
 
 class TestXPiperItem : public QObject
@@ -151,6 +188,8 @@ private slots:
     void itemMenuOffersTheExport();
     void shapefileOfShownSites_data();
     void shapefileOfShownSites();
+    void selectionStepsTellTheDiagram_data();
+    void selectionStepsTellTheDiagram();
 };
 
 void TestXPiperItem::boxSelectionWithinTheLimit_data()
@@ -398,6 +437,65 @@ void TestXPiperItem::shapefileOfShownSites()
     QCOMPARE(back.fields, QStringList({"StationID:String:10", "Name:String:200", "Type:String:10",
                                        "Latitude:Real:0", "Longitude:Real:0"}));
     QTEST(back.features, "features");
+}
+
+void TestXPiperItem::selectionStepsTellTheDiagram_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("selectedBefore");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("box") << "box" << QStringList() << QStringList{"AddSites W1,W2"};
+    QTest::newRow("box off") << "box off" << QStringList{"W1", "W2", "W3"} << QStringList{"RemoveSites W1,W2 1"};
+    QTest::newRow("one") << "one" << QStringList() << QStringList{"AddSite W2", "SelectSiteRow W2", "RepaintDiagram"};
+    QTest::newRow("one off") << "one off" << QStringList{"W2"} << QStringList{"RemoveSite W2 0"};
+    QTest::newRow("all") << "all" << QStringList() << QStringList{"AddSites W1,W2,W3"};
+    QTest::newRow("all off") << "all off" << QStringList{"W1"} << QStringList{"RemoveSites W1,W2,W3 1", "RepaintDiagram"};
+    QTest::newRow("remove by id") << "remove" << QStringList() << QStringList{"RemoveSite W3 0"};
+    QTest::newRow("remove for good") << "erase" << QStringList() << QStringList{"RemoveSites W1 1"};
+    QTest::newRow("legend off") << "keep" << QStringList() << QStringList{"RemoveSites W1 0"};
+}
+
+void TestXPiperItem::selectionStepsTellTheDiagram()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, selectedBefore);
+    QFETCH(QStringList, calls);
+    ChemistryState state;
+    XPiperItem item(nullptr, Layer(3));
+    for (const QString& id : selectedBefore)
+        item.PiperData()->SetFeatureSelected(id, true);
+    RecordingDiagram* diagram = nullptr;
+    const XPiperWindows::Factory registered = XPiperWindows::Windows().multiSite;
+    XPiperWindows::Windows().multiSite = [&diagram](QWidget*, XPiperItem*, Qt::WindowFlags) -> QWidget* {
+        diagram = new RecordingDiagram;
+        return diagram;
+    };
+    item.DisplayPiperDiagram();
+    XPiperWindows::Windows().multiSite = registered;
+    QVERIFY(diagram);
+    QCOMPARE(item.SiteWindow(XPiperWindows::MultiSite), diagram);
+    if (step == "box")
+        item.SelectInRectangle(0, 10, 0, 0);
+    else if (step == "box off")
+        item.DeselectInRectangle(0, 10, 0, 0);
+    else if (step == "one")
+        item.SelectFeature("W2");
+    else if (step == "one off")
+        item.DeselectFeature("W2");
+    else if (step == "all")
+        item.SelectAll();
+    else if (step == "all off")
+        item.DeselectAll();
+    else if (step == "remove")
+        item.RemoveSiteById("W3");
+    else if (step == "erase")
+        item.RemoveSites({"W1"}, true, true);
+    else if (step == "keep")
+        item.RemoveSites({"W1"}, true, false);
+    QCOMPARE(diagram->calls, calls);
+    // Closing hands the window back.
+    emit diagram->dialogClosed();
+    QVERIFY(!item.SiteWindow(XPiperWindows::MultiSite));
 }
 
 QMX_TEST_MAIN(TestXPiperItem)

@@ -15,6 +15,7 @@
 #include "dsdemotimeseries.h"
 #include "dsdemochemistry.h"
 #include "dsdemopiper.h"
+#include "dsdemopiperagency.h"
 #include "dsdemogroundwater.h"
 #include "dsdemolevelviewer.h"
 #include "dsdemogwcharts.h"
@@ -718,6 +719,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"level viewer", [&] { return DsDemoLevelViewer::Write(mainFile, error); }},
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
         {"Piper and Stiff samples", [&] { return DsDemoChemistry::Write(mainFile, error); }},
+        {"Piper samples of the agency's wells", [&] { return DsDemoPiperAgency::Write(mainFile, error); }},
         {"multi-chart samples", [&] { return DsDemoMultiCharts::Write(mainFile, Seed, error); }},
         {"groundwater charts", [&] { return DsDemoGwCharts::Write(mainFile, error); }},
         {"production bars and well profiles", [&] { return DsDemoGwProfile::Write(mainFile, error); }},

@@ -1,0 +1,52 @@
+#pragma once
+// What the map benchmarks share: the view set on a canvas, whether its
+// symbols show (one sample in two hundred coloured), and a pick held on a
+// visual for the length of a scope.
+
+#include "map/vobject.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+
+#include <QImage>
+#include <QString>
+
+namespace qmxbench {
+
+inline void ShowView(XCanvas3D* canvas, double x, double y, double scale)
+{
+    canvas->SetView(x, y, scale);
+    XMapState::Get()->UpdateViewScale();
+}
+
+inline bool ShowsSymbols(XCanvas3D* canvas)
+{
+    const QImage image = canvas->GrabImage();
+    int samples = 0, coloured = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb c = image.pixel(x, y);
+            const int high = qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
+            const int low = qMin(qRed(c), qMin(qGreen(c), qBlue(c)));
+            ++samples;
+            coloured += high - low > 50 ? 1 : 0;
+        }
+    return samples > 0 && coloured * 200 >= samples;
+}
+
+struct PickHeld
+{
+    PickHeld(VObject* visual, const QString& id)
+    {
+        XMapState::Get()->pickedOwner = visual;
+        XMapState::Get()->pickedFeatureID = id;
+    }
+    ~PickHeld()
+    {
+        XMapState::Get()->pickedOwner = nullptr;
+        XMapState::Get()->pickedFeatureID.clear();
+    }
+    PickHeld(const PickHeld&) = delete;
+    PickHeld& operator=(const PickHeld&) = delete;
+};
+
+} // namespace qmxbench
