@@ -69,7 +69,6 @@ std::unique_ptr<XWeatherStationItem> Collection(int stations)
         s.StationID = id;
         s.StationName = QStringLiteral("Station %1").arg(id);
         s.Shown = true;
-        s.Symbol = 1;
         data->stations.insert(QString::number(id), s);
         data->stationIDs << QString::number(id);
     }
@@ -101,7 +100,6 @@ void BM_ClimateViewerPlot(benchmark::State& state)
         viewer.RemoveAllCurves();
         viewer.PlotSelectedStations(false);
         viewer.RescaleAxes();
-        chart->replot();
         Draw(chart, &image);
     }
     if (viewer.curves.size() != kStations)
@@ -140,7 +138,6 @@ void BM_BareCurvesPlot(benchmark::State& state)
         }
         plot.setAxisScale(QwtPlot::xBottom, x0, x1);
         plot.setAxisScale(QwtPlot::yLeft, y0, y1);
-        plot.replot();
         Draw(&plot, &image);
     }
     state.counters["stations"] = kStations;

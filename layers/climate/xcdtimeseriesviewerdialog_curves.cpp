@@ -216,6 +216,10 @@ void XCDTimeSeriesViewerDialog::RescaleAxes()
         p1 = XUtility::DateTimeToSeconds(end);
     }
     QVector<QPointF> points;
+    size_t total = focusCurve ? focusCurve->dataSize() : 0;
+    for (const XPlotCurve* curve : qAsConst(curves))
+        total += curve ? curve->dataSize() : 0;
+    points.reserve(int(total));
     const auto take = [&points](const XPlotCurve* curve) {
         if (!curve)
             return;
