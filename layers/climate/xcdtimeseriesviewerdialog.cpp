@@ -310,6 +310,8 @@ void XCDTimeSeriesViewerDialog::StationPickedSlot(int StationID, int)
 {
     if (!m_ready || closing)
         return;
+    // The row this pick makes current is no new pick.
+    XSiteViewerTable::Hold held(m_table);
     WaitCursor wait;
     m_ready = false;
     currentStationId = QString::number(StationID);

@@ -7,6 +7,9 @@
 // back to full scale, the title after a rename, the settings and the
 // workbook export.
 #include "charts/getsymbolstyle.h"
+#include "charts/hydrographoptiondialog.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
@@ -84,10 +87,12 @@ public:
     }
     bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override
     {
-        *start = QDateTime(QDate(1994, 1, 1), QTime(0, 0));
-        *end = QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59));
+        *start = QDateTime(periodStart, QTime(0, 0));
+        *end = QDateTime(periodEnd, QTime(23, 59, 59));
         return true;
     }
+    QDate periodStart = QDate(1994, 1, 1);
+    QDate periodEnd = QDate(2023, 12, 31);
     QSet<int> LengthUnits() const override { return {85, 86, 93, 105}; }
     QSet<int> SpeedUnits() const override { return {304, 306}; }
     QString SaveFileName(QWidget*, const QString&, const QString&) const override { return saveAs; }
@@ -143,6 +148,8 @@ private slots:
     void curveSwitch();
     void headerColourAndSymbol();
     void sortingKeepsCurrentStation();
+    void optionsResizeSymbols();
+    void timePeriodChange();
     void picks();
     void quickRowChangesPickOnce();
     void zoomToWithoutStation();
@@ -492,6 +499,55 @@ void TestXCDTimeSeriesViewerDialog::sortingKeepsCurrentStation()
     delete viewer;
 }
 
+void TestXCDTimeSeriesViewerDialog::optionsResizeSymbols()
+{
+    XCDTimeSeriesViewerDialog* viewer = Open(Ids(6, 25), QString());
+    QVERIFY(viewer);
+    ZWeatherStation* data = m_item->StationData();
+    data->stations["6"].Symbol = 2;
+    viewer->ReplotCurve(6);
+    const int n = data->chartOption.symbolSize;
+    QCOMPARE(viewer->FindStationCurve("6")->symbol()->size().width(), int(std::pow(2.0, n) + 5));
+    // Applied options: 2n + 5, and the user's y range kept.
+    qmxtest::WhenShown<HydrographOptionDialog>([](HydrographOptionDialog* d) {
+        chartOptions o;
+        d->GetData(&o);
+        o.symbolSize = 3;
+        o.yRangeMode = 1;
+        o.y0 = 5;
+        o.y1 = 5;
+        o.yStep = 1;
+        d->SetData(&o);
+        d->accept();
+    });
+    viewer->pbOptions->click();
+    QCOMPARE(data->chartOption.symbolSize, 3);
+    QCOMPARE(viewer->FindStationCurve("6")->symbol()->size().width(), 11);
+    QCOMPARE(viewer->Chart()->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 5.0);
+    QCOMPARE(viewer->Chart()->axisScaleDiv(QwtPlot::yLeft).upperBound(), 6.0);
+    QCOMPARE(data->chartOption.y1, 6.0);
+    delete viewer;
+}
+
+void TestXCDTimeSeriesViewerDialog::timePeriodChange()
+{
+    XCDTimeSeriesViewerDialog* viewer = Open(Ids(6, 25), QStringLiteral("6"));
+    QVERIFY(viewer);
+    ZWeatherStation* data = m_item->StationData();
+    // The project's period on the x axis: the table keeps only its rows.
+    data->chartOption.xRangeMode = 0;
+    m_state->periodStart = QDate(2010, 1, 1);
+    m_state->periodEnd = QDate(2010, 12, 31);
+    m_folder->TimePeriodChanged(0);
+    const double x0 = XUtility::DateTimeToSeconds(QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
+    QCOMPARE(viewer->Chart()->axisScaleDiv(QwtPlot::xBottom).lowerBound(), x0);
+    QCOMPARE(data->chartOption.x0, x0);
+    QCOMPARE(viewer->DataModel()->rowCount(), 365);
+    QVERIFY(viewer->FindStationCurve("6"));
+    QCOMPARE(viewer->ControlTable()->rowCount(), data->stations.size());
+    delete viewer;
+}
+
 void TestXCDTimeSeriesViewerDialog::picks()
 {
     XCDTimeSeriesViewerDialog* viewer = Open(Ids(6, 25), QStringLiteral("6"));
@@ -608,6 +664,12 @@ void TestXCDTimeSeriesViewerDialog::titleSettingsAndExport()
     QSignalSpy closed(viewer, &XCDTimeSeriesViewerDialog::dialogClosed);
     viewer->buttonOk->click();
     QCOMPARE(closed.size(), 1);
+    const QString version = QCoreApplication::applicationVersion();
+    const QString group = (version.isEmpty() ? QStringLiteral("0.0") : version) + QLatin1Char('/') +
+                          ViewerSettingsGroup(viewer) + QLatin1Char('/');
+    QCOMPARE(XSettings::Value(group + "HeaderStateVersion").toInt(), 4);
+    QVERIFY(!XSettings::Value(group + "ControlTableHorizontalHeaderState").toByteArray().isEmpty());
+    QVERIFY(!XSettings::Value(group + "DataTableHorizontalHeaderState").toByteArray().isEmpty());
     // The closed viewer is deleted by the item once the events run.
     QPointer<XCDTimeSeriesViewerDialog> gone(viewer);
     QTRY_VERIFY(!gone);
@@ -619,6 +681,11 @@ void TestXCDTimeSeriesViewerDialog::titleSettingsAndExport()
     viewer->exportAction->trigger();
     QVERIFY(QFileInfo::exists(m_state->saveAs));
     QCOMPARE(m_state->opened, QList<QUrl>{QUrl::fromLocalFile(m_state->saveAs)});
+    // The monthly workbook, which no control offers, in the older format.
+    m_state->saveAs = dir.filePath(QStringLiteral("north monthly.xls"));
+    viewer->Export2_Clicked();
+    QVERIFY(QFileInfo(m_state->saveAs).size() > 0);
+    QCOMPARE(m_state->opened.size(), 2);
     // Without any curve there is nothing to write.
     viewer->RemoveAllCurves();
     viewer->RemoveFocusCurves();
