@@ -98,3 +98,23 @@ QImage GClimateState::PickMarkerImage() const
 {
     return m_app.selectionImages[GAppData::SelectionCrossImage];
 }
+
+namespace {
+QSet<int> UnitIds(const DBGetMappedList& list)
+{
+    QSet<int> ids;
+    for (const QString& id : list.ids)
+        ids.insert(id.toInt());
+    return ids;
+}
+} // namespace
+
+QSet<int> GClimateState::LengthUnits() const
+{
+    return UnitIds(m_app.m_DBLengthUnitList);
+}
+
+QSet<int> GClimateState::SpeedUnits() const
+{
+    return UnitIds(m_app.m_DBSpeedUnitList);
+}

@@ -5,7 +5,8 @@
 // window that file dialogs belong to; for the station dialog the visible
 // map, the saved views and the project extent; for the collections' tree
 // entries the folder's flags of the document, the selected-station cap and
-// the radius dialog. Read when asked.
+// the radius dialog; for the climate viewer the length and speed units.
+// Read when asked.
 
 #include "app/gsubsystemstate.h"
 #include "layers/climate/xclimatestate.h"
@@ -32,4 +33,6 @@ public:
     QImage LabelFontImage() const override;
     QImage SelectionMarkerImage() const override;
     QImage PickMarkerImage() const override;
+    QSet<int> LengthUnits() const override;
+    QSet<int> SpeedUnits() const override;
 };

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/radiusdialog.h"
 #include "layers/captions/xcaptionfolder.h"
+#include "layers/climate/xcdtimeseriesviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
@@ -309,6 +310,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStiffFolder::Register();
     XSWStationFolder::Register();
     XWeatherStationFolder::Register();
+    XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();

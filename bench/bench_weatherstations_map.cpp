@@ -185,8 +185,7 @@ public:
             mapper->SetInputData(quads);
             auto actor = vtkSmartPointer<vtkActor>::New();
             actor->SetMapper(mapper);
-            if (j < CDParameters::NetworkTextureCount)
-                actor->SetTexture(m_data.displayParameters.NetworkTexture(j));
+            actor->SetTexture(m_data.displayParameters.NetworkPictureTexture(j));
             actor->GetProperty()->SetOpacity(0.95);
             renderer->AddViewProp(actor);
             m_actors.push_back(actor);

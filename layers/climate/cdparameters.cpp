@@ -24,8 +24,15 @@ QString CDParameters::NetworkImagePath(int index)
     return QLatin1String(paths[index]);
 }
 
+QString CDParameters::NetworkPicturePath(int index)
+{
+    const QString path = NetworkImagePath(index);
+    return path.isEmpty() ? QStringLiteral(":/images/weatherstation.png") : path;
+}
+
 void CDParameters::CreateNetworkTextures()
 {
+    m_genericTexture.TakeReference(XUtility::QImageToTexture(QImage(NetworkPicturePath(NetworkTextureCount))));
     for (int i = 0; i < NetworkTextureCount; ++i) {
         vtkSmartPointer<vtkOpenGLTexture> texture;
         texture.TakeReference(XUtility::QImageToTexture(QImage(NetworkImagePath(i))));
@@ -36,6 +43,13 @@ void CDParameters::CreateNetworkTextures()
 vtkOpenGLTexture* CDParameters::NetworkTexture(int index) const
 {
     return index >= 0 && index < NetworkTextureCount ? m_networkTextures[index].Get() : nullptr;
+}
+
+vtkOpenGLTexture* CDParameters::NetworkPictureTexture(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    return index < NetworkTextureCount ? m_networkTextures[index].Get() : m_genericTexture.Get();
 }
 
 bool CDParameters::LegendEntryVisible(int networkIndex) const

@@ -23,6 +23,9 @@ public:
     static constexpr int NetworkTextureCount = 4;
     // The icon pictures of the networks ghcnd, coop, cimis and cdec.
     static QString NetworkImagePath(int index);
+    // The picture a network's stations and legend entry show: its icon, or
+    // the generic weather-station picture for the networks past the icons.
+    static QString NetworkPicturePath(int index);
 
     // The flag of the network at that position of the network list; a
     // network past the stored flags counts as visible.
@@ -33,7 +36,10 @@ public:
     // unknown (empty) network list.
     void FitLegendEntries(int networkCount);
 
+    // The icon texture of the networks with icons; null past them.
     vtkOpenGLTexture* NetworkTexture(int index) const;
+    // The texture of NetworkPicturePath: never null for a position >= 0.
+    vtkOpenGLTexture* NetworkPictureTexture(int index) const;
 
     QString version = QStringLiteral("1.00");
     qint32 symbolSizeIndex = 3;
@@ -45,4 +51,5 @@ private:
     void CreateNetworkTextures();
 
     vtkSmartPointer<vtkOpenGLTexture> m_networkTextures[NetworkTextureCount];
+    vtkSmartPointer<vtkOpenGLTexture> m_genericTexture;
 };

@@ -19,6 +19,9 @@ const QString kDegree = QString(QChar(0x00B0));
 
 bool Flagged(const QByteArray& quality, bool provisional)
 {
+    // Most records carry no quality flag at all.
+    if (quality.isEmpty())
+        return false;
     for (const char* flag : {"M", "H", "I", "S", "R", "F", "N/A"})
         if (quality.contains(flag))
             return true;

@@ -197,7 +197,9 @@ void VWeatherStation::BuildSymbols()
                 labelPositions << ZPoint3D(x + s + f * u, y, z);
             }
         }
-        vtkTexture* texture = j < kTexturedNetworks ? m_stationData->displayParameters.NetworkTexture(j) : nullptr;
+        // The networks past the icons show the generic picture of their
+        // legend entry: a bare white square would say nothing on the map.
+        vtkTexture* texture = m_stationData->displayParameters.NetworkPictureTexture(j);
         AddClassSquares(j, ids, centres, z, s, texture, kWhite, m_stationData->opacity, false);
     }
     const XBitmapFont* font = XClimateState::Current().LabelFont();

@@ -34,7 +34,7 @@ public:
     static constexpr int kLargeCollection = 10000;
     static constexpr double kSpreadBelow = 40.0;
     static constexpr double kZoomedInLabels = 8.0;
-    // Networks past the pictures are drawn as plain squares.
+    // Networks past the icons are drawn with the generic picture.
     static constexpr int kTexturedNetworks = 4;
 
     VWeatherStation(XWeatherStationItem* item, ZWeatherStation* data);

@@ -3,7 +3,9 @@
 #include "layers/climate/weatherstationfilterquery.h"
 #include "service/xutility_service.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 
 namespace {
 XClimateState* g_installed = nullptr;
@@ -51,6 +53,11 @@ bool XClimateState::FetchPage(const QString& rowsSql, const QString& countSql,
                               QList<QPair<QString, QString>>* rows) const
 {
     return WeatherStationFilterQuery::FetchPage(rowsSql, countSql, rows);
+}
+
+bool XClimateState::OpenFile(const QUrl& file) const
+{
+    return QDesktopServices::openUrl(file);
 }
 
 QString XClimateState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter) const

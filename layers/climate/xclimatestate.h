@@ -22,9 +22,11 @@
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+class QUrl;
 class QWidget;
 class XBitmapFont;
 
@@ -53,6 +55,14 @@ public:
     // A file to write or to read, asked of the user; empty when cancelled.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) const;
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const;
+    // Opens a written file with the desktop's application for it.
+    virtual bool OpenFile(const QUrl& file) const;
+
+    // --- What the climate viewer reads -------------------------------------
+    // The unit ids of lengths and of speeds (the application's lookups);
+    // none by default.
+    virtual QSet<int> LengthUnits() const { return {}; }
+    virtual QSet<int> SpeedUnits() const { return {}; }
 
     // --- What the weather-station dialog reads ----------------------------
     // The visible map's corners (map units), limited to the Mercator range

@@ -21,8 +21,7 @@ XWeatherStationSymbolCheckListItem::~XWeatherStationSymbolCheckListItem() = defa
 
 QString XWeatherStationSymbolCheckListItem::PicturePath(int networkPosition)
 {
-    const QString path = CDParameters::NetworkImagePath(networkPosition);
-    return path.isEmpty() ? QStringLiteral(":/images/weatherstation.png") : path;
+    return CDParameters::NetworkPicturePath(networkPosition);
 }
 
 XObjectItem* XWeatherStationSymbolCheckListItem::AsObjectItem()

@@ -179,6 +179,12 @@ void ZWeatherStation::DownloadClimateData(int dataTypeID)
         [this, dataTypeID](const QString& id) { GetClimateData(id.toInt(), dataTypeID); });
 }
 
+void ZWeatherStation::RunWithProgress(const QString& text, const QStringList& ids,
+                                      const std::function<void(const QString&)>& step)
+{
+    m_downloads.Download(text, ids.size(), ids, [](const QString& id) { return id; }, step);
+}
+
 QSharedPointer<DBCDTimeSeriesData> ZWeatherStation::GetClimateData(int stationID, int dataTypeID)
 {
     const QString key = QString::number(stationID);

@@ -85,6 +85,9 @@ public:
     // handed back (its status tells) but not kept, so the next request
     // tries again.
     QSharedPointer<DBCDTimeSeriesData> GetClimateData(int stationID, int dataTypeID);
+    // Runs step for each id under the download progress (text, one step a
+    // id, the busy flag set), as the series downloads do.
+    void RunWithProgress(const QString& text, const QStringList& ids, const std::function<void(const QString& id)>& step);
     // Drops the cached series of a station that leaves the collection.
     void DropClimateData(const QString& stationKey);
 

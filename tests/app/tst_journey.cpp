@@ -141,6 +141,9 @@
 #include "layers/piper/xpiperdiagramdialog.h"
 #include "layers/piper/xpiperwindows.h"
 #include "service/dbpiperdiagramdata.h"
+#include "layers/climate/cdtimeseriesmodel.h"
+#include "layers/climate/xcdtimeseriesviewerdialog.h"
+#include "layers/climate/xweatherstationsymbolchecklistitem.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -223,6 +226,8 @@ private slots:
     void stiffPatternMapOfTheDemoStations();
     // Piper layer diagrams: both diagrams from the site menu, following picks and the selection.
     void piperLayerDiagramsFromTheSiteMenu();
+    // Climate viewer: a weather-station collection's "Time Series", its data types, legend and workbook.
+    void climateViewerOfAWeatherStationCollection();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -1965,6 +1970,95 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     samples->buttonOk->click();
     QTRY_VERIFY(!item->SiteWindow(XPiperWindows::MultiSite) && !item->SiteWindow(XPiperWindows::SingleSite));
     delete item;
+}
+
+// Climate viewer: a weather-station collection's "Time Series" opens the viewer
+// on the picked station, a data-type switch plots the new type, a legend child
+// switched off takes its stations out of the viewer, and "Export Data" writes
+// the climate workbook.
+void TestJourney::climateViewerOfAWeatherStationCollection()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder =
+        tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    qmxtest::WhenShown<WeatherStationDialog>([&](WeatherStationDialog* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbMatchStationID->setChecked(true);
+        dialog->leStationIDPattern->setText(QStringLiteral("1*"));
+        dialog->pbApplyFilters->click();
+        dialog->pushButton->click();
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    QVERIFY(!folder->Collections().isEmpty());
+    XWeatherStationItem* item = folder->Collections().last();
+    ZWeatherStation* data = item->StationData();
+    double focal[3];
+    Canvas()->GetCamera()->GetFocalPoint(focal);
+    const double scale = Canvas()->GetCamera()->GetParallelScale();
+    QMetaObject::invokeMethod(item, "ZoomToAllLocations");
+    item->Rebuild(true);
+    // Precipitation at 16, snow depth at 17, other types at 10 and 11.
+    for (const QString& id : QStringList{"10", "11", "16", "17"}) {
+        QVERIFY2(data->stations.contains(id), qPrintable(id));
+        item->SelectFeature(id);
+    }
+    item->FeaturePicked(QStringLiteral("16"), -1);
+    // The station's menu on the map.
+    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(QStringLiteral("16")));
+    QAction* timeSeries = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QLatin1String("Time Series"))
+            timeSeries = action;
+    QVERIFY(timeSeries);
+    timeSeries->trigger();
+    auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->CurrentStationId(), QStringLiteral("16"));
+    QCOMPARE(viewer->ControlTable()->rowCount(), 4);
+    QVERIFY(viewer->FindStationCurve(QStringLiteral("16")));
+    QVERIFY(viewer->DataModel()->rowCount() > 0);
+    viewer->cbAnalyte->setCurrentIndex(1);
+    viewer->Analyte_Clicked(1);
+    QCOMPARE(data->chartOption.propertyCode, QStringLiteral("Snow depth"));
+    QVERIFY(viewer->FindStationCurve(QStringLiteral("17")));
+    QVERIFY(!viewer->FindStationCurve(QStringLiteral("16")));
+    viewer->grab().save(OutputFolder() + QStringLiteral("/climate-viewer.png"));
+    // The legend child of station 17's network off and on again.
+    XWeatherStationSymbolCheckListItem* legend = nullptr;
+    for (int c = 0; c < item->childCount(); ++c) {
+        auto* child = dynamic_cast<XWeatherStationSymbolCheckListItem*>(item->child(c));
+        if (child && data->networkList.ids.value(child->NetworkPosition()).toInt() == data->stations["17"].NetworkID)
+            legend = child;
+    }
+    QVERIFY(legend);
+    legend->setCheckState(0, Qt::Unchecked);
+    legend->SetVisible(false);
+    QVERIFY(!viewer->isStationIDInControlTable(QStringLiteral("17")));
+    QVERIFY(!viewer->FindStationCurve(QStringLiteral("17")));
+    QVERIFY(data->stations["17"].Selected);
+    legend->setCheckState(0, Qt::Checked);
+    legend->SetVisible(true);
+    QVERIFY(viewer->isStationIDInControlTable(QStringLiteral("17")));
+    QVERIFY(viewer->FindStationCurve(QStringLiteral("17")));
+    // The workbook of the selected stations.
+    const QString workbook = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-climate.xlsx"));
+    qmxtest::AnswerFileDialog(workbook);
+    viewer->exportAction->trigger();
+    QVERIFY(QFileInfo(workbook).size() > 0);
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    QVERIFY(!item->Viewer());
+    XTreeState::Current().ClearPickedFeature();
+    delete item;
+    Canvas()->SetView(focal[0], focal[1], scale);
+    XMapState::Get()->UpdateViewScale();
+    if (XStationItem* wells = Collection())
+        wells->Rebuild(true);
 }
 
 void TestJourney::saveAndQuit()

@@ -12,6 +12,7 @@
 #include "qmxtest.h"
 
 #include <vtkActor.h>
+#include <vtkOpenGLTexture.h>
 #include <vtkMapper.h>
 #include <vtkPolyData.h>
 #include <vtkPropCollection.h>
@@ -172,8 +173,12 @@ void TestVWeatherStation::oneActorPerShownNetwork()
         QVERIFY2(actor, qPrintable(QString::number(position)));
         QCOMPARE(actor->GetMapper()->GetInput()->GetNumberOfCells(), vtkIdType(3));
         QVERIFY(actor->GetPickable());
-        // Pictures for the first four networks; plain squares after.
-        QCOMPARE(actor->GetTexture() != nullptr, position < VWeatherStation::kTexturedNetworks);
+        // The icons for the first four networks; the generic picture of
+        // their legend entries after, never a bare square.
+        QVERIFY(actor->GetTexture());
+        QCOMPARE(actor->GetTexture() == data->displayParameters.NetworkTexture(position),
+                 position < VWeatherStation::kTexturedNetworks);
+        QCOMPARE(actor->GetTexture(), data->displayParameters.NetworkPictureTexture(position));
     }
     QVERIFY(!visual.NetworkActor(2));
     QVERIFY(!visual.NetworkActor(3));

@@ -728,6 +728,37 @@ void TestXWeatherStationItem::demoStationsOnTheCanvas()
             break;
     }
     QVERIFY2(checked >= 3, "too few lone stations to check");
+    // Every network draws its picture, also the networks past the four
+    // with icons.
+    QHash<int, int> position;
+    for (int j = 0; j < data->networkList.ids.size(); ++j)
+        position.insert(data->networkList.ids.at(j).toInt(), j);
+    int pastIcons = 0;
+    for (const auto& s : qAsConst(spots)) {
+        bool alone = s.second.x() > 20 && s.second.y() > 20 && s.second.x() < size.width() - 20 &&
+                     s.second.y() < size.height() - 20;
+        for (const auto& o : qAsConst(spots))
+            if (o.first != s.first && QLineF(o.second, s.second).length() < 20)
+                alone = false;
+        if (!alone)
+            continue;
+        // Every picture has a dark outline inside the station's square (12
+        // pixels wide); a bare square is white, drawn at the collection's
+        // opacity over the map, to its edges.
+        const QPoint centre = pixel(s.second);
+        bool outlined = false;
+        for (int dy = -5; dy <= 5 && !outlined; ++dy)
+            for (int dx = -5; dx <= 5 && !outlined; ++dx) {
+                const QRgb p = image.pixel(centre + QPoint(dx, dy));
+                outlined = qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128;
+            }
+        QVERIFY2(outlined, qPrintable(QStringLiteral("station %1 of network position %2 is a bare square")
+                                          .arg(s.first)
+                                          .arg(position.value(data->stations[s.first].NetworkID))));
+        if (position.value(data->stations[s.first].NetworkID) >= VWeatherStation::kTexturedNetworks)
+            ++pastIcons;
+    }
+    QVERIFY2(pastIcons > 0, "no lone station of a network past the icons to check");
 
     // A group at one place, spread around its pick once zoomed in close.
     QString member;

@@ -141,8 +141,9 @@ bool WriteSeries(sqlite3* db, DsDemoSql::Rng& rng)
     Statement updated(db, "INSERT INTO DataUpdateTime (StationID, DataTypeID, LastUpdateTime) "
                           "VALUES (?1, ?2, '2024-01-02 06:00:00')");
     bool ok = value.Valid() && updated.Valid();
-    // Precipitation of three kinds, snow depth, temperatures and wind.
-    static const int kinds[] = {1, 2, 3, 5, 7, 8, 1, 4, 6, 9};
+    // Precipitation of three kinds, snow depth, temperatures of air and
+    // soil, and wind: every data type of the lookup has series.
+    static const int kinds[] = {1, 2, 3, 5, 7, 8, 10, 4, 6, 9};
     const QDate last(2023, 12, 31);
     // Every day's stored form once: formatting dates is the slow part.
     const QDate earliest(1994, 1, 1);
@@ -170,6 +171,7 @@ bool WriteSeries(sqlite3* db, DsDemoSql::Rng& rng)
             case 7: v = rng.Below(5) == 0 ? rng.Below(150) / 100.0 : 0.0; break;
             case 8: v = 1 + rng.Unit() * 6; break;
             case 9: v = 5 + rng.Unit() * 40; break;
+            case 10: v = 288 - 6 * season + (rng.Unit() - 0.5) * 3; break;
             default: v = rng.Below(4) == 0 ? rng.Below(600) / 10.0 * (1 + season) : 0.0; break;
             }
             QByteArray measurement, quality;

@@ -1,0 +1,171 @@
+#pragma once
+// The climate time-series viewer of one weather-station collection: one
+// data type at a time, one curve per listed station whose curve is on, a
+// black curve for a picked station that is not selected, a control table of
+// the selected stations of the shown networks with their curve settings, and
+// the current station's records in a data table, all in the user's unit
+// system. Its display choices live in the collection (saved with the
+// document), its geometry in the settings.
+//
+// The collection calls it by slot name; a pick travels through the item's
+// FeaturePicked(id, -1) and comes back as StationPickedSignal.
+
+#include "charts/xwqviewerdialogbase.h"
+#include "layers/climate/cdviewerscaling.h"
+
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class CDTimeSeriesModel;
+class CDTimeSeriesProxyModel;
+class DBCDTimeSeriesData;
+class QLabel;
+class QSplitter;
+class QTimer;
+class QwtSymbol;
+class WeatherStationRecord;
+class XCDTimeSeriesPlot;
+class XSiteViewerTable;
+class XPlotCurve;
+class XTabWidget;
+class XTableView;
+class XTableWidget;
+class XWeatherStationItem;
+class ZWeatherStation;
+class chartOptions;
+
+class XCDTimeSeriesViewerDialog : public XWQViewerDialogBase
+{
+    Q_OBJECT
+public:
+    XCDTimeSeriesViewerDialog(QWidget* parent, XWeatherStationItem* item, Qt::WindowFlags flags);
+    ~XCDTimeSeriesViewerDialog() override;
+
+    // Makes the viewer the weather-station items' "Time Series" window.
+    static void Register();
+
+    enum { ColumnCount = 11 };
+
+    // --- What the item and the other parts of the viewer use -------------
+    QString CurrentStationId() const { return currentStationId; }
+    bool IsBuilt() const { return m_built; }
+    bool IsReady() const { return m_ready; }
+    // The data-type combo's current DataTypeID; -1 when the combo is empty.
+    int CurrentDataTypeId() const;
+    // The UnitID of a data type; -1 when the lookup lacks it.
+    int DataTypeUnitId(int dataTypeId) const;
+    QString CurrentUnitLabel() const;
+    // How the current data type's values are shown; a unit pair the
+    // conversion table lacks leaves them as stored.
+    CDViewerScaling::Conversion UnitConversion() const;
+    // The station's series of the current data type (fetched on first use).
+    QSharedPointer<DBCDTimeSeriesData> StationSeries(const QString& id) const;
+
+    XCDTimeSeriesPlot* Chart() const { return m_chart; }
+    XTableWidget* ControlTable() const { return m_controlTable; }
+    XTableView* DataTable() const { return m_dataTable; }
+    CDTimeSeriesModel* DataModel() const { return m_dataModel; }
+    CDTimeSeriesProxyModel* ProxyModel() const { return m_proxyModel; }
+    QLabel* StationLabel() const { return m_stationLabel; }
+    QSplitter* Splitter() const { return m_splitter; }
+    QStringList SymbolNames() const { return m_symbolNames; }
+
+    // --- Curves and axes ---------------------------------------------------
+    XPlotCurve* PlotStationCurve(QString id);
+    void PlotPickedStationCurve(QString id, QSharedPointer<DBCDTimeSeriesData> series);
+    void PlotSelectedStations(bool replot);
+    XPlotCurve* FindStationCurve(QString title) const;
+    bool HighlightStationCurve(QString id);
+    void RemoveStationCurve(QString id);
+    void RemoveStationCurves(QStringList ids);
+
+    // --- The control table -------------------------------------------------
+    void SetupControlTable(QWidget* parent);
+    void SetControlTableHeaders();
+    bool FillControlTableRow(int row, const WeatherStationRecord& station);
+    QString getStationID(int row) const;
+    bool isStationIDInControlTable(QString StationID) const;
+    bool SetCurrentRowOnControlTable(QString StationID);
+
+    void SaveSettings();
+
+signals:
+    void dialogClosed();
+
+public slots:
+    // Called by the item by name.
+    bool AddStation(QString id);
+    void AddStations(QStringList ids);
+    bool AddControlTableRow(const WeatherStationRecord& station);
+    bool RemoveControlTableRow(QString id);
+    bool RemoveStationFromViewer(QString id, bool dropSeries);
+    bool RemoveStationsFromViewer(QStringList ids, bool dropSeries);
+    void RemoveStationsAndRefresh(QStringList ids);
+    void SyncWithCollection();
+    void RescaleAxes();
+    void RefreshPlot();
+
+    void UpdateDataTable();
+    void WellCollectionNameChanged(QString oldName, QString newName);
+    void setPlotSize();
+    virtual void TimePeriodChanged();
+    void ReplotCurve(int StationID);
+    void UpdateVObject(int row, int col);
+    void SetSelection(int row, bool checked);
+    void Analyte_Clicked(int index);
+    void ControlTableCurrentChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
+    void ControlTableValueChanged(int row, int column);
+    void ControlTableHeaderClicked(int column);
+    void PopulateControlTable();
+    void PopulateData(QString StationID, bool enforce);
+    void PopulateData(QString StationID) { PopulateData(StationID, false); }
+    void Export_Clicked() override;
+    void Export2_Clicked();
+    void Options_Clicked() override;
+    void OK_Clicked() override;
+    void Goto_Clicked() override;
+    void Panto_Clicked() override;
+    void StationPickedSlot(int StationID, int CallerID);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void InitializeViewer(XWeatherStationItem* item);
+    ZWeatherStation* Data() const;
+    chartOptions* Options() const;
+    WeatherStationRecord* Station(const QString& id) const;
+    // The y-axis and chart titles for the current data type.
+    void TitleForDataType();
+    // Detaches and deletes one curve, clearing the zoomer's references.
+    void DeleteCurve(XPlotCurve* curve);
+    // The weeded, unpickable or pickable curve of the points, attached.
+    XPlotCurve* NewCurve(const QString& id, const QVector<QPointF>& points, const QPen& pen, QwtSymbol* symbol);
+    void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
+    void FlyToCurrentStation(bool zoom);
+    bool ZoomedIn() const;
+    void ResetZoomBase();
+    // Runs one of the spreadsheet exports.
+    void ExportWorkbook(bool monthly);
+
+    XWeatherStationItem* m_item = nullptr;
+    QString currentStationId;
+    bool m_built = false;
+    bool m_ready = false;
+    double m_missingValueMarker = 99999.0;
+    QStringList m_symbolNames;
+    XTableWidget* m_controlTable = nullptr;
+    XSiteViewerTable* m_table = nullptr;
+    CDTimeSeriesModel* m_dataModel = nullptr;
+    CDTimeSeriesProxyModel* m_proxyModel = nullptr;
+    XTableView* m_dataTable = nullptr;
+    QLabel* m_stationLabel = nullptr;
+    XCDTimeSeriesPlot* m_chart = nullptr;
+    QSplitter* m_splitter = nullptr;
+    XTabWidget* m_upperTabs = nullptr;
+    XTabWidget* m_lowerTabs = nullptr;
+    // The data type whose unconverted values were last reported.
+    mutable int m_reportedUnconverted = -1;
+};
