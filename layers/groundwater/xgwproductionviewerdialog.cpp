@@ -291,32 +291,10 @@ bool XGWProductionViewerDialog::AddWell(QString id)
 
 void XGWProductionViewerDialog::AddWells(QStringList ids)
 {
-    RetrieverProgress* progress = XSiteItemHost::Progress();
-    if (progress) {
-        progress->SetRange(0, ids.size());
-        progress->SetValue(0);
-        progress->SetText(QStringLiteral("Downloading groundwater production data..."));
-        progress->ShowMainBar(ids.size() > 1);
-        progress->Show();
-    }
-    XSiteItemHost::SetBusy(true);
-    if (m_controlTable)
-        m_controlTable->hide();
-    for (const QString& id : qAsConst(ids)) {
-        AddWell(id);
-        if (progress)
-            progress->Step(1);
-    }
+    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading groundwater production data..."), ids,
+                                      m_controlTable, [this](const QString& id) { AddWell(id); });
     UpdateGWLAxisScale();
     RescaleAndRefresh();
-    if (m_controlTable)
-        m_controlTable->show();
-    if (progress) {
-        progress->Hide();
-        progress->SetRange(0, 0);
-        progress->ShowMainBar(true);
-    }
-    XSiteItemHost::SetBusy(false);
 }
 
 void XGWProductionViewerDialog::RemoveWells(QStringList ids)
@@ -526,12 +504,7 @@ void XGWProductionViewerDialog::ForgetZoomerCurve(XPlotCurve* curve)
 
 void XGWProductionViewerDialog::DeleteCurve(XPlotCurve* curve)
 {
-    if (!curve)
-        return;
-    ForgetZoomerCurve(curve);
-    curve->RemoveAllMarkers();
-    curve->detach();
-    delete curve;
+    XWellViewerParts::DeleteCurve(m_chart, curve);
 }
 
 void XGWProductionViewerDialog::RemoveCurve(QString id)
@@ -545,16 +518,7 @@ void XGWProductionViewerDialog::RemoveCurve(QString id)
 void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
 {
     MarkModified();
-    const QSet<QString> gone(ids.begin(), ids.end());
-    QList<XPlotCurve*> kept;
-    kept.reserve(curves.size());
-    for (XPlotCurve* curve : qAsConst(curves)) {
-        if (curve && gone.contains(curve->titleText))
-            DeleteCurve(curve);
-        else
-            kept << curve;
-    }
-    curves = kept;
+    XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
     if (m_chart)
         m_chart->replot();
 }
@@ -729,7 +693,6 @@ void XGWProductionViewerDialog::ControlTableValueChanged(int row, int column)
     WellData* well = Well(id);
     if (!well)
         return;
-    WellData::ChartStyle& style = well->FourthStyle;
     switch (column) {
     case 0: {
         const QTableWidgetItem* item = m_controlTable->item(row, 0);
@@ -751,100 +714,39 @@ void XGWProductionViewerDialog::ControlTableValueChanged(int row, int column)
         }
         break;
     }
-    case 1: {
-        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 1));
-        if (!picker)
-            return;
-        style.lineColor = picker->picker->currentColor();
-        if (well->DisplayValue4) {
-            RemoveCurve(id);
-            PlotGWLCurve(id);
-            if (XPlotCurve* curve = PlotWellCurve(id))
-                m_chart->zoomer->SelectCurve(curve);
-        }
-        m_chart->replot();
-        break;
-    }
-    case 2: {
-        const QTableWidgetItem* item = m_controlTable->item(row, 2);
-        const int index = item ? item->data(Qt::EditRole).toInt() : 0;
-        style.symbol = index;
-        if (well->DisplayValue4)
-            XWellViewerParts::ReplaceCurveSymbol(FindCurve(id, true), &index, nullptr, nullptr);
-        m_chart->replot();
-        break;
-    }
-    case 3: {
-        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 3));
-        if (!picker)
-            return;
-        const QColor colour = picker->picker->currentColor();
-        style.symbolColor = colour;
-        if (well->DisplayValue4)
-            XWellViewerParts::ReplaceCurveSymbol(FindCurve(id, true), nullptr, &colour, nullptr);
-        m_chart->replot();
-        break;
-    }
     default:
+        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
         break;
     }
+}
+
+XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
+{
+    XWellViewerParts::StyleColumns c;
+    c.parent = this;
+    c.table = m_controlTable;
+    c.rows = m_table;
+    c.data = Data();
+    c.chart = m_chart;
+    c.symbolNames = m_symbolNames;
+    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.FourthStyle; };
+    c.on = [](const WellData& well) { return well.DisplayValue4 != 0; };
+    c.redraw = [this](const QString& id) {
+        RemoveCurve(id);
+        PlotGWLCurve(id);
+        return PlotWellCurve(id);
+    };
+    // The style columns dress the production curve, never the level curve.
+    c.symbolCurve = [this](const QString& id) { return FindCurve(id, true); };
+    return c;
 }
 
 void XGWProductionViewerDialog::ControlTableHeaderClicked(int column)
 {
     if (!m_controlTable || m_controlTable->rowCount() == 0)
         return;
-    const int rows = m_controlTable->rowCount();
-    XSiteViewerTable::Hold held(m_table);
-    if (column == 1 || column == 3) {
-        const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
-        if (!colour.isValid())
-            return;
-        MarkModified();
-        for (int row = 0; row < rows; ++row) {
-            const QString id = ControlTableWellId(row);
-            WellData* well = Well(id);
-            if (!well)
-                continue;
-            if (column == 1) {
-                well->FourthStyle.lineColor = colour;
-                if (well->DisplayValue4) {
-                    RemoveCurve(id);
-                    PlotGWLCurve(id);
-                    PlotWellCurve(id);
-                }
-            } else {
-                XWellViewerParts::ReplaceCurveSymbol(FindCurve(id, true), nullptr, &colour, nullptr);
-                well->FourthStyle.symbolColor = colour;
-            }
-            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
-                picker->setCurrentColor(colour);
-        }
-        m_chart->replot();
-        return;
-    }
-    if (column == 2) {
-        bool accepted = false;
-        const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
-                                                     m_symbolNames, 0, false, &accepted);
-        if (accepted && !choice.isEmpty()) {
-            MarkModified();
-            const int index = m_symbolNames.indexOf(choice);
-            for (int row = 0; row < rows; ++row) {
-                const QString id = ControlTableWellId(row);
-                WellData* well = Well(id);
-                if (!well)
-                    continue;
-                well->FourthStyle.symbol = index;
-                if (QTableWidgetItem* item = m_controlTable->item(row, 2))
-                    item->setData(Qt::EditRole, index);
-                XWellViewerParts::ReplaceCurveSymbol(FindCurve(id, true), &index, nullptr, nullptr);
-            }
-        }
-        m_chart->replot();
-        return;
-    }
-    m_table->SortBy(column);
+    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column))
+        m_table->SortBy(column);
 }
 
 void XGWProductionViewerDialog::ControlTableClicked(int row, int, int button, QPoint)
@@ -1051,21 +953,11 @@ void XGWProductionViewerDialog::Export_Clicked()
                            XWellsState::Current().appTitle);
         return;
     }
-    const XStationWindows::ReportFactory& factory =
-        XStationWindows::Windows().reports[XStationWindows::ProductionReport];
-    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    QDialog* report = nullptr;
-    if (factory) {
-        report = factory(this, m_item, flags);
-    } else {
+    XWellViewerParts::RunReport(this, m_item, XStationWindows::ProductionReport, [this](Qt::WindowFlags flags) {
         auto* dialog = new XGWProductionReportDialog(this, flags);
         dialog->SetStationItem(m_item);
-        report = dialog;
-    }
-    if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
-        dialog->initialize();
-    report->exec();
-    delete report;
+        return dialog;
+    });
 }
 
 void XGWProductionViewerDialog::OK_Clicked()

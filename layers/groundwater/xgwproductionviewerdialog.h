@@ -12,6 +12,7 @@
 // id 0 are ignored.
 
 #include "charts/xdataviewerdialog.h"
+#include "layers/groundwater/xwellviewerparts.h"
 #include "service/welldata.h"
 
 #include <QSharedPointer>
@@ -140,6 +141,8 @@ private:
     // The dotted level curve on the right axis; null without data or points.
     XPlotCurve* BuildLevelCurve(const QString& id, bool currentWell);
     void DeleteCurve(XPlotCurve* curve);
+    // What the wells table's style columns change in this viewer.
+    XWellViewerParts::StyleColumns StyleColumnsOf();
     void ForgetZoomerCurve(XPlotCurve* curve);
     void BringToFront(XPlotCurve* curve);
     bool ZoomedIn() const;

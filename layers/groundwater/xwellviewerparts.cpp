@@ -3,6 +3,7 @@
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/qint32item.h"
+#include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
@@ -11,12 +12,22 @@
 #include "charts/xtablewidget.h"
 #include "charts/xtabwidget.h"
 #include "charts/xtimeseriesplot.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteviewertable.h"
+#include "layers/groundwater/xgwreportdialog.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
+#include "service/retrieverprogress.h"
+#include "tree/xtreestate.h"
 #include "layers/wells/zstationdata.h"
 
 #include <qwt_symbol.h>
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QSet>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -282,6 +293,177 @@ void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const W
     for (const WellPerforationData& p : perforations)
         if (p.DepthTop != kMissing && p.DepthBottom != kMissing)
             bar(top - p.DepthTop, top - p.DepthBottom, QColor(0, 0, 255, 255));
+}
+
+namespace {
+WellData* WellOf(ZStationData* data, const QString& id)
+{
+    if (!data)
+        return nullptr;
+    const auto it = data->wellDataMap.find(id);
+    return it == data->wellDataMap.end() ? nullptr : &it.value();
+}
+} // namespace
+
+bool EditStyleCell(const StyleColumns& c, int row, int column)
+{
+    if (column < 1 || column > 3 || !c.table)
+        return false;
+    const QString id = c.rows->SiteId(row);
+    WellData* well = WellOf(c.data, id);
+    if (!well)
+        return false;
+    WellData::ChartStyle& style = c.style(*well);
+    if (column == 2) {
+        const QTableWidgetItem* item = c.table->item(row, 2);
+        const int index = item ? item->data(Qt::EditRole).toInt() : 0;
+        style.symbol = index;
+        if (c.on(*well))
+            ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
+    } else {
+        auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column));
+        if (!picker)
+            return false;
+        const QColor colour = picker->picker->currentColor();
+        if (column == 1) {
+            style.lineColor = colour;
+            if (c.on(*well))
+                if (XPlotCurve* curve = c.redraw(id))
+                    if (c.chart && c.chart->zoomer)
+                        c.chart->zoomer->SelectCurve(curve);
+        } else {
+            style.symbolColor = colour;
+            if (c.on(*well))
+                ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
+        }
+    }
+    if (c.chart)
+        c.chart->replot();
+    return true;
+}
+
+bool StyleAllRows(const StyleColumns& c, int column)
+{
+    if (column < 1 || column > 3 || !c.table)
+        return false;
+    const int rows = c.table->rowCount();
+    XSiteViewerTable::Hold held(c.rows);
+    if (column == 1 || column == 3) {
+        const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
+        if (!colour.isValid())
+            return true;
+        XTreeState::Current().SetDocumentModified();
+        for (int row = 0; row < rows; ++row) {
+            const QString id = c.rows->SiteId(row);
+            WellData* well = WellOf(c.data, id);
+            if (!well)
+                continue;
+            if (column == 1) {
+                c.style(*well).lineColor = colour;
+                if (c.on(*well))
+                    c.redraw(id);
+            } else {
+                ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
+                c.style(*well).symbolColor = colour;
+            }
+            if (auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column)))
+                picker->setCurrentColor(colour);
+        }
+    } else {
+        bool accepted = false;
+        const QString choice = QInputDialog::getItem(c.parent, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
+                                                     c.symbolNames, 0, false, &accepted);
+        if (accepted && !choice.isEmpty()) {
+            XTreeState::Current().SetDocumentModified();
+            const int index = c.symbolNames.indexOf(choice);
+            for (int row = 0; row < rows; ++row) {
+                const QString id = c.rows->SiteId(row);
+                WellData* well = WellOf(c.data, id);
+                if (!well)
+                    continue;
+                c.style(*well).symbol = index;
+                if (QTableWidgetItem* item = c.table->item(row, 2))
+                    item->setData(Qt::EditRole, index);
+                ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
+            }
+        }
+    }
+    if (c.chart)
+        c.chart->replot();
+    return true;
+}
+
+void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
+                     const std::function<void(const QString& id)>& add)
+{
+    RetrieverProgress* progress = XSiteItemHost::Progress();
+    if (progress) {
+        progress->SetRange(0, ids.size());
+        progress->SetValue(0);
+        progress->SetText(text);
+        progress->ShowMainBar(ids.size() > 1);
+        progress->Show();
+    }
+    XSiteItemHost::SetBusy(true);
+    if (table)
+        table->hide();
+    for (const QString& id : ids) {
+        add(id);
+        if (progress)
+            progress->Step(1);
+    }
+    if (table)
+        table->show();
+    if (progress) {
+        progress->Hide();
+        progress->SetRange(0, 0);
+        progress->ShowMainBar(true);
+    }
+    XSiteItemHost::SetBusy(false);
+}
+
+void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve)
+{
+    if (!curve)
+        return;
+    if (chart && chart->zoomer) {
+        if (chart->zoomer->selectedCurve == curve)
+            chart->zoomer->selectedCurve = nullptr;
+        if (chart->zoomer->selectedSecondaryCurve == curve)
+            chart->zoomer->selectedSecondaryCurve = nullptr;
+    }
+    curve->RemoveAllMarkers();
+    curve->RemoveHighlightMarker(false);
+    curve->detach();
+    delete curve;
+}
+
+void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart)
+{
+    const QSet<QString> gone(ids.begin(), ids.end());
+    QList<XPlotCurve*> kept;
+    kept.reserve(curves.size());
+    for (XPlotCurve* curve : qAsConst(curves)) {
+        if (curve && gone.contains(curve->titleText))
+            DeleteCurve(chart, curve);
+        else
+            kept << curve;
+    }
+    curves = kept;
+}
+
+void RunReport(QWidget* parent, XStationItem* item, int kind,
+               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback)
+{
+    const XStationWindows::ReportFactory& factory = XStationWindows::Windows().reports[kind];
+    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    QDialog* report = factory ? factory(parent, item, flags) : fallback(flags);
+    if (!report)
+        return;
+    if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
+        dialog->initialize();
+    report->exec();
+    delete report;
 }
 
 } // namespace XWellViewerParts

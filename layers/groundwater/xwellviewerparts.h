@@ -15,6 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QSplitter;
@@ -22,6 +25,8 @@ class QTableWidget;
 class QWidget;
 class QwtPlotItem;
 class XPlotCurve;
+class XSiteViewerTable;
+class XStationItem;
 class XTabWidget;
 class XTableView;
 class XTableWidget;
@@ -79,5 +84,47 @@ void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush
 // bars of the well on the right axis at the zoom rectangle's right edge,
 // appended to items. The perforations are reloaded through the collection.
 void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data);
+
+// What the style columns (1 line colour, 2 symbol, 3 symbol colour) of a
+// viewer's wells table change: the well's style of that viewer, and its
+// curves.
+struct StyleColumns
+{
+    QWidget* parent = nullptr;
+    QTableWidget* table = nullptr;
+    XSiteViewerTable* rows = nullptr;
+    ZStationData* data = nullptr;
+    XTimeSeriesPlot* chart = nullptr;
+    QStringList symbolNames;
+    std::function<WellData::ChartStyle&(WellData&)> style;
+    std::function<bool(const WellData&)> on;
+    // The well's curves drawn again in its new line colour; the main one.
+    std::function<XPlotCurve*(const QString& id)> redraw;
+    // The curve whose symbol the style columns change; null when none.
+    std::function<XPlotCurve*(const QString& id)> symbolCurve;
+};
+// An edit of a row's column 1, 2 or 3 (a colour picker's choice or the
+// symbol combo) stored in the well's style, its curves following; false
+// for another column or a row without its well.
+bool EditStyleCell(const StyleColumns& columns, int row, int column);
+// A click on header 1, 2 or 3: a colour, or the "Curve Symbol" choice, for
+// every row; false for another header.
+bool StyleAllRows(const StyleColumns& columns, int column);
+
+// Runs add for each id under the progress bar with the text, the busy flag
+// set and the table hidden.
+void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
+                     const std::function<void(const QString& id)>& add);
+
+// The curve out of the zoomer's two selections, its markers removed,
+// detached and deleted.
+void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve);
+// Every listed curve whose title is one of the ids, deleted in one pass.
+void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart);
+
+// The registered report of the kind (or fallback's) initialised and run
+// modally over parent, then deleted.
+void RunReport(QWidget* parent, XStationItem* item, int report,
+               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback);
 
 } // namespace XWellViewerParts

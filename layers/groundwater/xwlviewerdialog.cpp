@@ -337,31 +337,9 @@ bool XWLViewerDialog::AddWell(QString id)
 
 void XWLViewerDialog::AddWells(QStringList ids)
 {
-    RetrieverProgress* progress = XSiteItemHost::Progress();
-    if (progress) {
-        progress->SetRange(0, ids.size());
-        progress->SetValue(0);
-        progress->SetText(QStringLiteral("Downloading groundwater level data..."));
-        progress->ShowMainBar(ids.size() > 1);
-        progress->Show();
-    }
-    XSiteItemHost::SetBusy(true);
-    if (m_controlTable)
-        m_controlTable->hide();
-    for (const QString& id : qAsConst(ids)) {
-        AddWell(id);
-        if (progress)
-            progress->Step(1);
-    }
+    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading groundwater level data..."), ids, m_controlTable,
+                                      [this](const QString& id) { AddWell(id); });
     RescaleAndRefresh();
-    if (m_controlTable)
-        m_controlTable->show();
-    if (progress) {
-        progress->Hide();
-        progress->SetRange(0, 0);
-        progress->ShowMainBar(true);
-    }
-    XSiteItemHost::SetBusy(false);
 }
 
 void XWLViewerDialog::RemoveWells(QStringList ids)
@@ -410,14 +388,29 @@ void XWLViewerDialog::SyncWithCollection()
     if (!m_ready || !data)
         return;
     m_ready = false;
-    QStringList gone;
+    QStringList gone, wanted;
     for (const WellData& well : qAsConst(data->wellDataMap)) {
         const QString id = QString::number(well.WellID);
-        const bool wanted = well.IsSelected && well.IsShown;
-        if (wanted && !IsWellListed(id))
-            AddWell(id);
-        else if (!wanted && IsWellListed(id))
+        const bool listed = IsWellListed(id);
+        if (well.IsSelected && well.IsShown) {
+            if (!listed)
+                wanted << id;
+        } else if (listed) {
             gone << id;
+        }
+    }
+    // The new wells' rows in one insertion, then filled; their curves follow.
+    if (!wanted.isEmpty()) {
+        MarkModified();
+        XSiteViewerTable::Hold held(m_table);
+        QStringList added;
+        const int first = m_table->AppendRows(wanted, &added);
+        for (int i = 0; i < added.size(); ++i) {
+            const WellData& well = *Well(added.at(i));
+            FillControlTableRow(first + i, well);
+            if (well.DisplayValue2)
+                PlotWellCurve(added.at(i));
+        }
     }
     RemoveControlTableRows(gone);
     RemoveCurves(gone);
@@ -554,18 +547,7 @@ void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLEleva
 
 void XWLViewerDialog::DeleteCurve(XPlotCurve* curve)
 {
-    if (!curve)
-        return;
-    if (m_chart && m_chart->zoomer) {
-        if (m_chart->zoomer->selectedCurve == curve)
-            m_chart->zoomer->selectedCurve = nullptr;
-        if (m_chart->zoomer->selectedSecondaryCurve == curve)
-            m_chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
-    curve->RemoveAllMarkers();
-    curve->RemoveHighlightMarker(false);
-    curve->detach();
-    delete curve;
+    XWellViewerParts::DeleteCurve(m_chart, curve);
 }
 
 void XWLViewerDialog::RemoveCurve(QString id)
@@ -579,16 +561,7 @@ void XWLViewerDialog::RemoveCurve(QString id)
 
 void XWLViewerDialog::RemoveCurves(QStringList ids)
 {
-    const QSet<QString> gone(ids.begin(), ids.end());
-    QList<XPlotCurve*> kept;
-    kept.reserve(curves.size());
-    for (XPlotCurve* curve : qAsConst(curves)) {
-        if (curve && gone.contains(curve->titleText))
-            DeleteCurve(curve);
-        else
-            kept << curve;
-    }
-    curves = kept;
+    XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
 }
 
 void XWLViewerDialog::RemoveFocusCurves()
@@ -787,99 +760,37 @@ void XWLViewerDialog::ControlTableValueChanged(int row, int column)
         }
         break;
     }
-    case 1: {
-        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 1));
-        if (!picker)
-            return;
-        well->WaterLevelStyle.lineColor = picker->picker->currentColor();
-        if (well->DisplayValue2) {
-            RemoveCurve(id);
-            if (XPlotCurve* curve = PlotWellCurve(id))
-                m_chart->zoomer->SelectCurve(curve);
-        }
-        m_chart->replot();
-        break;
-    }
-    case 2: {
-        const QTableWidgetItem* item = m_controlTable->item(row, 2);
-        const int index = item ? item->data(Qt::EditRole).toInt() : 0;
-        well->WaterLevelStyle.symbol = index;
-        if (well->DisplayValue2)
-            ReplaceCurveSymbol(FindCurve(id), &index, nullptr, nullptr);
-        m_chart->replot();
-        break;
-    }
-    case 3: {
-        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 3));
-        if (!picker)
-            return;
-        const QColor colour = picker->picker->currentColor();
-        well->WaterLevelStyle.symbolColor = colour;
-        if (well->DisplayValue2)
-            ReplaceCurveSymbol(FindCurve(id), nullptr, &colour, nullptr);
-        m_chart->replot();
-        break;
-    }
     default:
+        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
         break;
     }
+}
+
+XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
+{
+    XWellViewerParts::StyleColumns c;
+    c.parent = this;
+    c.table = m_controlTable;
+    c.rows = m_table;
+    c.data = Data();
+    c.chart = m_chart;
+    c.symbolNames = m_symbolNames;
+    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WaterLevelStyle; };
+    c.on = [](const WellData& well) { return well.DisplayValue2 != 0; };
+    c.redraw = [this](const QString& id) {
+        RemoveCurve(id);
+        return PlotWellCurve(id);
+    };
+    c.symbolCurve = [this](const QString& id) { return FindCurve(id); };
+    return c;
 }
 
 void XWLViewerDialog::ControlTableHeaderClicked(int column)
 {
     if (!m_controlTable)
         return;
-    const int rows = m_controlTable->rowCount();
-    XSiteViewerTable::Hold held(m_table);
-    if (column == 1 || column == 3) {
-        const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
-        if (!colour.isValid())
-            return;
-        MarkModified();
-        for (int row = 0; row < rows; ++row) {
-            const QString id = ControlTableWellId(row);
-            WellData* well = Well(id);
-            if (!well)
-                continue;
-            if (column == 1) {
-                well->WaterLevelStyle.lineColor = colour;
-                if (well->DisplayValue2) {
-                    RemoveCurve(id);
-                    PlotWellCurve(id);
-                }
-            } else {
-                ReplaceCurveSymbol(FindCurve(id), nullptr, &colour, nullptr);
-                well->WaterLevelStyle.symbolColor = colour;
-            }
-            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
-                picker->setCurrentColor(colour);
-        }
-        m_chart->replot();
-        return;
-    }
-    if (column == 2) {
-        bool accepted = false;
-        const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
-                                                     m_symbolNames, 0, false, &accepted);
-        if (accepted && !choice.isEmpty()) {
-            MarkModified();
-            const int index = m_symbolNames.indexOf(choice);
-            for (int row = 0; row < rows; ++row) {
-                const QString id = ControlTableWellId(row);
-                WellData* well = Well(id);
-                if (!well)
-                    continue;
-                well->WaterLevelStyle.symbol = index;
-                if (QTableWidgetItem* item = m_controlTable->item(row, 2)) {
-                    item->setData(Qt::EditRole, index);
-                }
-                ReplaceCurveSymbol(FindCurve(id), &index, nullptr, nullptr);
-            }
-        }
-        m_chart->replot();
-        return;
-    }
-    m_table->SortBy(column);
+    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column))
+        m_table->SortBy(column);
 }
 
 void XWLViewerDialog::ControlTableClicked(int row, int)
@@ -1080,21 +991,11 @@ void XWLViewerDialog::Export_Clicked()
                            XWellsState::Current().appTitle);
         return;
     }
-    const XStationWindows::ReportFactory& factory =
-        XStationWindows::Windows().reports[XStationWindows::LevelReport];
-    QDialog* report = nullptr;
-    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (factory) {
-        report = factory(this, m_item, flags);
-    } else {
+    XWellViewerParts::RunReport(this, m_item, XStationWindows::LevelReport, [this](Qt::WindowFlags flags) {
         auto* dialog = new XGroundwaterLevelReportDialog(this, flags);
         dialog->SetStationItem(m_item);
-        report = dialog;
-    }
-    if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
-        dialog->initialize();
-    report->exec();
-    delete report;
+        return dialog;
+    });
 }
 
 void XWLViewerDialog::OK_Clicked()
