@@ -104,6 +104,24 @@ int XSiteViewerTable::AppendRow(const QString& id)
     return row;
 }
 
+int XSiteViewerTable::AppendRows(const QStringList& ids, QStringList* added)
+{
+    added->clear();
+    const int first = m_table ? m_table->rowCount() : 0;
+    if (!m_table)
+        return first;
+    for (const QString& id : ids)
+        if (!IsListed(id) && !added->contains(id))
+            added->append(id);
+    if (added->isEmpty())
+        return first;
+    Hold held(this);
+    m_table->model()->insertRows(first, added->size());
+    for (int i = 0; i < added->size(); ++i)
+        m_rowOfSite.insert(added->at(i), first + i);
+    return first;
+}
+
 void XSiteViewerTable::RenumberFrom(int first)
 {
     const int rows = m_table ? m_table->rowCount() : 0;

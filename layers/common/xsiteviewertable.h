@@ -68,6 +68,10 @@ public:
     // A new last row for the site (-1 when it has one already); the viewer
     // fills it.
     int AppendRow(const QString& id);
+    // New last rows for the sites not listed yet, in one insertion (one
+    // walk of the view's cell widgets instead of one per row); the first new
+    // row, the new sites in *added.
+    int AppendRows(const QStringList& ids, QStringList* added);
     bool RemoveRow(const QString& id);
     // The rows of these sites in one pass.
     void RemoveRows(const QStringList& ids);
