@@ -1,6 +1,5 @@
 #include "layers/common/xsiteviewertable.h"
 
-#include "charts/xcolorpicker.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "map/xcanvas3d.h"
@@ -127,8 +126,8 @@ void XSiteViewerTable::RenumberFrom(int first)
     const int rows = m_table ? m_table->rowCount() : 0;
     for (int row = first; row < rows; ++row) {
         for (int column : qAsConst(m_pickerColumns))
-            if (auto* picker = qobject_cast<XColorPicker*>(m_table->cellWidget(row, column)))
-                picker->row = row;
+            if (QWidget* picker = m_table->cellWidget(row, column))
+                picker->setProperty("row", row);
         m_rowOfSite[SiteId(row)] = row;
     }
 }
