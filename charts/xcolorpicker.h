@@ -12,6 +12,9 @@ class QtColorPicker;
 class XColorPicker : public QWidget
 {
     Q_OBJECT
+    // The viewers' control tables renumber their pickers by these names.
+    Q_PROPERTY(int row MEMBER row)
+    Q_PROPERTY(int column MEMBER column)
 public:
     XColorPicker(QTableWidget* table, int row, int column);
 

@@ -23,6 +23,21 @@ struct Bounds
 
     void Widen(const XPlotCurve* curve, bool window, double start, double end)
     {
+        // The series keeps its bounds once computed: a curve wholly inside
+        // the window (or any curve without one) needs no walk of its samples.
+        const QRectF b = curve->boundingRect();
+        if (curve->dataSize() > 0 && b.width() >= 0 && b.height() >= 0 &&
+            (!window || (b.left() >= start && b.right() <= end))) {
+            if (!window) {
+                minX = qMin(minX, b.left());
+                maxX = qMax(maxX, b.right());
+                anyX = true;
+            }
+            minY = qMin(minY, b.top());
+            maxY = qMax(maxY, b.bottom());
+            anyY = true;
+            return;
+        }
         const size_t count = curve->dataSize();
         for (size_t i = 0; i < count; ++i) {
             const QPointF p = curve->sample(int(i));

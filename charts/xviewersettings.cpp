@@ -35,7 +35,9 @@ void SaveViewerSettings(const QWidget* dialog, const QSplitter* splitter, const 
         XSettings::SetValue(Key(dialog, "spv0"), sizes.at(0));
         XSettings::SetValue(Key(dialog, "spv1"), sizes.at(1));
     }
-    XSettings::SetValue(Key(dialog, "HeaderStateVersion"), kHeaderStateVersion);
+    // A viewer that keeps no header states writes no version either.
+    if (controlHeader || dataHeader)
+        XSettings::SetValue(Key(dialog, "HeaderStateVersion"), kHeaderStateVersion);
     if (controlHeader)
         XSettings::SetValue(Key(dialog, "ControlTableHorizontalHeaderState"), controlHeader->saveState());
     if (dataHeader)

@@ -3,7 +3,8 @@
 // the group "<application version>/<viewer class>Geometry": its geometry
 // ("x", "y", "width", "height"), the splitter's two sizes ("spv0", "spv1"),
 // and its tables' header states ("ControlTableHorizontalHeaderState",
-// "DataTableHorizontalHeaderState") under "HeaderStateVersion" 4. Header
+// "DataTableHorizontalHeaderState") under "HeaderStateVersion" 4 (written
+// only with a header). Header
 // states of another version are not restored.
 
 #include <QString>

@@ -10,6 +10,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
@@ -41,6 +42,17 @@ public:
     virtual void RemoveAllCurves();
     // Replot and make the current scales the zoom base.
     void RefreshPlot();
+
+    // The first listed curve with the title (exact text); with primaryOnly
+    // the first one without the secondary (right-axis) mark.
+    XPlotCurve* FindCurve(const QString& title, bool primaryOnly) const;
+    // The first listed curve with the title that carries the secondary mark.
+    XPlotCurve* FindFlaggedCurve(const QString& title) const;
+    // Every listed curve with the title (or with a title in the list) goes:
+    // out of the zoomer's two selections, its markers removed, detached and
+    // deleted; one replot at the end. The document counts as modified.
+    virtual void RemoveCurve(QString title);
+    virtual void RemoveCurves(QStringList titles);
 
 protected slots:
     virtual void languageChange();

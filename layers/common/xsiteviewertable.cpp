@@ -1,6 +1,5 @@
 #include "layers/common/xsiteviewertable.h"
 
-#include "charts/xcolorpicker.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "map/xcanvas3d.h"
@@ -104,13 +103,31 @@ int XSiteViewerTable::AppendRow(const QString& id)
     return row;
 }
 
+int XSiteViewerTable::AppendRows(const QStringList& ids, QStringList* added)
+{
+    added->clear();
+    const int first = m_table ? m_table->rowCount() : 0;
+    if (!m_table)
+        return first;
+    for (const QString& id : ids)
+        if (!IsListed(id) && !added->contains(id))
+            added->append(id);
+    if (added->isEmpty())
+        return first;
+    Hold held(this);
+    m_table->model()->insertRows(first, added->size());
+    for (int i = 0; i < added->size(); ++i)
+        m_rowOfSite.insert(added->at(i), first + i);
+    return first;
+}
+
 void XSiteViewerTable::RenumberFrom(int first)
 {
     const int rows = m_table ? m_table->rowCount() : 0;
     for (int row = first; row < rows; ++row) {
         for (int column : qAsConst(m_pickerColumns))
-            if (auto* picker = qobject_cast<XColorPicker*>(m_table->cellWidget(row, column)))
-                picker->row = row;
+            if (QWidget* picker = m_table->cellWidget(row, column))
+                picker->setProperty("row", row);
         m_rowOfSite[SiteId(row)] = row;
     }
 }

@@ -2,7 +2,8 @@
 // The control table of a site collection's time-series viewer (wells,
 // surface-water and weather stations): one row per site, found by the
 // site's id through an index kept with every insertion, removal and sort;
-// the colour pickers of their columns told their rows again after each;
+// the colour pickers (cell widgets with an int property "row") of their
+// columns told their rows again after each;
 // the table's own cellChanged and currentCellChanged held off while the
 // viewer changes the table itself; a burst of row changes turned into one
 // pick request after 300 ms; header clicks sorting a column descending
@@ -32,7 +33,7 @@ class XSiteViewerTable : public QObject
     Q_OBJECT
 public:
     // idColumn: where each row's site id is (its text). pickerColumns: the
-    // columns of XColorPicker cell widgets. styleColumns: header clicks
+    // columns of cell widgets with an int property "row" (XColorPicker). styleColumns: header clicks
     // there go to styleHeaderClicked instead of sorting.
     XSiteViewerTable(QObject* parent, int idColumn, QList<int> pickerColumns, QList<int> styleColumns);
     ~XSiteViewerTable() override;
@@ -68,6 +69,10 @@ public:
     // A new last row for the site (-1 when it has one already); the viewer
     // fills it.
     int AppendRow(const QString& id);
+    // New last rows for the sites not listed yet, in one insertion (one
+    // walk of the view's cell widgets instead of one per row); the first new
+    // row, the new sites in *added.
+    int AppendRows(const QStringList& ids, QStringList* added);
     bool RemoveRow(const QString& id);
     // The rows of these sites in one pass.
     void RemoveRows(const QStringList& ids);

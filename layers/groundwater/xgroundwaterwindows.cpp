@@ -5,6 +5,7 @@
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/groundwater/xgwproductionviewerdialog.h"
 #include "layers/groundwater/xwlviewerdialog.h"
 #include "layers/wells/xstationwindows.h"
 
@@ -36,5 +37,9 @@ void XGroundwaterWindows::RegisterViewers()
     windows.viewers[XStationWindows::WaterLevelViewer] = [](QWidget* parent, XStationItem* item,
                                                              Qt::WindowFlags flags) -> QWidget* {
         return new XWLViewerDialog(parent, item, flags);
+    };
+    windows.viewers[XStationWindows::ProductionViewer] = [](QWidget* parent, XStationItem* item,
+                                                             Qt::WindowFlags flags) -> QWidget* {
+        return new XGWProductionViewerDialog(parent, item, flags);
     };
 }

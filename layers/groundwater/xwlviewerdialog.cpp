@@ -22,6 +22,7 @@
 #include "layers/groundwater/wlaxisscales.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgwlevelproxymodel.h"
+#include "layers/groundwater/xwellviewerparts.h"
 #include "layers/groundwater/xwlcurvefitter.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/groundwater/xwlzoomer.h"
@@ -108,29 +109,8 @@ public:
     }
 };
 
-QString LengthTag()
-{
-    return XWellsState::Current().unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
-}
-
-QString LengthText(double value, double factor)
-{
-    if (value == kMissing)
-        return QString();
-    return QString::number(std::round(value * factor * 100.0) / 100.0, 'f', 2);
-}
-
-QTableWidgetItem* ReadOnlyItem(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
-
-QPen CurvePen(const QColor& colour, int width)
-{
-    return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
+using XWellViewerParts::CurvePen;
+using XWellViewerParts::LengthTag;
 
 bool Rights(int right)
 {
@@ -202,64 +182,32 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
     cbShowEDDMarks->setChecked(o.showEDDMarks);
     cbShowDynamicWL->setChecked(o.showDynamicWL);
 
-    m_symbolNames = QStringList{QStringLiteral("None"),    QStringLiteral("Circle"),  QStringLiteral("Square"),
-                                QStringLiteral("Diamond"), QStringLiteral("Star"),    QStringLiteral("Hexagon"),
-                                QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"),
-                                QStringLiteral("Cross")};
-
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setOpaqueResize(false);
-    gridLayout->addWidget(m_splitter, 0, 0);
+    m_symbolNames = XWellViewerParts::SymbolNames();
+    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(this, gridLayout);
+    m_splitter = pages.splitter;
     connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-
-    m_upperTabs = new XTabWidget(m_splitter);
-    m_upperTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_lowerTabs = new XTabWidget(m_splitter);
-    m_lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_splitter->setSizes({480, 140});
-
-    m_chartPage = new QWidget;
-    auto* chartLayout = new QGridLayout(m_chartPage);
+    m_upperTabs = pages.upperTabs;
+    m_lowerTabs = pages.lowerTabs;
+    m_chartPage = pages.chartPage;
     m_chart = new XWLPlot(m_chartPage, item);
     plot = m_chart;
-    const QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    m_chartPage->setSizePolicy(policy);
-    m_chart->setSizePolicy(policy);
-    chartLayout->addWidget(m_chart, 0, 0);
-    m_upperTabs->tabWidget->addTab(m_chartPage, QStringLiteral("Chart"));
+    m_chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
+    pages.chartLayout->addWidget(m_chart, 0, 0);
 
-    auto* wellsPage = new QWidget;
-    CreateControlTable(wellsPage);
-    m_lowerTabs->tabWidget->addTab(wellsPage, QStringLiteral("Wells"));
+    CreateControlTable(pages.wellsPage);
     PopulateControlTable();
 
     m_dataModel = new GWLevelModel(this);
     m_dataModel->Initialize();
     m_proxyModel = new XGWLevelProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    m_dataPage = new QWidget;
-    m_dataTable = new XTableView(m_dataPage);
+    m_dataTable = XWellViewerParts::CreateDataTable(m_lowerTabs, &m_dataPage, &m_headerLabel,
+                                                    m_dataModel->columnWidths.mid(0, 11));
     m_dataTable->setModel(m_proxyModel);
-    m_dataTable->setAlternatingRowColors(true);
-    m_dataTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dataTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dataTable->setEditTriggers(QAbstractItemView::DoubleClicked);
-    m_dataTable->verticalHeader()->hide();
-    m_dataTable->verticalHeader()->setFixedWidth(24);
-    m_dataTable->horizontalHeader()->setStretchLastSection(true);
-    m_dataTable->horizontalHeader()->setSectionsMovable(true);
-    m_dataTable->setSortingEnabled(true);
     m_dataTable->sortByColumn(0, Qt::AscendingOrder);
     m_dataTable->setColumnHidden(10, true);
     m_dataTable->setColumnHidden(7, !Rights(14));
     m_dataTable->setColumnHidden(8, !Rights(15));
-    for (int c = 0; c <= 10 && c < m_dataModel->columnCount(); ++c)
-        m_dataTable->setColumnWidth(c, m_dataModel->columnWidths.value(c, 100));
-    auto* dataLayout = new QGridLayout(m_dataPage);
-    m_headerLabel = new QLabel(m_dataPage);
-    dataLayout->addWidget(m_headerLabel, 0, 0);
-    dataLayout->addWidget(m_dataTable, 1, 0);
-    m_lowerTabs->tabWidget->addTab(m_dataPage, QStringLiteral("Data"));
 
     connect(m_dataModel, &GWLevelModel::TimeSeriesDataChanged, this, &XWLViewerDialog::ReplotCurve);
     if (auto* zoomer = qobject_cast<XWLZoomer*>(m_chart->zoomer))
@@ -285,62 +233,15 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
 
 void XWLViewerDialog::CreateControlTable(QWidget* page)
 {
-    auto* layout = new QGridLayout(page);
-    m_controlTable = new XTableWidget(page);
-    layout->addWidget(m_controlTable, 0, 0);
-    XTableWidget* t = m_controlTable;
-    t->setColumnCount(ColumnCount);
-    t->setRowCount(0);
-    t->setLineWidth(1);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setFixedWidth(22);
-    t->verticalHeader()->setDefaultSectionSize(26);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    t->horizontalHeader()->setSectionsMovable(true);
-    t->horizontalHeader()->setHighlightSections(false);
-    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
-    auto* symbols = new ComboBoxDelegate(t);
-    for (int i = 0; i < m_symbolNames.size(); ++i)
-        symbols->entries << qMakePair(QVariant(m_symbolNames.at(i)), QVariant(i));
-    t->setItemDelegateForColumn(2, symbols);
-    t->setStyleSheet(QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
+    m_controlTable = XWellViewerParts::CreateControlTable(page, m_symbolNames);
     SetControlTableHeaders();
-    const int widths[ColumnCount] = {24, 70, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
-    for (int c = 0; c < ColumnCount; ++c)
-        t->setColumnWidth(c, widths[c]);
     m_table->ResetSortOrders();
-    m_table->Attach(t);
+    m_table->Attach(m_controlTable);
 }
 
 void XWLViewerDialog::SetControlTableHeaders()
 {
-    if (!m_controlTable)
-        return;
-    const QString unit = LengthTag();
-    const QString aliasSource = Data() ? XWellsState::Current().wellAliasSources.value(
-                                             QString::number(Data()->wellFiltrationOptionsData.SelectedWellAliasID))
-                                       : QString();
-    const QStringList titles = {QString(),
-                                QStringLiteral("Line\nColor"),
-                                QStringLiteral("Symbol"),
-                                QStringLiteral("Symbol\nColor"),
-                                QStringLiteral("Well ID"),
-                                aliasSource,
-                                QStringLiteral("Well Name"),
-                                QStringLiteral("Longitude"),
-                                QStringLiteral("Latitude"),
-                                QStringLiteral("WL Measurement\nFrequency"),
-                                QStringLiteral("Owner"),
-                                QStringLiteral("Ground Surface\nElevation ") + unit,
-                                QStringLiteral("Reference Point\nElevation ") + unit,
-                                QStringLiteral("Well\nDepth ") + unit,
-                                QStringLiteral("Min Perforated\nDepth ") + unit,
-                                QStringLiteral("Max Perforated\nDepth ") + unit};
-    m_controlTable->setHorizontalHeaderLabels(titles);
-    if (QTableWidgetItem* onOff = m_controlTable->horizontalHeaderItem(0))
-        onOff->setIcon(QIcon(QStringLiteral(":/images/onoff.png")));
+    XWellViewerParts::SetControlTableHeaders(m_controlTable, Data());
 }
 
 void XWLViewerDialog::PopulateControlTable()
@@ -365,47 +266,8 @@ void XWLViewerDialog::PopulateControlTable()
 
 bool XWLViewerDialog::FillControlTableRow(int row, const WellData& well)
 {
-    if (!m_controlTable || row < 0 || row >= m_controlTable->rowCount())
-        return false;
-    try {
-        XTableWidget* t = m_controlTable;
-        const QString id = QString::number(well.WellID);
-        auto* on = new QInt32Item(well.DisplayValue2, QString());
-        on->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        t->setItem(row, 0, on);
-        auto* line = new XColorPicker(t, row, 1);
-        line->setCurrentColor(well.WaterLevelStyle.lineColor);
-        t->setCellWidget(row, 1, line);
-        auto* symbol = new QTableWidgetItem(QString::number(well.WaterLevelStyle.symbol));
-        symbol->setData(Qt::EditRole, well.WaterLevelStyle.symbol);
-        t->setItem(row, 2, symbol);
-        auto* symbolColour = new XColorPicker(t, row, 3);
-        symbolColour->setCurrentColor(well.WaterLevelStyle.symbolColor);
-        t->setCellWidget(row, 3, symbolColour);
-        // The id as a number, so the column sorts numerically.
-        QTableWidgetItem* idItem = ReadOnlyItem(QString());
-        idItem->setData(Qt::DisplayRole, well.WellID);
-        t->setItem(row, 4, idItem);
-        const QString alias = Data() ? Data()->wellAliasList.idToName.value(id) : QString();
-        t->setItem(row, 5, ReadOnlyItem(alias));
-        t->setItem(row, 6, ReadOnlyItem(well.Name));
-        double latitude = 0, longitude = 0;
-        XWellsState::Current().MapToGeodetic(well.MapX, well.MapY, &latitude, &longitude);
-        t->setItem(row, 7, ReadOnlyItem(QString::number(std::round(longitude * 1e6) / 1e6, 'f', 6)));
-        t->setItem(row, 8, ReadOnlyItem(QString::number(std::round(latitude * 1e6) / 1e6, 'f', 6)));
-        t->setItem(row, 9, ReadOnlyItem(ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1)));
-        t->setItem(row, 10, ReadOnlyItem(well.Owner));
-        const double f = ZStationData::LengthUnitFactor(well);
-        t->setItem(row, 11, ReadOnlyItem(LengthText(well.GroundSurfaceElevation, f)));
-        t->setItem(row, 12, ReadOnlyItem(LengthText(well.ReferencePointElevation, f)));
-        t->setItem(row, 13, ReadOnlyItem(LengthText(well.WellDepth, f)));
-        t->setItem(row, 14, ReadOnlyItem(LengthText(well.MinPerforatedDepth, f)));
-        t->setItem(row, 15, ReadOnlyItem(LengthText(well.MaxPerforatedDepth, f)));
-        t->setRowHeight(row, 26);
-    } catch (...) {
-        return false;
-    }
-    return true;
+    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.DisplayValue2, well.WaterLevelStyle,
+                                                 Data());
 }
 
 // --- The collection's calls ----------------------------------------------------------
@@ -475,31 +337,9 @@ bool XWLViewerDialog::AddWell(QString id)
 
 void XWLViewerDialog::AddWells(QStringList ids)
 {
-    RetrieverProgress* progress = XSiteItemHost::Progress();
-    if (progress) {
-        progress->SetRange(0, ids.size());
-        progress->SetValue(0);
-        progress->SetText(QStringLiteral("Downloading groundwater level data..."));
-        progress->ShowMainBar(ids.size() > 1);
-        progress->Show();
-    }
-    XSiteItemHost::SetBusy(true);
-    if (m_controlTable)
-        m_controlTable->hide();
-    for (const QString& id : qAsConst(ids)) {
-        AddWell(id);
-        if (progress)
-            progress->Step(1);
-    }
+    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading groundwater level data..."), ids, m_controlTable,
+                                      [this](const QString& id) { AddWell(id); });
     RescaleAndRefresh();
-    if (m_controlTable)
-        m_controlTable->show();
-    if (progress) {
-        progress->Hide();
-        progress->SetRange(0, 0);
-        progress->ShowMainBar(true);
-    }
-    XSiteItemHost::SetBusy(false);
 }
 
 void XWLViewerDialog::RemoveWells(QStringList ids)
@@ -538,14 +378,8 @@ bool XWLViewerDialog::RemoveWellList(QStringList ids, bool drop)
 
 void XWLViewerDialog::UpdateAliasColumn()
 {
-    ZStationData* data = Data();
-    if (!m_controlTable || !data)
-        return;
     XSiteViewerTable::Hold held(m_table);
-    SetControlTableHeaders();
-    const int rows = m_controlTable->rowCount();
-    for (int row = 0; row < rows; ++row)
-        m_controlTable->setItem(row, 5, ReadOnlyItem(data->wellAliasList.idToName.value(ControlTableWellId(row))));
+    XWellViewerParts::UpdateAliasColumn(m_controlTable, Data());
 }
 
 void XWLViewerDialog::SyncWithCollection()
@@ -554,14 +388,29 @@ void XWLViewerDialog::SyncWithCollection()
     if (!m_ready || !data)
         return;
     m_ready = false;
-    QStringList gone;
+    QStringList gone, wanted;
     for (const WellData& well : qAsConst(data->wellDataMap)) {
         const QString id = QString::number(well.WellID);
-        const bool wanted = well.IsSelected && well.IsShown;
-        if (wanted && !IsWellListed(id))
-            AddWell(id);
-        else if (!wanted && IsWellListed(id))
+        const bool listed = IsWellListed(id);
+        if (well.IsSelected && well.IsShown) {
+            if (!listed)
+                wanted << id;
+        } else if (listed) {
             gone << id;
+        }
+    }
+    // The new wells' rows in one insertion, then filled; their curves follow.
+    if (!wanted.isEmpty()) {
+        MarkModified();
+        XSiteViewerTable::Hold held(m_table);
+        QStringList added;
+        const int first = m_table->AppendRows(wanted, &added);
+        for (int i = 0; i < added.size(); ++i) {
+            const WellData& well = *Well(added.at(i));
+            FillControlTableRow(first + i, well);
+            if (well.DisplayValue2)
+                PlotWellCurve(added.at(i));
+        }
     }
     RemoveControlTableRows(gone);
     RemoveCurves(gone);
@@ -698,18 +547,7 @@ void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLEleva
 
 void XWLViewerDialog::DeleteCurve(XPlotCurve* curve)
 {
-    if (!curve)
-        return;
-    if (m_chart && m_chart->zoomer) {
-        if (m_chart->zoomer->selectedCurve == curve)
-            m_chart->zoomer->selectedCurve = nullptr;
-        if (m_chart->zoomer->selectedSecondaryCurve == curve)
-            m_chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
-    curve->RemoveAllMarkers();
-    curve->RemoveHighlightMarker(false);
-    curve->detach();
-    delete curve;
+    XWellViewerParts::DeleteCurve(m_chart, curve);
 }
 
 void XWLViewerDialog::RemoveCurve(QString id)
@@ -723,16 +561,7 @@ void XWLViewerDialog::RemoveCurve(QString id)
 
 void XWLViewerDialog::RemoveCurves(QStringList ids)
 {
-    const QSet<QString> gone(ids.begin(), ids.end());
-    QList<XPlotCurve*> kept;
-    kept.reserve(curves.size());
-    for (XPlotCurve* curve : qAsConst(curves)) {
-        if (curve && gone.contains(curve->titleText))
-            DeleteCurve(curve);
-        else
-            kept << curve;
-    }
-    curves = kept;
+    XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
 }
 
 void XWLViewerDialog::RemoveFocusCurves()
@@ -886,39 +715,10 @@ void XWLViewerDialog::DrawWellProfile(QString id)
     const WellData* well = Well(id);
     if (!well || well->GroundSurfaceElevation == kMissing)
         return;
-    const double f = ZStationData::LengthUnitFactor(*well);
-    const double top = well->GroundSurfaceElevation;
-    bool hasBottom = true;
-    double bottom = 0;
-    if (well->WellDepth > 0)
-        bottom = top - well->WellDepth;
-    else if (well->MaxPerforatedDepth > 0)
-        bottom = top - well->MaxPerforatedDepth;
-    else
-        hasBottom = false;
-    ZStationData* data = Data();
-    data->CacheWellPerforations(id);
-    const QList<WellPerforationData> perforations = data->perforationMap.value(id);
-
     QwtText title(QStringLiteral("Well Profile %1 - Well ID: %2").arg(LengthTag(), id));
     title.setFont(QFont(QStringLiteral("Helvetica"), 8));
     m_chart->setAxisTitle(QwtPlot::yRight, title);
-    const double x = m_chart->zoomer ? m_chart->zoomer->zoomRect().right() : 0.0;
-    auto bar = [&](double from, double to, const QColor& colour) {
-        auto* curve = new XPlotCurve(QStringLiteral("profile"));
-        curve->pickable = false;
-        curve->setPen(QPen(QBrush(colour), 12, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
-        curve->setYAxis(QwtPlot::yRight);
-        curve->setStyle(QwtPlotCurve::Lines);
-        curve->setSamples(QVector<QPointF>{QPointF(x, from * f), QPointF(x, to * f)});
-        curve->attach(m_chart);
-        extraItems << curve;
-    };
-    if (hasBottom)
-        bar(top, bottom, QColor(200, 200, 200, 255));
-    for (const WellPerforationData& p : perforations)
-        if (p.DepthTop != kMissing && p.DepthBottom != kMissing)
-            bar(top - p.DepthTop, top - p.DepthBottom, QColor(0, 0, 255, 255));
+    XWellViewerParts::DrawProfileBars(m_chart, extraItems, *well, Data());
 }
 
 void XWLViewerDialog::RedrawWellProfile(QString id)
@@ -931,12 +731,7 @@ void XWLViewerDialog::RedrawWellProfile(QString id)
 
 void XWLViewerDialog::ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size)
 {
-    if (!curve || !curve->symbol())
-        return;
-    const QwtSymbol* old = curve->symbol();
-    auto* symbol = new QwtSymbol(style ? GetSymbolStyle(*style) : old->style(), brush ? QBrush(*brush) : old->brush(),
-                                 old->pen(), size ? QSize(*size, *size) : old->size());
-    curve->setSymbol(symbol);
+    XWellViewerParts::ReplaceCurveSymbol(curve, style, brush, size);
 }
 
 void XWLViewerDialog::ControlTableValueChanged(int row, int column)
@@ -965,99 +760,37 @@ void XWLViewerDialog::ControlTableValueChanged(int row, int column)
         }
         break;
     }
-    case 1: {
-        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 1));
-        if (!picker)
-            return;
-        well->WaterLevelStyle.lineColor = picker->picker->currentColor();
-        if (well->DisplayValue2) {
-            RemoveCurve(id);
-            if (XPlotCurve* curve = PlotWellCurve(id))
-                m_chart->zoomer->SelectCurve(curve);
-        }
-        m_chart->replot();
-        break;
-    }
-    case 2: {
-        const QTableWidgetItem* item = m_controlTable->item(row, 2);
-        const int index = item ? item->data(Qt::EditRole).toInt() : 0;
-        well->WaterLevelStyle.symbol = index;
-        if (well->DisplayValue2)
-            ReplaceCurveSymbol(FindCurve(id), &index, nullptr, nullptr);
-        m_chart->replot();
-        break;
-    }
-    case 3: {
-        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 3));
-        if (!picker)
-            return;
-        const QColor colour = picker->picker->currentColor();
-        well->WaterLevelStyle.symbolColor = colour;
-        if (well->DisplayValue2)
-            ReplaceCurveSymbol(FindCurve(id), nullptr, &colour, nullptr);
-        m_chart->replot();
-        break;
-    }
     default:
+        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
         break;
     }
+}
+
+XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
+{
+    XWellViewerParts::StyleColumns c;
+    c.parent = this;
+    c.table = m_controlTable;
+    c.rows = m_table;
+    c.data = Data();
+    c.chart = m_chart;
+    c.symbolNames = m_symbolNames;
+    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WaterLevelStyle; };
+    c.on = [](const WellData& well) { return well.DisplayValue2 != 0; };
+    c.redraw = [this](const QString& id) {
+        RemoveCurve(id);
+        return PlotWellCurve(id);
+    };
+    c.symbolCurve = [this](const QString& id) { return FindCurve(id); };
+    return c;
 }
 
 void XWLViewerDialog::ControlTableHeaderClicked(int column)
 {
     if (!m_controlTable)
         return;
-    const int rows = m_controlTable->rowCount();
-    XSiteViewerTable::Hold held(m_table);
-    if (column == 1 || column == 3) {
-        const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
-        if (!colour.isValid())
-            return;
-        MarkModified();
-        for (int row = 0; row < rows; ++row) {
-            const QString id = ControlTableWellId(row);
-            WellData* well = Well(id);
-            if (!well)
-                continue;
-            if (column == 1) {
-                well->WaterLevelStyle.lineColor = colour;
-                if (well->DisplayValue2) {
-                    RemoveCurve(id);
-                    PlotWellCurve(id);
-                }
-            } else {
-                ReplaceCurveSymbol(FindCurve(id), nullptr, &colour, nullptr);
-                well->WaterLevelStyle.symbolColor = colour;
-            }
-            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
-                picker->setCurrentColor(colour);
-        }
-        m_chart->replot();
-        return;
-    }
-    if (column == 2) {
-        bool accepted = false;
-        const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
-                                                     m_symbolNames, 0, false, &accepted);
-        if (accepted && !choice.isEmpty()) {
-            MarkModified();
-            const int index = m_symbolNames.indexOf(choice);
-            for (int row = 0; row < rows; ++row) {
-                const QString id = ControlTableWellId(row);
-                WellData* well = Well(id);
-                if (!well)
-                    continue;
-                well->WaterLevelStyle.symbol = index;
-                if (QTableWidgetItem* item = m_controlTable->item(row, 2)) {
-                    item->setData(Qt::EditRole, index);
-                }
-                ReplaceCurveSymbol(FindCurve(id), &index, nullptr, nullptr);
-            }
-        }
-        m_chart->replot();
-        return;
-    }
-    m_table->SortBy(column);
+    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column))
+        m_table->SortBy(column);
 }
 
 void XWLViewerDialog::ControlTableClicked(int row, int)
@@ -1114,15 +847,7 @@ void XWLViewerDialog::PopulateData(QString WellID, bool enforce)
     const QSharedPointer<DBGWLElevationData> levels = Data()->GetGWLElevationData(WellID, false);
     if (!levels)
         return;
-    const WellData* well = Well(WellID);
-    const QString alias = Data()->wellAliasList.idToName.value(WellID).simplified();
-    const QString aliasSource = XWellsState::Current().wellAliasSources.value(
-        QString::number(Data()->wellFiltrationOptionsData.SelectedWellAliasID));
-    const QString aliasPart = alias.isEmpty() ? QString() : aliasSource + QStringLiteral(" = [") + alias + "]";
-    const QString name = well ? well->Name : QString();
-    const QString namePart = name.isEmpty() ? QString() : QStringLiteral("Well Name = [") + name + "]";
-    m_headerLabel->setText(QStringLiteral("Well ID = [") + WellID + QStringLiteral("]") + QStringLiteral("  ") +
-                           aliasPart + QStringLiteral("  ") + namePart);
+    m_headerLabel->setText(XWellViewerParts::DataHeaderText(WellID, Data()));
     m_dataModel->Populate(levels, *Options());
     RemoveCurrentWellCurve();
     PlotCurrentWellCurve(WellID, levels);
@@ -1266,21 +991,11 @@ void XWLViewerDialog::Export_Clicked()
                            XWellsState::Current().appTitle);
         return;
     }
-    const XStationWindows::ReportFactory& factory =
-        XStationWindows::Windows().reports[XStationWindows::LevelReport];
-    QDialog* report = nullptr;
-    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (factory) {
-        report = factory(this, m_item, flags);
-    } else {
+    XWellViewerParts::RunReport(this, m_item, XStationWindows::LevelReport, [this](Qt::WindowFlags flags) {
         auto* dialog = new XGroundwaterLevelReportDialog(this, flags);
         dialog->SetStationItem(m_item);
-        report = dialog;
-    }
-    if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
-        dialog->initialize();
-    report->exec();
-    delete report;
+        return dialog;
+    });
 }
 
 void XWLViewerDialog::OK_Clicked()

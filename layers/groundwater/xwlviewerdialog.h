@@ -11,6 +11,7 @@
 // WellPickedSignal, of which caller id 0 is ignored.
 
 #include "charts/xdataviewerdialog.h"
+#include "layers/groundwater/xwellviewerparts.h"
 #include "service/welldata.h"
 
 #include <QHash>
@@ -147,6 +148,8 @@ private:
     // The curve of the records that pass the data flags; null when none do.
     XPlotCurve* BuildLevelCurve(const QString& id, const DBGWLElevationData& levels, bool currentWell);
     void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
+    // What the wells table's style columns change in this viewer.
+    XWellViewerParts::StyleColumns StyleColumnsOf();
     void FlyToCurrentWell(bool zoom);
     // The curves again after a data box changed.
     void ReplotForDataFlags();

@@ -144,6 +144,11 @@
 #include "layers/climate/cdtimeseriesmodel.h"
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
 #include "layers/climate/xweatherstationsymbolchecklistitem.h"
+#include "layers/groundwater/gwproductionmodel.h"
+#include "layers/groundwater/xgwproductionplot.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xgwproductionviewerdialog.h"
+#include "service/dbgwproductiondata.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -228,6 +233,8 @@ private slots:
     void piperLayerDiagramsFromTheSiteMenu();
     // Climate viewer: a weather-station collection's "Time Series", its data types, legend and workbook.
     void climateViewerOfAWeatherStationCollection();
+    // Production viewer: stepped rates and levels of the collection's wells, a current-only well, removal.
+    void productionViewerShowsSteppedRates();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -2059,6 +2066,165 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     XMapState::Get()->UpdateViewScale();
     if (XStationItem* wells = Collection())
         wells->Rebuild(true);
+}
+
+// Production viewer: opened through the collection's slot with levels on the
+// right axis; stepped rates at a known period; a current-only well in black;
+// a flag edit; removal with drop; the settings without header states.
+void TestJourney::productionViewerShowsSteppedRates()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    // Two shown wells with production: one listed, one outside the selection.
+    QStringList producing;
+    for (const WellData& well : data->wellDataMap) {
+        const QString id = QString::number(well.WellID);
+        if (well.WellID % 10 != 4)
+            continue;
+        const QSharedPointer<DBGWProductionData> periods = data->GetGWProductionData(id, false);
+        if (well.IsShown && periods && periods->records.size() >= 3 &&
+            periods->records.first().EndDateTime > periods->records.first().StartDateTime)
+            producing << id;
+    }
+    QVERIFY2(producing.size() >= 2, qPrintable(producing.join(',')));
+    const QString listed = producing.at(0), outside = producing.at(1);
+    const bool listedWasSelected = data->wellDataMap.value(listed).IsSelected;
+    const bool outsideWasSelected = data->wellDataMap.value(outside).IsSelected;
+    data->SetFeatureSelected(listed, true);
+    data->SetFeatureSelected(outside, false);
+    WellData& well = data->wellDataMap[listed];
+    well.DisplayValue4 = 1;
+    well.FourthStyle.lineColor = QColor(Qt::darkMagenta);
+    data->productionChartOptions.auxCurve = 1;
+    XMapState::Get()->pickedFeatureID.clear();
+    item->DisplayWaterProduction();
+    auto* viewer = qobject_cast<XGWProductionViewerDialog*>(item->ViewerWindow(XStationWindows::ProductionViewer));
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Production Time Series [%1]").arg(data->name));
+    QVERIFY(viewer->IsReady() && viewer->TableEvents());
+    QVERIFY(!viewer->cbShowEDDMarks->isVisible() && !viewer->cbShowDynamicWL->isVisible());
+    // The well's production and its levels on the right axis.
+    XPlotCurve* production = viewer->FindCurve(listed, true);
+    XPlotCurve* levels = viewer->FindGWLCurve(listed);
+    QVERIFY(production && levels && production != levels);
+    QCOMPARE(levels->yAxis(), int(QwtPlot::yRight));
+    QCOMPARE(levels->pen().style(), Qt::DotLine);
+    // Two points per period at volume / days (acre-ft stored and shown).
+    const GWProductionRecord& first = data->GetGWProductionData(listed, false)->records.first();
+    const double days = (first.EndDateTime - first.StartDateTime) / 86400000.0;
+    QVERIFY(days > 0);
+    QCOMPARE(production->sample(0), QPointF(first.StartDateTime / 1000.0, first.Volume / days));
+    QCOMPARE(production->sample(1), QPointF(first.EndDateTime / 1000.0, first.Volume / days));
+
+    // The chart draws the step in the well's colour.
+    XGWProductionPlot* chart = viewer->Chart();
+    viewer->resize(1200, 800);
+    QCoreApplication::processEvents();
+    viewer->RescaleAndReplot();
+    const QImage shot = chart->grab().toImage();
+    QVERIFY(shot.save(OutputFolder() + QStringLiteral("/production-viewer.png")));
+    int step = int(production->dataSize() / 4) * 2;
+    const QPointF mid((production->sample(step).x() + production->sample(step + 1).x()) / 2,
+                      production->sample(step).y());
+    const QPoint at = chart->canvas()->mapTo(chart, QPoint(int(chart->transform(QwtPlot::xBottom, mid.x())),
+                                                           int(chart->transform(QwtPlot::yLeft, mid.y()))));
+    bool drawn = false;
+    for (int dx = -3; dx <= 3 && !drawn; ++dx)
+        for (int dy = -3; dy <= 3 && !drawn; ++dy)
+            drawn = QColor(shot.pixel(at + QPoint(dx, dy))) == QColor(Qt::darkMagenta);
+    QVERIFY2(drawn, qPrintable(QStringLiteral("no step drawn at %1,%2").arg(at.x()).arg(at.y())));
+
+    // Switching the well off takes both curves; on again brings both back.
+    XTableWidget* table = viewer->ControlTable();
+    const int row = [&] {
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (viewer->ControlTableWellId(r) == listed)
+                return r;
+        return -1;
+    }();
+    QVERIFY(row >= 0);
+    table->item(row, 0)->setData(Qt::EditRole, 0);
+    QVERIFY(!viewer->FindCurve(listed, false));
+    QCOMPARE(well.DisplayValue4, 0);
+    table->item(row, 0)->setData(Qt::EditRole, 1);
+    QVERIFY(viewer->FindCurve(listed, true) && viewer->FindGWLCurve(listed));
+
+    // A pick of the listed well fills the data table; a Dubious flag there
+    // rebuilds its curve without that period.
+    item->FeaturePicked(listed, -1);
+    QCOMPARE(viewer->CurrentWellID(), listed);
+    GWProductionModel* model = viewer->DataModel();
+    QVERIFY(model->rowCount() > 0);
+    QVERIFY(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(listed)));
+    const size_t before = viewer->FindCurve(listed, true)->dataSize();
+    // A period of positive length that is not dubious yet.
+    auto plainPeriod = [model](int r) {
+        return model->index(r, 5).data(Qt::EditRole).toInt() == 0 &&
+               model->index(r, 1).data(Qt::EditRole).toDouble() > model->index(r, 0).data(Qt::EditRole).toDouble();
+    };
+    int record = 0;
+    while (record < model->rowCount() && !plainPeriod(record))
+        ++record;
+    QVERIFY(record < model->rowCount());
+    const QString recordId = model->index(record, 9).data(Qt::DisplayRole).toString();
+    QVERIFY(model->setData(model->index(record, 5), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(Rows(QStringLiteral("select IsDubious from WellProduction where WellProductionID = %1").arg(recordId)),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(viewer->FindCurve(listed, true)->dataSize(), before - 2);
+    QVERIFY(model->setData(model->index(record, 5), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(viewer->FindCurve(listed, true)->dataSize(), before);
+    // A pick with caller id 0 is not for the viewer.
+    emit item->WellPickedSignal(outside.toInt(), 0);
+    QCOMPARE(viewer->CurrentWellID(), listed);
+
+    // A well outside the selection shows as black current-well curves only.
+    item->FeaturePicked(outside, -1);
+    QCOMPARE(viewer->CurrentWellID(), outside);
+    QVERIFY(viewer->focusCurve && viewer->secondaryFocusCurve);
+    QCOMPARE(viewer->focusCurve->pen().color(), QColor(Qt::black));
+    QCOMPARE(viewer->focusCurve->pen().width(), 2);
+    QVERIFY(!viewer->focusCurve->pickable);
+    QCOMPARE(viewer->secondaryFocusCurve->yAxis(), int(QwtPlot::yRight));
+    QVERIFY(!viewer->FindCurve(outside, false));
+    QVERIFY(!viewer->IsWellListed(outside));
+    // A flag edit of the current-only well rebuilds its black curve.
+    const size_t outsideBefore = viewer->focusCurve->dataSize();
+    int outsideRecord = 0;
+    while (outsideRecord < model->rowCount() && !plainPeriod(outsideRecord))
+        ++outsideRecord;
+    QVERIFY(outsideRecord < model->rowCount());
+    QVERIFY(model->setData(model->index(outsideRecord, 5), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(viewer->focusCurve);
+    QCOMPARE(viewer->focusCurve->dataSize(), outsideBefore - 2);
+    QCOMPARE(viewer->focusCurve->pen().color(), QColor(Qt::black));
+    QVERIFY(model->setData(model->index(outsideRecord, 5), Qt::Unchecked, Qt::CheckStateRole));
+
+    // Removal with drop takes the row, both curves and the cached periods.
+    viewer->RemoveWell(listed, true);
+    QVERIFY(!viewer->IsWellListed(listed));
+    QVERIFY(!viewer->FindCurve(listed, false));
+    QVERIFY(!data->productionCache.contains(listed));
+
+    // Export opens the production report; OK keeps geometry and splitter only.
+    bool reported = false;
+    qmxtest::WhenShown<XGWProductionReportDialog>([&](XGWProductionReportDialog* dialog) {
+        reported = true;
+        dialog->reject();
+    });
+    viewer->Export_Clicked();
+    QVERIFY(reported);
+    viewer->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ProductionViewer));
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    const QString group =
+        QCoreApplication::applicationVersion() + QStringLiteral("/XGWProductionViewerDialogGeometry/");
+    QVERIFY(settings.contains(group + QStringLiteral("width")));
+    QVERIFY(settings.contains(group + QStringLiteral("spv0")));
+    QVERIFY(!settings.contains(group + QStringLiteral("HeaderStateVersion")));
+    data->productionChartOptions.auxCurve = 0;
+    data->SetFeatureSelected(listed, listedWasSelected);
+    data->SetFeatureSelected(outside, outsideWasSelected);
 }
 
 void TestJourney::saveAndQuit()

@@ -50,6 +50,7 @@ private slots:
     void cleanup();
     void removalsKeepTheIndex_data();
     void removalsKeepTheIndex();
+    void appendsOnlyNewSitesAtOnce();
     void sortsDescendingFirstAndKeepsTheCurrentRow();
     void styleHeadersGoBackToTheViewer();
     void aBurstOfRowChangesIsOnePick();
@@ -106,6 +107,20 @@ void TestXSiteViewerTable::removalsKeepTheIndex()
     const int row = m_rows->AppendRow(QStringLiteral("77"));
     QCOMPARE(row, left.size());
     QCOMPARE(m_rows->AppendRow(QStringLiteral("77")), -1);
+}
+
+void TestXSiteViewerTable::appendsOnlyNewSitesAtOnce()
+{
+    QSignalSpy edits(m_rows.get(), &XSiteViewerTable::cellEdited);
+    QStringList added;
+    const int first = m_rows->AppendRows({"12", "90", "91", "90"}, &added);
+    QCOMPARE(first, 5);
+    QCOMPARE(added, (QStringList{"90", "91"}));
+    QCOMPARE(m_table->rowCount(), 7);
+    QCOMPARE(m_rows->RowOf("90"), 5);
+    QCOMPARE(m_rows->RowOf("91"), 6);
+    QCOMPARE(m_rows->RowOf("12"), 1);
+    QCOMPARE(edits.count(), 0);
 }
 
 void TestXSiteViewerTable::sortsDescendingFirstAndKeepsTheCurrentRow()

@@ -54,6 +54,8 @@ private slots:
     void updateThatStoresNothing();
     void otherWritesAreRefused_data();
     void otherWritesAreRefused();
+    void needAttentionMarks_data();
+    void needAttentionMarks();
 
 private:
     QSharedPointer<DBGWLElevationData> Levels(int wellId);
@@ -330,6 +332,12 @@ void TestGWFlagEdits::otherWritesAreRefused_data()
                                        << "SELECT count(*) = 1 FROM WellProduction WHERE WellProductionID = 3";
     QTest::newRow("a delete") << "delete from WellProduction where WellProductionID = 3"
                               << "SELECT count(*) = 1 FROM WellProduction WHERE WellProductionID = 3";
+    QTest::newRow("need attention of many results")
+        << "Use Quillmere; Update SampleResult set NeedAttention = 1 where AnalyteID = 1"
+        << "SELECT count(*) > 0 FROM SampleResult WHERE AnalyteID = 1 AND NeedAttention = 0";
+    QTest::newRow("need attention and more")
+        << "Use Quillmere; Update SampleResult set NeedAttention = 1 where SampleResultID = 5; delete from Sample"
+        << "SELECT count(*) > 0 FROM Sample";
     QTest::newRow("a flag edit and more")
         << "update WellEfficiency set IsDubious = '1' where WellEfficiencyID = 1; delete from WellEfficiency"
         << "SELECT count(*) > 0 FROM WellEfficiency";
@@ -342,6 +350,41 @@ void TestGWFlagEdits::otherWritesAreRefused()
     m_user->SetUser(kAdmin);
     QCOMPARE(XUtility::ExecuteNonQuery(sql), -1);
     QCOMPARE(Database().Text(check), QStringLiteral("1"));
+}
+
+void TestGWFlagEdits::needAttentionMarks_data()
+{
+    QTest::addColumn<int>("user");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<int>("affected");
+    // The administrator holds right 17; the viewer does not.
+    QTest::newRow("marked") << kAdmin << "Quillmere" << 1 << 1;
+    QTest::newRow("cleared, any case") << kAdmin << "quillmere" << 0 << 1;
+    QTest::newRow("without right 17") << kViewer << "Quillmere" << 1 << -1;
+    QTest::newRow("another project's database") << kAdmin << "SierraFoothills" << 1 << -1;
+}
+
+void TestGWFlagEdits::needAttentionMarks()
+{
+    QFETCH(int, user);
+    QFETCH(QString, database);
+    QFETCH(int, mark);
+    QFETCH(int, affected);
+    const QString id = Database().Text(QStringLiteral("SELECT min(SampleResultID) FROM SampleResult"));
+    QVERIFY(!id.isEmpty());
+    const int before = 1 - mark;
+    QVERIFY(Database().Exec(QStringLiteral("UPDATE SampleResult SET NeedAttention = %1 WHERE SampleResultID = %2")
+                                .arg(before)
+                                .arg(id)));
+    m_user->SetUser(user);
+    const QString sql = QStringLiteral("Use %1; Update SampleResult set NeedAttention = %2 where SampleResultID = %3")
+                            .arg(database)
+                            .arg(mark)
+                            .arg(id);
+    QCOMPARE(XUtility::ExecuteNonQuery(sql), affected);
+    QCOMPARE(Database().Text(QStringLiteral("SELECT NeedAttention FROM SampleResult WHERE SampleResultID = %1").arg(id)),
+             QString::number(affected == 1 ? mark : before));
 }
 
 QMX_TEST_MAIN(TestGWFlagEdits)

@@ -18,6 +18,8 @@
 #include "dsdemopiperagency.h"
 #include "dsdemogroundwater.h"
 #include "dsdemolevelviewer.h"
+#include "dsdemoproductionviewer.h"
+#include "dsdemoqualityviewer.h"
 #include "dsdemogwcharts.h"
 #include "dsdemogwprofile.h"
 #include "dsdemowellfilters.h"
@@ -717,6 +719,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},
         {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
         {"level viewer", [&] { return DsDemoLevelViewer::Write(mainFile, error); }},
+        {"quality viewer", [&] { return DsDemoQualityViewer::Write(mainFile, error); }},
+        {"production viewer", [&] { return DsDemoProductionViewer::Write(mainFile, error); }},
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
         {"Piper and Stiff samples", [&] { return DsDemoChemistry::Write(mainFile, error); }},
         {"Piper samples of the agency's wells", [&] { return DsDemoPiperAgency::Write(mainFile, error); }},

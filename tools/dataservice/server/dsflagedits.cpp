@@ -40,8 +40,31 @@ bool DsFlagEdits::IsFlagTable(const QString& table)
     return IdColumns().contains(table.toLower());
 }
 
+namespace {
+bool ParseNeedAttention(const QString& sql, DsFlagEdits::Edit* edit)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*use\\s+\\[?(\\w+)\\]?\\s*;\\s*update\\s+\\[?sampleresult\\]?\\s+set\\s+"
+                       "\\[?needattention\\]?\\s*=\\s*'?([01])'?\\s+where\\s+\\[?sampleresultid\\]?\\s*=\\s*"
+                       "(\\d{1,18})\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(sql);
+    if (!m.hasMatch())
+        return false;
+    edit->table = QStringLiteral("sampleresult");
+    edit->column = QStringLiteral("NeedAttention");
+    edit->idColumn = QStringLiteral("sampleresultid");
+    edit->right = 17;
+    edit->recordId = m.captured(3).toLongLong();
+    edit->useDatabase = m.captured(1);
+    return true;
+}
+} // namespace
+
 bool DsFlagEdits::Parse(const QString& sql, Edit* edit)
 {
+    if (ParseNeedAttention(sql, edit))
+        return true;
     static const QRegularExpression shape(
         QStringLiteral("^\\s*update\\s+\\[?(\\w+)\\]?\\s+set\\s+\\[?(\\w+)\\]?\\s*=\\s*'([01])'\\s+where\\s+"
                        "\\[?(\\w+)\\]?\\s*=\\s*(\\d{1,18})\\s*;?\\s*$"),

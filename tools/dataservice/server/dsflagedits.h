@@ -6,6 +6,10 @@
 // table's own id column, to '0' or '1'. The service admits exactly that
 // shape, and only for a signed-in user holding the column's right (14
 // IsDubious, 15 IsEDD); every other write to these tables is refused.
+// A sample result's need-attention mark (right 17) comes as "Use <project
+// database>; Update SampleResult set NeedAttention = 0|1 where
+// SampleResultID = <integer>", admitted only on the signed-in project's
+// database.
 
 #include <QString>
 
@@ -17,10 +21,12 @@ public:
     struct Edit
     {
         QString table;  // lower case
-        QString column; // "IsDubious" or "IsEDD"
+        QString column; // "IsDubious", "IsEDD" or "NeedAttention"
         QString idColumn; // lower case
         int right = 0;
         qint64 recordId = 0;
+        // The database a leading "Use" names; empty without one.
+        QString useDatabase;
     };
     // Whether the statement is a flag edit in that shape.
     static bool Parse(const QString& sql, Edit* edit);

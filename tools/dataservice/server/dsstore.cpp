@@ -748,6 +748,14 @@ TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql,
     m_flagEditTable.clear();
     DsFlagEdits::Edit edit;
     if (viewer.userId > 0 && DsFlagEdits::Parse(sql, &edit)) {
+        // A mark goes only to the signed-in project's own database.
+        if (!edit.useDatabase.isEmpty()
+            && ResolveDatabase(edit.useDatabase).compare(database, Qt::CaseInsensitive) != 0) {
+            m_currentUser = 0;
+            TsqlBridge::Result refused;
+            refused.error = QStringLiteral("the statement names another database than the signed-in project's");
+            return refused;
+        }
         QString failure;
         const QList<QVariantList> held = Select(
             QStringLiteral("SELECT 1 FROM \"%1\".UserInRole WHERE UserID = ?1 AND UserRoleID = ?2").arg(database),

@@ -1,0 +1,44 @@
+#pragma once
+// The chart of the production viewer: its look from the collection's
+// production chart options, rates on the left axis, water levels and the
+// current well's profile on the right axis (shown by the profile switch
+// alone until the options are accepted), and a zoomer that picks without
+// modifier clicks and keeps the right axis as the viewer scaled it.
+
+#include "charts/xscrollzoomer.h"
+#include "charts/xtimeseriesplot.h"
+
+#include <functional>
+
+class QwtPlotGrid;
+class XStationItem;
+class chartOptions;
+
+class XGWProductionZoomer : public XScrollZoomer
+{
+    Q_OBJECT
+public:
+    explicit XGWProductionZoomer(QWidget* canvas);
+    ~XGWProductionZoomer() override;
+
+    // Run on a right-button release, after the base handling: the viewer
+    // scales its time and left axes, and the result becomes the zoom base.
+    std::function<void()> rescaleAxes;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class XGWProductionPlot : public XTimeSeriesPlot
+{
+    Q_OBJECT
+public:
+    XGWProductionPlot(QWidget* parent, XStationItem* item);
+    ~XGWProductionPlot() override;
+
+    // The plot's own layout first; then the production viewer's current
+    // well profile again at the zoom rectangle's new right edge.
+    void updateLayout() override;
+
+private:
+    XStationItem* m_item = nullptr;
+};

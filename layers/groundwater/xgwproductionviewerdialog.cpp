@@ -1,0 +1,1018 @@
+#include "layers/groundwater/xgwproductionviewerdialog.h"
+
+#include "charts/chartoptions.h"
+#include "charts/ensurewidgetonscreen.h"
+#include "charts/getsymbolstyle.h"
+#include "charts/hydrographoptiondialog.h"
+#include "charts/xchartcontext.h"
+#include "charts/xcolorpicker.h"
+#include "charts/qtcolorpicker.h"
+#include "charts/xplotcurve.h"
+#include "charts/xqwtweedingcurvefitter.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "charts/xviewersettings.h"
+#include "data/xmessagesink.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsitedownloads.h"
+#include "layers/common/xsiteviewertable.h"
+#include "layers/groundwater/gwcolumnsortproxymodel.h"
+#include "layers/groundwater/gwproductionmodel.h"
+#include "layers/groundwater/gwproductionscales.h"
+#include "layers/groundwater/wlaxisscales.h"
+#include "layers/groundwater/xgwproductionplot.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xwellviewerparts.h"
+#include "layers/groundwater/xwlcurvefitter.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "service/dbgwlelevationdata.h"
+#include "service/dbgwproductiondata.h"
+#include "service/retrieverprogress.h"
+#include "tree/xtreestate.h"
+
+#include <qwt_scale_div.h>
+#include <qwt_symbol.h>
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+using XWellViewerParts::CurvePen;
+
+namespace {
+constexpr double kMissing = -999999;
+
+bool Rights(int right)
+{
+    return XWellsState::Current().HasRight(right);
+}
+
+void MarkModified()
+{
+    XTreeState::Current().SetDocumentModified();
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
+    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
+
+private:
+    bool m_shown;
+};
+
+// Replaces a unit tag whatever its case.
+void ReplaceTag(QString& text, const QString& from, const QString& to)
+{
+    text.replace(QRegularExpression(QRegularExpression::escape(from), QRegularExpression::CaseInsensitiveOption), to);
+}
+} // namespace
+
+// --- Construction ------------------------------------------------------------------
+
+XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
+    : XDataViewerDialog(parent, flags)
+{
+    setObjectName(QStringLiteral("XGWProductionViewerDialog"));
+    setSizeGripEnabled(true);
+    m_ready = false;
+    m_drawsWellProfile = true;
+    m_table = new XSiteViewerTable(this, XWellViewerParts::IdColumn, {1, 3}, {1, 2, 3});
+    connect(m_table, &XSiteViewerTable::pickRequested, this, &XGWProductionViewerDialog::UpdateDataTable);
+    connect(m_table, &XSiteViewerTable::cellEdited, this, &XGWProductionViewerDialog::ControlTableValueChanged);
+    connect(m_table, &XSiteViewerTable::styleHeaderClicked, this,
+            &XGWProductionViewerDialog::ControlTableHeaderClicked);
+    cbShowEDDMarks->setVisible(false);
+    cbShowDynamicWL->setVisible(false);
+    if (!item)
+        return;
+    BuildViewer(item);
+    connect(item, &XStationItem::WellPickedSignal, this, &XGWProductionViewerDialog::WellPickedSlot);
+    XSiteViewerTable::ActivatesCollection(this, item);
+}
+
+XGWProductionViewerDialog::~XGWProductionViewerDialog()
+{
+    closing = true;
+    try {
+        SaveSettings();
+        m_table->PickTimer()->stop();
+        if (m_chart && m_chart->zoomer) {
+            m_chart->zoomer->selectedCurve = nullptr;
+            m_chart->zoomer->selectedSecondaryCurve = nullptr;
+        }
+        RemoveAllCurves();
+        RemoveExtraItems();
+        RemoveFocusCurves();
+    } catch (...) {
+        qDebug() << "XGWProductionViewerDialog destruction failed!";
+    }
+}
+
+void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
+{
+    if (m_ready || !item)
+        return;
+    m_item = item;
+    m_currentWellID = XSiteItemHost::PickedFeatureId();
+    if (!m_currentWellID.isEmpty() && !Well(m_currentWellID))
+        m_currentWellID.clear();
+    m_symbolNames = XWellViewerParts::SymbolNames();
+
+    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(this, gridLayout);
+    m_splitter = pages.splitter;
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
+    m_upperTabs = pages.upperTabs;
+    m_lowerTabs = pages.lowerTabs;
+    m_chartPage = pages.chartPage;
+    m_chart = new XGWProductionPlot(m_chartPage, item);
+    plot = m_chart;
+    m_chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
+    pages.chartLayout->addWidget(m_chart, 0, 0);
+    if (auto* zoomer = qobject_cast<XGWProductionZoomer*>(m_chart->zoomer))
+        zoomer->rescaleAxes = [this] { UpdateAxisScales(); };
+    CreateControlTable(pages.wellsPage);
+
+    m_dataModel = new GWProductionModel(this);
+    m_dataModel->Initialize();
+    m_proxyModel = new GWProductionProxyModel(this);
+    m_proxyModel->setSourceModel(m_dataModel);
+    m_dataTable = XWellViewerParts::CreateDataTable(m_lowerTabs, &m_dataPage, &m_headerLabel, m_dataModel->columnWidths);
+    m_dataTable->setModel(m_proxyModel);
+    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    m_dataTable->setColumnHidden(9, true);
+    m_dataTable->setColumnHidden(5, !Rights(14));
+    connect(m_dataModel, &GWProductionModel::TimeSeriesDataChanged, this, &XGWProductionViewerDialog::ReplotCurve);
+
+    if (ZStationData* data = Data()) {
+        if (LevelsChosen())
+            data->DownloadGWLevelData();
+        data->DownloadGWProductionData();
+    }
+    FillControlTable();
+
+    PlotCheckedWells(true);
+    UpdateAxisScales();
+    UpdateGWLAxisScale();
+    ResetZoomBase();
+    m_chart->replot();
+    if (!m_currentWellID.isEmpty()) {
+        PopulateData(m_currentWellID, true);
+        SelectCurve(m_currentWellID);
+        RemoveExtraItems();
+        DrawWellProfile(m_currentWellID);
+    }
+    RestoreViewerSettings(this, m_splitter, nullptr, nullptr);
+    EnsureWidgetOnScreen(this);
+    cbShowDubiousData->setVisible(Rights(14));
+    cbShowDubiousData->setChecked(Options()->showDubious);
+    m_ready = true;
+    m_tableEvents = true;
+}
+
+void XGWProductionViewerDialog::CreateControlTable(QWidget* page)
+{
+    m_tableEvents = false;
+    m_controlTable = XWellViewerParts::CreateControlTable(page, m_symbolNames);
+    SetControlTableHeaders();
+    m_table->ResetSortOrders();
+    m_table->Attach(m_controlTable);
+}
+
+void XGWProductionViewerDialog::SetControlTableHeaders()
+{
+    XWellViewerParts::SetControlTableHeaders(m_controlTable, Data());
+}
+
+void XGWProductionViewerDialog::PopulateControlTable()
+{
+    ZStationData* data = Data();
+    if (!m_controlTable || !data)
+        return;
+    XSiteViewerTable::Hold held(m_table);
+    QList<const WellData*> wells;
+    QStringList ids;
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown) {
+            wells << &well;
+            ids << QString::number(well.WellID);
+        }
+    m_table->Reset(ids);
+    for (int row = 0; row < wells.size(); ++row)
+        FillControlTableRow(row, *wells.at(row));
+}
+
+bool XGWProductionViewerDialog::FillControlTableRow(int row, const WellData& well)
+{
+    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.DisplayValue4, well.FourthStyle,
+                                                 Data());
+}
+
+// --- The collection's calls ----------------------------------------------------------
+
+ZStationData* XGWProductionViewerDialog::Data() const
+{
+    return m_item ? m_item->StationData() : nullptr;
+}
+
+chartOptions* XGWProductionViewerDialog::Options() const
+{
+    static chartOptions none;
+    ZStationData* data = Data();
+    return data ? &data->productionChartOptions : &none;
+}
+
+WellData* XGWProductionViewerDialog::Well(const QString& id) const
+{
+    ZStationData* data = Data();
+    if (!data)
+        return nullptr;
+    const auto it = data->wellDataMap.find(id);
+    return it == data->wellDataMap.end() ? nullptr : &it.value();
+}
+
+bool XGWProductionViewerDialog::LevelsChosen() const
+{
+    return Options()->auxCurve == 1;
+}
+
+QString XGWProductionViewerDialog::ControlTableWellId(int row) const
+{
+    return m_table->SiteId(row);
+}
+
+bool XGWProductionViewerDialog::IsWellListed(const QString& id) const
+{
+    return m_table->IsListed(id);
+}
+
+bool XGWProductionViewerDialog::InsertControlTableRow(const WellData& well)
+{
+    XSiteViewerTable::Hold held(m_table);
+    const int row = m_table->AppendRow(QString::number(well.WellID));
+    return row >= 0 && FillControlTableRow(row, well);
+}
+
+bool XGWProductionViewerDialog::RemoveControlTableRow(QString id)
+{
+    return m_table->RemoveRow(id);
+}
+
+bool XGWProductionViewerDialog::AddWell(QString id)
+{
+    WellData* well = Well(id);
+    if (!well || IsWellListed(id))
+        return false;
+    m_tableEvents = false;
+    MarkModified();
+    const bool inserted = InsertControlTableRow(*well);
+    if (inserted && well->DisplayValue4) {
+        PlotWellCurve(id);
+        PlotGWLCurve(id);
+    }
+    m_tableEvents = true;
+    return inserted;
+}
+
+void XGWProductionViewerDialog::AddWells(QStringList ids)
+{
+    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading groundwater production data..."), ids,
+                                      m_controlTable, [this](const QString& id) { AddWell(id); });
+    UpdateGWLAxisScale();
+    RescaleAndRefresh();
+}
+
+void XGWProductionViewerDialog::RemoveWells(QStringList ids)
+{
+    if (m_controlTable)
+        m_controlTable->hide();
+    MarkModified();
+    m_table->RemoveRows(ids);
+    RemoveCurves(ids);
+    UpdateGWLAxisScale();
+    RescaleAndRefresh();
+    if (m_controlTable)
+        m_controlTable->show();
+}
+
+bool XGWProductionViewerDialog::RemoveWell(QString id, bool drop)
+{
+    MarkModified();
+    RemoveControlTableRow(id);
+    // The data model shares the retriever: it keeps the periods it shows
+    // until it is refilled, whatever the cache drops.
+    if (drop && Data())
+        XSiteDownloads::Drop(Data()->productionCache, id);
+    RemoveCurve(id);
+    return true;
+}
+
+bool XGWProductionViewerDialog::RemoveWellList(QStringList ids, bool drop)
+{
+    MarkModified();
+    m_table->RemoveRows(ids);
+    if (drop && Data())
+        for (const QString& id : qAsConst(ids))
+            XSiteDownloads::Drop(Data()->productionCache, id);
+    RemoveCurves(ids);
+    return true;
+}
+
+void XGWProductionViewerDialog::UpdateAliasColumn()
+{
+    XSiteViewerTable::Hold held(m_table);
+    XWellViewerParts::UpdateAliasColumn(m_controlTable, Data());
+}
+
+// --- Curves -------------------------------------------------------------------------
+
+XPlotCurve* XGWProductionViewerDialog::FindCurve(const QString& title, bool productionOnly) const
+{
+    for (XPlotCurve* curve : curves)
+        if (curve && curve->titleText == title && (!productionOnly || !curve->secondary))
+            return curve;
+    return nullptr;
+}
+
+XPlotCurve* XGWProductionViewerDialog::FindGWLCurve(const QString& title) const
+{
+    for (XPlotCurve* curve : curves)
+        if (curve && curve->titleText == title && curve->secondary)
+            return curve;
+    return nullptr;
+}
+
+XPlotCurve* XGWProductionViewerDialog::BuildProductionCurve(const QString& id, const DBGWProductionData& periods,
+                                                             bool currentWell)
+{
+    const WellData* well = Well(id);
+    const double f = well ? ZStationData::VolumeUnitFactor(well->VolumeUnitID) : 1.0;
+    const QVector<QPointF> points = GWProductionScales::StepPoints(periods.records, f, cbShowDubiousData->isChecked());
+    if (points.isEmpty())
+        return nullptr;
+    auto* curve = new XPlotCurve(id);
+    curve->setTitle(id);
+    if (currentWell) {
+        curve->pickable = false;
+        curve->setPen(CurvePen(Qt::black, 2));
+    } else {
+        const WellData::ChartStyle& style = well->FourthStyle;
+        curve->setPen(CurvePen(style.lineColor, 1));
+        const int size = WLAxisScales::NewCurveSymbolSize(Options()->symbolSize);
+        curve->setSymbol(new QwtSymbol(GetSymbolStyle(style.symbol), QBrush(style.symbolColor),
+                                       CurvePen(style.lineColor, 1), QSize(size, size)));
+    }
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->setSamples(points);
+    curve->attach(m_chart);
+    return curve;
+}
+
+XPlotCurve* XGWProductionViewerDialog::BuildLevelCurve(const QString& id, bool currentWell)
+{
+    ZStationData* data = Data();
+    const WellData* well = Well(id);
+    if (!data || !LevelsChosen())
+        return nullptr;
+    const QSharedPointer<DBGWLElevationData> levels = data->GetGWLElevationData(id, false);
+    if (!levels)
+        return nullptr;
+    const double f = well ? ZStationData::LengthUnitFactor(*well) : 1.0;
+    const bool dubious = cbShowDubiousData->isChecked();
+    QVector<QPointF> points;
+    points.reserve(levels->records.size());
+    for (const GWLElevationRecord& r : levels->records)
+        if (dubious || r.IsDubious == 0)
+            points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * f));
+    if (points.isEmpty())
+        return nullptr;
+    auto* curve = new XPlotCurve(id);
+    curve->setTitle(id);
+    curve->secondary = true;
+    curve->pickable = !currentWell;
+    const QColor colour = currentWell || !well ? QColor(Qt::black) : well->FourthStyle.lineColor;
+    curve->setPen(CurvePen(colour, currentWell ? 2 : 1, Qt::DotLine));
+    curve->setYAxis(QwtPlot::yRight);
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->setSamples(points);
+    curve->setCurveFitter(new XWLCurveFitter(2.0, curve));
+    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
+    curve->attach(m_chart);
+    return curve;
+}
+
+XPlotCurve* XGWProductionViewerDialog::AddCurve(QString id)
+{
+    MarkModified();
+    ZStationData* data = Data();
+    if (!data || !m_chart)
+        return nullptr;
+    QSharedPointer<DBGWProductionData> periods;
+    {
+        WaitCursor cursor;
+        periods = data->GetGWProductionData(id, false);
+    }
+    if (!periods)
+        return nullptr;
+    XPlotCurve* curve = BuildProductionCurve(id, *periods, false);
+    if (curve)
+        curves.append(curve);
+    return curve;
+}
+
+XPlotCurve* XGWProductionViewerDialog::PlotGWLCurve(QString id)
+{
+    MarkModified();
+    if (!m_chart)
+        return nullptr;
+    XPlotCurve* curve = BuildLevelCurve(id, false);
+    if (curve)
+        curves.append(curve);
+    return curve;
+}
+
+void XGWProductionViewerDialog::PlotCheckedWells(bool replot)
+{
+    ZStationData* data = Data();
+    if (!data)
+        return;
+    WaitCursor cursor;
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown && well.DisplayValue4) {
+            const QString id = QString::number(well.WellID);
+            PlotWellCurve(id);
+            PlotGWLCurve(id);
+        }
+    if (replot && m_chart)
+        m_chart->replot();
+}
+
+void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWProductionData> data)
+{
+    const WellData* well = Well(id);
+    if (focusCurve || !well || well->IsSelected || !m_chart)
+        return;
+    if (!data && Data())
+        data = Data()->GetGWProductionData(id, false);
+    if (!data)
+        return;
+    MarkModified();
+    XPlotCurve* curve = BuildProductionCurve(id, *data, true);
+    if (!curve)
+        return;
+    focusCurve = curve;
+    const QRectF bounds = curve->boundingRect();
+    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
+    const double span = bounds.bottom() - bounds.top(); // Qwt's rect: top is the minimum
+    if (curves.isEmpty() || span > 10 * std::fabs(left.upperBound() - left.lowerBound()) ||
+        bounds.top() > left.upperBound() || bounds.bottom() < left.lowerBound())
+        RescaleAndReplot();
+}
+
+void XGWProductionViewerDialog::PlotCurrentWellGWLCurve(QString id)
+{
+    const WellData* well = Well(id);
+    if (secondaryFocusCurve || !well || well->IsSelected || !m_chart)
+        return;
+    secondaryFocusCurve = BuildLevelCurve(id, true);
+}
+
+void XGWProductionViewerDialog::ForgetZoomerCurve(XPlotCurve* curve)
+{
+    if (!curve || !m_chart || !m_chart->zoomer)
+        return;
+    if (m_chart->zoomer->selectedCurve == curve)
+        m_chart->zoomer->selectedCurve = nullptr;
+    if (m_chart->zoomer->selectedSecondaryCurve == curve)
+        m_chart->zoomer->selectedSecondaryCurve = nullptr;
+}
+
+void XGWProductionViewerDialog::DeleteCurve(XPlotCurve* curve)
+{
+    XWellViewerParts::DeleteCurve(m_chart, curve);
+}
+
+void XGWProductionViewerDialog::RemoveCurve(QString id)
+{
+    MarkModified();
+    for (int i = curves.size() - 1; i >= 0; --i)
+        if (curves.at(i) && curves.at(i)->titleText == id)
+            DeleteCurve(curves.takeAt(i));
+}
+
+void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
+{
+    MarkModified();
+    XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XGWProductionViewerDialog::RemoveFocusCurves()
+{
+    ForgetZoomerCurve(focusCurve);
+    ForgetZoomerCurve(secondaryFocusCurve);
+    XDataViewerDialog::RemoveFocusCurves();
+}
+
+void XGWProductionViewerDialog::RemoveAllCurves()
+{
+    for (XPlotCurve* curve : qAsConst(curves))
+        ForgetZoomerCurve(curve);
+    XDataViewerDialog::RemoveAllCurves();
+}
+
+void XGWProductionViewerDialog::BringToFront(XPlotCurve* curve)
+{
+    curve->detach();
+    curve->attach(m_chart);
+}
+
+bool XGWProductionViewerDialog::SelectCurve(QString id)
+{
+    if (!m_chart || !m_chart->zoomer)
+        return false;
+    MarkModified();
+    if (XPlotCurve* level = FindGWLCurve(id)) {
+        BringToFront(level);
+        m_chart->zoomer->SelectSecondaryCurve(level);
+    } else {
+        m_chart->zoomer->SelectSecondaryCurve(nullptr);
+    }
+    XPlotCurve* production = FindCurve(id, true);
+    if (!production) {
+        m_chart->zoomer->SelectCurve(nullptr);
+        return false;
+    }
+    BringToFront(production);
+    m_chart->zoomer->SelectCurve(production);
+    return true;
+}
+
+// --- Axes ---------------------------------------------------------------------------
+
+void XGWProductionViewerDialog::UpdateAxisScales()
+{
+    if (!m_chart)
+        return;
+    MarkModified();
+    double startMs = 0, endMs = 0;
+    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
+    const WLAxisScales::Axes a = GWProductionScales::ProductionAxes(
+        *Options(), startMs / 1000.0, endMs / 1000.0, GetDataRect(CurrentPeriod), GetDataRect(AllData));
+    m_chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
+    m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+}
+
+void XGWProductionViewerDialog::UpdateGWLAxisScale()
+{
+    ZStationData* data = Data();
+    if (!m_chart || !data)
+        return;
+    chartOptions& o = *Options();
+    double from = -std::numeric_limits<double>::max(), to = std::numeric_limits<double>::max();
+    if (o.xRangeMode == 0) {
+        XChartContext::Current().CurrentTimePeriod(&from, &to);
+    } else if (o.xRangeMode == 2) {
+        from = o.x0 * 1000.0;
+        to = o.x1 * 1000.0;
+    }
+    const bool levels = LevelsChosen();
+    const bool dubious = cbShowDubiousData->isChecked();
+    GWProductionScales::Bounds bounds;
+    auto add = [&](const WellData& well) {
+        const double f = ZStationData::LengthUnitFactor(well);
+        bounds.AddProfile(well.GroundSurfaceElevation, well.WellDepth, well.MinPerforatedDepth, f);
+        if (!levels)
+            return;
+        const QSharedPointer<DBGWLElevationData> records = data->GetGWLElevationData(QString::number(well.WellID), false);
+        if (!records)
+            return;
+        for (const GWLElevationRecord& r : records->records)
+            if ((dubious || r.IsDubious == 0) && r.MeasurementDateTime >= from && r.MeasurementDateTime <= to)
+                bounds.Add(r.GWLElevation * f);
+    };
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown && well.DisplayValue4)
+            add(well);
+    const WellData* picked = Well(XSiteItemHost::PickedFeatureId());
+    if (picked && picked->DisplayValue4 && !(picked->IsSelected && picked->IsShown))
+        add(*picked);
+    const GWProductionScales::Range r = GWProductionScales::RightAxis(o, bounds);
+    m_chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
+}
+
+void XGWProductionViewerDialog::ResetZoomBase()
+{
+    if (m_chart && m_chart->zoomer)
+        m_chart->zoomer->setZoomBase(true);
+}
+
+bool XGWProductionViewerDialog::ZoomedIn() const
+{
+    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() > 0;
+}
+
+void XGWProductionViewerDialog::RefreshPlot()
+{
+    if (!m_chart)
+        return;
+    m_chart->replot();
+    ResetZoomBase();
+}
+
+void XGWProductionViewerDialog::UpdatePlot()
+{
+    RescaleAndReplot();
+}
+
+void XGWProductionViewerDialog::RescalePlot()
+{
+    RescaleAndRefresh();
+}
+
+void XGWProductionViewerDialog::RescaleAndReplot()
+{
+    if (!m_chart)
+        return;
+    UpdateAxisScales();
+    m_chart->replot();
+    ResetZoomBase();
+    m_chart->zoomer->updateScrollBars();
+}
+
+void XGWProductionViewerDialog::RescaleAndRefresh()
+{
+    UpdateAxisScales();
+    RefreshPlot();
+}
+
+void XGWProductionViewerDialog::DrawWellProfile(QString id)
+{
+    if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
+        return;
+    QwtText title(LevelsChosen() ? Options()->yRightTitle1
+                                 : QStringLiteral("Well Profile %1 - Well ID: %2")
+                                       .arg(XWellViewerParts::LengthTag(), id));
+    title.setFont(QFont(QStringLiteral("Helvetica"), 8));
+    m_chart->setAxisTitle(QwtPlot::yRight, title);
+    const WellData* well = Well(id);
+    if (well)
+        XWellViewerParts::DrawProfileBars(m_chart, extraItems, *well, Data());
+}
+
+void XGWProductionViewerDialog::RedrawWellProfile(QString id)
+{
+    RemoveExtraItems();
+    DrawWellProfile(id);
+}
+
+// --- The control table's events --------------------------------------------------------
+
+void XGWProductionViewerDialog::ControlTableValueChanged(int row, int column)
+{
+    if (!m_ready)
+        return;
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    WellData* well = Well(id);
+    if (!well)
+        return;
+    switch (column) {
+    case 0: {
+        const QTableWidgetItem* item = m_controlTable->item(row, 0);
+        const int on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
+        if (on) {
+            PlotGWLCurve(id);
+            if (XPlotCurve* curve = PlotWellCurve(id))
+                m_chart->zoomer->SelectCurve(curve);
+        } else {
+            RemoveCurve(id);
+        }
+        well->DisplayValue4 = on;
+        if (!ZoomedIn()) {
+            UpdateAxisScales();
+            UpdateGWLAxisScale();
+            RefreshPlot();
+        } else {
+            m_chart->replot();
+        }
+        break;
+    }
+    default:
+        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
+        break;
+    }
+}
+
+XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
+{
+    XWellViewerParts::StyleColumns c;
+    c.parent = this;
+    c.table = m_controlTable;
+    c.rows = m_table;
+    c.data = Data();
+    c.chart = m_chart;
+    c.symbolNames = m_symbolNames;
+    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.FourthStyle; };
+    c.on = [](const WellData& well) { return well.DisplayValue4 != 0; };
+    c.redraw = [this](const QString& id) {
+        RemoveCurve(id);
+        PlotGWLCurve(id);
+        return PlotWellCurve(id);
+    };
+    // The style columns dress the production curve, never the level curve.
+    c.symbolCurve = [this](const QString& id) { return FindCurve(id, true); };
+    return c;
+}
+
+void XGWProductionViewerDialog::ControlTableHeaderClicked(int column)
+{
+    if (!m_controlTable || m_controlTable->rowCount() == 0)
+        return;
+    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column))
+        m_table->SortBy(column);
+}
+
+void XGWProductionViewerDialog::ControlTableClicked(int row, int, int button, QPoint)
+{
+    if (button == 1 && m_tableEvents)
+        m_table->RowClicked(row);
+}
+
+void XGWProductionViewerDialog::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
+{
+    if (m_tableEvents)
+        m_table->CurrentRowChanged(currentRow, previousRow);
+}
+
+void XGWProductionViewerDialog::UpdateDataTable()
+{
+    if (!m_item)
+        return;
+    const QString id = m_table->CurrentSiteId();
+    if (id.isEmpty())
+        return;
+    m_currentWellID = id;
+    m_item->FeaturePicked(id, -1);
+}
+
+void XGWProductionViewerDialog::WellPickedSlot(int wellId, int CallerID)
+{
+    if (CallerID == 0 || !m_tableEvents || closing || !Well(QString::number(wellId)))
+        return;
+    WaitCursor cursor;
+    const bool events = m_tableEvents;
+    m_tableEvents = false;
+    const QString id = QString::number(wellId);
+    m_currentWellID = id;
+    PopulateData(id, true);
+    if (!ZoomedIn()) {
+        UpdateAxisScales();
+        ResetZoomBase();
+    }
+    RemoveExtraItems();
+    DrawWellProfile(id);
+    UpdateGWLAxisScale();
+    SelectCurve(id);
+    {
+        // The table's own row change is not a new pick.
+        XSiteViewerTable::Hold held(m_table);
+        SelectWellRow(id);
+    }
+    if (m_chart)
+        m_chart->replot();
+    m_tableEvents = events;
+}
+
+void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)
+{
+    if (!enforce && (WellID.isEmpty() || WellID == m_currentWellID))
+        return;
+    if (!m_dataModel || !Data() || WellID.isEmpty())
+        return;
+    WaitCursor cursor;
+    const QSharedPointer<DBGWProductionData> periods = Data()->GetGWProductionData(WellID, false);
+    if (!periods)
+        return;
+    m_headerLabel->setText(XWellViewerParts::DataHeaderText(WellID, Data()));
+    m_dataModel->Populate(periods, *Options());
+    RemoveCurrentWellCurve();
+    PlotCurrentWellCurve(WellID, periods);
+    PlotCurrentWellGWLCurve(WellID);
+    if (m_chart)
+        m_chart->replot();
+}
+
+bool XGWProductionViewerDialog::SelectControlTableRow(QString id)
+{
+    return m_table->SelectRow(id);
+}
+
+void XGWProductionViewerDialog::ReplotCurve(int WellID)
+{
+    const QString id = QString::number(WellID);
+    const WellData* well = Well(id);
+    if (well && well->IsSelected) {
+        RemoveCurve(id);
+        PlotWellCurve(id);
+        PlotGWLCurve(id);
+    } else {
+        RemoveCurrentWellCurve();
+        PlotCurrentWellCurve(id, QSharedPointer<DBGWProductionData>());
+        PlotCurrentWellGWLCurve(id);
+    }
+    SelectCurve(id);
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XGWProductionViewerDialog::ShowDubiousDataClicked()
+{
+    Options()->showDubious = cbShowDubiousData->isChecked();
+    RemoveAllCurves();
+    PlotCheckedWells(true);
+    RemoveCurrentWellCurve();
+    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWProductionData>());
+    PlotCurrentWellGWLCurve(m_currentWellID);
+    if (!m_currentWellID.isEmpty())
+        SelectCurve(m_currentWellID);
+}
+
+void XGWProductionViewerDialog::TimePeriodChanged()
+{
+    WaitCursor cursor;
+    SetControlTableHeaders();
+    FillControlTable();
+    RemoveAllCurves();
+    RemoveCurrentWellCurve();
+    PlotCheckedWells(true);
+    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWProductionData>());
+    PlotCurrentWellGWLCurve(m_currentWellID);
+    chartOptions& o = *Options();
+    const bool metric = XWellsState::Current().unitSystem == 2;
+    const QString rate[2] = {QStringLiteral("[acre-ft/day]"), QStringLiteral("[m^3/day]")};
+    const QString length[2] = {QStringLiteral("[ft]"), QStringLiteral("[m]")};
+    ReplaceTag(o.yTitle, rate[metric ? 0 : 1], rate[metric ? 1 : 0]);
+    ReplaceTag(o.yRightTitle1, length[metric ? 0 : 1], length[metric ? 1 : 0]);
+    ReplaceTag(o.yRightTitle2, length[metric ? 0 : 1], length[metric ? 1 : 0]);
+    if (m_chart) {
+        QwtText left(o.yTitle);
+        left.setFont(QFont(QStringLiteral("Arial"), 8));
+        m_chart->setAxisTitle(QwtPlot::yLeft, left);
+        UpdateAxisScales();
+        UpdateGWLAxisScale();
+        m_chart->replot();
+        ResetZoomBase();
+        m_chart->zoomer->updateScrollBars();
+        RemoveExtraItems();
+        DrawWellProfile(m_currentWellID);
+        m_chart->replot();
+    }
+    QCoreApplication::processEvents();
+    PopulateData(m_currentWellID, true);
+}
+
+void XGWProductionViewerDialog::Options_Clicked()
+{
+    if (!m_chart)
+        return;
+    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    chartOptions& o = *Options();
+    dialog.SetData(&o);
+    // The production chart offers water levels on the right axis.
+    dialog.cbAuxCurve->setEnabled(true);
+    dialog.groupBoxYRight->setEnabled(o.auxCurve > 0);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    MarkModified();
+    dialog.GetData(&o);
+    m_chart->setTitle(o.title);
+    XWLPlot::ApplyGrid(m_chart->grid, o);
+    QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
+    bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    m_chart->setAxisTitle(QwtPlot::xBottom, bottomTitle);
+    m_chart->setAxisTitle(QwtPlot::yLeft, leftTitle);
+    m_chart->setCanvasBackground(o.backgroundColor);
+    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
+    for (XPlotCurve* curve : qAsConst(curves))
+        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+    UpdateAxisScales();
+    UpdateGWLAxisScale();
+    m_chart->replot();
+    ResetZoomBase();
+    RemoveAllCurves();
+    PlotCheckedWells(true);
+    m_chart->zoomer->updateScrollBars();
+    RemoveExtraItems();
+    DrawWellProfile(m_currentWellID);
+    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
+    m_chart->replot();
+    PopulateData(m_currentWellID, true);
+}
+
+void XGWProductionViewerDialog::FlyToCurrentWell(bool zoom)
+{
+    const WellData* well = Well(m_currentWellID);
+    if (!m_currentWellID.isEmpty() && !well)
+        return;
+    XSiteViewerTable::FlyTo(m_currentWellID, well ? well->MapX : 0, well ? well->MapY : 0, zoom,
+                            QStringLiteral("Pick a well first!"), XWellsState::Current().appTitle);
+}
+
+void XGWProductionViewerDialog::Goto_Clicked()
+{
+    FlyToCurrentWell(true);
+}
+
+void XGWProductionViewerDialog::Panto_Clicked()
+{
+    FlyToCurrentWell(false);
+}
+
+void XGWProductionViewerDialog::Export_Clicked()
+{
+    if (curves.isEmpty() && !focusCurve) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
+                           XWellsState::Current().appTitle);
+        return;
+    }
+    XWellViewerParts::RunReport(this, m_item, XStationWindows::ProductionReport, [this](Qt::WindowFlags flags) {
+        auto* dialog = new XGWProductionReportDialog(this, flags);
+        dialog->SetStationItem(m_item);
+        return dialog;
+    });
+}
+
+void XGWProductionViewerDialog::OK_Clicked()
+{
+    SaveSettings();
+    accept();
+    emit dialogClosed();
+}
+
+void XGWProductionViewerDialog::SaveSettings()
+{
+    if (!m_ready)
+        return;
+    SaveViewerSettings(this, m_splitter, nullptr, nullptr);
+    MarkModified();
+}
+
+void XGWProductionViewerDialog::setPlotSize()
+{
+    if (!m_chart || !m_chartPage)
+        return;
+    const int width = m_chartPage->width() - 22;
+    if (m_chart->width() < width)
+        m_chart->setGeometry(10, m_chart->y(), width, m_chart->height());
+}
+
+void XGWProductionViewerDialog::SetSelection(int row, bool checked)
+{
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    if (Data() && Well(id)) {
+        Data()->SetFeatureSelected(id, checked);
+        if (m_item)
+            m_item->Rebuild(true);
+    }
+}
+
+void XGWProductionViewerDialog::UpdateVObject(int row, int)
+{
+    if (!m_tableEvents)
+        return;
+    const QString id = ControlTableWellId(row);
+    if (m_item && !id.isEmpty() && id != XSiteItemHost::PickedFeatureId())
+        m_item->FeaturePicked(id, -1);
+}
+
+void XGWProductionViewerDialog::resizeEvent(QResizeEvent* e)
+{
+    setPlotSize();
+    XDataViewerDialog::resizeEvent(e);
+}
+
+void XGWProductionViewerDialog::closeEvent(QCloseEvent* e)
+{
+    SaveSettings();
+    e->accept();
+    emit dialogClosed();
+}

@@ -1,0 +1,478 @@
+#include "layers/groundwater/xwellviewerparts.h"
+
+#include "charts/comboboxdelegate.h"
+#include "charts/getsymbolstyle.h"
+#include "charts/qint32item.h"
+#include "charts/qtcolorpicker.h"
+#include "charts/singlerowbackgrounddelegate.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xplotcurve.h"
+#include "charts/xscrollzoomer.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "charts/xtabwidget.h"
+#include "charts/xtimeseriesplot.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteviewertable.h"
+#include "layers/groundwater/xgwreportdialog.h"
+#include "layers/wells/xstationwindows.h"
+#include "layers/wells/xwellsstate.h"
+#include "service/retrieverprogress.h"
+#include "tree/xtreestate.h"
+#include "layers/wells/zstationdata.h"
+
+#include <qwt_symbol.h>
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QSet>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPalette>
+#include <QSplitter>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace {
+constexpr double kMissing = -999999;
+
+QString LengthText(double value, double factor)
+{
+    if (value == kMissing)
+        return QString();
+    return QString::number(std::round(value * factor * 100.0) / 100.0, 'f', 2);
+}
+
+QTableWidgetItem* ReadOnlyItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+QString AliasSource(ZStationData* data)
+{
+    return data ? XWellsState::Current().wellAliasSources.value(
+                      QString::number(data->wellFiltrationOptionsData.SelectedWellAliasID))
+                : QString();
+}
+} // namespace
+
+namespace XWellViewerParts {
+
+QString LengthTag()
+{
+    return XWellsState::Current().unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+}
+
+QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style)
+{
+    return QPen(QBrush(colour), width, style, Qt::SquareCap, Qt::BevelJoin);
+}
+
+QStringList SymbolNames()
+{
+    return QStringList{QStringLiteral("None"),     QStringLiteral("Circle"),   QStringLiteral("Square"),
+                       QStringLiteral("Diamond"),  QStringLiteral("Star"),     QStringLiteral("Hexagon"),
+                       QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"), QStringLiteral("Cross")};
+}
+
+Pages BuildPages(QWidget* dialog, QGridLayout* grid)
+{
+    Pages p;
+    p.splitter = new QSplitter(Qt::Vertical, dialog);
+    p.splitter->setOpaqueResize(false);
+    grid->addWidget(p.splitter, 0, 0);
+    p.upperTabs = new XTabWidget(p.splitter);
+    p.upperTabs->tabWidget->setTabPosition(QTabWidget::West);
+    p.lowerTabs = new XTabWidget(p.splitter);
+    p.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
+    p.splitter->setSizes({480, 140});
+    p.chartPage = new QWidget;
+    p.chartLayout = new QGridLayout(p.chartPage);
+    p.chartPage->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
+    p.upperTabs->tabWidget->addTab(p.chartPage, QStringLiteral("Chart"));
+    p.wellsPage = new QWidget;
+    p.lowerTabs->tabWidget->addTab(p.wellsPage, QStringLiteral("Wells"));
+    return p;
+}
+
+XTableWidget* CreateControlTable(QWidget* page, const QStringList& symbolNames)
+{
+    auto* layout = new QGridLayout(page);
+    auto* t = new XTableWidget(page);
+    layout->addWidget(t, 0, 0);
+    t->setColumnCount(ColumnCount);
+    t->setRowCount(0);
+    t->setLineWidth(1);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setFixedWidth(22);
+    t->verticalHeader()->setDefaultSectionSize(26);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    t->horizontalHeader()->setSectionsMovable(true);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
+    auto* symbols = new ComboBoxDelegate(t);
+    for (int i = 0; i < symbolNames.size(); ++i)
+        symbols->entries << qMakePair(QVariant(symbolNames.at(i)), QVariant(i));
+    t->setItemDelegateForColumn(2, symbols);
+    // The selection's light grey through the palette: a style sheet on the
+    // table would be matched again for every cell widget a row brings, which
+    // makes filling a long table quadratic.
+    QPalette palette = t->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(128, 128, 128, 40));
+        palette.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    t->setPalette(palette);
+    const int widths[ColumnCount] = {24, 70, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
+    for (int c = 0; c < ColumnCount; ++c)
+        t->setColumnWidth(c, widths[c]);
+    return t;
+}
+
+void SetControlTableHeaders(QTableWidget* table, ZStationData* data)
+{
+    if (!table)
+        return;
+    const QString unit = LengthTag();
+    const QStringList titles = {QString(),
+                                QStringLiteral("Line\nColor"),
+                                QStringLiteral("Symbol"),
+                                QStringLiteral("Symbol\nColor"),
+                                QStringLiteral("Well ID"),
+                                AliasSource(data),
+                                QStringLiteral("Well Name"),
+                                QStringLiteral("Longitude"),
+                                QStringLiteral("Latitude"),
+                                QStringLiteral("WL Measurement\nFrequency"),
+                                QStringLiteral("Owner"),
+                                QStringLiteral("Ground Surface\nElevation ") + unit,
+                                QStringLiteral("Reference Point\nElevation ") + unit,
+                                QStringLiteral("Well\nDepth ") + unit,
+                                QStringLiteral("Min Perforated\nDepth ") + unit,
+                                QStringLiteral("Max Perforated\nDepth ") + unit};
+    table->setHorizontalHeaderLabels(titles);
+    if (QTableWidgetItem* onOff = table->horizontalHeaderItem(0))
+        onOff->setIcon(QIcon(QStringLiteral(":/images/onoff.png")));
+}
+
+bool FillControlTableRow(QTableWidget* t, int row, const WellData& well, int on, const WellData::ChartStyle& style,
+                         ZStationData* data)
+{
+    if (!t || row < 0 || row >= t->rowCount())
+        return false;
+    try {
+        const QString id = QString::number(well.WellID);
+        auto* onItem = new QInt32Item(on, QString());
+        onItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        t->setItem(row, 0, onItem);
+        auto* line = new XColorPicker(t, row, 1);
+        line->setCurrentColor(style.lineColor);
+        t->setCellWidget(row, 1, line);
+        auto* symbol = new QTableWidgetItem(QString::number(style.symbol));
+        symbol->setData(Qt::EditRole, style.symbol);
+        t->setItem(row, 2, symbol);
+        auto* symbolColour = new XColorPicker(t, row, 3);
+        symbolColour->setCurrentColor(style.symbolColor);
+        t->setCellWidget(row, 3, symbolColour);
+        // The id as a number, so the column sorts numerically.
+        QTableWidgetItem* idItem = ReadOnlyItem(QString());
+        idItem->setData(Qt::DisplayRole, well.WellID);
+        t->setItem(row, IdColumn, idItem);
+        t->setItem(row, 5, ReadOnlyItem(data ? data->wellAliasList.idToName.value(id) : QString()));
+        t->setItem(row, 6, ReadOnlyItem(well.Name));
+        double latitude = 0, longitude = 0;
+        XWellsState::Current().MapToGeodetic(well.MapX, well.MapY, &latitude, &longitude);
+        t->setItem(row, 7, ReadOnlyItem(QString::number(std::round(longitude * 1e6) / 1e6, 'f', 6)));
+        t->setItem(row, 8, ReadOnlyItem(QString::number(std::round(latitude * 1e6) / 1e6, 'f', 6)));
+        t->setItem(row, 9, ReadOnlyItem(ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1)));
+        t->setItem(row, 10, ReadOnlyItem(well.Owner));
+        const double f = ZStationData::LengthUnitFactor(well);
+        t->setItem(row, 11, ReadOnlyItem(LengthText(well.GroundSurfaceElevation, f)));
+        t->setItem(row, 12, ReadOnlyItem(LengthText(well.ReferencePointElevation, f)));
+        t->setItem(row, 13, ReadOnlyItem(LengthText(well.WellDepth, f)));
+        t->setItem(row, 14, ReadOnlyItem(LengthText(well.MinPerforatedDepth, f)));
+        t->setItem(row, 15, ReadOnlyItem(LengthText(well.MaxPerforatedDepth, f)));
+        t->setRowHeight(row, 26);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void UpdateAliasColumn(QTableWidget* table, ZStationData* data)
+{
+    if (!table || !data)
+        return;
+    SetControlTableHeaders(table, data);
+    const int rows = table->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QTableWidgetItem* id = table->item(row, IdColumn);
+        table->setItem(row, 5, ReadOnlyItem(data->wellAliasList.idToName.value(id ? id->text() : QString())));
+    }
+}
+
+XTableView* CreateDataTable(XTabWidget* lowerTabs, QWidget** page, QLabel** header, const QList<int>& widths)
+{
+    *page = new QWidget;
+    auto* table = new XTableView(*page);
+    table->setAlternatingRowColors(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setFixedWidth(24);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionsMovable(true);
+    table->setSortingEnabled(true);
+    table->sortByColumn(0, Qt::AscendingOrder);
+    for (int c = 0; c < widths.size(); ++c)
+        table->setColumnWidth(c, widths.at(c));
+    auto* layout = new QGridLayout(*page);
+    *header = new QLabel(*page);
+    layout->addWidget(*header, 0, 0);
+    layout->addWidget(table, 1, 0);
+    lowerTabs->tabWidget->addTab(*page, QStringLiteral("Data"));
+    return table;
+}
+
+QString DataHeaderText(const QString& id, ZStationData* data)
+{
+    const QString alias = data ? data->wellAliasList.idToName.value(id).simplified() : QString();
+    const QString aliasPart = alias.isEmpty() ? QString() : AliasSource(data) + QStringLiteral(" = [") + alias + "]";
+    QString name;
+    if (data) {
+        const auto it = data->wellDataMap.constFind(id);
+        if (it != data->wellDataMap.constEnd())
+            name = it->Name;
+    }
+    const QString namePart = name.isEmpty() ? QString() : QStringLiteral("Well Name = [") + name + "]";
+    return QStringLiteral("Well ID = [") + id + QStringLiteral("]  ") + aliasPart + QStringLiteral("  ") + namePart;
+}
+
+void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size)
+{
+    if (!curve || !curve->symbol())
+        return;
+    const QwtSymbol* old = curve->symbol();
+    auto* symbol = new QwtSymbol(style ? GetSymbolStyle(*style) : old->style(), brush ? QBrush(*brush) : old->brush(),
+                                 old->pen(), size ? QSize(*size, *size) : old->size());
+    curve->setSymbol(symbol);
+}
+
+void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data)
+{
+    if (!chart || !data)
+        return;
+    const QString id = QString::number(well.WellID);
+    const double f = ZStationData::LengthUnitFactor(well);
+    const double top = well.GroundSurfaceElevation;
+    bool hasBottom = true;
+    double bottom = 0;
+    if (well.WellDepth > 0)
+        bottom = top - well.WellDepth;
+    else if (well.MaxPerforatedDepth > 0)
+        bottom = top - well.MaxPerforatedDepth;
+    else
+        hasBottom = false;
+    data->CacheWellPerforations(id);
+    const QList<WellPerforationData> perforations = data->perforationMap.value(id);
+    const double x = chart->zoomer ? chart->zoomer->zoomRect().right() : 0.0;
+    auto bar = [&](double from, double to, const QColor& colour) {
+        auto* curve = new XPlotCurve(QStringLiteral("profile"));
+        curve->pickable = false;
+        curve->setPen(QPen(QBrush(colour), 12, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        curve->setYAxis(QwtPlot::yRight);
+        curve->setStyle(QwtPlotCurve::Lines);
+        curve->setSamples(QVector<QPointF>{QPointF(x, from * f), QPointF(x, to * f)});
+        curve->attach(chart);
+        items << curve;
+    };
+    if (top != kMissing && hasBottom)
+        bar(top, bottom, QColor(200, 200, 200, 255));
+    if (top == kMissing)
+        return;
+    for (const WellPerforationData& p : perforations)
+        if (p.DepthTop != kMissing && p.DepthBottom != kMissing)
+            bar(top - p.DepthTop, top - p.DepthBottom, QColor(0, 0, 255, 255));
+}
+
+namespace {
+WellData* WellOf(ZStationData* data, const QString& id)
+{
+    if (!data)
+        return nullptr;
+    const auto it = data->wellDataMap.find(id);
+    return it == data->wellDataMap.end() ? nullptr : &it.value();
+}
+} // namespace
+
+bool EditStyleCell(const StyleColumns& c, int row, int column)
+{
+    if (column < 1 || column > 3 || !c.table)
+        return false;
+    const QString id = c.rows->SiteId(row);
+    WellData* well = WellOf(c.data, id);
+    if (!well)
+        return false;
+    WellData::ChartStyle& style = c.style(*well);
+    if (column == 2) {
+        const QTableWidgetItem* item = c.table->item(row, 2);
+        const int index = item ? item->data(Qt::EditRole).toInt() : 0;
+        style.symbol = index;
+        if (c.on(*well))
+            ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
+    } else {
+        auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column));
+        if (!picker)
+            return false;
+        const QColor colour = picker->picker->currentColor();
+        if (column == 1) {
+            style.lineColor = colour;
+            if (c.on(*well))
+                if (XPlotCurve* curve = c.redraw(id))
+                    if (c.chart && c.chart->zoomer)
+                        c.chart->zoomer->SelectCurve(curve);
+        } else {
+            style.symbolColor = colour;
+            if (c.on(*well))
+                ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
+        }
+    }
+    if (c.chart)
+        c.chart->replot();
+    return true;
+}
+
+bool StyleAllRows(const StyleColumns& c, int column)
+{
+    if (column < 1 || column > 3 || !c.table)
+        return false;
+    const int rows = c.table->rowCount();
+    XSiteViewerTable::Hold held(c.rows);
+    if (column == 1 || column == 3) {
+        const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
+        if (!colour.isValid())
+            return true;
+        XTreeState::Current().SetDocumentModified();
+        for (int row = 0; row < rows; ++row) {
+            const QString id = c.rows->SiteId(row);
+            WellData* well = WellOf(c.data, id);
+            if (!well)
+                continue;
+            if (column == 1) {
+                c.style(*well).lineColor = colour;
+                if (c.on(*well))
+                    c.redraw(id);
+            } else {
+                ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
+                c.style(*well).symbolColor = colour;
+            }
+            if (auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column)))
+                picker->setCurrentColor(colour);
+        }
+    } else {
+        bool accepted = false;
+        const QString choice = QInputDialog::getItem(c.parent, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
+                                                     c.symbolNames, 0, false, &accepted);
+        if (accepted && !choice.isEmpty()) {
+            XTreeState::Current().SetDocumentModified();
+            const int index = c.symbolNames.indexOf(choice);
+            for (int row = 0; row < rows; ++row) {
+                const QString id = c.rows->SiteId(row);
+                WellData* well = WellOf(c.data, id);
+                if (!well)
+                    continue;
+                c.style(*well).symbol = index;
+                if (QTableWidgetItem* item = c.table->item(row, 2))
+                    item->setData(Qt::EditRole, index);
+                ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
+            }
+        }
+    }
+    if (c.chart)
+        c.chart->replot();
+    return true;
+}
+
+void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
+                     const std::function<void(const QString& id)>& add)
+{
+    RetrieverProgress* progress = XSiteItemHost::Progress();
+    if (progress) {
+        progress->SetRange(0, ids.size());
+        progress->SetValue(0);
+        progress->SetText(text);
+        progress->ShowMainBar(ids.size() > 1);
+        progress->Show();
+    }
+    XSiteItemHost::SetBusy(true);
+    if (table)
+        table->hide();
+    for (const QString& id : ids) {
+        add(id);
+        if (progress)
+            progress->Step(1);
+    }
+    if (table)
+        table->show();
+    if (progress) {
+        progress->Hide();
+        progress->SetRange(0, 0);
+        progress->ShowMainBar(true);
+    }
+    XSiteItemHost::SetBusy(false);
+}
+
+void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve)
+{
+    if (!curve)
+        return;
+    if (chart && chart->zoomer) {
+        if (chart->zoomer->selectedCurve == curve)
+            chart->zoomer->selectedCurve = nullptr;
+        if (chart->zoomer->selectedSecondaryCurve == curve)
+            chart->zoomer->selectedSecondaryCurve = nullptr;
+    }
+    curve->RemoveAllMarkers();
+    curve->RemoveHighlightMarker(false);
+    curve->detach();
+    delete curve;
+}
+
+void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart)
+{
+    const QSet<QString> gone(ids.begin(), ids.end());
+    QList<XPlotCurve*> kept;
+    kept.reserve(curves.size());
+    for (XPlotCurve* curve : qAsConst(curves)) {
+        if (curve && gone.contains(curve->titleText))
+            DeleteCurve(chart, curve);
+        else
+            kept << curve;
+    }
+    curves = kept;
+}
+
+void RunReport(QWidget* parent, XStationItem* item, int kind,
+               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback)
+{
+    const XStationWindows::ReportFactory& factory = XStationWindows::Windows().reports[kind];
+    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    QDialog* report = factory ? factory(parent, item, flags) : fallback(flags);
+    if (!report)
+        return;
+    if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
+        dialog->initialize();
+    report->exec();
+    delete report;
+}
+
+} // namespace XWellViewerParts

@@ -1,0 +1,130 @@
+#pragma once
+// What the groundwater time-series viewers (levels, production, quality,
+// well efficiency) build alike around their charts: the splitter with the
+// chart page above and the "Wells" and "Data" pages below, the 16-column
+// wells table with its editors, one row of it from a well and that
+// viewer's display fields, the data table's view, the data header label's
+// text, symbol copies and the profile bars of the current well at the
+// zoom rectangle's right edge.
+
+#include "service/welldata.h"
+
+#include <QColor>
+#include <QList>
+#include <QPen>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QSplitter;
+class QTableWidget;
+class QWidget;
+class QwtPlotItem;
+class XPlotCurve;
+class XSiteViewerTable;
+class XStationItem;
+class XTabWidget;
+class XTableView;
+class XTableWidget;
+class XTimeSeriesPlot;
+class ZStationData;
+
+namespace XWellViewerParts {
+
+enum { ColumnCount = 16, IdColumn = 4 };
+
+// "[m]" in unit system 2, else "[ft]".
+QString LengthTag();
+// Solid or dotted, square caps and bevel joins.
+QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine);
+// "None" to "Cross", the symbol column's choices.
+QStringList SymbolNames();
+
+struct Pages
+{
+    QSplitter* splitter = nullptr;
+    XTabWidget* upperTabs = nullptr;
+    XTabWidget* lowerTabs = nullptr;
+    QWidget* chartPage = nullptr;
+    QGridLayout* chartLayout = nullptr;
+    QWidget* wellsPage = nullptr;
+};
+// The splitter (480/140) in row 0 of grid with its two tab widgets, the
+// empty "Chart" page above and the empty "Wells" page below.
+Pages BuildPages(QWidget* dialog, QGridLayout* grid);
+
+// The wells table on its page: columns, widths, editors (symbol combo in
+// column 2), look.
+XTableWidget* CreateControlTable(QWidget* page, const QStringList& symbolNames);
+// The titles, with the collection's alias source and the length unit tags.
+void SetControlTableHeaders(QTableWidget* table, ZStationData* data);
+// One row from the well: On flag and style in columns 0 to 3, the well's
+// fields read-only after them.
+bool FillControlTableRow(QTableWidget* table, int row, const WellData& well, int on,
+                         const WellData::ChartStyle& style, ZStationData* data);
+// The alias column of every row again.
+void UpdateAliasColumn(QTableWidget* table, ZStationData* data);
+
+// The data table on a new "Data" page of the lower tabs under a header
+// label: sorted by column 0, single row selection, the model's widths.
+XTableView* CreateDataTable(XTabWidget* lowerTabs, QWidget** page, QLabel** header,
+                            const QList<int>& widths);
+// "Well ID = [<id>]  <alias part>  <name part>".
+QString DataHeaderText(const QString& id, ZStationData* data);
+
+// A copy of the curve's symbol with another style, fill or size (null
+// keeps that part).
+void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
+
+// The grey casing (ground surface to the bottom) and the blue perforation
+// bars of the well on the right axis at the zoom rectangle's right edge,
+// appended to items. The perforations are reloaded through the collection.
+void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data);
+
+// What the style columns (1 line colour, 2 symbol, 3 symbol colour) of a
+// viewer's wells table change: the well's style of that viewer, and its
+// curves.
+struct StyleColumns
+{
+    QWidget* parent = nullptr;
+    QTableWidget* table = nullptr;
+    XSiteViewerTable* rows = nullptr;
+    ZStationData* data = nullptr;
+    XTimeSeriesPlot* chart = nullptr;
+    QStringList symbolNames;
+    std::function<WellData::ChartStyle&(WellData&)> style;
+    std::function<bool(const WellData&)> on;
+    // The well's curves drawn again in its new line colour; the main one.
+    std::function<XPlotCurve*(const QString& id)> redraw;
+    // The curve whose symbol the style columns change; null when none.
+    std::function<XPlotCurve*(const QString& id)> symbolCurve;
+};
+// An edit of a row's column 1, 2 or 3 (a colour picker's choice or the
+// symbol combo) stored in the well's style, its curves following; false
+// for another column or a row without its well.
+bool EditStyleCell(const StyleColumns& columns, int row, int column);
+// A click on header 1, 2 or 3: a colour, or the "Curve Symbol" choice, for
+// every row; false for another header.
+bool StyleAllRows(const StyleColumns& columns, int column);
+
+// Runs add for each id under the progress bar with the text, the busy flag
+// set and the table hidden.
+void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
+                     const std::function<void(const QString& id)>& add);
+
+// The curve out of the zoomer's two selections, its markers removed,
+// detached and deleted.
+void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve);
+// Every listed curve whose title is one of the ids, deleted in one pass.
+void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart);
+
+// The registered report of the kind (or fallback's) initialised and run
+// modally over parent, then deleted.
+void RunReport(QWidget* parent, XStationItem* item, int report,
+               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback);
+
+} // namespace XWellViewerParts
