@@ -59,6 +59,8 @@ public:
     virtual bool FetchCMIPChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
     // One piece of GetRectilinearGridDataGZip, as FetchGridChunk.
     virtual bool FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+    // One window of GetNexradStageIVPrecipGridDataGZip, as FetchGridChunk.
+    virtual bool FetchNexradWindow(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
     // The file an export writes to, asked with a save-file dialog under the
     // main window; empty when the user gave up.
     virtual QString SaveFileName(const QString& caption, const QString& filter) const;

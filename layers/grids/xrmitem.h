@@ -83,6 +83,10 @@ protected:
     void SetAllClasses(bool on);
     // The project's grid type of this map is known.
     bool GridTypeInProject() const;
+    // A restored layer aggregates the displayed period.
+    virtual bool AggregatesOnRestore() const { return true; }
+    // Flies to the centre of a map extent (Zoom to).
+    void ZoomToExtent(double xmin, double ymin, double xmax, double ymax);
 
     XRMFolder* m_folder = nullptr;
     ZRM* m_grid = nullptr;       // also the item's data object

@@ -134,6 +134,12 @@ public:
                                        : XGridsState::FetchRectilinearChunk(request, payload);
     }
 
+    bool FetchNexradWindow(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const override
+    {
+        return fetch || failChunk >= 0 ? FetchGridChunk(request, payload)
+                                       : XGridsState::FetchNexradWindow(request, payload);
+    }
+
     QList<GridTypeRecord> GridTypes() const override { return gridTypes.values(); }
     QMap<int, QString> DataTypes() const override { return dataTypes; }
     bool GridTypesRead() const override { return typesRead; }
