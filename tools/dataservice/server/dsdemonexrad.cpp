@@ -108,17 +108,23 @@ bool DsDemoNexrad::Write(const QString& mainFile, const QString& filesFolder, un
     }
     return Fill(mainFile, error, [](sqlite3* db) {
         Statement type(db, "INSERT OR IGNORE INTO DataType (DataTypeID, Name) VALUES (?1, ?2)");
+        // The polar grid's own system (projection 5), so the Raster Map
+        // dialog hands over the project's rectangle as the area.
+        Statement system(db, "INSERT OR IGNORE INTO CoordinateSystem (CoordinateSystemID, ProjectionID, DatumID, "
+                             "ZoneNumber, FalseEasting, FalseNorthing, Description, Hemisphere) VALUES (?1, 5, 1, 0, "
+                             "0, 0, 'HRAP polar stereographic, true at 60 degrees north', 'N')");
         Statement gridType(db, "INSERT INTO GridType (GridTypeID, Name, Description, xllcorner, yllcorner, cellsize, "
                                "nodata, ncols, nrows, UnitID, UnitMultiplier, CoordinateSystemID, AvailableData, "
                                "AggregateSum, DataTypeID, shift) VALUES (?1, ?2, ?3, -119.023, 23.117, 4762.5, ?4, "
-                               "?5, ?6, 105, 100, 3, ?7, 1, ?8, 0)");
+                               "?5, ?6, 105, 100, ?9, ?7, 1, ?8, 0)");
         Statement window(db, "INSERT INTO NexradStageIVWindow (GridTypeID, col0, row0, ncols, nrows) VALUES (?1, ?2, "
                              "?3, ?4, ?4)");
         Statement member(db, "INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (1, ?1)");
         Statement step(db, "INSERT INTO Grid (GridTypeID, YEAR, MONTH, Day, Band) VALUES (?1, ?2, ?3, ?4, ?5)");
         Statement hour(db, "INSERT INTO NexradStageIVStep (GridTypeID, Band, Hour) VALUES (?1, ?2, ?3)");
-        bool ok = type.Valid() && gridType.Valid() && window.Valid() && member.Valid() && step.Valid() && hour.Valid();
-        ok = ok && type.Int(1, DataType).Text(2, "NEXRAD Stage IV precipitation").Step();
+        bool ok = type.Valid() && system.Valid() && gridType.Valid() && window.Valid() && member.Valid() && step.Valid() && hour.Valid();
+        ok = ok && type.Int(1, DataType).Text(2, "NEXRAD Stage IV precipitation").Step()
+             && system.Int(1, CoordinateSystem).Step();
         for (const PrecipGrid& g : kGrids) {
             ok = ok
                  && gridType.Int(1, g.id)
@@ -129,6 +135,7 @@ bool DsDemoNexrad::Write(const QString& mainFile, const QString& filesFolder, un
                         .Int(6, Rows)
                         .Int(7, g.interval)
                         .Int(8, DataType)
+                        .Int(9, CoordinateSystem)
                         .Step()
                  && window.Int(1, g.id).Int(2, WindowColumn).Int(3, WindowRow).Int(4, WindowSize).Step()
                  && member.Int(1, g.id).Step();

@@ -23,6 +23,7 @@ public:
     static constexpr int WindowColumn = 52;
     static constexpr int WindowRow = 452;
     static constexpr int WindowSize = 16;
+    static constexpr int CoordinateSystem = 64;
 
     static bool Write(const QString& mainFile, const QString& filesFolder, unsigned seed, QString* error);
 };
