@@ -23,13 +23,6 @@ namespace {
 constexpr double kDegreesToRadians = 0.017453292519943295;
 const QString kWge = QStringLiteral("WGE");
 
-void WritePoints(QDataStream& out, const QList<ZPoint2D>& points)
-{
-    out << quint32(points.size());
-    for (const ZPoint2D& p : points)
-        out << p.x << p.y;
-}
-
 void PolarToLatLon(double column, double row, double* latitude, double* longitude)
 {
     XUtility::PolarGridToLatLon(*latitude, *longitude, column, row, ZNEXRADStageIV::kOriginLatitude,
@@ -367,14 +360,7 @@ bool ZNEXRADStageIV::LoadData()
 void ZNEXRADStageIV::Write(QDataStream& out)
 {
     version = QStringLiteral("1.03");
-    out << typeKey << name << typeName << classTag << version;
-    ZObjectData::Write(out);
-    out << gridTypeId << qint32(displayType) << areaChoice << timeInterval;
-    out << areaBounds[0] << areaBounds[1] << areaBounds[2] << areaBounds[3];
-    out << timeSpanStart << timeSpanEnd << layer << gridColor << showGrid;
-    WritePoints(out, areaPolygon.vertices);
-    out << areaPolygon.partStarts;
-    out << averageSpanClasses << sumSpanClasses << averageStepClasses << sumStepClasses;
+    WriteRecordHead(out);
     out << hasData;
     if (hasData) {
         const GridData& g = precipGrid;
@@ -392,28 +378,8 @@ void ZNEXRADStageIV::ReadRecord(QDataStream& in)
     classTag = QStringLiteral("ZNEXRADStageIV");
     const double v = VersionNumber(version);
     using XStreamLists::AtLeast;
-    ZObjectData::Read(in);
-    qint32 display = 0;
-    in >> gridTypeId >> display >> areaChoice >> timeInterval;
-    displayType = display;
-    in >> areaBounds[0] >> areaBounds[1] >> areaBounds[2] >> areaBounds[3];
-    in >> timeSpanStart >> timeSpanEnd >> layer;
-    if (in.status() != QDataStream::Ok)
+    if (!ReadKindRecordHead(in, v))
         return;
-    ReadAvailableRange();
-    if (AtLeast(v, 1.01)) {
-        XStreamLists::ReadColor(in, gridColor);
-        in >> showGrid;
-    }
-    ReadPointList(in, areaPolygon.vertices);
-    XStreamLists::ReadInts(in, areaPolygon.partStarts);
-    in >> averageSpanClasses >> sumSpanClasses;
-    if (AtLeast(v, 1.02)) {
-        in >> averageStepClasses >> sumStepClasses;
-    } else {
-        averageStepClasses = averageSpanClasses;
-        sumStepClasses = sumSpanClasses;
-    }
     in >> hasData;
     if (hasData) {
         GridData& g = precipGrid;

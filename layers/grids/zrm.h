@@ -145,6 +145,13 @@ protected:
     virtual QString WrittenVersion() const;
     // availableStart and availableEnd from the service's dates.
     void ReadAvailableRange();
+    // The record's fields from its names up to the four classifications,
+    // as every kind writes them (the version set before).
+    void WriteRecordHead(QDataStream& out);
+    // The same fields after the version in the form of the kinds numbered
+    // from 1.0 (colour and grid flag from 1.01, step classes from 1.02);
+    // false when the stream failed before the available range was asked.
+    bool ReadKindRecordHead(QDataStream& in, double version);
     // After the fields of a record: older records' steps into the cache,
     // empty classes filled, a record without data downloaded.
     void FinishRead();
