@@ -94,6 +94,11 @@ QString XGridsState::SaveFileName(const QString& caption, const QString& filter)
     return QFileDialog::getSaveFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);
 }
 
+QString XGridsState::OpenFileName(const QString& caption, const QString& filter) const
+{
+    return QFileDialog::getOpenFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);
+}
+
 QList<GridTypeRecord> XGridsState::GridTypes() const
 {
     return {};

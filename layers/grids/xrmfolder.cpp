@@ -79,7 +79,12 @@ QList<XRMFolder::Kind>& KindTable()
          [](XRMFolder* folder, std::unique_ptr<ZRM> data) {
              return new XRGItem(folder, std::unique_ptr<ZRG>(static_cast<ZRG*>(data.release())));
          },
-         nullptr},
+         // The folder keeps the item only when it came out valid.
+         [](XRMFolder* folder) -> XRMItem* {
+             auto* item = new XRGItem(folder, std::make_unique<ZRG>());
+             item->ConstructFromFile();
+             return item;
+         }},
     };
     return kinds;
 }

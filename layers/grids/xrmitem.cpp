@@ -131,6 +131,12 @@ bool XRMItem::Construct()
                            XTreeState::Current().AppTitle());
         return false;
     }
+    return CompleteNew();
+}
+
+bool XRMItem::CompleteNew()
+{
+    WaitCursor wait;
     QDate from, to;
     if (XMapState::Get()->DisplayedPeriod(from, to))
         m_grid->AggregatePeriod(from, to);

@@ -79,6 +79,9 @@ protected:
     virtual void MakePanes();
     // Classes, visual, panes and the period connection of a loaded layer.
     bool Complete();
+    // A new layer whose data arrived: the displayed period, its classes,
+    // the layer made, shown and checked.
+    bool CompleteNew();
     // Every class entry on or off as one change: the entries do not react.
     void SetAllClasses(bool on);
     // The project's grid type of this map is known.

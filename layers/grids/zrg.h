@@ -32,6 +32,12 @@ public:
     void ExportUS(const QString& path, bool full) override;
 
     virtual void SelectCellsInArea();
+    // A grid of the user's own from a text file (asked for; the keyword
+    // format of the file import): geometry, sums and one cached step per
+    // dated matrix. False for a cancelled dialog or a file refused with a
+    // message naming the line; a refused file leaves no step behind.
+    bool ImportGridFile();
+    bool ImportGridFile(const QString& path);
     // The values of the selected cells over the span, in pieces of a month
     // (daily data) or twelve months.
     virtual bool DownloadGridData();

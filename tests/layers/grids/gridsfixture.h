@@ -140,6 +140,12 @@ public:
                                        : XGridsState::FetchNexradWindow(request, payload);
     }
 
+    QString OpenFileName(const QString&, const QString&) const override
+    {
+        ++openFileCalls;
+        return openFile;
+    }
+
     QList<GridTypeRecord> GridTypes() const override { return gridTypes.values(); }
     QMap<int, QString> DataTypes() const override { return dataTypes; }
     bool GridTypesRead() const override { return typesRead; }
@@ -168,6 +174,9 @@ public:
     int failChunk = -1;
     mutable QList<DataServiceClient::GridDataRequest> requests;
     mutable int cmipFetches = 0;
+    // The file an import is given (empty: the dialog was cancelled).
+    QString openFile;
+    mutable int openFileCalls = 0;
     mutable QStringList queries;
     // Stand-ins for the service; unset, the service helpers' context answers.
     std::function<QStringList(const QString& sql, int nValues)> content;
