@@ -468,20 +468,6 @@ bool ZRG::DownloadGridData()
     return ok && grid.totalCount > 0;
 }
 
-// --- Export ----------------------------------------------------------------------
-
-void ZRG::ExportMetric(const QString&, bool)
-{
-    XMessageSink::Show(XMessageSink::Warning,
-                       QStringLiteral("The text export of rectilinear grids is not available in this version."),
-                       XTreeState::Current().AppTitle());
-}
-
-void ZRG::ExportUS(const QString& path, bool full)
-{
-    ExportMetric(path, full);
-}
-
 // --- Document record -----------------------------------------------------------
 
 void ZRG::Write(QDataStream& out)
