@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,9 @@ public:
     virtual QStringList RasterKeys(const QString& guid) = 0;
     virtual bool ReadBlob(const QString& key, QByteArray& data, const QString& table) = 0;
     virtual bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) = 0;
+    // Keyed blobs written together: all of them or, when one fails, none
+    // (here one by one; the store writes them in one transaction).
+    virtual bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
 
     // The installed rows, or null.
     static XDocumentRows* Installed();

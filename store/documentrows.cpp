@@ -133,3 +133,17 @@ bool DocumentRows::WriteBlob(const QString& key, const QByteArray& data, const Q
     ObjectStore store(path);
     return store.WriteBlob(key, data, table);
 }
+
+bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+{
+    const QString path = DocumentPath();
+    if (!XUtility::IsWritable(path))
+        return false;
+    ObjectStore store(path);
+    ObjectStore::Batch batch(store);
+    for (const auto& row : rows) {
+        if (!store.WriteBlob(row.first, row.second, table))
+            return false;
+    }
+    return batch.Commit();
+}

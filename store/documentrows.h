@@ -14,4 +14,5 @@ public:
     QStringList RasterKeys(const QString& guid) override;
     bool ReadBlob(const QString& key, QByteArray& data, const QString& table) override;
     bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) override;
+    bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table) override;
 };

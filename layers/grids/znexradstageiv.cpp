@@ -223,8 +223,21 @@ bool ZNEXRADStageIV::MergeWindow(GridData& staged, const QByteArray& packed, con
     rules.stepsHaveHour = true;
     rules.exactNoData = true;
     rules.ignoreExtraCells = true;
-    return GridPayload::Merge(staged, payload, [&](const GridResult& step) { return CacheStep(step, ownerGuid); },
-                              why, rules);
+    // A window's steps go into the document in one transaction.
+    QList<QPair<QString, QByteArray>> steps;
+    if (!GridPayload::Merge(staged, payload,
+                            [&](const GridResult& step) {
+                                steps.append(qMakePair(step.CacheKey(ownerGuid), step.ToByteArray()));
+                                return true;
+                            },
+                            why, rules))
+        return false;
+    XDocumentRows* rows = XDocumentRows::Installed();
+    if (!rows || !rows->WriteBlobs(steps, kRasterTable)) {
+        *why = QStringLiteral("the window's steps could not be kept in the document");
+        return false;
+    }
+    return true;
 }
 
 bool ZNEXRADStageIV::LoadData()
