@@ -27,6 +27,11 @@ public:
     // Keyed blobs written together: all of them or, when one fails, none
     // (here one by one; the store writes them in one transaction).
     virtual bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
+    // The blob writes from BeginBlobs to EndBlobs are one transaction, kept
+    // by EndBlobs(true) when every write succeeded, else undone (here each
+    // write stands alone).
+    virtual void BeginBlobs() {}
+    virtual bool EndBlobs(bool keep) { return keep; }
 
     // The installed rows, or null.
     static XDocumentRows* Installed();

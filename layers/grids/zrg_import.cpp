@@ -384,7 +384,15 @@ bool ZRG::ImportGridFile(const QString& path)
     grid.azimuth = 90;
     grid.cellsize = -1;
     GridFileReader reader(*this, &file);
-    const bool ok = reader.Read();
+    // The matrices are one transaction: kept together, or none of them.
+    XDocumentRows* rows = XDocumentRows::Installed();
+    if (rows)
+        rows->BeginBlobs();
+    bool ok = reader.Read();
+    if (rows && !rows->EndBlobs(ok) && ok) {
+        reader.detail = QStringLiteral("\nThe steps could not be kept in the document");
+        ok = false;
+    }
     file.close();
     XUtility::RestoreCursor(&cursorSet);
     if (!ok) {
