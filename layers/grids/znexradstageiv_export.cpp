@@ -4,18 +4,12 @@
 // customary. Steps are read one at a time as their section is written.
 #include "layers/grids/znexradstageiv.h"
 
-#include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/grids/xgridsstate.h"
-#include "map/xcanvas3d.h"
 #include "map/xenum.h"
-#include "map/xmapstate.h"
-#include "tree/xtreestate.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
-#include <QMetaEnum>
 #include <QTextStream>
 
 namespace {
@@ -32,12 +26,6 @@ QString F(double value, int decimals)
     return QString::number(XUtility::Round(value, decimals), 'f', decimals);
 }
 
-QString IntervalName(int interval)
-{
-    const char* key = QMetaEnum::fromType<XEnum::TimeInterval>().valueToKey(interval);
-    return key ? QString::fromLatin1(key) : QString();
-}
-
 } // namespace
 
 void ZNEXRADStageIV::ExportData()
@@ -48,43 +36,19 @@ void ZNEXRADStageIV::ExportData()
 void ZNEXRADStageIV::ExportTo(const QString& requestedPath)
 {
     XGridsState& state = XGridsState::Current();
-    const QString title = XTreeState::Current().AppTitle();
     const QStringList keys = RasterKeys();
-    if (keys.isEmpty()) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported.\n"), title);
+    QFile file;
+    bool cursorSet = false;
+    if (!BeginExport(!keys.isEmpty(), requestedPath, file, &cursorSet))
         return;
-    }
-    QString path = requestedPath;
-    if (path.isEmpty())
-        path = state.SaveFileName(QStringLiteral("Save"), QStringLiteral("All files (*)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not open the selected file for writing.\n"),
-                           title);
-        return;
-    }
-    bool cursorSet = XUtility::SetWaitCursor();
-    if (XMapState* map = XMapState::Get(); map && map->canvas)
-        map->canvas->setFocus();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const bool metric = state.UnitSystem() == 2;
-    const int unitId = precipGrid.unitId;
     QString label;
     const auto convert = [&](double value, int n) {
-        if (metric)
-            ToMetricUnits(unitId, value, label, n);
-        else
-            ToUSCustomaryUnits(unitId, value, label, n);
+        ConvertForExport(metric, value, label, n);
         return value;
     };
-    const auto step = [&](const QString& key) {
-        QByteArray blob;
-        ReadDocumentBlob(key, blob, kRasterTable);
-        return GridResult(blob);
-    };
+    const auto step = [this](const QString& key) { return CachedStep(key); };
     const bool withHour = timeInterval == XEnum::Hourly || timeInterval == XEnum::Six_Hourly;
     const bool withSeries = withHour || timeInterval == XEnum::Daily;
     const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);

@@ -4,18 +4,12 @@
 // import. Steps are read one at a time as their line or matrix is written.
 #include "layers/grids/zrg.h"
 
-#include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/grids/xgridsstate.h"
-#include "map/xcanvas3d.h"
 #include "map/xenum.h"
-#include "map/xmapstate.h"
-#include "tree/xtreestate.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
-#include <QMetaEnum>
 #include <QTextStream>
 
 namespace {
@@ -25,12 +19,6 @@ const char* const kDash =
 QString G(double value, int precision)
 {
     return QStringLiteral("%1").arg(value, 0, 'G', precision);
-}
-
-QString IntervalName(int interval)
-{
-    const char* key = QMetaEnum::fromType<XEnum::TimeInterval>().valueToKey(interval);
-    return key ? QString::fromLatin1(key) : QString();
 }
 } // namespace
 
@@ -47,41 +35,18 @@ void ZRG::ExportUS(const QString& path, bool)
 void ZRG::WriteRectilinearText(const QString& requestedPath, bool metric)
 {
     XGridsState& state = XGridsState::Current();
-    const QString title = XTreeState::Current().AppTitle();
     const QStringList keys = RasterKeys();
-    if (keys.isEmpty() && grid.cellSums.isEmpty()) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported.\n"), title);
+    QFile file;
+    bool cursorSet = false;
+    if (!BeginExport(!keys.isEmpty() || !grid.cellSums.isEmpty(), requestedPath, file, &cursorSet))
         return;
-    }
-    QString path = requestedPath;
-    if (path.isEmpty())
-        path = state.SaveFileName(QStringLiteral("Save"), QStringLiteral("All files (*)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not open the selected file for writing.\n"),
-                           title);
-        return;
-    }
-    bool cursorSet = XUtility::SetWaitCursor();
-    if (XMapState* map = XMapState::Get(); map && map->canvas)
-        map->canvas->setFocus();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     QString label;
     const auto convert = [&](double value, int n) {
-        if (metric)
-            ToMetricUnits(grid.unitId, value, label, n);
-        else
-            ToUSCustomaryUnits(grid.unitId, value, label, n);
+        ConvertForExport(metric, value, label, n);
         return value;
     };
-    const auto step = [&](const QString& key) {
-        QByteArray blob;
-        ReadDocumentBlob(key, blob, kRasterTable);
-        return GridResult(blob);
-    };
+    const auto step = [this](const QString& key) { return CachedStep(key); };
     const QString noData = G(grid.nodata, 15);
     const QString intervalName = IntervalName(timeInterval);
     const double totalSum = convert(grid.totalSum, grid.totalCount);

@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class QFile;
 class RetrieverProgress;
 
 class ZRM : public ZObjectData
@@ -173,6 +174,15 @@ protected:
     // A length into the target unit under its label; without a factor the
     // value stays and keeps the grid's own label.
     void LengthTo(int targetUnit, const QString& targetLabel, double& value, int unitId, QString& label) const;
+    // The start of a text export: refused with a message without data; the
+    // file from the path or the save dialog opened for writing (false,
+    // after the message, when it cannot be); then the wait cursor, whose
+    // state *cursorSet takes, and the canvas focused.
+    bool BeginExport(bool hasData, const QString& requestedPath, QFile& file, bool* cursorSet);
+    // A cached step by its key (all fields 0 for a damaged one).
+    GridResult CachedStep(const QString& key);
+    // The name of an interval of XEnum::TimeInterval.
+    static QString IntervalName(int interval);
     // Writes either layout; false when nothing was written.
     bool WriteGridText(const QString& path, bool full, bool metric);
     void ConvertForExport(bool metric, double& value, QString& label, int n);

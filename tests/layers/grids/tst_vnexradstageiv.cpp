@@ -3,6 +3,7 @@
 // grid lines, picks only on selected cells, and a render with each cell's
 // colour checked at its centre (image kept under test-output/).
 #include "qmxtest.h"
+#include "gridrender.h"
 
 #include "data/xutility.h"
 #include "layers/grids/vnexradstageiv.h"
@@ -209,44 +210,9 @@ void TestVNEXRADStageIV::rendersCellsAtTheirPlace()
     visual.BuildLookupTable();
     visual.BuildCells();
 
-    vtkNew<vtkRenderer> renderer;
-    renderer->SetBackground(0, 0, 0);
-    vtkPropCollection* props = visual.GetCollection(0);
-    props->InitTraversal();
-    while (vtkProp* prop = props->GetNextProp())
-        renderer->AddViewProp(prop);
-    vtkNew<vtkRenderWindow> window;
-    window->SetOffScreenRendering(1);
-    window->SetSize(400, 400);
-    window->AddRenderer(renderer);
-    const double cx = (st4.values[0] + st4.values[2]) / 2, cy = (st4.values[1] + st4.values[3]) / 2;
-    vtkCamera* camera = renderer->GetActiveCamera();
-    camera->ParallelProjectionOn();
-    camera->SetFocalPoint(cx, cy, -20.0 * st4.layer);
-    camera->SetPosition(cx, cy, 1e5);
-    camera->SetViewUp(0, 1, 0);
-    camera->SetParallelScale(qMax(st4.values[2] - st4.values[0], st4.values[3] - st4.values[1]) * 0.6);
-    renderer->ResetCameraClippingRange();
-    window->Render();
-    vtkNew<vtkUnsignedCharArray> pixels;
-    window->GetPixelData(0, 0, 399, 399, 1, pixels);
-    QImage picture(400, 400, QImage::Format_RGB888);
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const unsigned char* p = pixels->GetPointer(3 * (y * 400 + x));
-            picture.setPixel(x, 399 - y, qRgb(p[0], p[1], p[2]));
-        }
-    picture.save(qmxtest::TestOutputDir() + QStringLiteral("/vnexradstageiv.png"));
-
-    QList<QColor> colours;
-    double rgba[4];
-    for (int i = 0; i < 2; ++i) {
-        visual.LookupTable()->GetTableValue(i, rgba);
-        colours << QColor::fromRgbF(rgba[0], rgba[1], rgba[2]);
-    }
-    const auto near = [](const QColor& a, const QColor& b) {
-        return qAbs(a.red() - b.red()) <= 12 && qAbs(a.green() - b.green()) <= 12 && qAbs(a.blue() - b.blue()) <= 12;
-    };
+    const double extent[4] = {st4.values[0], st4.values[1], st4.values[2], st4.values[3]};
+    gridstest::OffscreenRender render(visual.GetCollection(0), extent, -20.0 * st4.layer,
+                                      QStringLiteral("vnexradstageiv.png"));
     const struct
     {
         int dc, dr, cls;
@@ -255,15 +221,13 @@ void TestVNEXRADStageIV::rendersCellsAtTheirPlace()
         double lat = 0, lon = 0, x = 0, y = 0;
         ZNEXRADStageIV::CellCentre(kColumn + e.dc, kRow + e.dr, &lat, &lon);
         XUtility::GeodeticToMap(lat, lon, QStringLiteral("WGE"), x, y, QStringLiteral("WGE"));
-        renderer->SetWorldPoint(x, y, -20.0 * st4.layer, 1.0);
-        renderer->WorldToDisplay();
-        const double* d = renderer->GetDisplayPoint();
-        const QColor seen(picture.pixel(int(d[0]), 399 - int(d[1])));
-        const QColor want = e.cls < 0 ? QColor(Qt::black) : colours.at(e.cls);
-        QVERIFY2(near(seen, want), qPrintable(QStringLiteral("cell %1,%2: %3 instead of %4")
-                                                  .arg(e.dc)
-                                                  .arg(e.dr)
-                                                  .arg(seen.name(), want.name())));
+        const QColor seen = render.At(x, y);
+        const QColor want = e.cls < 0 ? QColor(Qt::black)
+                                      : gridstest::OffscreenRender::ClassColour(visual.LookupTable(), e.cls);
+        QVERIFY2(gridstest::OffscreenRender::Near(seen, want), qPrintable(QStringLiteral("cell %1,%2: %3 instead of %4")
+                                                                              .arg(e.dc)
+                                                                              .arg(e.dr)
+                                                                              .arg(seen.name(), want.name())));
     }
 }
 

@@ -18,12 +18,6 @@ using gridstest::Document;
 using gridstest::State;
 
 namespace {
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Three cells of one grid row and the row above, hourly steps of 3 June and
 // 5 June, the second without any value; the third cell never has data.
 void FillSmallLayer(ZNEXRADStageIV& st4, int interval)
@@ -72,27 +66,14 @@ class TestZNEXRADStageIVExport : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void formsMatchGoldenFiles_data();
     void formsMatchGoldenFiles();
     void monthlyDataHasNoSeriesAndNoHour();
     void layerWithoutStepsIsRefused();
 
 private:
-    QLocale m_locale;
+    gridstest::PinnedLocale m_locale;
 };
-
-void TestZNEXRADStageIVExport::initTestCase()
-{
-    m_locale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
-
-void TestZNEXRADStageIVExport::cleanupTestCase()
-{
-    QLocale::setDefault(m_locale);
-}
 
 void TestZNEXRADStageIVExport::formsMatchGoldenFiles_data()
 {
@@ -118,14 +99,9 @@ void TestZNEXRADStageIVExport::formsMatchGoldenFiles()
     QTemporaryDir dir;
     const QString path = dir.filePath(golden);
     st4.ExportTo(path);
-    const QByteArray written = ReadAll(path);
-    const QByteArray expected = ReadAll(qmxtest::TestDataDir() + QStringLiteral("/grids/") + golden);
-    if (written != expected) {
-        QFile::remove(qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
-        QFile::copy(path, qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
-    }
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
+    const QPair<QString, QString> texts = gridstest::WrittenAndGolden(path, golden);
+    QVERIFY(!texts.second.isEmpty());
+    QCOMPARE(texts.first, texts.second);
 }
 
 void TestZNEXRADStageIVExport::monthlyDataHasNoSeriesAndNoHour()
@@ -138,7 +114,7 @@ void TestZNEXRADStageIVExport::monthlyDataHasNoSeriesAndNoHour()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("monthly.txt"));
     st4.ExportTo(path);
-    const QString text = QString::fromUtf8(ReadAll(path));
+    const QString text = QString::fromUtf8(gridstest::ReadAll(path));
     QVERIFY(text.contains(QLatin1String("Observation Interval = Monthly\r\n")));
     QVERIFY(!text.contains(QLatin1String("[Time Series]")));
     QVERIFY(text.contains(QLatin1String("\r\n2017 6 3 \r\n")));

@@ -15,12 +15,6 @@ using gridstest::Document;
 using gridstest::State;
 
 namespace {
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Three columns by two rows; the window of columns 1-2 holds the selected
 // cells 1, 2 and 4 (cell 5 lies outside the area).
 void ClippedServiceGrid(ZRG& rg)
@@ -79,26 +73,13 @@ class TestZRGExport : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void layoutsMatchGoldenFiles_data();
     void layoutsMatchGoldenFiles();
     void sumsWithoutStepsUseLayerSpan();
 
 private:
-    QLocale m_locale;
+    gridstest::PinnedLocale m_locale;
 };
-
-void TestZRGExport::initTestCase()
-{
-    m_locale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
-
-void TestZRGExport::cleanupTestCase()
-{
-    QLocale::setDefault(m_locale);
-}
 
 void TestZRGExport::layoutsMatchGoldenFiles_data()
 {
@@ -137,14 +118,9 @@ void TestZRGExport::layoutsMatchGoldenFiles()
     }
     const QString path = dir.filePath(golden);
     rg.ExportText(path, true);
-    const QByteArray written = ReadAll(path);
-    const QByteArray expected = ReadAll(qmxtest::TestDataDir() + QStringLiteral("/grids/") + golden);
-    if (written != expected) {
-        QFile::remove(qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
-        QFile::copy(path, qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
-    }
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
+    const QPair<QString, QString> texts = gridstest::WrittenAndGolden(path, golden);
+    QVERIFY(!texts.second.isEmpty());
+    QCOMPARE(texts.first, texts.second);
 }
 
 void TestZRGExport::sumsWithoutStepsUseLayerSpan()
@@ -160,7 +136,7 @@ void TestZRGExport::sumsWithoutStepsUseLayerSpan()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("span.txt"));
     rg.ExportText(path, true);
-    const QString text = QString::fromUtf8(ReadAll(path));
+    const QString text = QString::fromUtf8(gridstest::ReadAll(path));
     QVERIFY2(text.contains(QLatin1String("Observation Time Span = 2/10/01 to 6/20/01\r\n")), qPrintable(text.left(400)));
     QVERIFY(text.contains(QLatin1String("Number of Observations = 0\r\n")));
 }
