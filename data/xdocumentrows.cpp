@@ -8,6 +8,15 @@ std::atomic<XDocumentRows*> gInstalled{nullptr};
 
 XDocumentRows::~XDocumentRows() = default;
 
+bool XDocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+{
+    for (const auto& row : rows) {
+        if (!WriteBlob(row.first, row.second, table))
+            return false;
+    }
+    return true;
+}
+
 XDocumentRows* XDocumentRows::Installed()
 {
     return gInstalled.load();

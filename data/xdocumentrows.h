@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,14 @@ public:
     virtual QStringList RasterKeys(const QString& guid) = 0;
     virtual bool ReadBlob(const QString& key, QByteArray& data, const QString& table) = 0;
     virtual bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) = 0;
+    // Keyed blobs written together: all of them or, when one fails, none
+    // (here one by one; the store writes them in one transaction).
+    virtual bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
+    // The blob writes from BeginBlobs to EndBlobs are one transaction, kept
+    // by EndBlobs(true) when every write succeeded, else undone (here each
+    // write stands alone).
+    virtual void BeginBlobs() {}
+    virtual bool EndBlobs(bool keep) { return keep; }
 
     // The installed rows, or null.
     static XDocumentRows* Installed();

@@ -237,6 +237,16 @@ Outcome DataServiceClient::GetRectilinearGridDataGZip(const DataServiceAccount& 
     }, PayloadInto(payload));
 }
 
+Outcome DataServiceClient::GetNexradStageIVPrecipGridDataGZip(const DataServiceAccount& account,
+                                                              const GridDataRequest& request, QByteArray* payload)
+{
+    ns1__GridDataRequestParameters parameters;
+    return Ask(*m_proxy, &DataService2SoapProxy::GetNexradStageIVPrecipGridDataGZip, account, [&](auto& r, Wire& w) {
+        FillGridParameters(request, w, &parameters);
+        r.requestParameters = &parameters;
+    }, PayloadInto(payload));
+}
+
 Outcome DataServiceClient::GetNDVIGridDataGZip(const DataServiceAccount& account, const QString& sceneId,
                                                int dataType, const QByteArray& cells, QByteArray* payload)
 {

@@ -378,6 +378,10 @@ public:
     // request's gzip'd index list.
     virtual Outcome GetRectilinearGridDataGZip(const DataServiceAccount& account, const GridDataRequest& request,
                                                QByteArray* payload);
+    // One time window ("yyyy.MMdd") of NEXRAD Stage IV precipitation for the
+    // polar-grid cells of the request's gzip'd index list.
+    virtual Outcome GetNexradStageIVPrecipGridDataGZip(const DataServiceAccount& account,
+                                                       const GridDataRequest& request, QByteArray* payload);
     // One Landsat image's index values for the cells of a gzip'd list of
     // little-endian qint32 cell indices; the reply's gzip payload as it is.
     virtual Outcome GetNDVIGridDataGZip(const DataServiceAccount& account, const QString& sceneId, int dataType,

@@ -130,6 +130,47 @@ bool DocumentRows::WriteBlob(const QString& key, const QByteArray& data, const Q
     const QString path = DocumentPath();
     if (!XUtility::IsWritable(path))
         return false;
+    if (m_store)
+        return m_store->WriteBlob(key, data, table);
     ObjectStore store(path);
     return store.WriteBlob(key, data, table);
+}
+
+void DocumentRows::BeginBlobs()
+{
+    const QString path = DocumentPath();
+    if (m_store || !XUtility::IsWritable(path))
+        return;
+    m_store = std::make_unique<ObjectStore>(path);
+    m_batch = std::make_unique<ObjectStore::Batch>(*m_store);
+}
+
+bool DocumentRows::EndBlobs(bool keep)
+{
+    if (!m_store)
+        return keep;
+    const bool kept = keep && m_batch->Commit();
+    m_batch.reset();
+    m_store.reset();
+    return kept;
+}
+
+bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+{
+    const QString path = DocumentPath();
+    if (!XUtility::IsWritable(path))
+        return false;
+    // Inside gathered writes the batch joins their transaction.
+    std::unique_ptr<ObjectStore> own;
+    ObjectStore* store = m_store.get();
+    if (!store) {
+        own = std::make_unique<ObjectStore>(path);
+        store = own.get();
+    }
+    ObjectStore::Batch batch(*store);
+    for (const auto& row : rows) {
+        if (!store->WriteBlob(row.first, row.second, table))
+            return false;
+    }
+    return batch.Commit();
 }

@@ -5,6 +5,10 @@
 
 #include "data/xdocumentrows.h"
 
+#include "store/objectstore.h"
+
+#include <memory>
+
 class DocumentRows : public XDocumentRows
 {
 public:
@@ -14,4 +18,12 @@ public:
     QStringList RasterKeys(const QString& guid) override;
     bool ReadBlob(const QString& key, QByteArray& data, const QString& table) override;
     bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) override;
+    bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table) override;
+    void BeginBlobs() override;
+    bool EndBlobs(bool keep) override;
+
+private:
+    // The store and its transaction while blob writes are gathered.
+    std::unique_ptr<ObjectStore> m_store;
+    std::unique_ptr<ObjectStore::Batch> m_batch;
 };

@@ -357,11 +357,11 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
             return Fail(why, QStringLiteral("the grid payload ends inside its header"));
         if (!check.Count(&n, 8) || !check.Skip(n, 8))
             return Fail(why, QStringLiteral("the grid payload ends inside its cell sums"));
-        if (n > blockCells)
+        if (n > blockCells && !rules.ignoreExtraCells)
             return Fail(why, QStringLiteral("the grid payload holds %1 cell sums for a block of %2 cells").arg(n).arg(blockCells));
         if (!check.Count(&n, 4) || !check.Skip(n, 4))
             return Fail(why, QStringLiteral("the grid payload ends inside its cell counts"));
-        if (n > blockCells || n > grid.cellCounts.size())
+        if ((n > blockCells || n > grid.cellCounts.size()) && !rules.ignoreExtraCells)
             return Fail(why, QStringLiteral("the grid payload holds %1 cell counts for a block of %2 cells").arg(n).arg(blockCells));
         if (!check.Int(&m) || m < 0)
             return Fail(why, QStringLiteral("the grid payload ends before its steps"));
@@ -371,7 +371,7 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
                 || (rules.stepsHaveDay && !check.Int(&i)) || (rules.stepsHaveHour && !check.Int(&i))
                 || !check.Count(&k, 8) || !check.Skip(k, 8))
                 return Fail(why, QStringLiteral("the grid payload ends inside step %1 of %2").arg(s + 1).arg(m));
-            if (k > blockCells)
+            if (k > blockCells && !rules.ignoreExtraCells)
                 return Fail(why, QStringLiteral("step %1 of the grid payload holds %2 cells for a block of %3")
                                      .arg(s + 1).arg(k).arg(blockCells));
         }
@@ -402,8 +402,11 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     auto scaled = [&](double v) { return divide ? v / multiplier : v; };
     const double nodata = grid.nodata;
     const auto missing = [&](double v) {
+        if (rules.exactNoData)
+            return v == nodata;
         return rules.absoluteNoData ? std::fabs(v - nodata) <= kAbsoluteNoDataTolerance : IsNoData(v, nodata);
     };
+    const qint32 sumCells = qMin(blockCells, qint32(grid.cellCounts.size()));
 
     if (chunkMin != nodata)
         grid.minValue = qMin(grid.minValue, scaled(chunkMin));
@@ -417,14 +420,15 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     for (qint32 c = 0; c < n; ++c) {
         double v = 0;
         in.Double(&v);
-        if (!missing(v))
+        if (c < blockCells && !missing(v))
             grid.cellSums[c] += scaled(v);
     }
     in.Int(&n);
     for (qint32 c = 0; c < n; ++c) {
         qint32 count = 0;
         in.Int(&count);
-        grid.cellCounts[c] += count;
+        if (c < sumCells)
+            grid.cellCounts[c] += count;
     }
     qint32 m = 0;
     in.Int(&m);
@@ -450,6 +454,8 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         for (qint32 c = 0; c < k; ++c) {
             double v = 0;
             in.Double(&v);
+            if (c >= blockCells)
+                continue;
             if (!missing(v))
                 v = scaled(v);
             // Steps are kept at the precision the service measures them in.

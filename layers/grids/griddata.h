@@ -125,6 +125,10 @@ struct MergeRules
     // block is the list of cells asked for), and steps with day and hour.
     bool headerHasSize = true;
     bool stepsHaveHour = false;
+    // Precipitation grids: a cell sum is no data only when it equals the
+    // no-data value, and values past the cells asked for are passed over.
+    bool exactNoData = false;
+    bool ignoreExtraCells = false;
 };
 
 // Merges one inflated payload of GetASCIIGridDataGZip into grid (prepared by

@@ -1,217 +1,49 @@
 #include "layers/grids/vrg.h"
 
-#include "data/xutility.h"
 #include "layers/grids/zrg.h"
-
-#include <vtkCellArray.h>
-#include <vtkFloatArray.h>
-#include <vtkLookupTable.h>
-#include <vtkNew.h>
-#include <vtkPointData.h>
-#include <vtkPoints.h>
-#include <vtkPolyData.h>
-#include <vtkTriangleFilter.h>
-
 
 namespace {
 constexpr double kRadiansToDegrees = 57.29577951308232;
-
-bool Meets(double x0, double y0, double x1, double y1, const double view[4])
-{
-    return x0 <= view[2] && y0 <= view[3] && x1 >= view[0] && y1 >= view[1];
-}
 } // namespace
 
-VRG::VRG(ZRG* data) : VRM(data), m_rg(data) {}
+VRG::VRG(ZRG* data) : VSelectedCells(data), m_rg(data) {}
 
 VRG::~VRG() = default;
 
-bool VRG::IsInView()
+const QList<int>& VRG::SelectedCells() const
 {
-    // The extent BuildNodePoints stored; small grids count from 0.0002 of the view.
-    const double x0 = m_rg->values[0], y0 = m_rg->values[1], x1 = m_rg->values[2], y1 = m_rg->values[3];
-    double v[4] = {0, 0, 0, 0};
-    ViewBounds(v[0], v[1], v[2], v[3], false);
-    if (x0 > v[2] || y0 > v[3] || v[0] > x1 || v[1] > y1)
-        return false;
-    const double viewArea = (v[2] - v[0]) * (v[3] - v[1]);
-    if (viewArea <= 0)
-        return false;
-    return (x1 - x0) * (y1 - y0) / viewArea >= 0.0002;
+    return m_rg->selectedCells;
 }
 
-void VRG::ClassifyCells(QVector<int>& classes)
+int VRG::LatticeColumns() const
 {
-    const int n = m_rg->selectedCells.size();
-    classes.fill(-1, n);
-    const GridData& g = m_rg->grid;
-    const ClassificationParameters& current = m_rg->CurrentClasses();
-    const QList<double> bounds = current.Classes.keys();
-    for (int i = 0; i < n; ++i) {
-        double v = 0;
-        switch (m_rg->displayType) {
-        case 0:
-            if (i >= g.cellSums.size() || i >= g.cellCounts.size() || g.cellCounts.at(i) <= 0)
-                continue;
-            v = g.cellSums.at(i) / g.cellCounts.at(i);
-            break;
-        case 1:
-            // Sums are shown without a count test: a cell without values shows 0.
-            if (i >= g.cellSums.size())
-                continue;
-            v = g.cellSums.at(i);
-            break;
-        case 2:
-            if (i >= m_rg->periodMeans.size())
-                continue;
-            v = m_rg->periodMeans.at(i);
-            break;
-        case 3:
-            if (i >= m_rg->periodSums.size())
-                continue;
-            v = m_rg->periodSums.at(i);
-            break;
-        default:
-            continue;
-        }
-        // ClassIndexOf, with the boundaries taken once.
-        for (int b = 0; b + 1 < bounds.size(); ++b) {
-            if (bounds.at(b) <= v && v <= bounds.at(b + 1)) {
-                classes[i] = current.ClassVisible.value(b, false) ? b : -1;
-                break;
-            }
-        }
-    }
+    return m_rg->dx.size();
 }
 
-void VRG::BuildCells()
+int VRG::LatticeRows() const
 {
-    const ClassificationParameters& current = m_rg->CurrentClasses();
-    if (current.Classes.size() < 2)
-        return;
-    const int columns = m_rg->dx.size(), rows = m_rg->dy.size(), u = columns + 1;
-    if (columns <= 0 || m_rg->CellPolygon(0, 0).size() != 4)
-        return;
-    const QList<ZPoint2D>& nodes = m_rg->nodePoints;
-    double view[4] = {0, 0, 0, 0};
-    ViewBounds(view[0], view[1], view[2], view[3], true);
-    const double z = -20.0 * m_rg->layer;
-    QVector<int> classes;
-    ClassifyCells(classes);
-    const GridData& g = m_rg->grid;
-    m_rg->shadedArea = 0;
-    m_rg->spanVolume = 0;
-    m_rg->stepVolume = 0;
-
-    // Runs of selected neighbours of one class within a row, as positions
-    // of selectedCells, kept per class in list order.
-    struct Run
-    {
-        int first, last;
-    };
-    const int classCount = current.Classes.size() - 1;
-    QVector<QVector<Run>> runs(classCount);
-    const QList<int>& selected = m_rg->selectedCells;
-    int open = -1;
-    for (int d = 0; d < selected.size(); ++d) {
-        const int k = selected.at(d);
-        const int c = k % columns, r = k / columns;
-        const int j = classes.at(d);
-        if (j < 0 || j >= classCount) {
-            open = -1;
-            continue;
-        }
-        const double area = k < m_rg->cellAreas.size() ? m_rg->cellAreas.at(k) : 0.0;
-        m_rg->shadedArea += area;
-        if (d < g.cellSums.size())
-            m_rg->spanVolume += area * g.cellSums.at(d);
-        if (d < m_rg->periodSums.size() && m_rg->periodSums.at(d) != g.nodata)
-            m_rg->stepVolume += area * m_rg->periodSums.at(d);
-        if (r >= rows) {
-            open = -1;
-            continue;
-        }
-        const int top = r * u + c;
-        const ZPoint2D* corner[4] = {&nodes[top], &nodes[top + 1], &nodes[top + u + 1], &nodes[top + u]};
-        double box[4] = {corner[0]->x, corner[0]->y, corner[0]->x, corner[0]->y};
-        for (const ZPoint2D* p : corner) {
-            box[0] = qMin(box[0], p->x);
-            box[1] = qMin(box[1], p->y);
-            box[2] = qMax(box[2], p->x);
-            box[3] = qMax(box[3], p->y);
-        }
-        if (!Meets(box[0], box[1], box[2], box[3], view)) {
-            open = -1;
-            continue;
-        }
-        if (open == j)
-            runs[j].last().last = d;
-        else
-            runs[j].append({d, d});
-        open = j;
-        // A run never reaches past a gap in the list or into the next row.
-        const bool nextJoins = d + 1 < selected.size() && selected.at(d + 1) == k + 1 && c + 1 < columns;
-        if (!nextJoins)
-            open = -1;
-    }
-
-    vtkNew<vtkPoints> points;
-    vtkNew<vtkFloatArray> scalars;
-    vtkNew<vtkPolyData> polygons;
-    polygons->SetPoints(points);
-    QVector<QPair<int, int>> cells;
-    for (int j = 0; j < classCount; ++j) {
-        for (const Run& run : qAsConst(runs[j])) {
-            const int first = int(points->GetNumberOfPoints());
-            const auto add = [&](const ZPoint2D& p) {
-                points->InsertNextPoint(p.x, p.y, z);
-                scalars->InsertNextValue(float(j));
-            };
-            // The top-left node of a cell; TR is +1, BL +u, BR +u+1.
-            const auto node = [&](int d) {
-                const int k = selected.at(d);
-                return (k / columns) * u + k % columns;
-            };
-            // TL and BL of the first cell, BR of each cell left to right,
-            // TR of each cell right to left.
-            add(nodes[node(run.first)]);
-            add(nodes[node(run.first) + u]);
-            for (int d = run.first; d <= run.last; ++d)
-                add(nodes[node(d) + u + 1]);
-            for (int d = run.last; d >= run.first; --d)
-                add(nodes[node(d) + 1]);
-            cells.append({first, int(points->GetNumberOfPoints()) - first});
-        }
-    }
-    if (points->GetNumberOfPoints() == 0) {
-        SetCellPolygons(nullptr);
-        return;
-    }
-    polygons->GetPointData()->SetScalars(scalars);
-    for (const auto& cell : qAsConst(cells))
-        AddPolygonCell(polygons, cell.second, cell.first);
-    SetCellPolygons(polygons);
-    vtkNew<vtkTriangleFilter> triangles;
-    triangles->SetInputData(polygons);
-    triangles->Update();
-    AddScalarActor(triangles->GetOutput(), GetCollection(0), LookupTable(), m_rg->opacity, 0, 0.0f, 0.0f, 1, 1, 1,
-                   nullptr, m_rg->pickable, false);
+    return m_rg->dy.size();
 }
 
-void VRG::UpdateStepVolume()
+double VRG::SelectedCellArea(int, int cell) const
 {
-    if (m_rg->CurrentClasses().Classes.size() < 2)
-        return;
-    QVector<int> classes;
-    ClassifyCells(classes);
-    m_rg->stepVolume = 0;
-    for (int d = 0; d < classes.size(); ++d) {
-        if (classes.at(d) < 0 || d >= m_rg->periodSums.size() || m_rg->periodSums.at(d) == m_rg->grid.nodata)
-            continue;
-        const int k = m_rg->selectedCells.at(d);
-        const double area = k < m_rg->cellAreas.size() ? m_rg->cellAreas.at(k) : 0.0;
-        m_rg->stepVolume += area * m_rg->periodSums.at(d);
-    }
+    return cell < m_rg->cellAreas.size() ? m_rg->cellAreas.at(cell) : 0.0;
+}
+
+bool VRG::NodesReady()
+{
+    return m_rg->CellPolygon(0, 0).size() == 4;
+}
+
+bool VRG::CellAt(double x, double y, int* column, int* row)
+{
+    return m_rg->CellAtMapPoint(x, y, column, row);
+}
+
+double VRG::VisibleAreaRatio() const
+{
+    // Model grids are small: they count from 0.0002 of the view.
+    return 0.0002;
 }
 
 void VRG::BuildGridLines()
@@ -221,25 +53,4 @@ void VRG::BuildGridLines()
     QList<QList<ZPoint2D>> all = m_rg->GetRowLines();
     all += m_rg->GetColumnLines();
     AddGridLines(all, kRadiansToDegrees);
-}
-
-QString VRG::GetFeatureID(vtkProp*, int)
-{
-    double x = 0, y = 0;
-    int col = 0, row = 0;
-    if (!CursorMapPoint(&x, &y) || !m_rg->CellAtMapPoint(x, y, &col, &row))
-        return QString();
-    const int k = row * m_rg->dx.size() + col;
-    return m_rg->PaneCellPosition(k) >= 0 ? QString::number(k) : QString();
-}
-
-void VRG::HighlightFeature(QString featureId, bool on)
-{
-    bool ok = false;
-    const int k = featureId.toInt(&ok);
-    const int columns = m_rg->dx.size();
-    QList<ZPoint2D> corners;
-    if (on && ok && columns > 0 && m_rg->PaneCellPosition(k) >= 0)
-        corners = m_rg->CellPolygon(k % columns, k / columns);
-    ShowOutline(corners);
 }

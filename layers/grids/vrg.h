@@ -8,24 +8,26 @@
 //
 // Library quillmere_grids.
 
-#include "layers/grids/vrm.h"
+#include "layers/grids/vselectedcells.h"
 
 class ZRG;
 
-class VRG : public VRM
+class VRG : public VSelectedCells
 {
 public:
     explicit VRG(ZRG* data);
     ~VRG() override;
 
-    bool IsInView() override;
-    QString GetFeatureID(vtkProp* prop, int cellId) override;
-    void HighlightFeature(QString featureId, bool on) override;
-    void UpdateStepVolume() override;
-    // One class index per selected cell (-1: not drawn).
-    void ClassifyCells(QVector<int>& classes) override;
-    void BuildCells() override;
     void BuildGridLines() override;
+
+protected:
+    const QList<int>& SelectedCells() const override;
+    int LatticeColumns() const override;
+    int LatticeRows() const override;
+    double SelectedCellArea(int position, int cell) const override;
+    bool NodesReady() override;
+    bool CellAt(double x, double y, int* column, int* row) override;
+    double VisibleAreaRatio() const override;
 
 private:
     ZRG* m_rg;

@@ -291,17 +291,30 @@ void VRM::AddGridLines(const QList<QList<ZPoint2D>>& all, double toDegrees)
     ViewBounds(view[0], view[1], view[2], view[3], true);
     if (!Meets(m_grid->values[0], m_grid->values[1], m_grid->values[2], m_grid->values[3], view))
         return;
-    const double z = -20.0 * m_grid->layer;
     const QString wge = QStringLiteral("WGE");
+    QList<QList<ZPoint2D>> mapLines;
+    mapLines.reserve(all.size());
+    for (const QList<ZPoint2D>& line : all) {
+        QList<ZPoint2D> mapLine;
+        for (const ZPoint2D& p : line) {
+            double x = 0, y = 0;
+            XUtility::GeodeticToMap(p.y * toDegrees, p.x * toDegrees, wge, x, y, wge);
+            mapLine.append(ZPoint2D(x, y));
+        }
+        mapLines.append(mapLine);
+    }
+    AddMapLines(mapLines);
+}
+
+void VRM::AddMapLines(const QList<QList<ZPoint2D>>& all)
+{
+    const double z = -20.0 * m_grid->layer;
     vtkNew<vtkPoints> points;
     vtkNew<vtkCellArray> lines;
     for (const QList<ZPoint2D>& line : all) {
         lines->InsertNextCell(line.size());
-        for (const ZPoint2D& p : line) {
-            double x = 0, y = 0;
-            XUtility::GeodeticToMap(p.y * toDegrees, p.x * toDegrees, wge, x, y, wge);
-            lines->InsertCellPoint(points->InsertNextPoint(x, y, z));
-        }
+        for (const ZPoint2D& p : line)
+            lines->InsertCellPoint(points->InsertNextPoint(p.x, p.y, z));
     }
     vtkNew<vtkPolyData> data;
     data->SetPoints(points);

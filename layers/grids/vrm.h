@@ -67,6 +67,8 @@ protected:
     // Two-point lines in longitude/latitude (times toDegrees) as grid lines
     // when the layer's extent meets the view.
     void AddGridLines(const QList<QList<ZPoint2D>>& lines, double toDegrees);
+    // Lines in map coordinates as grid lines, in the layer's grid colour.
+    void AddMapLines(const QList<QList<ZPoint2D>>& lines);
     // The cell polygons a kind's BuildCells made (null: nothing drawn).
     void SetCellPolygons(vtkPolyData* polygons);
 

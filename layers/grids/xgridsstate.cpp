@@ -79,9 +79,24 @@ bool XGridsState::FetchRectilinearChunk(const DataServiceClient::GridDataRequest
     });
 }
 
+bool XGridsState::FetchNexradWindow(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
+{
+    XServiceCall call;
+    return call.Run([&](int) {
+        const DataServiceClient::Outcome outcome =
+            call.Client()->GetNexradStageIVPrecipGridDataGZip(call.Account(), request, payload);
+        return XServiceCall::ReadOutcome(outcome);
+    });
+}
+
 QString XGridsState::SaveFileName(const QString& caption, const QString& filter) const
 {
     return QFileDialog::getSaveFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);
+}
+
+QString XGridsState::OpenFileName(const QString& caption, const QString& filter) const
+{
+    return QFileDialog::getOpenFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);
 }
 
 QList<GridTypeRecord> XGridsState::GridTypes() const

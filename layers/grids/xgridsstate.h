@@ -59,9 +59,14 @@ public:
     virtual bool FetchCMIPChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
     // One piece of GetRectilinearGridDataGZip, as FetchGridChunk.
     virtual bool FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
+    // One window of GetNexradStageIVPrecipGridDataGZip, as FetchGridChunk.
+    virtual bool FetchNexradWindow(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
     // The file an export writes to, asked with a save-file dialog under the
     // main window; empty when the user gave up.
     virtual QString SaveFileName(const QString& caption, const QString& filter) const;
+    // The file an import reads, asked with an open-file dialog under the
+    // main window; empty when the user gave up.
+    virtual QString OpenFileName(const QString& caption, const QString& filter) const;
 
     // The project's grid types, ordered by name, and the names of their
     // data types by id.

@@ -17,6 +17,15 @@ bool XRGItem::Restore(bool knownTypes)
     return XRMItem::Restore(knownTypes && m_grid && m_grid->gridTypeId != -1);
 }
 
+bool XRGItem::ConstructFromFile()
+{
+    auto* rg = static_cast<ZRG*>(m_grid);
+    if (!rg || !rg->ImportGridFile())
+        return false;
+    XTreeState::Current().SetDocumentModified();
+    return CompleteNew();
+}
+
 std::unique_ptr<VRM> XRGItem::MakeVisual()
 {
     return std::make_unique<VRG>(static_cast<ZRG*>(m_grid));

@@ -17,6 +17,9 @@ public:
     ~XRGItem() override;
 
     bool Restore(bool knownTypes) override;
+    // A new grid from a text file the user chooses, named after the file;
+    // false (the item stays invalid) when the import was given up or failed.
+    bool ConstructFromFile();
 
 protected:
     std::unique_ptr<VRM> MakeVisual() override;

@@ -3,10 +3,12 @@
 #include "data/xmessagesink.h"
 #include "layers/grids/rastermapdialog.h"
 #include "layers/grids/xcmipitem.h"
+#include "layers/grids/xnexradstageivitem.h"
 #include "layers/grids/xrgitem.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/zcmip.h"
+#include "layers/grids/znexradstageiv.h"
 #include "layers/grids/zrg.h"
 #include "layers/grids/zrm.h"
 #include "map/xmapstate.h"
@@ -56,6 +58,14 @@ QList<XRMFolder::Kind>& KindTable()
          [] { return std::make_unique<ZRM>(); },
          [](XRMFolder* folder, std::unique_ptr<ZRM> data) { return new XRMItem(folder, std::move(data)); },
          nullptr},
+        {{604},
+         QStringLiteral("ZNEXRADStageIV"),
+         [] { return std::make_unique<ZNEXRADStageIV>(); },
+         [](XRMFolder* folder, std::unique_ptr<ZRM> data) {
+             return new XNEXRADStageIVItem(folder,
+                                           std::unique_ptr<ZNEXRADStageIV>(static_cast<ZNEXRADStageIV*>(data.release())));
+         },
+         nullptr},
         {{605, 606},
          QStringLiteral("ZCMIP"),
          [] { return std::make_unique<ZCMIP>(); },
@@ -69,7 +79,12 @@ QList<XRMFolder::Kind>& KindTable()
          [](XRMFolder* folder, std::unique_ptr<ZRM> data) {
              return new XRGItem(folder, std::unique_ptr<ZRG>(static_cast<ZRG*>(data.release())));
          },
-         nullptr},
+         // The folder keeps the item only when it came out valid.
+         [](XRMFolder* folder) -> XRMItem* {
+             auto* item = new XRGItem(folder, std::make_unique<ZRG>());
+             item->ConstructFromFile();
+             return item;
+         }},
     };
     return kinds;
 }

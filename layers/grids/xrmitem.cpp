@@ -131,6 +131,12 @@ bool XRMItem::Construct()
                            XTreeState::Current().AppTitle());
         return false;
     }
+    return CompleteNew();
+}
+
+bool XRMItem::CompleteNew()
+{
+    WaitCursor wait;
     QDate from, to;
     if (XMapState::Get()->DisplayedPeriod(from, to))
         m_grid->AggregatePeriod(from, to);
@@ -160,7 +166,7 @@ bool XRMItem::Restore(bool knownTypes)
         return false;
     WaitCursor wait;
     QDate from, to;
-    if (XMapState::Get()->DisplayedPeriod(from, to))
+    if (AggregatesOnRestore() && XMapState::Get()->DisplayedPeriod(from, to))
         m_grid->AggregatePeriod(from, to);
     if (knownTypes && !GridTypeInProject())
         return false;
@@ -295,9 +301,12 @@ void XRMItem::ZoomTo()
 {
     if (!m_grid)
         return;
+    ZoomToExtent(m_grid->values[0], m_grid->values[1], m_grid->values[2], m_grid->values[3]);
+}
+
+void XRMItem::ZoomToExtent(double xmin, double ymin, double xmax, double ymax)
+{
     XTreeState::Current().SetDocumentModified();
-    const double xmin = m_grid->values[0], ymin = m_grid->values[1];
-    const double xmax = m_grid->values[2], ymax = m_grid->values[3];
     XMapState* map = XMapState::Get();
     map->UpdateViewScale();
     const double s = ZoomScale(xmax - xmin, ymax - ymin, map->viewScaleX, map->viewScaleY);

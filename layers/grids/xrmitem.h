@@ -79,10 +79,17 @@ protected:
     virtual void MakePanes();
     // Classes, visual, panes and the period connection of a loaded layer.
     bool Complete();
+    // A new layer whose data arrived: the displayed period, its classes,
+    // the layer made, shown and checked.
+    bool CompleteNew();
     // Every class entry on or off as one change: the entries do not react.
     void SetAllClasses(bool on);
     // The project's grid type of this map is known.
     bool GridTypeInProject() const;
+    // A restored layer aggregates the displayed period.
+    virtual bool AggregatesOnRestore() const { return true; }
+    // Flies to the centre of a map extent (Zoom to).
+    void ZoomToExtent(double xmin, double ymin, double xmax, double ymax);
 
     XRMFolder* m_folder = nullptr;
     ZRM* m_grid = nullptr;       // also the item's data object

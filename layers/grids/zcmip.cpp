@@ -90,28 +90,8 @@ void ZCMIP::ReadRecord(QDataStream& in)
     classTag = QStringLiteral("ZCMIP");
     const double v = VersionNumber(version);
     using XStreamLists::AtLeast;
-    ZObjectData::Read(in);
-    qint32 display = 0;
-    in >> gridTypeId >> display >> areaChoice >> timeInterval;
-    displayType = display;
-    in >> areaBounds[0] >> areaBounds[1] >> areaBounds[2] >> areaBounds[3];
-    in >> timeSpanStart >> timeSpanEnd >> layer;
-    if (in.status() != QDataStream::Ok)
+    if (!ReadKindRecordHead(in, v))
         return;
-    ReadAvailableRange();
-    if (AtLeast(v, 1.01)) {
-        XStreamLists::ReadColor(in, gridColor);
-        in >> showGrid;
-    }
-    ReadPointList(in, areaPolygon.vertices);
-    XStreamLists::ReadInts(in, areaPolygon.partStarts);
-    in >> averageSpanClasses >> sumSpanClasses;
-    if (AtLeast(v, 1.02)) {
-        in >> averageStepClasses >> sumStepClasses;
-    } else {
-        averageStepClasses = averageSpanClasses;
-        sumStepClasses = sumSpanClasses;
-    }
     in >> hasData;
     if (hasData) {
         in >> grid;

@@ -468,33 +468,12 @@ bool ZRG::DownloadGridData()
     return ok && grid.totalCount > 0;
 }
 
-// --- Export ----------------------------------------------------------------------
-
-void ZRG::ExportMetric(const QString&, bool)
-{
-    XMessageSink::Show(XMessageSink::Warning,
-                       QStringLiteral("The text export of rectilinear grids is not available in this version."),
-                       XTreeState::Current().AppTitle());
-}
-
-void ZRG::ExportUS(const QString& path, bool full)
-{
-    ExportMetric(path, full);
-}
-
 // --- Document record -----------------------------------------------------------
 
 void ZRG::Write(QDataStream& out)
 {
     version = QStringLiteral("1.03");
-    out << typeKey << name << typeName << classTag << version;
-    ZObjectData::Write(out);
-    out << gridTypeId << qint32(displayType) << areaChoice << timeInterval;
-    out << areaBounds[0] << areaBounds[1] << areaBounds[2] << areaBounds[3];
-    out << timeSpanStart << timeSpanEnd << layer << gridColor << showGrid;
-    WritePoints(out, areaPolygon.vertices);
-    out << areaPolygon.partStarts;
-    out << averageSpanClasses << sumSpanClasses << averageStepClasses << sumStepClasses;
+    WriteRecordHead(out);
     out << hasData;
     if (hasData) {
         out << grid;

@@ -25,13 +25,18 @@ public:
     void BuildNodePoints() override;
     void ComputeCellAreas() override;
     int PaneCellPosition(int cellId) const override;
-    // The gridded maps' layouts read a south-first block of every cell;
-    // a rectilinear grid holds listed cells from the top, so until its own
-    // layouts exist the export says so and writes nothing.
+    // The km² and acre layouts of the selected window (full is not used:
+    // the layouts are always whole); an empty path asks for one.
     void ExportMetric(const QString& path, bool full) override;
     void ExportUS(const QString& path, bool full) override;
 
     virtual void SelectCellsInArea();
+    // A grid of the user's own from a text file (asked for; the keyword
+    // format of the file import): geometry, sums and one cached step per
+    // dated matrix. False for a cancelled dialog or a file refused with a
+    // message naming the line; a refused file leaves no step behind.
+    bool ImportGridFile();
+    bool ImportGridFile(const QString& path);
     // The values of the selected cells over the span, in pieces of a month
     // (daily data) or twelve months.
     virtual bool DownloadGridData();
@@ -73,6 +78,7 @@ protected:
     int PeriodCellCount() const override;
 
 private:
+    void WriteRectilinearText(const QString& path, bool metric);
     // A line between two points, each moved along its edge by t.
     static QList<ZPoint2D> Between(const ZPoint2D& a0, const ZPoint2D& a1, const ZPoint2D& b0, const ZPoint2D& b1,
                                    double t);

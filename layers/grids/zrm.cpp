@@ -699,9 +699,8 @@ QString ZRM::WrittenVersion() const
     return QStringLiteral("1.07");
 }
 
-void ZRM::Write(QDataStream& out)
+void ZRM::WriteRecordHead(QDataStream& out)
 {
-    version = WrittenVersion();
     out << typeKey << name << typeName << classTag << version;
     ZObjectData::Write(out);
     out << gridTypeId << qint32(displayType) << areaChoice << timeInterval;
@@ -710,6 +709,40 @@ void ZRM::Write(QDataStream& out)
     WritePoints(out, areaPolygon.vertices);
     out << areaPolygon.partStarts;
     out << averageSpanClasses << sumSpanClasses << averageStepClasses << sumStepClasses;
+}
+
+bool ZRM::ReadKindRecordHead(QDataStream& in, double v)
+{
+    using XStreamLists::AtLeast;
+    ZObjectData::Read(in);
+    qint32 display = 0;
+    in >> gridTypeId >> display >> areaChoice >> timeInterval;
+    displayType = display;
+    in >> areaBounds[0] >> areaBounds[1] >> areaBounds[2] >> areaBounds[3];
+    in >> timeSpanStart >> timeSpanEnd >> layer;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    ReadAvailableRange();
+    if (AtLeast(v, 1.01)) {
+        XStreamLists::ReadColor(in, gridColor);
+        in >> showGrid;
+    }
+    ReadPoints(in, areaPolygon.vertices);
+    XStreamLists::ReadInts(in, areaPolygon.partStarts);
+    in >> averageSpanClasses >> sumSpanClasses;
+    if (AtLeast(v, 1.02)) {
+        in >> averageStepClasses >> sumStepClasses;
+    } else {
+        averageStepClasses = averageSpanClasses;
+        sumStepClasses = sumSpanClasses;
+    }
+    return true;
+}
+
+void ZRM::Write(QDataStream& out)
+{
+    version = WrittenVersion();
+    WriteRecordHead(out);
     out << hasData;
     if (hasData)
         out << grid;

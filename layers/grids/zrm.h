@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class QFile;
 class RetrieverProgress;
 
 class ZRM : public ZObjectData
@@ -145,6 +146,13 @@ protected:
     virtual QString WrittenVersion() const;
     // availableStart and availableEnd from the service's dates.
     void ReadAvailableRange();
+    // The record's fields from its names up to the four classifications,
+    // as every kind writes them (the version set before).
+    void WriteRecordHead(QDataStream& out);
+    // The same fields after the version in the form of the kinds numbered
+    // from 1.0 (colour and grid flag from 1.01, step classes from 1.02);
+    // false when the stream failed before the available range was asked.
+    bool ReadKindRecordHead(QDataStream& in, double version);
     // After the fields of a record: older records' steps into the cache,
     // empty classes filled, a record without data downloaded.
     void FinishRead();
@@ -166,6 +174,15 @@ protected:
     // A length into the target unit under its label; without a factor the
     // value stays and keeps the grid's own label.
     void LengthTo(int targetUnit, const QString& targetLabel, double& value, int unitId, QString& label) const;
+    // The start of a text export: refused with a message without data; the
+    // file from the path or the save dialog opened for writing (false,
+    // after the message, when it cannot be); then the wait cursor, whose
+    // state *cursorSet takes, and the canvas focused.
+    bool BeginExport(bool hasData, const QString& requestedPath, QFile& file, bool* cursorSet);
+    // A cached step by its key (all fields 0 for a damaged one).
+    GridResult CachedStep(const QString& key);
+    // The name of an interval of XEnum::TimeInterval.
+    static QString IntervalName(int interval);
     // Writes either layout; false when nothing was written.
     bool WriteGridText(const QString& path, bool full, bool metric);
     void ConvertForExport(bool metric, double& value, QString& label, int n);

@@ -140,12 +140,45 @@ struct SeriesLine
     qint32 count = 0;
 };
 
-QString IntervalName(int interval)
+} // namespace
+
+QString ZRM::IntervalName(int interval)
 {
     const char* key = QMetaEnum::fromType<XEnum::TimeInterval>().valueToKey(interval);
     return key ? QString::fromLatin1(key) : QString();
 }
-} // namespace
+
+GridResult ZRM::CachedStep(const QString& key)
+{
+    QByteArray blob;
+    ReadDocumentBlob(key, blob, kRasterTable);
+    return GridResult(blob);
+}
+
+bool ZRM::BeginExport(bool hasData, const QString& requestedPath, QFile& file, bool* cursorSet)
+{
+    const QString title = XTreeState::Current().AppTitle();
+    if (!hasData) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported.\n"), title);
+        return false;
+    }
+    QString path = requestedPath;
+    if (path.isEmpty())
+        path = XGridsState::Current().SaveFileName(QStringLiteral("Save"), QStringLiteral("All files (*)"));
+    if (path.isEmpty())
+        return false;
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not open the selected file for writing.\n"),
+                           title);
+        return false;
+    }
+    *cursorSet = XUtility::SetWaitCursor();
+    if (XMapState* map = XMapState::Get(); map && map->canvas)
+        map->canvas->setFocus();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
 
 void ZRM::ExportData()
 {
@@ -183,25 +216,11 @@ bool ZRM::WriteGridText(const QString& requestedPath, bool full, bool metric)
     const Form& form = metric ? kMetric : kUS;
     const QString title = XTreeState::Current().AppTitle();
     const QStringList keys = RasterKeys();
-    if (keys.isEmpty() && grid.cellSums.isEmpty()) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported.\n"), title);
+    QFile file;
+    bool cursorSet = false;
+    if (!BeginExport(!keys.isEmpty() || !grid.cellSums.isEmpty(), requestedPath, file, &cursorSet))
         return false;
-    }
-    QString path = requestedPath;
-    if (path.isEmpty())
-        path = XGridsState::Current().SaveFileName(QStringLiteral("Save"), QStringLiteral("All files (*)"));
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not open the selected file for writing.\n"),
-                           title);
-        return false;
-    }
-    bool cursorSet = XUtility::SetWaitCursor();
-    if (XMapState* map = XMapState::Get(); map && map->canvas)
-        map->canvas->setFocus();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QString path = file.fileName();
 
     const QByteArray noData = Rounded(grid.nodata, 12);
 

@@ -149,6 +149,8 @@
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/groundwater/xgwproductionviewerdialog.h"
 #include "service/dbgwproductiondata.h"
+#include "layers/grids/xnexradstageivitem.h"
+#include "layers/grids/znexradstageiv.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -235,6 +237,8 @@ private slots:
     void climateViewerOfAWeatherStationCollection();
     // Production viewer: stepped rates and levels of the collection's wells, a current-only well, removal.
     void productionViewerShowsSteppedRates();
+    // NEXRAD Stage IV precipitation: an hourly layer from the Raster Map dialog, drawn, picked and exported.
+    void nexradPrecipitationFromTheService();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -2225,6 +2229,49 @@ void TestJourney::productionViewerShowsSteppedRates()
     data->productionChartOptions.auxCurve = 0;
     data->SetFeatureSelected(listed, listedWasSelected);
     data->SetFeatureSelected(outside, outsideWasSelected);
+}
+
+// NEXRAD Stage IV precipitation: an hourly layer from the Raster Map dialog, drawn, picked and exported.
+void TestJourney::nexradPrecipitationFromTheService()
+{
+    QVERIFY(m_program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    QVERIFY(folder);
+    const QString folderPath = QFileInfo(m_document).absolutePath();
+    if (m_state->documentPath.isEmpty())
+        qmxtest::AnswerFileDialog(folderPath + QStringLiteral("/nexrad.quill"));
+    qmxtest::WhenShown<RasterMapDialog>([&](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(604));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(641));
+        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(4));
+        dialog->deStartDate->setDate(QDate(2017, 1, 10));
+        dialog->deEndDate->setDate(QDate(2017, 1, 12));
+        dialog->pbOK->click();
+    });
+    folder->AddXItem();
+    auto* item = qobject_cast<XNEXRADStageIVItem*>(folder->LastAdded());
+    QVERIFY(item);
+    auto* precip = dynamic_cast<ZNEXRADStageIV*>(item->GridData());
+    QVERIFY(precip);
+    QVERIFY(!precip->selectedCells.isEmpty());
+    QCOMPARE(precip->CountTimeSteps(), 72);
+    QVERIFY(item->GridVisual()->CellPolygons());
+    // A pick of a selected cell fills the property pane with that cell.
+    item->FeaturePicked(QString::number(precip->selectedCells.first()), -1);
+    auto* properties = qobject_cast<XRMPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    QCOMPARE(properties->ValueText(XRMPropertyTable::IntervalEntry), QStringLiteral("Hourly"));
+    const QString exported = folderPath + QStringLiteral("/nexrad.txt");
+    qmxtest::AnswerFileDialog(exported);
+    item->ExportData();
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("\r\nNEXRAD Stage IV precipitation (hourly)\r\n"));
+    QVERIFY(text.contains("Number of Observations = 72\r\n"));
+    QVERIFY(text.contains("Format: Year Month Day Hour SumOfCellValues NumberOfCellValues AverageCellValue\r\n"));
+    Shot(QStringLiteral("nexrad-precipitation"));
 }
 
 void TestJourney::saveAndQuit()

@@ -261,7 +261,8 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBEnviroStorMediaList.idToName.value(QStringLiteral("GW")), QStringLiteral("Groundwater"));
 
     QCOMPARE(app.m_DBCoordinateSystemTable.status, 5);
-    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 8);
+    // The demo's six, NAD27 geographic, the Landsat scenes' UTM zone and the precipitation grids' polar grid.
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
     QCOMPARE(app.m_DBProject.status, 5);
     QCOMPARE(app.m_DBProject.Projects.size(), 2);
     const ZProject* salinas = app.m_DBProject.GetProject(2);
@@ -305,13 +306,15 @@ void TestProjectData::coldLoadsEveryList()
     QVERIFY(!offset.firstTileOfLevel.isEmpty());
 
     QCOMPARE(app.m_DBGridTypeTable.status, 5);
-    // Two project grids, three monthly grids, two climate-model grids and
-    // three rectilinear model grids.
-    QCOMPARE(app.m_DBGridTypeTable.names.size(), 10);
-    // In name order: the climate-model grids come first.
+    // Two project grids, three monthly grids, two climate-model grids,
+    // three rectilinear model grids and three precipitation grids.
+    QCOMPARE(app.m_DBGridTypeTable.names.size(), 13);
+    // In name order: the climate-model grids come first, then the
+    // precipitation grids.
     QCOMPARE(app.m_DBGridTypeTable.names.first(), QStringLiteral("CMIP6 ACCESS-CM2 daily precipitation"));
-    QCOMPARE(app.m_DBGridTypeTable.names.at(2), QStringLiteral("Sacramento Valley groundwater elevation"));
-    const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(3);
+    QCOMPARE(app.m_DBGridTypeTable.names.at(2), QStringLiteral("NEXRAD Stage IV precipitation (6-hourly)"));
+    QCOMPARE(app.m_DBGridTypeTable.names.at(5), QStringLiteral("Sacramento Valley groundwater elevation"));
+    const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(6);
     QVERIFY(rain.Description.isEmpty());
     QCOMPARE(rain.cellsize, 4000.0); // the columns after an empty one keep their places
     QCOMPARE(rain.unitid, 92);
@@ -355,7 +358,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
-    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 8);
+    QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
 }
 
 void TestProjectData::tableChangeRefetchesItsListsOnly()

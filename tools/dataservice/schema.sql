@@ -533,3 +533,14 @@ CREATE TABLE IF NOT EXISTS Image (
 );
 CREATE INDEX IF NOT EXISTS ImageScene ON Image (SceneID, ImageTypeID);
 CREATE INDEX IF NOT EXISTS ImagePathRow ON Image ("Path", "Row", ImageTypeID, AcquisitionDateTime);
+
+-- database: project
+-- NEXRAD Stage IV precipitation: the window of the national polar grid
+-- (zero-based first column and row, its size) that a grid type's raster
+-- file covers, and the hour of each of its bands (the step's day is the
+-- Grid row of that band).
+CREATE TABLE IF NOT EXISTS NexradStageIVWindow (
+  GridTypeID INT PRIMARY KEY, col0 INT NOT NULL, row0 INT NOT NULL, ncols INT NOT NULL, nrows INT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS NexradStageIVStep (GridTypeID INT NOT NULL, Band INT NOT NULL, Hour INT NOT NULL);
+CREATE INDEX IF NOT EXISTS NexradStageIVStepBand ON NexradStageIVStep (GridTypeID, Band);

@@ -4,6 +4,8 @@
 // grids state whose unit system, conversion table and grid types a test
 // sets, and a progress display that records what it was told.
 
+#include "qmxtest.h"
+
 #include "data/xutility.h"
 #include "layers/grids/xgridsstate.h"
 #include "map/xmapstate.h"
@@ -13,6 +15,8 @@
 #include "store/xdocumentstate.h"
 
 #include <QDate>
+#include <QFile>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <functional>
@@ -134,6 +138,18 @@ public:
                                        : XGridsState::FetchRectilinearChunk(request, payload);
     }
 
+    bool FetchNexradWindow(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const override
+    {
+        return fetch || failChunk >= 0 ? FetchGridChunk(request, payload)
+                                       : XGridsState::FetchNexradWindow(request, payload);
+    }
+
+    QString OpenFileName(const QString&, const QString&) const override
+    {
+        ++openFileCalls;
+        return openFile;
+    }
+
     QList<GridTypeRecord> GridTypes() const override { return gridTypes.values(); }
     QMap<int, QString> DataTypes() const override { return dataTypes; }
     bool GridTypesRead() const override { return typesRead; }
@@ -162,6 +178,9 @@ public:
     int failChunk = -1;
     mutable QList<DataServiceClient::GridDataRequest> requests;
     mutable int cmipFetches = 0;
+    // The file an import is given (empty: the dialog was cancelled).
+    QString openFile;
+    mutable int openFileCalls = 0;
     mutable QStringList queries;
     // Stand-ins for the service; unset, the service helpers' context answers.
     std::function<QStringList(const QString& sql, int nValues)> content;
@@ -195,5 +214,35 @@ public:
 private:
     XMapState* m_previous = nullptr;
 };
+
+// Number and date formats of the United States while it lives.
+class PinnedLocale
+{
+public:
+    PinnedLocale() : m_previous(QLocale()) { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~PinnedLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A written file and its golden file under the fixtures' grids/; a file
+// that differs is kept under test-output/ for a look.
+inline QPair<QString, QString> WrittenAndGolden(const QString& path, const QString& golden)
+{
+    const QByteArray written = ReadAll(path);
+    const QByteArray expected = ReadAll(qmxtest::TestDataDir() + QStringLiteral("/grids/") + golden);
+    if (written != expected) {
+        QFile::remove(qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
+        QFile::copy(path, qmxtest::TestOutputDir() + QLatin1Char('/') + golden);
+    }
+    return qMakePair(QString::fromUtf8(written), QString::fromUtf8(expected));
+}
 
 } // namespace gridstest

@@ -4,6 +4,7 @@
 // and a turned grid with each cell's colour checked at its centre (images
 // kept under test-output/).
 #include "qmxtest.h"
+#include "gridrender.h"
 
 #include "data/xutility.h"
 #include "layers/grids/vrg.h"
@@ -205,54 +206,16 @@ void TestVRG::rendersStraightAndTurnedGrids()
     visual.BuildLookupTable();
     visual.BuildCells();
 
-    vtkNew<vtkRenderer> renderer;
-    renderer->SetBackground(0, 0, 0);
-    vtkPropCollection* props = visual.GetCollection(0);
-    props->InitTraversal();
-    while (vtkProp* prop = props->GetNextProp())
-        renderer->AddViewProp(prop);
-    vtkNew<vtkRenderWindow> window;
-    window->SetOffScreenRendering(1);
-    window->SetSize(400, 400);
-    window->AddRenderer(renderer);
-    const double cx = (rg.values[0] + rg.values[2]) / 2, cy = (rg.values[1] + rg.values[3]) / 2;
-    vtkCamera* camera = renderer->GetActiveCamera();
-    camera->ParallelProjectionOn();
-    camera->SetFocalPoint(cx, cy, -20.0 * rg.layer);
-    camera->SetPosition(cx, cy, 1e5);
-    camera->SetViewUp(0, 1, 0);
-    camera->SetParallelScale(qMax(rg.values[2] - rg.values[0], rg.values[3] - rg.values[1]) * 0.6);
-    renderer->ResetCameraClippingRange();
-    window->Render();
-    vtkNew<vtkUnsignedCharArray> pixels;
-    window->GetPixelData(0, 0, 399, 399, 1, pixels);
-    QImage picture(400, 400, QImage::Format_RGB888);
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const unsigned char* p = pixels->GetPointer(3 * (y * 400 + x));
-            picture.setPixel(x, 399 - y, qRgb(p[0], p[1], p[2]));
-        }
-    picture.save(qmxtest::TestOutputDir() + QLatin1Char('/') + image);
-
-    QList<QColor> colours;
-    double rgba[4];
-    for (int i = 0; i < 2; ++i) {
-        visual.LookupTable()->GetTableValue(i, rgba);
-        colours << QColor::fromRgbF(rgba[0], rgba[1], rgba[2]);
-    }
-    const auto near = [](const QColor& a, const QColor& b) {
-        return qAbs(a.red() - b.red()) <= 12 && qAbs(a.green() - b.green()) <= 12 && qAbs(a.blue() - b.blue()) <= 12;
-    };
+    const double extent[4] = {rg.values[0], rg.values[1], rg.values[2], rg.values[3]};
+    gridstest::OffscreenRender render(visual.GetCollection(0), extent, -20.0 * rg.layer, image);
     // Cell index -> expected class (-1: background); 25 is above the classes.
     const int expected[6] = {0, -1, -1, 0, 1, -1};
     for (int k = 0; k < 6; ++k) {
         const ZPoint2D centre = rg.cellCentrePoints.at(k);
-        renderer->SetWorldPoint(centre.x, centre.y, -20.0 * rg.layer, 1.0);
-        renderer->WorldToDisplay();
-        const double* d = renderer->GetDisplayPoint();
-        const QColor seen(picture.pixel(int(d[0]), 399 - int(d[1])));
-        const QColor want = expected[k] < 0 ? QColor(Qt::black) : colours.at(expected[k]);
-        QVERIFY2(near(seen, want),
+        const QColor seen = render.At(centre.x, centre.y);
+        const QColor want = expected[k] < 0 ? QColor(Qt::black)
+                                            : gridstest::OffscreenRender::ClassColour(visual.LookupTable(), expected[k]);
+        QVERIFY2(gridstest::OffscreenRender::Near(seen, want),
                  qPrintable(QStringLiteral("cell %1: %2 instead of %3").arg(k).arg(seen.name(), want.name())));
     }
 }

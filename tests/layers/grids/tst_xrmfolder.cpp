@@ -10,11 +10,15 @@
 #include "layers/grids/rastermapdialog.h"
 #include "layers/grids/vrm.h"
 #include "layers/grids/xrmfolder.h"
+#include "layers/grids/xrgitem.h"
 #include "layers/grids/xrmitem.h"
+#include "layers/grids/zrg.h"
 #include "layers/grids/zrm.h"
 #include "tree/xobjectlist.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -84,6 +88,8 @@ private slots:
     void timeStepsFollowDateChanged_data();
     void timeStepsFollowDateChanged();
     void removalDropsCachedSteps();
+    void importAddsGridFromFile_data();
+    void importAddsGridFromFile();
     void zoomScale_data();
     void zoomScale();
 
@@ -340,6 +346,43 @@ void TestXRMFolder::removalDropsCachedSteps()
     QCOMPARE(m_document->Keys(like).size(), 12);
     item->OnRemove();
     QCOMPARE(m_document->Keys(like), QStringList());
+}
+
+void TestXRMFolder::importAddsGridFromFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("a grid of two cells") << QByteArray("ncols 2\nnrows 1\nxllcorner -122\nyllcorner 38.8\ncellsize "
+                                                       "20000\nmatrix\ndate 1/2/2020\n1 2\n")
+                                         << true;
+    QTest::newRow("a refused file") << QByteArray("ncols 2\nnrows 1\ncellsize 500\nmatrix\ndate 1/2/2020\n1\n")
+                                    << false;
+}
+
+void TestXRMFolder::importAddsGridFromFile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, added);
+    QTemporaryDir dir;
+    m_state->openFile = dir.filePath(QStringLiteral("model.grid"));
+    QFile file(m_state->openFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    m_folder->ImportXItem();
+    auto* item = qobject_cast<XRGItem*>(m_folder->LastAdded());
+    QCOMPARE(item != nullptr, added);
+    QCOMPARE(m_folder->childCount(), added ? 1 : 0);
+    QCOMPARE(m_document->Keys(QStringLiteral("raster.%")).size(), added ? 1 : 0);
+    if (!added) {
+        QCOMPARE(m_messages->Texts().size(), 1);
+        return;
+    }
+    // Named after the file, without a number; drawn and checked.
+    QCOMPARE(item->text(0), QStringLiteral("model.grid"));
+    QCOMPARE(item->GridData()->gridTypeId, -1);
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QVERIFY(item->GridVisual()->CellPolygons());
 }
 
 void TestXRMFolder::zoomScale_data()

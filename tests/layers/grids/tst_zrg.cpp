@@ -514,12 +514,10 @@ void TestZRG::exportRefusedWithoutWriting()
     State state;
     qmxtest::MessageCapture messages;
     ZRG rg;
-    rg.grid.cellSums = {1.0};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rg.txt"));
     rg.ExportText(path, true);
-    QCOMPARE(messages.Texts(),
-             QStringList{QStringLiteral("The text export of rectilinear grids is not available in this version.")});
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("No data to be exported.\n")});
     QVERIFY(!QFile::exists(path));
 }
 

@@ -5,6 +5,7 @@
 #include "dsdemogrids.h"
 #include "dsdemolandsat.h"
 #include "dsdemoprojectlists.h"
+#include "dsdemonexrad.h"
 #include "dsdemorectilinear.h"
 #include "dsdemosites.h"
 #include "dsdemosurfacewater.h"
@@ -732,6 +733,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
         {"climate-model grids", [&] { return DsDemoCMIP::Write(mainFile, filesFolder, Seed, error); }},
         {"rectilinear grids", [&] { return DsDemoRectilinear::Write(mainFile, filesFolder, Seed, error); }},
+        {"NEXRAD Stage IV precipitation", [&] { return DsDemoNexrad::Write(mainFile, filesFolder, Seed, error); }},
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
     };
     for (const auto& part : parts) {

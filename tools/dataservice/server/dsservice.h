@@ -124,6 +124,8 @@ public:
     QMX_DS_OPERATION(GetCMIPGridDataGZip)
     // Pieces of rectilinear grids for listed cells (dsservice_rectilinear.cpp).
     QMX_DS_OPERATION(GetRectilinearGridDataGZip)
+    // Windows of NEXRAD Stage IV precipitation for listed cells (dsservice_nexrad.cpp).
+    QMX_DS_OPERATION(GetNexradStageIVPrecipGridDataGZip)
     // A Landsat image's index values (dsservice_landsat.cpp).
     QMX_DS_OPERATION(GetNDVIGridDataGZip)
     // GeoTracker wells' levels and results (dsservice_geotracker.cpp).
@@ -235,6 +237,20 @@ private:
     // climate-model steps carry their day, and their daily chunks name days.
     int ServeGridChunk(const QString& db, const ns1__GridDataRequestParameters* p, bool climateModel,
                        xsd__base64Binary** result);
+    // The steps of a grid type of ncols by nrows cells for the cells the
+    // request lists (dsservice_rectilinear.cpp). stepSql selects YEAR,
+    // MONTH, day, hour and band of grid type ?1 from day ?2 to day ?3
+    // (yyyyMMdd numbers); cellOf places a grid cell in the raster of
+    // rasterColumns by rasterRows cells (-1: the raster holds no value).
+    struct ListedCellRaster
+    {
+        QString stepSql;
+        int rasterColumns = 0;
+        int rasterRows = 0;
+        std::function<qint64(qint32)> cellOf;
+    };
+    int ServeListedCells(const ns1__GridDataRequestParameters* p, int ncols, int nrows, double nodata,
+                         const ListedCellRaster& raster, xsd__base64Binary** result);
     int Refuse(const QString& why);
     int Fail(const QString& why);
     // A statement of the service's own that failed: a fault and a log line,

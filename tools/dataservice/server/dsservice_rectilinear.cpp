@@ -53,6 +53,21 @@ int DsService::GetRectilinearGridDataGZip(_ns1__GetRectilinearGridDataGZip* requ
         return Refuse(QStringLiteral("grid type %1 is not one of the user's projects").arg(p->GridTypeID));
     const int ncols = rows[0][0].toInt(), nrows = rows[0][1].toInt();
     const double nodata = rows[0][2].isNull() ? DsDemoGrids::NoData : rows[0][2].toDouble();
+    ListedCellRaster raster;
+    raster.stepSql = QStringLiteral("SELECT YEAR, MONTH, coalesce(Day, 0), 0, Band FROM \"%1\".Grid WHERE GridTypeID = ?1 "
+                                    "AND YEAR * 10000 + MONTH * 100 + coalesce(Day, 1) BETWEEN ?2 AND ?3 ORDER BY "
+                                    "YEAR, MONTH, Day")
+                         .arg(db);
+    raster.rasterColumns = ncols;
+    raster.rasterRows = nrows;
+    raster.cellOf = [](qint32 cell) { return qint64(cell); };
+    return ServeListedCells(p, ncols, nrows, nodata, raster, &response.GetRectilinearGridDataGZipResult);
+}
+
+int DsService::ServeListedCells(const ns1__GridDataRequestParameters* p, int ncols, int nrows, double nodata,
+                                const ListedCellRaster& raster, xsd__base64Binary** result)
+{
+    const int first = DsRecordPayload::DayNumber(p->startDateTime), last = DsRecordPayload::DayNumber(p->endDateTime);
     const qint64 cells = qint64(ncols) * nrows;
 
     // The listed cells, in the request's order.
@@ -70,11 +85,7 @@ int DsService::GetRectilinearGridDataGZip(_ns1__GetRectilinearGridDataGZip* requ
     }
 
     QList<QVariantList> steps;
-    if (int rc = Read(QStringLiteral("SELECT YEAR, MONTH, coalesce(Day, 0), Band FROM \"%1\".Grid WHERE GridTypeID = ?1 "
-                                     "AND YEAR * 10000 + MONTH * 100 + coalesce(Day, 1) BETWEEN ?2 AND ?3 ORDER BY "
-                                     "YEAR, MONTH, Day")
-                          .arg(db),
-                      {p->GridTypeID, first, last}, &steps, QStringLiteral("the grid's steps")))
+    if (int rc = Read(raster.stepSql, {p->GridTypeID, first, last}, &steps, QStringLiteral("the grid's steps")))
         return rc;
 
     static std::once_flag registered;
@@ -86,7 +97,7 @@ int DsService::GetRectilinearGridDataGZip(_ns1__GetRectilinearGridDataGZip* requ
         if (path.isEmpty())
             return Fail(QStringLiteral("the raster of grid type %1 cannot be found: %2").arg(p->GridTypeID).arg(error));
         ds.reset(static_cast<GDALDataset*>(GDALOpen(path.toUtf8().constData(), GA_ReadOnly)));
-        if (!ds || ds->GetRasterXSize() < ncols || ds->GetRasterYSize() < nrows)
+        if (!ds || ds->GetRasterXSize() < raster.rasterColumns || ds->GetRasterYSize() < raster.rasterRows)
             return Fail(QStringLiteral("the raster of grid type %1 cannot be read").arg(p->GridTypeID));
     }
 
@@ -96,19 +107,28 @@ int DsService::GetRectilinearGridDataGZip(_ns1__GetRectilinearGridDataGZip* requ
     QVector<qint32> cellCounts(n, 0), stepCounts;
     double sum = 0, minimum = std::numeric_limits<double>::max(), maximum = std::numeric_limits<double>::lowest();
     qint32 count = 0;
-    QVector<double> band(static_cast<int>(cells));
+    QVector<qint64> place(n);
+    for (int i = 0; i < n; ++i)
+        place[i] = raster.cellOf(listed[i]);
+    QVector<double> band(raster.rasterColumns * raster.rasterRows);
     for (const QVariantList& s : steps) {
-        GDALRasterBand* raster = ds->GetRasterBand(s[3].toInt());
-        if (!raster
-            || raster->RasterIO(GF_Read, 0, 0, ncols, nrows, band.data(), ncols, nrows, GDT_Float64, 0, 0) != CE_None)
-            return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(s[3].toInt()).arg(p->GridTypeID));
+        GDALRasterBand* bandOfStep = ds->GetRasterBand(s[4].toInt());
+        if (!bandOfStep
+            || bandOfStep->RasterIO(GF_Read, 0, 0, raster.rasterColumns, raster.rasterRows, band.data(),
+                                    raster.rasterColumns, raster.rasterRows, GDT_Float64, 0, 0)
+                   != CE_None)
+            return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(s[4].toInt()).arg(p->GridTypeID));
         int hasNoData = 0;
-        const double fileNoData = raster->GetNoDataValue(&hasNoData);
+        const double fileNoData = bandOfStep->GetNoDataValue(&hasNoData);
         QVector<double> stepCells(n);
         double stepSum = 0;
         qint32 stepCount = 0;
         for (int i = 0; i < n; ++i) {
-            const double v = band[listed[i]];
+            if (place[i] < 0) {
+                stepCells[i] = nodata;
+                continue;
+            }
+            const double v = band[int(place[i])];
             if ((hasNoData && v == fileNoData) || std::isnan(v)) {
                 stepCells[i] = nodata;
                 continue;
@@ -133,7 +153,7 @@ int DsService::GetRectilinearGridDataGZip(_ns1__GetRectilinearGridDataGZip* requ
     }
     if (count == 0)
         minimum = maximum = nodata;
-    return Packed(&response.GetRectilinearGridDataGZipResult, QStringLiteral("the grid"), [&](QDataStream& out) {
+    return Packed(result, QStringLiteral("the grid"), [&](QDataStream& out) {
         out << 1.0 << nodata << sum << count << minimum << maximum;
         out << qint32(n);
         for (double v : cellSums)
@@ -144,7 +164,7 @@ int DsService::GetRectilinearGridDataGZip(_ns1__GetRectilinearGridDataGZip* requ
         out << qint32(values.size());
         for (int s = 0; s < values.size(); ++s) {
             out << 1.0 << stepSums[s] << stepCounts[s] << qint32(steps[s][0].toInt()) << qint32(steps[s][1].toInt())
-                << qint32(steps[s][2].toInt()) << qint32(0) << qint32(n);
+                << qint32(steps[s][2].toInt()) << qint32(steps[s][3].toInt()) << qint32(n);
             for (double v : values[s])
                 out << v;
         }
