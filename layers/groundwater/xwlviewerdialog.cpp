@@ -17,6 +17,7 @@
 #include "charts/xviewersettings.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/gwlevelmodel.h"
 #include "layers/groundwater/wlaxisscales.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
@@ -153,24 +154,6 @@ private:
 };
 } // namespace
 
-class XWLViewerDialog::HeldTableSignals
-{
-public:
-    explicit HeldTableSignals(XWLViewerDialog* viewer) : m_viewer(viewer)
-    {
-        if (m_viewer->m_heldSignals++ == 0)
-            m_viewer->ConnectTableSignals(false);
-    }
-    ~HeldTableSignals()
-    {
-        if (--m_viewer->m_heldSignals == 0)
-            m_viewer->ConnectTableSignals(true);
-    }
-
-private:
-    XWLViewerDialog* m_viewer;
-};
-
 // --- Construction ------------------------------------------------------------------
 
 XWLViewerDialog::XWLViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
@@ -179,21 +162,22 @@ XWLViewerDialog::XWLViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
     setObjectName(QStringLiteral("XWLViewerDialog"));
     setSizeGripEnabled(true);
     m_drawsWellProfile = true;
-    m_dataTableTimer = new QTimer(this);
-    m_dataTableTimer->setSingleShot(true);
-    m_dataTableTimer->setInterval(300);
-    connect(m_dataTableTimer, &QTimer::timeout, this, &XWLViewerDialog::UpdateDataTable);
+    m_table = new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3});
+    connect(m_table, &XSiteViewerTable::pickRequested, this, &XWLViewerDialog::UpdateDataTable);
+    connect(m_table, &XSiteViewerTable::cellEdited, this, &XWLViewerDialog::ControlTableValueChanged);
+    connect(m_table, &XSiteViewerTable::styleHeaderClicked, this, &XWLViewerDialog::ControlTableHeaderClicked);
     if (!item)
         return;
     BuildViewer(item);
     connect(item, &XStationItem::WellPickedSignal, this, &XWLViewerDialog::WellPickedSlot);
+    XSiteViewerTable::ActivatesCollection(this, item);
 }
 
 XWLViewerDialog::~XWLViewerDialog()
 {
     closing = true;
     SaveSettings();
-    m_dataTableTimer->stop();
+    m_table->PickTimer()->stop();
     // The chart's items go with the chart; the lists only point at them.
     if (m_chart && m_chart->zoomer) {
         m_chart->zoomer->selectedCurve = nullptr;
@@ -326,26 +310,8 @@ void XWLViewerDialog::CreateControlTable(QWidget* page)
     const int widths[ColumnCount] = {24, 70, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
     for (int c = 0; c < ColumnCount; ++c)
         t->setColumnWidth(c, widths[c]);
-    std::fill(std::begin(m_sortOrder), std::end(m_sortOrder), 0);
-    ConnectTableSignals(true);
-    connect(t, &QTableWidget::cellClicked, this, &XWLViewerDialog::ControlTableClicked);
-    connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, &XWLViewerDialog::ControlTableHeaderClicked);
-}
-
-void XWLViewerDialog::ConnectTableSignals(bool connected)
-{
-    if (!m_controlTable)
-        return;
-    if (connected) {
-        connect(m_controlTable, &QTableWidget::cellChanged, this, &XWLViewerDialog::ControlTableValueChanged,
-                Qt::UniqueConnection);
-        connect(m_controlTable, &QTableWidget::currentCellChanged, this,
-                &XWLViewerDialog::ControlTableCurrentChanged, Qt::UniqueConnection);
-    } else {
-        disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XWLViewerDialog::ControlTableValueChanged);
-        disconnect(m_controlTable, &QTableWidget::currentCellChanged, this,
-                   &XWLViewerDialog::ControlTableCurrentChanged);
-    }
+    m_table->ResetSortOrders();
+    m_table->Attach(t);
 }
 
 void XWLViewerDialog::SetControlTableHeaders()
@@ -382,17 +348,18 @@ void XWLViewerDialog::PopulateControlTable()
     ZStationData* data = Data();
     if (!m_controlTable || !data)
         return;
-    HeldTableSignals held(this);
+    XSiteViewerTable::Hold held(m_table);
     QList<const WellData*> wells;
     for (const WellData& well : qAsConst(data->wellDataMap))
         if (well.IsSelected && well.IsShown)
             wells << &well;
-    m_controlTable->setRowCount(wells.size());
-    m_rowOfWell.clear();
-    for (int row = 0; row < wells.size(); ++row) {
+    QStringList ids;
+    ids.reserve(wells.size());
+    for (const WellData* well : qAsConst(wells))
+        ids << QString::number(well->WellID);
+    m_table->Reset(ids);
+    for (int row = 0; row < wells.size(); ++row)
         FillControlTableRow(row, *wells.at(row));
-        m_rowOfWell.insert(QString::number(wells.at(row)->WellID), row);
-    }
     m_controlTable->repaint();
 }
 
@@ -466,93 +433,32 @@ WellData* XWLViewerDialog::Well(const QString& id) const
 
 QString XWLViewerDialog::ControlTableWellId(int row) const
 {
-    if (!m_controlTable || row < 0 || row >= m_controlTable->rowCount())
-        return QString();
-    const QTableWidgetItem* item = m_controlTable->item(row, 4);
-    return item ? item->text() : QString();
+    return m_table->SiteId(row);
 }
 
 bool XWLViewerDialog::IsWellListed(const QString& id) const
 {
-    return m_rowOfWell.contains(id);
-}
-
-void XWLViewerDialog::RebuildRowIndex()
-{
-    m_rowOfWell.clear();
-    const int rows = m_controlTable ? m_controlTable->rowCount() : 0;
-    for (int row = 0; row < rows; ++row)
-        m_rowOfWell.insert(ControlTableWellId(row), row);
-}
-
-void XWLViewerDialog::RenumberRows()
-{
-    const int rows = m_controlTable ? m_controlTable->rowCount() : 0;
-    for (int row = 0; row < rows; ++row) {
-        for (int column : {1, 3})
-            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
-                picker->row = row;
-    }
-    RebuildRowIndex();
+    return m_table->IsListed(id);
 }
 
 bool XWLViewerDialog::InsertControlTableRow(const WellData& well)
 {
-    const QString id = QString::number(well.WellID);
-    if (!m_controlTable || IsWellListed(id))
-        return false;
-    HeldTableSignals held(this);
-    const int row = m_controlTable->rowCount();
-    m_controlTable->insertRow(row);
-    m_rowOfWell.insert(id, row);
-    return FillControlTableRow(row, well);
+    XSiteViewerTable::Hold held(m_table);
+    const int row = m_table->AppendRow(QString::number(well.WellID));
+    return row >= 0 && FillControlTableRow(row, well);
 }
 
 bool XWLViewerDialog::RemoveControlTableRow(QString id)
 {
-    const auto it = m_rowOfWell.constFind(id);
-    if (it == m_rowOfWell.constEnd() || !m_controlTable)
-        return false;
-    const int row = it.value();
-    HeldTableSignals held(this);
-    m_controlTable->removeRow(row);
-    m_rowOfWell.erase(m_rowOfWell.find(id));
-    // Only the rows below move up.
-    const int rows = m_controlTable->rowCount();
-    for (int r = row; r < rows; ++r) {
-        for (int column : {1, 3})
-            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(r, column)))
-                picker->row = r;
-        m_rowOfWell[ControlTableWellId(r)] = r;
-    }
-    return true;
+    return m_table->RemoveRow(id);
 }
 
 void XWLViewerDialog::RemoveControlTableRows(const QStringList& ids)
 {
-    if (!m_controlTable || ids.isEmpty())
+    if (ids.isEmpty())
         return;
     MarkModified();
-    QVector<int> rows;
-    rows.reserve(ids.size());
-    for (const QString& id : ids) {
-        const auto it = m_rowOfWell.constFind(id);
-        if (it != m_rowOfWell.constEnd())
-            rows << it.value();
-    }
-    // Runs of neighbouring rows go at once, from the bottom up, so the rows
-    // still to go keep their numbers (every removal makes the view walk all
-    // its cell widgets); the pickers and the index are renumbered once.
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    HeldTableSignals held(this);
-    for (int i = 0; i < rows.size();) {
-        int j = i;
-        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) - 1)
-            ++j;
-        m_controlTable->model()->removeRows(rows.at(j), j - i + 1);
-        i = j + 1;
-    }
-    RenumberRows();
+    m_table->RemoveRows(ids);
 }
 
 bool XWLViewerDialog::AddWell(QString id)
@@ -635,7 +541,7 @@ void XWLViewerDialog::UpdateAliasColumn()
     ZStationData* data = Data();
     if (!m_controlTable || !data)
         return;
-    HeldTableSignals held(this);
+    XSiteViewerTable::Hold held(m_table);
     SetControlTableHeaders();
     const int rows = m_controlTable->rowCount();
     for (int row = 0; row < rows; ++row)
@@ -1102,7 +1008,7 @@ void XWLViewerDialog::ControlTableHeaderClicked(int column)
     if (!m_controlTable)
         return;
     const int rows = m_controlTable->rowCount();
-    HeldTableSignals held(this);
+    XSiteViewerTable::Hold held(m_table);
     if (column == 1 || column == 3) {
         const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
         if (!colour.isValid())
@@ -1151,43 +1057,24 @@ void XWLViewerDialog::ControlTableHeaderClicked(int column)
         m_chart->replot();
         return;
     }
-    if (column < 0 || column >= ColumnCount)
-        return;
-    const QString current = ControlTableWellId(m_controlTable->currentRow());
-    m_sortOrder[column] = m_sortOrder[column] ? 0 : 1;
-    m_controlTable->sortItems(column, m_sortOrder[column] ? Qt::DescendingOrder : Qt::AscendingOrder);
-    m_controlTable->clearSelection();
-    RenumberRows();
-    m_controlTable->setFocus();
-    if (!current.isEmpty()) {
-        const auto it = m_rowOfWell.constFind(current);
-        if (it != m_rowOfWell.constEnd()) {
-            m_controlTable->setCurrentCell(it.value(), 0);
-            m_controlTable->selectRow(it.value());
-        }
-    }
+    m_table->SortBy(column);
 }
 
 void XWLViewerDialog::ControlTableClicked(int row, int)
 {
-    if (!m_controlTable || row == m_controlTable->currentRow())
-        return;
-    m_controlTable->clearSelection();
-    m_controlTable->selectRow(row);
-    m_dataTableTimer->start();
+    m_table->RowClicked(row);
 }
 
 void XWLViewerDialog::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
 {
-    if (currentRow != previousRow)
-        m_dataTableTimer->start();
+    m_table->CurrentRowChanged(currentRow, previousRow);
 }
 
 void XWLViewerDialog::UpdateDataTable()
 {
     if (!m_controlTable || !m_item)
         return;
-    const QString id = ControlTableWellId(m_controlTable->currentRow());
+    const QString id = m_table->CurrentSiteId();
     if (id.isEmpty())
         return;
     m_currentWellID = id;
@@ -1200,7 +1087,7 @@ void XWLViewerDialog::WellPickedSlot(int wellId, int CallerID)
     // the collection does not hold changes nothing.
     if (CallerID == 0 || closing || !Well(QString::number(wellId)))
         return;
-    HeldTableSignals held(this);
+    XSiteViewerTable::Hold held(m_table);
     WaitCursor cursor;
     const QString id = QString::number(wellId);
     m_currentWellID = id;
@@ -1245,14 +1132,7 @@ void XWLViewerDialog::PopulateData(QString WellID, bool enforce)
 
 bool XWLViewerDialog::SelectControlTableRow(QString id)
 {
-    const auto it = m_rowOfWell.constFind(id);
-    if (!m_controlTable || it == m_rowOfWell.constEnd())
-        return false;
-    if (m_controlTable->currentRow() == it.value())
-        return false;
-    m_controlTable->setCurrentCell(it.value(), 0);
-    m_controlTable->selectRow(it.value());
-    return true;
+    return m_table->SelectRow(id);
 }
 
 void XWLViewerDialog::ReplotCurve(int WellID)
@@ -1362,19 +1242,11 @@ void XWLViewerDialog::Options_Clicked()
 
 void XWLViewerDialog::FlyToCurrentWell(bool zoom)
 {
-    if (m_currentWellID.isEmpty()) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Pick a well first!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
     const WellData* well = Well(m_currentWellID);
-    XMapState* map = XMapState::Get();
-    if (!well || !map->canvas)
+    if (!m_currentWellID.isEmpty() && !well)
         return;
-    const double scale = zoom ? map->PointZoomScale() : (map->camera ? map->camera->GetParallelScale() : 0);
-    map->canvas->FlyTo(well->MapX, well->MapY, scale, 50, 1000.0);
-    if (auto* style = dynamic_cast<XInteractorStyleTrackball*>(map->canvas->GetTrackballStyle()))
-        style->Update();
+    XSiteViewerTable::FlyTo(m_currentWellID, well ? well->MapX : 0, well ? well->MapY : 0, zoom,
+                            QStringLiteral("Pick a well first!"), XWellsState::Current().appTitle);
 }
 
 void XWLViewerDialog::Goto_Clicked()
@@ -1456,13 +1328,6 @@ void XWLViewerDialog::UpdateVObject(int row, int)
     const QString id = ControlTableWellId(row);
     if (m_item && !id.isEmpty() && id != XSiteItemHost::PickedFeatureId())
         m_item->FeaturePicked(id, -1);
-}
-
-bool XWLViewerDialog::event(QEvent* e)
-{
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_item && !closing)
-        m_item->MakeCurrent();
-    return XDataViewerDialog::event(e);
 }
 
 void XWLViewerDialog::resizeEvent(QResizeEvent* e)

@@ -31,6 +31,7 @@ class XStationItem;
 class XTabWidget;
 class XTableView;
 class XTableWidget;
+class XSiteViewerTable;
 class XWLPlot;
 class ZStationData;
 class chartOptions;
@@ -130,15 +131,10 @@ private slots:
     void WellPickedSlot(int wellId, int CallerID);
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Holds the control table's cellChanged and currentCellChanged off while
-    // the viewer changes the table itself; nests.
-    class HeldTableSignals;
-    void ConnectTableSignals(bool connected);
     ZStationData* Data() const;
     chartOptions* Options() const;
     WellData* Well(const QString& id) const;
@@ -146,11 +142,8 @@ private:
     // Detaches and deletes one curve with its markers (the stored picked
     // level stays), clearing the zoomer's references to it.
     void DeleteCurve(XPlotCurve* curve);
-    // The pickers of columns 1 and 3 learn their rows; the id index follows.
-    void RenumberRows();
     // The rows of the wells out in one pass (SyncWithCollection's removals).
     void RemoveControlTableRows(const QStringList& ids);
-    void RebuildRowIndex();
     // The curve of the records that pass the data flags; null when none do.
     XPlotCurve* BuildLevelCurve(const QString& id, const DBGWLElevationData& levels, bool currentWell);
     void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
@@ -173,13 +166,10 @@ private:
     QWidget* m_dataPage = nullptr;
     QLabel* m_headerLabel = nullptr;
     QString m_currentWellID;
-    QTimer* m_dataTableTimer = nullptr;
+    // The control table's rows by well id, its held signals, sorting and
+    // the pick timer.
+    XSiteViewerTable* m_table = nullptr;
     QStringList m_symbolNames;
-    int m_sortOrder[ColumnCount] = {};
     bool m_ready = false;
     bool m_drawsWellProfile = true;
-    int m_heldSignals = 0;
-    // Well id -> row of the control table, kept with every insertion,
-    // removal and sort so that lookups do not scan the table.
-    QHash<QString, int> m_rowOfWell;
 };
