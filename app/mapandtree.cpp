@@ -16,6 +16,7 @@
 #include "layers/piper/xsspiperdiagramdialog.h"
 #include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/surfacewater/xflowviewerdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/views/xviewfolder.h"
@@ -308,6 +309,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
+    XFlowViewerDialog::Register();
     XRMFolder::Register();
     XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();

@@ -3,6 +3,7 @@
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
+#include "tree/xtreestate.h"
 
 #include <QAction>
 
@@ -97,6 +98,29 @@ void XWQViewerDialogBase::RemoveAllCurves()
 void XWQViewerDialogBase::RefreshPlot()
 {
     ReplotAndResetZoom();
+}
+
+XPlotCurve* XWQViewerDialogBase::FindCurve(const QString& title, bool primaryOnly) const
+{
+    return FindListedCurve(title, primaryOnly ? PrimaryAxis : AnyAxis);
+}
+
+XPlotCurve* XWQViewerDialogBase::FindFlaggedCurve(const QString& title) const
+{
+    return FindListedCurve(title, SecondaryAxis);
+}
+
+void XWQViewerDialogBase::RemoveCurve(const QString& title)
+{
+    RemoveCurves({title});
+}
+
+void XWQViewerDialogBase::RemoveCurves(const QStringList& titles)
+{
+    XTreeState::Current().SetDocumentModified();
+    DeleteListedCurves(titles);
+    if (plot)
+        plot->replot();
 }
 
 void XWQViewerDialogBase::languageChange()

@@ -10,6 +10,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
@@ -41,6 +42,17 @@ public:
     virtual void RemoveAllCurves();
     // Replot and make the current scales the zoom base.
     void RefreshPlot();
+
+    // The curve utilities of the quality viewers. The first listed curve
+    // with the title; with primaryOnly, the first not marked secondary.
+    XPlotCurve* FindCurve(const QString& title, bool primaryOnly) const;
+    // The first listed curve with the title marked secondary.
+    XPlotCurve* FindFlaggedCurve(const QString& title) const;
+    // Every curve of the title (both axes) goes; then a replot. Marks the
+    // document modified.
+    void RemoveCurve(const QString& title);
+    // The same for every title of the list, one replot at the end.
+    void RemoveCurves(const QStringList& titles);
 
 protected slots:
     virtual void languageChange();
