@@ -17,6 +17,7 @@
 #include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
 #include "layers/surfacewater/xflowviewerdialog.h"
+#include "layers/surfacewater/xswqviewerdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/views/xviewfolder.h"
@@ -310,6 +311,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
     XFlowViewerDialog::Register();
+    XSWQViewerDialog::Register();
     XRMFolder::Register();
     XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
