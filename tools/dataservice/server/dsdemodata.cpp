@@ -10,6 +10,7 @@
 #include "dsdemosurfacewater.h"
 #include "dsdemoswcharts.h"
 #include "dsdemoswreports.h"
+#include "dsdemoswviewers.h"
 #include "dsdemoswstations.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
@@ -726,6 +727,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"Landsat scenes", [&] { return DsDemoLandsat::Write(mainFile, filesFolder, Seed, error); }},
         {"climate-model grids", [&] { return DsDemoCMIP::Write(mainFile, filesFolder, Seed, error); }},
         {"rectilinear grids", [&] { return DsDemoRectilinear::Write(mainFile, filesFolder, Seed, error); }},
+        {"surface-water viewers", [&] { return DsDemoSWViewers::Write(mainFile, error); }},
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
     };
     for (const auto& part : parts) {
