@@ -632,9 +632,11 @@ void XFlowViewerDialog::PopulateData(QString id, bool enforce)
         return;
     m_stationLabel->setText(m_stations->Label(id));
     m_currentStation = id;
-    m_dataModel->LoadRecords(flows, Options());
+    // The black curve first: when it rescales the chart, the table lists
+    // the new time axis.
     RemoveFocusCurves();
     PlotPickedStation(id, flows);
+    m_dataModel->LoadRecords(flows, Options());
 }
 
 // --- Buttons, options, period ------------------------------------------------------------

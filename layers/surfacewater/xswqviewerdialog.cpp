@@ -854,8 +854,10 @@ void XSWQViewerDialog::PopulateData(QString id, bool enforce)
     m_currentStation = id;
     const QSharedPointer<DBSWQData> data = GetStationData(id);
     if (data) {
-        m_dataModel->LoadRecords(data, Options());
+        // The highlight first: when it rescales the chart, the table lists
+        // the new time axis.
         PlotPickedStation(id, data);
+        m_dataModel->LoadRecords(data, Options());
     } else {
         m_dataModel->Clear();
     }
