@@ -53,7 +53,7 @@ public:
         lists[Qualifiers] = {{"1", "ND"}};
         lists[QualifierNames] = {{"1", "Not Detected"}};
         lists[MeasurementMethods] = {{"1", "EPA 353.2"}, {"2", "SM 4500"}};
-        lists[AnalyteUnitIds] = {{"Nitrate", "6"}};
+        lists[AnalyteUnitIds] = {{"Nitrate as N", "6"}};
         lists[WQUnits] = {{"6", "mg/L"}};
         m_previous = XSurfaceWaterState::Install(this);
     }
@@ -76,7 +76,7 @@ public:
     {
         m_user = std::make_unique<qmxtest::ServiceUser>(client, user);
         state.userID = user;
-        state.organizationID = 1;
+        state.organizationID = user == 3 ? 2 : 1;
         for (const QString& role : state.Content(
                  QStringLiteral("select userroleid from userInRole where userid = ") + QString::number(user), 1, true))
             state.rights << role.trimmed().toInt();
