@@ -121,55 +121,22 @@ void XFlowViewerDialog::Build(XSWStationItem* item)
     m_item = item;
     m_currentStation = XSiteItemHost::PickedFeatureId();
 
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setOpaqueResize(false);
-    gridLayout->addWidget(m_splitter, 0, 0);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-    m_upperTabs = new XTabWidget(m_splitter);
-    m_upperTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_lowerTabs = new XTabWidget(m_splitter);
-    m_lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_splitter->setSizes({480, 140});
-
-    m_chartPage = new QWidget;
-    auto* chartLayout = new QGridLayout(m_chartPage);
+    const XSWViewerStations::Pages pages = XSWViewerStations::BuildPages(this, gridLayout, 0, [this] { setPlotSize(); });
+    m_splitter = pages.splitter;
+    m_chartPage = pages.chartPage;
     m_chart = new XFlowPlot(m_chartPage, item, m_flowType);
     plot = m_chart;
     static_cast<XSWStationZoomer*>(m_chart->zoomer)->rescale = [this] { RescaleAxes(); };
-    chartLayout->addWidget(m_chart, 0, 0);
-    m_upperTabs->tabWidget->addTab(m_chartPage, QStringLiteral("Chart"));
-
-    auto* stationsPage = new QWidget;
-    CreateControlTable(stationsPage);
-    m_lowerTabs->tabWidget->addTab(stationsPage, QStringLiteral("Stations"));
+    pages.chartLayout->addWidget(m_chart, 0, 0);
+    CreateControlTable(pages.stationsPage);
 
     m_dataModel = new QMFlowModel(this);
     m_proxyModel = new XQMFlowProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    auto* dataPage = new QWidget;
-    m_dataTable = new XTableView(dataPage);
-    m_dataTable->setModel(m_proxyModel);
-    m_dataTable->setAlternatingRowColors(true);
-    m_dataTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dataTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dataTable->setEditTriggers(QAbstractItemView::DoubleClicked);
-    m_dataTable->verticalHeader()->setFixedWidth(24);
-    m_dataTable->verticalHeader()->hide();
-    m_dataTable->horizontalHeader()->setStretchLastSection(true);
-    m_dataTable->horizontalHeader()->setSectionsMovable(true);
-    m_dataTable->setSortingEnabled(true);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
-    m_dataTable->setColumnHidden(7, true);
-    for (int c = 0; c < 8; ++c)
-        m_dataTable->setColumnWidth(c, m_dataModel->columnWidths.value(c, 100));
-    m_dataTable->setColumnHidden(5, !Rights(14));
+    m_dataTable = XSWViewerStations::AddDataPage(pages.lowerTabs, m_proxyModel, m_dataModel->columnWidths, 7, 5,
+                                                 &m_stationLabel);
     cbShowDubiousData->setVisible(Rights(14));
     cbShowDubiousData->setChecked(Rights(14) && Options().showDubious);
-    auto* dataLayout = new QGridLayout(dataPage);
-    m_stationLabel = new QLabel(dataPage);
-    dataLayout->addWidget(m_stationLabel, 0, 0);
-    dataLayout->addWidget(m_dataTable, 1, 0);
-    m_lowerTabs->tabWidget->addTab(dataPage, QStringLiteral("Data"));
     connect(m_dataModel, &XBaseTableModel::TimeSeriesDataChanged, this, &XFlowViewerDialog::ReplotCurve);
 
     if (ZSWStationData* data = Data())
@@ -312,13 +279,7 @@ void XFlowViewerDialog::PlotPickedStation(QString id, QSharedPointer<DBSWFlowDat
     curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
     focusCurve = curve;
     // The axes stay when the curve fits into what they show.
-    const QRectF bounds = curve->boundingRect();
-    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
-    const double lower = std::min(left.lowerBound(), left.upperBound());
-    const double upper = std::max(left.lowerBound(), left.upperBound());
-    const double minY = bounds.top(), maxY = bounds.bottom();
-    const bool fits = !curves.isEmpty() && (maxY - minY) <= 10 * (upper - lower) && minY <= upper && maxY >= lower;
-    if (!fits) {
+    if (!XSWViewerStations::KeepsLeftAxis(curve, m_chart, !curves.isEmpty())) {
         RescaleAxes();
         m_chart->replot();
         ResetZoomBase();
@@ -371,8 +332,7 @@ bool XFlowViewerDialog::HighlightCurve(QString id)
 
 void XFlowViewerDialog::SelectInZoomer(XPlotCurve* curve)
 {
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->SelectCurve(curve);
+    XSWViewerStations::SelectCurve(m_chart, curve);
 }
 
 void XFlowViewerDialog::ReplotCurve(int StationID)
@@ -394,13 +354,12 @@ void XFlowViewerDialog::ReplotCurve(int StationID)
 
 bool XFlowViewerDialog::ZoomedIn() const
 {
-    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() != 0;
+    return XSWViewerStations::ZoomedIn(m_chart);
 }
 
 void XFlowViewerDialog::ResetZoomBase()
 {
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->setZoomBase(true);
+    XSWViewerStations::ResetZoomBase(m_chart);
 }
 
 void XFlowViewerDialog::RescaleAndReplot()
@@ -725,10 +684,7 @@ void XFlowViewerDialog::Panto_Clicked()
 
 void XFlowViewerDialog::setPlotSize()
 {
-    if (!m_chart || !m_chartPage)
-        return;
-    if (m_chart->width() < m_chartPage->width() - 22)
-        m_chart->setGeometry(10, m_chart->y(), m_chartPage->width() - 22, m_chart->height());
+    XSWViewerStations::FitToPage(m_chart, m_chartPage);
 }
 
 void XFlowViewerDialog::SaveSettings()

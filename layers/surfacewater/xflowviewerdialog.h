@@ -143,8 +143,6 @@ private:
     XTableView* m_dataTable = nullptr;
     QLabel* m_stationLabel = nullptr;
     QSplitter* m_splitter = nullptr;
-    XTabWidget* m_upperTabs = nullptr;
-    XTabWidget* m_lowerTabs = nullptr;
     QWidget* m_chartPage = nullptr;
     bool m_built = false;
     bool m_ready = false;

@@ -153,25 +153,14 @@ void XSWQViewerDialog::Initialize(XSWStationItem* owner)
     m_currentStation = XSiteItemHost::PickedFeatureId();
     chartOptions& o = Options();
 
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setOpaqueResize(false);
-    gridLayout->addWidget(m_splitter, 1, 0);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-    auto* upper = new XTabWidget(m_splitter);
-    upper->tabWidget->setTabPosition(QTabWidget::West);
-    auto* lower = new XTabWidget(m_splitter);
-    lower->tabWidget->setTabPosition(QTabWidget::West);
-    m_splitter->setSizes({480, 140});
-    m_chartPage = new QWidget;
-    auto* chartLayout = new QGridLayout(m_chartPage);
+    const XSWViewerStations::Pages pages = XSWViewerStations::BuildPages(this, gridLayout, 1, [this] { setPlotSize(); });
+    m_splitter = pages.splitter;
+    m_chartPage = pages.chartPage;
     m_chart = new XSWQPlot(m_chartPage, owner);
     plot = m_chart;
     static_cast<XSWStationZoomer*>(m_chart->zoomer)->rescale = [this] { UpdateAxisScales(); };
-    chartLayout->addWidget(m_chart, 0, 0);
-    upper->tabWidget->addTab(m_chartPage, QStringLiteral("Chart"));
-    auto* stationsPage = new QWidget;
-    controlTable = m_stations->Build(stationsPage);
-    lower->tabWidget->addTab(stationsPage, QStringLiteral("Stations"));
+    pages.chartLayout->addWidget(m_chart, 0, 0);
+    controlTable = m_stations->Build(pages.stationsPage);
 
     const QString analyte = o.propertyCode;
     UpdateAnalyteList();
@@ -182,29 +171,10 @@ void XSWQViewerDialog::Initialize(XSWStationItem* owner)
     m_dataModel = new QMSWQModel(this);
     m_proxyModel = new XQMSWQProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    auto* dataPage = new QWidget;
-    m_dataTable = new XTableView(dataPage);
-    m_dataTable->setModel(m_proxyModel);
-    m_dataTable->setAlternatingRowColors(true);
-    m_dataTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dataTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dataTable->setEditTriggers(QAbstractItemView::DoubleClicked);
-    m_dataTable->verticalHeader()->setFixedWidth(24);
-    m_dataTable->verticalHeader()->hide();
-    m_dataTable->horizontalHeader()->setStretchLastSection(true);
-    m_dataTable->setSortingEnabled(true);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
-    m_dataTable->setColumnHidden(11, true);
-    for (int c = 0; c < m_dataModel->columnCount(); ++c)
-        m_dataTable->setColumnWidth(c, m_dataModel->columnWidths.value(c, 100));
-    m_dataTable->setColumnHidden(9, !Rights(14));
+    m_dataTable = XSWViewerStations::AddDataPage(pages.lowerTabs, m_proxyModel, m_dataModel->columnWidths, 11, 9,
+                                                 &m_stationLabel);
     cbShowDubiousData->setVisible(Rights(14));
     cbShowDubiousData->setChecked(false);
-    auto* dataLayout = new QGridLayout(dataPage);
-    m_stationLabel = new QLabel(dataPage);
-    dataLayout->addWidget(m_stationLabel, 0, 0);
-    dataLayout->addWidget(m_dataTable, 1, 0);
-    lower->tabWidget->addTab(dataPage, QStringLiteral("Data"));
     connect(m_dataModel, &XBaseTableModel::TimeSeriesDataChanged, this, &XSWQViewerDialog::ReplotCurve);
 
     if (o.auxCurve > 0 && Data())
@@ -470,12 +440,7 @@ void XSWQViewerDialog::PlotPickedStation(QString id, QSharedPointer<DBSWQData> d
     curve->setStyle(QwtPlotCurve::Lines);
     curve->attach(m_chart);
     focusCurve = curve;
-    const QRectF bounds = curve->boundingRect();
-    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
-    const double lower = std::min(left.lowerBound(), left.upperBound());
-    const double upper = std::max(left.lowerBound(), left.upperBound());
-    const double minY = bounds.top(), maxY = bounds.bottom();
-    if (curves.isEmpty() || (maxY - minY) > 10 * (upper - lower) || minY > upper || maxY < lower) {
+    if (!XSWViewerStations::KeepsLeftAxis(curve, m_chart, !curves.isEmpty())) {
         UpdateAxisScales();
         m_chart->replot();
         ResetZoomBase();
@@ -947,10 +912,7 @@ void XSWQViewerDialog::Panto_Clicked()
 
 void XSWQViewerDialog::setPlotSize()
 {
-    if (!m_chart || !m_chartPage)
-        return;
-    if (m_chart->width() < m_chartPage->width() - 22)
-        m_chart->setGeometry(10, m_chart->y(), m_chartPage->width() - 22, m_chart->height());
+    XSWViewerStations::FitToPage(m_chart, m_chartPage);
 }
 
 void XSWQViewerDialog::SaveSettings()
@@ -984,17 +946,15 @@ void XSWQViewerDialog::resizeEvent(QResizeEvent* event)
 
 bool XSWQViewerDialog::ZoomedIn() const
 {
-    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() != 0;
+    return XSWViewerStations::ZoomedIn(m_chart);
 }
 
 void XSWQViewerDialog::ResetZoomBase()
 {
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->setZoomBase(true);
+    XSWViewerStations::ResetZoomBase(m_chart);
 }
 
 void XSWQViewerDialog::SelectInZoomer(XPlotCurve* curve)
 {
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->SelectCurve(curve);
+    XSWViewerStations::SelectCurve(m_chart, curve);
 }

@@ -6,7 +6,11 @@
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xcolorpicker.h"
+#include "charts/xscrollzoomer.h"
+#include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
+#include "charts/xtabwidget.h"
+#include "charts/xtimeseriesplot.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/zswstationdata.h"
@@ -24,7 +28,12 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QInputDialog>
+#include <QLabel>
+#include <QSplitter>
 
+#include <qwt_scale_div.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -345,6 +354,88 @@ void XSWViewerStations::AddWithProgress(const QString& text, const QStringList& 
     }
     XSiteItemHost::SetBusy(false);
     XSiteItemHost::ProcessEvents();
+}
+
+XSWViewerStations::Pages XSWViewerStations::BuildPages(QWidget* dialog, QGridLayout* grid, int row,
+                                                       const std::function<void()>& moved)
+{
+    Pages pages;
+    pages.splitter = new QSplitter(Qt::Vertical, dialog);
+    pages.splitter->setOpaqueResize(false);
+    grid->addWidget(pages.splitter, row, 0);
+    QObject::connect(pages.splitter, &QSplitter::splitterMoved, dialog, [moved](int, int) { moved(); });
+    auto* upper = new XTabWidget(pages.splitter);
+    upper->tabWidget->setTabPosition(QTabWidget::West);
+    pages.lowerTabs = new XTabWidget(pages.splitter);
+    pages.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
+    pages.splitter->setSizes({480, 140});
+    pages.chartPage = new QWidget;
+    pages.chartLayout = new QGridLayout(pages.chartPage);
+    upper->tabWidget->addTab(pages.chartPage, QStringLiteral("Chart"));
+    pages.stationsPage = new QWidget;
+    pages.lowerTabs->tabWidget->addTab(pages.stationsPage, QStringLiteral("Stations"));
+    return pages;
+}
+
+XTableView* XSWViewerStations::AddDataPage(XTabWidget* tabs, QAbstractItemModel* proxy, const QList<int>& widths,
+                                           int idColumn, int dubiousColumn, QLabel** label)
+{
+    auto* page = new QWidget;
+    auto* view = new XTableView(page);
+    view->setModel(proxy);
+    view->setAlternatingRowColors(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked);
+    view->verticalHeader()->setFixedWidth(24);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionsMovable(true);
+    view->setSortingEnabled(true);
+    view->sortByColumn(0, Qt::AscendingOrder);
+    for (int c = 0; c < widths.size(); ++c)
+        view->setColumnWidth(c, widths.at(c));
+    view->setColumnHidden(idColumn, true);
+    view->setColumnHidden(dubiousColumn, !XWellsState::Current().HasRight(14));
+    auto* layout = new QGridLayout(page);
+    *label = new QLabel(page);
+    layout->addWidget(*label, 0, 0);
+    layout->addWidget(view, 1, 0);
+    tabs->tabWidget->addTab(page, QStringLiteral("Data"));
+    return view;
+}
+
+bool XSWViewerStations::KeepsLeftAxis(const QwtPlotCurve* curve, const QwtPlot* plot, bool otherCurves)
+{
+    const QRectF bounds = curve->boundingRect();
+    const QwtScaleDiv& left = plot->axisScaleDiv(QwtPlot::yLeft);
+    const double lower = std::min(left.lowerBound(), left.upperBound());
+    const double upper = std::max(left.lowerBound(), left.upperBound());
+    const double minY = bounds.top(), maxY = bounds.bottom();
+    return otherCurves && (maxY - minY) <= 10 * (upper - lower) && minY <= upper && maxY >= lower;
+}
+
+void XSWViewerStations::FitToPage(QWidget* chart, const QWidget* page)
+{
+    if (chart && page && chart->width() < page->width() - 22)
+        chart->setGeometry(10, chart->y(), page->width() - 22, chart->height());
+}
+
+bool XSWViewerStations::ZoomedIn(const XTimeSeriesPlot* chart)
+{
+    return chart && chart->zoomer && chart->zoomer->zoomRectIndex() != 0;
+}
+
+void XSWViewerStations::ResetZoomBase(XTimeSeriesPlot* chart)
+{
+    if (chart && chart->zoomer)
+        chart->zoomer->setZoomBase(true);
+}
+
+void XSWViewerStations::SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve)
+{
+    if (chart && chart->zoomer)
+        chart->zoomer->SelectCurve(curve);
 }
 
 QString XSWViewerStations::SettingsGroup(int series)
