@@ -17,6 +17,8 @@ const DBGetMappedList* GSurfaceWaterState::Source(List list) const
     case QualifierNames: return &m_app.m_DBQualifierNameList;
     case MeasurementMethods: return &m_app.m_MeasurementMethodList;
     case WQUnits: return &m_app.m_DBWQUnitList2;
+    case AnalyteUnits: return &m_app.m_DBAnalyteIDUnitNameList;
+    case AnalysisTypes: return &m_app.m_DBAnalysisTypeList;
     case AnalyteUnitIds:
     case ListCount: break;
     }

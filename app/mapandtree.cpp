@@ -19,6 +19,8 @@
 #include "layers/piper/xsspiperdiagramdialog.h"
 #include "layers/piper/xswpiperdiagramdialog.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/surfacewater/xflowviewerdialog.h"
+#include "layers/surfacewater/xswqviewerdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswstationfolder.h"
 #include "layers/views/xviewfolder.h"
@@ -314,6 +316,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
+    XFlowViewerDialog::Register();
+    XSWQViewerDialog::Register();
     XRMFolder::Register();
     XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();

@@ -212,3 +212,35 @@ QMenu* XViewerCurves::BuildActionMenu(QWidget* dialog, bool separatorAfterExport
     menu->addAction(*printAction);
     return menu;
 }
+
+XPlotCurve* XViewerCurves::FindListedCurve(const QString& title, CurveAxis axis) const
+{
+    for (XPlotCurve* curve : curves) {
+        if (!curve || curve->titleText != title)
+            continue;
+        if ((axis == PrimaryAxis && curve->secondary) || (axis == SecondaryAxis && !curve->secondary))
+            continue;
+        return curve;
+    }
+    return nullptr;
+}
+
+void XViewerCurves::DeleteListedCurves(const QStringList& titles)
+{
+    for (int i = curves.size() - 1; i >= 0; --i) {
+        XPlotCurve* curve = curves.at(i);
+        if (!curve || !titles.contains(curve->titleText))
+            continue;
+        if (plot && plot->zoomer) {
+            if (plot->zoomer->selectedCurve == curve)
+                plot->zoomer->selectedCurve = nullptr;
+            if (plot->zoomer->selectedSecondaryCurve == curve)
+                plot->zoomer->selectedSecondaryCurve = nullptr;
+        }
+        curve->RemoveHighlightMarker(false);
+        curve->RemoveAllMarkers();
+        curve->detach();
+        curves.removeAt(i);
+        delete curve;
+    }
+}

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
@@ -45,6 +46,14 @@ protected:
     void SaveChart();
     // A curve that was never attached to a chart has no chart to delete it.
     void DeleteDetachedCurves();
+    // The first listed curve with that title (exact text): any, only one of
+    // the primary axis, or only one marked secondary.
+    enum CurveAxis { AnyAxis, PrimaryAxis, SecondaryAxis };
+    XPlotCurve* FindListedCurve(const QString& title, CurveAxis axis = AnyAxis) const;
+    // Every listed curve whose title is among the titles leaves the chart
+    // and the list and is deleted, its markers first and the zoomer's
+    // references to it cleared; stored picks stay on the service. No replot.
+    void DeleteListedCurves(const QStringList& titles);
     // The "More Actions" menu of a viewer: "Export Data", "Save Chart" and
     // "Print Chart" with their icons, all owned by the dialog.
     static QMenu* BuildActionMenu(QWidget* dialog, bool separatorAfterExport, QAction** exportAction,

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QVariant>
 
 namespace {
 constexpr int kHeaderStateVersion = 4;
@@ -21,6 +22,10 @@ QString Key(const QWidget* dialog, const char* name)
 
 QString ViewerSettingsGroup(const QWidget* dialog)
 {
+    // A viewer class that serves several kinds names each kind's group.
+    const QVariant own = dialog->property("viewerSettingsGroup");
+    if (own.isValid() && !own.toString().isEmpty())
+        return own.toString();
     return QLatin1String(dialog->metaObject()->className()) + QStringLiteral("Geometry");
 }
 

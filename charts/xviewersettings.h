@@ -13,7 +13,8 @@ class QHeaderView;
 class QSplitter;
 class QWidget;
 
-// "<class name>Geometry" of the dialog.
+// "<class name>Geometry" of the dialog, or its property
+// "viewerSettingsGroup" when it has one.
 QString ViewerSettingsGroup(const QWidget* dialog);
 
 // Any of splitter and the headers may be null.

@@ -101,6 +101,29 @@ void XWQViewerDialogBase::RefreshPlot()
     ReplotAndResetZoom();
 }
 
+XPlotCurve* XWQViewerDialogBase::FindCurve(const QString& title, bool primaryOnly) const
+{
+    return FindListedCurve(title, primaryOnly ? PrimaryAxis : AnyAxis);
+}
+
+XPlotCurve* XWQViewerDialogBase::FindFlaggedCurve(const QString& title) const
+{
+    return FindListedCurve(title, SecondaryAxis);
+}
+
+void XWQViewerDialogBase::RemoveCurve(QString title)
+{
+    RemoveCurves({title});
+}
+
+void XWQViewerDialogBase::RemoveCurves(QStringList titles)
+{
+    XTreeState::Current().SetDocumentModified();
+    DeleteListedCurves(titles);
+    if (plot)
+        plot->replot();
+}
+
 void XWQViewerDialogBase::languageChange()
 {
     retranslateUi(this);
@@ -123,56 +146,3 @@ void XWQViewerDialogBase::Panto_Clicked() {}
 void XWQViewerDialogBase::Options_Clicked() {}
 void XWQViewerDialogBase::OK_Clicked() {}
 
-XPlotCurve* XWQViewerDialogBase::FindCurve(const QString& title, bool primaryOnly) const
-{
-    for (XPlotCurve* curve : curves)
-        if (curve && curve->titleText == title && (!primaryOnly || !curve->secondary))
-            return curve;
-    return nullptr;
-}
-
-XPlotCurve* XWQViewerDialogBase::FindFlaggedCurve(const QString& title) const
-{
-    for (XPlotCurve* curve : curves)
-        if (curve && curve->titleText == title && curve->secondary)
-            return curve;
-    return nullptr;
-}
-
-namespace {
-void DeleteListedCurve(XPlotCurve* curve, XScrollZoomer* zoomer)
-{
-    if (zoomer) {
-        if (zoomer->selectedCurve == curve)
-            zoomer->selectedCurve = nullptr;
-        if (zoomer->selectedSecondaryCurve == curve)
-            zoomer->selectedSecondaryCurve = nullptr;
-    }
-    curve->RemoveAllMarkers();
-    curve->detach();
-    delete curve;
-}
-} // namespace
-
-void XWQViewerDialogBase::RemoveCurve(QString title)
-{
-    RemoveCurves(QStringList{title});
-}
-
-void XWQViewerDialogBase::RemoveCurves(QStringList titles)
-{
-    XTreeState::Current().SetDocumentModified();
-    const QSet<QString> gone(titles.begin(), titles.end());
-    XScrollZoomer* zoomer = plot ? plot->zoomer : nullptr;
-    QList<XPlotCurve*> kept;
-    kept.reserve(curves.size());
-    for (XPlotCurve* curve : qAsConst(curves)) {
-        if (curve && gone.contains(curve->titleText))
-            DeleteListedCurve(curve, zoomer);
-        else
-            kept << curve;
-    }
-    curves = kept;
-    if (plot)
-        plot->replot();
-}

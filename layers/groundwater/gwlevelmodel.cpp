@@ -11,13 +11,13 @@ constexpr int kEddColumn = 8;
 }
 
 GWLevelModel::GWLevelModel(QObject* parent)
-    : GWTableModel(parent, QStringLiteral("GroundWaterElevation"), QStringLiteral(" where GroundWaterElevationId = "),
+    : GWRecordTableModel(parent, QStringLiteral("GroundWaterElevation"), QStringLiteral(" where GroundWaterElevationId = "),
                    {{120, DateTime, {}},
                     {130, Number, {}},
                     {140, Number, {}},
                     {100, LookupName, XGroundwaterState::VerticalDatums},
                     {100, LookupName, XGroundwaterState::WellActivities},
-                    {140, Provider, {}},
+                    {140, Provider, XGroundwaterState::Organizations},
                     {100, PlainText, {}},
                     {60, YesFlag, {}},
                     {60, YesFlag, {}},

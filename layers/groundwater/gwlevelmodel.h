@@ -2,14 +2,14 @@
 // The water-level measurements of one well, as the level viewer's data table
 // shows them; Dubious (right 14) and EDD (right 15) are flagged here.
 
-#include "layers/groundwater/gwtablemodel.h"
+#include "layers/groundwater/gwrecordtablemodel.h"
 
 #include <QSharedPointer>
 
 class DBGWLElevationData;
 class chartOptions;
 
-class GWLevelModel : public GWTableModel
+class GWLevelModel : public GWRecordTableModel
 {
     Q_OBJECT
 public:

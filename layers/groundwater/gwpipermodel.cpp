@@ -16,7 +16,7 @@ QList<GWTableModel::Column> PiperColumns()
 } // namespace
 
 GWPiperModel::GWPiperModel(QObject* parent)
-    : GWTableModel(parent, QString(), QString(), PiperColumns(), {})
+    : GWRecordTableModel(parent, QString(), QString(), PiperColumns(), {})
 {
     Initialize();
 }

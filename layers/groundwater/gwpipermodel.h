@@ -3,12 +3,12 @@
 // them (read-only), within the application's current time period; without
 // one (none chosen, or an id the project lacks) every sample.
 
-#include "layers/groundwater/gwtablemodel.h"
+#include "layers/groundwater/gwrecordtablemodel.h"
 
 class DBPiperDiagramData;
 class SampleResultForPiperDiagram;
 
-class GWPiperModel : public GWTableModel
+class GWPiperModel : public GWRecordTableModel
 {
     Q_OBJECT
 public:

@@ -6,14 +6,14 @@
 #include "service/dbgwproductiondata.h"
 
 GWProductionModel::GWProductionModel(QObject* parent)
-    : GWTableModel(parent, QStringLiteral("WellProduction"), QStringLiteral(" where WellProductionID = "),
+    : GWRecordTableModel(parent, QStringLiteral("WellProduction"), QStringLiteral(" where WellProductionID = "),
                    {{100, DateTime, {}},
                     {100, DateTime, {}},
                     {120, Number, {}},
                     {120, Number, {}},
                     {120, LookupName, XGroundwaterState::ProductionMethods},
                     {60, StoredValue, {}},
-                    {140, Provider, {}},
+                    {140, Provider, XGroundwaterState::Organizations},
                     {100, PlainText, {}},
                     {60, PlainText, {}},
                     {100, PlainText, {}}},

@@ -2,14 +2,14 @@
 // The production periods of one well, as the production viewer's data table
 // shows them; Dubious (right 14) is flagged here.
 
-#include "layers/groundwater/gwtablemodel.h"
+#include "layers/groundwater/gwrecordtablemodel.h"
 
 #include <QSharedPointer>
 
 class DBGWProductionData;
 class chartOptions;
 
-class GWProductionModel : public GWTableModel
+class GWProductionModel : public GWRecordTableModel
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 // left axes of the production chart, the right axis over well profiles and
 // water levels, and the efficiency chart's left and profile axes.
 
-#include "layers/groundwater/wlaxisscales.h"
+#include "charts/wlaxisscales.h"
 
 #include <QList>
 #include <QPointF>

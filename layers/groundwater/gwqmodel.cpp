@@ -6,16 +6,16 @@
 #include "service/dbgwqdata.h"
 
 GWQModel::GWQModel(QObject* parent)
-    : GWTableModel(parent, QStringLiteral("SampleResult"), QStringLiteral(" where SampleResultID = "),
+    : GWRecordTableModel(parent, QStringLiteral("SampleResult"), QStringLiteral(" where SampleResultID = "),
                    {{120, DateTime, {}},
                     {100, DepthValue, {}},
-                    {120, ResultValue, {}},
+                    {120, ResultValue, XGroundwaterState::QualifierNames},
                     {120, LimitValue, {}},
-                    {100, QualifierText, {}},
+                    {100, QualifierText, XGroundwaterState::Qualifiers},
                     {100, LookupName, XGroundwaterState::AnalyteUnits},
                     {100, LookupName, XGroundwaterState::AnalysisTypes},
                     {100, LookupName, XGroundwaterState::MeasurementMethods},
-                    {100, Provider, {}},
+                    {100, Provider, XGroundwaterState::Organizations},
                     {100, PlainText, {}},
                     {60, StoredValue, {}},
                     {100, PlainText, {}},

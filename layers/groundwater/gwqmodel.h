@@ -2,14 +2,14 @@
 // The results of one analyte at one well, as the water-quality viewer's data
 // table shows them; Dubious (right 14) is flagged here.
 
-#include "layers/groundwater/gwtablemodel.h"
+#include "layers/groundwater/gwrecordtablemodel.h"
 
 #include <QSharedPointer>
 
 class DBGWQData;
 class chartOptions;
 
-class GWQModel : public GWTableModel
+class GWQModel : public GWRecordTableModel
 {
     Q_OBJECT
 public:

@@ -19,7 +19,7 @@ QList<GWTableModel::Column> EfficiencyColumns()
 } // namespace
 
 WellEfficiencyModel::WellEfficiencyModel(QObject* parent)
-    : GWTableModel(parent, QStringLiteral("WellEfficiency"), QStringLiteral(" where WellEfficiencyID = "),
+    : GWRecordTableModel(parent, QStringLiteral("WellEfficiency"), QStringLiteral(" where WellEfficiencyID = "),
                    EfficiencyColumns(), {{14, 14, QStringLiteral("IsDubious")}})
 {
     Initialize();

@@ -2,14 +2,14 @@
 // The pump and efficiency tests of one well, as the well-efficiency viewer's
 // data table shows them (fixed units); Dubious (right 14) is flagged here.
 
-#include "layers/groundwater/gwtablemodel.h"
+#include "layers/groundwater/gwrecordtablemodel.h"
 
 #include <QSharedPointer>
 
 class DBWellEfficiencyData;
 class chartOptions;
 
-class WellEfficiencyModel : public GWTableModel
+class WellEfficiencyModel : public GWRecordTableModel
 {
     Q_OBJECT
 public:

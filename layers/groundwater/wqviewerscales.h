@@ -5,7 +5,7 @@
 // and dubious choices, and the time and left axes with the 100-day minimum
 // and the analyte's reversal.
 
-#include "layers/groundwater/wlaxisscales.h"
+#include "charts/wlaxisscales.h"
 
 #include <QList>
 #include <QPointF>

@@ -3,7 +3,7 @@
 // numbers, the data provider as text, the tracking and record ids as
 // integers.
 
-#include "layers/groundwater/gwcolumnsortproxymodel.h"
+#include "layers/common/gwcolumnsortproxymodel.h"
 
 class XGWLevelProxyModel : public GWColumnSortProxyModel
 {

@@ -19,7 +19,7 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/gwlevelmodel.h"
-#include "layers/groundwater/wlaxisscales.h"
+#include "charts/wlaxisscales.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgwlevelproxymodel.h"
 #include "layers/groundwater/xwellviewerparts.h"

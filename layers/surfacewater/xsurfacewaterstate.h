@@ -35,6 +35,8 @@ public:
         MeasurementMethods, // method id -> name
         AnalyteUnitIds,     // analyte name -> its unit id
         WQUnits,            // unit id -> abbreviation
+        AnalyteUnits,       // analyte id -> its unit's abbreviation
+        AnalysisTypes,      // analysis type id -> name
         ListCount
     };
     // The name of a code in a list; empty for a code it does not hold.

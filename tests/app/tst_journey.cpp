@@ -151,6 +151,12 @@
 #include "service/dbgwproductiondata.h"
 #include "layers/grids/xnexradstageivitem.h"
 #include "layers/grids/znexradstageiv.h"
+#include "layers/surfacewater/xflowviewerdialog.h"
+#include "layers/surfacewater/xswqviewerdialog.h"
+#include "layers/surfacewater/qmflowmodel.h"
+#include "layers/surfacewater/xflowplot.h"
+#include "layers/surfacewater/xswqplot.h"
+#include "layers/surfacewater/qmswqmodel.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -239,6 +245,8 @@ private slots:
     void productionViewerShowsSteppedRates();
     // NEXRAD Stage IV precipitation: an hourly layer from the Raster Map dialog, drawn, picked and exported.
     void nexradPrecipitationFromTheService();
+    // Surface-water viewers: the collection's stream-flow and water-parameter viewers following a pick.
+    void surfaceWaterViewersFollowAPick();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -2272,6 +2280,68 @@ void TestJourney::nexradPrecipitationFromTheService()
     QVERIFY(text.contains("Number of Observations = 72\r\n"));
     QVERIFY(text.contains("Format: Year Month Day Hour SumOfCellValues NumberOfCellValues AverageCellValue\r\n"));
     Shot(QStringLiteral("nexrad-precipitation"));
+}
+
+// Surface-water viewers: a station's "Time Series" -> "Stream Flow" and
+// "Water Parameter" with the viewers' demo station selected; a
+// pick on the map fills both data tables, nitrate is charted, and closing
+// forgets both windows.
+void TestJourney::surfaceWaterViewersFollowAPick()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QVERIFY(!folder->Collections().isEmpty());
+    XSWStationItem* item = folder->Collections().first();
+    ZSWStationData* data = item->StationData();
+    const QString station = QStringLiteral("2514");
+    if (!data->stations.contains(station)) {
+        QVERIFY(data->LoadStationRecords({station}));
+        if (!data->stationIDs.contains(station))
+            data->stationIDs << station;
+    }
+    data->stations[station].IsShown = true;
+    item->SelectFeature(station);
+    QVERIFY(data->IsFeatureSelected(station));
+    const auto series = [&](const QString& text) {
+        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
+        QAction* found = nullptr;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+            if (action->menu() && action->text() == QLatin1String("Time Series"))
+                for (QAction* inner : action->menu()->actions())
+                    found = inner->text() == text ? inner : found;
+        if (found)
+            found->trigger();
+        return found != nullptr;
+    };
+    QVERIFY(series(QStringLiteral("Stream Flow")));
+    auto* flow = qobject_cast<XFlowViewerDialog*>(item->SiteWindow(XSWStationWindows::StreamFlowViewer));
+    QVERIFY(flow);
+    QVERIFY(flow->windowTitle().startsWith(QStringLiteral("Stream Flow Time Series [")));
+    QVERIFY(flow->FindCurve(station));
+    QVERIFY(series(QStringLiteral("Water Parameter")));
+    auto* quality = qobject_cast<XSWQViewerDialog*>(item->SiteWindow(XSWStationWindows::WaterParameterViewer));
+    QVERIFY(quality);
+    QVERIFY(quality->windowTitle().startsWith(QStringLiteral("Water Parameter Time Series [")));
+    const int nitrate = quality->cbAnalyte->findText(QStringLiteral("Nitrate as N"));
+    QVERIFY(nitrate >= 0);
+    quality->cbAnalyte->setCurrentIndex(nitrate);
+    quality->Analyte_Clicked(nitrate);
+    QVERIFY(quality->FindCurve(station, true));
+
+    item->FeaturePicked(station);
+    QTRY_COMPARE(flow->CurrentStationID(), station);
+    QTRY_COMPARE(quality->CurrentStationID(), station);
+    QVERIFY(flow->DataModel()->rowCount() > 0);
+    QVERIFY(quality->DataModel()->rowCount() > 0);
+    QVERIFY(flow->Chart()->grab().save(OutputFolder() + QStringLiteral("/sw-stream-flow-viewer.png")));
+    QVERIFY(quality->Chart()->grab().save(OutputFolder() + QStringLiteral("/sw-water-parameter-viewer.png")));
+
+    flow->OK_Clicked();
+    quality->OK_Clicked();
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::StreamFlowViewer));
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::WaterParameterViewer));
+    item->DeselectFeature(station);
 }
 
 void TestJourney::saveAndQuit()

@@ -2,7 +2,7 @@
 // edit-role numbers, display texts, display integers or by the base rule,
 // so that "9" sorts before "10" where the column says numbers or integers
 // and after it where it says text.
-#include "layers/groundwater/gwcolumnsortproxymodel.h"
+#include "layers/common/gwcolumnsortproxymodel.h"
 #include "layers/groundwater/xgwlevelproxymodel.h"
 
 #include <QIdentityProxyModel>

@@ -11,6 +11,7 @@
 #include "dsdemosurfacewater.h"
 #include "dsdemoswcharts.h"
 #include "dsdemoswreports.h"
+#include "dsdemoswviewers.h"
 #include "dsdemoswstations.h"
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
@@ -734,6 +735,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"climate-model grids", [&] { return DsDemoCMIP::Write(mainFile, filesFolder, Seed, error); }},
         {"rectilinear grids", [&] { return DsDemoRectilinear::Write(mainFile, filesFolder, Seed, error); }},
         {"NEXRAD Stage IV precipitation", [&] { return DsDemoNexrad::Write(mainFile, filesFolder, Seed, error); }},
+        {"surface-water viewers", [&] { return DsDemoSWViewers::Write(mainFile, error); }},
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
     };
     for (const auto& part : parts) {

@@ -1,8 +1,9 @@
-// The water-level chart's arithmetic: which records a curve draws by the two
-// data boxes, the symbol sizes of new curves and after the options dialog,
-// and the automatic axis ranges the viewer stores in its chart options.
+// The time-series charts' arithmetic: which records a level curve draws by
+// the two data boxes, the symbol sizes of new curves and after the options
+// dialog, the automatic axis ranges the level and flow viewers store in
+// their chart options, and the water-quality chart's left and right axes.
 #include "charts/chartoptions.h"
-#include "layers/groundwater/wlaxisscales.h"
+#include "charts/wlaxisscales.h"
 
 #include <QtTest>
 
@@ -27,6 +28,10 @@ private slots:
     void levelAxes_data();
     void levelAxes();
     void definedLevelRangeIsKept();
+    void qualityAxes_data();
+    void qualityAxes();
+    void flowAxis_data();
+    void flowAxis();
 };
 
 void TestWLAxisScales::sampleSelection_data()
@@ -165,6 +170,92 @@ void TestWLAxisScales::definedLevelRangeIsKept()
         WLAxisScales::LevelAxes(o, kStart, kStart + kDay, Bounds(kStart, kStart + kDay, 3, 4), Bounds(1e9, 2e9, 3, 4));
     QCOMPARE(automatic.yMin, 1.0);
     QCOMPARE(automatic.yMax, 5.0);
+}
+
+void TestWLAxisScales::qualityAxes_data()
+{
+    QTest::addColumn<int>("yMode");
+    QTest::addColumn<double>("fixed0");
+    QTest::addColumn<double>("fixed1");
+    QTest::addColumn<double>("y0");
+    QTest::addColumn<double>("y1");
+    QTest::addColumn<double>("yStep");
+    QTest::addColumn<bool>("stored");
+    // Period results 3.2 to 47.9: 2 to 48, margins 1.77 to 50.3, then 1 to
+    // 51 by 3.
+    QTest::newRow("computed") << 0 << 0.0 << 0.0 << 1.0 << 51.0 << 3.0 << true;
+    // A user range widens to its power of ten and is not stored.
+    QTest::newRow("user range") << 1 << 12.0 << 345.0 << 0.0 << 400.0 << 7.0 << false;
+    QTest::newRow("user range of zeros") << 1 << 0.0 << 0.0 << 1.0 << 51.0 << 3.0 << true;
+}
+
+void TestWLAxisScales::qualityAxes()
+{
+    QFETCH(int, yMode);
+    QFETCH(double, fixed0);
+    QFETCH(double, fixed1);
+    QFETCH(double, y0);
+    QFETCH(double, y1);
+    QFETCH(double, yStep);
+    QFETCH(bool, stored);
+    chartOptions o;
+    o.xRangeMode = 0;
+    o.yRangeMode = yMode;
+    o.y0 = fixed0;
+    o.y1 = fixed1;
+    o.yStep = 7;
+    const double end = kStart + 180 * kDay;
+    const WLAxisScales::Axes a = WLAxisScales::QualityAxes(o, kStart, end, Bounds(kStart, end, 3.2, 47.9),
+                                                           Bounds(kStart - 400 * kDay, end, 0.5, 80));
+    QCOMPARE(a.yMin, y0);
+    QCOMPARE(a.yMax, y1);
+    QCOMPARE(a.yStep, yStep);
+    QCOMPARE(a.xMin, kStart);
+    QCOMPARE(a.xMax, end);
+    QCOMPARE(o.y0 == y0 && o.y1 == y1, stored);
+    QVERIFY(qAbs(o.periodY0 - 1.77) < 1e-9);
+    QVERIFY(qAbs(o.periodY1 - 50.3) < 1e-9);
+}
+
+void TestWLAxisScales::flowAxis_data()
+{
+    QTest::addColumn<double>("smallest");
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+    QTest::newRow("flows of 12.3 to 456") << 12.3 << 456.0 << 0.0 << 500.0 << 50.0;
+    QTest::newRow("no flows") << 0.0 << 0.0 << 0.0 << 1.0 << 0.5;
+    // A span under 1 still rounds to whole units (the integer part of its
+    // logarithm is 0).
+    QTest::newRow("small flows") << 0.21 << 0.87 << 0.0 << 1.0 << 0.5;
+}
+
+void TestWLAxisScales::flowAxis()
+{
+    QFETCH(double, smallest);
+    QFETCH(double, largest);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+    chartOptions o;
+    o.yRightRangeMode = 0;
+    const WLAxisScales::Range r = WLAxisScales::FlowAxis(o, smallest, largest);
+    QVERIFY(qAbs(r.minimum - minimum) < 1e-9);
+    QVERIFY(qAbs(r.maximum - maximum) < 1e-9);
+    QVERIFY(qAbs(r.step - step) < 1e-9);
+    QCOMPARE(o.yRight1, r.maximum);
+    QCOMPARE(o.dataYRight0, r.minimum);
+    // A user range wins over the computed one, which is still kept.
+    o.yRightRangeMode = 1;
+    o.yRight0 = 5;
+    o.yRight1 = 950;
+    o.yRightStep = 100;
+    const WLAxisScales::Range user = WLAxisScales::FlowAxis(o, smallest, largest);
+    QCOMPARE(user.minimum, 0.0);
+    QCOMPARE(user.maximum, 1000.0);
+    QCOMPARE(user.step, 100.0);
+    QVERIFY(qAbs(o.dataYRight1 - maximum) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestWLAxisScales)

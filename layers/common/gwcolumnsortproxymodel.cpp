@@ -1,4 +1,6 @@
-#include "layers/groundwater/gwcolumnsortproxymodel.h"
+#include "layers/common/gwcolumnsortproxymodel.h"
+
+#include "layers/common/gwtablemodel.h"
 
 #include <utility>
 
@@ -18,6 +20,9 @@ bool GWColumnSortProxyModel::lessThan(const QModelIndex& left, const QModelIndex
         return left.data(Qt::DisplayRole).toString() < right.data(Qt::DisplayRole).toString();
     case Integer:
         return left.data(Qt::DisplayRole).toLongLong() < right.data(Qt::DisplayRole).toLongLong();
+    case CachedInteger:
+        return left.data(GWTableModel::IntegerSortRole).toLongLong()
+             < right.data(GWTableModel::IntegerSortRole).toLongLong();
     case Base:
         break;
     }

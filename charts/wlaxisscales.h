@@ -1,5 +1,7 @@
 #pragma once
-// The arithmetic of the water-level chart that needs no widget: which records
+// The arithmetic of the time-series charts that needs no widget (the
+// water-level and flow charts share the level rules, the water-quality
+// charts their own value and right axes): which records
 // a curve draws by the viewer's "Dynamic WL" and " Dubious Data" boxes, the
 // symbol sizes of new curves and of curves after the options dialog, and the
 // automatic axis ranges and steps the viewer stores in its chart options.
@@ -50,5 +52,25 @@ bool DefinedValueAxis(chartOptions& options, Axes* axes);
 // returns the axes to set. The right axis follows the left one.
 Axes LevelAxes(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
                const QRectF& allData);
+
+// The water-quality chart's bottom and left axes: the time axis as above;
+// a user range (y mode set, not 0 to 0, step not -1) widened outwards to
+// the power of ten of its span and not stored; otherwise the level rule,
+// stored.
+Axes QualityAxes(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
+                 const QRectF& allData);
+
+// The right axis of the flows under the water-quality curves, from the
+// smallest and largest flow (both 0 without data): rounded outwards to the
+// power of ten p of the span, steps of a multiple of p / 2 giving at most
+// ten intervals. Stores the computed range (dataYRight0/1); a user range
+// (yRightRangeMode set, not 0 to 0, step not -1) is widened as the left one
+// and wins; otherwise the computed range and step are stored as the right
+// axis's.
+struct Range
+{
+    double minimum = 0, maximum = 0, step = 0;
+};
+Range FlowAxis(chartOptions& options, double smallestFlow, double largestFlow);
 
 } // namespace WLAxisScales

@@ -1,5 +1,6 @@
 #pragma once
-// The shape every groundwater data table shares: a fixed list of columns
+// The shape every record table of the site viewers shares (groundwater
+// levels, production, quality, flows, surface-water results): a fixed list of columns
 // set up once (titles, widths, how each column's display text is made), rows
 // rebuilt wholesale inside one model reset, display texts computed when asked
 // and the record's database id in the last column. The record tables let a
@@ -8,7 +9,6 @@
 // only once it is stored does the table, and the record its retriever holds,
 // change.
 
-#include "layers/groundwater/xgroundwaterstate.h"
 #include "map/xbasetablemodel.h"
 
 #include <QVector>
@@ -32,6 +32,7 @@ public:
         StoredValue,    // the stored number
         IonValue,       // up to 6 significant digits, empty when negative
         ResultValue,    // a quality result, or the qualifier's name when none
+        RoundedResult,  // a result as Number, or the qualifier's name when none
         LimitValue,     // a detection limit, empty when missing
         DepthValue,     // a sample depth, "N/A" when 0 or less
         QualifierText   // the qualifier of an id of 1 or more
@@ -40,7 +41,10 @@ public:
     {
         int width;
         Display display;
-        XGroundwaterState::List list; // LookupName columns
+        // The lookup list of LookupName, Provider and QualifierText columns;
+        // a result column's list names its qualifier (the QualifierText
+        // column of the row).
+        int list;
     };
     // A column a user with the right may check, and the database column
     // the check writes.
@@ -86,7 +90,10 @@ public:
     // Display texts shared with the reports.
     static QString DateTimeText(double milliseconds);
     static QString NumberText(double value);
-    static QString LookupText(XGroundwaterState::List list, const QVariant& code);
+
+    // Integer sort keys of the columns set by SetIntegerSortColumns, parsed
+    // once per refill (text that is not a number counts 0).
+    enum { IntegerSortRole = Qt::UserRole + 40 };
 
 protected:
     GWTableModel(QObject* parent, const QString& table, const QString& idCondition, const QList<Column>& columns,
@@ -97,9 +104,13 @@ protected:
     // The well whose records are shown; 0 without a source.
     virtual int SourceWellId() const = 0;
     virtual bool HasSource() const = 0;
+    // What the kind's state answers: the signed-in user's rights and unit
+    // system, and the name of a code in one of its lookup lists.
+    virtual bool UserHasRight(int right) const = 0;
+    virtual int UnitSystem() const = 0;
+    virtual QString ListName(int list, const QString& code) const = 0;
     // Whether the signed-in user sees dubious records.
-    static bool SeesDubious();
-    static int UnitSystem();
+    bool SeesDubious() const { return UserHasRight(14); }
     // The display text of a cell whose column is not a check box.
     virtual QString DisplayText(int row, int column) const;
     // Replaces every row inside one model reset: the titles for the unit
@@ -108,14 +119,22 @@ protected:
     // Whether a record of that time (ms since 1900) and dubious flag is
     // listed: in the window, both ends included, and dubious only for a
     // user who sees dubious records.
-    static bool Listed(double milliseconds, int dubious, const chartOptions& window);
+    bool Listed(double milliseconds, int dubious, const chartOptions& window) const;
     // Sets the titles (names and titles alike).
     void SetTitles(const QStringList& titles);
     const FlagColumn* FlagAt(int column) const;
+    // The columns whose display texts sort as integers (IntegerSortRole).
+    void SetIntegerSortColumns(const QList<int>& columns) { m_integerSortColumns = columns; }
 
     QString m_table;
     QString m_idCondition;
     QList<Column> m_columns;
     QList<FlagColumn> m_flagColumns;
     bool m_unitsConverted = true;
+
+private:
+    void BuildSortKeys();
+    QList<int> m_integerSortColumns;
+    // Row-major, one key per integer sort column.
+    QVector<qint64> m_sortKeys;
 };

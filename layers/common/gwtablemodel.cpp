@@ -1,8 +1,7 @@
-#include "layers/groundwater/gwtablemodel.h"
+#include "layers/common/gwtablemodel.h"
 
 #include "charts/chartoptions.h"
 #include "data/xutility.h"
-#include "layers/wells/xwellsstate.h"
 #include "service/xutility_service.h"
 
 namespace {
@@ -18,16 +17,6 @@ GWTableModel::GWTableModel(QObject* parent, const QString& table, const QString&
 
 GWTableModel::~GWTableModel() = default;
 
-bool GWTableModel::SeesDubious()
-{
-    return XWellsState::Current().HasRight(14);
-}
-
-int GWTableModel::UnitSystem()
-{
-    return XWellsState::Current().unitSystem;
-}
-
 void GWTableModel::SetTitles(const QStringList& titles)
 {
     columnNames = titles;
@@ -41,10 +30,23 @@ void GWTableModel::Rebuild(const std::function<void()>& appendRows)
     cells.clear();
     m_unitsConverted = true;
     appendRows();
+    BuildSortKeys();
     endResetModel();
 }
 
-bool GWTableModel::Listed(double milliseconds, int dubious, const chartOptions& window)
+void GWTableModel::BuildSortKeys()
+{
+    m_sortKeys.clear();
+    if (m_integerSortColumns.isEmpty())
+        return;
+    const int rows = rowCount();
+    m_sortKeys.reserve(rows * m_integerSortColumns.size());
+    for (int row = 0; row < rows; ++row)
+        for (int column : qAsConst(m_integerSortColumns))
+            m_sortKeys.append(DisplayText(row, column).toLongLong());
+}
+
+bool GWTableModel::Listed(double milliseconds, int dubious, const chartOptions& window) const
 {
     const double t = milliseconds / 1000.0;
     return (dubious == 0 || SeesDubious()) && t >= window.x0 && t <= window.x1;
@@ -77,9 +79,8 @@ void GWTableModel::ResetColumnTypes()
 
 void GWTableModel::SetCheckableColumns()
 {
-    const XWellsState& state = XWellsState::Current();
     for (const FlagColumn& flag : qAsConst(m_flagColumns)) {
-        if (state.HasRight(flag.right) && flag.column < columnEditorTypes.size())
+        if (UserHasRight(flag.right) && flag.column < columnEditorTypes.size())
             columnEditorTypes[flag.column] = XEnum::ET_CheckBox;
     }
 }
@@ -131,11 +132,6 @@ QString GWTableModel::NumberText(double value)
     return QString::number(XUtility::Round(value, 3), 'g', 9);
 }
 
-QString GWTableModel::LookupText(XGroundwaterState::List list, const QVariant& code)
-{
-    return XGroundwaterState::Current().Name(list, code.toString());
-}
-
 QString GWTableModel::DisplayText(int row, int column) const
 {
     const QVariant value = Cell(row, column);
@@ -148,9 +144,9 @@ QString GWTableModel::DisplayText(int row, int column) const
     case Number:
         return NumberText(value.toDouble());
     case LookupName:
-        return LookupText(c.list, value);
+        return ListName(c.list, value.toString());
     case Provider:
-        return value.toInt() == -1 ? QString() : LookupText(XGroundwaterState::Organizations, value);
+        return value.toInt() == -1 ? QString() : ListName(c.list, value.toString());
     case YesFlag: {
         const QString text = value.toString();
         return text == QLatin1String("0") || text.toLower() == QLatin1String("false") ? QString()
@@ -162,13 +158,18 @@ QString GWTableModel::DisplayText(int row, int column) const
         const double v = value.toDouble();
         return v < 0 ? QString() : QString::number(v, 'g', 6);
     }
-    case ResultValue: {
+    case ResultValue:
+    case RoundedResult: {
         const double v = value.toDouble();
         if (v > kMissing)
-            return QString::number(XUtility::Round(v, 5), 'g', 12);
+            return c.display == RoundedResult ? NumberText(v) : QString::number(XUtility::Round(v, 5), 'g', 12);
         // The qualifier column says why there is no number.
-        const int qualifier = Cell(row, 4).toInt();
-        return qualifier < 1 ? QString() : LookupText(XGroundwaterState::QualifierNames, qualifier);
+        int qualifierColumn = -1;
+        for (int q = 0; q < m_columns.size() && qualifierColumn < 0; ++q)
+            if (m_columns.at(q).display == QualifierText)
+                qualifierColumn = q;
+        const int qualifier = qualifierColumn < 0 ? 0 : Cell(row, qualifierColumn).toInt();
+        return qualifier < 1 ? QString() : ListName(c.list, QString::number(qualifier));
     }
     case LimitValue: {
         const double v = value.toDouble();
@@ -179,13 +180,18 @@ QString GWTableModel::DisplayText(int row, int column) const
         return v <= 0 ? QStringLiteral("N/A") : NumberText(v);
     }
     case QualifierText:
-        return value.toInt() < 1 ? QString() : LookupText(XGroundwaterState::Qualifiers, value);
+        return value.toInt() < 1 ? QString() : ListName(c.list, value.toString());
     }
     return QString();
 }
 
 QVariant GWTableModel::data(const QModelIndex& index, int role) const
 {
+    if (role == IntegerSortRole) {
+        const int key = m_integerSortColumns.indexOf(index.column());
+        const int at = index.row() * m_integerSortColumns.size() + key;
+        return key < 0 || at >= m_sortKeys.size() ? QVariant() : QVariant(m_sortKeys.at(at));
+    }
     if (role != Qt::DisplayRole)
         return XBaseTableModel::data(index, role);
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
@@ -214,7 +220,7 @@ bool GWTableModel::setData(const QModelIndex& index, const QVariant& value, int 
     const FlagColumn* flag = FlagAt(index.column());
     if (!flag)
         return true;
-    if (!XWellsState::Current().HasRight(flag->right) || !HasSource())
+    if (!UserHasRight(flag->right) || !HasSource())
         return false;
     const int idColumn = columnNames.size() - 1;
     bool isId = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The sort order of a groundwater data table by column rules: a column's
+// The sort order of a record table by column rules: a column's
 // values compare as edit-role numbers, as display texts, as display
 // integers or by the base comparison. The viewers' proxies name their rules.
 
@@ -10,7 +10,8 @@ class GWColumnSortProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
-    enum Rule { Base, Number, Text, Integer };
+    // CachedInteger: the source model's IntegerSortRole (GWTableModel).
+    enum Rule { Base, Number, Text, Integer, CachedInteger };
 
     GWColumnSortProxyModel(QObject* parent, QHash<int, Rule> rules, Rule otherColumns = Base);
     ~GWColumnSortProxyModel() override;

@@ -1,4 +1,4 @@
-#include "layers/groundwater/wlaxisscales.h"
+#include "charts/wlaxisscales.h"
 
 #include "charts/chartoptions.h"
 
@@ -140,6 +140,61 @@ Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, co
     a.yMax = o.y1 = hi;
     a.yStep = o.yStep = step;
     return a;
+}
+
+namespace {
+// A user range rounded outwards to the power of ten of its span.
+void TenfoldRange(double minimum, double maximum, double* lo, double* hi)
+{
+    const double p = maximum >= minimum && maximum > minimum ? std::pow(10.0, std::trunc(std::log10(maximum - minimum)))
+                                                             : 10.0;
+    *lo = std::floor(minimum / p) * p;
+    *hi = std::ceil(maximum / p) * p;
+}
+} // namespace
+
+Axes QualityAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+{
+    Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
+        EvenRange(data, minimum, maximum);
+        AddMargins(minimum, maximum);
+    });
+    if (o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1) {
+        TenfoldRange(o.y0, o.y1, &a.yMin, &a.yMax);
+        a.yStep = o.yStep;
+        return a;
+    }
+    chartOptions computed = o;
+    computed.yRangeMode = 0;
+    const Axes level = LevelAxes(computed, s, e, periodData, allData);
+    a.yMin = o.y0 = level.yMin;
+    a.yMax = o.y1 = level.yMax;
+    a.yStep = o.yStep = level.yStep;
+    return a;
+}
+
+Range FlowAxis(chartOptions& o, double minimum, double maximum)
+{
+    if (minimum == maximum)
+        maximum = minimum + 1;
+    const double p = std::pow(10.0, std::trunc(std::log10(maximum - minimum)));
+    Range r;
+    r.minimum = std::floor(minimum / p) * p;
+    r.maximum = std::ceil(maximum / p) * p;
+    const double h = p / 2.0;
+    r.step = std::ceil((r.maximum - r.minimum) / 10.0 / h) * h;
+    o.dataYRight0 = r.minimum;
+    o.dataYRight1 = r.maximum;
+    if (o.yRightRangeMode != 0 && !(o.yRight0 == 0 && o.yRight1 == 0) && o.yRightStep != -1) {
+        Range user;
+        TenfoldRange(o.yRight0, o.yRight1, &user.minimum, &user.maximum);
+        user.step = o.yRightStep;
+        return user;
+    }
+    o.yRight0 = r.minimum;
+    o.yRight1 = r.maximum;
+    o.yRightStep = r.step;
+    return r;
 }
 
 } // namespace WLAxisScales

@@ -1,0 +1,253 @@
+// The stream-flow viewer on a collection of 20 stations with 100,000 flows
+// each (already downloaded): opened (curves built and weeded) and zoomed in
+// and out ten times, each state drawn into a 1600 x 800 picture, against
+// bare QwtPlotCurves with the same points drawn the same way. Then its data
+// table reloaded with 100,000 records and sorted by "Doc No" (integers
+// parsed once per reload), against a plain QSortFilterProxyModel sorting a
+// standard model of the same integers. Goals: 1.3 and 1.5 times the plain.
+#include "charts/xscrollzoomer.h"
+#include "layers/surfacewater/qmflowmodel.h"
+#include "layers/surfacewater/xflowplot.h"
+#include "layers/surfacewater/xflowviewerdialog.h"
+#include "layers/surfacewater/xqmflowproxymodel.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "layers/wells/xwellsstate.h"
+#include "qmxtest.h"
+#include "service/dbswflowdata.h"
+#include "charts/chartoptions.h"
+#include "tree/xtreestate.h"
+
+#include <qwt_plot_curve.h>
+#include <qwt_plot_renderer.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+#include <cmath>
+#include <memory>
+
+#include "qmxbench.h"
+
+namespace {
+const int kStations = 20;
+const int kZooms = 10;
+
+int Flows()
+{
+    return qmxbench::Size(100000, 2000);
+}
+
+class TreeState : public XTreeState
+{
+public:
+    TreeState() { m_previous = XTreeState::Install(this); }
+    ~TreeState() override { XTreeState::Install(m_previous); }
+
+private:
+    XTreeState* m_previous = nullptr;
+};
+
+class Wells : public XWellsState
+{
+public:
+    Wells()
+    {
+        rights = {14};
+        m_previous = XWellsState::Install(this);
+    }
+    ~Wells() override { XWellsState::Install(m_previous); }
+
+private:
+    XWellsState* m_previous = nullptr;
+};
+
+// Hourly stream flows with a seasonal swing and noise from 2000 on.
+QSharedPointer<DBSWFlowData> FlowsOf(int stationId, int count)
+{
+    auto flows = QSharedPointer<DBSWFlowData>::create(stationId, 19, 16);
+    flows->StationID = stationId;
+    flows->Records.reserve(count);
+    quint32 state = 20261216u + quint32(stationId);
+    const double start = 3.155e12; // ms since 1900: 2000
+    for (int i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        FlowRecord r;
+        r.FlowID = stationId * 1000000 + i;
+        r.FlowTypeID = 1;
+        r.MeasurementTypeID = 1;
+        r.MeasurementDateTime = start + i * 3600000.0;
+        r.FlowValue = 100 + 60 * std::sin(i * 6.2831853 / 8766.0) + double(state >> 24) * 0.2;
+        r.DocNo = (state & 7) == 0 ? QStringLiteral("N/A") : QString::number(state % 100000);
+        flows->Records.append(r);
+    }
+    return flows;
+}
+
+std::unique_ptr<XSWStationItem> Collection(int stations, int flows)
+{
+    auto* data = new ZSWStationData;
+    data->name = QStringLiteral("Bench");
+    for (int id = 1; id <= stations; ++id) {
+        SWStationData s;
+        s.SWStationID = id;
+        s.Name = QStringLiteral("Station %1").arg(id);
+        s.MapX = id * 100.0;
+        s.MapY = id * 50.0;
+        s.IsShown = s.IsSelected = true;
+        s.StreamFlowSymbolID = 1;
+        const QString key = QString::number(id);
+        data->stations.insert(key, s);
+        data->stationIDs << key;
+        data->flowCache.insert(key, FlowsOf(id, flows));
+    }
+    data->streamFlowChartOptions.xRangeMode = 1;
+    return std::make_unique<XSWStationItem>(nullptr, data, QStringLiteral("Bench"), true);
+}
+
+void Draw(QwtPlot* plot, QImage* image)
+{
+    image->fill(Qt::white);
+    QPainter painter(image);
+    QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));
+}
+
+void BM_FlowViewerOpenAndZoom(benchmark::State& state)
+{
+    Wells wells;
+    TreeState tree;
+    const std::unique_ptr<XSWStationItem> item = Collection(kStations, Flows());
+    QImage image(1600, 800, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        XFlowViewerDialog viewer(nullptr, item.get(), 1, Qt::Window);
+        if (viewer.curves.size() != kStations) {
+            state.SkipWithError("the viewer did not draw every station");
+            return;
+        }
+        XFlowPlot* chart = viewer.Chart();
+        chart->resize(1600, 800);
+        Draw(chart, &image);
+        const QRectF base = chart->zoomer->zoomBase();
+        for (int z = 0; z < kZooms; ++z) {
+            const double f = 0.1 + 0.08 * z;
+            chart->zoomer->zoom(QRectF(base.left() + base.width() * f, base.top(), base.width() * 0.1, base.height()));
+            Draw(chart, &image);
+            chart->zoomer->zoom(0);
+            Draw(chart, &image);
+        }
+    }
+    state.counters["stations"] = kStations;
+    state.counters["flows per station"] = Flows();
+}
+
+void BM_BareCurvesOpenAndZoom(benchmark::State& state)
+{
+    std::vector<QSharedPointer<DBSWFlowData>> stations;
+    for (int id = 1; id <= kStations; ++id)
+        stations.push_back(FlowsOf(id, Flows()));
+    QImage image(1600, 800, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        QwtPlot plot;
+        plot.setAutoReplot(false);
+        plot.resize(1600, 800);
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (const auto& station : stations) {
+            QVector<QPointF> points;
+            points.reserve(station->Records.size());
+            for (const FlowRecord& r : station->Records) {
+                points << QPointF(r.MeasurementDateTime / 1000.0, r.FlowValue);
+                x0 = qMin(x0, points.back().x());
+                x1 = qMax(x1, points.back().x());
+                y0 = qMin(y0, points.back().y());
+                y1 = qMax(y1, points.back().y());
+            }
+            auto* curve = new QwtPlotCurve(QString::number(station->StationID));
+            curve->setSamples(points);
+            curve->attach(&plot);
+        }
+        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
+        plot.setAxisScale(QwtPlot::yLeft, y0, y1);
+        Draw(&plot, &image);
+        const double width = x1 - x0;
+        for (int z = 0; z < kZooms; ++z) {
+            const double f = 0.1 + 0.08 * z;
+            plot.setAxisScale(QwtPlot::xBottom, x0 + width * f, x0 + width * (f + 0.1));
+            Draw(&plot, &image);
+            plot.setAxisScale(QwtPlot::xBottom, x0, x1);
+            Draw(&plot, &image);
+        }
+    }
+    state.counters["stations"] = kStations;
+}
+
+chartOptions Everything()
+{
+    chartOptions window;
+    window.x0 = 0;
+    window.x1 = 1e12;
+    return window;
+}
+
+void BM_FlowTableReloadAndSortByDocNo(benchmark::State& state)
+{
+    Wells wells;
+    const QSharedPointer<DBSWFlowData> flows = FlowsOf(1, Flows());
+    QMFlowModel model;
+    model.SetFlowType(1);
+    XQMFlowProxyModel proxy;
+    proxy.setSourceModel(&model);
+    for (auto _ : state) {
+        proxy.sort(-1);
+        model.LoadRecords(flows, Everything());
+        proxy.sort(3, Qt::AscendingOrder);
+    }
+    if (model.rowCount() != Flows())
+        state.SkipWithError("the table did not list every record");
+    state.counters["records"] = Flows();
+}
+
+void BM_PlainProxySortByInteger(benchmark::State& state)
+{
+    const QSharedPointer<DBSWFlowData> flows = FlowsOf(1, Flows());
+    QStandardItemModel model;
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.setSortRole(Qt::UserRole);
+    for (auto _ : state) {
+        proxy.sort(-1);
+        model.clear();
+        model.setRowCount(flows->Records.size());
+        model.setColumnCount(1);
+        int row = 0;
+        for (const FlowRecord& r : flows->Records) {
+            auto* item = new QStandardItem(r.DocNo);
+            item->setData(r.DocNo.toLongLong(), Qt::UserRole);
+            model.setItem(row++, 0, item);
+        }
+        proxy.sort(0, Qt::AscendingOrder);
+    }
+    state.counters["records"] = Flows();
+}
+
+} // namespace
+
+BENCHMARK(BM_FlowViewerOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_BareCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+static const bool kOpenPair = qmxbench::ComparePair("BM_FlowViewerOpenAndZoom/" + qmxbench::IterationsName(3),
+                                                    "BM_BareCurvesOpenAndZoom/" + qmxbench::IterationsName(3));
+BENCHMARK(BM_FlowTableReloadAndSortByDocNo)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5));
+BENCHMARK(BM_PlainProxySortByInteger)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5));
+static const bool kTablePair = qmxbench::ComparePair("BM_FlowTableReloadAndSortByDocNo/" + qmxbench::IterationsName(5),
+                                                     "BM_PlainProxySortByInteger/" + qmxbench::IterationsName(5));
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qmxtest::PrepareEnvironment(true);
+    QApplication app(argc, argv);
+    return qmxbench::Main(argc, argv);
+}

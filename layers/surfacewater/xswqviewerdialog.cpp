@@ -1,0 +1,960 @@
+#include "layers/surfacewater/xswqviewerdialog.h"
+
+#include "charts/chartoptions.h"
+#include "charts/getsymbolstyle.h"
+#include "charts/hydrographoptiondialog.h"
+#include "charts/wlaxisscales.h"
+#include "charts/xchartcontext.h"
+#include "charts/xplotcurve.h"
+#include "charts/xqwtweedingcurvefitter.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "charts/xtabwidget.h"
+#include "charts/xviewersettings.h"
+#include "data/xmessagesink.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/surfacewater/qmswqmodel.h"
+#include "layers/surfacewater/xqmswqproxymodel.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
+#include "layers/surfacewater/xswqplot.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xswstationreports.h"
+#include "layers/surfacewater/xswviewerstations.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "layers/wells/xwellsstate.h"
+#include "service/dbgetmappedlist.h"
+#include "service/dbswflowdata.h"
+#include "service/dbswqdata.h"
+#include "service/swstationdata.h"
+#include "tree/xtreestate.h"
+
+#include <qwt_scale_div.h>
+#include <qwt_symbol.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+void MarkModified()
+{
+    XTreeState::Current().SetDocumentModified();
+}
+
+bool Rights(int right)
+{
+    return XWellsState::Current().HasRight(right);
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
+    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
+
+private:
+    bool m_shown;
+};
+
+constexpr double kMissing = -999999.0;
+} // namespace
+
+// --- Construction --------------------------------------------------------------------
+
+XSWQViewerDialog::XSWQViewerDialog(QWidget* parent, XSWStationItem* owner, Qt::WindowFlags flags)
+    : XWQViewerDialogBase(parent, flags)
+{
+    setObjectName(QStringLiteral("XSWQViewerDialog"));
+    setProperty("viewerSettingsGroup", XSWViewerStations::SettingsGroup(XSWViewerStations::WaterParameter));
+    setSizeGripEnabled(true);
+    m_analytes = new DBGetMappedList;
+    m_analytes->setParent(this);
+    m_analytes->useCache = false;
+    cbAnalyte->setMaxVisibleItems(30);
+    cbLogarithm->hide();
+    cbMeasurementMethod->show();
+    labelMeasurementMethod->show();
+    // The methods in the list's key order, "All" (0) first.
+    const XSurfaceWaterState& lists = XSurfaceWaterState::Current();
+    cbMeasurementMethod->addItem(QStringLiteral("All"), QStringLiteral("0"));
+    for (const QString& code : lists.Codes(XSurfaceWaterState::MeasurementMethods))
+        if (code != QLatin1String("0"))
+            cbMeasurementMethod->addItem(lists.Name(XSurfaceWaterState::MeasurementMethods, code), code);
+    m_stations = new XSWViewerStations(this, owner, XSWViewerStations::WaterParameter);
+    connect(m_stations, &XSiteViewerTable::pickRequested, this, &XSWQViewerDialog::UpdateDataTable);
+    connect(m_stations, &XSiteViewerTable::cellEdited, this, &XSWQViewerDialog::ControlTableValueChanged);
+    connect(m_stations, &XSiteViewerTable::styleHeaderClicked, this, &XSWQViewerDialog::ControlTableHeaderClicked);
+    if (!owner)
+        return;
+    Initialize(owner);
+    connect(this, SIGNAL(FeaturePickedSignal(QString, int)), owner, SLOT(FeaturePicked(QString, int)));
+    connect(owner, &XSWStationItem::FeaturePickedSignal, this, &XSWQViewerDialog::FeaturePicked);
+    XSiteViewerTable::ActivatesCollection(this, owner);
+}
+
+XSWQViewerDialog::~XSWQViewerDialog()
+{
+    try {
+        closing = true;
+        SaveSettings();
+        m_stations->PickTimer()->stop();
+        if (m_chart && m_chart->zoomer) {
+            m_chart->zoomer->selectedCurve = nullptr;
+            m_chart->zoomer->selectedSecondaryCurve = nullptr;
+        }
+    } catch (...) {
+        qDebug() << "XSWQViewerDialog destruction failed!";
+    }
+}
+
+void XSWQViewerDialog::Register()
+{
+    XSWStationWindows::Windows().viewers[XSWStationWindows::WaterParameterViewer] =
+        [](QWidget* parent, XSWStationItem* item, Qt::WindowFlags flags) -> QWidget* {
+        return new XSWQViewerDialog(parent, item, flags);
+    };
+}
+
+ZSWStationData* XSWQViewerDialog::Data() const
+{
+    return m_owner ? m_owner->StationData() : nullptr;
+}
+
+chartOptions& XSWQViewerDialog::Options() const
+{
+    return XSWQPlot::Options(m_owner);
+}
+
+XTableWidget* XSWQViewerDialog::ControlTable() const
+{
+    return m_stations->ControlTable();
+}
+
+QString XSWQViewerDialog::AnalyteId() const
+{
+    return m_analytes->nameToId.value(cbAnalyte->currentText());
+}
+
+void XSWQViewerDialog::Initialize(XSWStationItem* owner)
+{
+    if (m_initialised || !owner)
+        return;
+    m_owner = owner;
+    m_currentStation = XSiteItemHost::PickedFeatureId();
+    chartOptions& o = Options();
+
+    const XSWViewerStations::Pages pages = XSWViewerStations::BuildPages(this, gridLayout, 1, [this] { setPlotSize(); });
+    m_splitter = pages.splitter;
+    m_chartPage = pages.chartPage;
+    m_chart = new XSWQPlot(m_chartPage, owner);
+    plot = m_chart;
+    static_cast<XSWStationZoomer*>(m_chart->zoomer)->rescale = [this] { UpdateAxisScales(); };
+    pages.chartLayout->addWidget(m_chart, 0, 0);
+    controlTable = m_stations->Build(pages.stationsPage);
+
+    const QString analyte = o.propertyCode;
+    UpdateAnalyteList();
+    if (!analyte.isEmpty() && m_analytes->names.contains(analyte))
+        cbAnalyte->setCurrentIndex(cbAnalyte->findText(analyte));
+    m_stations->Populate();
+
+    m_dataModel = new QMSWQModel(this);
+    m_proxyModel = new XQMSWQProxyModel(this);
+    m_proxyModel->setSourceModel(m_dataModel);
+    m_dataTable = XSWViewerStations::AddDataPage(pages.lowerTabs, m_proxyModel, m_dataModel->columnWidths, 11, 9,
+                                                 &m_stationLabel);
+    cbShowDubiousData->setVisible(Rights(14));
+    cbShowDubiousData->setChecked(false);
+    connect(m_dataModel, &XBaseTableModel::TimeSeriesDataChanged, this, &XSWQViewerDialog::ReplotCurve);
+
+    if (o.auxCurve > 0 && Data())
+        Data()->DownloadFlowDataOfSelected();
+    if (!m_currentStation.isEmpty()) {
+        PopulateData(m_currentStation, true);
+        SelectStationCurves(m_currentStation);
+    }
+    m_chart->enableAxis(QwtPlot::yRight, o.auxCurve > 0);
+    UpdateAxisScales();
+    UpdateFlowAxisScale();
+    ResetZoomBase();
+    int method = cbMeasurementMethod->findData(o.itemId.isEmpty() ? QStringLiteral("0") : o.itemId);
+    cbMeasurementMethod->setCurrentIndex(method < 0 ? 0 : method);
+    connect(cbMeasurementMethod, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &XSWQViewerDialog::MeasurementMethodChangedSlot);
+    m_initialised = true;
+    if (!cbAnalyte->currentText().isEmpty())
+        Analyte_Clicked(cbAnalyte->currentIndex());
+    m_chart->replot();
+    RestoreViewerSettings(this, m_splitter, ControlTable()->horizontalHeader(), m_dataTable->horizontalHeader());
+    connect(cbAnalyte, QOverload<int>::of(&QComboBox::activated), this, &XSWQViewerDialog::Analyte_Clicked);
+    m_handlersActive = true;
+}
+
+// --- Analytes ------------------------------------------------------------------------
+
+QString XSWQViewerDialog::LeftAxisTitle(int unitId, const QString& unit)
+{
+    switch (unitId) {
+    case 6:
+    case 8: return QStringLiteral("Concentration [") + unit + QStringLiteral("]");
+    case 9:
+    case 10: return QStringLiteral("Degrees [") + unit + QStringLiteral("]");
+    case 11: return QStringLiteral("Measured Value [-]");
+    case 14: return QStringLiteral("Radioactivity [") + unit + QStringLiteral("]");
+    case 15: return QStringLiteral("Oder units [") + unit + QStringLiteral("]");
+    case 63: return QStringLiteral("Assesment [-]");
+    default: return QStringLiteral("Measured Value [") + unit + QStringLiteral("]");
+    }
+}
+
+QString XSWQViewerDialog::AnalyteListQuery(const QList<int>& stationIds, const QString& stationAccess,
+                                           const QString& sampleAccess)
+{
+    QString sql = QStringLiteral("DECLARE @t table (SWStationID int) ");
+    for (int id : stationIds)
+        sql += QStringLiteral(" INSERT INTO @t (SWStationID) VALUES(%1) ").arg(id);
+    sql += QStringLiteral(" SELECT a.AnalyteId, a.Name FROM Analyte as a, SWSampleResult as sr, SWSample as s, "
+                          "SWStation as sws, @t where sr.AnalyteID = a.AnalyteID and sr.SWSampleId = s.ID and "
+                          "s.SWStationID = [@t].SWStationID and sws.SWStationID = s.SWStationID and ");
+    sql += stationAccess + QStringLiteral(" and ") + sampleAccess;
+    sql += QStringLiteral(" group by a.AnalyteId, a.Name order by a.Name");
+    return sql;
+}
+
+void XSWQViewerDialog::UpdateAnalyteList()
+{
+    const QString remembered = cbAnalyte->count() > 0 ? cbAnalyte->currentText() : QString();
+    QList<int> ids;
+    for (const QString& id : m_stations->ListedStations())
+        ids << id.toInt();
+    bool number = false;
+    const int current = m_currentStation.toInt(&number);
+    if (number && current > 0)
+        ids << current;
+    m_analytes->sql = AnalyteListQuery(ids, ZSWStationData::BuildStationAccessCondition(),
+                                       ZSWStationData::BuildSampleAccessCondition());
+    m_analytes->run(false);
+    cbAnalyte->clear();
+    cbAnalyte->addItems(m_analytes->names);
+    if (!remembered.isEmpty() && m_analytes->names.contains(remembered))
+        cbAnalyte->setCurrentIndex(cbAnalyte->findText(remembered));
+    const XSurfaceWaterState& lists = XSurfaceWaterState::Current();
+    if (cbAnalyte->currentText().isEmpty()) {
+        m_unitId = 0;
+        m_unit.clear();
+    } else {
+        m_unitId = lists.Name(XSurfaceWaterState::AnalyteUnitIds, cbAnalyte->currentText()).toInt();
+        m_unit = lists.Name(XSurfaceWaterState::WQUnits, QString::number(m_unitId));
+    }
+}
+
+void XSWQViewerDialog::Analyte_Clicked(int)
+{
+    const QString name = cbAnalyte->currentText();
+    ZSWStationData* data = Data();
+    if (name.isEmpty() || !data || !m_chart)
+        return;
+    WaitCursor cursor;
+    const QString analyte = AnalyteId();
+    // Each station once per analyte or method: the curves and the table
+    // read what these fetches left in the collection.
+    data->DownloadWaterParameterDataOfSelected(analyte);
+    if (!m_currentStation.isEmpty() && !m_stations->IsListedInCollection(m_currentStation))
+        data->GetSWQData(m_currentStation, analyte, true);
+    const XSurfaceWaterState& lists = XSurfaceWaterState::Current();
+    m_unitId = lists.Name(XSurfaceWaterState::AnalyteUnitIds, name).toInt();
+    m_unit = lists.Name(XSurfaceWaterState::WQUnits, QString::number(m_unitId));
+    chartOptions& o = Options();
+    o.propertyCode = name;
+    o.title = name;
+    o.yTitle = LeftAxisTitle(m_unitId, m_unit);
+    m_chart->ApplyOptions(o, QStringLiteral("Helvetica"));
+    RemoveAllCurves();
+    PlotAllCurves();
+    PopulateData(m_currentStation, true);
+    UpdateAxisScales();
+    SelectInZoomer(FindCurve(m_currentStation, false));
+    m_chart->replot();
+    ResetZoomBase();
+}
+
+void XSWQViewerDialog::MeasurementMethodChangedSlot(int index)
+{
+    if (!cbMeasurementMethod->itemData(index).isValid())
+        return;
+    const QString method = cbMeasurementMethod->currentData().toString();
+    Options().itemId = method.isEmpty() ? QStringLiteral("0") : method;
+    Analyte_Clicked(cbAnalyte->currentIndex());
+}
+
+void XSWQViewerDialog::RefreshAnalyte()
+{
+    if (!m_chart)
+        return;
+    if (!cbAnalyte->currentText().isEmpty() && m_chart->title().text() == QLatin1String("Water Parameter"))
+        Analyte_Clicked(cbAnalyte->currentIndex());
+    UpdateAxisScales();
+    m_chart->replot();
+    ResetZoomBase();
+}
+
+// --- Curves ------------------------------------------------------------------------------
+
+QSharedPointer<DBSWQData> XSWQViewerDialog::GetStationData(const QString& id)
+{
+    ZSWStationData* data = Data();
+    if (!data || id.isEmpty())
+        return {};
+    // The collection's fetch for the chosen analyte; a new one only when
+    // the analyte changed since (Analyte_Clicked fetches every station anew).
+    return data->GetSWQData(id, AnalyteId(), false);
+}
+
+bool XSWQViewerDialog::MethodPasses(const QString& method) const
+{
+    const QString chosen = Options().itemId.isEmpty() ? QStringLiteral("0") : Options().itemId;
+    return chosen == QLatin1String("0") || chosen == method;
+}
+
+QVector<QPointF> XSWQViewerDialog::Points(const DBSWQData& data, std::vector<int>* ids) const
+{
+    QVector<QPointF> points;
+    const bool dubious = cbShowDubiousData->isChecked();
+    for (const SWQRecord& r : data.Records) {
+        if (!MethodPasses(r.MeasurementMethod) || (!dubious && r.IsDubious != 0))
+            continue;
+        points.append(QPointF(r.SampleDateTime / 1000.0, r.Result == kMissing ? 0.0 : r.Result));
+        if (ids)
+            ids->push_back(r.SampleResultID);
+    }
+    return points;
+}
+
+XPlotCurve* XSWQViewerDialog::PlotStationCurve(QString id)
+{
+    MarkModified();
+    const QSharedPointer<DBSWQData> data = GetStationData(id);
+    if (!data || !m_chart)
+        return nullptr;
+    QColor line = Qt::black, fill = Qt::blue;
+    int code = 0;
+    if (SWStationData* station = m_stations->Station(id)) {
+        const XSWViewerStations::Style style = XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter);
+        line = *style.line;
+        fill = *style.fill;
+        code = *style.symbol;
+    }
+    std::vector<int> ids;
+    const QVector<QPointF> points = Points(*data, &ids);
+    if (points.isEmpty())
+        return nullptr;
+    auto* curve = new XPlotCurve(id);
+    curve->setPen(QPen(line, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    curve->setSymbol(XSWViewerStations::MakeSymbol(code, line, fill, WLAxisScales::NewCurveSymbolSize(Options().symbolSize)));
+    curve->setSamples(points);
+    curve->SetSampleIds(ids.data(), int(ids.size()));
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->attach(m_chart);
+    // Results that need attention are crossed whether drawn or not.
+    for (const SWQRecord& r : data->Records)
+        if (MethodPasses(r.MeasurementMethod) && r.ResultCode != 0)
+            curve->AddValueMarker(r.SampleResultID, r.SampleDateTime / 1000.0, r.Result == kMissing ? 0.0 : r.Result,
+                                  XPlotCurve::XShapedCross);
+    curves.append(curve);
+    return curve;
+}
+
+XPlotCurve* XSWQViewerDialog::MakeFlowCurve(const QString& id, const QColor& colour, int width)
+{
+    const int kind = Options().auxCurve;
+    ZSWStationData* data = Data();
+    if (kind == 0 || !data || !m_chart)
+        return nullptr;
+    const QSharedPointer<DBSWFlowData> flows = data->GetFlowData(id);
+    if (!flows)
+        return nullptr;
+    const bool dubious = cbShowDubiousData->isChecked();
+    QVector<QPointF> points;
+    for (const FlowRecord& r : flows->Records)
+        if (r.FlowTypeID == kind && (dubious || r.IsDubious == 0))
+            points.append(QPointF(r.MeasurementDateTime / 1000.0, r.FlowValue));
+    if (points.isEmpty())
+        return nullptr;
+    auto* curve = new XPlotCurve(id);
+    curve->setPen(QPen(colour, width, Qt::DotLine));
+    curve->setSamples(points);
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->setYAxis(QwtPlot::yRight);
+    curve->setCurveFitter(new XQwtWeedingCurveFitter(2.0));
+    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
+    curve->attach(m_chart);
+    return curve;
+}
+
+XPlotCurve* XSWQViewerDialog::PlotFlowCurve(QString id)
+{
+    MarkModified();
+    SWStationData* station = m_stations->Station(id);
+    const QColor colour = station ? *XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).line
+                                  : QColor(Qt::black);
+    XPlotCurve* curve = MakeFlowCurve(id, colour, 1);
+    if (!curve)
+        return nullptr;
+    curve->pickable = true;
+    curve->secondary = true;
+    curves.append(curve);
+    return curve;
+}
+
+void XSWQViewerDialog::PlotPickedStation(QString id, QSharedPointer<DBSWQData> data)
+{
+    if (focusCurve || id.isEmpty() || !m_chart)
+        return;
+    const SWStationData* station = m_stations->Station(id);
+    if (station && station->IsSelected)
+        return;
+    if (!data)
+        data = GetStationData(id);
+    if (!data)
+        return;
+    MarkModified();
+    const QVector<QPointF> points = Points(*data, nullptr);
+    if (points.isEmpty())
+        return;
+    auto* curve = new XPlotCurve(id);
+    curve->pickable = false;
+    curve->setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    curve->setSymbol(
+        XSWViewerStations::MakeSymbol(2, Qt::black, Qt::white, WLAxisScales::NewCurveSymbolSize(Options().symbolSize)));
+    curve->setSamples(points);
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->attach(m_chart);
+    focusCurve = curve;
+    if (!XSWViewerStations::KeepsLeftAxis(curve, m_chart, !curves.isEmpty())) {
+        UpdateAxisScales();
+        m_chart->replot();
+        ResetZoomBase();
+        m_chart->zoomer->updateScrollBars();
+    }
+}
+
+void XSWQViewerDialog::PlotPickedStationFlow(QString id)
+{
+    if (secondaryFocusCurve || id.isEmpty() || Options().auxCurve == 0)
+        return;
+    const SWStationData* station = m_stations->Station(id);
+    if (station && station->IsSelected)
+        return;
+    XPlotCurve* curve = MakeFlowCurve(id, Qt::black, 2);
+    if (!curve)
+        return;
+    MarkModified();
+    curve->pickable = false;
+    secondaryFocusCurve = curve;
+}
+
+void XSWQViewerDialog::PlotAllCurves()
+{
+    WaitCursor cursor;
+    for (const QString& id : m_stations->ListedStations()) {
+        SWStationData* station = m_stations->Station(id);
+        if (!*XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on)
+            continue;
+        PlotStationCurve(id);
+        PlotFlowCurve(id);
+    }
+}
+
+bool XSWQViewerDialog::SelectStationCurves(QString id)
+{
+    MarkModified();
+    if (!m_chart || !m_chart->zoomer)
+        return false;
+    XPlotCurve* flow = FindFlaggedCurve(id);
+    if (flow) {
+        flow->detach();
+        flow->attach(m_chart);
+    }
+    m_chart->zoomer->SelectSecondaryCurve(flow);
+    XPlotCurve* curve = FindCurve(id, false);
+    if (curve && curve->secondary)
+        curve = FindCurve(id, true);
+    if (curve) {
+        curve->detach();
+        curve->attach(m_chart);
+    }
+    SelectInZoomer(curve);
+    return curve != nullptr;
+}
+
+void XSWQViewerDialog::UpdateAxisScales()
+{
+    if (!m_chart)
+        return;
+    MarkModified();
+    double startMs = 0, endMs = 0;
+    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
+    const WLAxisScales::Axes a = WLAxisScales::QualityAxes(Options(), startMs / 1000.0, endMs / 1000.0,
+                                                           DataRect(CurrentPeriod, false), DataRect(AllData, false));
+    m_chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
+    m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+}
+
+void XSWQViewerDialog::UpdateFlowAxisScale()
+{
+    ZSWStationData* data = Data();
+    if (!m_chart || !data)
+        return;
+    chartOptions& o = Options();
+    QwtText title(o.auxCurve == 1 ? o.yRightTitle1 : o.yRightTitle2);
+    title.setFont(QFont(QStringLiteral("Helvetica"), 8));
+    m_chart->setAxisTitle(QwtPlot::yRight, title);
+    double from = -std::numeric_limits<double>::infinity(), to = std::numeric_limits<double>::infinity();
+    if (o.xRangeMode == 0) {
+        XChartContext::Current().CurrentTimePeriod(&from, &to);
+    } else if (o.xRangeMode == 2) {
+        from = o.x0 * 1000.0;
+        to = o.x1 * 1000.0;
+    }
+    QStringList ids;
+    for (const QString& id : m_stations->ListedStations())
+        if (*XSWViewerStations::StyleOf(*m_stations->Station(id), XSWViewerStations::WaterParameter).on)
+            ids << id;
+    const QString picked = XSiteItemHost::PickedFeatureId();
+    if (SWStationData* station = m_stations->Station(picked))
+        if (*XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on && !ids.contains(picked))
+            ids << picked;
+    bool any = false;
+    double minimum = 0, maximum = 0;
+    const bool dubious = cbShowDubiousData->isChecked();
+    if (o.auxCurve > 0) {
+        for (const QString& id : qAsConst(ids)) {
+            const QSharedPointer<DBSWFlowData> flows = data->GetFlowData(id);
+            if (!flows)
+                continue;
+            for (const FlowRecord& r : flows->Records) {
+                if (r.FlowTypeID != o.auxCurve || r.MeasurementDateTime < from || r.MeasurementDateTime > to ||
+                    (!dubious && r.IsDubious != 0))
+                    continue;
+                minimum = any ? std::min(minimum, r.FlowValue) : r.FlowValue;
+                maximum = any ? std::max(maximum, r.FlowValue) : r.FlowValue;
+                any = true;
+            }
+        }
+    }
+    const WLAxisScales::Range r = WLAxisScales::FlowAxis(o, minimum, maximum);
+    m_chart->setAxisScale(QwtPlot::yRight, r.minimum, r.maximum, r.step);
+}
+
+// --- The collection's calls ---------------------------------------------------------------
+
+bool XSWQViewerDialog::InsertControlTableRow(const SWStationData& station)
+{
+    return m_stations->AddRow(station);
+}
+
+bool XSWQViewerDialog::RemoveControlTableRow(QString id)
+{
+    return m_stations->RemoveRow(id);
+}
+
+bool XSWQViewerDialog::AddStation(QString id)
+{
+    SWStationData* station = m_stations->Station(id);
+    if (!station || m_stations->IsListed(id))
+        return false;
+    m_handlersActive = false;
+    MarkModified();
+    const bool added = InsertControlTableRow(*station);
+    if (added && *XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on) {
+        PlotStationCurve(id);
+        PlotFlowCurve(id);
+    }
+    m_handlersActive = true;
+    return added;
+}
+
+void XSWQViewerDialog::AddStations(QStringList ids)
+{
+    m_stations->AddWithProgress(QStringLiteral("Downloading data..."), ids,
+                                [this](const QString& id) { AddStation(id); });
+    UpdateAnalyteList();
+    RefreshAnalyte();
+}
+
+bool XSWQViewerDialog::RemoveStation(QString id, bool drop)
+{
+    return RemoveStationList({id}, drop);
+}
+
+bool XSWQViewerDialog::RemoveStationList(QStringList ids, bool drop)
+{
+    MarkModified();
+    m_stations->RemoveRows(ids);
+    if (drop && Data())
+        for (const QString& id : qAsConst(ids))
+            Data()->waterParameterCache.remove(id);
+    XWQViewerDialogBase::RemoveCurves(ids);
+    return true;
+}
+
+void XSWQViewerDialog::RemoveStations(QStringList ids)
+{
+    if (ControlTable())
+        ControlTable()->hide();
+    XSiteItemHost::ProcessEvents();
+    m_stations->RemoveRows(ids);
+    XWQViewerDialogBase::RemoveCurves(ids);
+    RefreshAnalyte();
+    if (ControlTable())
+        ControlTable()->show();
+    XSiteItemHost::ProcessEvents();
+}
+
+bool XSWQViewerDialog::RemoveStations(QStringList ids, bool drop)
+{
+    RemoveStationList(ids, drop);
+    if (ids.contains(m_currentStation) && drop)
+        ClearDataTable();
+    UpdateAxisScales();
+    RefreshPlot();
+    return true;
+}
+
+void XSWQViewerDialog::SyncWithCollection()
+{
+    ZSWStationData* data = Data();
+    if (!m_initialised || !data)
+        return;
+    m_initialised = false;
+    for (const QString& id : m_stations->ListedStations())
+        if (!m_stations->IsListed(id))
+            AddStation(id);
+    QStringList gone;
+    for (int row = 0; ControlTable() && row < ControlTable()->rowCount(); ++row) {
+        const QString id = m_stations->SiteId(row);
+        if (!m_stations->IsListedInCollection(id))
+            gone << id;
+    }
+    if (!gone.isEmpty()) {
+        MarkModified();
+        m_stations->RemoveRows(gone);
+        for (const QString& id : qAsConst(gone))
+            data->waterParameterCache.remove(id);
+        XWQViewerDialogBase::RemoveCurves(gone);
+    }
+    m_initialised = true;
+    UpdateAxisScales();
+    if (m_chart)
+        m_chart->replot();
+    ResetZoomBase();
+}
+
+void XSWQViewerDialog::ClearDataTable()
+{
+    if (m_dataModel)
+        m_dataModel->Clear();
+    if (m_stationLabel)
+        m_stationLabel->setText(QString());
+}
+
+// --- Control table --------------------------------------------------------------------------
+
+void XSWQViewerDialog::ControlTableValueChanged(int row, int column)
+{
+    MarkModified();
+    if (!m_initialised || !m_chart)
+        return;
+    const QString id = m_stations->SiteId(row);
+    SWStationData* station = m_stations->Station(id);
+    if (!station || !m_stations->ReadCell(row, column))
+        return;
+    const XSWViewerStations::Style style = XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter);
+    switch (column) {
+    case 0:
+        if (*style.on) {
+            PlotFlowCurve(id);
+            SelectInZoomer(PlotStationCurve(id));
+        } else {
+            XWQViewerDialogBase::RemoveCurve(id);
+        }
+        if (ZoomedIn()) {
+            m_chart->replot();
+        } else {
+            UpdateAxisScales();
+            UpdateFlowAxisScale();
+            m_chart->replot();
+            ResetZoomBase();
+        }
+        break;
+    case 1:
+        if (*style.on) {
+            XWQViewerDialogBase::RemoveCurve(id);
+            PlotFlowCurve(id);
+            SelectInZoomer(PlotStationCurve(id));
+            m_chart->replot();
+        }
+        break;
+    case 2:
+        if (*style.on)
+            XSWViewerStations::Restyle(FindCurve(id, true), style.symbol, nullptr, nullptr);
+        m_chart->replot();
+        break;
+    case 3:
+        if (*style.on)
+            XSWViewerStations::Restyle(FindCurve(id, true), nullptr, style.fill, nullptr);
+        m_chart->replot();
+        break;
+    default:
+        break;
+    }
+}
+
+void XSWQViewerDialog::ControlTableHeaderClicked(int column)
+{
+    QColor colour;
+    int code = 0;
+    const QStringList ids = m_stations->RestyleAll(column, &colour, &code);
+    if (ids.isEmpty() || !m_chart)
+        return;
+    MarkModified();
+    for (const QString& id : ids) {
+        if (column == 1) {
+            XWQViewerDialogBase::RemoveCurve(id);
+            SWStationData* station = m_stations->Station(id);
+            if (station && *XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on)
+                PlotStationCurve(id);
+        } else if (column == 2) {
+            XSWViewerStations::Restyle(FindCurve(id, true), &code, nullptr, nullptr);
+        } else {
+            XSWViewerStations::Restyle(FindCurve(id, true), nullptr, &colour, nullptr);
+        }
+    }
+    m_chart->replot();
+}
+
+void XSWQViewerDialog::ReplotCurve(int StationID)
+{
+    const QString id = QString::number(StationID);
+    XWQViewerDialogBase::RemoveCurve(id);
+    // The fetch after an edit: the station's results as the service now
+    // holds them (its cache is stale once the flag moved the station's
+    // last-update time); the table takes the new fetch of its station.
+    if (Data() && !AnalyteId().isEmpty()) {
+        const QSharedPointer<DBSWQData> fresh = Data()->GetSWQData(id, AnalyteId(), true);
+        if (id == m_currentStation && fresh && m_dataModel)
+            m_dataModel->LoadRecords(fresh, Options());
+    }
+    SWStationData* station = m_stations->Station(id);
+    if (station && station->IsSelected && *XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on) {
+        PlotStationCurve(id);
+        // The flow curve goes with the station's curves; it is drawn again.
+        PlotFlowCurve(id);
+    } else if (id == m_currentStation) {
+        RemoveFocusCurves();
+        PlotPickedStation(id, {});
+        PlotPickedStationFlow(id);
+    }
+    SelectStationCurves(id);
+    if (m_chart)
+        m_chart->replot();
+}
+
+// --- Picks and the data table --------------------------------------------------------------
+
+void XSWQViewerDialog::UpdateDataTable()
+{
+    if (!m_handlersActive)
+        return;
+    m_currentStation = m_stations->CurrentSiteId();
+    PopulateData(m_currentStation, true);
+    SelectStationCurves(m_currentStation);
+    if (m_chart)
+        m_chart->replot();
+    emit FeaturePickedSignal(m_currentStation.toInt(), int(CallerId));
+    emit FeaturePickedSignal(m_currentStation, int(CallerId));
+}
+
+void XSWQViewerDialog::FeaturePicked(int iSWStationID, int CallerID)
+{
+    if (CallerID == CallerId || !m_handlersActive || closing)
+        return;
+    m_currentStation = QString::number(iSWStationID);
+    PopulateData(m_currentStation, true);
+    if (!ZoomedIn()) {
+        UpdateAxisScales();
+        ResetZoomBase();
+    }
+    if (m_chart && m_chart->zoomer)
+        m_chart->zoomer->updateScrollBars();
+    SelectStationCurves(m_currentStation);
+    {
+        XSiteViewerTable::Hold held(m_stations);
+        m_stations->SelectRow(m_currentStation);
+    }
+    UpdateFlowAxisScale();
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XSWQViewerDialog::PopulateData(QString id, bool enforce)
+{
+    if (!enforce && (!m_dataModel || id.isEmpty() || id == m_currentStation))
+        return;
+    if (!m_dataModel)
+        return;
+    WaitCursor cursor;
+    m_stationLabel->setText(id.isEmpty() ? QString() : m_stations->Label(id));
+    RemoveFocusCurves();
+    m_currentStation = id;
+    const QSharedPointer<DBSWQData> data = GetStationData(id);
+    if (data) {
+        // The highlight first: when it rescales the chart, the table lists
+        // the new time axis.
+        PlotPickedStation(id, data);
+        m_dataModel->LoadRecords(data, Options());
+    } else {
+        m_dataModel->Clear();
+    }
+    PlotPickedStationFlow(id);
+}
+
+// --- Buttons, options, period ------------------------------------------------------------------
+
+void XSWQViewerDialog::TimePeriodChanged()
+{
+    if (!m_chart)
+        return;
+    UpdateAxisScales();
+    for (XPlotCurve* curve : qAsConst(curves))
+        curve->RemoveHighlightMarker(false);
+    // The table lists the new window too.
+    if (!m_currentStation.isEmpty() && m_dataModel && m_dataModel->Source())
+        m_dataModel->LoadRecords(m_dataModel->Source(), Options());
+    m_chart->replot();
+    ResetZoomBase();
+}
+
+void XSWQViewerDialog::ShowDubiousDataClicked()
+{
+    if (!m_chart)
+        return;
+    Options().showDubious = cbShowDubiousData->isChecked();
+    RemoveAllCurves();
+    PlotAllCurves();
+    RemoveFocusCurves();
+    PlotPickedStation(m_currentStation, {});
+    PlotPickedStationFlow(m_currentStation);
+    UpdateAxisScales();
+    m_chart->replot();
+    ResetZoomBase();
+    m_chart->zoomer->updateScrollBars();
+    SelectInZoomer(FindCurve(m_currentStation, false));
+    m_chart->replot();
+}
+
+void XSWQViewerDialog::Options_Clicked()
+{
+    if (!m_chart)
+        return;
+    HydrographOptionDialog dialog(this, QString(),
+                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    chartOptions& o = Options();
+    dialog.SetData(&o);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    MarkModified();
+    dialog.GetData(&o);
+    m_chart->ApplyOptions(o, QStringLiteral("Arial"));
+    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
+    if (o.y0 == o.y1)
+        o.y1 = o.y0 + 1;
+    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
+    UpdateAxisScales();
+    UpdateFlowAxisScale();
+    m_chart->replot();
+    RemoveAllCurves();
+    PlotAllCurves();
+    ResetZoomBase();
+    m_chart->enableAxis(QwtPlot::yRight, o.auxCurve > 0);
+    PopulateData(m_currentStation, true);
+}
+
+void XSWQViewerDialog::Export_Clicked()
+{
+    if (curves.isEmpty() && !focusCurve) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
+                           XWellsState::Current().appTitle);
+        return;
+    }
+    XSWStationReports::Run(XSWStationReports::WaterParameterReport, Data(), this);
+}
+
+void XSWQViewerDialog::Goto_Clicked()
+{
+    m_stations->FlyToStation(m_currentStation, true);
+}
+
+void XSWQViewerDialog::Panto_Clicked()
+{
+    m_stations->FlyToStation(m_currentStation, false);
+}
+
+void XSWQViewerDialog::setPlotSize()
+{
+    XSWViewerStations::FitToPage(m_chart, m_chartPage);
+}
+
+void XSWQViewerDialog::SaveSettings()
+{
+    if (!m_initialised)
+        return;
+    SaveViewerSettings(this, m_splitter, ControlTable() ? ControlTable()->horizontalHeader() : nullptr,
+                       m_dataTable ? m_dataTable->horizontalHeader() : nullptr);
+    MarkModified();
+}
+
+void XSWQViewerDialog::OK_Clicked()
+{
+    SaveSettings();
+    accept();
+    emit dialogClosed();
+}
+
+void XSWQViewerDialog::closeEvent(QCloseEvent* event)
+{
+    SaveSettings();
+    event->accept();
+    emit dialogClosed();
+}
+
+void XSWQViewerDialog::resizeEvent(QResizeEvent* event)
+{
+    setPlotSize();
+    XWQViewerDialogBase::resizeEvent(event);
+}
+
+bool XSWQViewerDialog::ZoomedIn() const
+{
+    return XSWViewerStations::ZoomedIn(m_chart);
+}
+
+void XSWQViewerDialog::ResetZoomBase()
+{
+    XSWViewerStations::ResetZoomBase(m_chart);
+}
+
+void XSWQViewerDialog::SelectInZoomer(XPlotCurve* curve)
+{
+    XSWViewerStations::SelectCurve(m_chart, curve);
+}

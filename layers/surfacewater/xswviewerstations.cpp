@@ -1,0 +1,448 @@
+#include "layers/surfacewater/xswviewerstations.h"
+
+#include "charts/comboboxdelegate.h"
+#include "charts/getsymbolstyle.h"
+#include "charts/qint32item.h"
+#include "charts/qtcolorpicker.h"
+#include "charts/singlerowbackgrounddelegate.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xscrollzoomer.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "charts/xtabwidget.h"
+#include "charts/xtimeseriesplot.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "layers/wells/xwellsstate.h"
+#include "service/dbswstationstable.h"
+#include "service/retrieverprogress.h"
+#include "service/swstationdata.h"
+
+#include <qwt_plot_curve.h>
+#include <qwt_symbol.h>
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QSplitter>
+
+#include <qwt_scale_div.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QTableWidgetItem* ReadOnlyItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+QString Degrees(double value)
+{
+    return QString::number(std::round(value * 1e6) / 1e6, 'f', 6);
+}
+} // namespace
+
+XSWViewerStations::Style XSWViewerStations::StyleOf(SWStationData& s, int series)
+{
+    switch (series) {
+    case StreamFlow:
+        return {&s.DisplayValue2, &s.StreamFlowColor, &s.StreamFlowSymbolID, &s.StreamFlowSecondColor};
+    case Effluent:
+        return {&s.DisplayValue3, &s.EffluentColor, &s.EffluentSymbolID, &s.EffluentSecondColor};
+    default:
+        return {&s.DisplayValue1, &s.QualityColor, &s.QualitySymbolID, &s.QualitySecondColor};
+    }
+}
+
+const QStringList& XSWViewerStations::SymbolNames()
+{
+    static const QStringList names{QStringLiteral("None"),     QStringLiteral("Circle"),
+                                   QStringLiteral("Square"),   QStringLiteral("Diamond"),
+                                   QStringLiteral("Star"),     QStringLiteral("Hexagon"),
+                                   QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"),
+                                   QStringLiteral("Cross")};
+    return names;
+}
+
+QwtSymbol* XSWViewerStations::MakeSymbol(int code, const QColor& line, const QColor& fill, int size)
+{
+    return new QwtSymbol(GetSymbolStyle(code), QBrush(fill), QPen(line, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin),
+                         QSize(size, size));
+}
+
+void XSWViewerStations::Restyle(QwtPlotCurve* curve, const int* code, const QColor* fill, const int* size)
+{
+    if (!curve || !curve->symbol())
+        return;
+    const QwtSymbol* old = curve->symbol();
+    curve->setSymbol(new QwtSymbol(code ? GetSymbolStyle(*code) : old->style(), fill ? QBrush(*fill) : old->brush(),
+                                   old->pen(), size ? QSize(*size, *size) : old->size()));
+}
+
+XSWViewerStations::XSWViewerStations(QObject* parent, XSWStationItem* item, int series)
+    : XSiteViewerTable(parent, 4, {1, 3}, {1, 2, 3}), m_item(item), m_series(series)
+{
+}
+
+XSWViewerStations::~XSWViewerStations() = default;
+
+ZSWStationData* XSWViewerStations::Data() const
+{
+    return m_item ? m_item->StationData() : nullptr;
+}
+
+SWStationData* XSWViewerStations::Station(const QString& id) const
+{
+    ZSWStationData* data = Data();
+    if (!data)
+        return nullptr;
+    const auto it = data->stations.find(id);
+    return it == data->stations.end() ? nullptr : &it.value();
+}
+
+bool XSWViewerStations::IsListedInCollection(const QString& id) const
+{
+    const SWStationData* s = Station(id);
+    return s && s->IsSelected && s->IsShown;
+}
+
+QStringList XSWViewerStations::ListedStations() const
+{
+    QStringList ids;
+    if (ZSWStationData* data = Data())
+        for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
+            if (it->IsSelected && it->IsShown)
+                ids << it.key();
+    return ids;
+}
+
+XTableWidget* XSWViewerStations::Build(QWidget* page)
+{
+    auto* layout = new QGridLayout(page);
+    auto* t = new XTableWidget(page);
+    m_controlTable = t;
+    layout->addWidget(t, 0, 0);
+    t->setColumnCount(ColumnCount);
+    t->setRowCount(0);
+    t->setLineWidth(1);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setFixedWidth(22);
+    t->verticalHeader()->setDefaultSectionSize(26);
+    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setHorizontalHeaderLabels({QStringLiteral("On"), QStringLiteral("Line Color"), QStringLiteral("Symbol"),
+                                  QStringLiteral("Symbol Color"), QStringLiteral("Station ID"),
+                                  QStringLiteral("Station Name"), QStringLiteral("Longitude"),
+                                  QStringLiteral("Latitude"), QStringLiteral("Station Group"),
+                                  QStringLiteral("Station Type"), QStringLiteral("County")});
+    if (QTableWidgetItem* onOff = t->horizontalHeaderItem(0)) {
+        onOff->setText(QString());
+        onOff->setIcon(QIcon(QStringLiteral(":/images/onoff.png")));
+    }
+    const int widths[ColumnCount] = {24, 70, 70, 70, 70, 150, 80, 80, 120, 70, 120};
+    for (int c = 0; c < ColumnCount; ++c)
+        t->setColumnWidth(c, widths[c]);
+    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
+    t->setStyleSheet(QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
+    auto* symbols = new ComboBoxDelegate(t);
+    for (int i = 0; i < SymbolNames().size(); ++i)
+        symbols->entries << qMakePair(QVariant(SymbolNames().at(i)), QVariant(i));
+    t->setItemDelegateForColumn(2, symbols);
+    t->horizontalHeader()->setSectionsMovable(true);
+    t->horizontalHeader()->setHighlightSections(false);
+    ResetSortOrders();
+    Attach(t);
+    return t;
+}
+
+void XSWViewerStations::Populate()
+{
+    if (!m_controlTable)
+        return;
+    Hold held(this);
+    const QStringList ids = ListedStations();
+    Reset(ids);
+    for (int row = 0; row < ids.size(); ++row)
+        FillRow(row, *Station(ids.at(row)));
+    m_controlTable->repaint();
+}
+
+bool XSWViewerStations::AddRow(const SWStationData& station)
+{
+    if (!m_controlTable)
+        return false;
+    Hold held(this);
+    const int row = AppendRow(QString::number(station.SWStationID));
+    return row >= 0 && FillRow(row, station);
+}
+
+bool XSWViewerStations::FillRow(int row, const SWStationData& constStation)
+{
+    XTableWidget* t = m_controlTable;
+    if (!t || row < 0 || row >= t->rowCount())
+        return false;
+    SWStationData station = constStation;
+    const Style style = StyleOf(station, m_series);
+    auto* on = new QInt32Item(*style.on, QString());
+    on->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    t->setItem(row, 0, on);
+    auto* line = new XColorPicker(t, row, 1);
+    line->setCurrentColor(*style.line);
+    t->setCellWidget(row, 1, line);
+    auto* symbol = new QTableWidgetItem(QString::number(*style.symbol));
+    symbol->setData(Qt::EditRole, *style.symbol);
+    t->setItem(row, 2, symbol);
+    auto* fill = new XColorPicker(t, row, 3);
+    fill->setCurrentColor(*style.fill);
+    t->setCellWidget(row, 3, fill);
+    // The id as a number, so the column sorts numerically.
+    QTableWidgetItem* id = ReadOnlyItem(QString());
+    id->setData(Qt::DisplayRole, station.SWStationID);
+    t->setItem(row, 4, id);
+    t->setItem(row, 5, ReadOnlyItem(station.Name));
+    const XWellsState& state = XWellsState::Current();
+    double latitude = 0, longitude = 0;
+    state.MapToGeodetic(station.MapX, station.MapY, &latitude, &longitude);
+    t->setItem(row, 6, ReadOnlyItem(Degrees(longitude)));
+    t->setItem(row, 7, ReadOnlyItem(Degrees(latitude)));
+    const auto name = [](int code, const QMap<QString, QString>& list) {
+        return code < 1 ? QString() : list.value(QString::number(code));
+    };
+    t->setItem(row, 8, ReadOnlyItem(name(station.StationGroupID, state.stationGroups.idToName)));
+    t->setItem(row, 9, ReadOnlyItem(name(station.StationTypeID, state.stationTypes.idToName)));
+    t->setItem(row, 10, ReadOnlyItem(name(station.CountyID, state.countyNames)));
+    t->setRowHeight(row, 26);
+    return true;
+}
+
+bool XSWViewerStations::ReadCell(int row, int column)
+{
+    SWStationData* station = Station(SiteId(row));
+    if (!station || !m_controlTable)
+        return false;
+    const Style style = StyleOf(*station, m_series);
+    switch (column) {
+    case 0: {
+        const QTableWidgetItem* item = m_controlTable->item(row, 0);
+        *style.on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
+        return true;
+    }
+    case 1:
+    case 3: {
+        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column));
+        if (!picker)
+            return false;
+        *(column == 1 ? style.line : style.fill) = picker->picker->currentColor();
+        return true;
+    }
+    case 2: {
+        const QTableWidgetItem* item = m_controlTable->item(row, 2);
+        if (!item)
+            return false;
+        *style.symbol = item->data(Qt::EditRole).toInt();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QStringList XSWViewerStations::RestyleAll(int column, QColor* colour, int* code)
+{
+    QStringList ids;
+    if (!m_controlTable)
+        return ids;
+    if (column == 1 || column == 3) {
+        const QColor chosen = QColorDialog::getColor(Qt::white, nullptr, QString());
+        if (!chosen.isValid())
+            return ids;
+        *colour = chosen;
+    } else if (column == 2) {
+        bool accepted = false;
+        const QString choice = QInputDialog::getItem(nullptr, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
+                                                     SymbolNames(), 0, false, &accepted);
+        if (!accepted || choice.isEmpty())
+            return ids;
+        *code = SymbolNames().indexOf(choice);
+    } else {
+        return ids;
+    }
+    Hold held(this);
+    for (int row = 0; row < m_controlTable->rowCount(); ++row) {
+        const QString id = SiteId(row);
+        SWStationData* station = Station(id);
+        if (!station)
+            continue;
+        const Style style = StyleOf(*station, m_series);
+        if (column == 2) {
+            *style.symbol = *code;
+            if (QTableWidgetItem* item = m_controlTable->item(row, 2))
+                item->setData(Qt::EditRole, *code);
+        } else {
+            *(column == 1 ? style.line : style.fill) = *colour;
+            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
+                picker->setCurrentColor(*colour);
+        }
+        ids << id;
+    }
+    return ids;
+}
+
+QString XSWViewerStations::Label(const QString& id) const
+{
+    const SWStationData* station = Station(id);
+    const QString name = station ? station->Name : QString();
+    return QStringLiteral("Station ID = [") + id + QStringLiteral("]") + QStringLiteral("  ") +
+           (name.isEmpty() ? QString() : QStringLiteral("Station Name = [") + name + QStringLiteral("]"));
+}
+
+void XSWViewerStations::FlyToStation(const QString& id, bool zoom) const
+{
+    const QString pickFirst = QStringLiteral("Pick a surface water station first!");
+    const QString title = XWellsState::Current().appTitle;
+    if (id.isEmpty()) {
+        FlyTo(id, 0, 0, zoom, pickFirst, title);
+        return;
+    }
+    if (const SWStationData* station = Station(id)) {
+        FlyTo(id, station->MapX, station->MapY, zoom, pickFirst, title);
+        return;
+    }
+    // A pick from another layer: the station's own record gives its place.
+    DBSWStationsTable retriever;
+    retriever.StationIDs = QStringList{id};
+    retriever.run();
+    if (retriever.status == DBSWStationsTable::Done && !retriever.Stations.empty())
+        FlyTo(id, retriever.Stations.front().MapX, retriever.Stations.front().MapY, zoom, pickFirst, title);
+}
+
+void XSWViewerStations::AddWithProgress(const QString& text, const QStringList& ids,
+                                        const std::function<void(const QString&)>& add)
+{
+    RetrieverProgress* progress = XSiteItemHost::Progress();
+    if (progress) {
+        progress->SetRange(0, ids.size());
+        progress->SetValue(0);
+        progress->SetText(text);
+        progress->ShowMainBar(ids.size() > 1);
+        progress->Show();
+    }
+    XSiteItemHost::SetBusy(true);
+    if (m_controlTable)
+        m_controlTable->hide();
+    XSiteItemHost::ProcessEvents();
+    for (const QString& id : ids) {
+        add(id);
+        if (progress)
+            progress->Step(1);
+    }
+    if (m_controlTable)
+        m_controlTable->show();
+    if (progress) {
+        progress->Hide();
+        progress->SetRange(0, 0);
+        progress->ShowMainBar(true);
+    }
+    XSiteItemHost::SetBusy(false);
+    XSiteItemHost::ProcessEvents();
+}
+
+XSWViewerStations::Pages XSWViewerStations::BuildPages(QWidget* dialog, QGridLayout* grid, int row,
+                                                       const std::function<void()>& moved)
+{
+    Pages pages;
+    pages.splitter = new QSplitter(Qt::Vertical, dialog);
+    pages.splitter->setOpaqueResize(false);
+    grid->addWidget(pages.splitter, row, 0);
+    QObject::connect(pages.splitter, &QSplitter::splitterMoved, dialog, [moved](int, int) { moved(); });
+    auto* upper = new XTabWidget(pages.splitter);
+    upper->tabWidget->setTabPosition(QTabWidget::West);
+    pages.lowerTabs = new XTabWidget(pages.splitter);
+    pages.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
+    pages.splitter->setSizes({480, 140});
+    pages.chartPage = new QWidget;
+    pages.chartLayout = new QGridLayout(pages.chartPage);
+    upper->tabWidget->addTab(pages.chartPage, QStringLiteral("Chart"));
+    pages.stationsPage = new QWidget;
+    pages.lowerTabs->tabWidget->addTab(pages.stationsPage, QStringLiteral("Stations"));
+    return pages;
+}
+
+XTableView* XSWViewerStations::AddDataPage(XTabWidget* tabs, QAbstractItemModel* proxy, const QList<int>& widths,
+                                           int idColumn, int dubiousColumn, QLabel** label)
+{
+    auto* page = new QWidget;
+    auto* view = new XTableView(page);
+    view->setModel(proxy);
+    view->setAlternatingRowColors(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked);
+    view->verticalHeader()->setFixedWidth(24);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionsMovable(true);
+    view->setSortingEnabled(true);
+    view->sortByColumn(0, Qt::AscendingOrder);
+    for (int c = 0; c < widths.size(); ++c)
+        view->setColumnWidth(c, widths.at(c));
+    view->setColumnHidden(idColumn, true);
+    view->setColumnHidden(dubiousColumn, !XWellsState::Current().HasRight(14));
+    auto* layout = new QGridLayout(page);
+    *label = new QLabel(page);
+    layout->addWidget(*label, 0, 0);
+    layout->addWidget(view, 1, 0);
+    tabs->tabWidget->addTab(page, QStringLiteral("Data"));
+    return view;
+}
+
+bool XSWViewerStations::KeepsLeftAxis(const QwtPlotCurve* curve, const QwtPlot* plot, bool otherCurves)
+{
+    const QRectF bounds = curve->boundingRect();
+    const QwtScaleDiv& left = plot->axisScaleDiv(QwtPlot::yLeft);
+    const double lower = std::min(left.lowerBound(), left.upperBound());
+    const double upper = std::max(left.lowerBound(), left.upperBound());
+    const double minY = bounds.top(), maxY = bounds.bottom();
+    return otherCurves && (maxY - minY) <= 10 * (upper - lower) && minY <= upper && maxY >= lower;
+}
+
+void XSWViewerStations::FitToPage(QWidget* chart, const QWidget* page)
+{
+    if (chart && page && chart->width() < page->width() - 22)
+        chart->setGeometry(10, chart->y(), page->width() - 22, chart->height());
+}
+
+bool XSWViewerStations::ZoomedIn(const XTimeSeriesPlot* chart)
+{
+    return chart && chart->zoomer && chart->zoomer->zoomRectIndex() != 0;
+}
+
+void XSWViewerStations::ResetZoomBase(XTimeSeriesPlot* chart)
+{
+    if (chart && chart->zoomer)
+        chart->zoomer->setZoomBase(true);
+}
+
+void XSWViewerStations::SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve)
+{
+    if (chart && chart->zoomer)
+        chart->zoomer->SelectCurve(curve);
+}
+
+QString XSWViewerStations::SettingsGroup(int series)
+{
+    switch (series) {
+    case StreamFlow: return QStringLiteral("XFlowViewerDialogGeometry");
+    case Effluent: return QStringLiteral("XEffluentViewerDialogGeometry");
+    default: return QStringLiteral("XSWQViewerDialogGeometry");
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+// What the stream-flow, effluent and water-parameter viewers of a station
+// collection share of their stations: the 11-column control table (on,
+// line colour, symbol, symbol colour, id, name, longitude, latitude, group,
+// type, county) on the shared site table mechanics, each station's display
+// set of the viewer's series, the header clicks that restyle every row, the
+// label over the data table, the curve symbols, the flight to a station and
+// the viewer's settings group.
+
+#include "layers/common/xsiteviewertable.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemModel;
+class QGridLayout;
+class QLabel;
+class QSplitter;
+class QwtPlot;
+class QwtPlotCurve;
+class QwtSymbol;
+class QWidget;
+class XTabWidget;
+class XTableView;
+class XTimeSeriesPlot;
+class SWStationData;
+class XSWStationItem;
+class XTableWidget;
+class ZSWStationData;
+
+class XSWViewerStations : public XSiteViewerTable
+{
+    Q_OBJECT
+public:
+    // The series whose display set a viewer edits: the flow types 1 and 2,
+    // and 0 for the water parameters.
+    enum Series { WaterParameter = 0, StreamFlow = 1, Effluent = 2 };
+    enum { ColumnCount = 11 };
+
+    struct Style
+    {
+        int* on;
+        QColor* line;
+        int* symbol;
+        QColor* fill;
+    };
+    static Style StyleOf(SWStationData& station, int series);
+
+    // "None" ... "Cross", by symbol code.
+    static const QStringList& SymbolNames();
+    // The symbol of a code: outline in the line colour (width 1), filled,
+    // size x size.
+    static QwtSymbol* MakeSymbol(int code, const QColor& line, const QColor& fill, int size);
+    // A copy of the curve's symbol with a new style, fill or size (each
+    // optional); nothing for a curve without symbol.
+    static void Restyle(QwtPlotCurve* curve, const int* code, const QColor* fill, const int* size);
+
+    XSWViewerStations(QObject* parent, XSWStationItem* item, int series);
+    ~XSWViewerStations() override;
+
+    XSWStationItem* Item() const { return m_item; }
+    ZSWStationData* Data() const;
+    // The collection's station; null when it does not hold it.
+    SWStationData* Station(const QString& id) const;
+    // Selected and shown, in the collection's order.
+    bool IsListedInCollection(const QString& id) const;
+    QStringList ListedStations() const;
+    XTableWidget* ControlTable() const { return m_controlTable; }
+
+    // The table on the page (its own grid layout, row 0).
+    XTableWidget* Build(QWidget* page);
+    // One row per listed station of the collection.
+    void Populate();
+    // A new last row for the station; false when it has one.
+    bool AddRow(const SWStationData& station);
+    bool FillRow(int row, const SWStationData& station);
+    // An edit of a row's cell read into its station's display set: false
+    // for a row without station or another column.
+    bool ReadCell(int row, int column);
+    // A header click on a style column: the colour dialog (columns 1, 3) or
+    // the "Curve Symbol" chooser (2); on a choice every row's station and
+    // cell take it and the ids of the rows are returned (empty: nothing
+    // chosen).
+    QStringList RestyleAll(int column, QColor* colour, int* code);
+
+    // "Station ID = [<id>]  Station Name = [<name>]" (the name part only
+    // for a station of the collection with a name).
+    QString Label(const QString& id) const;
+    // Zoom To (zoom) or Pan To the station; "Pick a surface water station
+    // first!" without one. A station the collection does not hold is
+    // looked up on the service.
+    void FlyToStation(const QString& id, bool zoom) const;
+
+    // A bulk addition: the main window's progress with the text (the bar
+    // only for more than one id), the busy flag, the table hidden meanwhile.
+    void AddWithProgress(const QString& text, const QStringList& ids, const std::function<void(const QString&)>& add);
+
+    // The viewers' layout in the dialog's grid at the row: a vertical
+    // splitter (480, 140; moved calls back) over a "Chart" page and the
+    // lower tabs with the "Stations" page, all tabs on the west side.
+    struct Pages
+    {
+        QSplitter* splitter = nullptr;
+        QWidget* chartPage = nullptr;
+        QGridLayout* chartLayout = nullptr;
+        QWidget* stationsPage = nullptr;
+        XTabWidget* lowerTabs = nullptr;
+    };
+    static Pages BuildPages(QWidget* dialog, QGridLayout* grid, int row, const std::function<void()>& moved);
+    // The "Data" page: the label over the view of the proxy, sorted by
+    // column 0, the id column hidden, the dubious column only for right 14.
+    static XTableView* AddDataPage(XTabWidget* tabs, QAbstractItemModel* proxy, const QList<int>& widths,
+                                   int idColumn, int dubiousColumn, QLabel** label);
+    // Whether a picked station's curve leaves the left axis as it is: other
+    // curves are drawn, its span is at most ten times the axis's and it
+    // reaches into it.
+    static bool KeepsLeftAxis(const QwtPlotCurve* curve, const QwtPlot* plot, bool otherCurves);
+    // The chart as wide as its page, less 22 pixels.
+    static void FitToPage(QWidget* chart, const QWidget* page);
+    static bool ZoomedIn(const XTimeSeriesPlot* chart);
+    static void ResetZoomBase(XTimeSeriesPlot* chart);
+    static void SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve);
+
+    // "XFlowViewerDialogGeometry" and the like: the viewer's settings group
+    // goes with its series.
+    static QString SettingsGroup(int series);
+
+private:
+    XSWStationItem* m_item = nullptr;
+    int m_series = 0;
+    XTableWidget* m_controlTable = nullptr;
+};
