@@ -40,6 +40,20 @@ public slots:
     virtual void hideAllItems();
 
 protected:
+    // Sets the wait cursor for a long step and restores it only when this
+    // one set it.
+    class WaitCursor
+    {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool m_shown;
+    };
+
     // Whether the visual is in the map's renderer.
     virtual bool OnMap() const = 0;
     virtual void SetOnMap(bool on) = 0;

@@ -31,20 +31,6 @@
 
 #include <vtkRenderer.h>
 
-namespace {
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
-} // namespace
-
 XNDVIItem::XNDVIItem(XLSFolder* folder, std::unique_ptr<ZNDVI> data)
     : XClassedGridItem(folder, data ? data->name : QString()), m_folder(folder), m_layer(data.get())
 {

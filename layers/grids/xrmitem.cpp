@@ -27,22 +27,6 @@
 
 #include <vtkRenderer.h>
 
-namespace {
-// Sets the wait cursor for a long step and restores it only when this call
-// set it.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
-} // namespace
-
 XRMItem::XRMItem(XRMFolder* folder, std::unique_ptr<ZRM> data)
     : XClassedGridItem(folder, data ? data->name : QString()), m_folder(folder), m_grid(data.get())
 {
