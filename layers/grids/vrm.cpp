@@ -220,6 +220,12 @@ void VRM::BuildCells()
     for (const auto& cell : qAsConst(cells))
         AddPolygonCell(polygons, cell.second, cell.first);
     m_cellPolygons = polygons;
+    AddRunTriangles(polygons, cells);
+}
+
+void VRM::AddRunTriangles(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells)
+{
+    vtkPoints* points = polygons->GetPoints();
     // The run polygons in triangles, two a cell between the run's lower and
     // upper nodes: the area a triangle filter would cover, without its
     // general ear cutting of every polygon.

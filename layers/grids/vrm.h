@@ -14,6 +14,7 @@
 #include "data/zpoint2d.h"
 
 #include <QList>
+#include <QPair>
 #include <QVector>
 
 #include <vtkSmartPointer.h>
@@ -54,6 +55,11 @@ public:
     ZRM* Grid() const { return m_grid; }
 
 protected:
+    // Draws run polygons (cells as (first point, point count); a run of n
+    // cells holds its first upper node, its n + 1 lower nodes from the left
+    // and its other upper nodes from the right) as two triangles a cell in
+    // one actor.
+    void AddRunTriangles(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells);
     // The main view's corners in map coordinates (XMapState).
     virtual bool ViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const;
     // The cell's value under the current display type; false when the cell

@@ -9,7 +9,6 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkTriangleFilter.h>
 
 
 namespace {
@@ -156,6 +155,12 @@ void VSelectedCells::BuildCells()
     vtkNew<vtkFloatArray> scalars;
     vtkNew<vtkPolyData> polygons;
     polygons->SetPoints(points);
+    vtkIdType pointCount = 0;
+    for (const QVector<Run>& classRuns : qAsConst(runs))
+        for (const Run& run : classRuns)
+            pointCount += 2 * (run.last - run.first + 1) + 2;
+    points->Allocate(pointCount);
+    scalars->Allocate(pointCount);
     QVector<QPair<int, int>> cells;
     for (int j = 0; j < classCount; ++j) {
         for (const Run& run : qAsConst(runs[j])) {
@@ -188,11 +193,7 @@ void VSelectedCells::BuildCells()
     for (const auto& cell : qAsConst(cells))
         AddPolygonCell(polygons, cell.second, cell.first);
     SetCellPolygons(polygons);
-    vtkNew<vtkTriangleFilter> triangles;
-    triangles->SetInputData(polygons);
-    triangles->Update();
-    AddScalarActor(triangles->GetOutput(), GetCollection(0), LookupTable(), Grid()->opacity, 0, 0.0f, 0.0f, 1, 1, 1,
-                   nullptr, Grid()->pickable, false);
+    AddRunTriangles(polygons, cells);
 }
 
 void VSelectedCells::UpdateStepVolume()

@@ -31,22 +31,8 @@
 
 #include <vtkRenderer.h>
 
-namespace {
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
-} // namespace
-
 XNDVIItem::XNDVIItem(XLSFolder* folder, std::unique_ptr<ZNDVI> data)
-    : XObjectItem(folder, data ? data->name : QString()), m_folder(folder), m_layer(data.get())
+    : XClassedGridItem(folder, data ? data->name : QString()), m_folder(folder), m_layer(data.get())
 {
     SetData(std::move(data));
 }
@@ -139,14 +125,7 @@ void XNDVIItem::BuildLegendChildren()
         const QList<double> bounds = classes->Classes.keys();
         const QList<QColor> colors = classes->Classes.values();
         for (int i = 0; i + 1 < bounds.size(); ++i) {
-            QPixmap icon(15, 15);
-            icon.fill(Qt::white);
-            {
-                QPainter painter(&icon);
-                painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-                painter.setBrush(colors.at(i));
-                painter.drawPolygon(QPolygon({QPoint(1, 1), QPoint(14, 1), QPoint(14, 14), QPoint(1, 14)}));
-            }
+            const QPixmap icon = XGridSymbolCheckListItem::ClassIcon(colors.at(i));
             // The index has no unit: the bounds are shown as stored.
             const QString label = QStringLiteral(" ") + QString::number(bounds.at(i), 'g', 6) + QStringLiteral(" to ")
                                   + QString::number(bounds.at(i + 1), 'g', 6);
@@ -160,115 +139,22 @@ void XNDVIItem::BuildLegendChildren()
         tree->blockSignals(blocked);
 }
 
-void XNDVIItem::SetVisible(bool on)
-{
-    if (m_layer)
-        m_layer->switchedOn = on;
-    if (on && AllAncestorsChecked())
-        Show(true);
-    else
-        Hide(true);
-}
-
-void XNDVIItem::Show(bool render)
-{
-    if (!AllAncestorsChecked() || !Visual() || m_onMap)
-        return;
-    Rebuild(render);
-    m_onMap = true;
-    XObjectItem::Show(true);
-}
-
-void XNDVIItem::Hide(bool render)
-{
-    if (!Visual() || !m_onMap)
-        return;
-    RemoveVisual(render);
-    XObjectItem::Hide(true);
-}
-
-void XNDVIItem::RemoveVisual(bool render)
-{
-    if (!Visual() || !m_onMap)
-        return;
-    if (vtkRenderer* renderer = XMapState::Get()->renderer)
-        Visual()->RemoveFromRenderer(renderer, render);
-    XTreeState::Current().ClearPickedFeatureOf(Visual(), render);
-    m_onMap = false;
-}
-
 void XNDVIItem::OnRemove()
 {
     if (m_layer)
         m_layer->DropRasterRows();
 }
 
-QMenu* XNDVIItem::MakeContextMenu()
+void XNDVIItem::AddKindMenuEntries(QMenu* menu)
 {
-    auto* menu = new QMenu;
-    menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this, &XNDVIItem::showAllItems);
-    menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this, &XNDVIItem::hideAllItems);
-    menu->addSeparator();
-    menu->addAction(QIcon(QStringLiteral(":/images/export.png")), tr("Export Data"), this, &XNDVIItem::ExportData);
-    menu->addSeparator();
-    menu->addAction(QIcon(QStringLiteral(":/images/goto.png")), tr("Zoom to"), this, &XNDVIItem::ZoomTo);
-    menu->addSeparator();
     menu->addAction(QIcon(QStringLiteral(":/images/edit.png")), tr("Modify..."), this, &XNDVIItem::Modify);
     menu->addSeparator();
-    XRememberedFolder::AddRemoveAndMoveEntries(menu, this);
-    return menu;
-}
-
-void XNDVIItem::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(MakeContextMenu());
-    menu->exec(QCursor::pos());
-}
-
-void XNDVIItem::FeaturePicked(QString featureId, int)
-{
-    XObjectItem::FeaturePicked(QString(), -1);
-    XMapState* map = XMapState::Get();
-    map->pickedFeatureID = featureId;
-    map->pickedOwner = Visual();
-    XUtility::RemovePickHighlight(true);
-    m_lastPickedCell = featureId;
-    if (PropertyPane())
-        PropertyPane()->ShowFeature(featureId);
-}
-
-void XNDVIItem::MakeCurrent()
-{
-    if (checkState(0) == Qt::Unchecked) {
-        XTreeState::Current().ClearPickedFeature();
-        return;
-    }
-    XMapState* map = XMapState::Get();
-    if (map->pickedOwner != Visual()) {
-        XTreeState::Current().ClearPickedFeature();
-        XObjectItem::MakeCurrent();
-        map->pickedOwner = Visual();
-        map->pickedFeatureID = m_lastPickedCell;
-        XUtility::RemovePickHighlight(true);
-    }
-    XRememberedFolder::MakeCurrentEntry(this);
 }
 
 void XNDVIItem::ZoomTo()
 {
-    if (!m_layer)
-        return;
-    XTreeState::Current().SetDocumentModified();
-    const double xmin = m_layer->extentMin.x, ymin = m_layer->extentMin.y;
-    const double xmax = m_layer->extentMax.x, ymax = m_layer->extentMax.y;
-    XMapState* map = XMapState::Get();
-    map->UpdateViewScale();
-    const double s = XRMItem::ZoomScale(xmax - xmin, ymax - ymin, map->viewScaleX, map->viewScaleY);
-    if (!map->canvas)
-        return;
-    map->canvas->FlyTo((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, s * 1.1, 50, 1000.0);
-    if (auto* style = dynamic_cast<XInteractorStyleTrackball*>(map->canvas->GetTrackballStyle()))
-        style->Update();
+    if (m_layer)
+        ZoomToExtent(m_layer->extentMin.x, m_layer->extentMin.y, m_layer->extentMax.x, m_layer->extentMax.y);
 }
 
 std::unique_ptr<ZNDVI> XNDVIItem::StagingCopy() const
@@ -348,34 +234,6 @@ void XNDVIItem::ExportData()
 {
     if (m_layer)
         m_layer->ExportData();
-}
-
-void XNDVIItem::SetAllClasses(bool on)
-{
-    for (int i = 0; i < childCount(); ++i) {
-        auto* entry = dynamic_cast<XNDVISymbolCheckListItem*>(child(i));
-        if (!entry || entry->IsChecked() == on)
-            continue;
-        const bool react = entry->ReactsToChanges();
-        entry->SetReactsToChanges(false);
-        entry->SetChecked(on, true);
-        entry->SetReactsToChanges(react);
-    }
-}
-
-void XNDVIItem::showAllItems()
-{
-    SetAllClasses(true);
-    Rebuild(true);
-    UpdateOnMapLegend();
-}
-
-void XNDVIItem::hideAllItems()
-{
-    XTreeState::Current().ClearPickedFeatureOf(Visual(), true);
-    SetAllClasses(false);
-    Rebuild(true);
-    UpdateOnMapLegend();
 }
 
 void XNDVIItem::RefillPropertyPane()

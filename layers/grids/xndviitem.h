@@ -8,7 +8,7 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xobjectitem.h"
+#include "layers/grids/xclassedgriditem.h"
 
 #include <QDate>
 
@@ -19,7 +19,7 @@ class VNDVI;
 class XLSFolder;
 class ZNDVI;
 
-class XNDVIItem : public XObjectItem
+class XNDVIItem : public XClassedGridItem
 {
     Q_OBJECT
 public:
@@ -33,15 +33,8 @@ public:
     // visual built.
     bool Restore();
 
-    void SetVisible(bool on) override;
     void OnRemove() override;
-    void Show(bool render) override;
-    void Hide(bool render) override;
     int TypeId() override { return 118; }
-    void ShowContextMenu() override;
-    QMenu* MakeContextMenu();
-    void MakeCurrent() override;
-    void RemoveVisual(bool render);
 
     // One legend entry per colour class of the current display type.
     void BuildLegendChildren();
@@ -49,7 +42,6 @@ public:
     ZNDVI* LayerData() const { return m_layer; }
     VNDVI* LayerVisual() const { return m_layerVisual; }
     XLSFolder* Folder() const { return m_folder; }
-    QString LastPickedCell() const { return m_lastPickedCell; }
 
     // Loads a changed image choice (already written into the staging copy)
     // and takes it over when the load succeeded; false leaves the layer as
@@ -59,24 +51,24 @@ public:
     std::unique_ptr<ZNDVI> StagingCopy() const;
 
 public slots:
-    void FeaturePicked(QString featureId, int a) override;
-    void ZoomTo();
+    void ZoomTo() override;
     void Modify();
-    void ExportData();
-    void showAllItems();
-    void hideAllItems();
+    void ExportData() override;
     void ViewMenuDateChanged(QDate start, QDate end);
+
+protected:
+    bool OnMap() const override { return m_onMap; }
+    void SetOnMap(bool on) override { m_onMap = on; }
+    void AddKindMenuEntries(QMenu* menu) override;
 
 private:
     bool Complete();
     void AggregateDisplayedPeriod();
-    void SetAllClasses(bool on);
     void RefillPropertyPane();
 
     XLSFolder* m_folder = nullptr;
     ZNDVI* m_layer = nullptr;          // also the item's data object
     VNDVI* m_layerVisual = nullptr;    // also the item's visual
-    QString m_lastPickedCell;
     bool m_onMap = false;
     bool m_connected = false;
 };

@@ -45,7 +45,7 @@ CellFigures Figures(int pos, const QList<qint32>& counts, const QList<double>& m
 }
 } // namespace
 
-XNDVIPropertyTable::XNDVIPropertyTable(XNDVIItem* owner, QWidget* parent) : XPropertyTableWidget(parent), m_item(owner)
+XNDVIPropertyTable::XNDVIPropertyTable(XNDVIItem* owner, QWidget* parent) : XGridPropertyTable(parent), m_item(owner)
 {
     SetUpTable(RowCount, tr("Property"), tr("Value"));
     setWordWrap(false);
@@ -117,29 +117,6 @@ void XNDVIPropertyTable::ApplyVisibility()
         }
         setRowHidden(row, !open);
     }
-}
-
-void XNDVIPropertyTable::CellClicked(int row, int column)
-{
-    if (m_destroying || column != 0 || !IsSectionHeader(row))
-        return;
-    bool* open = SectionFlag(row);
-    if (!open)
-        return;
-    *open = !*open;
-    ApplyVisibility();
-}
-
-void XNDVIPropertyTable::ShowFeature(QString featureId)
-{
-    bool ok = false;
-    const int id = featureId.trimmed().toInt(&ok);
-    ShowCell(ok ? id : -1);
-}
-
-void XNDVIPropertyTable::Refresh()
-{
-    ShowCell(-1);
 }
 
 void XNDVIPropertyTable::ShowCell(int cellId)

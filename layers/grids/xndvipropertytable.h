@@ -6,12 +6,12 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/grids/xgridpropertytable.h"
 
 class XNDVIItem;
 class ZNDVI;
 
-class XNDVIPropertyTable : public XPropertyTableWidget
+class XNDVIPropertyTable : public XGridPropertyTable
 {
     Q_OBJECT
 public:
@@ -39,24 +39,14 @@ public:
 
     // The cell's figures; -1 shows the last cell again (nothing before a
     // first cell).
-    void ShowCell(int cellId);
-    // featureId is the cell number as decimal text.
-    void ShowFeature(QString featureId) override;
-    void Refresh() override;
+    void ShowCell(int cellId) override;
 
-    void SetDestroying() { m_destroying = true; }
-    int LastCell() const { return m_lastCell; }
     QString ValueText(int row) const;
-
-public slots:
-    void CellClicked(int row, int column) override;
 
 private:
     ZNDVI* Data() const;
-    bool* SectionFlag(int headerRow) const;
-    void ApplyVisibility();
+    bool* SectionFlag(int headerRow) const override;
+    void ApplyVisibility() override;
 
     XNDVIItem* m_item;
-    bool m_destroying = false;
-    int m_lastCell = -1;
 };

@@ -16,7 +16,11 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 
-XNDVISettingTable::XNDVISettingTable(XNDVIItem* item, QWidget* parent) : XPropertyTableWidget(parent), m_item(item)
+XNDVISettingTable::XNDVISettingTable(XNDVIItem* item, QWidget* parent) : XGridSettingTable(item,
+                        {NameRow, OpacityRow, LayerRow, PickableRow, LegendHeader, LegendVisibleRow, LegendOpacityRow,
+                         LegendWidthRow, LegendResetRow},
+                        parent),
+      m_item(item)
 {
     SetUpTable(RowCount, tr("Setting"), tr("Value"));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -51,14 +55,7 @@ void XNDVISettingTable::Fill()
     if (!data)
         return;
     SetSectionHeader(GeneralHeader, tr("General"));
-    SetSectionLabel(NameRow, tr("Name"));
-    auto* name = new QTableWidgetItem(data->name);
-    name->setFlags(Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    setItem(NameRow, 1, name);
-    SetSectionLabel(OpacityRow, tr("Opacity"));
-    setCellWidget(OpacityRow, 1, new XSliderControl(this, OpacityRow, 1, 0, 100, int(data->opacity)));
-    SetSectionLabel(LayerRow, tr("Layer"));
-    setCellWidget(LayerRow, 1, new XSliderControl(this, LayerRow, 1, 1000, 2000, data->Layer));
+    FillGeneralRows();
     SetSectionLabel(DisplayTypeRow, tr("Display Type"));
     auto* combo = new XComboBox(this, DisplayTypeRow, 1);
     combo->addItem(tr("Average (entire time span)"), 0);
@@ -71,58 +68,9 @@ void XNDVISettingTable::Fill()
     setCellWidget(ColorsRow, 1, m_colorButton);
     ShowColors();
     resizeRowToContents(ColorsRow);
-    SetSectionLabel(PickableRow, tr("Pickable"));
-    auto* pickable = new QInt32Item(data->pickable ? 1 : 0, QString());
-    pickable->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    setItem(PickableRow, 1, pickable);
-
-    SetSectionHeader(LegendHeader, tr("On-map Legend"));
-    SetSectionLabel(LegendVisibleRow, tr("Visible"));
-    auto* visible = new QInt32Item(data->legend.visible ? 1 : 0, QString());
-    visible->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    setItem(LegendVisibleRow, 1, visible);
-    SetSectionLabel(LegendOpacityRow, tr("Opacity"));
-    setCellWidget(LegendOpacityRow, 1, new XSliderControl(this, LegendOpacityRow, 1, 0, 100, int(data->legend.opacity)));
-    SetSectionLabel(LegendWidthRow, tr("Width"));
-    setCellWidget(LegendWidthRow, 1, new XSliderControl(this, LegendWidthRow, 1, 0, 100, data->legend.width));
-    SetSectionLabel(LegendResetRow, tr("Reset Legend"));
-    setCellWidget(LegendResetRow, 1, new XPushButton(this, LegendResetRow, 1, tr("Reset")));
-
-    for (int header : {GeneralHeader, LegendHeader}) {
-        const bool* open = SectionFlag(header);
-        if (open && !*open)
-            ToggleSection(header);
-    }
-}
-
-void XNDVISettingTable::CellClicked(int row, int column)
-{
-    if (m_destroying || column != 0 || !IsSectionHeader(row))
-        return;
-    bool* open = SectionFlag(row);
-    if (!open)
-        return;
-    *open = !*open;
-    ToggleSection(row);
-}
-
-int XNDVISettingTable::EditorValue(int row) const
-{
-    if (const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1)))
-        return combo->currentData().toInt();
-    if (const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
-        return int(slider->value());
-    if (const QTableWidgetItem* cell = item(row, 1))
-        return cell->data(Qt::EditRole).toInt() == 1 ? 1 : 0;
-    return 0;
-}
-
-void XNDVISettingTable::SetSliderValue(int row, int value)
-{
-    if (auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1))) {
-        const QSignalBlocker quiet(slider);
-        slider->setValue(value);
-    }
+    FillPickableRow();
+    FillLegendRows();
+    CloseGroups({GeneralHeader, LegendHeader});
 }
 
 void XNDVISettingTable::ShowColors()
@@ -140,60 +88,10 @@ void XNDVISettingTable::ValueChanged(int row, int column)
     if (m_destroying || column != 1 || !data || !m_item || !IsReady())
         return;
     XTreeState::Current().SetDocumentModified();
-    switch (row) {
-    case NameRow: {
-        QString name = data->name;
-        if (TakeName(row, &name, m_item)) {
-            data->name = name;
-            if (QTableWidgetItem* cell = item(row, 1); cell && cell->text() != name) {
-                const QSignalBlocker quiet(this);
-                cell->setText(name);
-            }
-            m_item->UpdateOnMapLegend();
-        }
-        break;
-    }
-    case OpacityRow:
-        data->opacity = EditorValue(row);
-        if (m_item->Visual())
-            m_item->Visual()->SetOpacity(XMapState::Get()->renderer, data->opacity / 100.0, true);
-        break;
-    case LayerRow:
-        data->Layer = EditorValue(row);
-        m_item->Rebuild(true);
-        break;
-    case DisplayTypeRow:
+    if (row == DisplayTypeRow)
         ChangeDisplayType(EditorValue(row));
-        break;
-    case PickableRow:
-        data->pickable = EditorValue(row) != 0;
-        m_item->Rebuild(true);
-        break;
-    case LegendVisibleRow:
-        data->legend.visible = EditorValue(row) != 0;
-        m_item->ToggleOnMapLegend();
-        break;
-    case LegendOpacityRow:
-        m_item->LogoWidgetOpacityChanged(EditorValue(row));
-        break;
-    case LegendWidthRow: {
-        const int width = EditorValue(row);
-        if (data->legend.width > 0)
-            data->legend.SetWidth(width);
-        else
-            data->legend.width = width;
-        m_item->UpdateOnMapLegend();
-        break;
-    }
-    case LegendResetRow:
-        data->legend.Reset();
-        SetSliderValue(LegendOpacityRow, int(data->legend.opacity));
-        SetSliderValue(LegendWidthRow, data->legend.width);
-        m_item->UpdateOnMapLegend();
-        break;
-    default:
-        break;
-    }
+    else
+        TakeSharedRow(row);
 }
 
 void XNDVISettingTable::ChangeDisplayType(int value)

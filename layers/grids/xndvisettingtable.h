@@ -7,14 +7,14 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/grids/xgridsettingtable.h"
 
 class ClassificationParameters;
 class XColorPushButton;
 class XNDVIItem;
 class ZNDVI;
 
-class XNDVISettingTable : public XPropertyTableWidget
+class XNDVISettingTable : public XGridSettingTable
 {
     Q_OBJECT
 public:
@@ -37,14 +37,12 @@ public:
     XNDVISettingTable(XNDVIItem* item, QWidget* parent);
     ~XNDVISettingTable() override;
 
-    void SetDestroying() { m_destroying = true; }
     XColorPushButton* ColorButton() const { return m_colorButton; }
     // Classes chosen in the colour dialog, taken as the current display
     // type's classification.
     void TakeClasses(ClassificationParameters classes);
 
 public slots:
-    void CellClicked(int row, int column) override;
     void changeColor();
 
 protected:
@@ -53,14 +51,11 @@ protected:
 
 private:
     ZNDVI* Data() const;
-    bool* SectionFlag(int headerRow) const;
+    bool* SectionFlag(int headerRow) const override;
     void Fill();
-    int EditorValue(int row) const;
-    void SetSliderValue(int row, int value);
     void ChangeDisplayType(int value);
     void ShowColors();
 
     XNDVIItem* m_item;
-    bool m_destroying = false;
     XColorPushButton* m_colorButton = nullptr;
 };

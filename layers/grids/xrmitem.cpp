@@ -27,24 +27,8 @@
 
 #include <vtkRenderer.h>
 
-namespace {
-// Sets the wait cursor for a long step and restores it only when this call
-// set it.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-    ~WaitCursor() { XMapState::Get()->RestoreCursor(m_shown); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
-} // namespace
-
 XRMItem::XRMItem(XRMFolder* folder, std::unique_ptr<ZRM> data)
-    : XObjectItem(folder, data ? data->name : QString()), m_folder(folder), m_grid(data.get())
+    : XClassedGridItem(folder, data ? data->name : QString()), m_folder(folder), m_grid(data.get())
 {
     SetData(std::move(data));
 }
@@ -87,14 +71,7 @@ void XRMItem::BuildLegendChildren()
     const QList<double> bounds = classes.Classes.keys();
     const QList<QColor> colors = classes.Classes.values();
     for (int i = 0; i + 1 < bounds.size(); ++i) {
-        QPixmap icon(15, 15);
-        icon.fill(Qt::white);
-        {
-            QPainter painter(&icon);
-            painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-            painter.setBrush(colors.at(i));
-            painter.drawPolygon(QPolygon({QPoint(1, 1), QPoint(14, 1), QPoint(14, 14), QPoint(1, 14)}));
-        }
+        const QPixmap icon = XGridSymbolCheckListItem::ClassIcon(colors.at(i));
         double lower = bounds.at(i), upper = bounds.at(i + 1);
         QString unit;
         m_grid->ToUserUnits(lower, m_grid->displayUnitId, unit);
@@ -197,104 +174,21 @@ bool XRMItem::Complete()
     return true;
 }
 
-void XRMItem::SetVisible(bool on)
+bool XRMItem::OnMap() const
+{
+    return m_grid && m_grid->addedToMap;
+}
+
+void XRMItem::SetOnMap(bool on)
 {
     if (m_grid)
-        m_grid->switchedOn = on;
-    if (on && AllAncestorsChecked())
-        Show(true);
-    else
-        Hide(true);
-}
-
-void XRMItem::Show(bool render)
-{
-    if (!AllAncestorsChecked() || !Visual() || !m_grid || m_grid->addedToMap)
-        return;
-    Rebuild(render);
-    m_grid->addedToMap = true;
-    XObjectItem::Show(true);
-}
-
-void XRMItem::Hide(bool render)
-{
-    if (!Visual() || !m_grid || !m_grid->addedToMap)
-        return;
-    RemoveVisual(render);
-    XObjectItem::Hide(true);
-}
-
-void XRMItem::RemoveVisual(bool render)
-{
-    if (!Visual() || !m_grid || !m_grid->addedToMap)
-        return;
-    if (vtkRenderer* renderer = XMapState::Get()->renderer)
-        Visual()->RemoveFromRenderer(renderer, render);
-    XTreeState::Current().ClearPickedFeatureOf(Visual(), render);
-    m_grid->addedToMap = false;
+        m_grid->addedToMap = on;
 }
 
 void XRMItem::OnRemove()
 {
     if (m_grid)
         m_grid->DropRasterRows();
-}
-
-QMenu* XRMItem::MakeContextMenu()
-{
-    auto* menu = new QMenu;
-    menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this, &XRMItem::showAllItems);
-    menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this, &XRMItem::hideAllItems);
-    menu->addSeparator();
-    menu->addAction(QIcon(QStringLiteral(":/images/export.png")), tr("Export Data"), this, &XRMItem::ExportData);
-    menu->addSeparator();
-    menu->addAction(QIcon(QStringLiteral(":/images/goto.png")), tr("Zoom to"), this, &XRMItem::ZoomTo);
-    menu->addSeparator();
-    XRememberedFolder::AddRemoveAndMoveEntries(menu, this);
-    return menu;
-}
-
-void XRMItem::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(MakeContextMenu());
-    menu->exec(QCursor::pos());
-}
-
-void XRMItem::FeaturePicked(QString featureId, int)
-{
-    XObjectItem::FeaturePicked(QString(), -1);
-    XMapState* map = XMapState::Get();
-    map->pickedFeatureID = featureId;
-    map->pickedOwner = Visual();
-    XUtility::RemovePickHighlight(true);
-    m_lastPickedCell = featureId;
-    if (XRMPropertyTable* pane = GridPropertyPane())
-        pane->ShowFeature(featureId);
-}
-
-void XRMItem::MakeCurrent()
-{
-    if (checkState(0) == Qt::Unchecked) {
-        XTreeState::Current().ClearPickedFeature();
-        return;
-    }
-    XMapState* map = XMapState::Get();
-    if (map->pickedOwner != Visual()) {
-        XTreeState::Current().ClearPickedFeature();
-        XObjectItem::MakeCurrent();
-        map->pickedOwner = Visual();
-        map->pickedFeatureID = m_lastPickedCell;
-        XUtility::RemovePickHighlight(true);
-    }
-    XRememberedFolder::MakeCurrentEntry(this);
-}
-
-double XRMItem::ZoomScale(double w, double h, double fx, double fy)
-{
-    const auto quotient = [](double length, double factor) { return factor != 0.0 ? length / factor : 1.0; };
-    if ((w > 1000 || h > 1000) && fx != 0.0 && fy != 0.0)
-        return qMax(w / fx, h / fy);
-    return qMax(quotient(1000, fx), quotient(1000, fy));
 }
 
 void XRMItem::ZoomTo()
@@ -304,51 +198,10 @@ void XRMItem::ZoomTo()
     ZoomToExtent(m_grid->values[0], m_grid->values[1], m_grid->values[2], m_grid->values[3]);
 }
 
-void XRMItem::ZoomToExtent(double xmin, double ymin, double xmax, double ymax)
-{
-    XTreeState::Current().SetDocumentModified();
-    XMapState* map = XMapState::Get();
-    map->UpdateViewScale();
-    const double s = ZoomScale(xmax - xmin, ymax - ymin, map->viewScaleX, map->viewScaleY);
-    if (!map->canvas)
-        return;
-    map->canvas->FlyTo((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, s * 1.1, 50, 1000.0);
-    if (auto* style = dynamic_cast<XInteractorStyleTrackball*>(map->canvas->GetTrackballStyle()))
-        style->Update();
-}
-
 void XRMItem::ExportData()
 {
     if (m_grid)
         m_grid->ExportData();
-}
-
-void XRMItem::SetAllClasses(bool on)
-{
-    for (int i = 0; i < childCount(); ++i) {
-        auto* entry = dynamic_cast<XRMSymbolCheckListItem*>(child(i));
-        if (!entry || entry->IsChecked() == on)
-            continue;
-        const bool react = entry->ReactsToChanges();
-        entry->SetReactsToChanges(false);
-        entry->SetChecked(on, true);
-        entry->SetReactsToChanges(react);
-    }
-}
-
-void XRMItem::showAllItems()
-{
-    SetAllClasses(true);
-    Rebuild(true);
-    UpdateOnMapLegend();
-}
-
-void XRMItem::hideAllItems()
-{
-    XTreeState::Current().ClearPickedFeatureOf(Visual(), true);
-    SetAllClasses(false);
-    Rebuild(true);
-    UpdateOnMapLegend();
 }
 
 void XRMItem::ViewMenuDateChanged(QDate start, QDate end)

@@ -8,7 +8,7 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xobjectitem.h"
+#include "layers/grids/xclassedgriditem.h"
 
 #include <QDate>
 
@@ -21,7 +21,7 @@ class XRMPropertyTable;
 class XRMSettingTable;
 class ZRM;
 
-class XRMItem : public XObjectItem
+class XRMItem : public XClassedGridItem
 {
     Q_OBJECT
 public:
@@ -39,15 +39,8 @@ public:
     // project's grid-type list could not be read; the map is then kept.
     virtual bool Restore(bool knownTypes);
 
-    void SetVisible(bool on) override;
     void OnRemove() override;
-    void Show(bool render) override;
-    void Hide(bool render) override;
     int TypeId() override { return 117; }
-    void ShowContextMenu() override;
-    QMenu* MakeContextMenu();
-    void MakeCurrent() override;
-    void RemoveVisual(bool render) override;
 
     // One legend entry per colour class of the current display type.
     virtual void BuildLegendChildren();
@@ -57,18 +50,11 @@ public:
     XRMPropertyTable* GridPropertyPane() const;
     VRM* GridVisual() const { return m_gridVisual; }
     XRMFolder* Folder() const { return m_folder; }
-    QString LastPickedCell() const { return m_lastPickedCell; }
 
-    // The camera's parallel scale that shows an extent of w by h map units
-    // under the view scale factors: about 1000 units for a small grid.
-    static double ZoomScale(double w, double h, double fx, double fy);
 
 public slots:
-    void FeaturePicked(QString featureId, int a) override;
-    virtual void ZoomTo();
-    virtual void ExportData();
-    virtual void showAllItems();
-    virtual void hideAllItems();
+    void ZoomTo() override;
+    void ExportData() override;
     virtual void ViewMenuDateChanged(QDate start, QDate end);
 
 protected:
@@ -82,17 +68,14 @@ protected:
     // A new layer whose data arrived: the displayed period, its classes,
     // the layer made, shown and checked.
     bool CompleteNew();
-    // Every class entry on or off as one change: the entries do not react.
-    void SetAllClasses(bool on);
     // The project's grid type of this map is known.
     bool GridTypeInProject() const;
+    bool OnMap() const override;
+    void SetOnMap(bool on) override;
     // A restored layer aggregates the displayed period.
     virtual bool AggregatesOnRestore() const { return true; }
-    // Flies to the centre of a map extent (Zoom to).
-    void ZoomToExtent(double xmin, double ymin, double xmax, double ymax);
 
     XRMFolder* m_folder = nullptr;
     ZRM* m_grid = nullptr;       // also the item's data object
     VRM* m_gridVisual = nullptr; // also the item's visual
-    QString m_lastPickedCell;
 };

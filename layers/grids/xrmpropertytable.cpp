@@ -139,7 +139,7 @@ QString IntervalName(int interval)
 XRMPropertyTable::XRMPropertyTable(XRMItem* item, QWidget* parent) : XRMPropertyTable(item, parent, false) {}
 
 XRMPropertyTable::XRMPropertyTable(XRMItem* item, QWidget* parent, bool rectilinear)
-    : XPropertyTableWidget(parent), m_item(item), m_rectilinear(rectilinear)
+    : XGridPropertyTable(parent), m_item(item), m_rectilinear(rectilinear)
 {
     GridTypeRecord record;
     const ZRM* data = Data();
@@ -233,17 +233,6 @@ void XRMPropertyTable::ApplyVisibility()
     }
 }
 
-void XRMPropertyTable::CellClicked(int row, int column)
-{
-    if (m_destroying || column != 0 || !IsSectionHeader(row))
-        return;
-    bool* open = SectionFlag(row);
-    if (!open)
-        return;
-    *open = !*open;
-    ApplyVisibility();
-}
-
 void XRMPropertyTable::SetValue(Entry entry, const QString& text, const QString& tooltip)
 {
     const int row = TableRow(entry);
@@ -265,18 +254,6 @@ void XRMPropertyTable::Empty()
 {
     setRowCount(0);
     m_lastCell = -1;
-}
-
-void XRMPropertyTable::ShowFeature(QString featureId)
-{
-    bool ok = false;
-    const int id = featureId.trimmed().toInt(&ok);
-    ShowCell(ok ? id : -1);
-}
-
-void XRMPropertyTable::Refresh()
-{
-    ShowCell(-1);
 }
 
 void XRMPropertyTable::ShowCell(int cellId)

@@ -7,12 +7,12 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/grids/xgridpropertytable.h"
 
 class XRMItem;
 class ZRM;
 
-class XRMPropertyTable : public XPropertyTableWidget
+class XRMPropertyTable : public XGridPropertyTable
 {
     Q_OBJECT
 public:
@@ -43,23 +43,15 @@ public:
     // The cell's figures; -1 shows the last cell again. Nothing happens
     // before a first cell, for a cell the layer does not know, or (service
     // grids) while the map or a folder above it is unchecked.
-    virtual void ShowCell(int cellId);
-    // featureId is the cell number as decimal text; empty: the last cell.
-    void ShowFeature(QString featureId) override;
-    void Refresh() override;
+    void ShowCell(int cellId) override;
     // No rows until the next cell is shown (after the span changed).
     void Empty();
 
-    void SetDestroying() { m_destroying = true; }
-    int LastCell() const { return m_lastCell; }
     bool HasSumRows() const { return m_sumRows; }
     // The table row of an entry, -1 when this kind has none.
     int TableRow(Entry entry) const;
     // The text in the value column of an entry's row.
     QString ValueText(Entry entry) const;
-
-public slots:
-    void CellClicked(int row, int column) override;
 
 protected:
     // rectilinear: the rectilinear grids' pane (12 rows, no sums or
@@ -69,15 +61,13 @@ protected:
 private:
     ZRM* Data() const;
     void BuildRows();
-    bool* SectionFlag(int headerRow) const;
+    bool* SectionFlag(int headerRow) const override;
     bool NeedsSumRows(Entry entry) const;
     // Hides what closed groups and the missing sum flag hide.
-    void ApplyVisibility();
+    void ApplyVisibility() override;
     void SetValue(Entry entry, const QString& text, const QString& tooltip = QString());
 
     XRMItem* m_item;
     bool m_rectilinear = false;
-    bool m_destroying = false;
     bool m_sumRows = false;
-    int m_lastCell = -1;
 };

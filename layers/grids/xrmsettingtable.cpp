@@ -38,7 +38,11 @@ void Warn(const QString& text)
 XRMSettingTable::XRMSettingTable(XRMItem* item, QWidget* parent) : XRMSettingTable(item, parent, true) {}
 
 XRMSettingTable::XRMSettingTable(XRMItem* item, QWidget* parent, bool showTimeSpan)
-    : XPropertyTableWidget(parent), m_item(item), m_showTimeSpan(showTimeSpan)
+    : XGridSettingTable(item,
+                        {NameRow, OpacityRow, LayerRow, PickableRow, LegendHeader, LegendVisibleRow, LegendOpacityRow,
+                         LegendWidthRow, LegendResetRow},
+                        parent),
+      m_item(item), m_showTimeSpan(showTimeSpan)
 {
     SetUpTable(RowCount, tr("Setting"), tr("Value"));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -81,13 +85,6 @@ bool* XRMSettingTable::SectionFlag(int headerRow) const
     }
 }
 
-void XRMSettingTable::AddCheck(int row, bool on)
-{
-    auto* item = new QInt32Item(on ? 1 : 0, QString());
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    setItem(row, 1, item);
-}
-
 QDateEdit* XRMSettingTable::MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum)
 {
     ZRM* data = Data();
@@ -113,14 +110,7 @@ void XRMSettingTable::Fill()
     if (!data)
         return;
     SetSectionHeader(GeneralHeader, tr("General"));
-    SetSectionLabel(NameRow, tr("Name"));
-    auto* name = new QTableWidgetItem(data->name);
-    name->setFlags(Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    setItem(NameRow, 1, name);
-    SetSectionLabel(OpacityRow, tr("Opacity"));
-    setCellWidget(OpacityRow, 1, new XSliderControl(this, OpacityRow, 1, 0, 100, int(data->opacity)));
-    SetSectionLabel(LayerRow, tr("Layer"));
-    setCellWidget(LayerRow, 1, new XSliderControl(this, LayerRow, 1, 1000, 2000, data->layer));
+    FillGeneralRows();
     SetSectionLabel(DisplayTypeRow, tr("Display Type"));
     auto* combo = new XComboBox(this, DisplayTypeRow, 1);
     for (int value : DisplayTypeValues()) {
@@ -141,18 +131,9 @@ void XRMSettingTable::Fill()
     auto* picker = new XColorPicker(this, GridColorRow, 1);
     picker->setCurrentColor(data->gridColor);
     setCellWidget(GridColorRow, 1, picker);
-    SetSectionLabel(PickableRow, tr("Pickable"));
-    AddCheck(PickableRow, data->pickable);
+    FillPickableRow();
 
-    SetSectionHeader(LegendHeader, tr("On-map Legend"));
-    SetSectionLabel(LegendVisibleRow, tr("Visible"));
-    AddCheck(LegendVisibleRow, data->legend.visible);
-    SetSectionLabel(LegendOpacityRow, tr("Opacity"));
-    setCellWidget(LegendOpacityRow, 1, new XSliderControl(this, LegendOpacityRow, 1, 0, 100, int(data->legend.opacity)));
-    SetSectionLabel(LegendWidthRow, tr("Width"));
-    setCellWidget(LegendWidthRow, 1, new XSliderControl(this, LegendWidthRow, 1, 0, 100, data->legend.width));
-    SetSectionLabel(LegendResetRow, tr("Reset Legend"));
-    setCellWidget(LegendResetRow, 1, new XPushButton(this, LegendResetRow, 1, tr("Reset")));
+    FillLegendRows();
 
     SetSectionHeader(TimeSpanHeader, tr("Observation Time Span"));
     SetSectionLabel(StartRow, tr("Start"));
@@ -168,45 +149,11 @@ void XRMSettingTable::Fill()
     }
 
     // Groups closed before (the flags live in the data object) start closed.
-    for (int header : {GeneralHeader, LegendHeader, TimeSpanHeader}) {
-        const bool* open = SectionFlag(header);
-        if (open && !*open)
-            ToggleSection(header);
-    }
+    CloseGroups({GeneralHeader, LegendHeader, TimeSpanHeader});
     if (!m_showTimeSpan) {
         for (int row : {TimeSpanHeader, StartRow, EndRow})
             setRowHidden(row, true);
     }
-}
-
-void XRMSettingTable::CellClicked(int row, int column)
-{
-    if (m_destroying || column != 0 || !IsSectionHeader(row))
-        return;
-    bool* open = SectionFlag(row);
-    if (!open)
-        return;
-    *open = !*open;
-    ToggleSection(row);
-}
-
-void XRMSettingTable::SetSliderValue(int row, int value)
-{
-    if (auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1))) {
-        const QSignalBlocker quiet(slider);
-        slider->setValue(value);
-    }
-}
-
-int XRMSettingTable::EditorValue(int row) const
-{
-    if (const auto* combo = qobject_cast<XComboBox*>(cellWidget(row, 1)))
-        return combo->currentData().toInt();
-    if (const auto* slider = qobject_cast<XSliderControl*>(cellWidget(row, 1)))
-        return int(slider->value());
-    if (const QTableWidgetItem* cell = item(row, 1))
-        return cell->data(Qt::EditRole).toInt() == 1 ? 1 : 0;
-    return 0;
 }
 
 void XRMSettingTable::ValueChanged(int row, int column)
@@ -216,27 +163,6 @@ void XRMSettingTable::ValueChanged(int row, int column)
         return;
     XTreeState::Current().SetDocumentModified();
     switch (row) {
-    case NameRow: {
-        QString name = data->name;
-        if (TakeName(row, &name, m_item)) {
-            data->name = name;
-            if (QTableWidgetItem* cell = item(row, 1); cell && cell->text() != name) {
-                const QSignalBlocker quiet(this);
-                cell->setText(name);
-            }
-            m_item->UpdateOnMapLegend();
-        }
-        break;
-    }
-    case OpacityRow:
-        data->opacity = EditorValue(row);
-        if (m_item->Visual())
-            m_item->Visual()->SetOpacity(XMapState::Get()->renderer, data->opacity / 100.0, true);
-        break;
-    case LayerRow:
-        data->layer = EditorValue(row);
-        m_item->Rebuild(true);
-        break;
     case DisplayTypeRow:
         ChangeDisplayType(EditorValue(row));
         break;
@@ -249,34 +175,8 @@ void XRMSettingTable::ValueChanged(int row, int column)
             data->gridColor = picker->picker->currentColor();
         m_item->Rebuild(false);
         break;
-    case PickableRow:
-        data->pickable = EditorValue(row) != 0;
-        m_item->Rebuild(true);
-        break;
-    case LegendVisibleRow:
-        data->legend.visible = EditorValue(row) != 0;
-        m_item->ToggleOnMapLegend();
-        break;
-    case LegendOpacityRow:
-        m_item->LogoWidgetOpacityChanged(EditorValue(row));
-        break;
-    case LegendWidthRow: {
-        // From a width of 0 there is nothing to scale by: the size stays.
-        const int width = EditorValue(row);
-        if (data->legend.width > 0)
-            data->legend.SetWidth(width);
-        else
-            data->legend.width = width;
-        m_item->UpdateOnMapLegend();
-        break;
-    }
-    case LegendResetRow:
-        data->legend.Reset();
-        SetSliderValue(LegendOpacityRow, int(data->legend.opacity));
-        SetSliderValue(LegendWidthRow, data->legend.width);
-        m_item->UpdateOnMapLegend();
-        break;
     default:
+        TakeSharedRow(row);
         break;
     }
 }

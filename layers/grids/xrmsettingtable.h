@@ -8,14 +8,14 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/grids/xgridsettingtable.h"
 
 class QDateEdit;
 class XColorPushButton;
 class XRMItem;
 class ZRM;
 
-class XRMSettingTable : public XPropertyTableWidget
+class XRMSettingTable : public XGridSettingTable
 {
     Q_OBJECT
 public:
@@ -43,9 +43,6 @@ public:
     XRMSettingTable(XRMItem* item, QWidget* parent);
     ~XRMSettingTable() override;
 
-    // The item is going: every handler returns at once from now on.
-    void SetDestroying() { m_destroying = true; }
-    bool IsDestroying() const { return m_destroying; }
     XColorPushButton* ColorButton() const { return m_colorButton; }
     QDateEdit* StartEdit() const { return m_startEdit; }
     QDateEdit* EndEdit() const { return m_endEdit; }
@@ -53,7 +50,6 @@ public:
     QList<int> DisplayTypeValues() const;
 
 public slots:
-    void CellClicked(int row, int column) override;
     virtual void startDateEditFinished();
     virtual void endDateEditFinished();
     virtual void changeColor();
@@ -71,10 +67,7 @@ protected:
 private:
     ZRM* Data() const;
     void Fill();
-    bool* SectionFlag(int headerRow) const;
-    void AddCheck(int row, bool on);
-    void SetSliderValue(int row, int value);
-    int EditorValue(int row) const;
+    bool* SectionFlag(int headerRow) const override;
     QDateEdit* MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum);
     // A new span start or end: true when the map took it.
     bool ChangeSpan(const QDate& date, bool start);
@@ -82,7 +75,6 @@ private:
 
     XRMItem* m_item;
     bool m_showTimeSpan = true;
-    bool m_destroying = false;
     XColorPushButton* m_colorButton = nullptr;
     QDateEdit* m_startEdit = nullptr;
     QDateEdit* m_endEdit = nullptr;

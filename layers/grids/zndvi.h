@@ -15,6 +15,7 @@
 #include "data/zobjectdata.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
+#include "layers/grids/xclassedgriddata.h"
 
 #include <QColor>
 #include <QIODevice>
@@ -84,7 +85,7 @@ public:
     qint16 fillValue = -9999;
 };
 
-class ZNDVI : public ZObjectData
+class ZNDVI : public ZObjectData, public XClassedGridData
 {
 public:
     ZNDVI();
@@ -117,6 +118,9 @@ public:
     static int ClassOf(double value, const QList<double>& breaks, const QList<bool>& visible);
     virtual void AggregateTimeStep(const QDate& from, const QDate& to);
     virtual ClassificationParameters* CurrentClassification();
+    ClassificationParameters* ShownClasses() override { return CurrentClassification(); }
+    qint32 DrawingLayer() const override { return Layer; }
+    void SetDrawingLayer(qint32 value) override { Layer = value; }
     virtual void ReloadClassColors(ClassificationParameters& classes);
 
     void SetClassification(const ClassificationParameters& classes);

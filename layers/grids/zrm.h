@@ -14,6 +14,7 @@
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/grids/griddata.h"
+#include "layers/grids/xclassedgriddata.h"
 #include "service/dataserviceclient.h"
 
 #include <QColor>
@@ -26,7 +27,7 @@
 class QFile;
 class RetrieverProgress;
 
-class ZRM : public ZObjectData
+class ZRM : public ZObjectData, public XClassedGridData
 {
 public:
     ZRM();
@@ -53,6 +54,9 @@ public:
     virtual void ToUserUnits(double& value, int unitId, QString& label);
     virtual void FromUserUnits(double& value, int unitId);
     virtual ClassificationParameters& CurrentClasses();
+    ClassificationParameters* ShownClasses() override { return &CurrentClasses(); }
+    qint32 DrawingLayer() const override { return layer; }
+    void SetDrawingLayer(qint32 value) override { layer = value; }
     virtual void ClassesFromUserUnits(ClassificationParameters& classes);
     virtual void ClassesToUserUnits(ClassificationParameters& classes);
     // value is the sum of n values in unitId.

@@ -3,7 +3,8 @@
 // at the region's cells (with the no-data rule applied), and the whole-span
 // sums their total; an image that cannot be fetched or is not in UTM is
 // named while the others load; a document read back keeps the reference
-// image's zone 10 for its cells and picks.
+// image's zone 10 for its cells and picks; the export of a demo layer gives
+// per image, per date and per cell the statistics of GDAL's own reading.
 #include "qmxtest.h"
 #include "qmxserviceuser.h"
 #include "landsatfixture.h"
@@ -12,6 +13,11 @@
 #include "layers/grids/zndvi.h"
 #include "service/xutility_service.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QSet>
+#include <QHash>
+#include <QMap>
 #include <QVector>
 
 #include <gdal_priv.h>
@@ -39,6 +45,27 @@ ZPolygon2D Region(double e0, double n0, double e1, double n1)
     }
     polygon.partStarts = {0};
     return polygon;
+}
+
+// The rows of an export section after its column header line.
+QList<QStringList> SectionRows(const QList<QByteArray>& lines, const QString& title)
+{
+    QList<QStringList> rows;
+    int i = 0;
+    while (i < lines.size() && QString::fromLocal8Bit(lines.at(i)).trimmed() != title)
+        ++i;
+    for (i += 3; i < lines.size(); ++i) {
+        const QString line = QString::fromLocal8Bit(lines.at(i)).trimmed();
+        if (line.isEmpty())
+            break;
+        rows << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return rows;
+}
+
+bool Close(double actual, double expected, double relative)
+{
+    return qAbs(actual - expected) <= relative * qMax(1.0, qAbs(expected));
 }
 
 // The scene file's values at the cells, through GDAL's own reading.
@@ -73,6 +100,7 @@ private slots:
     void unusableImagesAreNamed_data();
     void unusableImagesAreNamed();
     void reopenedDocumentKeepsZone();
+    void exportMatchesGdal();
 
 private:
     // SceneIDs of the index type in acquisition order, and which one is not in UTM.
@@ -277,6 +305,113 @@ void TestZNDVILoad::reopenedDocumentKeepsZone()
     // The centre lies inside the region.
     const ZPoint2D centre = reopened.CellCentreLonLat(cell);
     QVERIFY(XUtility::IsPointInPolygon(layer.region, centre));
+}
+
+void TestZNDVILoad::exportMatchesGdal()
+{
+    ServiceUser user(m_client.get(), 2);
+    Document document;
+    GridsState grids;
+    LandsatState landsat;
+    QString notUtm;
+    const QStringList scenes = Scenes(1, &notUtm).mid(0, 4);
+    QCOMPARE(scenes.size(), 4);
+
+    ZNDVI layer;
+    layer.imageTypeId = 1;
+    layer.region = Region(623000, 4263000, 625000, 4265000);
+    layer.sceneIds = scenes;
+    layer.referenceSceneId = scenes.first();
+    QVERIFY(layer.LoadData());
+    const QList<qint32>& cells = layer.grid.cells;
+    QVERIFY(!cells.isEmpty());
+
+    // What GDAL reads: per cell over all scenes, per scene and per date.
+    QVector<double> cellSum(cells.size(), 0.0);
+    QVector<int> cellCount(cells.size(), 0);
+    QHash<QString, QPair<double, int>> perScene;
+    QMap<QDate, QPair<double, int>> perDate;
+    const QStringList keys = layer.RasterKeys();
+    for (const QString& scene : scenes) {
+        const QVector<double> values =
+            GdalValues(m_server->FilesFolder() + QStringLiteral("/landsat/%1_1.tif").arg(scene), cells, layer.grid.nCols);
+        QCOMPARE(values.size(), cells.size());
+        QByteArray blob;
+        QVERIFY(layer.ReadDocumentBlob(keys.filter(scene).value(0), blob, ZNDVI::kRasterTable));
+        NDVIResult result;
+        QVERIFY(result.FromByteArray(blob));
+        double total = 0;
+        int n = 0;
+        for (int i = 0; i < values.size(); ++i) {
+            const double v = values[i];
+            if (v < -10000 || v > 10000 || v == -9999)
+                continue;
+            total += v;
+            ++n;
+            cellSum[i] += v;
+            ++cellCount[i];
+        }
+        perScene[scene] = {total, n};
+        perDate[result.acquisitionDate].first += total;
+        perDate[result.acquisitionDate].second += n;
+    }
+
+    QByteArray text;
+    QBuffer out(&text);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(layer.WriteExport(out));
+    const QList<QByteArray> lines = text.split('\n');
+    QFile kept(qmxtest::TestOutputDir() + QStringLiteral("/ndvi-demo-export.txt"));
+    if (kept.open(QIODevice::WriteOnly))
+        kept.write(text);
+
+    const QList<QStringList> images =
+        SectionRows(lines, QStringLiteral("[Statistics of Index Values of the Region of Interest by Image]"));
+    QCOMPARE(images.size(), scenes.size());
+    for (QStringList row : images) {
+        // A SceneID of more than 25 characters runs into the date.
+        for (const QString& scene : scenes) {
+            if (row.value(0).size() > scene.size() && row.value(0).startsWith(scene)) {
+                row.insert(1, row.value(0).mid(scene.size()));
+                row[0] = scene;
+            }
+        }
+        QVERIFY2(perScene.contains(row.value(0)), qPrintable(row.join(QLatin1Char(' '))));
+        const QPair<double, int> gdal = perScene.value(row.value(0));
+        QCOMPARE(row.value(4).toInt(), gdal.second);
+        QVERIFY2(qAbs(row.value(2).toDouble() - gdal.first / gdal.second) <= 0.0005 + 1e-9,
+                 qPrintable(row.join(QLatin1Char(' '))));
+    }
+
+    const QList<QStringList> dates =
+        SectionRows(lines, QStringLiteral("[Mean Index Values of the Region of Interest by Date]"));
+    QList<QDate> shown;
+    for (const QStringList& row : dates) {
+        const QDate date = QDate::fromString(row.value(0), QStringLiteral("MM/dd/yyyy"));
+        QVERIFY2(perDate.contains(date), qPrintable(row.join(QLatin1Char(' '))));
+        const QPair<double, int> gdal = perDate.value(date);
+        QCOMPARE(row.value(1).toInt(), gdal.second);
+        QVERIFY2(Close(row.value(2).toDouble(), gdal.first / gdal.second, 1e-5),
+                 qPrintable(row.join(QLatin1Char(' '))));
+        shown << date;
+    }
+    QCOMPARE(shown, perDate.keys());
+
+    QHash<qint32, int> position;
+    for (int i = 0; i < cells.size(); ++i)
+        position.insert(cells.at(i), i);
+    QSet<int> listed;
+    for (const QStringList& row : SectionRows(lines, QStringLiteral("[Mean Index Values at Individual Cells]"))) {
+        const qint32 cell = row.value(3).toInt() * layer.grid.nCols + row.value(2).toInt();
+        QVERIFY2(position.contains(cell), qPrintable(row.join(QLatin1Char(' '))));
+        const int i = position.value(cell);
+        QVERIFY(cellCount[i] > 0);
+        QVERIFY2(Close(row.value(4).toDouble(), cellSum[i] / cellCount[i], 1e-5), qPrintable(row.join(QLatin1Char(' '))));
+        listed.insert(i);
+    }
+    // Every cell with a value is listed once; cells without any are left out.
+    for (int i = 0; i < cells.size(); ++i)
+        QCOMPARE(listed.contains(i), cellCount[i] > 0);
 }
 
 QMX_TEST_MAIN_CORE(TestZNDVILoad)

@@ -1,0 +1,28 @@
+#include "layers/grids/xgridpropertytable.h"
+
+XGridPropertyTable::XGridPropertyTable(QWidget* parent) : XPropertyTableWidget(parent) {}
+
+XGridPropertyTable::~XGridPropertyTable() = default;
+
+void XGridPropertyTable::ShowFeature(QString featureId)
+{
+    bool ok = false;
+    const int id = featureId.trimmed().toInt(&ok);
+    ShowCell(ok ? id : -1);
+}
+
+void XGridPropertyTable::Refresh()
+{
+    ShowCell(-1);
+}
+
+void XGridPropertyTable::CellClicked(int row, int column)
+{
+    if (m_destroying || column != 0 || !IsSectionHeader(row))
+        return;
+    bool* open = SectionFlag(row);
+    if (!open)
+        return;
+    *open = !*open;
+    ApplyVisibility();
+}

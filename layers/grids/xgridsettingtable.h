@@ -1,0 +1,55 @@
+#pragma once
+// What the setting panes of the class-coloured grid layers share: the name,
+// opacity, layer and pickable rows, the on-map legend rows, reading the row
+// editors and the open or closed groups, whose flags the data object keeps.
+// Each layer kind adds its own rows and says where the shared ones are.
+//
+// Library quillmere_grids.
+
+#include "tree/xpropertytablewidget.h"
+
+class XObjectItem;
+
+class XGridSettingTable : public XPropertyTableWidget
+{
+    Q_OBJECT
+public:
+    // Where the kind's pane keeps the shared rows.
+    struct SharedRows {
+        int name, opacity, layer, pickable;
+        int legendHeader, legendVisible, legendOpacity, legendWidth, legendReset;
+    };
+
+    // item's data object offers XClassedGridData.
+    XGridSettingTable(XObjectItem* item, const SharedRows& rows, QWidget* parent);
+    ~XGridSettingTable() override;
+
+    // The item is going: every handler returns at once from now on.
+    void SetDestroying() { m_destroying = true; }
+    bool IsDestroying() const { return m_destroying; }
+
+public slots:
+    void CellClicked(int row, int column) override;
+
+protected:
+    // The data object's open flag of a group, null for a row that is none.
+    virtual bool* SectionFlag(int headerRow) const = 0;
+    void AddCheck(int row, bool on);
+    int EditorValue(int row) const;
+    void SetSliderValue(int row, int value);
+    // The name, opacity and layer rows (after the General header).
+    void FillGeneralRows();
+    void FillPickableRow();
+    void FillLegendRows();
+    // Groups closed before start closed.
+    void CloseGroups(std::initializer_list<int> headers);
+    // An edit of a shared row taken into the data object; false for the
+    // kind's own rows.
+    bool TakeSharedRow(int row);
+
+    bool m_destroying = false;
+
+private:
+    XObjectItem* m_layerItem;
+    SharedRows m_rows;
+};
