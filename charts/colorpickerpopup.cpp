@@ -62,6 +62,18 @@ void ColorPickerPopup::AddColor(const QColor& color, const QString& name, int in
     if (index < 0 || index > colorItems.size())
         index = colorItems.size();
     colorItems.insert(index, item);
+    if (holdGrid)
+        return;
+    RebuildGrid();
+    update();
+}
+
+void ColorPickerPopup::AddColors(const QVector<QPair<QColor, QString>>& colors)
+{
+    holdGrid = true;
+    for (const auto& color : colors)
+        AddColor(color.first, color.second);
+    holdGrid = false;
     RebuildGrid();
     update();
 }

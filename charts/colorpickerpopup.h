@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QPair>
+#include <QVector>
 #include <QList>
 #include <QMap>
 
@@ -23,6 +25,10 @@ public:
     // Adds a colour cell at index (-1: at the end); a colour already present
     // only selects its cell.
     void AddColor(const QColor& color, const QString& name, int index = -1);
+    // The colours one after the other at the end, as AddColor, with the grid
+    // laid out once: every new layout posts the popup a layout request, and
+    // that post walks the application's whole event queue.
+    void AddColors(const QVector<QPair<QColor, QString>>& colors);
     ColorPickerItem* FindItem(const QColor& color) const;
 
     QList<ColorPickerItem*> Items() const { return colorItems; }
@@ -56,6 +62,7 @@ private:
     QMap<int, QMap<int, QWidget*>> cellMap;
     QList<ColorPickerItem*> colorItems;
     QGridLayout* colorGrid = nullptr;
+    bool holdGrid = false;
     ColorPickerButton* customButton = nullptr;
     QColor lastColor;
     int columns;

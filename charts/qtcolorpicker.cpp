@@ -39,23 +39,26 @@ void QtColorPicker::AddColor(const QColor& color, const QString& name, int index
 
 void QtColorPicker::AddStandardColors()
 {
-    AddColor(Qt::black, tr("Black"));
-    AddColor(Qt::white, tr("White"));
-    AddColor(Qt::red, tr("Red"));
-    AddColor(Qt::darkRed, tr("Dark red"));
-    AddColor(Qt::green, tr("Green"));
-    AddColor(Qt::darkGreen, tr("Dark green"));
-    AddColor(Qt::blue, tr("Blue"));
-    AddColor(Qt::darkBlue, tr("Dark blue"));
-    AddColor(Qt::cyan, tr("Cyan"));
-    AddColor(Qt::darkCyan, tr("Dark cyan"));
-    AddColor(Qt::magenta, tr("Magenta"));
-    AddColor(Qt::darkMagenta, tr("Dark magenta"));
-    AddColor(Qt::yellow, tr("Yellow"));
-    AddColor(Qt::darkYellow, tr("Dark yellow"));
-    AddColor(Qt::gray, tr("Gray"));
-    AddColor(Qt::darkGray, tr("Dark gray"));
-    AddColor(Qt::lightGray, tr("Light gray"));
+    const QVector<QPair<QColor, QString>> colors = {
+        {Qt::black, tr("Black")},         {Qt::white, tr("White")},
+        {Qt::red, tr("Red")},             {Qt::darkRed, tr("Dark red")},
+        {Qt::green, tr("Green")},         {Qt::darkGreen, tr("Dark green")},
+        {Qt::blue, tr("Blue")},           {Qt::darkBlue, tr("Dark blue")},
+        {Qt::cyan, tr("Cyan")},           {Qt::darkCyan, tr("Dark cyan")},
+        {Qt::magenta, tr("Magenta")},     {Qt::darkMagenta, tr("Dark magenta")},
+        {Qt::yellow, tr("Yellow")},       {Qt::darkYellow, tr("Dark yellow")},
+        {Qt::gray, tr("Gray")},           {Qt::darkGray, tr("Dark gray")},
+        {Qt::lightGray, tr("Light gray")},
+    };
+    colorPopup->AddColors(colors);
+    // As AddColor with the first of them.
+    if (!hasFirstColor) {
+        hasFirstColor = true;
+        shownColor = colors.first().first;
+        setText(tr(" "));
+        iconStale = true;
+        update();
+    }
 }
 
 void QtColorPicker::setCurrentColor(const QColor& color)
