@@ -324,8 +324,8 @@ void TestSitesDataService::piperSamples()
         QCOMPARE(r.status, 5);
         kept += int(r.Samples.size());
     }
-    const int complete = file.Text("SELECT count(*) FROM SWSample s WHERE (SELECT count(*) FROM SWSampleResult r WHERE "
-                                   "r.SWSampleID = s.ID AND r.AnalyteID IN (49,47,7,21,36,32)) = 6 AND EXISTS (SELECT 1 FROM "
+    const int complete = file.Text("SELECT count(*) FROM SWSample s WHERE s.SWStationID BETWEEN 1 AND 40 AND (SELECT count(*) FROM "
+                                   "SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN (49,47,7,21,36,32)) = 6 AND EXISTS (SELECT 1 FROM "
                                    "SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN (4,9,1))")
                              .toInt();
     QCOMPARE(kept, complete);
