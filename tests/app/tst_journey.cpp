@@ -1844,7 +1844,7 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     QCOMPARE(discharge->objectName(), QStringLiteral("DischargeChart"));
     QVERIFY(discharge->FindGraph(QStringLiteral("2511")));
     QVERIFY(discharge->FindGraph(QStringLiteral("2512")));
-    XChart* nitrate = window->AddWaterParameterChart(1, QStringLiteral("1"));
+    XChart* nitrate = window->AddWaterParameterChart(1, QStringLiteral("25"));
     QVERIFY(nitrate->FindGraph(QStringLiteral("2511")));
     QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
     QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/sw-multivariate-chart.png")));

@@ -276,24 +276,24 @@ void TestSitesDataService::flowsColdThenWarm()
 
 void TestSitesDataService::surfaceWaterQuality()
 {
-    DBSWQData r(2, 4);
+    DBSWQData r(2, 49);
     r.run();
     QCOMPARE(r.status, 5);
     QCOMPARE(r.Records.size(),
              ServiceFile()
                  .Text("SELECT count(*) FROM SWSampleResult AS r JOIN SWSample AS s ON s.ID = r.SWSampleID WHERE "
-                       "s.SWStationID = 2 AND r.AnalyteID = 4")
+                       "s.SWStationID = 2 AND r.AnalyteID = 49")
                  .toInt());
     // A result's id is its own row.
     QCOMPARE(ServiceFile().Text("SELECT AnalyteID FROM SWSampleResult WHERE ID = "
                                 + QByteArray::number(r.Records.first().SampleResultID)),
-             QString("4"));
+             QString("49"));
     // The first results carry no method: "1".
     QCOMPARE(r.Records.first().MeasurementMethod, QString("1"));
     QVERIFY(r.Records.last().MeasurementMethod == "1" || r.Records.last().MeasurementMethod == "2");
     QVERIFY(r.Records.first().DocNo.startsWith("WQ-"));
-    QCOMPARE(r.Records.first().AnalyteID, 4);
-    QCOMPARE(m_cache->Count(QStringLiteral("Quillmere_DBGWQData_2_4"), QStringLiteral("SWQ")), 1);
+    QCOMPARE(r.Records.first().AnalyteID, 49);
+    QCOMPARE(m_cache->Count(QStringLiteral("Quillmere_DBGWQData_2_49"), QStringLiteral("SWQ")), 1);
 }
 
 void TestSitesDataService::piperSamples()
@@ -310,7 +310,7 @@ void TestSitesDataService::piperSamples()
         QVERIFY(s.SO4 >= 0 && s.Cl >= 0 && s.Ca >= 0 && s.Mg >= 0 && s.Na >= 0 && s.K >= 0);
         QVERIFY(s.CACO3 >= 0 || s.CO3 >= 0 || s.HCO3 >= 0);
         // Non-detect carbonate with a limit of 1 counts as half the limit.
-        const QString nd = file.Text("SELECT IsNonDetect FROM SampleResult WHERE AnalyteID = 11 AND SampleID = "
+        const QString nd = file.Text("SELECT IsNonDetect FROM SampleResult WHERE AnalyteID = 9 AND SampleID = "
                                      + QByteArray::number(s.SampleID));
         if (nd == "1")
             QCOMPARE(s.CO3, 0.5);
@@ -324,9 +324,9 @@ void TestSitesDataService::piperSamples()
         QCOMPARE(r.status, 5);
         kept += int(r.Samples.size());
     }
-    const int complete = file.Text("SELECT count(*) FROM SWSample s WHERE (SELECT count(*) FROM SWSampleResult r WHERE "
-                                   "r.SWSampleID = s.ID AND r.AnalyteID IN (4,5,6,7,8,9)) = 6 AND EXISTS (SELECT 1 FROM "
-                                   "SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN (10,11,21))")
+    const int complete = file.Text("SELECT count(*) FROM SWSample s WHERE s.SWStationID BETWEEN 1 AND 40 AND (SELECT count(*) FROM "
+                                   "SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN (49,47,7,21,36,32)) = 6 AND EXISTS (SELECT 1 FROM "
+                                   "SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN (4,9,1))")
                              .toInt();
     QCOMPARE(kept, complete);
     QVERIFY(kept < file.Text("SELECT count(*) FROM SWSample").toInt());

@@ -333,8 +333,8 @@ void TestGWFlagEdits::otherWritesAreRefused_data()
     QTest::newRow("a delete") << "delete from WellProduction where WellProductionID = 3"
                               << "SELECT count(*) = 1 FROM WellProduction WHERE WellProductionID = 3";
     QTest::newRow("need attention of many results")
-        << "Use Quillmere; Update SampleResult set NeedAttention = 1 where AnalyteID = 1"
-        << "SELECT count(*) > 0 FROM SampleResult WHERE AnalyteID = 1 AND NeedAttention = 0";
+        << "Use Quillmere; Update SampleResult set NeedAttention = 1 where AnalyteID = 25"
+        << "SELECT count(*) > 0 FROM SampleResult WHERE AnalyteID = 25 AND NeedAttention = 0";
     QTest::newRow("need attention and more")
         << "Use Quillmere; Update SampleResult set NeedAttention = 1 where SampleResultID = 5; delete from Sample"
         << "SELECT count(*) > 0 FROM Sample";

@@ -331,7 +331,7 @@ void TestGWQualityReport::report()
     // One row per sample date and method of the service's rows.
     const QList<QStringList> expected = qmxtest::SqliteFile(m_server->DatabasePath()).TextRows(
         "SELECT DISTINCT s.SampleDateTime, r.MeasurementMethodID FROM Sample AS s JOIN SampleResult AS r ON "
-        "r.SampleID = s.SampleID WHERE s.WellID = 6 AND r.AnalyteID IN (1, 2) AND s.IsFieldDuplicate = 0 AND "
+        "r.SampleID = s.SampleID WHERE s.WellID = 6 AND r.AnalyteID IN (25, 2) AND s.IsFieldDuplicate = 0 AND "
         "r.IsDubious = 0 AND s.SampleDateTime >= '1985-01-01' AND s.SampleDateTime <= '1995-01-01'");
     QVERIFY(!expected.isEmpty());
     int rows = 0;

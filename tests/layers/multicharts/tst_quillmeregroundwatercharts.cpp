@@ -36,7 +36,7 @@ namespace {
 
 const int kDemo = 2;
 const int kViewer = 3;
-const QString kNitrate = QStringLiteral("1");
+const QString kNitrate = QStringLiteral("25");
 const QString kDepth = QStringLiteral("22");
 
 // The chart's lookups from the service: standard 1's upper limits.
@@ -457,7 +457,7 @@ void TestQuillmereGroundwaterCharts::savedStackWithoutDubiousRight()
     QVERIFY(!m_wells->HasRight(14));
     // Nitrate results of well 3 are the only dubious ones of the test.
     QVERIFY(qmxtest::SqliteFile(m_server->DatabasePath())
-        .Exec("UPDATE SampleResult SET IsDubious = 1, MeasurementMethodID = 2 WHERE AnalyteID = 1 AND SampleID IN "
+        .Exec("UPDATE SampleResult SET IsDubious = 1, MeasurementMethodID = 2 WHERE AnalyteID = 25 AND SampleID IN "
               "(SELECT SampleID FROM Sample WHERE WellID = 3)"));
     QuillmereGroundwaterCharts window(nullptr, data.get(), Qt::Window);
     Show(window);
@@ -475,7 +475,7 @@ void TestQuillmereGroundwaterCharts::savedStackWithoutDubiousRight()
     QVERIFY(!stacked.at(1)->FindGraph("3"));
     Save(window, QStringLiteral("gwcharts_saved_stack_viewer.png"));
     QVERIFY(qmxtest::SqliteFile(m_server->DatabasePath())
-        .Exec("UPDATE SampleResult SET IsDubious = 0 WHERE AnalyteID = 1 AND SampleID IN "
+        .Exec("UPDATE SampleResult SET IsDubious = 0 WHERE AnalyteID = 25 AND SampleID IN "
               "(SELECT SampleID FROM Sample WHERE WellID = 3)"));
 }
 

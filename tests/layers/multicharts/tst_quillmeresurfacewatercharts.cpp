@@ -32,8 +32,8 @@
 namespace {
 
 const int kDemo = 2;
-const QString kNitrate = QStringLiteral("1");
-const QString kChloride = QStringLiteral("4");
+const QString kNitrate = QStringLiteral("25");
+const QString kChloride = QStringLiteral("49");
 
 class ChartLookups : public XChartLookups
 {
@@ -392,11 +392,11 @@ void TestQuillmereSurfaceWaterCharts::reloadKeepsOtherRetrievers()
     window.UpdateSWQCharts(2511);
     QCOMPARE(PointCount(nitrate, "2511"), 4);
     QCOMPARE(PointCount(chloride, "2511"), 2);
-    QCOMPARE(viewer->AnalyteID, 4);
+    QCOMPARE(viewer->AnalyteID, 49);
     QCOMPARE(viewer->Records.size(), 2);
     // Whatever the window reloaded last, a call for chloride gets chloride.
-    QCOMPARE(data->GetSWQData("2511", kChloride, false)->AnalyteID, 4);
-    QCOMPARE(data->GetSWQData("2511", kNitrate, false)->AnalyteID, 1);
+    QCOMPARE(data->GetSWQData("2511", kChloride, false)->AnalyteID, 49);
+    QCOMPARE(data->GetSWQData("2511", kNitrate, false)->AnalyteID, 25);
     Save(window, QStringLiteral("swcharts_two_parameters.png"));
 }
 

@@ -134,8 +134,8 @@ int TestPiperSampleCache::StationSamples() const
     return qmxtest::SqliteFile(m_server.DatabasePath())
         .Text("SELECT count(*) FROM SWSample s WHERE s.SWStationID = " + QByteArray::number(kStation)
               + " AND (SELECT count(*) FROM SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN "
-                "(4, 5, 6, 7, 8, 9)) = 6 AND EXISTS (SELECT 1 FROM SWSampleResult r WHERE r.SWSampleID = s.ID "
-                "AND r.AnalyteID IN (10, 11, 21))")
+                "(49, 47, 7, 21, 36, 32)) = 6 AND EXISTS (SELECT 1 FROM SWSampleResult r WHERE r.SWSampleID = s.ID "
+                "AND r.AnalyteID IN (4, 9, 1))")
         .toInt();
 }
 

@@ -476,7 +476,7 @@ void TestSWReports::qualityReport()
     dialog.SetStationData(data.get());
     dialog.initialize();
     QVERIFY(dialog.findChild<QGroupBox*>("groupBox_2")->isHidden()); // no groups in this state
-    Check(dialog, {"1", "4", "19", "31", "32"});
+    Check(dialog, {"25", "49", "19", "31", "33"});
     SetPeriod(dialog, kStart, kEnd, false);
     dialog.CreateReportClicked();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -514,7 +514,7 @@ void TestSWReports::qualityReport()
     const QStringList sent = XUtility::GetContent(wells.queries.first(), 8, true);
     double lastNitrate = 0;
     for (const QString& r : sent)
-        if (r.section('\t', 0, 0).trimmed() == "1" && r.section('\t', 6, 6).contains("10:30"))
+        if (r.section('\t', 0, 0).trimmed() == "25" && r.section('\t', 6, 6).contains("10:30"))
             lastNitrate = XUtility::Round(r.section('\t', 1, 1).toDouble(), 3);
     QCOMPARE(Number(sheet, 10, 3), lastNitrate);
     QCOMPARE(Number(sheet, 11, 6), 2.25);
@@ -543,7 +543,7 @@ void TestSWReports::qualityHiddenSamples()
     XSWQReportDialog dialog(nullptr, Qt::WindowFlags());
     dialog.SetStationData(data.get());
     dialog.initialize();
-    Check(dialog, {"1"});
+    Check(dialog, {"25"});
     SetPeriod(dialog, kStart, kEnd, false);
     dialog.CreateReportClicked();
     const QJsonObject book = ReadBook(lists.answer);
@@ -565,7 +565,7 @@ void TestSWReports::qualityFailingQuery()
     XSWQReportDialog dialog(nullptr, Qt::WindowFlags());
     dialog.SetStationData(data.get());
     dialog.initialize();
-    Check(dialog, {"1"});
+    Check(dialog, {"25"});
     SetPeriod(dialog, kStart, kEnd, false);
     dialog.CreateReportClicked();
     QCOMPARE(messages.Messages().size(), 1);

@@ -457,7 +457,7 @@ void TestWellAccessConditions::recordOperationsAnswerNothingForHiddenWells()
         int levels = -1, production = -1, quality = -1, tests = -1, samples = -1;
         QCOMPARE(m_client->GetNumberofGWLRecords(account, well, &levels), DataServiceClient::Outcome::Ok);
         QCOMPARE(m_client->GetNumberofGWPRecords(account, well, &production), DataServiceClient::Outcome::Ok);
-        QCOMPARE(m_client->GetNumberofGWQRecords(account, well, 1, &quality), DataServiceClient::Outcome::Ok);
+        QCOMPARE(m_client->GetNumberofGWQRecords(account, well, 25, &quality), DataServiceClient::Outcome::Ok);
         QCOMPARE(m_client->GetNumberofWellEfficiencyRecords(account, well, &tests), DataServiceClient::Outcome::Ok);
         QCOMPARE(m_client->GetNumberofSamples(account, well, &samples), DataServiceClient::Outcome::Ok);
         const auto count = [&](const char* table, const QString& extra = QString()) {
@@ -468,7 +468,7 @@ void TestWellAccessConditions::recordOperationsAnswerNothingForHiddenWells()
         QCOMPARE(levels, count("GroundwaterElevation"));
         QCOMPARE(production, count("WellProduction"));
         QCOMPARE(quality, may ? stored(QStringLiteral("SELECT count(*) FROM SampleResult AS r JOIN Sample AS s ON "
-                                                      "r.SampleID = s.SampleID WHERE s.WellID = %1 AND r.AnalyteID = 1")
+                                                      "r.SampleID = s.SampleID WHERE s.WellID = %1 AND r.AnalyteID = 25")
                                            .arg(well))
                               : 0);
         QCOMPARE(tests, count("WellEfficiency"));

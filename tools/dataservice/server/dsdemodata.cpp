@@ -1,4 +1,5 @@
 #include "dsdemodata.h"
+#include "dsdemoanalytes.h"
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
 #include "dsdemocmip.h"
@@ -329,18 +330,24 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
     for (const QStringList& row : standards)
         w.Insert(QStringLiteral("WQStandard"), {QStringLiteral("WQStandardID"), QStringLiteral("Name"), QStringLiteral("MatrixID")},
                  {++s, row[0], row[1].toInt()});
-    struct AnalyteRow { const char* name; int unit; double mcl; };
+    struct AnalyteRow { int id; const char* name; int unit; double mcl; };
+    using namespace DsDemoAnalytes;
     const AnalyteRow analytes[] = {
-        {"Nitrate as N", 1, 10},  {"Arsenic", 2, 10},   {"Total dissolved solids", 1, 500}, {"Chloride", 1, 250},
-        {"Sulfate", 1, 250},      {"Calcium", 1, 0},    {"Magnesium", 1, 0},   {"Sodium", 1, 0},
-        {"Potassium", 1, 0},      {"Bicarbonate", 1, 0}, {"Carbonate", 1, 0},  {"Boron", 2, 0},
-        {"Uranium", 4, 20},       {"Hexavalent chromium", 2, 10}, {"Tetrachloroethylene", 2, 5},
-        {"Trichloroethylene", 2, 5}, {"1,2,3-Trichloropropane", 3, 5}, {"Specific conductance", 5, 0},
-        {"pH", 7, 0},             {"Turbidity", 6, 5},      {"Alkalinity as CaCO3", 1, 0},
+        {AlkalinityAsCaCO3, "Alkalinity as CaCO3", 1, 0}, {Arsenic, "Arsenic", 2, 10},
+        {Bicarbonate, "Bicarbonate", 1, 0},               {Calcium, "Calcium", 1, 0},
+        {Carbonate, "Carbonate", 1, 0},                   {Boron, "Boron", 2, 0},
+        {Uranium, "Uranium", 4, 20},                      {HexavalentChromium, "Hexavalent chromium", 2, 10},
+        {Tetrachloroethylene, "Tetrachloroethylene", 2, 5}, {Trichloroethylene, "Trichloroethylene", 2, 5},
+        {Trichloropropane, "1,2,3-Trichloropropane", 3, 5}, {SpecificConductance, "Specific conductance", 5, 0},
+        {PH, "pH", 7, 0},                                 {Turbidity, "Turbidity", 6, 5},
+        {Magnesium, "Magnesium", 1, 0},                   {NitrateAsN, "Nitrate as N", 1, 10},
+        {Potassium, "Potassium", 1, 0},                   {Sodium, "Sodium", 1, 0},
+        {TotalDissolvedSolids, "Total dissolved solids", 1, 500}, {Sulfate, "Sulfate", 1, 250},
+        {Chloride, "Chloride", 1, 250},                   {Silica, "Silica", 1, 0},
+        {Fluoride, "Fluoride", 1, 0},
     };
-    int a = 0;
     for (const AnalyteRow& r : analytes) {
-        ++a;
+        const int a = r.id;
         w.Insert(QStringLiteral("Analyte"), {QStringLiteral("AnalyteID"), QStringLiteral("Name"), QStringLiteral("UnitID"), QStringLiteral("UnitIDSoil"), QStringLiteral("UnitIDAir")},
                  {a, QLatin1String(r.name), r.unit, r.unit == 2 || r.unit == 3 ? 9 : 8, 10});
         if (r.mcl > 0) {

@@ -62,8 +62,8 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
         "(24, '2022-08-20 00:00:00', '2022-12-10 00:00:00', 122.0, 3, 0, 8, 'season total', 2), "
         "(24, '2022-09-15 08:00:00', '2022-09-15 08:00:00', 1.5, 2, 0, 8, '', 2)",
         // The analytes of the analyte groups.
-        "INSERT INTO AnalyteInGroup (AnalyteGroupID, AnalyteID) VALUES (1, 3), (1, 4), (1, 5), (1, 6), (1, 7), "
-        "(1, 8), (1, 9), (1, 10), (1, 11), (1, 21), (2, 2), (2, 12), (2, 14), (3, 1), (4, 15), (4, 16), (4, 17), "
+        "INSERT INTO AnalyteInGroup (AnalyteGroupID, AnalyteID) VALUES (1, 38), (1, 49), (1, 47), (1, 7), (1, 21), "
+        "(1, 36), (1, 32), (1, 4), (1, 9), (1, 1), (2, 2), (2, 12), (2, 14), (3, 25), (4, 15), (4, 16), (4, 17), "
         "(5, 13)",
         // A group whose GUID holds a quote: the program must quote it, not
         // paste it, into the SQL that lists its members.
@@ -112,8 +112,8 @@ bool DsDemoGroundwater::WriteNoonRound(const QString& projectFile, QString* erro
         "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect, ConvertedResultValue, "
         "ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, AnalysisTypeID) "
         "SELECT s.SampleID, m.AnalyteID, m.Value + s.WellID / 10.0, NULL, 0, m.Value + s.WellID / 10.0, NULL, 0, "
-        "m.Method, 2 FROM Sample AS s JOIN (SELECT 1 AS AnalyteID, 4.25 AS Value, 1 AS Method UNION ALL "
-        "SELECT 1, 4.5, 2 UNION ALL SELECT " + QByteArray::number(UnitElevenAnalyteID) + ", 12.0, 1 UNION ALL SELECT "
+        "m.Method, 2 FROM Sample AS s JOIN (SELECT 25 AS AnalyteID, 4.25 AS Value, 1 AS Method UNION ALL "
+        "SELECT 25, 4.5, 2 UNION ALL SELECT " + QByteArray::number(UnitElevenAnalyteID) + ", 12.0, 1 UNION ALL SELECT "
             + QByteArray::number(DimensionlessAnalyteID) + ", -0.4, 1) AS m WHERE s.Comments = 'noon round'",
         "COMMIT",
     };

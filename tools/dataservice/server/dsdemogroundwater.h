@@ -24,7 +24,7 @@ public:
     static constexpr int UnconvertibleWellID = 16;
     // Analytes in units 11 and 63, written by the surface-water report demo.
     static constexpr int DimensionlessAnalyteID = 31;
-    static constexpr int UnitElevenAnalyteID = 32;
+    static constexpr int UnitElevenAnalyteID = 33;
 
     static bool Write(const QString& projectFile, QString* error);
     // The noon sampling round, written after every other part that writes

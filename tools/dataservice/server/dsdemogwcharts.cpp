@@ -26,9 +26,9 @@ bool DsDemoGwCharts::Write(const QString& projectFile, QString* error)
         "ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, AnalysisTypeID) "
         "SELECT s.SampleID, " + depth + ", s.SampleDepth + 2.5 + (s.SampleID % 7), NULL, 0, "
         "s.SampleDepth + 2.5 + (s.SampleID % 7), NULL, 0, 1 + (s.SampleID % 2), 2 "
-        "FROM SampleResult AS r JOIN Sample AS s ON s.SampleID = r.SampleID WHERE r.AnalyteID = 1 AND s.WellID IN (3, 6)",
+        "FROM SampleResult AS r JOIN Sample AS s ON s.SampleID = r.SampleID WHERE r.AnalyteID = 25 AND s.WellID IN (3, 6)",
         // Nitrate and chloride results measured by the second method too.
-        "UPDATE SampleResult SET MeasurementMethodID = 2 WHERE AnalyteID IN (1, 4) AND SampleID % 3 = 0",
+        "UPDATE SampleResult SET MeasurementMethodID = 2 WHERE AnalyteID IN (25, 49) AND SampleID % 3 = 0",
         "COMMIT",
     };
     bool ok = true;

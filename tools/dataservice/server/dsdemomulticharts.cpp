@@ -1,6 +1,7 @@
 #include "dsdemomulticharts.h"
 
 #include "dsdemosites.h"
+#include "dsdemoanalytes.h"
 #include "dsdemosql.h"
 #include "dsdemotimeseries.h"
 
@@ -56,7 +57,7 @@ bool WriteWellSamples(sqlite3* db, Rng& rng)
             ok = sample.Int(1, w).Text(2, when).Step();
             const qint64 id = sqlite3_last_insert_rowid(db);
             for (int a = 0; ok && a < 3; ++a)
-                ok = result.Int(1, int(id)).Int(2, a + 1).Real(3, typical[a] * (0.3 + rng.Unit() * 1.4)).Real(4, 0.5)
+                ok = result.Int(1, int(id)).Int(2, DsDemoAnalytes::Sampled[a]).Real(3, typical[a] * (0.3 + rng.Unit() * 1.4)).Real(4, 0.5)
                          .Step();
             ok = ok && result.Int(1, int(id)).Int(2, own).Real(3, rng.Below(200) / 10.0).Real(4, 0.1).Step();
         }

@@ -1,5 +1,6 @@
 #include "dsdemosites.h"
 
+#include "dsdemoanalytes.h"
 #include "dsdemosql.h"
 #include "dsdemotimeseries.h"
 #include "dspiperions.h"
@@ -177,7 +178,7 @@ bool WriteStations(sqlite3* db, Rng& rng)
                 const int sampleId = s * 100 + r;
                 ok = swSample.Int(1, sampleId).Int(2, s)
                          .Text(3, Stamp(QDateTime(QDate(1995, 4, 1).addDays(r * 90), QTime(11, 0)))).Step();
-                result.Int(1, sampleId).Int(2, analyte)
+                result.Int(1, sampleId).Int(2, DsDemoAnalytes::Sampled[analyte - 1])
                     .Real(3, rng.Below(3000) / 10.0).Int(4, rng.Below(40) == 0 ? 1 : 0).Int(5, rng.Below(10) == 0 ? 1 : 0)
                     .Int(6, 1 + rng.Below(2)).Int(7, rng.Below(3)).Text(8, "WQ-" + QByteArray::number(r))
                     .Text(9, rng.Below(12) == 0 ? "field blank" : "");

@@ -14,7 +14,7 @@ bool DsDemoSWReports::Write(const QString& projectFile, QString* error)
             "INSERT INTO UnitConversion (FromUnitID, ToUnitID, ConversionFactor) VALUES (16, 19, 0.646317), "
             "(16, 81, 0.0283168)",
             "INSERT INTO Analyte (AnalyteID, Name, UnitID, UnitIDSoil, UnitIDAir) VALUES "
-            "(31, 'Sodium adsorption ratio', 63, 8, 10), (32, 'Saturation index', 11, 8, 10)",
+            "(31, 'Sodium adsorption ratio', 63, 8, 10), (33, 'Saturation index', 11, 8, 10)",
             // Flows of January 2021: daily stream flows at 00:00, one later
             // on the 10th, dubious ones, effluent and a type no window shows.
             "WITH RECURSIVE d(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM d WHERE i < 12) "
@@ -43,18 +43,18 @@ bool DsDemoSWReports::Write(const QString& projectFile, QString* error)
             "ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, SourceOrganizationID) VALUES "
             // 01/05 10:30, method 1: nitrate twice (the later stays), chloride
             // not detected with a limit, pH without value or limit.
-            "(3000001, 2000001, 1, 0, 4.12345, 0.1, 0, 1, 1), "
-            "(3000002, 2000002, 1, 0, 5.6789, 0.1, 0, 1, 1), "
-            "(3000003, 2000001, 4, 0, NULL, 0.5, 1, 1, 1), "
+            "(3000001, 2000001, 25, 0, 4.12345, 0.1, 0, 1, 1), "
+            "(3000002, 2000002, 25, 0, 5.6789, 0.1, 0, 1, 1), "
+            "(3000003, 2000001, 49, 0, NULL, 0.5, 1, 1, 1), "
             "(3000004, 2000001, 19, 0, NULL, NULL, 2, 1, 1), "
             // The same date by method 2.
             "(3000005, 2000001, 31, 0, 2.25, NULL, 0, 2, 1), "
-            "(3000006, 2000003, 32, 0, -0.4444, NULL, 0, 2, 1), "
-            "(3000007, 2000004, 1, 0, 99.0, NULL, 0, 1, 1), "
-            "(3000008, 2000003, 4, 1, 88.0, NULL, 0, 1, 1), "
-            "(3000009, 2000005, 1, 0, 6.5, NULL, 0, 1, 1), "
-            "(3000010, 2000006, 1, 0, 7.25, NULL, 0, 1, 1), "
-            "(3000011, 2000007, 1, 0, 3.5, NULL, 0, 1, 1)",
+            "(3000006, 2000003, 33, 0, -0.4444, NULL, 0, 2, 1), "
+            "(3000007, 2000004, 25, 0, 99.0, NULL, 0, 1, 1), "
+            "(3000008, 2000003, 49, 1, 88.0, NULL, 0, 1, 1), "
+            "(3000009, 2000005, 25, 0, 6.5, NULL, 0, 1, 1), "
+            "(3000010, 2000006, 25, 0, 7.25, NULL, 0, 1, 1), "
+            "(3000011, 2000007, 25, 0, 3.5, NULL, 0, 1, 1)",
         };
         for (const char* sql : statements)
             if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -5,7 +5,7 @@
 // and 3 with dubious ones, at 00:00 and later on the period's last day,
 // samples with every kind of result) and 65 (its samples in water-quality
 // access mode 2, which the viewer may not see), and 62 (no flows, no
-// samples); two dimensionless analytes (31 and 32, unit ids 63 and 11).
+// samples); two dimensionless analytes (31 and 33, unit ids 63 and 11).
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "dsdemoswstations.h"
 
+#include "dsdemoanalytes.h"
 #include "dsdemosql.h"
 
 #include <QDateTime>
@@ -53,7 +54,7 @@ bool DsDemoSWStations::Write(const QString& projectFile, unsigned seed, QString*
             const int sampleId = 1000000 + s;
             ok = ok && sample.Int(1, sampleId).Int(2, s).Text(3, Stamp(when)).Step();
             for (int analyte = 1; ok && analyte <= 3; ++analyte)
-                ok = result.Int(1, sampleId).Int(2, analyte).Real(3, 1 + rng.Below(100) / 10.0).Step();
+                ok = result.Int(1, sampleId).Int(2, DsDemoAnalytes::Sampled[analyte - 1]).Real(3, 1 + rng.Below(100) / 10.0).Step();
         }
         return ok;
     });

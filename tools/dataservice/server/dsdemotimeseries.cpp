@@ -1,5 +1,6 @@
 #include "dsdemotimeseries.h"
 
+#include "dsdemoanalytes.h"
 #include "dsdemosql.h"
 
 #include <QDateTime>
@@ -106,7 +107,7 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
                             break;
                         // A non-detect has no value; every other one has no limit either.
                         Statement& result = nonDetect ? quality.Null(3) : quality.Real(3, rng.Below(5000) / 10.0);
-                        result.Int(1, sampleId).Int(2, analyte).Int(4, nonDetect ? 1 : 0).Int(5, nonDetect ? 3 : 0);
+                        result.Int(1, sampleId).Int(2, DsDemoAnalytes::Sampled[analyte - 1]).Int(4, nonDetect ? 1 : 0).Int(5, nonDetect ? 3 : 0);
                         if (nonDetect && s % 2 == 1)
                             result.Null(6);
                         else

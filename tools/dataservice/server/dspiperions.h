@@ -2,18 +2,20 @@
 // The analytes a Piper diagram needs, by the ids of the service's Analyte
 // table, in the order of a Piper sample's fields.
 
+#include "dsdemoanalytes.h"
+
 namespace DsPiperIons {
 
 enum Analyte {
-    Chloride = 4,
-    Sulfate = 5,
-    Calcium = 6,
-    Magnesium = 7,
-    Sodium = 8,
-    Potassium = 9,
-    Bicarbonate = 10,
-    Carbonate = 11,
-    AlkalinityAsCaCO3 = 21,
+    Chloride = DsDemoAnalytes::Chloride,
+    Sulfate = DsDemoAnalytes::Sulfate,
+    Calcium = DsDemoAnalytes::Calcium,
+    Magnesium = DsDemoAnalytes::Magnesium,
+    Sodium = DsDemoAnalytes::Sodium,
+    Potassium = DsDemoAnalytes::Potassium,
+    Bicarbonate = DsDemoAnalytes::Bicarbonate,
+    Carbonate = DsDemoAnalytes::Carbonate,
+    AlkalinityAsCaCO3 = DsDemoAnalytes::AlkalinityAsCaCO3,
 };
 
 // CACO3, SO4, Cl, Ca, Mg, Na, K, CO3, HCO3.
