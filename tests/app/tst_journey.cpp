@@ -1973,6 +1973,8 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     // The rows are the site's fetched samples of the current period.
     const DBPiperDiagramData* fetched = samples->GetSiteSamples(ids.first());
     QVERIFY(fetched);
+    // The demo's chemistry stations carry complete major-ion samples.
+    QVERIFY(!fetched->Samples.isEmpty());
     int inPeriod = 0;
     for (const SampleResultForPiperDiagram& s : fetched->Samples)
         inPeriod += GWPiperModel::InCurrentTimePeriod(s) ? 1 : 0;
