@@ -1,0 +1,70 @@
+#include "layers/groundwater/xweplot.h"
+
+#include "charts/chartoptions.h"
+#include "layers/groundwater/xweviewerdialog.h"
+#include "layers/groundwater/xwellviewerparts.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/zstationdata.h"
+
+#include <QMouseEvent>
+
+XWEZoomer::XWEZoomer(QWidget* canvas) : XScrollZoomer(canvas) {}
+
+XWEZoomer::~XWEZoomer() = default;
+
+bool XWEZoomer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched || watched != canvas())
+        return XScrollZoomer::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        moved = false;
+        break;
+    case QEvent::MouseMove:
+        moved = true;
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            if (resetView)
+                resetView();
+            break;
+        }
+        if (mouse->button() == Qt::LeftButton && !moved) {
+            const QPoint position = mouse->pos();
+            const bool result = XScrollZoomer::eventFilter(watched, event);
+            PickNearestCurve(position);
+            return result;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return XScrollZoomer::eventFilter(watched, event);
+}
+
+XWEPlot::XWEPlot(QWidget* parent, XStationItem* item) : XTimeSeriesPlot(parent, item), m_item(item)
+{
+    ZStationData* data = item ? item->StationData() : nullptr;
+    chartOptions fallback;
+    // Percent has no length unit to exchange: the left title as stored.
+    XWellViewerParts::DressChart(this, data ? data->wellEfficiencyChartOptions : fallback, new XWEZoomer(canvas()),
+                                 item);
+}
+
+XWEPlot::~XWEPlot()
+{
+    delete zoomer;
+    zoomer = nullptr;
+}
+
+void XWEPlot::updateLayout()
+{
+    XTimeSeriesPlot::updateLayout();
+    auto* viewer =
+        m_item ? qobject_cast<XWEViewerDialog*>(m_item->ViewerWindow(XStationWindows::EfficiencyViewer)) : nullptr;
+    if (viewer && !viewer->closing && viewer->Chart() == this && !viewer->CurrentWellID().isEmpty())
+        viewer->RedrawWellProfile(viewer->CurrentWellID());
+}
