@@ -7,43 +7,9 @@
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/zstationdata.h"
 
-#include <QMouseEvent>
-
-XWEZoomer::XWEZoomer(QWidget* canvas) : XScrollZoomer(canvas) {}
+XWEZoomer::XWEZoomer(QWidget* canvas) : XGWProductionZoomer(canvas) {}
 
 XWEZoomer::~XWEZoomer() = default;
-
-bool XWEZoomer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!watched || watched != canvas())
-        return XScrollZoomer::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        moved = false;
-        break;
-    case QEvent::MouseMove:
-        moved = true;
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            if (resetView)
-                resetView();
-            break;
-        }
-        if (mouse->button() == Qt::LeftButton && !moved) {
-            const QPoint position = mouse->pos();
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            PickNearestCurve(position);
-            return result;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return XScrollZoomer::eventFilter(watched, event);
-}
 
 XWEPlot::XWEPlot(QWidget* parent, XStationItem* item) : XTimeSeriesPlot(parent, item), m_item(item)
 {

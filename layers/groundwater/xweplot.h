@@ -5,25 +5,19 @@
 // picks without modifier clicks and keeps the right axis as the viewer
 // scaled it.
 
-#include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
-
-#include <functional>
+#include "layers/groundwater/xgwproductionplot.h"
 
 class XStationItem;
 
-class XWEZoomer : public XScrollZoomer
+// The production chart's zoomer: on a right-button release its rescaleAxes
+// hook is the viewer's reset (full scales, zoom base, the profile again).
+class XWEZoomer : public XGWProductionZoomer
 {
     Q_OBJECT
 public:
     explicit XWEZoomer(QWidget* canvas);
     ~XWEZoomer() override;
-
-    // Run on a right-button release before the base handling: the viewer
-    // rescales, makes the result the zoom base and redraws its profile.
-    std::function<void()> resetView;
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class XWEPlot : public XTimeSeriesPlot

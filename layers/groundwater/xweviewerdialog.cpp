@@ -109,7 +109,7 @@ void XWEViewerDialog::BuildViewer(XStationItem* item)
         return m_chart;
     });
     if (auto* zoomer = qobject_cast<XWEZoomer*>(m_chart->zoomer))
-        zoomer->resetView = [this] { ResetView(); };
+        zoomer->rescaleAxes = [this] { ResetView(); };
 
     m_dataModel = new WellEfficiencyModel(this);
     m_dataModel->Initialize();

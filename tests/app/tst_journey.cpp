@@ -2339,6 +2339,20 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     QVERIFY2(right.lowerBound() <= top && top <= right.upperBound(),
              qPrintable(QStringLiteral("%1 outside %2..%3").arg(top).arg(right.lowerBound()).arg(right.upperBound())));
     QVERIFY(chart->axisTitle(QwtPlot::yRight).text().endsWith(QStringLiteral("Well ID: ") + listed));
+    // Zoomed in, a right click resets the view and draws the profile again
+    // at the new right edge, the right axis as the profiles scaled it.
+    const QRectF full = chart->zoomer->zoomBase();
+    chart->zoomer->zoom(QRectF(full.left(), full.top(), full.width() / 4, full.height()));
+    QVERIFY(chart->zoomer->zoomRectIndex() > 0);
+    const double rightLower = right.lowerBound(), rightUpper = right.upperBound();
+    QTest::mouseClick(chart->canvas(), Qt::RightButton, Qt::NoModifier, chart->canvas()->rect().center());
+    QCOMPARE(int(chart->zoomer->zoomRectIndex()), 0);
+    QVERIFY(!viewer->extraItems.isEmpty());
+    auto* bar = dynamic_cast<QwtPlotCurve*>(viewer->extraItems.first());
+    QVERIFY(bar && bar->dataSize() == 2);
+    QCOMPARE(bar->sample(0).x(), chart->zoomer->zoomRect().right());
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::yRight).lowerBound(), rightLower);
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::yRight).upperBound(), rightUpper);
     // A pick with caller id 0 is not for the viewer.
     emit item->WellPickedSignal(outside.toInt(), 0);
     QCOMPARE(viewer->CurrentWellID(), listed);
