@@ -132,6 +132,17 @@ Range EfficiencyLeftAxis(chartOptions& o)
     return r;
 }
 
+WLAxisScales::Axes EfficiencyAxes(chartOptions& o, double s, double e, const QRectF& periodData,
+                                  const QRectF& allData)
+{
+    WLAxisScales::Axes a = WLAxisScales::TimeAxis(o, s, e, periodData, allData, TensRange);
+    const Range r = EfficiencyLeftAxis(o);
+    a.yMin = r.lower;
+    a.yMax = r.upper;
+    a.yStep = r.step;
+    return a;
+}
+
 bool ProfileAxis(const Bounds& bounds, Range* range)
 {
     if (bounds.Empty())

@@ -64,6 +64,11 @@ Range RightAxis(chartOptions& options, const Bounds& bounds);
 // zero-height one stored and drawn with maximum + 1), else 0 to 100 by 10.
 Range EfficiencyLeftAxis(chartOptions& options);
 
+// The efficiency chart's time axis (as the production chart's, values
+// rounded by 10) with EfficiencyLeftAxis as its left axis.
+WLAxisScales::Axes EfficiencyAxes(chartOptions& options, double periodStart, double periodEnd,
+                                  const QRectF& periodData, const QRectF& allData);
+
 // The efficiency chart's right axis over the profiles; false (axis left
 // alone) without a profile. Profiles of zero height run from that value to
 // value + 1.

@@ -6,6 +6,7 @@
 #include "layers/groundwater/xwellconstructionreportdialog.h"
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
 #include "layers/groundwater/xgwproductionviewerdialog.h"
+#include "layers/groundwater/xweviewerdialog.h"
 #include "layers/groundwater/xwlviewerdialog.h"
 #include "layers/wells/xstationwindows.h"
 
@@ -41,5 +42,9 @@ void XGroundwaterWindows::RegisterViewers()
     windows.viewers[XStationWindows::ProductionViewer] = [](QWidget* parent, XStationItem* item,
                                                              Qt::WindowFlags flags) -> QWidget* {
         return new XGWProductionViewerDialog(parent, item, flags);
+    };
+    windows.viewers[XStationWindows::EfficiencyViewer] = [](QWidget* parent, XStationItem* item,
+                                                             Qt::WindowFlags flags) -> QWidget* {
+        return new XWEViewerDialog(parent, item, flags);
     };
 }

@@ -86,19 +86,10 @@ void ReplaceTag(QString& text, const QString& from, const QString& to)
 // --- Construction ------------------------------------------------------------------
 
 XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XDataViewerDialog(parent, flags)
+    : XWellViewerBase(parent, flags, false)
 {
     setObjectName(QStringLiteral("XGWProductionViewerDialog"));
-    setSizeGripEnabled(true);
-    m_ready = false;
-    m_drawsWellProfile = true;
-    m_table = new XSiteViewerTable(this, XWellViewerParts::IdColumn, {1, 3}, {1, 2, 3});
-    connect(m_table, &XSiteViewerTable::pickRequested, this, &XGWProductionViewerDialog::UpdateDataTable);
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XGWProductionViewerDialog::ControlTableValueChanged);
-    connect(m_table, &XSiteViewerTable::styleHeaderClicked, this,
-            &XGWProductionViewerDialog::ControlTableHeaderClicked);
-    cbShowEDDMarks->setVisible(false);
-    cbShowDynamicWL->setVisible(false);
     if (!item)
         return;
     BuildViewer(item);
@@ -111,14 +102,7 @@ XGWProductionViewerDialog::~XGWProductionViewerDialog()
     closing = true;
     try {
         SaveSettings();
-        m_table->PickTimer()->stop();
-        if (m_chart && m_chart->zoomer) {
-            m_chart->zoomer->selectedCurve = nullptr;
-            m_chart->zoomer->selectedSecondaryCurve = nullptr;
-        }
-        RemoveAllCurves();
-        RemoveExtraItems();
-        RemoveFocusCurves();
+        TearDown();
     } catch (...) {
         qDebug() << "XGWProductionViewerDialog destruction failed!";
     }
@@ -128,33 +112,18 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
 {
     if (m_ready || !item)
         return;
-    m_item = item;
-    m_currentWellID = XSiteItemHost::PickedFeatureId();
-    if (!m_currentWellID.isEmpty() && !Well(m_currentWellID))
-        m_currentWellID.clear();
-    m_symbolNames = XWellViewerParts::SymbolNames();
-
-    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(this, gridLayout);
-    m_splitter = pages.splitter;
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-    m_upperTabs = pages.upperTabs;
-    m_lowerTabs = pages.lowerTabs;
-    m_chartPage = pages.chartPage;
-    m_chart = new XGWProductionPlot(m_chartPage, item);
-    plot = m_chart;
-    m_chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
-    pages.chartLayout->addWidget(m_chart, 0, 0);
+    const XWellViewerParts::Pages pages = StartBuilding(item, [this, item](QWidget* page) {
+        m_chart = new XGWProductionPlot(page, item);
+        return m_chart;
+    });
     if (auto* zoomer = qobject_cast<XGWProductionZoomer*>(m_chart->zoomer))
         zoomer->rescaleAxes = [this] { UpdateAxisScales(); };
-    CreateControlTable(pages.wellsPage);
 
     m_dataModel = new GWProductionModel(this);
     m_dataModel->Initialize();
     m_proxyModel = new GWProductionProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    m_dataTable = XWellViewerParts::CreateDataTable(m_lowerTabs, &m_dataPage, &m_headerLabel, m_dataModel->columnWidths);
-    m_dataTable->setModel(m_proxyModel);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    CreateDataTable(pages, m_proxyModel, m_dataModel->columnWidths);
     m_dataTable->setColumnHidden(9, true);
     m_dataTable->setColumnHidden(5, !Rights(14));
     connect(m_dataModel, &GWProductionModel::TimeSeriesDataChanged, this, &XGWProductionViewerDialog::ReplotCurve);
@@ -182,39 +151,7 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
     cbShowDubiousData->setVisible(Rights(14));
     cbShowDubiousData->setChecked(Options()->showDubious);
     m_ready = true;
-    m_tableEvents = true;
-}
-
-void XGWProductionViewerDialog::CreateControlTable(QWidget* page)
-{
-    m_tableEvents = false;
-    m_controlTable = XWellViewerParts::CreateControlTable(page, m_symbolNames);
-    SetControlTableHeaders();
-    m_table->ResetSortOrders();
-    m_table->Attach(m_controlTable);
-}
-
-void XGWProductionViewerDialog::SetControlTableHeaders()
-{
-    XWellViewerParts::SetControlTableHeaders(m_controlTable, Data());
-}
-
-void XGWProductionViewerDialog::PopulateControlTable()
-{
-    ZStationData* data = Data();
-    if (!m_controlTable || !data)
-        return;
-    XSiteViewerTable::Hold held(m_table);
-    QList<const WellData*> wells;
-    QStringList ids;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown) {
-            wells << &well;
-            ids << QString::number(well.WellID);
-        }
-    m_table->Reset(ids);
-    for (int row = 0; row < wells.size(); ++row)
-        FillControlTableRow(row, *wells.at(row));
+    m_listening = true;
 }
 
 bool XGWProductionViewerDialog::FillControlTableRow(int row, const WellData& well)
@@ -225,11 +162,6 @@ bool XGWProductionViewerDialog::FillControlTableRow(int row, const WellData& wel
 
 // --- The collection's calls ----------------------------------------------------------
 
-ZStationData* XGWProductionViewerDialog::Data() const
-{
-    return m_item ? m_item->StationData() : nullptr;
-}
-
 chartOptions* XGWProductionViewerDialog::Options() const
 {
     static chartOptions none;
@@ -237,40 +169,9 @@ chartOptions* XGWProductionViewerDialog::Options() const
     return data ? &data->productionChartOptions : &none;
 }
 
-WellData* XGWProductionViewerDialog::Well(const QString& id) const
-{
-    ZStationData* data = Data();
-    if (!data)
-        return nullptr;
-    const auto it = data->wellDataMap.find(id);
-    return it == data->wellDataMap.end() ? nullptr : &it.value();
-}
-
 bool XGWProductionViewerDialog::LevelsChosen() const
 {
     return Options()->auxCurve == 1;
-}
-
-QString XGWProductionViewerDialog::ControlTableWellId(int row) const
-{
-    return m_table->SiteId(row);
-}
-
-bool XGWProductionViewerDialog::IsWellListed(const QString& id) const
-{
-    return m_table->IsListed(id);
-}
-
-bool XGWProductionViewerDialog::InsertControlTableRow(const WellData& well)
-{
-    XSiteViewerTable::Hold held(m_table);
-    const int row = m_table->AppendRow(QString::number(well.WellID));
-    return row >= 0 && FillControlTableRow(row, well);
-}
-
-bool XGWProductionViewerDialog::RemoveControlTableRow(QString id)
-{
-    return m_table->RemoveRow(id);
 }
 
 bool XGWProductionViewerDialog::AddWell(QString id)
@@ -278,14 +179,14 @@ bool XGWProductionViewerDialog::AddWell(QString id)
     WellData* well = Well(id);
     if (!well || IsWellListed(id))
         return false;
-    m_tableEvents = false;
+    m_listening = false;
     MarkModified();
     const bool inserted = InsertControlTableRow(*well);
     if (inserted && well->DisplayValue4) {
         PlotWellCurve(id);
         PlotGWLCurve(id);
     }
-    m_tableEvents = true;
+    m_listening = true;
     return inserted;
 }
 
@@ -331,12 +232,6 @@ bool XGWProductionViewerDialog::RemoveWellList(QStringList ids, bool drop)
             XSiteDownloads::Drop(Data()->productionCache, id);
     RemoveCurves(ids);
     return true;
-}
-
-void XGWProductionViewerDialog::UpdateAliasColumn()
-{
-    XSiteViewerTable::Hold held(m_table);
-    XWellViewerParts::UpdateAliasColumn(m_controlTable, Data());
 }
 
 // --- Curves -------------------------------------------------------------------------
@@ -492,16 +387,6 @@ void XGWProductionViewerDialog::PlotCurrentWellGWLCurve(QString id)
     secondaryFocusCurve = BuildLevelCurve(id, true);
 }
 
-void XGWProductionViewerDialog::ForgetZoomerCurve(XPlotCurve* curve)
-{
-    if (!curve || !m_chart || !m_chart->zoomer)
-        return;
-    if (m_chart->zoomer->selectedCurve == curve)
-        m_chart->zoomer->selectedCurve = nullptr;
-    if (m_chart->zoomer->selectedSecondaryCurve == curve)
-        m_chart->zoomer->selectedSecondaryCurve = nullptr;
-}
-
 void XGWProductionViewerDialog::DeleteCurve(XPlotCurve* curve)
 {
     XWellViewerParts::DeleteCurve(m_chart, curve);
@@ -521,20 +406,6 @@ void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
     XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
     if (m_chart)
         m_chart->replot();
-}
-
-void XGWProductionViewerDialog::RemoveFocusCurves()
-{
-    ForgetZoomerCurve(focusCurve);
-    ForgetZoomerCurve(secondaryFocusCurve);
-    XDataViewerDialog::RemoveFocusCurves();
-}
-
-void XGWProductionViewerDialog::RemoveAllCurves()
-{
-    for (XPlotCurve* curve : qAsConst(curves))
-        ForgetZoomerCurve(curve);
-    XDataViewerDialog::RemoveAllCurves();
 }
 
 void XGWProductionViewerDialog::BringToFront(XPlotCurve* curve)
@@ -615,25 +486,6 @@ void XGWProductionViewerDialog::UpdateGWLAxisScale()
         add(*picked);
     const GWProductionScales::Range r = GWProductionScales::RightAxis(o, bounds);
     m_chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
-}
-
-void XGWProductionViewerDialog::ResetZoomBase()
-{
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->setZoomBase(true);
-}
-
-bool XGWProductionViewerDialog::ZoomedIn() const
-{
-    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() > 0;
-}
-
-void XGWProductionViewerDialog::RefreshPlot()
-{
-    if (!m_chart)
-        return;
-    m_chart->replot();
-    ResetZoomBase();
 }
 
 void XGWProductionViewerDialog::UpdatePlot()
@@ -722,13 +574,7 @@ void XGWProductionViewerDialog::ControlTableValueChanged(int row, int column)
 
 XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
 {
-    XWellViewerParts::StyleColumns c;
-    c.parent = this;
-    c.table = m_controlTable;
-    c.rows = m_table;
-    c.data = Data();
-    c.chart = m_chart;
-    c.symbolNames = m_symbolNames;
+    XWellViewerParts::StyleColumns c = BaseStyleColumns();
     c.style = [](WellData& well) -> WellData::ChartStyle& { return well.FourthStyle; };
     c.on = [](const WellData& well) { return well.DisplayValue4 != 0; };
     c.redraw = [this](const QString& id) {
@@ -741,44 +587,13 @@ XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
     return c;
 }
 
-void XGWProductionViewerDialog::ControlTableHeaderClicked(int column)
-{
-    if (!m_controlTable || m_controlTable->rowCount() == 0)
-        return;
-    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column))
-        m_table->SortBy(column);
-}
-
-void XGWProductionViewerDialog::ControlTableClicked(int row, int, int button, QPoint)
-{
-    if (button == 1 && m_tableEvents)
-        m_table->RowClicked(row);
-}
-
-void XGWProductionViewerDialog::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
-{
-    if (m_tableEvents)
-        m_table->CurrentRowChanged(currentRow, previousRow);
-}
-
-void XGWProductionViewerDialog::UpdateDataTable()
-{
-    if (!m_item)
-        return;
-    const QString id = m_table->CurrentSiteId();
-    if (id.isEmpty())
-        return;
-    m_currentWellID = id;
-    m_item->FeaturePicked(id, -1);
-}
-
 void XGWProductionViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
-    if (CallerID == 0 || !m_tableEvents || closing || !Well(QString::number(wellId)))
+    if (CallerID == 0 || !m_listening || closing || !Well(QString::number(wellId)))
         return;
     WaitCursor cursor;
-    const bool events = m_tableEvents;
-    m_tableEvents = false;
+    const bool events = m_listening;
+    m_listening = false;
     const QString id = QString::number(wellId);
     m_currentWellID = id;
     PopulateData(id, true);
@@ -797,7 +612,7 @@ void XGWProductionViewerDialog::WellPickedSlot(int wellId, int CallerID)
     }
     if (m_chart)
         m_chart->replot();
-    m_tableEvents = events;
+    m_listening = events;
 }
 
 void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)
@@ -817,11 +632,6 @@ void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)
     PlotCurrentWellGWLCurve(WellID);
     if (m_chart)
         m_chart->replot();
-}
-
-bool XGWProductionViewerDialog::SelectControlTableRow(QString id)
-{
-    return m_table->SelectRow(id);
 }
 
 void XGWProductionViewerDialog::ReplotCurve(int WellID)
@@ -927,92 +737,11 @@ void XGWProductionViewerDialog::Options_Clicked()
     PopulateData(m_currentWellID, true);
 }
 
-void XGWProductionViewerDialog::FlyToCurrentWell(bool zoom)
-{
-    const WellData* well = Well(m_currentWellID);
-    if (!m_currentWellID.isEmpty() && !well)
-        return;
-    XSiteViewerTable::FlyTo(m_currentWellID, well ? well->MapX : 0, well ? well->MapY : 0, zoom,
-                            QStringLiteral("Pick a well first!"), XWellsState::Current().appTitle);
-}
-
-void XGWProductionViewerDialog::Goto_Clicked()
-{
-    FlyToCurrentWell(true);
-}
-
-void XGWProductionViewerDialog::Panto_Clicked()
-{
-    FlyToCurrentWell(false);
-}
-
 void XGWProductionViewerDialog::Export_Clicked()
 {
-    if (curves.isEmpty() && !focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
-    XWellViewerParts::RunReport(this, m_item, XStationWindows::ProductionReport, [this](Qt::WindowFlags flags) {
+    ExportReport(XStationWindows::ProductionReport, [this](Qt::WindowFlags flags) {
         auto* dialog = new XGWProductionReportDialog(this, flags);
         dialog->SetStationItem(m_item);
         return dialog;
     });
-}
-
-void XGWProductionViewerDialog::OK_Clicked()
-{
-    SaveSettings();
-    accept();
-    emit dialogClosed();
-}
-
-void XGWProductionViewerDialog::SaveSettings()
-{
-    if (!m_ready)
-        return;
-    SaveViewerSettings(this, m_splitter, nullptr, nullptr);
-    MarkModified();
-}
-
-void XGWProductionViewerDialog::setPlotSize()
-{
-    if (!m_chart || !m_chartPage)
-        return;
-    const int width = m_chartPage->width() - 22;
-    if (m_chart->width() < width)
-        m_chart->setGeometry(10, m_chart->y(), width, m_chart->height());
-}
-
-void XGWProductionViewerDialog::SetSelection(int row, bool checked)
-{
-    MarkModified();
-    const QString id = ControlTableWellId(row);
-    if (Data() && Well(id)) {
-        Data()->SetFeatureSelected(id, checked);
-        if (m_item)
-            m_item->Rebuild(true);
-    }
-}
-
-void XGWProductionViewerDialog::UpdateVObject(int row, int)
-{
-    if (!m_tableEvents)
-        return;
-    const QString id = ControlTableWellId(row);
-    if (m_item && !id.isEmpty() && id != XSiteItemHost::PickedFeatureId())
-        m_item->FeaturePicked(id, -1);
-}
-
-void XGWProductionViewerDialog::resizeEvent(QResizeEvent* e)
-{
-    setPlotSize();
-    XDataViewerDialog::resizeEvent(e);
-}
-
-void XGWProductionViewerDialog::closeEvent(QCloseEvent* e)
-{
-    SaveSettings();
-    e->accept();
-    emit dialogClosed();
 }

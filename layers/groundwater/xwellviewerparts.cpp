@@ -6,7 +6,9 @@
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xcolorpicker.h"
+#include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
+#include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -15,12 +17,16 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/xgwreportdialog.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "service/retrieverprogress.h"
 #include "tree/xtreestate.h"
 #include "layers/wells/zstationdata.h"
+#include "service/dbwellperforationdata.h"
 
+#include <qwt_plot_grid.h>
 #include <qwt_symbol.h>
 
 #include <QColorDialog>
@@ -32,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QPen>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -267,7 +274,41 @@ void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush
     curve->setSymbol(symbol);
 }
 
-void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data)
+void DressChart(XTimeSeriesPlot* chart, const chartOptions& o, XScrollZoomer* z, XStationItem* item)
+{
+    auto text = [](const QString& t, const QString& font) {
+        QwtText title(t);
+        title.setFont(QFont(font, 8));
+        return title;
+    };
+    chart->setAutoReplot(false);
+    chart->setAutoDelete(true);
+    chart->setMinimumHeight(50);
+    chart->setTitle(o.title);
+    chart->grid = new QwtPlotGrid;
+    XWLPlot::ApplyGrid(chart->grid, o);
+    chart->grid->attach(chart);
+    chart->setAxisTitle(QwtPlot::xBottom, text(o.xTitle, QStringLiteral("Arial")));
+    chart->setAxisTitle(QwtPlot::yLeft, text(o.yTitle, QStringLiteral("Arial")));
+    chart->enableAxis(QwtPlot::yRight, o.displayWellProfile);
+    chart->setAxisTitle(QwtPlot::yRight,
+                        text(QStringLiteral("Well Profile %1").arg(LengthTag()), QStringLiteral("Helvetica")));
+    auto* dates = new XScaleDraw;
+    dates->setLabelAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    chart->setAxisScaleDraw(QwtPlot::xBottom, dates);
+    chart->setCanvasBackground(o.backgroundColor);
+
+    chart->zoomer = z;
+    z->setRubberBandPen(QPen(Qt::red, 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    z->setTrackerPen(QPen(Qt::black));
+    z->setHScrollBarMode(XScrollZoomer::AsNeeded);
+    z->setTrackerMode(QwtPicker::AlwaysOn);
+    if (item)
+        QObject::connect(z, &XScrollZoomer::FeaturePicked, item, [item](QString id) { item->FeaturePicked(id); });
+}
+
+void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data,
+                     bool reload)
 {
     if (!chart || !data)
         return;
@@ -282,8 +323,14 @@ void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const W
         bottom = top - well.MaxPerforatedDepth;
     else
         hasBottom = false;
-    data->CacheWellPerforations(id);
-    const QList<WellPerforationData> perforations = data->perforationMap.value(id);
+    QList<WellPerforationData> perforations;
+    if (!reload) {
+        data->CacheWellPerforations(id);
+        perforations = data->perforationMap.value(id);
+    } else if (data->LoadPerforationData(QStringList{id}) && data->perforationRetriever) {
+        perforations = QList<WellPerforationData>(data->perforationRetriever->perforations.begin(),
+                                                  data->perforationRetriever->perforations.end());
+    }
     const double x = chart->zoomer ? chart->zoomer->zoomRect().right() : 0.0;
     auto bar = [&](double from, double to, const QColor& colour) {
         auto* curve = new XPlotCurve(QStringLiteral("profile"));

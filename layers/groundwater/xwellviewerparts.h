@@ -33,6 +33,9 @@ class XTableWidget;
 class XTimeSeriesPlot;
 class ZStationData;
 
+class XScrollZoomer;
+class chartOptions;
+
 namespace XWellViewerParts {
 
 enum { ColumnCount = 16, IdColumn = 4 };
@@ -80,10 +83,18 @@ QString DataHeaderText(const QString& id, ZStationData* data);
 // keeps that part).
 void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
 
+// The chart's look from its options (title, grid, axis titles, the right
+// axis shown by the profile switch, date labels, canvas colour) and its
+// zoomer, whose picks reach the item.
+void DressChart(XTimeSeriesPlot* chart, const chartOptions& options, XScrollZoomer* zoomer, XStationItem* item);
+
 // The grey casing (ground surface to the bottom) and the blue perforation
 // bars of the well on the right axis at the zoom rectangle's right edge,
-// appended to items. The perforations are reloaded through the collection.
-void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data);
+// appended to items. The perforations are the collection's cached ones, or
+// with reload those its perforation retriever loads for the well now (none
+// when that load fails).
+void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data,
+                     bool reload = false);
 
 // What the style columns (1 line colour, 2 symbol, 3 symbol colour) of a
 // viewer's wells table change: the well's style of that viewer, and its

@@ -157,6 +157,11 @@
 #include "layers/surfacewater/xflowplot.h"
 #include "layers/surfacewater/xswqplot.h"
 #include "layers/surfacewater/qmswqmodel.h"
+#include "layers/groundwater/wellefficiencymodel.h"
+#include "layers/groundwater/xweplot.h"
+#include "layers/groundwater/xweviewerdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "service/dbwellefficiencydata.h"
 
 namespace {
 const QString kDemoUser = QStringLiteral("demo");
@@ -247,6 +252,8 @@ private slots:
     void nexradPrecipitationFromTheService();
     // Surface-water viewers: the collection's stream-flow and water-parameter viewers following a pick.
     void surfaceWaterViewersFollowAPick();
+    // Well-efficiency viewer: efficiency curves over every test, dubious wells, profiles, a current-only well.
+    void efficiencyViewerShowsEveryTest();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -2344,6 +2351,181 @@ void TestJourney::surfaceWaterViewersFollowAPick()
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::StreamFlowViewer));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::WaterParameterViewer));
     item->DeselectFeature(station);
+}
+
+// Well-efficiency viewer: opened through the collection's slot; a curve over
+// every test whatever the time window, the left axis 0 to 100; a well whose
+// tests are all dubious drawn only with the dubious box; the current well's
+// profile on the right axis; a current-only well in black replaced by its
+// own style after a flag edit; removal with drop; settings with headers.
+void TestJourney::efficiencyViewerShowsEveryTest()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    QStringList tested;
+    QString allDubious;
+    for (const WellData& well : data->wellDataMap) {
+        if (well.WellID <= 2000 || well.WellID % 10 != 9 || !well.IsShown)
+            continue;
+        const QString id = QString::number(well.WellID);
+        const QSharedPointer<DBWellEfficiencyData> tests = data->GetWellEfficiencyData(id);
+        if (!tests || tests->records.size() < 3)
+            continue;
+        const bool dubious = std::all_of(tests->records.begin(), tests->records.end(),
+                                         [](const WellEfficiencyRecord& r) { return r.IsDubious; });
+        if (dubious)
+            allDubious = id;
+        else if (well.GroundSurfaceElevation != -999999 && well.WellDepth > 0)
+            tested << id;
+    }
+    QVERIFY2(tested.size() >= 2 && !allDubious.isEmpty(), qPrintable(tested.join(',') + '/' + allDubious));
+    const QString listed = tested.at(0), outside = tested.at(1);
+    QMap<QString, bool> wasSelected;
+    for (const QString& id : {listed, outside, allDubious})
+        wasSelected[id] = data->wellDataMap.value(id).IsSelected;
+    data->SetFeatureSelected(listed, true);
+    data->SetFeatureSelected(allDubious, true);
+    data->SetFeatureSelected(outside, false);
+    for (const QString& id : {listed, allDubious})
+        data->wellDataMap[id].DisplayValue5 = 1;
+    WellData& well = data->wellDataMap[listed];
+    well.WellEfficiencyStyle.lineColor = QColor(Qt::darkMagenta);
+    chartOptions& options = data->wellEfficiencyChartOptions;
+    options.showDubious = false;
+    options.displayWellProfile = true;
+    options.yRangeMode = 0;
+    XMapState::Get()->pickedFeatureID.clear();
+    item->DisplayWellEfficiency();
+    auto* viewer = qobject_cast<XWEViewerDialog*>(item->ViewerWindow(XStationWindows::EfficiencyViewer));
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Well Efficiency Time Series [%1]").arg(data->name));
+    QVERIFY(viewer->IsReady() && viewer->IsListening());
+    QVERIFY(!viewer->cbShowEDDMarks->isVisible() && !viewer->cbShowDynamicWL->isVisible());
+    QVERIFY(viewer->IsWellListed(listed) && viewer->IsWellListed(allDubious));
+
+    // Every non-dubious test at (date, overall efficiency).
+    XPlotCurve* curve = viewer->FindCurve(listed);
+    QVERIFY(curve);
+    const QSharedPointer<DBWellEfficiencyData> tests = data->GetWellEfficiencyData(listed);
+    QVector<QPointF> expected;
+    for (const WellEfficiencyRecord& r : tests->records)
+        if (!r.IsDubious)
+            expected << QPointF(r.TestDate / 1000.0, double(r.OverallEfficiency));
+    QCOMPARE(int(curve->dataSize()), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(curve->sample(i), expected.at(i));
+    QCOMPARE(curve->pen().color(), QColor(Qt::darkMagenta));
+    // The all-dubious well keeps its row but has no curve.
+    QVERIFY(!viewer->FindCurve(allDubious));
+    XWEPlot* chart = viewer->Chart();
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0.0);
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::yLeft).upperBound(), 100.0);
+
+    // The chart draws the well's tests in its colour.
+    viewer->resize(1200, 800);
+    QCoreApplication::processEvents();
+    viewer->RescaleAndReplot();
+    const QImage shot = chart->grab().toImage();
+    QVERIFY(shot.save(OutputFolder() + QStringLiteral("/efficiency-viewer.png")));
+    const QPointF mid = (curve->sample(0) + curve->sample(1)) / 2;
+    const QPoint at = chart->canvas()->mapTo(chart, QPoint(int(chart->transform(QwtPlot::xBottom, mid.x())),
+                                                           int(chart->transform(QwtPlot::yLeft, mid.y()))));
+    bool drawn = false;
+    for (int dx = -3; dx <= 3 && !drawn; ++dx)
+        for (int dy = -3; dy <= 3 && !drawn; ++dy)
+            drawn = QColor(shot.pixel(at + QPoint(dx, dy))) == QColor(Qt::darkMagenta);
+    QVERIFY2(drawn, qPrintable(QStringLiteral("no line drawn at %1,%2").arg(at.x()).arg(at.y())));
+
+    // With the dubious box the all-dubious well is drawn; unchecked it goes.
+    viewer->cbShowDubiousData->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(viewer, "ShowDubiousDataClicked"));
+    QVERIFY(options.showDubious);
+    QVERIFY(viewer->FindCurve(allDubious));
+    QCOMPARE(int(viewer->FindCurve(listed)->dataSize()), int(tests->records.size()));
+    viewer->cbShowDubiousData->setChecked(false);
+    QVERIFY(QMetaObject::invokeMethod(viewer, "ShowDubiousDataClicked"));
+    QVERIFY(!viewer->FindCurve(allDubious));
+
+    // A pick shows the well's tests, its profile bars on a scaled right axis.
+    item->FeaturePicked(listed, -1);
+    QCOMPARE(viewer->CurrentWellID(), listed);
+    QVERIFY(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(listed)));
+    QVERIFY(viewer->ProfileAxisScaled());
+    QVERIFY(!viewer->extraItems.isEmpty());
+    const double top = well.GroundSurfaceElevation * ZStationData::LengthUnitFactor(well);
+    const QwtScaleDiv& right = chart->axisScaleDiv(QwtPlot::yRight);
+    QVERIFY2(right.lowerBound() <= top && top <= right.upperBound(),
+             qPrintable(QStringLiteral("%1 outside %2..%3").arg(top).arg(right.lowerBound()).arg(right.upperBound())));
+    QVERIFY(chart->axisTitle(QwtPlot::yRight).text().endsWith(QStringLiteral("Well ID: ") + listed));
+    // Zoomed in, a right click resets the view and draws the profile again
+    // at the new right edge, the right axis as the profiles scaled it.
+    const QRectF full = chart->zoomer->zoomBase();
+    chart->zoomer->zoom(QRectF(full.left(), full.top(), full.width() / 4, full.height()));
+    QVERIFY(chart->zoomer->zoomRectIndex() > 0);
+    const double rightLower = right.lowerBound(), rightUpper = right.upperBound();
+    QTest::mouseClick(chart->canvas(), Qt::RightButton, Qt::NoModifier, chart->canvas()->rect().center());
+    QCOMPARE(int(chart->zoomer->zoomRectIndex()), 0);
+    QVERIFY(!viewer->extraItems.isEmpty());
+    auto* bar = dynamic_cast<QwtPlotCurve*>(viewer->extraItems.first());
+    QVERIFY(bar && bar->dataSize() == 2);
+    QCOMPARE(bar->sample(0).x(), chart->zoomer->zoomRect().right());
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::yRight).lowerBound(), rightLower);
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::yRight).upperBound(), rightUpper);
+    // A pick with caller id 0 is not for the viewer.
+    emit item->WellPickedSignal(outside.toInt(), 0);
+    QCOMPARE(viewer->CurrentWellID(), listed);
+
+    // A well outside the selection: a black, unpickable curve of width 2.
+    item->FeaturePicked(outside, -1);
+    QCOMPARE(viewer->CurrentWellID(), outside);
+    QVERIFY(viewer->focusCurve);
+    QCOMPARE(viewer->focusCurve->pen().color(), QColor(Qt::black));
+    QCOMPARE(viewer->focusCurve->pen().width(), 2);
+    QVERIFY(!viewer->focusCurve->pickable);
+    QVERIFY(!viewer->IsWellListed(outside));
+    // A flag edit of one of its tests replaces it by a curve in its style.
+    WellEfficiencyModel* model = viewer->DataModel();
+    int record = 0;
+    while (record < model->rowCount() && model->index(record, 14).data(Qt::EditRole).toInt() != 0)
+        ++record;
+    QVERIFY(record < model->rowCount());
+    const QString recordId = model->index(record, 16).data(Qt::DisplayRole).toString();
+    QVERIFY(model->setData(model->index(record, 14), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(Rows(QStringLiteral("select IsDubious from WellEfficiency where WellEfficiencyID = %1").arg(recordId)),
+             QStringList{QStringLiteral("1")});
+    QVERIFY(!viewer->focusCurve);
+    XPlotCurve* replaced = viewer->FindCurve(outside);
+    QVERIFY(replaced);
+    QCOMPARE(replaced->pen().color(), data->wellDataMap.value(outside).WellEfficiencyStyle.lineColor);
+    QVERIFY(replaced->pickable);
+    QVERIFY(model->setData(model->index(record, 14), Qt::Unchecked, Qt::CheckStateRole));
+
+    // Removal with drop takes the row, the curve and the cached tests.
+    item->FeaturePicked(listed, -1);
+    viewer->RemoveWell(listed, true);
+    QVERIFY(!viewer->IsWellListed(listed));
+    QVERIFY(!viewer->FindCurve(listed));
+    QVERIFY(!data->efficiencyCache.contains(listed));
+
+    // Export opens the efficiency report; OK keeps the header states too.
+    bool reported = false;
+    qmxtest::WhenShown<XWellEfficiencyReportDialog>([&](XWellEfficiencyReportDialog* dialog) {
+        reported = true;
+        dialog->reject();
+    });
+    QVERIFY(QMetaObject::invokeMethod(viewer, "Export_Clicked"));
+    QVERIFY(reported);
+    viewer->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::EfficiencyViewer));
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWEViewerDialogGeometry/");
+    QVERIFY(settings.contains(group + QStringLiteral("width")));
+    QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
+    QVERIFY(settings.contains(group + QStringLiteral("DataTableHorizontalHeaderState")));
+    XTreeState::Current().ClearPickedFeature();
+    for (auto it = wasSelected.cbegin(); it != wasSelected.cend(); ++it)
+        data->SetFeatureSelected(it.key(), it.value());
 }
 
 void TestJourney::saveAndQuit()

@@ -22,6 +22,7 @@
 #include "dsdemogroundwater.h"
 #include "dsdemolevelviewer.h"
 #include "dsdemoproductionviewer.h"
+#include "dsdemoefficiencyviewer.h"
 #include "dsdemoqualityviewer.h"
 #include "dsdemogwcharts.h"
 #include "dsdemogwprofile.h"
@@ -730,6 +731,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"level viewer", [&] { return DsDemoLevelViewer::Write(mainFile, error); }},
         {"quality viewer", [&] { return DsDemoQualityViewer::Write(mainFile, error); }},
         {"production viewer", [&] { return DsDemoProductionViewer::Write(mainFile, error); }},
+        {"efficiency viewer", [&] { return DsDemoEfficiencyViewer::Write(mainFile, error); }},
         {"Piper samples", [&] { return DsDemoPiper::Write(mainFile, error); }},
         {"Piper and Stiff samples", [&] { return DsDemoChemistry::Write(mainFile, error); }},
         {"Piper samples of the agency's wells", [&] { return DsDemoPiperAgency::Write(mainFile, error); }},

@@ -1,0 +1,614 @@
+#include "layers/groundwater/xweviewerdialog.h"
+
+#include "charts/chartoptions.h"
+#include "charts/ensurewidgetonscreen.h"
+#include "charts/getsymbolstyle.h"
+#include "charts/hydrographoptiondialog.h"
+#include "charts/xchartcontext.h"
+#include "charts/xplotcurve.h"
+#include "charts/xqwtweedingcurvefitter.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "charts/xviewersettings.h"
+#include "data/xmessagesink.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsitedownloads.h"
+#include "layers/common/xsiteviewertable.h"
+#include "layers/groundwater/gwcolumnsortproxymodel.h"
+#include "layers/groundwater/gwproductionscales.h"
+#include "layers/groundwater/wellefficiencymodel.h"
+#include "layers/groundwater/wlaxisscales.h"
+#include "layers/groundwater/xweplot.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "service/dbwellefficiencydata.h"
+#include "tree/xtreestate.h"
+
+#include <qwt_scale_div.h>
+#include <qwt_symbol.h>
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTimer>
+
+#include <cmath>
+
+using XWellViewerParts::CurvePen;
+
+namespace {
+bool Rights(int right)
+{
+    return XWellsState::Current().HasRight(right);
+}
+
+void MarkModified()
+{
+    XTreeState::Current().SetDocumentModified();
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
+    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
+
+private:
+    bool m_shown;
+};
+
+// Clears a flag for a scope and gives it back its previous value.
+class ClearedFlag
+{
+public:
+    explicit ClearedFlag(bool& flag) : m_flag(flag), m_was(flag) { m_flag = false; }
+    ~ClearedFlag() { m_flag = m_was; }
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+} // namespace
+
+// --- Construction ------------------------------------------------------------------
+
+XWEViewerDialog::XWEViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
+    : XWellViewerBase(parent, flags, true)
+{
+    setObjectName(QStringLiteral("XWEViewerDialog"));
+    connect(m_table, &XSiteViewerTable::cellEdited, this, &XWEViewerDialog::ControlTableValueChanged);
+    if (!item)
+        return;
+    BuildViewer(item);
+    connect(item, &XStationItem::WellPickedSignal, this, &XWEViewerDialog::WellPickedSlot);
+}
+
+XWEViewerDialog::~XWEViewerDialog()
+{
+    closing = true;
+    try {
+        SaveSettings();
+        TearDown();
+    } catch (...) {
+        qDebug() << "XWEViewerDialog destruction failed!";
+    }
+}
+
+void XWEViewerDialog::BuildViewer(XStationItem* item)
+{
+    if (m_ready || !item)
+        return;
+    const XWellViewerParts::Pages pages = StartBuilding(item, [this, item](QWidget* page) {
+        m_chart = new XWEPlot(page, item);
+        return m_chart;
+    });
+    if (auto* zoomer = qobject_cast<XWEZoomer*>(m_chart->zoomer))
+        zoomer->rescaleAxes = [this] { ResetView(); };
+
+    m_dataModel = new WellEfficiencyModel(this);
+    m_dataModel->Initialize();
+    m_proxyModel = new XWellEfficiencyProxyModel(this);
+    m_proxyModel->setSourceModel(m_dataModel);
+    CreateDataTable(pages, m_proxyModel, m_dataModel->columnWidths);
+    m_dataTable->horizontalHeader()->setSectionsMovable(false);
+    m_dataTable->setColumnHidden(16, true);
+    m_dataTable->setColumnHidden(14, !Rights(14));
+    connect(m_dataModel, &WellEfficiencyModel::TimeSeriesDataChanged, this, &XWEViewerDialog::ReplotCurve);
+
+    // The first curves already follow a stored show-dubious choice.
+    cbShowDubiousData->setVisible(Rights(14));
+    cbShowDubiousData->setChecked(Options()->showDubious);
+    if (ZStationData* data = Data())
+        data->DownloadWellEfficiencyData();
+    FillControlTable();
+
+    PlotCheckedWells();
+    UpdateAxisScales();
+    UpdateProfileAxisScale();
+    ResetZoomBase();
+    if (!m_currentWellID.isEmpty()) {
+        PopulateData(m_currentWellID, true);
+        SelectCurve(m_currentWellID);
+        RemoveExtraItems();
+        DrawWellProfile(m_currentWellID);
+    }
+    m_chart->replot();
+    RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
+    EnsureWidgetOnScreen(this);
+    m_ready = true;
+    m_listening = true;
+}
+
+bool XWEViewerDialog::FillControlTableRow(int row, const WellData& well)
+{
+    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.DisplayValue5,
+                                                 well.WellEfficiencyStyle, Data());
+}
+
+// --- The collection's calls ----------------------------------------------------------
+
+chartOptions* XWEViewerDialog::Options() const
+{
+    static chartOptions none;
+    ZStationData* data = Data();
+    return data ? &data->wellEfficiencyChartOptions : &none;
+}
+
+bool XWEViewerDialog::AddWell(QString id)
+{
+    WellData* well = Well(id);
+    if (!well || IsWellListed(id))
+        return false;
+    m_listening = false;
+    MarkModified();
+    const bool inserted = InsertControlTableRow(*well);
+    if (inserted && well->DisplayValue5)
+        PlotWellCurve(id);
+    m_listening = true;
+    return inserted;
+}
+
+void XWEViewerDialog::AddWells(QStringList ids)
+{
+    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading well efficiency data..."), ids, m_controlTable,
+                                      [this](const QString& id) { AddWell(id); });
+    UpdateProfileAxisScale();
+    UpdateAxisScales();
+    RefreshPlot();
+}
+
+bool XWEViewerDialog::RemoveWell(QString id, bool drop)
+{
+    MarkModified();
+    RemoveControlTableRow(id);
+    // The data model shares the retriever: it keeps the tests it shows
+    // until it is refilled, whatever the cache drops.
+    if (drop && Data())
+        XSiteDownloads::Drop(Data()->efficiencyCache, id);
+    RemoveCurve(id);
+    return true;
+}
+
+bool XWEViewerDialog::RemoveWellList(QStringList ids, bool drop)
+{
+    MarkModified();
+    m_table->RemoveRows(ids);
+    if (drop && Data())
+        for (const QString& id : qAsConst(ids))
+            XSiteDownloads::Drop(Data()->efficiencyCache, id);
+    RemoveCurves(ids);
+    return true;
+}
+
+// --- Curves -------------------------------------------------------------------------
+
+XPlotCurve* XWEViewerDialog::FindCurve(const QString& title) const
+{
+    for (XPlotCurve* curve : curves)
+        if (curve && curve->titleText == title)
+            return curve;
+    return focusCurve && focusCurve->titleText == title ? focusCurve : nullptr;
+}
+
+QVector<QPointF> XWEViewerDialog::TestPoints(const DBWellEfficiencyData& tests) const
+{
+    // Every test counts, whatever the chart's time range.
+    const bool dubious = cbShowDubiousData->isChecked();
+    QVector<QPointF> points;
+    points.reserve(int(tests.records.size()));
+    for (const WellEfficiencyRecord& r : tests.records)
+        if (dubious || !r.IsDubious)
+            points.append(QPointF(r.TestDate / 1000.0, r.OverallEfficiency));
+    return points;
+}
+
+XPlotCurve* XWEViewerDialog::AddCurve(QString id)
+{
+    MarkModified();
+    ZStationData* data = Data();
+    const WellData* well = Well(id);
+    if (!data || !m_chart || !well)
+        return nullptr;
+    QSharedPointer<DBWellEfficiencyData> tests;
+    {
+        WaitCursor cursor;
+        tests = data->GetWellEfficiencyData(id);
+    }
+    if (!tests)
+        return nullptr;
+    const QVector<QPointF> points = TestPoints(*tests);
+    if (points.isEmpty())
+        return nullptr;
+    const WellData::ChartStyle& style = well->WellEfficiencyStyle;
+    const int size = WLAxisScales::NewCurveSymbolSize(Options()->symbolSize);
+    auto* curve = new XPlotCurve(id);
+    curve->setTitle(id);
+    curve->setPen(CurvePen(style.lineColor, 1));
+    curve->setSymbol(new QwtSymbol(GetSymbolStyle(style.symbol), QBrush(style.symbolColor),
+                                   CurvePen(style.lineColor, 1), QSize(size, size)));
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->setSamples(points);
+    curve->attach(m_chart);
+    curves.append(curve);
+    return curve;
+}
+
+void XWEViewerDialog::PlotCheckedWells()
+{
+    ZStationData* data = Data();
+    if (!data)
+        return;
+    WaitCursor cursor;
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown && well.DisplayValue5)
+            PlotWellCurve(QString::number(well.WellID));
+}
+
+void XWEViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBWellEfficiencyData> data)
+{
+    const WellData* well = Well(id);
+    if (focusCurve || id.isEmpty() || (well && well->IsSelected) || !m_chart)
+        return;
+    if (!data && Data())
+        data = Data()->GetWellEfficiencyData(id);
+    if (!data)
+        return;
+    MarkModified();
+    const QVector<QPointF> points = TestPoints(*data);
+    if (points.isEmpty())
+        return;
+    auto* curve = new XPlotCurve(id);
+    curve->setTitle(id);
+    curve->pickable = false;
+    curve->setPen(CurvePen(Qt::black, 2));
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->setSamples(points);
+    curve->setCurveFitter(new XQwtWeedingCurveFitter(2));
+    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
+    curve->attach(m_chart);
+    focusCurve = curve;
+    const QRectF bounds = curve->boundingRect();
+    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
+    const double span = bounds.bottom() - bounds.top(); // Qwt's rect: top is the minimum
+    if (curves.isEmpty() || span > 10 * std::fabs(left.upperBound() - left.lowerBound()) ||
+        bounds.top() > left.upperBound() || bounds.bottom() < left.lowerBound())
+        RescaleAndReplot();
+}
+
+void XWEViewerDialog::RemoveCurve(QString id)
+{
+    MarkModified();
+    // Only a well curve: the current-well curve stays the viewer's until
+    // RemoveCurrentWellCurve deletes it.
+    for (int i = 0; i < curves.size(); ++i)
+        if (curves.at(i) && curves.at(i)->titleText == id) {
+            XWellViewerParts::DeleteCurve(m_chart, curves.takeAt(i));
+            return;
+        }
+}
+
+void XWEViewerDialog::RemoveCurves(QStringList ids)
+{
+    for (const QString& id : qAsConst(ids))
+        RemoveCurve(id);
+}
+
+bool XWEViewerDialog::SelectCurve(QString id)
+{
+    if (!m_chart || !m_chart->zoomer)
+        return false;
+    MarkModified();
+    XPlotCurve* curve = FindCurve(id);
+    m_chart->zoomer->SelectCurve(curve);
+    if (!curve)
+        return false;
+    curve->detach();
+    curve->attach(m_chart);
+    return true;
+}
+
+void XWEViewerDialog::ReplotCurve(int WellID)
+{
+    const QString id = QString::number(WellID);
+    // A current-only well's black curve gives way to one in the well's style.
+    if (focusCurve && focusCurve->titleText == id)
+        RemoveCurrentWellCurve();
+    RemoveCurve(id);
+    PlotWellCurve(id);
+    SelectCurve(id);
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XWEViewerDialog::ShowDubiousDataClicked()
+{
+    Options()->showDubious = cbShowDubiousData->isChecked();
+    RemoveAllCurves();
+    PlotCheckedWells();
+    RemoveCurrentWellCurve();
+    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBWellEfficiencyData>());
+    if (!m_currentWellID.isEmpty())
+        SelectCurve(m_currentWellID);
+    if (m_chart)
+        m_chart->replot();
+}
+
+// --- Axes and profile ---------------------------------------------------------------
+
+void XWEViewerDialog::UpdateAxisScales()
+{
+    if (!m_chart)
+        return;
+    MarkModified();
+    double startMs = 0, endMs = 0;
+    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
+    const WLAxisScales::Axes a = GWProductionScales::EfficiencyAxes(
+        *Options(), startMs / 1000.0, endMs / 1000.0, GetDataRect(CurrentPeriod), GetDataRect(AllData));
+    m_chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
+    m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+}
+
+void XWEViewerDialog::UpdateProfileAxisScale()
+{
+    ZStationData* data = Data();
+    if (!m_chart || !data)
+        return;
+    GWProductionScales::Bounds bounds;
+    auto add = [&](const WellData& well) {
+        bounds.AddProfile(well.GroundSurfaceElevation, well.WellDepth, well.MinPerforatedDepth,
+                          ZStationData::LengthUnitFactor(well), true);
+    };
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected)
+            add(well);
+    if (focusCurve)
+        if (const WellData* current = Well(focusCurve->titleText))
+            add(*current);
+    GWProductionScales::Range r;
+    if (!GWProductionScales::ProfileAxis(bounds, &r))
+        return;
+    m_chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
+    m_profileAxisScaled = true;
+}
+
+void XWEViewerDialog::DrawWellProfile(QString id)
+{
+    if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
+        return;
+    QwtText title(QStringLiteral("Well Profile %1 - Well ID: %2").arg(XWellViewerParts::LengthTag(), id));
+    title.setFont(QFont(QStringLiteral("Helvetica"), 8));
+    m_chart->setAxisTitle(QwtPlot::yRight, title);
+    if (const WellData* well = Well(id))
+        XWellViewerParts::DrawProfileBars(m_chart, extraItems, *well, Data(), true);
+}
+
+void XWEViewerDialog::RedrawWellProfile(QString id)
+{
+    RemoveExtraItems();
+    DrawWellProfile(id);
+}
+
+void XWEViewerDialog::ResetView()
+{
+    if (!m_chart)
+        return;
+    {
+        ClearedFlag profile(m_drawsWellProfile);
+        RemoveExtraItems();
+        UpdateAxisScales();
+        ResetZoomBase();
+        m_chart->zoomer->updateScrollBars();
+    }
+    RedrawWellProfile(m_currentWellID);
+    m_chart->replot();
+}
+
+void XWEViewerDialog::UpdatePlot()
+{
+    RescaleAndReplot();
+}
+
+void XWEViewerDialog::RescalePlot()
+{
+    UpdateAxisScales();
+    RefreshPlot();
+}
+
+void XWEViewerDialog::RescaleAndReplot()
+{
+    if (!m_chart)
+        return;
+    UpdateAxisScales();
+    m_chart->replot();
+    ResetZoomBase();
+    m_chart->zoomer->updateScrollBars();
+}
+
+// --- The control table's events --------------------------------------------------------
+
+void XWEViewerDialog::ControlTableValueChanged(int row, int column)
+{
+    if (!m_ready)
+        return;
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    WellData* well = Well(id);
+    if (!well)
+        return;
+    if (column != 0) {
+        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
+        return;
+    }
+    const QTableWidgetItem* item = m_controlTable->item(row, 0);
+    const int on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
+    if (on) {
+        if (XPlotCurve* curve = PlotWellCurve(id))
+            m_chart->zoomer->SelectCurve(curve);
+    } else {
+        RemoveCurve(id);
+    }
+    well->DisplayValue5 = on;
+    if (!ZoomedIn()) {
+        UpdateAxisScales();
+        RefreshPlot();
+    } else {
+        m_chart->replot();
+    }
+}
+
+XWellViewerParts::StyleColumns XWEViewerDialog::StyleColumnsOf()
+{
+    XWellViewerParts::StyleColumns c = BaseStyleColumns();
+    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WellEfficiencyStyle; };
+    c.on = [](const WellData& well) { return well.DisplayValue5 != 0; };
+    c.redraw = [this](const QString& id) {
+        RemoveCurve(id);
+        return PlotWellCurve(id);
+    };
+    c.symbolCurve = [this](const QString& id) {
+        for (XPlotCurve* curve : qAsConst(curves))
+            if (curve && curve->titleText == id)
+                return curve;
+        return static_cast<XPlotCurve*>(nullptr);
+    };
+    return c;
+}
+
+void XWEViewerDialog::WellPickedSlot(int wellId, int CallerID)
+{
+    if (CallerID == 0 || !m_listening || closing)
+        return;
+    WaitCursor cursor;
+    ClearedFlag listening(m_listening);
+    const QString id = QString::number(wellId);
+    m_currentWellID = id;
+    PopulateData(id, true);
+    if (!ZoomedIn()) {
+        UpdateAxisScales();
+        ResetZoomBase();
+    }
+    RemoveExtraItems();
+    DrawWellProfile(id);
+    UpdateProfileAxisScale();
+    SelectCurve(id);
+    {
+        // The table's own row change is not a new pick.
+        XSiteViewerTable::Hold held(m_table);
+        SelectWellRow(id);
+    }
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XWEViewerDialog::PopulateData(QString WellID, bool enforce)
+{
+    if (!enforce && (WellID.isEmpty() || WellID == m_currentWellID))
+        return;
+    if (!m_dataModel || !Data() || WellID.isEmpty())
+        return;
+    WaitCursor cursor;
+    const QSharedPointer<DBWellEfficiencyData> tests = Data()->GetWellEfficiencyData(WellID);
+    if (!tests)
+        return;
+    m_headerLabel->setText(XWellViewerParts::DataHeaderText(WellID, Data()));
+    m_dataModel->Populate(tests, *Options());
+    RemoveCurrentWellCurve();
+    PlotCurrentWellCurve(WellID, tests);
+    if (m_chart)
+        m_chart->replot();
+}
+
+void XWEViewerDialog::TimePeriodChanged()
+{
+    WaitCursor cursor;
+    SetControlTableHeaders();
+    FillControlTable();
+    UpdateAxisScales();
+    UpdateProfileAxisScale();
+    if (m_chart) {
+        m_chart->replot();
+        ResetZoomBase();
+        m_chart->zoomer->updateScrollBars();
+        RemoveExtraItems();
+        DrawWellProfile(m_currentWellID);
+        m_chart->replot();
+    }
+    PopulateData(m_currentWellID, true);
+}
+
+void XWEViewerDialog::Options_Clicked()
+{
+    if (!m_chart)
+        return;
+    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    chartOptions& o = *Options();
+    dialog.SetData(&o);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    MarkModified();
+    dialog.GetData(&o);
+    m_chart->setTitle(o.title);
+    XWLPlot::ApplyGrid(m_chart->grid, o);
+    QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
+    bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    m_chart->setAxisTitle(QwtPlot::xBottom, bottomTitle);
+    m_chart->setAxisTitle(QwtPlot::yLeft, leftTitle);
+    m_chart->setCanvasBackground(o.backgroundColor);
+    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
+    for (XPlotCurve* curve : qAsConst(curves))
+        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+    RescaleAndReplot();
+    // The stored ranges apply until the next axis update; the right axis
+    // stays as the profiles scaled it.
+    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
+    if (o.y0 == o.y1)
+        o.y1 += 1;
+    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
+    m_chart->zoomer->updateScrollBars();
+    RemoveExtraItems();
+    DrawWellProfile(m_currentWellID);
+    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
+    m_chart->replot();
+    PopulateData(m_currentWellID, true);
+}
+
+void XWEViewerDialog::Export_Clicked()
+{
+    ExportReport(XStationWindows::EfficiencyReport, [this](Qt::WindowFlags flags) {
+        auto* dialog = new XWellEfficiencyReportDialog(this, flags);
+        dialog->SetStationItem(m_item);
+        return dialog;
+    });
+}
+
+void XWEViewerDialog::WellCollectionNameChanged(QString, QString newName)
+{
+    setWindowTitle(QStringLiteral("Well Efficiency Time Series [") + newName + QStringLiteral("]"));
+}

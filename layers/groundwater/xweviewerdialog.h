@@ -1,0 +1,94 @@
+#pragma once
+// The well-efficiency viewer of one well collection: each listed well's
+// overall efficiency over all its pump tests, the current well's profile on
+// the right axis, the wells table and the current well's tests in the data
+// table.
+//
+// Its wells table and the rest that the production viewer does alike come
+// from XWellViewerBase. The listening flag keeps its own table changes in
+// AddWell and WellPickedSlot from reacting; there are no EDD or
+// dynamic-level boxes, no RemoveWells and no SyncWithCollection, so wells
+// deselected on the map keep their rows until the table is refilled; picks
+// with caller id 0 are ignored.
+
+#include "layers/groundwater/xwellviewerbase.h"
+
+#include <QPointF>
+#include <QSharedPointer>
+#include <QVector>
+
+class DBWellEfficiencyData;
+class WellEfficiencyModel;
+class XPlotCurve;
+class XStationItem;
+class XWEPlot;
+class XWellEfficiencyProxyModel;
+class chartOptions;
+
+class XWEViewerDialog : public XWellViewerBase
+{
+    Q_OBJECT
+public:
+    XWEViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags);
+    ~XWEViewerDialog() override;
+
+    XWEPlot* Chart() const { return m_chart; }
+    WellEfficiencyModel* DataModel() const { return m_dataModel; }
+    bool ProfileAxisScaled() const { return m_profileAxisScaled; }
+
+    XPlotCurve* PlotWellCurve(QString id) { return AddCurve(id); }
+
+    void BuildViewer(XStationItem* item);
+    bool FillControlTableRow(int row, const WellData& well) override;
+    void PlotCheckedWells();
+    void PlotCurrentWellCurve(QString id, QSharedPointer<DBWellEfficiencyData> data);
+    void UpdateProfileAxisScale();
+    void DrawWellProfile(QString id);
+    void RedrawWellProfile(QString id);
+    bool SelectCurve(QString id);
+    // The first listed curve with the title, else the current-well curve
+    // with it.
+    XPlotCurve* FindCurve(const QString& title) const;
+
+    XPlotCurve* AddCurve(QString id) override;
+
+public slots:
+    bool AddWell(QString id);
+    void AddWells(QStringList ids);
+    bool RemoveWell(QString id, bool drop);
+    bool RemoveWellList(QStringList ids, bool drop);
+    void UpdateAxisScales() override;
+    void RemoveCurves(QStringList ids) override;
+    void RemoveCurve(QString id) override;
+    void UpdatePlot() override;
+    void RescalePlot() override;
+    void RescaleAndReplot();
+    void PopulateData(QString WellID, bool enforce);
+    void PopulateData(QString WellID) { PopulateData(WellID, false); }
+    virtual void TimePeriodChanged();
+
+protected slots:
+    void ReplotCurve(int WellID);
+    void ControlTableValueChanged(int row, int column);
+    void WellCollectionNameChanged(QString oldName, QString newName);
+    void ShowDubiousDataClicked() override;
+    void Export_Clicked() override;
+    void Options_Clicked() override;
+
+private slots:
+    void WellPickedSlot(int wellId, int CallerID);
+
+private:
+    chartOptions* Options() const;
+    // The tests' points (dubious ones only with the box checked); empty
+    // without any.
+    QVector<QPointF> TestPoints(const DBWellEfficiencyData& tests) const;
+    XWellViewerParts::StyleColumns StyleColumnsOf() override;
+    // The zoomer's right-button reset: full scales, the profile again.
+    void ResetView();
+
+    XWEPlot* m_chart = nullptr;
+    WellEfficiencyModel* m_dataModel = nullptr;
+    XWellEfficiencyProxyModel* m_proxyModel = nullptr;
+    bool m_profileAxisScaled = false;
+};
