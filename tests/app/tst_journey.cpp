@@ -1981,7 +1981,7 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     const DBPiperDiagramData* fetched = samples->GetSiteSamples(ids.first());
     QVERIFY(fetched);
     // The demo's chemistry stations carry complete major-ion samples.
-    QVERIFY(!fetched->Samples.isEmpty());
+    QVERIFY(!fetched->Samples.empty());
     int inPeriod = 0;
     for (const SampleResultForPiperDiagram& s : fetched->Samples)
         inPeriod += GWPiperModel::InCurrentTimePeriod(s) ? 1 : 0;
