@@ -49,15 +49,6 @@ using MultiChartCurves::FitAxes;
 using MultiChartCurves::Span;
 using MultiChartCurves::WaitCursor;
 
-int ColumnTitled(const QAbstractItemModel* model, const QString& title)
-{
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
-            return c;
-    }
-    return -1;
-}
-
 } // namespace
 
 XMultiChartWindow::Config QuillmereGroundwaterCharts::MakeConfig(ZStationData* data)
@@ -871,16 +862,7 @@ void QuillmereGroundwaterCharts::DisplayData(XChart* chart)
     }
     if (!seesDubious)
         hidden << QStringLiteral("Dubious");
-    QList<int> columns;
-    for (const QString& name : qAsConst(hidden)) {
-        const int c = ColumnTitled(chart->SourceModel(), name);
-        if (c >= 0)
-            columns << c;
-    }
-    chart->ShowDataTable(columns);
-    chart->HideDataTableColumns(columns);
-    chart->SetDataTableLabel(label);
-    chart->DataTableDialog()->setWindowTitle(title);
+    ShowChartDataTable(chart, hidden, label, title);
 }
 
 void QuillmereGroundwaterCharts::ExportData(XChart* chart)

@@ -1,5 +1,7 @@
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
 
+#include "charts/chartoptions.h"
+#include "charts/tableviewdialog.h"
 #include "charts/xchart.h"
 #include "charts/xtablewidget.h"
 #include "data/xutility.h"
@@ -9,10 +11,14 @@
 #include "layers/multicharts/multichartcurves.h"
 #include "layers/multicharts/swchartpoints.h"
 #include "layers/multicharts/xgroundwaterchartsstate.h"
+#include "layers/surfacewater/qmflowmodel.h"
+#include "layers/surfacewater/qmswqmodel.h"
 #include "layers/surfacewater/xflowreportdialog.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/xswqreportdialog.h"
 #include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xqmflowproxymodel.h"
+#include "layers/surfacewater/xqmswqproxymodel.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
@@ -367,6 +373,7 @@ void QuillmereSurfaceWaterCharts::UpdateFlowCurves(int kind, const QString& stat
         value.Add(p.y(), p.y());
     }
     for (XChart* chart : charts) {
+        RefreshVisibleTable(chart);
         if (AddStationCurve(chart, stationId, points))
             FitAxes(chart, time, value, refit);
     }
@@ -407,6 +414,7 @@ void QuillmereSurfaceWaterCharts::UpdateWaterParameterCurves(const QString& stat
         const QString unitId = lookups.Name(XSurfaceWaterState::AnalyteUnitIds, name);
         chart->SetYAxisLabel(GWChartPoints::QualityTitle(name, lookups.Name(XSurfaceWaterState::WQUnits, unitId)));
         const QVector<QPointF> points = GetWaterParameterPoints(stationId, analyteId, chart->GetMeasurementMethodId());
+        RefreshVisibleTable(chart);
         // A parameter chart's values come from its own points only.
         Span value;
         for (const QPointF& p : points) {
@@ -473,11 +481,62 @@ void QuillmereSurfaceWaterCharts::UpdateSWQChart(XChart* chart, int)
 
 // --- Data tables and exports --------------------------------------------------------
 
+void QuillmereSurfaceWaterCharts::RefreshVisibleTable(XChart* chart)
+{
+    if (chart->DataTableDialog() && chart->DataTableDialog()->isVisible())
+        DisplayData(chart);
+}
+
 void QuillmereSurfaceWaterCharts::DisplayData(XChart* chart)
 {
     if (!chart || !RequireCurrentSite())
         return;
-    // The flow and sample tables come with the station viewers' models.
+    const QString stationId = CurrentSiteId();
+    chartOptions options;
+    options.itemId = chart->GetMeasurementMethodId();
+    if (options.itemId.isEmpty())
+        options.itemId = QStringLiteral("0");
+    // The name only when the station is charted: the lookup must not add it to the collection.
+    const QString stationName = HasSite(stationId) ? m_data->stations.value(stationId).Name : QString();
+    QStringList hidden;
+    QString label = QStringLiteral("Station ID = [%1]; Station Name =[%2]").arg(stationId, stationName);
+    QString title;
+    if (chart->chartType == WaterParameterChart) {
+        auto* model = qobject_cast<QMSWQModel*>(chart->SourceModel());
+        if (!model) {
+            model = new QMSWQModel;
+            chart->SetDataModels(model, new XQMSWQProxyModel);
+            connect(model, &GWTableModel::TimeSeriesDataChanged, this, &QuillmereSurfaceWaterCharts::UpdateSWQCharts);
+        }
+        model->LoadRecords(m_data->GetSWQData(stationId, chart->GetAnalyteId(), true), options);
+        hidden << QStringLiteral("SampleResultID");
+        QString analyte;
+        for (const auto& a : XSurfaceWaterState::Current().Analytes()) {
+            if (a.first == chart->GetAnalyteId())
+                analyte = a.second;
+        }
+        label += QStringLiteral("; Analyte = [%1]").arg(analyte);
+        title = QStringLiteral("Surface Water Parameter");
+    } else if (chart->chartType == DischargeChart || chart->chartType == EffluentChart) {
+        const bool effluent = chart->chartType == EffluentChart;
+        auto* model = qobject_cast<QMFlowModel*>(chart->SourceModel());
+        if (!model) {
+            model = new QMFlowModel;
+            model->SetFlowType(FlowTypeOf(chart->chartType));
+            chart->SetDataModels(model, new XQMFlowProxyModel);
+            connect(model, &GWTableModel::TimeSeriesDataChanged, this,
+                    effluent ? &QuillmereSurfaceWaterCharts::UpdateEffluentCharts
+                             : &QuillmereSurfaceWaterCharts::UpdateDischargeCharts);
+        }
+        model->LoadRecords(m_data->GetFlowData(stationId), options);
+        hidden << QStringLiteral("FlowID");
+        title = effluent ? QStringLiteral("Effluent Data") : QStringLiteral("Streamflow/Discharge Data");
+    } else {
+        return;
+    }
+    if (!XWellsState::Current().HasRight(DubiousRight))
+        hidden << QStringLiteral("Dubious");
+    ShowChartDataTable(chart, hidden, label, title);
 }
 
 void QuillmereSurfaceWaterCharts::ExportData(XChart* chart)

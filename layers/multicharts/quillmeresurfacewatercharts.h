@@ -89,6 +89,8 @@ private:
     bool AddStationCurve(XChart* chart, const QString& stationId, const QVector<QPointF>& points);
     XChart* AddFlowChart(int kind, int position);
     void RedrawKind(int kind, int stationId);
+    // A chart's data table follows the drawing while its window is open.
+    void RefreshVisibleTable(XChart* chart);
 
     ZSWStationData* m_data = nullptr;
     QPointer<QObject> m_owner;

@@ -951,6 +951,22 @@ bool XMultiChartWindow::RequireCurrentSite()
     return false;
 }
 
+void XMultiChartWindow::ShowChartDataTable(XChart* chart, const QStringList& hiddenTitles, const QString& label,
+                                           const QString& title)
+{
+    // Columns are found by title so a table that grows a column keeps hiding the right ones.
+    const QAbstractItemModel* model = chart->SourceModel();
+    QList<int> columns;
+    for (int c = 0; model && c < model->columnCount(); ++c) {
+        if (hiddenTitles.contains(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
+            columns << c;
+    }
+    chart->ShowDataTable(columns);
+    chart->HideDataTableColumns(columns);
+    chart->SetDataTableLabel(label);
+    chart->DataTableDialog()->setWindowTitle(title);
+}
+
 void XMultiChartWindow::DisplayData()
 {
     if (m_currentChart)

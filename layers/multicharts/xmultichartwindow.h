@@ -246,6 +246,10 @@ protected:
     virtual void AfterSitePicked() {}
     // Warns "Pick ... first!" and returns false without a current site.
     bool RequireCurrentSite();
+    // Shows the chart's data table (its models already set) without the
+    // columns of the given header titles, with its caption and window title.
+    static void ShowChartDataTable(XChart* chart, const QStringList& hiddenTitles, const QString& label,
+                                   const QString& title);
     void SetCurrentSiteId(const QString& siteId) { m_currentSiteId = siteId; }
     void RenumberColorPickers();
     void MarkDocumentChanged();

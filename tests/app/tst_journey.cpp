@@ -19,6 +19,7 @@
 #include "app/viewmenu.h"
 #include "app/xfilemenu.h"
 #include "charts/attributetabledialog.h"
+#include "charts/tableviewdialog.h"
 #include "charts/xchart.h"
 #include "charts/xstatusbarlabels.h"
 #include "charts/xtableview.h"
@@ -1855,6 +1856,20 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     QVERIFY(nitrate->FindGraph(QStringLiteral("2511")));
     QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
     QVERIFY(window->RenderChartsImage().save(OutputFolder() + QStringLiteral("/sw-multivariate-chart.png")));
+    // The discharge chart's data table of the picked station: its flow records, without their ids.
+    window->StationPickedSlot(2511);
+    window->DisplayData(discharge);
+    TableViewDialog* table = discharge->DataTableDialog();
+    QVERIFY(table->isVisible());
+    QCOMPARE(table->windowTitle(), QStringLiteral("Streamflow/Discharge Data"));
+    QVERIFY(table->label->text().startsWith(QStringLiteral("Station ID = [2511]; Station Name =[")));
+    QAbstractItemModel* flows = discharge->SourceModel();
+    QVERIFY(flows);
+    QCOMPARE(flows->headerData(7, Qt::Horizontal).toString(), QStringLiteral("FlowID"));
+    QVERIFY(table->tableView->isColumnHidden(7));
+    QVERIFY(!table->tableView->isColumnHidden(0));
+    QVERIFY(table->grab().save(OutputFolder() + QStringLiteral("/sw-multivariate-chart-table.png")));
+    table->hide();
     // The same command again shows the window the collection keeps.
     chart->trigger();
     QCOMPARE(item->SiteWindow(XSWStationWindows::ChartWindow), static_cast<QWidget*>(window));

@@ -8,6 +8,8 @@
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
 
 #include "../groundwater/groundwaterfixture.h"
+#include "charts/chartoptions.h"
+#include "charts/tableviewdialog.h"
 #include "charts/xchart.h"
 #include "charts/xchartlookups.h"
 #include "charts/xtablewidget.h"
@@ -23,6 +25,8 @@
 #include "service/xutility_service.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QTableView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidgetItem>
@@ -86,6 +90,31 @@ int PointCount(XChart* chart, const QString& id)
     return graph ? graph->data()->size() : -1;
 }
 
+// The project's period: every demo record.
+struct WholePeriod
+{
+    WholePeriod()
+        : previous(chartOptions::SetPeriodLookup([](double* start, double* end) {
+              *start = 0;
+              *end = XUtility::DateAndTimeToSeconds(QDate(2100, 1, 1), QTime(0, 0)) * 1000.0;
+              return true;
+          }))
+    {
+    }
+    ~WholePeriod() { chartOptions::SetPeriodLookup(previous); }
+    chartOptions::PeriodLookup previous;
+};
+
+QList<int> HiddenColumns(XChart* chart)
+{
+    QList<int> hidden;
+    QTableView* view = chart->DataTableDialog()->tableView;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (view->isColumnHidden(c))
+            hidden << c;
+    return hidden;
+}
+
 } // namespace
 
 class TestQuillmereSurfaceWaterCharts : public QObject
@@ -106,6 +135,9 @@ private slots:
     void reloadKeepsOtherRetrievers();
     void savedStackComesBackByKind();
     void removeWithAndWithoutDroppingData();
+    void dataTables_data();
+    void dataTables();
+    void flagEditRedrawsTheStation();
 
 private:
     std::unique_ptr<ZSWStationData> Collection();
@@ -451,3 +483,96 @@ void TestQuillmereSurfaceWaterCharts::removeWithAndWithoutDroppingData()
 
 QTEST_MAIN(TestQuillmereSurfaceWaterCharts)
 #include "tst_quillmeresurfacewatercharts.moc"
+
+void TestQuillmereSurfaceWaterCharts::dataTables_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("station");
+    QTest::addColumn<bool>("dubiousRight");
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<QString>("title");
+    const int wq = QuillmereSurfaceWaterCharts::WaterParameterChart;
+    const int flow = QuillmereSurfaceWaterCharts::DischargeChart;
+    const int effluent = QuillmereSurfaceWaterCharts::EffluentChart;
+    QTest::newRow("discharge, right 14") << flow << 2511 << true << QList<int>{7} << "Streamflow/Discharge Data";
+    QTest::newRow("discharge") << flow << 2511 << false << QList<int>{5, 7} << "Streamflow/Discharge Data";
+    QTest::newRow("effluent") << effluent << 2513 << false << QList<int>{5, 7} << "Effluent Data";
+    QTest::newRow("effluent, right 14") << effluent << 2513 << true << QList<int>{7} << "Effluent Data";
+    QTest::newRow("parameter, right 14") << wq << 2511 << true << QList<int>{11} << "Surface Water Parameter";
+    QTest::newRow("parameter") << wq << 2511 << false << QList<int>{9, 11} << "Surface Water Parameter";
+}
+
+void TestQuillmereSurfaceWaterCharts::dataTables()
+{
+    QFETCH(int, kind);
+    QFETCH(int, station);
+    QFETCH(bool, dubiousRight);
+    QFETCH(QList<int>, hidden);
+    QFETCH(QString, title);
+    m_wells->rights.removeAll(14);
+    if (dubiousRight)
+        m_wells->rights << 14;
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    const WholePeriod period;
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    XChart* chart = kind == QuillmereSurfaceWaterCharts::WaterParameterChart ? window.AddWaterParameterChart(1, kNitrate)
+                  : kind == QuillmereSurfaceWaterCharts::EffluentChart   ? window.AddEffluentChart(1)
+                                                                         : ChartNamed(window, "DischargeChart");
+    QVERIFY(chart);
+    {
+        const qmxtest::MessageCapture messages;
+        window.DisplayData(chart);
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Pick a Station first!")});
+        QVERIFY(!chart->DataTableDialog()->isVisible());
+    }
+    window.StationPickedSlot(station);
+    window.DisplayData(chart);
+    QTableView* view = chart->DataTableDialog()->tableView;
+    QVERIFY(chart->DataTableDialog()->isVisible());
+    QCOMPARE(chart->DataTableDialog()->windowTitle(), title);
+    QVERIFY(view->model() && view->model()->rowCount() > 0);
+    QCOMPARE(HiddenColumns(chart), hidden);
+    QString label = QStringLiteral("Station ID = [%1]; Station Name =[%2]")
+                        .arg(QString::number(station), data->stations.value(QString::number(station)).Name);
+    if (kind == QuillmereSurfaceWaterCharts::WaterParameterChart)
+        label += QStringLiteral("; Analyte = [Nitrate as N]");
+    QCOMPARE(chart->DataTableDialog()->label->text(), label);
+    // Opened again it keeps its model and its columns.
+    QAbstractItemModel* model = chart->SourceModel();
+    window.DisplayData(chart);
+    QCOMPARE(chart->SourceModel(), model);
+    QCOMPARE(HiddenColumns(chart), hidden);
+    QVERIFY(chart->DataTableDialog()->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/swcharts_table_") +
+                                                  QString::number(kind) + (dubiousRight ? "_r14.png" : ".png")));
+    chart->DataTableDialog()->hide();
+}
+
+void TestQuillmereSurfaceWaterCharts::flagEditRedrawsTheStation()
+{
+    m_wells->rights.removeAll(14);
+    m_wells->rights << 14;
+    std::unique_ptr<ZSWStationData> data = Collection();
+    QVERIFY(data);
+    const WholePeriod period;
+    QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
+    Show(window);
+    XChart* discharge = ChartNamed(window, "DischargeChart");
+    QCOMPARE(PointCount(discharge, "2511"), 19);
+    window.StationPickedSlot(2511);
+    window.DisplayData(discharge);
+    QAbstractItemModel* model = discharge->SourceModel();
+    QVERIFY(model);
+    const int dubious = 5;
+    int row = 0;
+    while (row < model->rowCount() && !model->index(row, dubious).data().toString().isEmpty())
+        ++row;
+    QVERIFY(row < model->rowCount());
+    // Marking a record dubious takes it out of the station's curve.
+    QVERIFY(model->setData(model->index(row, dubious), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(PointCount(discharge, "2511"), 18);
+    QVERIFY(model->setData(model->index(row, dubious), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(PointCount(discharge, "2511"), 19);
+    discharge->DataTableDialog()->hide();
+}
