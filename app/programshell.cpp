@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/xfilemenu.h"
 #include "app/xmessageboxsink.h"
+#include "charts/chartoptions.h"
 #include "map/xcanvas3d.h"
 #include "data/xutility.h"
 
@@ -37,10 +38,20 @@ ProgramShell::ProgramShell(GAppData* state) : m_state(state)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     InstallMessageBoxSink(m_window.get());
     state->mainWindow = m_window.get();
+    // New chart options start on the project's current time period.
+    chartOptions::SetPeriodLookup([state](double* startMs, double* endMs) {
+        const ZTimePeriod* period = state->m_DBTimePeriod.GetTimePeriod(state->currentTimePeriodID);
+        if (!period || !period->Start.isValid() || !period->End.isValid())
+            return false;
+        *startMs = XUtility::DateTimeToSeconds(period->Start) * 1000.0;
+        *endMs = XUtility::DateTimeToSeconds(period->End) * 1000.0;
+        return true;
+    });
 }
 
 ProgramShell::~ProgramShell()
 {
+    chartOptions::SetPeriodLookup(nullptr);
     m_state->mainWindow = nullptr;
     InstallMessageBoxSink(nullptr);
     m_window.reset();
