@@ -88,6 +88,8 @@ void BM_MultiChartWindowPan(benchmark::State& state)
     XChart* first = window.Charts().first();
     first->customPlot->xAxis->setRange(0, 90 * 86400);
     window.YAxisRangeChanged();
+    // A chart draws a range step in the next pass of the event loop.
+    QCoreApplication::processEvents();
     ReplotCounter counter;
     for (XChart* chart : window.Charts())
         counter.Watch(chart->customPlot);
@@ -96,6 +98,7 @@ void BM_MultiChartWindowPan(benchmark::State& state)
         const QCPRange range = first->customPlot->xAxis->range();
         const double shift = (pans % 2 == 0) ? kPan : -kPan;
         first->customPlot->xAxis->setRange(range.lower + shift, range.upper + shift);
+        QCoreApplication::processEvents();
         ++pans;
     }
     if (counter.replots != pans * charts) {
@@ -215,6 +218,8 @@ void BM_SurfaceWaterChartsPan(benchmark::State& state)
     }
     first->customPlot->xAxis->setRange(0, 90 * 86400);
     window.YAxisRangeChanged();
+    // A chart draws a range step in the next pass of the event loop.
+    QCoreApplication::processEvents();
     ReplotCounter counter;
     for (XChart* chart : window.Charts())
         counter.Watch(chart->customPlot);
@@ -223,6 +228,7 @@ void BM_SurfaceWaterChartsPan(benchmark::State& state)
         const QCPRange range = first->customPlot->xAxis->range();
         const double shift = (pans % 2 == 0) ? kPan : -kPan;
         first->customPlot->xAxis->setRange(range.lower + shift, range.upper + shift);
+        QCoreApplication::processEvents();
         ++pans;
     }
     if (counter.replots != pans * 3) {
