@@ -32,13 +32,13 @@ bool DsDemoSWViewers::Write(const QString& projectFile, QString* error)
             "INSERT INTO SWSampleResult (ID, SWSampleID, AnalyteID, IsDubious, ConvertedResultValue, "
             "ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, SourceOrganizationID, ResultCode, "
             "DocNo) VALUES "
-            "(2514101, 2514001, 1, 0, 3.2, 0.1, 0, 1, 1, 0, '11'), "
-            "(2514102, 2514002, 1, 0, 47.9, 0.1, 0, 1, 1, 1, '7'), "
-            "(2514103, 2514003, 1, 0, -999999, 0.1, 1, 1, 1, 0, 'X1'), "
-            "(2514104, 2514004, 1, 0, -999999, NULL, 0, 1, 1, 0, '3'), "
-            "(2514105, 2514005, 1, 1, 25.0, 0.1, 0, 1, 1, 1, '20'), "
-            "(2514106, 2514002, 1, 0, 12.5, 0.1, 0, 2, 1, 0, '5'), "
-            "(2514107, 2514004, 1, 0, 18.0, 0.1, 0, 2, 1, 0, '6')",
+            "(2514101, 2514001, 25, 0, 3.2, 0.1, 0, 1, 1, 0, '11'), "
+            "(2514102, 2514002, 25, 0, 47.9, 0.1, 0, 1, 1, 1, '7'), "
+            "(2514103, 2514003, 25, 0, -999999, 0.1, 1, 1, 1, 0, 'X1'), "
+            "(2514104, 2514004, 25, 0, -999999, NULL, 0, 1, 1, 0, '3'), "
+            "(2514105, 2514005, 25, 1, 25.0, 0.1, 0, 1, 1, 1, '20'), "
+            "(2514106, 2514002, 25, 0, 12.5, 0.1, 0, 2, 1, 0, '5'), "
+            "(2514107, 2514004, 25, 0, 18.0, 0.1, 0, 2, 1, 0, '6')",
         };
         for (const char* sql : statements)
             if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
