@@ -26,6 +26,8 @@ namespace {
 const int kDemo = 2;   // right 14, every station
 const int kViewer = 3; // no right 14
 const int kStation = 2514;
+// Nitrate as N in the demo's analyte table.
+constexpr int kNitrate = 25;
 
 chartOptions Everything()
 {
@@ -55,7 +57,7 @@ QSharedPointer<DBSWFlowData> Flows()
 
 QSharedPointer<DBSWQData> Results(bool useCache)
 {
-    auto results = QSharedPointer<DBSWQData>::create(kStation, 1);
+    auto results = QSharedPointer<DBSWQData>::create(kStation, kNitrate);
     results->UseCache = useCache;
     results->run();
     return results;
