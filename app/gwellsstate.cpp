@@ -108,6 +108,11 @@ bool& GWellsState::WellsFolderChecked()
     return m_app.folderChecked[GAppData::StationFolder];
 }
 
+void GWellsState::CollectionRenamed(const QString& oldName, const QString& newName)
+{
+    m_app.WellCollectionNameChanged(oldName, newName);
+}
+
 bool GWellsState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const
 {
     return m_app.GetViewBounds(*x0, *y0, *x1, *y1, clamp);

@@ -19,6 +19,7 @@ public:
     void Refresh() override;
     bool& WellsFolderExpanded() override;
     bool& WellsFolderChecked() override;
+    void CollectionRenamed(const QString& oldName, const QString& newName) override;
     bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const override;
     QList<SavedView> SavedViews() const override;
     bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const override;

@@ -7,6 +7,7 @@
 #include "layers/wells/vstation.h"
 #include "layers/wells/xstationsettingtable.h"
 #include "layers/wells/xwellselection.h"
+#include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
 #include "map/vobject.h"
@@ -137,7 +138,11 @@ void Select(XStationItem* item, const std::function<void(XWellSelection&)>& step
 
 XPropertyTableWidget* XStationItem::CreateSettingPane(QWidget* parent)
 {
-    return new XStationSettingTable(this, parent);
+    auto* pane = new XStationSettingTable(this, parent);
+    QObject::connect(pane, &XStationSettingTable::NameChanged, pane, [](QString oldName, QString newName) {
+        XWellsState::Current().CollectionRenamed(oldName, newName);
+    });
+    return pane;
 }
 
 void XStationItem::FeaturePicked(QString wellID, int CallerID)

@@ -94,6 +94,8 @@ public:
     // document's global data keeps.
     virtual bool& WellsFolderExpanded() { return m_wellsFolderExpanded; }
     virtual bool& WellsFolderChecked() { return m_wellsFolderChecked; }
+    // A collection took a new name; the report settings name collections.
+    virtual void CollectionRenamed(const QString& /*oldName*/, const QString& /*newName*/) {}
 
     // Brings the state up to date with the application before a collection
     // is made (the application's lists change with the project).

@@ -48,6 +48,8 @@
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
+#include "service/reportsetting.h"
+#include "layers/wells/xstationsettingtable.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
@@ -255,6 +257,8 @@ private slots:
     void surfaceWaterViewersFollowAPick();
     // Well-efficiency viewer: efficiency curves over every test, dubious wells, profiles, a current-only well.
     void efficiencyViewerShowsEveryTest();
+    // Wells: a renamed collection keeps its report settings.
+    void wellCollectionRenameReachesReportSettings();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -2541,6 +2545,31 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     XTreeState::Current().ClearPickedFeature();
     for (auto it = wasSelected.cbegin(); it != wasSelected.cend(); ++it)
         data->SetFeatureSelected(it.key(), it.value());
+}
+
+// Wells: the report settings name the collection they were made for; a
+// rename in the settings pane carries them along.
+void TestJourney::wellCollectionRenameReachesReportSettings()
+{
+    QVERIFY(m_program);
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    const QString oldName = item->StationData()->name;
+    ReportSetting setting;
+    setting.wellCollection = oldName;
+    m_state->reportSettings.insert(QStringLiteral("Journey rename"), setting);
+    XTreeState::Current().tree->setCurrentItem(item);
+    auto* pane = qobject_cast<XStationSettingTable*>(item->SettingPane());
+    QVERIFY(pane);
+    QVERIFY(pane->item(XStationSettingTable::NameRow, 1));
+    const QString newName = oldName + QStringLiteral(" (renamed)");
+    pane->item(XStationSettingTable::NameRow, 1)->setText(newName);
+    QCOMPARE(item->text(0), newName);
+    QCOMPARE(m_state->reportSettings.value(QStringLiteral("Journey rename")).wellCollection, newName);
+    pane->item(XStationSettingTable::NameRow, 1)->setText(oldName);
+    QCOMPARE(item->text(0), oldName);
+    QCOMPARE(m_state->reportSettings.value(QStringLiteral("Journey rename")).wellCollection, oldName);
+    m_state->reportSettings.remove(QStringLiteral("Journey rename"));
 }
 
 void TestJourney::saveAndQuit()
