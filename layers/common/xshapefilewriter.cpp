@@ -40,11 +40,17 @@ struct XShapefileWriter::Private
     QString stagedPath; // the shapefile inside folder
     GDALDataset* dataset = nullptr;
     OGRLayer* layer = nullptr;
+    // One feature refilled for every record: creating and destroying one per
+    // record costs as much as a tenth of the writing.
+    OGRFeature* feature = nullptr;
     QList<Field> fields;
 
     ~Private() { Close(); }
     void Close()
     {
+        if (feature)
+            OGRFeature::DestroyFeature(feature);
+        feature = nullptr;
         if (dataset)
             GDALClose(dataset);
         dataset = nullptr;
@@ -107,13 +113,18 @@ XShapefileWriter::Failure XShapefileWriter::Open(const QString& layerName, Geome
 
 bool XShapefileWriter::Private::Add(OGRGeometry* geometry, const QVariantList& values)
 {
-    if (!layer)
+    if (!layer) {
+        delete geometry;
         return false;
-    OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
-    for (int i = 0; i < fields.size() && i < values.size(); ++i) {
-        const QVariant& value = values.at(i);
-        if (!value.isValid())
+    }
+    if (!feature)
+        feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant value = i < values.size() ? values.at(i) : QVariant();
+        if (!value.isValid()) {
+            feature->UnsetField(i);
             continue;
+        }
         switch (fields.at(i).type) {
         case FieldType::String:
             feature->SetField(i, value.toString().toUtf8().constData());
@@ -127,9 +138,8 @@ bool XShapefileWriter::Private::Add(OGRGeometry* geometry, const QVariantList& v
         }
     }
     feature->SetGeometryDirectly(geometry);
-    const bool added = layer->CreateFeature(feature) == OGRERR_NONE;
-    OGRFeature::DestroyFeature(feature);
-    return added;
+    feature->SetFID(OGRNullFID);
+    return layer->CreateFeature(feature) == OGRERR_NONE;
 }
 
 bool XShapefileWriter::AddPoint(double x, double y, const QVariantList& values)
