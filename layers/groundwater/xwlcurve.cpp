@@ -2,10 +2,8 @@
 
 #include "layers/groundwater/xwlcurvefitter.h"
 
-#include <qwt_plot.h>
 #include <qwt_scale_map.h>
 
-#include <QWidget>
 
 XWLCurve::XWLCurve(const QString& title) : XPlotCurve(title)
 {
@@ -54,22 +52,24 @@ void XWLCurve::KeptRange(const QwtSeriesData<QPointF>& samples, const QwtScaleMa
     *to = last;
 }
 
-void XWLCurve::drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-                          const QRectF& canvasRect, int from, int to) const
+void XWLCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                         const QRectF& canvasRect, int from, int to) const
 {
-    const QwtPlot* chart = plot();
-    const QWidget* canvas = chart ? chart->canvas() : nullptr;
-    if (to < 0)
-        to = int(dataSize()) - 1;
-    // The fitter's window, as fitCurve takes it: only for the fitted line of
-    // a curve whose mapped times grow with its samples.
-    const bool fitted = testCurveAttribute(QwtPlotCurve::Fitted) &&
-                        dynamic_cast<const XWLCurveFitter*>(curveFitter()) && style() == QwtPlotCurve::Lines;
-    const bool forward = (xMap.p2() - xMap.p1()) * (xMap.s2() - xMap.s1()) > 0;
-    if (fitted && forward && m_increasing && canvas && canvas->width() > 0 && data()) {
-        const double width = canvas->width();
-        KeptRange(*data(), xMap, -width, 2 * width, &from, &to);
+    const auto* fitter = dynamic_cast<const XWLCurveFitter*>(curveFitter());
+    if (style != QwtPlotCurve::Lines || !testCurveAttribute(QwtPlotCurve::Fitted) || !fitter || !data() ||
+        dataSize() == 0) {
+        XPlotCurve::drawCurve(painter, style, xMap, yMap, canvasRect, from, to);
+        return;
     }
-
-    XPlotCurve::drawSeries(painter, xMap, yMap, canvasRect, from, to);
+    const double lo = canvasRect.left() - canvasRect.width();
+    const double hi = canvasRect.right() + canvasRect.width();
+    // The fitter needs the whole curve, of which it keeps the window.
+    from = 0;
+    to = int(dataSize()) - 1;
+    const bool forward = (xMap.p2() - xMap.p1()) * (xMap.s2() - xMap.s1()) > 0;
+    if (forward && m_increasing)
+        KeptRange(*data(), xMap, lo, hi, &from, &to);
+    fitter->SetDrawWindow(lo, hi);
+    drawLines(painter, xMap, yMap, canvasRect, from, to);
+    fitter->ClearDrawWindow();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A water-level curve: its samples' times only grow, and it is drawn through
-// XWLCurveFitter (tolerance 2.0, Fitted), which keeps of the mapped points
-// only those from one canvas width left of the canvas to one right of it.
-// The curve maps just those samples, found by bisection, so a zoomed chart
-// of a decades-long record maps and weeds only its window; what is drawn is
-// the same.
+// A water-level curve, drawn through XWLCurveFitter (tolerance 2.0, Fitted),
+// which keeps of the mapped points only those from one canvas width left of
+// the canvas to one right of it. Qwt maps every sample of a fitted curve;
+// when the samples' times only grow, this curve maps just the ones the
+// fitter keeps, found by bisection, so a zoomed chart of a decades-long
+// record maps and weeds only its window. The window is the canvas of the
+// draw under way, so a chart rendered at another size (saved, printed) is
+// drawn whole.
 
 #include "charts/xplotcurve.h"
 
@@ -27,8 +29,8 @@ public:
                           int* from, int* to);
 
 protected:
-    void drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
-                    int from, int to) const override;
+    void drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                   const QRectF& canvasRect, int from, int to) const override;
 
 private:
     bool m_increasing = false;
