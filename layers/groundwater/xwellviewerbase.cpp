@@ -2,6 +2,7 @@
 
 #include "charts/chartoptions.h"
 #include "charts/wlaxisscales.h"
+#include "charts/viewerdatatable.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
@@ -59,9 +60,8 @@ XWellViewerParts::Pages XWellViewerBase::StartBuilding(XStationItem* item,
 void XWellViewerBase::CreateDataTable(const XWellViewerParts::Pages& pages, QAbstractItemModel* proxy,
                                       const QList<int>& widths)
 {
-    m_dataTable = XWellViewerParts::CreateDataTable(pages.lowerTabs, &m_dataPage, &m_headerLabel, widths);
-    m_dataTable->setModel(proxy);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    // The widths once the table has the model's columns.
+    m_dataTable = ViewerDataTable::Create(pages.lowerTabs, proxy, widths, &m_dataPage, &m_headerLabel);
 }
 
 void XWellViewerBase::TearDown()
