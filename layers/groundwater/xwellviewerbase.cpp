@@ -224,13 +224,6 @@ void XWellViewerBase::RescalePlot()
     RescaleAndRefresh();
 }
 
-XWellViewerBase::WaitCursor::WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-
-XWellViewerBase::WaitCursor::~WaitCursor()
-{
-    XSiteItemHost::RestoreCursor(m_shown);
-}
-
 bool XWellViewerBase::HasRight(int right)
 {
     return XWellsState::Current().HasRight(right);

@@ -7,6 +7,7 @@
 // closing.
 
 #include "charts/xdataviewerdialog.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/groundwater/xwellviewerparts.h"
 #include "service/welldata.h"
 
@@ -86,18 +87,8 @@ public slots:
     void Panto_Clicked() override;
 
 protected:
-    // The wait cursor for the life of the object.
-    class WaitCursor
-    {
-    public:
-        WaitCursor();
-        ~WaitCursor();
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-
-    private:
-        bool m_shown;
-    };
+    // The map's wait cursor for the life of the object.
+    using WaitCursor = XSiteCollectionItem::WaitCursor;
     static bool HasRight(int right);
     static void MarkModified();
 
