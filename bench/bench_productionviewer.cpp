@@ -97,6 +97,10 @@ std::unique_ptr<XStationItem> Collection(int wells, int periods)
 
 void Draw(QwtPlot* plot, QImage* image)
 {
+    // The renderer draws the axes' current scale divisions: without this a
+    // plot that set its scales but never replotted draws them at 0 to 100,
+    // its curves clipped away.
+    plot->updateAxes();
     image->fill(Qt::white);
     QPainter painter(image);
     QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));

@@ -11,6 +11,8 @@
 
 QtColorPicker::QtColorPicker(QWidget* parent, int columns, bool colorDialog)
     : QPushButton(parent)
+    , popupColumns(columns)
+    , popupHasCustomCell(colorDialog)
     , hasColorDialog(colorDialog)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -19,15 +21,53 @@ QtColorPicker::QtColorPicker(QWidget* parent, int columns, bool colorDialog)
     setAutoFillBackground(true);
     setCheckable(true);
     setText(tr(" ")); // the icon alone
-    colorPopup = new ColorPickerPopup(columns, colorDialog, this);
-    connect(colorPopup, &ColorPickerPopup::selected, this, &QtColorPicker::setCurrentColor);
-    connect(colorPopup, &ColorPickerPopup::hid, this, &QtColorPicker::popupClosed);
     connect(this, &QtColorPicker::toggled, this, &QtColorPicker::buttonPressed);
+}
+
+ColorPickerPopup* QtColorPicker::Popup() const
+{
+    if (colorPopup)
+        return colorPopup;
+    auto* self = const_cast<QtColorPicker*>(this);
+    colorPopup = new ColorPickerPopup(popupColumns, popupHasCustomCell, self);
+    connect(colorPopup, &ColorPickerPopup::selected, self, &QtColorPicker::setCurrentColor);
+    connect(colorPopup, &ColorPickerPopup::hid, self, &QtColorPicker::popupClosed);
+    // The same calls in the same order as if the popup had been there.
+    bool appended = true;
+    for (const PendingColor& c : qAsConst(pendingColors))
+        appended = appended && c.index < 0;
+    if (appended) {
+        QVector<QPair<QColor, QString>> colors;
+        colors.reserve(pendingColors.size());
+        for (const PendingColor& c : qAsConst(pendingColors))
+            colors << qMakePair(c.color, c.name);
+        colorPopup->AddColors(colors);
+    } else {
+        for (const PendingColor& c : qAsConst(pendingColors))
+            colorPopup->AddColor(c.color, c.name, c.index);
+    }
+    pendingColors.clear();
+    if (ColorPickerItem* item = colorPopup->FindItem(shownColor))
+        item->SetSelected(true);
+    return colorPopup;
+}
+
+bool QtColorPicker::HasColor(const QColor& color) const
+{
+    if (colorPopup)
+        return colorPopup->FindItem(color);
+    for (const PendingColor& c : pendingColors)
+        if (c.color == color)
+            return true;
+    return false;
 }
 
 void QtColorPicker::AddColor(const QColor& color, const QString& name, int index)
 {
-    colorPopup->AddColor(color, name, index);
+    if (colorPopup)
+        colorPopup->AddColor(color, name, index);
+    else if (!HasColor(color))
+        pendingColors.append({color, name, index});
     if (!hasFirstColor) {
         hasFirstColor = true;
         shownColor = color;
@@ -50,7 +90,13 @@ void QtColorPicker::AddStandardColors()
         {Qt::gray, tr("Gray")},           {Qt::darkGray, tr("Dark gray")},
         {Qt::lightGray, tr("Light gray")},
     };
-    colorPopup->AddColors(colors);
+    if (colorPopup) {
+        colorPopup->AddColors(colors);
+    } else {
+        for (const auto& c : colors)
+            if (!HasColor(c.first))
+                pendingColors.append({c.first, c.second, -1});
+    }
     // As AddColor with the first of them.
     if (!hasFirstColor) {
         hasFirstColor = true;
@@ -65,15 +111,17 @@ void QtColorPicker::setCurrentColor(const QColor& color)
 {
     if (color == shownColor || !color.isValid())
         return;
-    if (!colorPopup->FindItem(color))
+    if (!HasColor(color))
         AddColor(color, tr("Custom"));
     shownColor = color;
     setText(tr(" "));
     iconStale = true;
-    colorPopup->hide();
     repaint();
-    if (ColorPickerItem* item = colorPopup->FindItem(color))
-        item->SetSelected(true);
+    if (colorPopup) {
+        colorPopup->hide();
+        if (ColorPickerItem* item = colorPopup->FindItem(color))
+            item->SetSelected(true);
+    }
     emit colorChanged(color);
 }
 
@@ -121,15 +169,16 @@ void QtColorPicker::buttonPressed(bool toggled)
         if (s != QGuiApplication::primaryScreen())
             screens.append(s->geometry());
     }
-    const QSize size = colorPopup->sizeHint();
-    colorPopup->resize(size);
-    colorPopup->move(PopupPosition(QRect(mapToGlobal(QPoint(0, 0)), this->size()), size, screens));
-    if (ColorPickerItem* item = colorPopup->FindItem(shownColor))
+    ColorPickerPopup* popup = Popup();
+    const QSize size = popup->sizeHint();
+    popup->resize(size);
+    popup->move(PopupPosition(QRect(mapToGlobal(QPoint(0, 0)), this->size()), size, screens));
+    if (ColorPickerItem* item = popup->FindItem(shownColor))
         item->SetSelected(true);
     clearFocus();
     update();
-    colorPopup->setFocus();
-    colorPopup->show();
+    popup->setFocus();
+    popup->show();
 }
 
 void QtColorPicker::popupClosed()

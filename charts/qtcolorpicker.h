@@ -1,12 +1,16 @@
 #pragma once
 // A push button showing the current colour as its icon; pressed, it drops
 // down a grid of named colours (ColorPickerPopup) under itself, kept on the
-// screen that holds the button.
+// screen that holds the button. The grid is built on first use: a table of
+// wells holds two pickers a row, and every widget built or deleted before
+// the event loop runs walks the application's queue of posted events.
 
 #include <QColor>
 #include <QList>
 #include <QPushButton>
 #include <QRect>
+#include <QString>
+#include <QVector>
 
 class ColorPickerPopup;
 
@@ -27,7 +31,8 @@ public:
     void SetColorDialog(bool enabled) { hasColorDialog = enabled; }
     bool HasColorDialog() const { return hasColorDialog; }
 
-    ColorPickerPopup* Popup() const { return colorPopup; }
+    // Built with the colours added so far on the first call.
+    ColorPickerPopup* Popup() const;
 
     // Where a popup of the given size opens for a button with the given
     // global rectangle: under its bottom-left corner, moved as little as
@@ -49,7 +54,19 @@ private slots:
     void popupClosed();
 
 private:
-    ColorPickerPopup* colorPopup;
+    struct PendingColor
+    {
+        QColor color;
+        QString name;
+        int index;
+    };
+    bool HasColor(const QColor& color) const;
+
+    mutable ColorPickerPopup* colorPopup = nullptr;
+    // The colours added before the popup exists, in the order they came.
+    mutable QVector<PendingColor> pendingColors;
+    int popupColumns;
+    bool popupHasCustomCell;
     QColor shownColor = Qt::black;
     bool hasColorDialog;
     bool iconStale = true;

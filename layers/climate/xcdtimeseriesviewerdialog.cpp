@@ -1,5 +1,6 @@
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
 
+#include "charts/viewerdatatable.h"
 #include "charts/hydrographoptiondialog.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
@@ -159,26 +160,11 @@ void XCDTimeSeriesViewerDialog::InitializeViewer(XWeatherStationItem* item)
     m_dataModel->SetConversion(UnitConversion());
     m_proxyModel = new CDTimeSeriesProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    auto* dataPage = new QWidget;
-    m_dataTable = new XTableView(dataPage);
-    m_dataTable->setModel(m_proxyModel);
-    m_dataTable->setAlternatingRowColors(true);
-    m_dataTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dataTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dataTable->setEditTriggers(QAbstractItemView::DoubleClicked);
-    m_dataTable->verticalHeader()->setFixedWidth(24);
-    m_dataTable->verticalHeader()->hide();
-    m_dataTable->horizontalHeader()->setStretchLastSection(true);
-    m_dataTable->horizontalHeader()->setSectionsMovable(true);
-    m_dataTable->setSortingEnabled(true);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    QList<int> widths;
     for (int c = 0; c < m_dataModel->columnCount(); ++c)
-        m_dataTable->setColumnWidth(c, m_dataModel->columnWidths.value(c, 100));
-    auto* dataLayout = new QGridLayout(dataPage);
-    m_stationLabel = new QLabel(dataPage);
-    dataLayout->addWidget(m_stationLabel, 0, 0);
-    dataLayout->addWidget(m_dataTable, 1, 0);
-    m_lowerTabs->tabWidget->addTab(dataPage, QStringLiteral("Data"));
+        widths << m_dataModel->columnWidths.value(c, 100);
+    QWidget* dataPage = nullptr;
+    m_dataTable = ViewerDataTable::Create(m_lowerTabs, m_proxyModel, widths, &dataPage, &m_stationLabel);
     connect(m_dataModel, &XBaseTableModel::TimeSeriesDataChanged, this, &XCDTimeSeriesViewerDialog::ReplotCurve);
 
     Data()->DownloadClimateData(dataType);

@@ -31,6 +31,20 @@ class XSiteCollectionItem : public XObjectItem
 {
     Q_OBJECT
 public:
+    // The map's wait cursor for as long as it lives, when it was not shown
+    // already.
+    class WaitCursor
+    {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool m_shown;
+    };
+
     // viewerCount: how many viewer kinds the collection keeps one window of.
     XSiteCollectionItem(XItem* parent, const QString& text, int viewerCount);
     ~XSiteCollectionItem() override;
@@ -95,20 +109,6 @@ protected:
     // What else follows a removal or a change of the sites (a well
     // collection's baselines and cross-section viewer).
     virtual void SitesChanged() {}
-
-    // The map's wait cursor for as long as it lives, when it was not shown
-    // already.
-    class WaitCursor
-    {
-    public:
-        WaitCursor();
-        ~WaitCursor();
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-
-    private:
-        bool m_shown;
-    };
 
     // A yes/no question over the main window; true for "&Yes".
     static bool Ask(const QString& question);

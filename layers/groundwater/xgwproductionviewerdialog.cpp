@@ -23,7 +23,7 @@
 #include "layers/groundwater/xgwproductionplot.h"
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/groundwater/xwellviewerparts.h"
-#include "layers/groundwater/xwlcurvefitter.h"
+#include "layers/groundwater/xwlcurve.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xwellsstate.h"
@@ -54,28 +54,6 @@
 using XWellViewerParts::CurvePen;
 
 namespace {
-constexpr double kMissing = -999999;
-
-bool Rights(int right)
-{
-    return XWellsState::Current().HasRight(right);
-}
-
-void MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
-}
-
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
-
-private:
-    bool m_shown;
-};
-
 // Replaces a unit tag whatever its case.
 void ReplaceTag(QString& text, const QString& from, const QString& to)
 {
@@ -125,7 +103,7 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
     m_proxyModel->setSourceModel(m_dataModel);
     CreateDataTable(pages, m_proxyModel, m_dataModel->columnWidths);
     m_dataTable->setColumnHidden(9, true);
-    m_dataTable->setColumnHidden(5, !Rights(14));
+    m_dataTable->setColumnHidden(5, !HasRight(14));
     connect(m_dataModel, &GWProductionModel::TimeSeriesDataChanged, this, &XGWProductionViewerDialog::ReplotCurve);
 
     if (ZStationData* data = Data()) {
@@ -148,7 +126,7 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
     }
     RestoreViewerSettings(this, m_splitter, nullptr, nullptr);
     EnsureWidgetOnScreen(this);
-    cbShowDubiousData->setVisible(Rights(14));
+    cbShowDubiousData->setVisible(HasRight(14));
     cbShowDubiousData->setChecked(Options()->showDubious);
     m_ready = true;
     m_listening = true;
@@ -296,7 +274,7 @@ XPlotCurve* XGWProductionViewerDialog::BuildLevelCurve(const QString& id, bool c
             points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * f));
     if (points.isEmpty())
         return nullptr;
-    auto* curve = new XPlotCurve(id);
+    auto* curve = new XWLCurve(id);
     curve->setTitle(id);
     curve->secondary = true;
     curve->pickable = !currentWell;
@@ -304,9 +282,7 @@ XPlotCurve* XGWProductionViewerDialog::BuildLevelCurve(const QString& id, bool c
     curve->setPen(CurvePen(colour, currentWell ? 2 : 1, Qt::DotLine));
     curve->setYAxis(QwtPlot::yRight);
     curve->setStyle(QwtPlotCurve::Lines);
-    curve->setSamples(points);
-    curve->setCurveFitter(new XWLCurveFitter(2.0, curve));
-    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
+    curve->SetLevelSamples(points);
     curve->attach(m_chart);
     return curve;
 }
@@ -488,32 +464,6 @@ void XGWProductionViewerDialog::UpdateGWLAxisScale()
     m_chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
 }
 
-void XGWProductionViewerDialog::UpdatePlot()
-{
-    RescaleAndReplot();
-}
-
-void XGWProductionViewerDialog::RescalePlot()
-{
-    RescaleAndRefresh();
-}
-
-void XGWProductionViewerDialog::RescaleAndReplot()
-{
-    if (!m_chart)
-        return;
-    UpdateAxisScales();
-    m_chart->replot();
-    ResetZoomBase();
-    m_chart->zoomer->updateScrollBars();
-}
-
-void XGWProductionViewerDialog::RescaleAndRefresh()
-{
-    UpdateAxisScales();
-    RefreshPlot();
-}
-
 void XGWProductionViewerDialog::DrawWellProfile(QString id)
 {
     if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
@@ -538,38 +488,19 @@ void XGWProductionViewerDialog::RedrawWellProfile(QString id)
 
 void XGWProductionViewerDialog::ControlTableValueChanged(int row, int column)
 {
-    if (!m_ready)
-        return;
-    MarkModified();
-    const QString id = ControlTableWellId(row);
-    WellData* well = Well(id);
-    if (!well)
-        return;
-    switch (column) {
-    case 0: {
-        const QTableWidgetItem* item = m_controlTable->item(row, 0);
-        const int on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
-        if (on) {
-            PlotGWLCurve(id);
-            if (XPlotCurve* curve = PlotWellCurve(id))
-                m_chart->zoomer->SelectCurve(curve);
-        } else {
-            RemoveCurve(id);
-        }
-        well->DisplayValue4 = on;
-        if (!ZoomedIn()) {
-            UpdateAxisScales();
-            UpdateGWLAxisScale();
-            RefreshPlot();
-        } else {
-            m_chart->replot();
-        }
-        break;
-    }
-    default:
-        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
-        break;
-    }
+    EditControlTableCell(row, column, &WellData::DisplayValue4);
+}
+
+XPlotCurve* XGWProductionViewerDialog::PlotWellCurves(const QString& id)
+{
+    PlotGWLCurve(id);
+    return PlotWellCurve(id);
+}
+
+void XGWProductionViewerDialog::RescaleAxes()
+{
+    UpdateAxisScales();
+    UpdateGWLAxisScale();
 }
 
 XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
@@ -579,8 +510,7 @@ XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
     c.on = [](const WellData& well) { return well.DisplayValue4 != 0; };
     c.redraw = [this](const QString& id) {
         RemoveCurve(id);
-        PlotGWLCurve(id);
-        return PlotWellCurve(id);
+        return PlotWellCurves(id);
     };
     // The style columns dress the production curve, never the level curve.
     c.symbolCurve = [this](const QString& id) { return FindCurve(id, true); };
@@ -712,17 +642,7 @@ void XGWProductionViewerDialog::Options_Clicked()
         return;
     MarkModified();
     dialog.GetData(&o);
-    m_chart->setTitle(o.title);
-    XWLPlot::ApplyGrid(m_chart->grid, o);
-    QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
-    bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
-    leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));
-    m_chart->setAxisTitle(QwtPlot::xBottom, bottomTitle);
-    m_chart->setAxisTitle(QwtPlot::yLeft, leftTitle);
-    m_chart->setCanvasBackground(o.backgroundColor);
-    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
-    for (XPlotCurve* curve : qAsConst(curves))
-        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+    ApplyChartOptions(o);
     UpdateAxisScales();
     UpdateGWLAxisScale();
     m_chart->replot();

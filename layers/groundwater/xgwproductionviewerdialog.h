@@ -72,10 +72,6 @@ public slots:
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
     void RemoveCurve(QString id) override;
-    void UpdatePlot() override;
-    void RescalePlot() override;
-    void RescaleAndReplot();
-    void RescaleAndRefresh();
 
     void ReplotCurve(int WellID);
     virtual void TimePeriodChanged();
@@ -88,6 +84,12 @@ public slots:
 
 private slots:
     void WellPickedSlot(int wellId, int CallerID);
+
+protected:
+    // The level curve, then the production curve (returned).
+    XPlotCurve* PlotWellCurves(const QString& id) override;
+    // Both axis scalings.
+    void RescaleAxes() override;
 
 private:
     chartOptions* Options() const;

@@ -1,5 +1,8 @@
 #include "layers/groundwater/xwellviewerbase.h"
 
+#include "charts/chartoptions.h"
+#include "charts/wlaxisscales.h"
+#include "charts/viewerdatatable.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
@@ -9,6 +12,7 @@
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsiteviewertable.h"
+#include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
@@ -56,9 +60,8 @@ XWellViewerParts::Pages XWellViewerBase::StartBuilding(XStationItem* item,
 void XWellViewerBase::CreateDataTable(const XWellViewerParts::Pages& pages, QAbstractItemModel* proxy,
                                       const QList<int>& widths)
 {
-    m_dataTable = XWellViewerParts::CreateDataTable(pages.lowerTabs, &m_dataPage, &m_headerLabel, widths);
-    m_dataTable->setModel(proxy);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    // The widths once the table has the model's columns.
+    m_dataTable = ViewerDataTable::Create(pages.lowerTabs, proxy, widths, &m_dataPage, &m_headerLabel);
 }
 
 void XWellViewerBase::TearDown()
@@ -103,6 +106,7 @@ void XWellViewerBase::PopulateControlTable()
     m_table->Reset(ids);
     for (int row = 0; row < wells.size(); ++row)
         FillControlTableRow(row, *wells.at(row));
+    m_controlTable->repaint();
 }
 
 ZStationData* XWellViewerBase::Data() const
@@ -195,6 +199,41 @@ void XWellViewerBase::RefreshPlot()
     ResetZoomBase();
 }
 
+void XWellViewerBase::RescaleAndReplot()
+{
+    if (!plot)
+        return;
+    UpdateAxisScales();
+    plot->replot();
+    ResetZoomBase();
+}
+
+void XWellViewerBase::RescaleAndRefresh()
+{
+    UpdateAxisScales();
+    RefreshPlot();
+}
+
+void XWellViewerBase::UpdatePlot()
+{
+    RescaleAndReplot();
+}
+
+void XWellViewerBase::RescalePlot()
+{
+    RescaleAndRefresh();
+}
+
+bool XWellViewerBase::HasRight(int right)
+{
+    return XWellsState::Current().HasRight(right);
+}
+
+void XWellViewerBase::MarkModified()
+{
+    XTreeState::Current().SetDocumentModified();
+}
+
 XWellViewerParts::StyleColumns XWellViewerBase::BaseStyleColumns()
 {
     XWellViewerParts::StyleColumns c;
@@ -205,6 +244,61 @@ XWellViewerParts::StyleColumns XWellViewerBase::BaseStyleColumns()
     c.chart = plot;
     c.symbolNames = m_symbolNames;
     return c;
+}
+
+void XWellViewerBase::EditControlTableCell(int row, int column, int WellData::*on)
+{
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    WellData* well = Well(id);
+    if (!m_ready || !well)
+        return;
+    if (column != 0) {
+        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
+        return;
+    }
+    const QTableWidgetItem* item = m_controlTable->item(row, 0);
+    const int shown = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
+    if (shown) {
+        if (XPlotCurve* curve = PlotWellCurves(id))
+            plot->zoomer->SelectCurve(curve);
+    } else {
+        RemoveCurve(id);
+    }
+    well->*on = shown;
+    if (!ZoomedIn()) {
+        RescaleAxes();
+        RefreshPlot();
+    } else {
+        plot->replot();
+    }
+}
+
+void XWellViewerBase::ApplyChartOptions(const chartOptions& o)
+{
+    if (!plot)
+        return;
+    plot->setTitle(o.title);
+    XWLPlot::ApplyGrid(plot->grid, o);
+    QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
+    bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));
+    plot->setAxisTitle(QwtPlot::xBottom, bottomTitle);
+    plot->setAxisTitle(QwtPlot::yLeft, leftTitle);
+    plot->setCanvasBackground(o.backgroundColor);
+    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
+    for (XPlotCurve* curve : qAsConst(curves))
+        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+}
+
+XPlotCurve* XWellViewerBase::PlotWellCurves(const QString& id)
+{
+    return AddCurve(id);
+}
+
+void XWellViewerBase::RescaleAxes()
+{
+    UpdateAxisScales();
 }
 
 void XWellViewerBase::ControlTableHeaderClicked(int column)

@@ -1,11 +1,13 @@
 #pragma once
-// What the production and well-efficiency viewers do alike around their own
-// curves: the wells table of the collection's selected, shown wells (rows,
-// clicks, picks, style headers, selection), the listening flag that keeps
-// the viewer's own table changes from reacting, the zoom base, Goto and Pan
-// To, the report export and the settings kept on closing.
+// What the level, production and well-efficiency viewers do alike around
+// their own curves: the wells table of the collection's selected, shown
+// wells (rows, clicks, picks, style headers, selection), the listening flag
+// that keeps the viewer's own table changes from reacting, the zoom base and
+// rescaling, Goto and Pan To, the report export and the settings kept on
+// closing.
 
 #include "charts/xdataviewerdialog.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/groundwater/xwellviewerparts.h"
 #include "service/welldata.h"
 
@@ -23,6 +25,7 @@ class XTableView;
 class XTableWidget;
 class XTimeSeriesPlot;
 class ZStationData;
+class chartOptions;
 
 class XWellViewerBase : public XDataViewerDialog
 {
@@ -37,6 +40,7 @@ public:
     XTableWidget* ControlTable() const { return m_controlTable; }
     XTableView* DataTable() const { return m_dataTable; }
     QLabel* DataHeaderLabel() const { return m_headerLabel; }
+    QSplitter* Splitter() const { return m_splitter; }
     bool IsReady() const { return m_ready; }
     bool IsListening() const { return m_listening; }
 
@@ -65,11 +69,17 @@ public slots:
     bool RemoveControlTableRow(QString id);
     void UpdateAliasColumn();
     void RefreshPlot() override;
+    // UpdateAxisScales, a replot and the zoom base.
+    void RescaleAndReplot();
+    // UpdateAxisScales and RefreshPlot.
+    void RescaleAndRefresh();
+    void UpdatePlot() override;
+    void RescalePlot() override;
     void UpdateDataTable();
     void setPlotSize() override;
     void UpdateVObject(int row, int col);
     void SetSelection(int row, bool checked);
-    void ControlTableClicked(int row, int column, int button, QPoint mousePos);
+    void ControlTableClicked(int row, int column, int button = 1, QPoint mousePos = QPoint());
     void ControlTableCurrentChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
     void ControlTableHeaderClicked(int column);
     void OK_Clicked() override;
@@ -77,6 +87,11 @@ public slots:
     void Panto_Clicked() override;
 
 protected:
+    // The map's wait cursor for the life of the object.
+    using WaitCursor = XSiteCollectionItem::WaitCursor;
+    static bool HasRight(int right);
+    static void MarkModified();
+
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -86,6 +101,19 @@ protected:
     virtual XWellViewerParts::StyleColumns StyleColumnsOf() = 0;
     // The common part of the style columns: table, rows, collection, chart.
     XWellViewerParts::StyleColumns BaseStyleColumns();
+    // An edit of a wells-table cell once the viewer is ready: column 0
+    // switches the well's curves (PlotWellCurves, the main one selected, or
+    // RemoveCurve) and stores the flag in the well's field on, then the axes
+    // (RescaleAxes and the zoom base) unless zoomed in; columns 1 to 3 go to
+    // the style columns.
+    void EditControlTableCell(int row, int column, int WellData::*on);
+    // Accepted chart options on the chart: title, grid, axis titles, canvas
+    // colour, and the curves' symbols in the options' size.
+    void ApplyChartOptions(const chartOptions& options);
+    // The well's curves of this viewer, the main one returned.
+    virtual XPlotCurve* PlotWellCurves(const QString& id);
+    // The axis scalings that follow a change of the plotted wells.
+    virtual void RescaleAxes();
     void ForgetZoomerCurve(XPlotCurve* curve);
     bool ZoomedIn() const;
     void ResetZoomBase();

@@ -5,6 +5,7 @@
 #include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
+#include "charts/viewerdatatable.h"
 #include "charts/xcolorpicker.h"
 #include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
@@ -228,26 +229,7 @@ void UpdateAliasColumn(QTableWidget* table, ZStationData* data)
 
 XTableView* CreateDataTable(XTabWidget* lowerTabs, QWidget** page, QLabel** header, const QList<int>& widths)
 {
-    *page = new QWidget;
-    auto* table = new XTableView(*page);
-    table->setAlternatingRowColors(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::DoubleClicked);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setFixedWidth(24);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->setSectionsMovable(true);
-    table->setSortingEnabled(true);
-    table->sortByColumn(0, Qt::AscendingOrder);
-    for (int c = 0; c < widths.size(); ++c)
-        table->setColumnWidth(c, widths.at(c));
-    auto* layout = new QGridLayout(*page);
-    *header = new QLabel(*page);
-    layout->addWidget(*header, 0, 0);
-    layout->addWidget(table, 1, 0);
-    lowerTabs->tabWidget->addTab(*page, QStringLiteral("Data"));
-    return table;
+    return ViewerDataTable::Create(lowerTabs, nullptr, widths, page, header);
 }
 
 QString DataHeaderText(const QString& id, ZStationData* data)

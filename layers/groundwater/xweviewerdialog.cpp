@@ -43,26 +43,6 @@
 using XWellViewerParts::CurvePen;
 
 namespace {
-bool Rights(int right)
-{
-    return XWellsState::Current().HasRight(right);
-}
-
-void MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
-}
-
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
-
-private:
-    bool m_shown;
-};
-
 // Clears a flag for a scope and gives it back its previous value.
 class ClearedFlag
 {
@@ -118,11 +98,11 @@ void XWEViewerDialog::BuildViewer(XStationItem* item)
     CreateDataTable(pages, m_proxyModel, m_dataModel->columnWidths);
     m_dataTable->horizontalHeader()->setSectionsMovable(false);
     m_dataTable->setColumnHidden(16, true);
-    m_dataTable->setColumnHidden(14, !Rights(14));
+    m_dataTable->setColumnHidden(14, !HasRight(14));
     connect(m_dataModel, &WellEfficiencyModel::TimeSeriesDataChanged, this, &XWEViewerDialog::ReplotCurve);
 
     // The first curves already follow a stored show-dubious choice.
-    cbShowDubiousData->setVisible(Rights(14));
+    cbShowDubiousData->setVisible(HasRight(14));
     cbShowDubiousData->setChecked(Options()->showDubious);
     if (ZStationData* data = Data())
         data->DownloadWellEfficiencyData();
@@ -429,57 +409,11 @@ void XWEViewerDialog::ResetView()
     m_chart->replot();
 }
 
-void XWEViewerDialog::UpdatePlot()
-{
-    RescaleAndReplot();
-}
-
-void XWEViewerDialog::RescalePlot()
-{
-    UpdateAxisScales();
-    RefreshPlot();
-}
-
-void XWEViewerDialog::RescaleAndReplot()
-{
-    if (!m_chart)
-        return;
-    UpdateAxisScales();
-    m_chart->replot();
-    ResetZoomBase();
-    m_chart->zoomer->updateScrollBars();
-}
-
 // --- The control table's events --------------------------------------------------------
 
 void XWEViewerDialog::ControlTableValueChanged(int row, int column)
 {
-    if (!m_ready)
-        return;
-    MarkModified();
-    const QString id = ControlTableWellId(row);
-    WellData* well = Well(id);
-    if (!well)
-        return;
-    if (column != 0) {
-        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
-        return;
-    }
-    const QTableWidgetItem* item = m_controlTable->item(row, 0);
-    const int on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
-    if (on) {
-        if (XPlotCurve* curve = PlotWellCurve(id))
-            m_chart->zoomer->SelectCurve(curve);
-    } else {
-        RemoveCurve(id);
-    }
-    well->DisplayValue5 = on;
-    if (!ZoomedIn()) {
-        UpdateAxisScales();
-        RefreshPlot();
-    } else {
-        m_chart->replot();
-    }
+    EditControlTableCell(row, column, &WellData::DisplayValue5);
 }
 
 XWellViewerParts::StyleColumns XWEViewerDialog::StyleColumnsOf()
@@ -573,17 +507,7 @@ void XWEViewerDialog::Options_Clicked()
         return;
     MarkModified();
     dialog.GetData(&o);
-    m_chart->setTitle(o.title);
-    XWLPlot::ApplyGrid(m_chart->grid, o);
-    QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
-    bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
-    leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));
-    m_chart->setAxisTitle(QwtPlot::xBottom, bottomTitle);
-    m_chart->setAxisTitle(QwtPlot::yLeft, leftTitle);
-    m_chart->setCanvasBackground(o.backgroundColor);
-    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
-    for (XPlotCurve* curve : qAsConst(curves))
-        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+    ApplyChartOptions(o);
     RescaleAndReplot();
     // The stored ranges apply until the next axis update; the right axis
     // stays as the profiles scaled it.

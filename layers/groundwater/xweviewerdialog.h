@@ -60,9 +60,6 @@ public slots:
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
     void RemoveCurve(QString id) override;
-    void UpdatePlot() override;
-    void RescalePlot() override;
-    void RescaleAndReplot();
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }
     virtual void TimePeriodChanged();

@@ -14,8 +14,22 @@ XWLCurveFitter::XWLCurveFitter(double tolerance, const QwtPlotItem* curve)
 
 XWLCurveFitter::~XWLCurveFitter() = default;
 
+void XWLCurveFitter::SetDrawWindow(double lo, double hi) const
+{
+    m_hasDrawWindow = true;
+    m_lo = lo;
+    m_hi = hi;
+}
+
+void XWLCurveFitter::ClearDrawWindow() const
+{
+    m_hasDrawWindow = false;
+}
+
 QPolygonF XWLCurveFitter::fitCurve(const QPolygonF& points) const
 {
+    if (m_hasDrawWindow)
+        return XQwtWeedingCurveFitter::fitCurve(ReduceToColumns(Window(points, m_lo, m_hi)));
     const QwtPlot* plot = m_curve ? m_curve->plot() : nullptr;
     const QWidget* canvas = plot ? plot->canvas() : nullptr;
     if (!canvas || canvas->width() <= 0)

@@ -20,6 +20,13 @@ public:
 
     QPolygonF fitCurve(const QPolygonF& points) const override;
 
+    // The window of the draw under way, in the painter's coordinates (the
+    // canvas rectangle widened by its width to both sides), in place of the
+    // one from the canvas widget: a chart rendered to a picture or a printer
+    // has a canvas of another size. Cleared after the draw.
+    void SetDrawWindow(double lo, double hi) const;
+    void ClearDrawWindow() const;
+
     // The column reduction alone, in point order.
     static QPolygonF ReduceToColumns(const QPolygonF& points);
     // The points from the last one left of lo to the first one right of hi.
@@ -27,4 +34,6 @@ public:
 
 private:
     const QwtPlotItem* m_curve = nullptr;
+    mutable bool m_hasDrawWindow = false;
+    mutable double m_lo = 0, m_hi = 0;
 };

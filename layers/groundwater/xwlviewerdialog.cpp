@@ -1,60 +1,39 @@
 #include "layers/groundwater/xwlviewerdialog.h"
 
-#include "charts/comboboxdelegate.h"
+#include "charts/chartoptions.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/hydrographoptiondialog.h"
-#include "charts/qint32item.h"
-#include "charts/qtcolorpicker.h"
-#include "charts/singlerowbackgrounddelegate.h"
+#include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
-#include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
-#include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
-#include "charts/xtabwidget.h"
 #include "charts/xviewersettings.h"
-#include "data/xmessagesink.h"
-#include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsitedownloads.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/gwlevelmodel.h"
-#include "charts/wlaxisscales.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgwlevelproxymodel.h"
 #include "layers/groundwater/xwellviewerparts.h"
-#include "layers/groundwater/xwlcurvefitter.h"
+#include "layers/groundwater/xwlcurve.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/groundwater/xwlzoomer.h"
 #include "layers/wells/xstationitem.h"
+#include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
-#include "map/xcanvas3d.h"
-#include "map/xinteractorstyletrackball.h"
-#include "map/xmapstate.h"
 #include "service/dbgwlbytimeperioddata.h"
 #include "service/dbgwlelevationdata.h"
-#include "service/retrieverprogress.h"
-#include "tree/xtreestate.h"
 
 #include <qwt_plot_grid.h>
-#include <vtkCamera.h>
-#include <qwt_scale_widget.h>
+#include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
-#include <QColorDialog>
-#include <QGridLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
-#include <QResizeEvent>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QTimer>
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <vector>
 
@@ -64,10 +43,10 @@ constexpr double kMissing = -999999;
 // A level curve keeps the bounds of its samples, over all of them and within
 // the time period it was built in, so the axis scaling reads them instead of
 // walking every sample again.
-class LevelCurve : public XPlotCurve
+class LevelCurve : public XWLCurve
 {
 public:
-    using XPlotCurve::XPlotCurve;
+    using XWLCurve::XWLCurve;
     QRectF allBounds;
     bool anyData = false;
     double periodStart = 0, periodEnd = 0;
@@ -111,41 +90,15 @@ public:
 
 using XWellViewerParts::CurvePen;
 using XWellViewerParts::LengthTag;
-
-bool Rights(int right)
-{
-    return XWellsState::Current().HasRight(right);
-}
-
-void MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
-}
-
-// The wait cursor for the life of the object.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
-
-private:
-    bool m_shown;
-};
 } // namespace
 
 // --- Construction ------------------------------------------------------------------
 
 XWLViewerDialog::XWLViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XDataViewerDialog(parent, flags)
+    : XWellViewerBase(parent, flags, true)
 {
     setObjectName(QStringLiteral("XWLViewerDialog"));
-    setSizeGripEnabled(true);
-    m_drawsWellProfile = true;
-    m_table = new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3});
-    connect(m_table, &XSiteViewerTable::pickRequested, this, &XWLViewerDialog::UpdateDataTable);
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XWLViewerDialog::ControlTableValueChanged);
-    connect(m_table, &XSiteViewerTable::styleHeaderClicked, this, &XWLViewerDialog::ControlTableHeaderClicked);
     if (!item)
         return;
     BuildViewer(item);
@@ -157,57 +110,34 @@ XWLViewerDialog::~XWLViewerDialog()
 {
     closing = true;
     SaveSettings();
-    m_table->PickTimer()->stop();
-    // The chart's items go with the chart; the lists only point at them.
-    if (m_chart && m_chart->zoomer) {
-        m_chart->zoomer->selectedCurve = nullptr;
-        m_chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
+    TearDown();
 }
 
 void XWLViewerDialog::BuildViewer(XStationItem* item)
 {
     if (m_ready || !item)
         return;
-    m_item = item;
-    m_currentWellID = XSiteItemHost::PickedFeatureId();
-    if (!m_currentWellID.isEmpty() && !Well(m_currentWellID))
-        m_currentWellID.clear();
-    chartOptions& o = *Options();
-
-    cbShowDubiousData->setVisible(Rights(14));
-    cbShowEDDMarks->setVisible(Rights(15));
+    const XWellViewerParts::Pages pages = StartBuilding(item, [this, item](QWidget* page) {
+        m_chart = new XWLPlot(page, item);
+        return m_chart;
+    });
+    const chartOptions& o = *Options();
+    cbShowDubiousData->setVisible(HasRight(14));
+    cbShowEDDMarks->setVisible(HasRight(15));
     cbShowDynamicWL->setVisible(true);
     cbShowDubiousData->setChecked(o.showDubious);
     cbShowEDDMarks->setChecked(o.showEDDMarks);
     cbShowDynamicWL->setChecked(o.showDynamicWL);
-
-    m_symbolNames = XWellViewerParts::SymbolNames();
-    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(this, gridLayout);
-    m_splitter = pages.splitter;
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-    m_upperTabs = pages.upperTabs;
-    m_lowerTabs = pages.lowerTabs;
-    m_chartPage = pages.chartPage;
-    m_chart = new XWLPlot(m_chartPage, item);
-    plot = m_chart;
-    m_chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
-    pages.chartLayout->addWidget(m_chart, 0, 0);
-
-    CreateControlTable(pages.wellsPage);
-    PopulateControlTable();
+    FillControlTable();
 
     m_dataModel = new GWLevelModel(this);
     m_dataModel->Initialize();
     m_proxyModel = new XGWLevelProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    m_dataTable = XWellViewerParts::CreateDataTable(m_lowerTabs, &m_dataPage, &m_headerLabel,
-                                                    m_dataModel->columnWidths.mid(0, 11));
-    m_dataTable->setModel(m_proxyModel);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    CreateDataTable(pages, m_proxyModel, m_dataModel->columnWidths.mid(0, 11));
     m_dataTable->setColumnHidden(10, true);
-    m_dataTable->setColumnHidden(7, !Rights(14));
-    m_dataTable->setColumnHidden(8, !Rights(15));
+    m_dataTable->setColumnHidden(7, !HasRight(14));
+    m_dataTable->setColumnHidden(8, !HasRight(15));
 
     connect(m_dataModel, &GWLevelModel::TimeSeriesDataChanged, this, &XWLViewerDialog::ReplotCurve);
     if (auto* zoomer = qobject_cast<XWLZoomer*>(m_chart->zoomer))
@@ -229,39 +159,9 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
 
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
     m_ready = true;
-}
-
-void XWLViewerDialog::CreateControlTable(QWidget* page)
-{
-    m_controlTable = XWellViewerParts::CreateControlTable(page, m_symbolNames);
-    SetControlTableHeaders();
-    m_table->ResetSortOrders();
-    m_table->Attach(m_controlTable);
-}
-
-void XWLViewerDialog::SetControlTableHeaders()
-{
-    XWellViewerParts::SetControlTableHeaders(m_controlTable, Data());
-}
-
-void XWLViewerDialog::PopulateControlTable()
-{
-    ZStationData* data = Data();
-    if (!m_controlTable || !data)
-        return;
-    XSiteViewerTable::Hold held(m_table);
-    QList<const WellData*> wells;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown)
-            wells << &well;
-    QStringList ids;
-    ids.reserve(wells.size());
-    for (const WellData* well : qAsConst(wells))
-        ids << QString::number(well->WellID);
-    m_table->Reset(ids);
-    for (int row = 0; row < wells.size(); ++row)
-        FillControlTableRow(row, *wells.at(row));
-    m_controlTable->repaint();
+    // This viewer holds the table's signals off during its own changes
+    // instead of clearing the flag.
+    m_listening = true;
 }
 
 bool XWLViewerDialog::FillControlTableRow(int row, const WellData& well)
@@ -272,55 +172,11 @@ bool XWLViewerDialog::FillControlTableRow(int row, const WellData& well)
 
 // --- The collection's calls ----------------------------------------------------------
 
-ZStationData* XWLViewerDialog::Data() const
-{
-    return m_item ? m_item->StationData() : nullptr;
-}
-
 chartOptions* XWLViewerDialog::Options() const
 {
     static chartOptions none;
     ZStationData* data = Data();
     return data ? &data->waterLevelChartOptions : &none;
-}
-
-WellData* XWLViewerDialog::Well(const QString& id) const
-{
-    ZStationData* data = Data();
-    if (!data)
-        return nullptr;
-    const auto it = data->wellDataMap.find(id);
-    return it == data->wellDataMap.end() ? nullptr : &it.value();
-}
-
-QString XWLViewerDialog::ControlTableWellId(int row) const
-{
-    return m_table->SiteId(row);
-}
-
-bool XWLViewerDialog::IsWellListed(const QString& id) const
-{
-    return m_table->IsListed(id);
-}
-
-bool XWLViewerDialog::InsertControlTableRow(const WellData& well)
-{
-    XSiteViewerTable::Hold held(m_table);
-    const int row = m_table->AppendRow(QString::number(well.WellID));
-    return row >= 0 && FillControlTableRow(row, well);
-}
-
-bool XWLViewerDialog::RemoveControlTableRow(QString id)
-{
-    return m_table->RemoveRow(id);
-}
-
-void XWLViewerDialog::RemoveControlTableRows(const QStringList& ids)
-{
-    if (ids.isEmpty())
-        return;
-    MarkModified();
-    m_table->RemoveRows(ids);
 }
 
 bool XWLViewerDialog::AddWell(QString id)
@@ -346,7 +202,8 @@ void XWLViewerDialog::RemoveWells(QStringList ids)
 {
     if (m_controlTable)
         m_controlTable->hide();
-    RemoveControlTableRows(ids);
+    MarkModified();
+    m_table->RemoveRows(ids);
     RemoveCurves(ids);
     RescaleAndRefresh();
     if (m_controlTable)
@@ -368,18 +225,12 @@ bool XWLViewerDialog::RemoveWell(QString id, bool drop)
 bool XWLViewerDialog::RemoveWellList(QStringList ids, bool drop)
 {
     MarkModified();
-    RemoveControlTableRows(ids);
+    m_table->RemoveRows(ids);
     if (drop && Data())
         for (const QString& id : qAsConst(ids))
             XSiteDownloads::Drop(Data()->levelCache, id);
     RemoveCurves(ids);
     return true;
-}
-
-void XWLViewerDialog::UpdateAliasColumn()
-{
-    XSiteViewerTable::Hold held(m_table);
-    XWellViewerParts::UpdateAliasColumn(m_controlTable, Data());
 }
 
 void XWLViewerDialog::SyncWithCollection()
@@ -412,7 +263,10 @@ void XWLViewerDialog::SyncWithCollection()
                 PlotWellCurve(added.at(i));
         }
     }
-    RemoveControlTableRows(gone);
+    if (!gone.isEmpty()) {
+        MarkModified();
+        m_table->RemoveRows(gone);
+    }
     RemoveCurves(gone);
     m_ready = true;
     UpdateAxisScales();
@@ -466,14 +320,12 @@ XPlotCurve* XWLViewerDialog::BuildLevelCurve(const QString& id, const DBGWLEleva
         curve->setSymbol(symbol);
     }
     curve->setStyle(QwtPlotCurve::Lines);
-    curve->setSamples(points);
+    curve->SetLevelSamples(points);
     curve->KeepBounds(points);
     curve->sampleIds = std::move(ids);
-    curve->setCurveFitter(new XWLCurveFitter(2.0, curve));
-    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
     curve->attach(m_chart);
 
-    if (Rights(15) && cbShowEDDMarks->isChecked()) {
+    if (HasRight(15) && cbShowEDDMarks->isChecked()) {
         for (const GWLElevationRecord& r : levels.records)
             if (r.IsEDD > 0 && r.IsDubious == 0)
                 curve->AddValueMarker(r.RecordId, r.MeasurementDateTime / 1000.0, r.GWLElevation * f,
@@ -545,39 +397,18 @@ void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLEleva
     }
 }
 
-void XWLViewerDialog::DeleteCurve(XPlotCurve* curve)
-{
-    XWellViewerParts::DeleteCurve(m_chart, curve);
-}
-
 void XWLViewerDialog::RemoveCurve(QString id)
 {
     MarkModified();
     for (int i = curves.size() - 1; i >= 0; --i) {
         if (curves.at(i) && curves.at(i)->titleText == id)
-            DeleteCurve(curves.takeAt(i));
+            XWellViewerParts::DeleteCurve(m_chart, curves.takeAt(i));
     }
 }
 
 void XWLViewerDialog::RemoveCurves(QStringList ids)
 {
     XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
-}
-
-void XWLViewerDialog::RemoveFocusCurves()
-{
-    if (focusCurve && m_chart && m_chart->zoomer) {
-        if (m_chart->zoomer->selectedCurve == focusCurve)
-            m_chart->zoomer->selectedCurve = nullptr;
-    }
-    if (focusCurve)
-        focusCurve->RemoveAllMarkers();
-    XDataViewerDialog::RemoveFocusCurves();
-}
-
-void XWLViewerDialog::RemoveAllCurves()
-{
-    XDataViewerDialog::RemoveAllCurves();
 }
 
 bool XWLViewerDialog::SelectCurve(QString id)
@@ -664,50 +495,6 @@ void XWLViewerDialog::UpdateAxisScales()
     m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
 }
 
-void XWLViewerDialog::ResetZoomBase()
-{
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->setZoomBase(true);
-}
-
-bool XWLViewerDialog::ZoomedIn() const
-{
-    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() > 0;
-}
-
-void XWLViewerDialog::RefreshPlot()
-{
-    if (!m_chart)
-        return;
-    m_chart->replot();
-    ResetZoomBase();
-}
-
-void XWLViewerDialog::UpdatePlot()
-{
-    RescaleAndReplot();
-}
-
-void XWLViewerDialog::RescalePlot()
-{
-    RescaleAndRefresh();
-}
-
-void XWLViewerDialog::RescaleAndReplot()
-{
-    if (!m_chart)
-        return;
-    UpdateAxisScales();
-    m_chart->replot();
-    ResetZoomBase();
-}
-
-void XWLViewerDialog::RescaleAndRefresh()
-{
-    UpdateAxisScales();
-    RefreshPlot();
-}
-
 void XWLViewerDialog::DrawWellProfile(QString id)
 {
     if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
@@ -729,52 +516,14 @@ void XWLViewerDialog::RedrawWellProfile(QString id)
 
 // --- The control table's events --------------------------------------------------------
 
-void XWLViewerDialog::ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size)
-{
-    XWellViewerParts::ReplaceCurveSymbol(curve, style, brush, size);
-}
-
 void XWLViewerDialog::ControlTableValueChanged(int row, int column)
 {
-    MarkModified();
-    const QString id = ControlTableWellId(row);
-    WellData* well = Well(id);
-    if (!m_ready || !well)
-        return;
-    switch (column) {
-    case 0: {
-        const QTableWidgetItem* item = m_controlTable->item(row, 0);
-        const int on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
-        if (on) {
-            if (XPlotCurve* curve = PlotWellCurve(id))
-                m_chart->zoomer->SelectCurve(curve);
-        } else {
-            RemoveCurve(id);
-        }
-        well->DisplayValue2 = on;
-        if (!ZoomedIn()) {
-            UpdateAxisScales();
-            RefreshPlot();
-        } else {
-            m_chart->replot();
-        }
-        break;
-    }
-    default:
-        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
-        break;
-    }
+    EditControlTableCell(row, column, &WellData::DisplayValue2);
 }
 
 XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
 {
-    XWellViewerParts::StyleColumns c;
-    c.parent = this;
-    c.table = m_controlTable;
-    c.rows = m_table;
-    c.data = Data();
-    c.chart = m_chart;
-    c.symbolNames = m_symbolNames;
+    XWellViewerParts::StyleColumns c = BaseStyleColumns();
     c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WaterLevelStyle; };
     c.on = [](const WellData& well) { return well.DisplayValue2 != 0; };
     c.redraw = [this](const QString& id) {
@@ -783,35 +532,6 @@ XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
     };
     c.symbolCurve = [this](const QString& id) { return FindCurve(id); };
     return c;
-}
-
-void XWLViewerDialog::ControlTableHeaderClicked(int column)
-{
-    if (!m_controlTable)
-        return;
-    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column))
-        m_table->SortBy(column);
-}
-
-void XWLViewerDialog::ControlTableClicked(int row, int)
-{
-    m_table->RowClicked(row);
-}
-
-void XWLViewerDialog::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
-{
-    m_table->CurrentRowChanged(currentRow, previousRow);
-}
-
-void XWLViewerDialog::UpdateDataTable()
-{
-    if (!m_controlTable || !m_item)
-        return;
-    const QString id = m_table->CurrentSiteId();
-    if (id.isEmpty())
-        return;
-    m_currentWellID = id;
-    m_item->FeaturePicked(id, -1);
 }
 
 void XWLViewerDialog::WellPickedSlot(int wellId, int CallerID)
@@ -853,11 +573,6 @@ void XWLViewerDialog::PopulateData(QString WellID, bool enforce)
     PlotCurrentWellCurve(WellID, levels);
     if (m_chart)
         m_chart->replot();
-}
-
-bool XWLViewerDialog::SelectControlTableRow(QString id)
-{
-    return m_table->SelectRow(id);
 }
 
 void XWLViewerDialog::ReplotCurve(int WellID)
@@ -941,17 +656,7 @@ void XWLViewerDialog::Options_Clicked()
         return;
     MarkModified();
     dialog.GetData(&o);
-    m_chart->setTitle(o.title);
-    XWLPlot::ApplyGrid(m_chart->grid, o);
-    QwtText bottomTitle(o.xTitle), leftTitle(o.yTitle);
-    bottomTitle.setFont(QFont(QStringLiteral("Arial"), 8));
-    leftTitle.setFont(QFont(QStringLiteral("Arial"), 8));
-    m_chart->setAxisTitle(QwtPlot::xBottom, bottomTitle);
-    m_chart->setAxisTitle(QwtPlot::yLeft, leftTitle);
-    m_chart->setCanvasBackground(o.backgroundColor);
-    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
-    for (XPlotCurve* curve : qAsConst(curves))
-        ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+    ApplyChartOptions(o);
     RescaleAndReplot();
     m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
     if (o.y0 == o.y1)
@@ -965,61 +670,13 @@ void XWLViewerDialog::Options_Clicked()
     PopulateData(m_currentWellID, true);
 }
 
-void XWLViewerDialog::FlyToCurrentWell(bool zoom)
-{
-    const WellData* well = Well(m_currentWellID);
-    if (!m_currentWellID.isEmpty() && !well)
-        return;
-    XSiteViewerTable::FlyTo(m_currentWellID, well ? well->MapX : 0, well ? well->MapY : 0, zoom,
-                            QStringLiteral("Pick a well first!"), XWellsState::Current().appTitle);
-}
-
-void XWLViewerDialog::Goto_Clicked()
-{
-    FlyToCurrentWell(true);
-}
-
-void XWLViewerDialog::Panto_Clicked()
-{
-    FlyToCurrentWell(false);
-}
-
 void XWLViewerDialog::Export_Clicked()
 {
-    if (curves.isEmpty() && !focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
-    XWellViewerParts::RunReport(this, m_item, XStationWindows::LevelReport, [this](Qt::WindowFlags flags) {
+    ExportReport(XStationWindows::LevelReport, [this](Qt::WindowFlags flags) {
         auto* dialog = new XGroundwaterLevelReportDialog(this, flags);
         dialog->SetStationItem(m_item);
         return dialog;
     });
-}
-
-void XWLViewerDialog::OK_Clicked()
-{
-    SaveSettings();
-    accept();
-    emit dialogClosed();
-}
-
-void XWLViewerDialog::SaveSettings()
-{
-    if (!m_ready || !m_controlTable || !m_dataTable)
-        return;
-    SaveViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
-    MarkModified();
-}
-
-void XWLViewerDialog::setPlotSize()
-{
-    if (!m_chart || !m_chartPage)
-        return;
-    const int width = m_chartPage->width() - 22;
-    if (m_chart->width() < width)
-        m_chart->setGeometry(10, m_chart->y(), width, m_chart->height());
 }
 
 void XWLViewerDialog::WellCollectionNameChanged(QString, QString newName)
@@ -1027,33 +684,3 @@ void XWLViewerDialog::WellCollectionNameChanged(QString, QString newName)
     setWindowTitle(QStringLiteral("Groundwater Level Time Series [") + newName + QStringLiteral("]"));
 }
 
-void XWLViewerDialog::SetSelection(int row, bool checked)
-{
-    MarkModified();
-    const QString id = ControlTableWellId(row);
-    if (Data() && Well(id)) {
-        Data()->SetFeatureSelected(id, checked);
-        if (m_item)
-            m_item->Rebuild(true);
-    }
-}
-
-void XWLViewerDialog::UpdateVObject(int row, int)
-{
-    const QString id = ControlTableWellId(row);
-    if (m_item && !id.isEmpty() && id != XSiteItemHost::PickedFeatureId())
-        m_item->FeaturePicked(id, -1);
-}
-
-void XWLViewerDialog::resizeEvent(QResizeEvent* e)
-{
-    setPlotSize();
-    XDataViewerDialog::resizeEvent(e);
-}
-
-void XWLViewerDialog::closeEvent(QCloseEvent* e)
-{
-    SaveSettings();
-    e->accept();
-    emit dialogClosed();
-}
