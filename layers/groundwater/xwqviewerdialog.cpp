@@ -479,6 +479,9 @@ void XWQViewerDialog::Analyte_Clicked(int)
     m_chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Arial")));
     RemoveAllCurves();
     PlotCheckedWells();
+    // The data table lists the results within the time axis: scaled to the
+    // new curves first, or it would keep the former analyte's window.
+    UpdateAxisScales();
     PopulateData(m_currentWellID, true);
     UpdateAxisScales();
     ResetZoomBase();
@@ -961,9 +964,10 @@ void XWQViewerDialog::PopulateData(QString WellID, bool enforce)
     m_headerLabel->setText(XWellViewerParts::DataHeaderText(WellID, Data()));
     RemoveFocusCurves();
     if (data) {
-        // The model holds this retriever while it shows its rows.
-        m_dataModel->Populate(data, Options());
+        // The curve first: when it rescales the chart, the table lists the
+        // new time axis. The model holds this retriever while it shows it.
         PlotCurrentWellCurve(WellID, data);
+        m_dataModel->Populate(data, Options());
     }
     PlotCurrentWellGWLCurve(WellID);
     if (m_chart)

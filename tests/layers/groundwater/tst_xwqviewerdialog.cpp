@@ -8,6 +8,7 @@
 // changing nothing), the export, and a screenshot with a pixel check.
 #include "groundwaterfixture.h"
 #include "charts/chartoptions.h"
+#include "charts/ensurewidgetonscreen.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtablewidget.h"
@@ -48,19 +49,6 @@ const int kAdmin = 1;  // rights 14, 15 and 17
 const int kViewer = 3; // none of them
 const QString kNitrate = QStringLiteral("Nitrate as N");
 
-// The real client, counting the fetches of a well's results (each begins by
-// asking how many there are).
-class CountingClient : public DataServiceClient
-{
-public:
-    using DataServiceClient::DataServiceClient;
-    int resultCounts = 0;
-    Outcome GetNumberofGWQRecords(const DataServiceAccount& a, int well, int analyte, int* count) override
-    {
-        ++resultCounts;
-        return DataServiceClient::GetNumberofGWQRecords(a, well, analyte, count);
-    }
-};
 } // namespace
 
 class TestXWQViewerDialog : public QObject
@@ -99,7 +87,7 @@ private:
 
     qmxtest::DataService m_server;
     QTemporaryDir m_dir;
-    std::unique_ptr<CountingClient> m_client;
+    std::unique_ptr<DataServiceClient> m_client;
     std::unique_ptr<qmxtest::ServiceUser> m_user;
     std::unique_ptr<ObjectStore> m_cache;
     std::unique_ptr<qmxtest::Retrievers> m_retrievers;
@@ -115,10 +103,9 @@ private:
 void TestXWQViewerDialog::initTestCase()
 {
     QMX_START_DATASERVICE(m_server);
-    m_client = std::make_unique<CountingClient>(m_server.Endpoint());
+    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
     m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kAdmin);
     m_cache = std::make_unique<ObjectStore>(m_dir.filePath(QStringLiteral("QMXCache")));
-    m_cache->CreateTable(QStringLiteral("Objects"));
     m_retrievers = std::make_unique<qmxtest::Retrievers>(
         [this](RetrieverContext& context) { context.cacheStore = m_cache.get(); });
     XGroundwaterWindows::RegisterViewers();
@@ -126,8 +113,9 @@ void TestXWQViewerDialog::initTestCase()
     // Wells with nitrate under both methods and the demo's further analytes.
     const QList<QStringList> wells = Database().TextRows(QStringLiteral(
         "SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID WHERE r.AnalyteID = 25 "
-        "AND s.WellID % 4 = 1 GROUP BY s.WellID HAVING count(DISTINCT r.MeasurementMethodID) = 2 AND count(*) >= 6 "
-        "ORDER BY s.WellID LIMIT 3"));
+        "AND s.WellID IN (SELECT t.WellID FROM Sample AS t JOIN SampleResult AS u ON u.SampleID = t.SampleID "
+        "WHERE u.AnalyteID = 66) GROUP BY s.WellID HAVING count(DISTINCT r.MeasurementMethodID) = 2 "
+        "AND count(*) >= 6 ORDER BY s.WellID LIMIT 3"));
     QCOMPARE(wells.size(), 3);
     m_first = wells.at(0).at(0);
     m_second = wells.at(1).at(0);
@@ -187,7 +175,6 @@ void TestXWQViewerDialog::init()
     m_item = new XStationItem(folder, data, data->name, true);
     QVERIFY(m_item->IsValid());
     XMapState::Get()->pickedFeatureID.clear();
-    m_client->resultCounts = 0;
 }
 
 void TestXWQViewerDialog::cleanup()
@@ -259,13 +246,14 @@ void TestXWQViewerDialog::opensThroughTheCollection()
     QVERIFY(expected.size() > 3);
     QCOMPARE(viewer->AnalyteList()->names, expected);
     QCOMPARE(viewer->cbAnalyte->currentText(), kNitrate);
+    // The demo's mg/L is unit 1, captioned as any unit without a caption of its own.
     QCOMPARE(viewer->UnitId(), 1);
-    QCOMPARE(viewer->Chart()->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Concentration [mg/L]"));
+    QCOMPARE(viewer->Chart()->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Measured Value [mg/L]"));
     // Closing keeps the geometry and both header states.
     viewer->OK_Clicked();
     QTRY_VERIFY(!m_item->ViewerWindow(XStationWindows::QualityViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWQViewerDialogGeometry/");
+    const QString group = WidgetSettingsPath(QStringLiteral("XWQViewerDialogGeometry"));
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     QVERIFY(settings.contains(group + QStringLiteral("ControlTableHorizontalHeaderState")));
@@ -330,11 +318,9 @@ void TestXWQViewerDialog::methodSwitchReappliesTheAnalyte()
     const int all = int(viewer->FindCurve(m_first, true)->dataSize());
     QCOMPARE(all, ResultIds(m_first, id, "0", false).size());
     const int rowsOfAll = viewer->DataModel()->rowCount();
-    m_client->resultCounts = 0;
     viewer->cbMeasurementMethod->setCurrentIndex(viewer->cbMeasurementMethod->findData(QStringLiteral("2")));
     QCOMPARE(m_item->StationData()->waterQualityChartOptions.itemId, QStringLiteral("2"));
-    // The analyte was applied again: the download and the curves' fetches.
-    QVERIFY(m_client->resultCounts >= 2);
+    // The analyte was applied again: the curve holds that method's results.
     XPlotCurve* curve = viewer->FindCurve(m_first, true);
     QVERIFY(curve);
     QStringList drawn;
@@ -343,7 +329,12 @@ void TestXWQViewerDialog::methodSwitchReappliesTheAnalyte()
     const QStringList second = ResultIds(m_first, id, "2", false);
     QVERIFY(!second.isEmpty() && second.size() < all);
     QCOMPARE(drawn, second);
-    QVERIFY(viewer->DataModel()->rowCount() < rowsOfAll);
+    // The data table lists that method's results only.
+    GWQModel* model = viewer->DataModel();
+    QVERIFY2(model->rowCount() > 0 && model->rowCount() < rowsOfAll,
+             qPrintable(QStringLiteral("%1 of %2").arg(model->rowCount()).arg(rowsOfAll)));
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->index(row, 7).data(Qt::DisplayRole).toString(), QStringLiteral("EPA 200.8"));
     // Back to all methods.
     viewer->cbMeasurementMethod->setCurrentIndex(0);
     QCOMPARE(int(viewer->FindCurve(m_first, true)->dataSize()), all);
