@@ -436,6 +436,10 @@ void TestXWQViewerDialog::needAttentionClicks()
         QStringLiteral("UPDATE Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') WHERE WellID = %1")
             .arg(m_first)));
     const std::unique_ptr<XWQViewerDialog> viewer = Open(water, m_first);
+    // From here the copy in the local cache store counts as fresh, unless
+    // the mark moves the well's last update on.
+    QVERIFY(Database().Exec(
+        QStringLiteral("UPDATE Well SET LastUpdateGWQ = '2000-01-01 00:00:00.000' WHERE WellID = %1").arg(m_first)));
     XPlotCurve* curve = viewer->FindCurve(m_first, true);
     QVERIFY(curve);
     QCOMPARE(viewer->Chart()->zoomer->selectedCurve, curve);
