@@ -5,7 +5,8 @@
 // into a 1600 x 800 picture, against reading the same cache entries and
 // handing their points to bare QwtPlotCurves drawn the same way. The
 // service calls of one application are counted and reported per well, for
-// two well counts (they grow linearly with the wells).
+// two well counts (they grow linearly with the wells); the collection's
+// download, the first step of an application, is timed alone too.
 #include "charts/chartoptions.h"
 #include "layers/groundwater/xwqplot.h"
 #include "layers/groundwater/xwqviewerdialog.h"
@@ -245,6 +246,28 @@ void BM_QualityViewerApply(benchmark::State& state)
     state.SetComplexityN(count);
 }
 
+// The collection's download alone (the first step of an application): each
+// well's results asked for and read from the cache store, not kept.
+void BM_CollectionDownload(benchmark::State& state)
+{
+    Service* service = Shared();
+    if (!service) {
+        state.SkipWithError("the local data service is not available");
+        return;
+    }
+    wellstest::State wells;
+    TreeState tree;
+    const int count = int(state.range(0));
+    const std::unique_ptr<XStationItem> item = Collection(service->wellIds.mid(0, count));
+    if (!item) {
+        state.SkipWithError("the wells could not be loaded");
+        return;
+    }
+    for (auto _ : state)
+        item->StationData()->DownloadGWQData(QString::number(kAnalyte));
+    state.counters["wells"] = count;
+}
+
 void BM_BareCachedCurves(benchmark::State& state)
 {
     Service* service = Shared();
@@ -304,6 +327,10 @@ BENCHMARK(BM_QualityViewerApply)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qmxbench::Iterations(3))
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_CollectionDownload)
+    ->Arg(qmxbench::Size(200, 10))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareCachedCurves)
     ->Arg(qmxbench::Size(200, 10))
     ->Unit(benchmark::kMillisecond)
