@@ -243,7 +243,6 @@ void BM_QualityViewerApply(benchmark::State& state)
     state.counters["results per well"] = Results();
     state.counters["service calls"] = calls;
     state.counters["calls per well"] = double(calls) / count;
-    state.SetComplexityN(count);
 }
 
 // The collection's download alone (the first step of an application): each
@@ -314,7 +313,6 @@ void BM_BareCachedCurves(benchmark::State& state)
     if (points != size_t(count) * size_t(Results()))
         state.SkipWithError("the cache store does not hold every result (run the viewer's benchmark first)");
     state.counters["wells"] = count;
-    state.SetComplexityN(count);
 }
 
 } // namespace
@@ -325,8 +323,7 @@ BENCHMARK(BM_QualityViewerApply)
     ->Arg(qmxbench::Size(200, 10))
     ->Apply(qmxbench::LargerArgs<100>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(qmxbench::Iterations(3))
-    ->Complexity(benchmark::oN);
+    ->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_CollectionDownload)
     ->Arg(qmxbench::Size(200, 10))
     ->Unit(benchmark::kMillisecond)

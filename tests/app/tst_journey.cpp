@@ -2588,17 +2588,17 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     QVERIFY(item);
     ZStationData* data = item->StationData();
     // A shown well of the collection with nitrate results, and another.
-    QStringList sampled;
-    for (const QString& row : Rows(QStringLiteral(
-             "SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID WHERE r.AnalyteID = 25 "
-             "GROUP BY s.WellID HAVING count(*) >= 3 ORDER BY s.WellID"))) {
-        const auto it = data->wellDataMap.constFind(row.trimmed());
-        if (it != data->wellDataMap.constEnd() && it->IsShown)
-            sampled << row.trimmed();
-        if (sampled.size() == 2)
-            break;
-    }
-    QCOMPARE(sampled.size(), 2);
+    QStringList shown;
+    for (const WellData& w : data->wellDataMap)
+        if (w.IsShown)
+            shown << QString::number(w.WellID);
+    QVERIFY(!shown.isEmpty());
+    const QStringList sampled = Rows(
+        QStringLiteral("SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID WHERE "
+                       "r.AnalyteID = 25 AND r.IsDubious = 0 AND s.WellID IN (%1) GROUP BY s.WellID HAVING count(*) >= 3 "
+                       "ORDER BY s.WellID LIMIT 2")
+            .arg(shown.join(QLatin1Char(','))));
+    QVERIFY2(sampled.size() == 2, qPrintable(QStringLiteral("%1 shown wells").arg(shown.size())));
     const QString listed = sampled.at(0), other = sampled.at(1);
     const bool wasSelected = data->wellDataMap.value(listed).IsSelected;
     data->SetFeatureSelected(listed, true);
