@@ -12,7 +12,6 @@
 #include "layers/groundwater/xwqviewerdialog.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/zstationdata.h"
-#include "qmxbenchservice.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
@@ -112,7 +111,9 @@ struct Service
 
     bool Start(int wells, int results)
     {
-        if (!qmxbench::StartDataService(server)) {
+        // A loaded machine may take minutes to write the demo.
+        if (!qmxtest::DataService::Built() || !server.Start(600000)) {
+            std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
             error = QStringLiteral("the local data service did not start");
             return false;
         }

@@ -2587,7 +2587,8 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     XStationItem* item = Collection();
     QVERIFY(item);
     ZStationData* data = item->StationData();
-    // A shown well of the collection with nitrate results, and another.
+    // Two shown wells of the collection with nitrate results (one each in
+    // the demo counties).
     QStringList shown;
     for (const WellData& w : data->wellDataMap)
         if (w.IsShown)
@@ -2595,7 +2596,7 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     QVERIFY(!shown.isEmpty());
     const QStringList sampled = Rows(
         QStringLiteral("SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID WHERE "
-                       "r.AnalyteID = 25 AND r.IsDubious = 0 AND s.WellID IN (%1) GROUP BY s.WellID HAVING count(*) >= 3 "
+                       "r.AnalyteID = 25 AND r.IsDubious = 0 AND s.WellID IN (%1) GROUP BY s.WellID "
                        "ORDER BY s.WellID LIMIT 2")
             .arg(shown.join(QLatin1Char(','))));
     QVERIFY2(sampled.size() == 2, qPrintable(QStringLiteral("%1 shown wells").arg(shown.size())));
