@@ -135,12 +135,10 @@ XGroundwaterQualityReportDialog::XGroundwaterQualityReportDialog(QWidget* parent
     connect(pbClear, &QPushButton::clicked, this, &XGroundwaterQualityReportDialog::clearClicked);
 
     // The methods in id-text order, so "0" "All" comes first.
-    QMap<QString, QString> methods;
     const XGroundwaterState& state = XGroundwaterState::Current();
-    for (auto it = state.lists[XGroundwaterState::MeasurementMethods].constBegin();
-         it != state.lists[XGroundwaterState::MeasurementMethods].constEnd(); ++it)
-        methods.insert(it.key(), it.value());
-    for (const QString& id : methods.keys())
+    QStringList methods = state.Codes(XGroundwaterState::MeasurementMethods);
+    methods.sort();
+    for (const QString& id : qAsConst(methods))
         cbMeasurementMethod->addItem(state.Name(XGroundwaterState::MeasurementMethods, id), id);
     languageChange();
 }

@@ -26,6 +26,13 @@ QString XGroundwaterState::Name(List list, const QString& code) const
     return lists[list].value(code);
 }
 
+QList<QString> XGroundwaterState::Codes(List list) const
+{
+    if (list < 0 || list >= ListCount)
+        return {};
+    return lists[list].keys();
+}
+
 QList<QPair<QString, QString>> XGroundwaterState::Analytes() const
 {
     return analytes;

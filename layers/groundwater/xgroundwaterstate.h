@@ -46,6 +46,8 @@ public:
     };
     // The name of a code in a list; empty for a code it does not hold.
     virtual QString Name(List list, const QString& code) const;
+    // The codes a list holds, in ascending text order.
+    virtual QList<QString> Codes(List list) const;
 
     // The project's analytes as (id, name), in the order the service lists
     // them (by name).

@@ -8,6 +8,7 @@
 #include "layers/groundwater/xgwproductionviewerdialog.h"
 #include "layers/groundwater/xweviewerdialog.h"
 #include "layers/groundwater/xwlviewerdialog.h"
+#include "layers/groundwater/xwqviewerdialog.h"
 #include "layers/wells/xstationwindows.h"
 
 namespace {
@@ -46,5 +47,9 @@ void XGroundwaterWindows::RegisterViewers()
     windows.viewers[XStationWindows::EfficiencyViewer] = [](QWidget* parent, XStationItem* item,
                                                              Qt::WindowFlags flags) -> QWidget* {
         return new XWEViewerDialog(parent, item, flags);
+    };
+    windows.viewers[XStationWindows::QualityViewer] = [](QWidget* parent, XStationItem* item,
+                                                          Qt::WindowFlags flags) -> QWidget* {
+        return new XWQViewerDialog(parent, item, flags);
     };
 }

@@ -8,7 +8,8 @@
 namespace XGroundwaterWindows {
 
 void RegisterReports();
-// The groundwater viewers: the water-level viewer ("Groundwater Level").
+// The groundwater viewers: water levels, production, well efficiency and
+// water quality ("GW Quality/Subsurface Parameter").
 void RegisterViewers();
 
 } // namespace XGroundwaterWindows

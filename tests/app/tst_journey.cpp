@@ -164,6 +164,9 @@
 #include "layers/groundwater/xweplot.h"
 #include "layers/groundwater/xweviewerdialog.h"
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/groundwater/gwqmodel.h"
+#include "layers/groundwater/xwqplot.h"
+#include "layers/groundwater/xwqviewerdialog.h"
 #include "service/dbwellefficiencydata.h"
 
 namespace {
@@ -259,6 +262,8 @@ private slots:
     void efficiencyViewerShowsEveryTest();
     // Wells: a renamed collection keeps its report settings.
     void wellCollectionRenameReachesReportSettings();
+    // Water-quality viewer: "Time Series" -> "GW Quality/Subsurface Parameter", an analyte's curves and data table.
+    void qualityViewerShowsTheAnalyte();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -2570,6 +2575,89 @@ void TestJourney::wellCollectionRenameReachesReportSettings()
     QCOMPARE(item->text(0), oldName);
     QCOMPARE(m_state->reportSettings.value(QStringLiteral("Journey rename")).wellCollection, oldName);
     m_state->reportSettings.remove(QStringLiteral("Journey rename"));
+}
+
+// Water-quality viewer: opened through the collection's slot; the method
+// list "All" first; nitrate at a listed well drawn from exactly its
+// results; a pick fills the data table, caller id 1 is ignored; the demo
+// user (without right 17) sees no marks and a Ctrl click stores none; the
+// settings with the header states.
+void TestJourney::qualityViewerShowsTheAnalyte()
+{
+    XStationItem* item = Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    // Two shown wells of the collection with nitrate results (one each in
+    // the demo counties).
+    QStringList shown;
+    for (const WellData& w : data->wellDataMap)
+        if (w.IsShown)
+            shown << QString::number(w.WellID);
+    QVERIFY(!shown.isEmpty());
+    const QStringList sampled = Rows(
+        QStringLiteral("SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID WHERE "
+                       "r.AnalyteID = 25 AND r.IsDubious = 0 AND s.WellID IN (%1) GROUP BY s.WellID "
+                       "ORDER BY s.WellID LIMIT 2")
+            .arg(shown.join(QLatin1Char(','))));
+    QVERIFY2(sampled.size() == 2, qPrintable(QStringLiteral("%1 shown wells").arg(shown.size())));
+    const QString listed = sampled.at(0), other = sampled.at(1);
+    const bool wasSelected = data->wellDataMap.value(listed).IsSelected;
+    data->SetFeatureSelected(listed, true);
+    WellData& well = data->wellDataMap[listed];
+    well.DisplayValue3 = 1;
+    well.WaterQualityStyle.lineColor = QColor(Qt::darkMagenta);
+    data->waterQualityChartOptions.propertyCode = QStringLiteral("Nitrate as N");
+    XMapState::Get()->pickedFeatureID.clear();
+    item->DisplayWaterQuality();
+    auto* viewer = qobject_cast<XWQViewerDialog*>(item->ViewerWindow(XStationWindows::QualityViewer));
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("GW Quality/Subsurface Parameter Time Series [%1]").arg(data->name));
+    QVERIFY(viewer->IsArmed() && viewer->IsReady());
+    QVERIFY(viewer->cbMeasurementMethod->count() >= 2);
+    QCOMPARE(viewer->cbMeasurementMethod->itemData(0).toString(), QStringLiteral("0"));
+    QCOMPARE(viewer->cbMeasurementMethod->itemText(0), QStringLiteral("All"));
+    QCOMPARE(viewer->cbAnalyte->currentText(), QStringLiteral("Nitrate as N"));
+    QCOMPARE(viewer->Chart()->title().text(), QStringLiteral("Nitrate as N"));
+
+    // The listed well's curve holds its results the demo user may see.
+    XPlotCurve* curve = viewer->FindCurve(listed, true);
+    QVERIFY(curve);
+    QStringList drawn;
+    for (int id : curve->sampleIds)
+        drawn << QString::number(id);
+    QCOMPARE(drawn, Rows(QStringLiteral("SELECT r.SampleResultID FROM Sample AS s JOIN SampleResult AS r ON "
+                                        "r.SampleID = s.SampleID WHERE s.WellID = %1 AND r.AnalyteID = 25 AND "
+                                        "r.IsDubious = 0 ORDER BY r.SampleResultID")
+                            .arg(listed)));
+    // Marks are for right 17 only; a Ctrl click of the demo user stores none.
+    QVERIFY(curve->valueMarkers.isEmpty());
+    viewer->resize(1200, 800);
+    QCoreApplication::processEvents();
+    viewer->RescaleAndReplot();
+    item->FeaturePicked(listed, -1);
+    QCOMPARE(viewer->CurrentWellID(), listed);
+    QVERIFY(viewer->DataModel()->rowCount() > 0);
+    QCOMPARE(viewer->Chart()->zoomer->selectedCurve, curve);
+    const QString firstId = drawn.first();
+    const QStringList before = Rows(QStringLiteral("SELECT NeedAttention FROM SampleResult WHERE SampleResultID = %1").arg(firstId));
+    const QPointF first = curve->sample(0);
+    QTest::mouseClick(viewer->Chart()->canvas(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(qRound(viewer->Chart()->transform(QwtPlot::xBottom, first.x())),
+                             qRound(viewer->Chart()->transform(QwtPlot::yLeft, first.y()))));
+    QVERIFY(curve->valueMarkers.isEmpty());
+    QCOMPARE(Rows(QStringLiteral("SELECT NeedAttention FROM SampleResult WHERE SampleResultID = %1").arg(firstId)), before);
+    Shot(QStringLiteral("quality-viewer"));
+    // Picks with caller id 1 are not for this viewer.
+    emit item->WellPickedSignal(other.toInt(), XWQViewerDialog::IgnoredCallerId);
+    QCOMPARE(viewer->CurrentWellID(), listed);
+
+    viewer->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::QualityViewer));
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWQViewerDialogGeometry/");
+    QVERIFY(settings.contains(group + QStringLiteral("width")));
+    QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
+    data->SetFeatureSelected(listed, wasSelected);
 }
 
 void TestJourney::saveAndQuit()

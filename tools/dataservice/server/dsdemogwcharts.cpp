@@ -19,7 +19,7 @@ bool DsDemoGwCharts::Write(const QString& projectFile, QString* error)
         "BEGIN",
         // Unit 98: feet below ground surface.
         "INSERT INTO Analyte (AnalyteID, Name, UnitID, UnitIDSoil, UnitIDAir, ReverseYAxis) VALUES (" + depth
-            + ", 'Depth to first water', 98, 98, 10, 1)",
+            + ", 'Depth to first water', 98, 98, 13, 1)",
         // One depth per nitrate sample of the first sampled wells, a few feet
         // below the sampled depth.
         "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect, ConvertedResultValue, "

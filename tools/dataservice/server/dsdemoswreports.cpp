@@ -14,7 +14,7 @@ bool DsDemoSWReports::Write(const QString& projectFile, QString* error)
             "INSERT INTO UnitConversion (FromUnitID, ToUnitID, ConversionFactor) VALUES (16, 19, 0.646317), "
             "(16, 81, 0.0283168)",
             "INSERT INTO Analyte (AnalyteID, Name, UnitID, UnitIDSoil, UnitIDAir) VALUES "
-            "(31, 'Sodium adsorption ratio', 63, 8, 10), (33, 'Saturation index', 11, 8, 10)",
+            "(31, 'Sodium adsorption ratio', 63, 8, 13), (33, 'Saturation index', 11, 8, 13)",
             // Flows of January 2021: daily stream flows at 00:00, one later
             // on the 10th, dubious ones, effluent and a type no window shows.
             "WITH RECURSIVE d(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM d WHERE i < 12) "

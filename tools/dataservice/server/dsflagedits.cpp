@@ -32,6 +32,12 @@ QString DsFlagEdits::StationTouch(const Edit& edit, const QString& database)
                               "WHERE SWStationID = (SELECT s.SWStationID FROM \"%1\".SWSample AS s JOIN \"%1\".SWSampleResult "
                               "AS r ON r.SWSampleID = s.ID WHERE r.ID = ?1)")
             .arg(database);
+    // A well's results likewise (its dubious and need-attention flags).
+    if (edit.table == QLatin1String("sampleresult"))
+        return QStringLiteral("UPDATE \"%1\".Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') "
+                              "WHERE WellID = (SELECT s.WellID FROM \"%1\".Sample AS s JOIN \"%1\".SampleResult AS r "
+                              "ON r.SampleID = s.SampleID WHERE r.SampleResultID = ?1)")
+            .arg(database);
     return QString();
 }
 

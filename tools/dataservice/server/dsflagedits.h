@@ -33,6 +33,7 @@ public:
     // Whether writes to the table go only through flag edits.
     static bool IsFlagTable(const QString& table);
     // The statement (record id as ?1) that marks the edited record's station
-    // updated; empty for tables of wells.
+    // updated, or for a well's sample result its well's results; empty for
+    // the other tables of wells.
     static QString StationTouch(const Edit& edit, const QString& database);
 };

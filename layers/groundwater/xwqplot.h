@@ -1,0 +1,26 @@
+#pragma once
+// The chart of the water-quality viewer: its look from the collection's
+// quality chart options (the left-axis title as the options hold it),
+// results on the left axis, water levels and the current well's profile on
+// the right axis, no scales of its own (the viewer scales it), and the
+// zoomer XWQZoomer with its need-attention clicks.
+
+#include "charts/xtimeseriesplot.h"
+
+class XStationItem;
+
+class XWQPlot : public XTimeSeriesPlot
+{
+    Q_OBJECT
+public:
+    XWQPlot(QWidget* parent, XStationItem* item);
+    ~XWQPlot() override;
+
+    // Nothing while the viewer is being destroyed; otherwise the current
+    // well's profile again at the zoom rectangle's right edge, then the
+    // plot's own layout.
+    void updateLayout() override;
+
+private:
+    XStationItem* m_item = nullptr;
+};

@@ -1,0 +1,104 @@
+#include "layers/groundwater/xwqzoomer.h"
+
+#include "charts/xplotcurve.h"
+#include "data/xmessagesink.h"
+#include "layers/groundwater/xwqviewerdialog.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xwellsstate.h"
+#include "service/xservicecontext.h"
+#include "service/xutility_service.h"
+
+#include <qwt_plot.h>
+
+#include <QMouseEvent>
+
+namespace {
+XWQViewerDialog* QualityViewer(XStationItem* item)
+{
+    return item ? qobject_cast<XWQViewerDialog*>(item->ViewerWindow(XStationWindows::QualityViewer)) : nullptr;
+}
+} // namespace
+
+XWQZoomer::XWQZoomer(QWidget* canvas, XStationItem* item) : XScrollZoomer(canvas), m_item(item) {}
+
+XWQZoomer::~XWQZoomer() = default;
+
+bool XWQZoomer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched || watched != canvas())
+        return XScrollZoomer::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        moved = false;
+        break;
+    case QEvent::MouseMove:
+        moved = true;
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const bool result = XScrollZoomer::eventFilter(watched, event);
+            if (XWQViewerDialog* viewer = QualityViewer(m_item)) {
+                viewer->UpdateAxisScales();
+                setZoomBase(true);
+            }
+            return result;
+        }
+        if (mouse->button() != Qt::LeftButton || moved)
+            break;
+        const Qt::KeyboardModifiers modifiers =
+            mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        const QPoint position = mouse->pos();
+        if (modifiers == Qt::NoModifier) {
+            const bool result = XScrollZoomer::eventFilter(watched, event);
+            PickNearestCurve(position);
+            return result;
+        }
+        auto* curve = dynamic_cast<XPlotCurve*>(selectedCurve);
+        if ((modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier) && curve &&
+            XWellsState::Current().HasRight(17)) {
+            const bool result = XScrollZoomer::eventFilter(watched, event);
+            if (MarkNearestSample(curve, position, modifiers == Qt::ControlModifier) && m_item && m_item->Folder())
+                // The marks show on the map's wells too.
+                for (XStationItem* collection : m_item->Folder()->Collections())
+                    collection->Rebuild(true);
+            return result;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return XScrollZoomer::eventFilter(watched, event);
+}
+
+bool XWQZoomer::MarkNearestSample(XPlotCurve* curve, const QPoint& canvasPoint, bool mark)
+{
+    if (!curve)
+        return false;
+    const int index = curve->ClosestPoint(canvasPoint, nullptr);
+    if (index < 0 || size_t(index) >= curve->sampleIds.size())
+        return false;
+    const int id = curve->sampleIds[size_t(index)];
+    if (curve->valueMarkers.contains(id) == mark)
+        return false;
+    const QString sql = QStringLiteral("Use ") + QString::fromUtf8(XServiceContext::Current().databaseName) +
+                        QStringLiteral("; Update SampleResult set NeedAttention = ") + (mark ? "1" : "0") +
+                        QStringLiteral(" where SampleResultID = ") + XUtility::IntegerLiteral(id);
+    // The marker follows what the service stored, not what was asked.
+    if (XUtility::ExecuteNonQuery(sql) != 1) {
+        XMessageSink::Show(XMessageSink::Warning,
+                           mark ? QStringLiteral("The result could not be marked as needing attention.")
+                                : QStringLiteral("The need-attention mark of the result could not be removed."),
+                           XWellsState::Current().appTitle);
+        return false;
+    }
+    if (mark)
+        curve->AddMarkerAtPoint(id, canvasPoint);
+    else
+        curve->RemoveMarker(id);
+    if (plot())
+        plot()->replot();
+    return true;
+}
