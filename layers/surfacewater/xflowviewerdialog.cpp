@@ -411,20 +411,9 @@ void XFlowViewerDialog::TimePeriodChanged()
 
 void XFlowViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QString(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = Options();
-    dialog.SetData(&o);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, Qt::WindowTitleHint | Qt::WindowSystemMenuHint))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    m_chart->ApplyOptions(o, QStringLiteral("Arial"));
-    if (o.y0 == o.y1)
-        o.y1 = o.y0 + 1;
-    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
     // Existing curves take the options' size rule; new ones their own.
     const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
     for (XPlotCurve* curve : qAsConst(curves))
@@ -437,13 +426,7 @@ void XFlowViewerDialog::Options_Clicked()
 
 void XFlowViewerDialog::Export_Clicked()
 {
-    if (curves.isEmpty() && !focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
-    XSWStationReports::Run(m_flowType == 1 ? XSWStationReports::StreamFlowReport : XSWStationReports::EffluentReport,
-                           Data(), this);
+    ExportReport(m_flowType == 1 ? XSWStationReports::StreamFlowReport : XSWStationReports::EffluentReport);
 }
 
 void XFlowViewerDialog::resizeEvent(QResizeEvent* event)

@@ -661,21 +661,9 @@ void XSWQViewerDialog::ShowDubiousDataClicked()
 
 void XSWQViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QString(),
-                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     chartOptions& o = Options();
-    dialog.SetData(&o);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    m_chart->ApplyOptions(o, QStringLiteral("Arial"));
-    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    if (o.y0 == o.y1)
-        o.y1 = o.y0 + 1;
-    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
     UpdateAxisScales();
     UpdateFlowAxisScale();
     m_chart->replot();
@@ -688,12 +676,7 @@ void XSWQViewerDialog::Options_Clicked()
 
 void XSWQViewerDialog::Export_Clicked()
 {
-    if (curves.isEmpty() && !focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
-    XSWStationReports::Run(XSWStationReports::WaterParameterReport, Data(), this);
+    ExportReport(XSWStationReports::WaterParameterReport);
 }
 
 void XSWQViewerDialog::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #include "layers/surfacewater/xswviewerdialog.h"
 
+#include "charts/chartoptions.h"
+#include "charts/hydrographoptiondialog.h"
 #include "charts/xdataviewerdialog.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
@@ -7,9 +9,11 @@
 #include "charts/xtablewidget.h"
 #include "charts/xviewersettings.h"
 #include "charts/xwqviewerdialogbase.h"
+#include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationplot.h"
+#include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswviewerstations.h"
 #include "layers/wells/xwellsstate.h"
 #include "map/xbasetablemodel.h"
@@ -351,6 +355,36 @@ void XSWViewerDialog<Dialog>::FeaturePicked(int stationId, int callerId)
 }
 
 // --- Buttons and window --------------------------------------------------------------------
+
+template <class Dialog>
+bool XSWViewerDialog<Dialog>::EditChartOptions(chartOptions& o, Qt::WindowFlags flags)
+{
+    if (!m_chart)
+        return false;
+    HydrographOptionDialog dialog(this, QString(), flags);
+    dialog.SetData(&o);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    MarkModified();
+    dialog.GetData(&o);
+    m_chart->ApplyOptions(o, QStringLiteral("Arial"));
+    if (o.y0 == o.y1)
+        o.y1 = o.y0 + 1;
+    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
+    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
+    return true;
+}
+
+template <class Dialog>
+void XSWViewerDialog<Dialog>::ExportReport(int report)
+{
+    if (this->curves.isEmpty() && !this->focusCurve) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
+                           XWellsState::Current().appTitle);
+        return;
+    }
+    XSWStationReports::Run(XSWStationReports::Report(report), Data(), this);
+}
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::Goto_Clicked()

@@ -28,6 +28,7 @@ class XTabWidget;
 class XTableView;
 class XTableWidget;
 class ZSWStationData;
+class chartOptions;
 
 template <class Dialog>
 class XSWViewerDialog : public Dialog
@@ -113,6 +114,13 @@ protected:
     // The same keeping the records, with the table hidden, then refresh.
     void RemoveStationsKeepingData(const QStringList& ids, const std::function<void()>& refresh);
     void ClearStationLabel();
+    // The chart options dialog (window flags as given) on the options; on
+    // OK the chart takes them and the axes the user's ranges (a y range of
+    // min = max raised by 1). False when cancelled.
+    bool EditChartOptions(chartOptions& options, Qt::WindowFlags flags);
+    // The station report of the kind (XSWStationReports), or "No data to be
+    // exported!" while the chart has no curve.
+    void ExportReport(int report);
     // The destructor's first steps: the pick timer stopped, the zoomer's
     // selections forgotten, the settings kept.
     void TearDown();
