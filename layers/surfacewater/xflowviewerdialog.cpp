@@ -1,17 +1,10 @@
 #include "layers/surfacewater/xflowviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
-#include "charts/xtableview.h"
-#include "charts/xtablewidget.h"
-#include "charts/xtabwidget.h"
-#include "charts/xviewersettings.h"
-#include "data/xmessagesink.h"
-#include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/qmflowmodel.h"
 #include "layers/surfacewater/xflowplot.h"
 #include "layers/surfacewater/xqmflowproxymodel.h"
@@ -22,18 +15,9 @@
 #include "layers/wells/xwellsstate.h"
 #include "service/dbswflowdata.h"
 #include "service/swstationdata.h"
-#include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
-#include <qwt_symbol.h>
-
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QSplitter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>

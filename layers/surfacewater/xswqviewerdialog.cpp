@@ -2,16 +2,11 @@
 
 #include "charts/chartoptions.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
-#include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
-#include "charts/xtabwidget.h"
-#include "charts/xviewersettings.h"
-#include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/qmswqmodel.h"
 #include "layers/surfacewater/xqmswqproxymodel.h"
@@ -26,20 +21,11 @@
 #include "service/dbswflowdata.h"
 #include "service/dbswqdata.h"
 #include "service/swstationdata.h"
-#include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
-#include <qwt_symbol.h>
-
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QSplitter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
