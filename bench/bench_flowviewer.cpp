@@ -1,10 +1,13 @@
 // The stream-flow viewer on a collection of 20 stations with 100,000 flows
 // each (already downloaded): opened (curves built and weeded) and zoomed in
 // and out ten times, each state drawn into a 1600 x 800 picture, against
-// bare QwtPlotCurves with the same points drawn the same way. Then its data
-// table reloaded with 100,000 records and sorted by "Doc No" (integers
+// bare QwtPlotCurves with the same points (the viewer's curves weeded, the
+// fitters' kept views reused when it zooms back out). Then its data table
+// reloaded with 100,000 records and sorted by "Doc No" (integers
 // parsed once per reload), against a plain QSortFilterProxyModel sorting a
 // standard model of the same integers. Goals: 1.3 and 1.5 times the plain.
+#include "charts/xplotcurve.h"
+#include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscrollzoomer.h"
 #include "layers/surfacewater/qmflowmodel.h"
 #include "layers/surfacewater/xflowplot.h"
@@ -121,6 +124,7 @@ void BM_FlowViewerOpenAndZoom(benchmark::State& state)
     TreeState tree;
     const std::unique_ptr<XSWStationItem> item = Collection(kStations, Flows());
     QImage image(1600, 800, QImage::Format_ARGB32);
+    int reused = 0;
     for (auto _ : state) {
         XFlowViewerDialog viewer(nullptr, item.get(), 1, Qt::Window);
         if (viewer.curves.size() != kStations) {
@@ -138,7 +142,12 @@ void BM_FlowViewerOpenAndZoom(benchmark::State& state)
             chart->zoomer->zoom(0);
             Draw(chart, &image);
         }
+        for (const XPlotCurve* curve : qAsConst(viewer.curves))
+            if (const auto* fitter = dynamic_cast<const XQwtWeedingCurveFitter*>(curve->curveFitter()))
+                reused += fitter->ReusedViews();
     }
+    // Views drawn again from the fitters' kept results.
+    state.counters["reused views"] = double(reused);
     state.counters["stations"] = kStations;
     state.counters["flows per station"] = Flows();
 }
@@ -168,15 +177,20 @@ void BM_BareCurvesOpenAndZoom(benchmark::State& state)
             curve->setSamples(points);
             curve->attach(&plot);
         }
+        // The renderer draws the scales as they were last updated: without
+        // updateAxes every curve would collapse onto one column.
         plot.setAxisScale(QwtPlot::xBottom, x0, x1);
         plot.setAxisScale(QwtPlot::yLeft, y0, y1);
+        plot.updateAxes();
         Draw(&plot, &image);
         const double width = x1 - x0;
         for (int z = 0; z < kZooms; ++z) {
             const double f = 0.1 + 0.08 * z;
             plot.setAxisScale(QwtPlot::xBottom, x0 + width * f, x0 + width * (f + 0.1));
+            plot.updateAxes();
             Draw(&plot, &image);
             plot.setAxisScale(QwtPlot::xBottom, x0, x1);
+            plot.updateAxes();
             Draw(&plot, &image);
         }
     }

@@ -10,6 +10,7 @@
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +27,72 @@ QString FixedLabel(double y)
 XPlotCurve::XPlotCurve(const QString& title) : QwtPlotCurve(title), titleText(title) {}
 
 XPlotCurve::~XPlotCurve() = default;
+
+void XPlotCurve::dataChanged()
+{
+    m_inTimeOrder = -1;
+    QwtPlotCurve::dataChanged();
+}
+
+bool XPlotCurve::InTimeOrder() const
+{
+    if (m_inTimeOrder < 0) {
+        m_inTimeOrder = 1;
+        const QwtSeriesData<QPointF>* series = data();
+        const size_t n = series ? series->size() : 0;
+        for (size_t i = 1; i < n && m_inTimeOrder == 1; ++i)
+            if (!(series->sample(i).x() >= series->sample(i - 1).x()))
+                m_inTimeOrder = 0;
+    }
+    return m_inTimeOrder == 1;
+}
+
+void XPlotCurve::VisibleRange(double left, double right, int* from, int* to) const
+{
+    if (style() != Lines || brush().style() != Qt::NoBrush || *to - *from < 2 || !InTimeOrder())
+        return;
+    const QwtSeriesData<QPointF>* series = data();
+    // The first sample at or after left, and the first one after right.
+    int lo = *from, hi = *to + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (series->sample(size_t(mid)).x() < left)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int first = lo;
+    hi = *to + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (series->sample(size_t(mid)).x() <= right)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int start = std::max(*from, first - 1);
+    const int end = std::min(*to, lo);
+    if (start <= end) {
+        *from = start;
+        *to = end;
+    }
+}
+
+void XPlotCurve::drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                            const QRectF& canvasRect, int from, int to) const
+{
+    if (to < 0)
+        to = int(dataSize()) - 1;
+    // The canvas may reach beyond the axis's ends; a symbol centred just off
+    // it still shows in part.
+    double margin = pen().widthF() + 1;
+    if (symbol())
+        margin += std::max(symbol()->size().width(), symbol()->size().height());
+    const double a = xMap.invTransform(canvasRect.left() - margin);
+    const double b = xMap.invTransform(canvasRect.right() + margin);
+    VisibleRange(std::min(a, b), std::max(a, b), &from, &to);
+    QwtPlotCurve::drawSeries(painter, xMap, yMap, canvasRect, from, to);
+}
 
 QPointF XPlotCurve::ChartValues(const QPoint& canvasPoint) const
 {

@@ -75,8 +75,26 @@ public:
     // The well id the title names; false when the title is not a decimal integer.
     bool WellId(int* wellId) const;
 
+    // The samples [from, to] of a line curve without fill that reach into
+    // the x range [left, right], with one more on each side so
+    // that the segments crossing the edges stay; the whole range when the
+    // samples are not in time order (x never decreasing).
+    void VisibleRange(double left, double right, int* from, int* to) const;
+
+protected:
+    // Zoomed in on a long series, only the samples of the canvas (with its
+    // symbols' margin) are mapped, weeded and drawn.
+    void drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
+                    int from, int to) const override;
+    void dataChanged() override;
+
 private:
+    bool InTimeOrder() const;
+
     QPointF ChartValues(const QPoint& canvasPoint) const;
     QwtPlotMarker* NewMarker(double x, double y, int symbolStyle, int penWidth, const QString& label) const;
     void ReplaceHighlightMarker(QwtPlotMarker* marker);
+
+    // Whether the samples are in time order: -1 not yet looked at.
+    mutable int m_inTimeOrder = -1;
 };

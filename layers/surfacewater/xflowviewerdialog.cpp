@@ -1,17 +1,10 @@
 #include "layers/surfacewater/xflowviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
-#include "charts/xtableview.h"
-#include "charts/xtablewidget.h"
-#include "charts/xtabwidget.h"
-#include "charts/xviewersettings.h"
-#include "data/xmessagesink.h"
-#include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/qmflowmodel.h"
 #include "layers/surfacewater/xflowplot.h"
 #include "layers/surfacewater/xqmflowproxymodel.h"
@@ -22,60 +15,21 @@
 #include "layers/wells/xwellsstate.h"
 #include "service/dbswflowdata.h"
 #include "service/swstationdata.h"
-#include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
-#include <qwt_symbol.h>
-
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QSplitter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-void MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
-}
-
-bool Rights(int right)
-{
-    return XWellsState::Current().HasRight(right);
-}
-
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
-
-private:
-    bool m_shown;
-};
-} // namespace
-
 XFlowViewerDialog::XFlowViewerDialog(QWidget* parent, XSWStationItem* item, int flowType, Qt::WindowFlags flags)
-    : XDataViewerDialog(parent, flags), m_item(item), m_flowType(flowType == 2 ? 2 : 1)
+    : Shell(parent, item, flowType == 2 ? 2 : 1, QStringLiteral("XFlowViewerDialog"), flags),
+      m_flowType(flowType == 2 ? 2 : 1)
 {
-    setObjectName(QStringLiteral("XFlowViewerDialog"));
-    setProperty("viewerSettingsGroup", XSWViewerStations::SettingsGroup(m_flowType));
-    setSizeGripEnabled(true);
-    m_stations = new XSWViewerStations(this, item, m_flowType);
-    connect(m_stations, &XSiteViewerTable::pickRequested, this, &XFlowViewerDialog::UpdateDataTable);
-    connect(m_stations, &XSiteViewerTable::cellEdited, this, &XFlowViewerDialog::ControlTableValueChanged);
-    connect(m_stations, &XSiteViewerTable::styleHeaderClicked, this, &XFlowViewerDialog::ControlTableHeaderClicked);
     if (!item)
         return;
     Build(item);
-    connect(this, SIGNAL(FeaturePickedSignal(QString, int)), item, SLOT(FeaturePicked(QString, int)));
-    connect(item, &XSWStationItem::FeaturePickedSignal, this, &XFlowViewerDialog::FeaturePicked);
-    XSiteViewerTable::ActivatesCollection(this, item);
+    ConnectToItem();
 }
 
 void XFlowViewerDialog::Register()
@@ -90,18 +44,7 @@ void XFlowViewerDialog::Register()
 
 XFlowViewerDialog::~XFlowViewerDialog()
 {
-    closing = true;
-    SaveSettings();
-    m_stations->PickTimer()->stop();
-    if (m_chart && m_chart->zoomer) {
-        m_chart->zoomer->selectedCurve = nullptr;
-        m_chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
-}
-
-ZSWStationData* XFlowViewerDialog::Data() const
-{
-    return m_item ? m_item->StationData() : nullptr;
+    TearDown();
 }
 
 chartOptions& XFlowViewerDialog::Options() const
@@ -109,9 +52,9 @@ chartOptions& XFlowViewerDialog::Options() const
     return XFlowPlot::Options(m_item, m_flowType);
 }
 
-XTableWidget* XFlowViewerDialog::ControlTable() const
+XFlowPlot* XFlowViewerDialog::Chart() const
 {
-    return m_stations->ControlTable();
+    return static_cast<XFlowPlot*>(m_chart);
 }
 
 void XFlowViewerDialog::Build(XSWStationItem* item)
@@ -119,25 +62,13 @@ void XFlowViewerDialog::Build(XSWStationItem* item)
     if (m_built || !item)
         return;
     m_item = item;
-    m_currentStation = XSiteItemHost::PickedFeatureId();
-
-    const XSWViewerStations::Pages pages = XSWViewerStations::BuildPages(this, gridLayout, 0, [this] { setPlotSize(); });
-    m_splitter = pages.splitter;
-    m_chartPage = pages.chartPage;
-    m_chart = new XFlowPlot(m_chartPage, item, m_flowType);
-    plot = m_chart;
-    static_cast<XSWStationZoomer*>(m_chart->zoomer)->rescale = [this] { RescaleAxes(); };
-    pages.chartLayout->addWidget(m_chart, 0, 0);
-    CreateControlTable(pages.stationsPage);
+    BuildPages(0, [this, item](QWidget* page) { return new XFlowPlot(page, item, m_flowType); });
 
     m_dataModel = new QMFlowModel(this);
     m_proxyModel = new XQMFlowProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    m_dataTable = XSWViewerStations::AddDataPage(pages.lowerTabs, m_proxyModel, m_dataModel->columnWidths, 7, 5,
-                                                 &m_stationLabel);
-    cbShowDubiousData->setVisible(Rights(14));
-    cbShowDubiousData->setChecked(Rights(14) && Options().showDubious);
-    connect(m_dataModel, &XBaseTableModel::TimeSeriesDataChanged, this, &XFlowViewerDialog::ReplotCurve);
+    AddDataTable(m_dataModel, m_proxyModel, m_dataModel->columnWidths, 7, 5);
+    cbShowDubiousData->setChecked(HasRight(14) && Options().showDubious);
 
     if (ZSWStationData* data = Data())
         data->DownloadFlowDataOfSelected();
@@ -150,7 +81,7 @@ void XFlowViewerDialog::Build(XSWStationItem* item)
         PopulateData(m_currentStation, true);
         HighlightCurve(m_currentStation);
     }
-    RestoreViewerSettings(this, m_splitter, ControlTable()->horizontalHeader(), m_dataTable->horizontalHeader());
+    RestoreSettings();
     m_built = true;
     m_ready = true;
 }
@@ -330,11 +261,6 @@ bool XFlowViewerDialog::HighlightCurve(QString id)
     return curve != nullptr;
 }
 
-void XFlowViewerDialog::SelectInZoomer(XPlotCurve* curve)
-{
-    XSWViewerStations::SelectCurve(m_chart, curve);
-}
-
 void XFlowViewerDialog::ReplotCurve(int StationID)
 {
     const QString id = QString::number(StationID);
@@ -352,16 +278,6 @@ void XFlowViewerDialog::ReplotCurve(int StationID)
         m_chart->replot();
 }
 
-bool XFlowViewerDialog::ZoomedIn() const
-{
-    return XSWViewerStations::ZoomedIn(m_chart);
-}
-
-void XFlowViewerDialog::ResetZoomBase()
-{
-    XSWViewerStations::ResetZoomBase(m_chart);
-}
-
 void XFlowViewerDialog::RescaleAndReplot()
 {
     RescaleAxes();
@@ -370,23 +286,6 @@ void XFlowViewerDialog::RescaleAndReplot()
 
 // --- The collection's calls --------------------------------------------------------------
 
-bool XFlowViewerDialog::AddStationById(QString id)
-{
-    SWStationData* station = m_stations->Station(id);
-    if (!station || IsStationListed(id))
-        return false;
-    m_ready = false;
-    MarkModified();
-    const bool added = AddStation(*station);
-    if (added && *XSWViewerStations::StyleOf(*station, m_flowType).on) {
-        if (Data())
-            Data()->GetFlowData(id);
-        PlotStation(id);
-    }
-    m_ready = true;
-    return added;
-}
-
 bool XFlowViewerDialog::AddStation(const SWStationData& station)
 {
     return m_stations->AddRow(station);
@@ -394,14 +293,8 @@ bool XFlowViewerDialog::AddStation(const SWStationData& station)
 
 void XFlowViewerDialog::AddStations(QStringList ids)
 {
-    m_stations->AddWithProgress(QStringLiteral("Downloading flow data..."), ids,
-                                [this](const QString& id) { AddStationById(id); });
+    AddListedStations(QStringLiteral("Downloading flow data..."), ids);
     RescaleAndReplot();
-}
-
-bool XFlowViewerDialog::RemoveControlTableRow(QString id)
-{
-    return m_stations->RemoveRow(id);
 }
 
 bool XFlowViewerDialog::RemoveStation(QString id, bool drop)
@@ -411,12 +304,7 @@ bool XFlowViewerDialog::RemoveStation(QString id, bool drop)
 
 bool XFlowViewerDialog::RemoveStations(QStringList ids, bool drop)
 {
-    MarkModified();
-    m_stations->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            Data()->flowCache.remove(id);
-    RemoveCurves(ids);
+    RemoveListedStations(ids, drop);
     if (ids.contains(m_currentStation))
         RemoveFocusCurves();
     return true;
@@ -424,158 +312,28 @@ bool XFlowViewerDialog::RemoveStations(QStringList ids, bool drop)
 
 void XFlowViewerDialog::RemoveStationsKeepData(QStringList ids)
 {
-    if (ControlTable())
-        ControlTable()->hide();
-    XSiteItemHost::ProcessEvents();
-    m_stations->RemoveRows(ids);
-    RemoveCurves(ids);
-    RescaleAndReplot();
-    if (ControlTable())
-        ControlTable()->show();
-    XSiteItemHost::ProcessEvents();
+    RemoveStationsKeepingData(ids, [this] { RescaleAndReplot(); });
 }
 
-void XFlowViewerDialog::SyncWithCollection()
+void XFlowViewerDialog::DropStationData(const QString& id)
 {
-    ZSWStationData* data = Data();
-    if (!m_built || !data)
-        return;
-    m_built = false;
-    for (const QString& id : m_stations->ListedStations())
-        if (!IsStationListed(id))
-            AddStationById(id);
-    QStringList gone;
-    for (int row = 0; row < (ControlTable() ? ControlTable()->rowCount() : 0); ++row) {
-        const QString id = StationIdOfRow(row);
-        if (!m_stations->IsListedInCollection(id))
-            gone << id;
-    }
-    if (!gone.isEmpty()) {
-        MarkModified();
-        m_stations->RemoveRows(gone);
-        for (const QString& id : qAsConst(gone))
-            data->flowCache.remove(id);
-        RemoveCurves(gone);
-    }
-    m_built = true;
-    RescaleAxes();
-    ReplotAndResetZoom();
+    if (ZSWStationData* data = Data())
+        data->flowCache.remove(id);
 }
 
 void XFlowViewerDialog::ClearDataTable()
 {
     if (m_dataModel)
         m_dataModel->LoadRecords({}, Options());
-    if (m_stationLabel)
-        m_stationLabel->setText(QString());
-}
-
-// --- Control table -------------------------------------------------------------------------
-
-void XFlowViewerDialog::ControlTableValueChanged(int row, int column)
-{
-    MarkModified();
-    if (!m_built || !m_chart)
-        return;
-    const QString id = StationIdOfRow(row);
-    SWStationData* station = m_stations->Station(id);
-    if (!station || !m_stations->ReadCell(row, column))
-        return;
-    const XSWViewerStations::Style style = XSWViewerStations::StyleOf(*station, m_flowType);
-    switch (column) {
-    case 0:
-        if (*style.on)
-            SelectInZoomer(PlotStation(id));
-        else
-            RemoveCurve(id);
-        if (ZoomedIn()) {
-            m_chart->replot();
-        } else {
-            RescaleAxes();
-            ResetZoomBase();
-            m_chart->replot();
-        }
-        break;
-    case 1:
-        if (*style.on) {
-            RemoveCurve(id);
-            SelectInZoomer(PlotStation(id));
-            m_chart->replot();
-        }
-        break;
-    case 2:
-        if (*style.on)
-            XSWViewerStations::Restyle(FindCurve(id), style.symbol, nullptr, nullptr);
-        m_chart->replot();
-        break;
-    case 3:
-        if (*style.on)
-            XSWViewerStations::Restyle(FindCurve(id), nullptr, style.fill, nullptr);
-        m_chart->replot();
-        break;
-    default:
-        break;
-    }
-}
-
-void XFlowViewerDialog::ControlTableHeaderClicked(int column)
-{
-    QColor colour;
-    int code = 0;
-    const QStringList ids = m_stations->RestyleAll(column, &colour, &code);
-    if (ids.isEmpty() || !m_chart)
-        return;
-    MarkModified();
-    for (const QString& id : ids) {
-        SWStationData* station = m_stations->Station(id);
-        const bool on = station && *XSWViewerStations::StyleOf(*station, m_flowType).on;
-        if (column == 1 && on) {
-            RemoveCurve(id);
-            SelectInZoomer(PlotStation(id));
-        } else if (column == 2) {
-            XSWViewerStations::Restyle(FindCurve(id), &code, nullptr, nullptr);
-        } else if (column == 3) {
-            XSWViewerStations::Restyle(FindCurve(id), nullptr, &colour, nullptr);
-        }
-    }
-    m_chart->replot();
+    ClearStationLabel();
 }
 
 // --- Picks and the data table ------------------------------------------------------------
 
-void XFlowViewerDialog::UpdateDataTable()
+void XFlowViewerDialog::EmitPick(const QString& id)
 {
-    const QString id = m_stations->CurrentSiteId();
-    if (id.isEmpty() || !m_ready)
-        return;
-    m_currentStation = id;
-    PopulateData(id, true);
-    HighlightCurve(id);
-    if (m_chart)
-        m_chart->replot();
     emit FeaturePickedSignal(id.toInt(), CallerId());
     emit FeaturePickedSignal(id, CallerId());
-}
-
-void XFlowViewerDialog::FeaturePicked(int SWStationId, int CallerID)
-{
-    if (CallerID == CallerId() || !m_ready || closing)
-        return;
-    m_currentStation = QString::number(SWStationId);
-    PopulateData(m_currentStation, true);
-    if (!ZoomedIn()) {
-        RescaleAxes();
-        ResetZoomBase();
-    }
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->updateScrollBars();
-    HighlightCurve(m_currentStation);
-    {
-        XSiteViewerTable::Hold held(m_stations);
-        SelectStationRow(m_currentStation);
-    }
-    if (m_chart)
-        m_chart->replot();
 }
 
 void XFlowViewerDialog::PopulateData(QString id, bool enforce)
@@ -585,7 +343,7 @@ void XFlowViewerDialog::PopulateData(QString id, bool enforce)
     ZSWStationData* data = Data();
     if (!m_dataModel || !data || id.isEmpty())
         return;
-    WaitCursor cursor;
+    XSWViewerStations::WaitCursor cursor;
     const QSharedPointer<DBSWFlowData> flows = data->GetFlowData(id);
     if (!flows)
         return;
@@ -618,7 +376,7 @@ void XFlowViewerDialog::TimePeriodChanged()
 {
     if (!m_chart)
         return;
-    WaitCursor cursor;
+    XSWViewerStations::WaitCursor cursor;
     RemoveAllCurves();
     RemoveFocusCurves();
     PlotAllStations(true);
@@ -637,20 +395,9 @@ void XFlowViewerDialog::TimePeriodChanged()
 
 void XFlowViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QString(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = Options();
-    dialog.SetData(&o);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, Qt::WindowTitleHint | Qt::WindowSystemMenuHint))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    m_chart->ApplyOptions(o, QStringLiteral("Arial"));
-    if (o.y0 == o.y1)
-        o.y1 = o.y0 + 1;
-    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
     // Existing curves take the options' size rule; new ones their own.
     const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
     for (XPlotCurve* curve : qAsConst(curves))
@@ -663,56 +410,12 @@ void XFlowViewerDialog::Options_Clicked()
 
 void XFlowViewerDialog::Export_Clicked()
 {
-    if (curves.isEmpty() && !focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
-    XSWStationReports::Run(m_flowType == 1 ? XSWStationReports::StreamFlowReport : XSWStationReports::EffluentReport,
-                           Data(), this);
-}
-
-void XFlowViewerDialog::Goto_Clicked()
-{
-    m_stations->FlyToStation(m_currentStation, true);
-}
-
-void XFlowViewerDialog::Panto_Clicked()
-{
-    m_stations->FlyToStation(m_currentStation, false);
-}
-
-void XFlowViewerDialog::setPlotSize()
-{
-    XSWViewerStations::FitToPage(m_chart, m_chartPage);
-}
-
-void XFlowViewerDialog::SaveSettings()
-{
-    if (!m_built)
-        return;
-    SaveViewerSettings(this, m_splitter, ControlTable() ? ControlTable()->horizontalHeader() : nullptr,
-                       m_dataTable ? m_dataTable->horizontalHeader() : nullptr);
-    MarkModified();
-}
-
-void XFlowViewerDialog::OK_Clicked()
-{
-    SaveSettings();
-    accept();
-    emit dialogClosed();
-}
-
-void XFlowViewerDialog::closeEvent(QCloseEvent* event)
-{
-    SaveSettings();
-    event->accept();
-    emit dialogClosed();
+    ExportReport(m_flowType == 1 ? XSWStationReports::StreamFlowReport : XSWStationReports::EffluentReport);
 }
 
 void XFlowViewerDialog::resizeEvent(QResizeEvent* event)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setPlotSize();
-    XDataViewerDialog::resizeEvent(event);
+    Shell::resizeEvent(event);
 }

@@ -9,6 +9,7 @@
 // item makes by name.
 
 #include "charts/xdataviewerdialog.h"
+#include "layers/surfacewater/xswviewerdialog.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -17,26 +18,20 @@
 #include <QPointF>
 
 class DBSWFlowData;
-class QLabel;
-class QSplitter;
 class QMFlowModel;
 class SWStationData;
 class XFlowPlot;
 class XQMFlowProxyModel;
-class XSWStationItem;
-class XSWViewerStations;
-class XTabWidget;
-class XTableView;
-class XTableWidget;
-class ZSWStationData;
 class chartOptions;
 
-class XFlowViewerDialog : public XDataViewerDialog
+class XFlowViewerDialog : public XSWViewerDialog<XDataViewerDialog>
 {
     Q_OBJECT
     Q_PROPERTY(QString currentStationID READ CurrentStationID)
     Q_PROPERTY(int flowType READ FlowType)
 public:
+    using Shell = XSWViewerDialog<XDataViewerDialog>;
+
     XFlowViewerDialog(QWidget* parent, XSWStationItem* item, int flowType, Qt::WindowFlags flags);
     ~XFlowViewerDialog() override;
 
@@ -46,14 +41,8 @@ public:
 
     int FlowType() const { return m_flowType; }
     int CallerId() const { return 12 + m_flowType; }
-    QString CurrentStationID() const { return m_currentStation; }
-    XFlowPlot* Chart() const { return m_chart; }
-    XTableWidget* ControlTable() const;
-    XSWViewerStations* Stations() const { return m_stations; }
+    XFlowPlot* Chart() const;
     QMFlowModel* DataModel() const { return m_dataModel; }
-    XTableView* DataTable() const { return m_dataTable; }
-    QLabel* StationLabel() const { return m_stationLabel; }
-    QSplitter* Splitter() const { return m_splitter; }
     bool IsReady() const { return m_ready; }
     XPlotCurve* ExtraCurve() const { return focusCurve; }
     chartOptions& Options() const;
@@ -72,7 +61,6 @@ public:
     QString StationIdOfRow(int row) const;
     bool IsStationListed(const QString& id) const;
     bool FillControlTableRow(int row, const SWStationData& station);
-    void SaveSettings();
 
     // The base's hooks.
     XPlotCurve* AddCurve(QString id) override { return PlotStation(id); }
@@ -92,58 +80,48 @@ signals:
 
 public slots:
     // Called by the station item by name.
-    bool AddStationById(QString id);
-    bool AddStation(QString id) { return AddStationById(id); }
+    bool AddStationById(QString id) { return AddListedStation(id); }
+    bool AddStation(QString id) { return AddListedStation(id); }
     void AddStations(QStringList ids);
-    bool RemoveControlTableRow(QString id);
+    bool RemoveControlTableRow(QString id) { return Shell::RemoveControlTableRow(id); }
     bool RemoveStation(QString id, bool drop);
     bool RemoveStations(QStringList ids, bool drop);
     void RemoveStationsKeepData(QStringList ids);
-    void SyncWithCollection();
-    void SynchronizeStations() { SyncWithCollection(); }
+    void SyncWithCollection() { Shell::SyncWithCollection(); }
+    void SynchronizeStations() { Shell::SyncWithCollection(); }
     void RescaleAndReplot();
     void Replot() { RescaleAndReplot(); }
     void ClearDataTable();
     bool SelectStationRow(QString id);
 
-    void ControlTableValueChanged(int row, int column);
-    void ControlTableHeaderClicked(int column);
-    void FeaturePicked(int SWStationId, int CallerID);
-    void UpdateDataTable();
-    void PopulateData(QString SWStationID, bool enforce);
+    void ControlTableValueChanged(int row, int column) { Shell::ControlTableValueChanged(row, column); }
+    void ControlTableHeaderClicked(int column) { Shell::ControlTableHeaderClicked(column); }
+    void FeaturePicked(int SWStationId, int CallerID) { Shell::FeaturePicked(SWStationId, CallerID); }
+    void UpdateDataTable() { Shell::UpdateDataTable(); }
+    void PopulateData(QString SWStationID, bool enforce) override;
     void PopulateData(QString SWStationID) { PopulateData(SWStationID, false); }
-    void setPlotSize() override;
     void TimePeriodChanged();
     void ShowDubiousDataClicked() override;
     void Export_Clicked() override;
     void Options_Clicked() override;
-    void OK_Clicked() override;
-    void Goto_Clicked() override;
-    void Panto_Clicked() override;
-    void ReplotCurve(int StationID);
+    void ReplotCurve(int StationID) override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
-    ZSWStationData* Data() const;
-    double UnitFactor(const QString& id, const DBSWFlowData& data) const;
-    bool ZoomedIn() const;
-    void ResetZoomBase();
-    void SelectInZoomer(XPlotCurve* curve);
+    int PickCallerId() const override { return CallerId(); }
+    void EmitPick(const QString& id) override;
+    void EmitClosed() override { emit dialogClosed(); }
+    XPlotCurve* PlotStationCurves(const QString& id) override { return PlotStation(id); }
+    XPlotCurve* SymbolCurve(const QString& id) const override { return FindCurve(id); }
+    void ScaleAxes() override { RescaleAxes(); }
+    void SelectCurrentCurves(const QString& id) override { HighlightCurve(id); }
+    void DropStationData(const QString& id) override;
 
-    XSWStationItem* m_item = nullptr;
+private:
+    double UnitFactor(const QString& id, const DBSWFlowData& data) const;
+
     int m_flowType = 1;
-    QString m_currentStation;
-    XSWViewerStations* m_stations = nullptr;
-    XFlowPlot* m_chart = nullptr;
     QMFlowModel* m_dataModel = nullptr;
     XQMFlowProxyModel* m_proxyModel = nullptr;
-    XTableView* m_dataTable = nullptr;
-    QLabel* m_stationLabel = nullptr;
-    QSplitter* m_splitter = nullptr;
-    QWidget* m_chartPage = nullptr;
-    bool m_built = false;
-    bool m_ready = false;
 };

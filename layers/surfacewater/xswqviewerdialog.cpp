@@ -2,16 +2,11 @@
 
 #include "charts/chartoptions.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
-#include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
-#include "charts/xtabwidget.h"
-#include "charts/xviewersettings.h"
-#include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/qmswqmodel.h"
 #include "layers/surfacewater/xqmswqproxymodel.h"
@@ -26,57 +21,25 @@
 #include "service/dbswflowdata.h"
 #include "service/dbswqdata.h"
 #include "service/swstationdata.h"
-#include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
-#include <qwt_symbol.h>
-
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QSplitter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-void MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
-}
-
-bool Rights(int right)
-{
-    return XWellsState::Current().HasRight(right);
-}
-
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
-
-private:
-    bool m_shown;
-};
-
 constexpr double kMissing = -999999.0;
 } // namespace
 
 // --- Construction --------------------------------------------------------------------
 
 XSWQViewerDialog::XSWQViewerDialog(QWidget* parent, XSWStationItem* owner, Qt::WindowFlags flags)
-    : XWQViewerDialogBase(parent, flags)
+    : Shell(parent, owner, XSWViewerStations::WaterParameter, QStringLiteral("XSWQViewerDialog"), flags)
 {
-    setObjectName(QStringLiteral("XSWQViewerDialog"));
-    setProperty("viewerSettingsGroup", XSWViewerStations::SettingsGroup(XSWViewerStations::WaterParameter));
-    setSizeGripEnabled(true);
     m_analytes = new DBGetMappedList;
     m_analytes->setParent(this);
     m_analytes->useCache = false;
@@ -90,28 +53,16 @@ XSWQViewerDialog::XSWQViewerDialog(QWidget* parent, XSWStationItem* owner, Qt::W
     for (const QString& code : lists.Codes(XSurfaceWaterState::MeasurementMethods))
         if (code != QLatin1String("0"))
             cbMeasurementMethod->addItem(lists.Name(XSurfaceWaterState::MeasurementMethods, code), code);
-    m_stations = new XSWViewerStations(this, owner, XSWViewerStations::WaterParameter);
-    connect(m_stations, &XSiteViewerTable::pickRequested, this, &XSWQViewerDialog::UpdateDataTable);
-    connect(m_stations, &XSiteViewerTable::cellEdited, this, &XSWQViewerDialog::ControlTableValueChanged);
-    connect(m_stations, &XSiteViewerTable::styleHeaderClicked, this, &XSWQViewerDialog::ControlTableHeaderClicked);
     if (!owner)
         return;
     Initialize(owner);
-    connect(this, SIGNAL(FeaturePickedSignal(QString, int)), owner, SLOT(FeaturePicked(QString, int)));
-    connect(owner, &XSWStationItem::FeaturePickedSignal, this, &XSWQViewerDialog::FeaturePicked);
-    XSiteViewerTable::ActivatesCollection(this, owner);
+    ConnectToItem();
 }
 
 XSWQViewerDialog::~XSWQViewerDialog()
 {
     try {
-        closing = true;
-        SaveSettings();
-        m_stations->PickTimer()->stop();
-        if (m_chart && m_chart->zoomer) {
-            m_chart->zoomer->selectedCurve = nullptr;
-            m_chart->zoomer->selectedSecondaryCurve = nullptr;
-        }
+        TearDown();
     } catch (...) {
         qDebug() << "XSWQViewerDialog destruction failed!";
     }
@@ -125,19 +76,14 @@ void XSWQViewerDialog::Register()
     };
 }
 
-ZSWStationData* XSWQViewerDialog::Data() const
-{
-    return m_owner ? m_owner->StationData() : nullptr;
-}
-
 chartOptions& XSWQViewerDialog::Options() const
 {
-    return XSWQPlot::Options(m_owner);
+    return XSWQPlot::Options(m_item);
 }
 
-XTableWidget* XSWQViewerDialog::ControlTable() const
+XSWQPlot* XSWQViewerDialog::Chart() const
 {
-    return m_stations->ControlTable();
+    return static_cast<XSWQPlot*>(m_chart);
 }
 
 QString XSWQViewerDialog::AnalyteId() const
@@ -147,20 +93,13 @@ QString XSWQViewerDialog::AnalyteId() const
 
 void XSWQViewerDialog::Initialize(XSWStationItem* owner)
 {
-    if (m_initialised || !owner)
+    if (m_built || !owner)
         return;
-    m_owner = owner;
-    m_currentStation = XSiteItemHost::PickedFeatureId();
+    m_item = owner;
     chartOptions& o = Options();
 
-    const XSWViewerStations::Pages pages = XSWViewerStations::BuildPages(this, gridLayout, 1, [this] { setPlotSize(); });
-    m_splitter = pages.splitter;
-    m_chartPage = pages.chartPage;
-    m_chart = new XSWQPlot(m_chartPage, owner);
-    plot = m_chart;
-    static_cast<XSWStationZoomer*>(m_chart->zoomer)->rescale = [this] { UpdateAxisScales(); };
-    pages.chartLayout->addWidget(m_chart, 0, 0);
-    controlTable = m_stations->Build(pages.stationsPage);
+    BuildPages(1, [owner](QWidget* page) { return new XSWQPlot(page, owner); });
+    controlTable = ControlTable();
 
     const QString analyte = o.propertyCode;
     UpdateAnalyteList();
@@ -171,11 +110,8 @@ void XSWQViewerDialog::Initialize(XSWStationItem* owner)
     m_dataModel = new QMSWQModel(this);
     m_proxyModel = new XQMSWQProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    m_dataTable = XSWViewerStations::AddDataPage(pages.lowerTabs, m_proxyModel, m_dataModel->columnWidths, 11, 9,
-                                                 &m_stationLabel);
-    cbShowDubiousData->setVisible(Rights(14));
+    AddDataTable(m_dataModel, m_proxyModel, m_dataModel->columnWidths, 11, 9);
     cbShowDubiousData->setChecked(false);
-    connect(m_dataModel, &XBaseTableModel::TimeSeriesDataChanged, this, &XSWQViewerDialog::ReplotCurve);
 
     if (o.auxCurve > 0 && Data())
         Data()->DownloadFlowDataOfSelected();
@@ -191,13 +127,13 @@ void XSWQViewerDialog::Initialize(XSWStationItem* owner)
     cbMeasurementMethod->setCurrentIndex(method < 0 ? 0 : method);
     connect(cbMeasurementMethod, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &XSWQViewerDialog::MeasurementMethodChangedSlot);
-    m_initialised = true;
+    m_built = true;
     if (!cbAnalyte->currentText().isEmpty())
         Analyte_Clicked(cbAnalyte->currentIndex());
     m_chart->replot();
-    RestoreViewerSettings(this, m_splitter, ControlTable()->horizontalHeader(), m_dataTable->horizontalHeader());
+    RestoreSettings();
     connect(cbAnalyte, QOverload<int>::of(&QComboBox::activated), this, &XSWQViewerDialog::Analyte_Clicked);
-    m_handlersActive = true;
+    m_ready = true;
 }
 
 // --- Analytes ------------------------------------------------------------------------
@@ -264,7 +200,7 @@ void XSWQViewerDialog::Analyte_Clicked(int)
     ZSWStationData* data = Data();
     if (name.isEmpty() || !data || !m_chart)
         return;
-    WaitCursor cursor;
+    XSWViewerStations::WaitCursor cursor;
     const QString analyte = AnalyteId();
     // Each station once per analyte or method: the curves and the table
     // read what these fetches left in the collection.
@@ -465,7 +401,7 @@ void XSWQViewerDialog::PlotPickedStationFlow(QString id)
 
 void XSWQViewerDialog::PlotAllCurves()
 {
-    WaitCursor cursor;
+    XSWViewerStations::WaitCursor cursor;
     for (const QString& id : m_stations->ListedStations()) {
         SWStationData* station = m_stations->Station(id);
         if (!*XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on)
@@ -563,31 +499,9 @@ bool XSWQViewerDialog::InsertControlTableRow(const SWStationData& station)
     return m_stations->AddRow(station);
 }
 
-bool XSWQViewerDialog::RemoveControlTableRow(QString id)
-{
-    return m_stations->RemoveRow(id);
-}
-
-bool XSWQViewerDialog::AddStation(QString id)
-{
-    SWStationData* station = m_stations->Station(id);
-    if (!station || m_stations->IsListed(id))
-        return false;
-    m_handlersActive = false;
-    MarkModified();
-    const bool added = InsertControlTableRow(*station);
-    if (added && *XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on) {
-        PlotStationCurve(id);
-        PlotFlowCurve(id);
-    }
-    m_handlersActive = true;
-    return added;
-}
-
 void XSWQViewerDialog::AddStations(QStringList ids)
 {
-    m_stations->AddWithProgress(QStringLiteral("Downloading data..."), ids,
-                                [this](const QString& id) { AddStation(id); });
+    AddListedStations(QStringLiteral("Downloading data..."), ids);
     UpdateAnalyteList();
     RefreshAnalyte();
 }
@@ -599,26 +513,13 @@ bool XSWQViewerDialog::RemoveStation(QString id, bool drop)
 
 bool XSWQViewerDialog::RemoveStationList(QStringList ids, bool drop)
 {
-    MarkModified();
-    m_stations->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            Data()->waterParameterCache.remove(id);
-    XWQViewerDialogBase::RemoveCurves(ids);
+    RemoveListedStations(ids, drop);
     return true;
 }
 
 void XSWQViewerDialog::RemoveStations(QStringList ids)
 {
-    if (ControlTable())
-        ControlTable()->hide();
-    XSiteItemHost::ProcessEvents();
-    m_stations->RemoveRows(ids);
-    XWQViewerDialogBase::RemoveCurves(ids);
-    RefreshAnalyte();
-    if (ControlTable())
-        ControlTable()->show();
-    XSiteItemHost::ProcessEvents();
+    RemoveStationsKeepingData(ids, [this] { RefreshAnalyte(); });
 }
 
 bool XSWQViewerDialog::RemoveStations(QStringList ids, bool drop)
@@ -631,122 +532,32 @@ bool XSWQViewerDialog::RemoveStations(QStringList ids, bool drop)
     return true;
 }
 
-void XSWQViewerDialog::SyncWithCollection()
+void XSWQViewerDialog::DropStationData(const QString& id)
 {
-    ZSWStationData* data = Data();
-    if (!m_initialised || !data)
-        return;
-    m_initialised = false;
-    for (const QString& id : m_stations->ListedStations())
-        if (!m_stations->IsListed(id))
-            AddStation(id);
-    QStringList gone;
-    for (int row = 0; ControlTable() && row < ControlTable()->rowCount(); ++row) {
-        const QString id = m_stations->SiteId(row);
-        if (!m_stations->IsListedInCollection(id))
-            gone << id;
-    }
-    if (!gone.isEmpty()) {
-        MarkModified();
-        m_stations->RemoveRows(gone);
-        for (const QString& id : qAsConst(gone))
-            data->waterParameterCache.remove(id);
-        XWQViewerDialogBase::RemoveCurves(gone);
-    }
-    m_initialised = true;
-    UpdateAxisScales();
-    if (m_chart)
-        m_chart->replot();
-    ResetZoomBase();
+    if (ZSWStationData* data = Data())
+        data->waterParameterCache.remove(id);
 }
 
 void XSWQViewerDialog::ClearDataTable()
 {
     if (m_dataModel)
         m_dataModel->Clear();
-    if (m_stationLabel)
-        m_stationLabel->setText(QString());
+    ClearStationLabel();
 }
 
 // --- Control table --------------------------------------------------------------------------
 
-void XSWQViewerDialog::ControlTableValueChanged(int row, int column)
+XPlotCurve* XSWQViewerDialog::PlotStationCurves(const QString& id)
 {
-    MarkModified();
-    if (!m_initialised || !m_chart)
-        return;
-    const QString id = m_stations->SiteId(row);
-    SWStationData* station = m_stations->Station(id);
-    if (!station || !m_stations->ReadCell(row, column))
-        return;
-    const XSWViewerStations::Style style = XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter);
-    switch (column) {
-    case 0:
-        if (*style.on) {
-            PlotFlowCurve(id);
-            SelectInZoomer(PlotStationCurve(id));
-        } else {
-            XWQViewerDialogBase::RemoveCurve(id);
-        }
-        if (ZoomedIn()) {
-            m_chart->replot();
-        } else {
-            UpdateAxisScales();
-            UpdateFlowAxisScale();
-            m_chart->replot();
-            ResetZoomBase();
-        }
-        break;
-    case 1:
-        if (*style.on) {
-            XWQViewerDialogBase::RemoveCurve(id);
-            PlotFlowCurve(id);
-            SelectInZoomer(PlotStationCurve(id));
-            m_chart->replot();
-        }
-        break;
-    case 2:
-        if (*style.on)
-            XSWViewerStations::Restyle(FindCurve(id, true), style.symbol, nullptr, nullptr);
-        m_chart->replot();
-        break;
-    case 3:
-        if (*style.on)
-            XSWViewerStations::Restyle(FindCurve(id, true), nullptr, style.fill, nullptr);
-        m_chart->replot();
-        break;
-    default:
-        break;
-    }
-}
-
-void XSWQViewerDialog::ControlTableHeaderClicked(int column)
-{
-    QColor colour;
-    int code = 0;
-    const QStringList ids = m_stations->RestyleAll(column, &colour, &code);
-    if (ids.isEmpty() || !m_chart)
-        return;
-    MarkModified();
-    for (const QString& id : ids) {
-        if (column == 1) {
-            XWQViewerDialogBase::RemoveCurve(id);
-            SWStationData* station = m_stations->Station(id);
-            if (station && *XSWViewerStations::StyleOf(*station, XSWViewerStations::WaterParameter).on)
-                PlotStationCurve(id);
-        } else if (column == 2) {
-            XSWViewerStations::Restyle(FindCurve(id, true), &code, nullptr, nullptr);
-        } else {
-            XSWViewerStations::Restyle(FindCurve(id, true), nullptr, &colour, nullptr);
-        }
-    }
-    m_chart->replot();
+    // The flow first: the station's own curve is drawn over it.
+    PlotFlowCurve(id);
+    return PlotStationCurve(id);
 }
 
 void XSWQViewerDialog::ReplotCurve(int StationID)
 {
     const QString id = QString::number(StationID);
-    XWQViewerDialogBase::RemoveCurve(id);
+    RemoveCurve(id);
     // The fetch after an edit: the station's results as the service now
     // holds them (its cache is stale once the flag moved the station's
     // last-update time); the table takes the new fetch of its station.
@@ -772,39 +583,10 @@ void XSWQViewerDialog::ReplotCurve(int StationID)
 
 // --- Picks and the data table --------------------------------------------------------------
 
-void XSWQViewerDialog::UpdateDataTable()
+void XSWQViewerDialog::EmitPick(const QString& id)
 {
-    if (!m_handlersActive)
-        return;
-    m_currentStation = m_stations->CurrentSiteId();
-    PopulateData(m_currentStation, true);
-    SelectStationCurves(m_currentStation);
-    if (m_chart)
-        m_chart->replot();
-    emit FeaturePickedSignal(m_currentStation.toInt(), int(CallerId));
-    emit FeaturePickedSignal(m_currentStation, int(CallerId));
-}
-
-void XSWQViewerDialog::FeaturePicked(int iSWStationID, int CallerID)
-{
-    if (CallerID == CallerId || !m_handlersActive || closing)
-        return;
-    m_currentStation = QString::number(iSWStationID);
-    PopulateData(m_currentStation, true);
-    if (!ZoomedIn()) {
-        UpdateAxisScales();
-        ResetZoomBase();
-    }
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->updateScrollBars();
-    SelectStationCurves(m_currentStation);
-    {
-        XSiteViewerTable::Hold held(m_stations);
-        m_stations->SelectRow(m_currentStation);
-    }
-    UpdateFlowAxisScale();
-    if (m_chart)
-        m_chart->replot();
+    emit FeaturePickedSignal(id.toInt(), int(CallerId));
+    emit FeaturePickedSignal(id, int(CallerId));
 }
 
 void XSWQViewerDialog::PopulateData(QString id, bool enforce)
@@ -813,7 +595,7 @@ void XSWQViewerDialog::PopulateData(QString id, bool enforce)
         return;
     if (!m_dataModel)
         return;
-    WaitCursor cursor;
+    XSWViewerStations::WaitCursor cursor;
     m_stationLabel->setText(id.isEmpty() ? QString() : m_stations->Label(id));
     RemoveFocusCurves();
     m_currentStation = id;
@@ -865,21 +647,9 @@ void XSWQViewerDialog::ShowDubiousDataClicked()
 
 void XSWQViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QString(),
-                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     chartOptions& o = Options();
-    dialog.SetData(&o);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    m_chart->ApplyOptions(o, QStringLiteral("Arial"));
-    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    if (o.y0 == o.y1)
-        o.y1 = o.y0 + 1;
-    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
     UpdateAxisScales();
     UpdateFlowAxisScale();
     m_chart->replot();
@@ -892,69 +662,12 @@ void XSWQViewerDialog::Options_Clicked()
 
 void XSWQViewerDialog::Export_Clicked()
 {
-    if (curves.isEmpty() && !focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
-    XSWStationReports::Run(XSWStationReports::WaterParameterReport, Data(), this);
-}
-
-void XSWQViewerDialog::Goto_Clicked()
-{
-    m_stations->FlyToStation(m_currentStation, true);
-}
-
-void XSWQViewerDialog::Panto_Clicked()
-{
-    m_stations->FlyToStation(m_currentStation, false);
-}
-
-void XSWQViewerDialog::setPlotSize()
-{
-    XSWViewerStations::FitToPage(m_chart, m_chartPage);
-}
-
-void XSWQViewerDialog::SaveSettings()
-{
-    if (!m_initialised)
-        return;
-    SaveViewerSettings(this, m_splitter, ControlTable() ? ControlTable()->horizontalHeader() : nullptr,
-                       m_dataTable ? m_dataTable->horizontalHeader() : nullptr);
-    MarkModified();
-}
-
-void XSWQViewerDialog::OK_Clicked()
-{
-    SaveSettings();
-    accept();
-    emit dialogClosed();
-}
-
-void XSWQViewerDialog::closeEvent(QCloseEvent* event)
-{
-    SaveSettings();
-    event->accept();
-    emit dialogClosed();
+    ExportReport(XSWStationReports::WaterParameterReport);
 }
 
 void XSWQViewerDialog::resizeEvent(QResizeEvent* event)
 {
     setPlotSize();
-    XWQViewerDialogBase::resizeEvent(event);
+    Shell::resizeEvent(event);
 }
 
-bool XSWQViewerDialog::ZoomedIn() const
-{
-    return XSWViewerStations::ZoomedIn(m_chart);
-}
-
-void XSWQViewerDialog::ResetZoomBase()
-{
-    XSWViewerStations::ResetZoomBase(m_chart);
-}
-
-void XSWQViewerDialog::SelectInZoomer(XPlotCurve* curve)
-{
-    XSWViewerStations::SelectCurve(m_chart, curve);
-}

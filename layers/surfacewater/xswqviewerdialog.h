@@ -8,6 +8,7 @@
 // is not selected. Picks carry caller id 2, which it ignores.
 
 #include "charts/xwqviewerdialogbase.h"
+#include "layers/surfacewater/xswviewerdialog.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -15,25 +16,18 @@
 
 class DBGetMappedList;
 class DBSWQData;
-class QLabel;
 class QMSWQModel;
-class QSplitter;
 class SWStationData;
 class XSWQPlot;
 class XQMSWQProxyModel;
-class XSWStationItem;
-class XSWViewerStations;
-class XTabWidget;
-class XTableView;
-class XTableWidget;
-class ZSWStationData;
 class chartOptions;
 
-class XSWQViewerDialog : public XWQViewerDialogBase
+class XSWQViewerDialog : public XSWViewerDialog<XWQViewerDialogBase>
 {
     Q_OBJECT
     Q_PROPERTY(QString currentStationID READ CurrentStationID)
 public:
+    using Shell = XSWViewerDialog<XWQViewerDialogBase>;
     enum { CallerId = 2 };
 
     XSWQViewerDialog(QWidget* parent, XSWStationItem* owner, Qt::WindowFlags flags);
@@ -51,16 +45,10 @@ public:
     static QString AnalyteListQuery(const QList<int>& stationIds, const QString& stationAccess,
                                     const QString& sampleAccess);
 
-    QString CurrentStationID() const { return m_currentStation; }
-    XSWQPlot* Chart() const { return m_chart; }
-    XTableWidget* ControlTable() const;
-    XSWViewerStations* Stations() const { return m_stations; }
+    XSWQPlot* Chart() const;
     QMSWQModel* DataModel() const { return m_dataModel; }
-    XTableView* DataTable() const { return m_dataTable; }
-    QLabel* StationLabel() const { return m_stationLabel; }
-    QSplitter* Splitter() const { return m_splitter; }
     DBGetMappedList* AnalyteList() const { return m_analytes; }
-    bool IsInitialised() const { return m_initialised; }
+    bool IsInitialised() const { return m_built; }
     chartOptions& Options() const;
     QString AnalyteId() const;
     XPlotCurve* HighlightCurve() const { return focusCurve; }
@@ -76,7 +64,6 @@ public:
     virtual bool SelectStationCurves(QString id);
     void UpdateAxisScales();
     void UpdateFlowAxisScale();
-    void SaveSettings();
 
 signals:
     void dialogClosed();
@@ -85,65 +72,60 @@ signals:
 
 public slots:
     // Called by the station item by name.
-    bool AddStation(QString id);
+    bool AddStation(QString id) { return AddListedStation(id); }
     void AddStations(QStringList ids);
     bool RemoveStation(QString id, bool drop);
     bool RemoveStationList(QStringList ids, bool drop);
     void RemoveStations(QStringList ids);
     bool RemoveStations(QStringList ids, bool drop);
-    void SyncWithCollection();
-    void SynchronizeStations() { SyncWithCollection(); }
+    void SyncWithCollection() { Shell::SyncWithCollection(); }
+    void SynchronizeStations() { Shell::SyncWithCollection(); }
     void UpdateAnalyteList();
     bool InsertControlTableRow(const SWStationData& station);
-    bool RemoveControlTableRow(QString id);
+    bool RemoveControlTableRow(QString id) { return Shell::RemoveControlTableRow(id); }
     void RefreshAnalyte();
     void Replot() { RefreshAnalyte(); }
     void ClearDataTable();
 
-    void setPlotSize();
+    void setPlotSize() { Shell::setPlotSize(); }
     void TimePeriodChanged();
-    void ControlTableValueChanged(int row, int column);
-    void ControlTableHeaderClicked(int column);
-    void ReplotCurve(int StationID);
+    void ControlTableValueChanged(int row, int column) { Shell::ControlTableValueChanged(row, column); }
+    void ControlTableHeaderClicked(int column) { Shell::ControlTableHeaderClicked(column); }
+    void ReplotCurve(int StationID) override;
     void Analyte_Clicked(int index);
-    void UpdateDataTable();
-    void PopulateData(QString StationID, bool enforce);
+    void UpdateDataTable() { Shell::UpdateDataTable(); }
+    void PopulateData(QString StationID, bool enforce) override;
     void PopulateData(QString StationID) { PopulateData(StationID, false); }
-    void FeaturePicked(int iSWStationID, int CallerID);
+    void FeaturePicked(int iSWStationID, int CallerID) { Shell::FeaturePicked(iSWStationID, CallerID); }
     void Export_Clicked() override;
-    void Goto_Clicked() override;
-    void Panto_Clicked() override;
+    void Goto_Clicked() override { Shell::Goto_Clicked(); }
+    void Panto_Clicked() override { Shell::Panto_Clicked(); }
     void Options_Clicked() override;
-    void OK_Clicked() override;
+    void OK_Clicked() override { Shell::OK_Clicked(); }
     void ShowDubiousDataClicked() override;
     void MeasurementMethodChangedSlot(int index);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    int PickCallerId() const override { return CallerId; }
+    void EmitPick(const QString& id) override;
+    void EmitClosed() override { emit dialogClosed(); }
+    XPlotCurve* PlotStationCurves(const QString& id) override;
+    XPlotCurve* SymbolCurve(const QString& id) const override { return FindCurve(id, true); }
+    void ScaleAxes() override { UpdateAxisScales(); }
+    void ScaleSecondaryAxis() override { UpdateFlowAxisScale(); }
+    void SelectCurrentCurves(const QString& id) override { SelectStationCurves(id); }
+    void DropStationData(const QString& id) override;
+
 private:
-    ZSWStationData* Data() const;
     QVector<QPointF> Points(const DBSWQData& data, std::vector<int>* ids) const;
     bool MethodPasses(const QString& method) const;
     XPlotCurve* MakeFlowCurve(const QString& id, const QColor& colour, int width);
-    bool ZoomedIn() const;
-    void ResetZoomBase();
-    void SelectInZoomer(XPlotCurve* curve);
 
-    XSWStationItem* m_owner = nullptr;
-    QString m_currentStation;
-    XSWViewerStations* m_stations = nullptr;
-    XSWQPlot* m_chart = nullptr;
     DBGetMappedList* m_analytes = nullptr;
     int m_unitId = 0;
     QString m_unit;
     QMSWQModel* m_dataModel = nullptr;
     XQMSWQProxyModel* m_proxyModel = nullptr;
-    XTableView* m_dataTable = nullptr;
-    QLabel* m_stationLabel = nullptr;
-    QSplitter* m_splitter = nullptr;
-    QWidget* m_chartPage = nullptr;
-    bool m_initialised = false;
-    bool m_handlersActive = false;
 };

@@ -124,6 +124,19 @@ public:
     static void ResetZoomBase(XTimeSeriesPlot* chart);
     static void SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve);
 
+    // The wait cursor while the object lives, unless it shows already.
+    class WaitCursor
+    {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool m_shown;
+    };
+
     // "XFlowViewerDialogGeometry" and the like: the viewer's settings group
     // goes with its series.
     static QString SettingsGroup(int series);

@@ -64,6 +64,16 @@ public:
     mutable int lastIn = 0;
     mutable int lastOut = 0;
 };
+// A noisy wave in pixels, as a chart maps a long flow series.
+QPolygonF Noisy(int n, quint32 seed)
+{
+    QPolygonF points;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        points << QPointF(i * 0.05, 300 + 200 * std::sin(i / 700.0) + double(seed >> 24) * 0.4);
+    }
+    return points;
+}
 } // namespace
 
 class TestCurveWeeding : public QObject
@@ -78,6 +88,8 @@ private slots:
     void millionPointsIteratively();
     void sawToothKeepsEveryPoint();
     void fitterInsideQwt();
+    void keptViewsGiveTheSamePoints();
+    void anotherViewIsSimplifiedAnew();
 };
 
 void TestCurveWeeding::cases_data()
@@ -217,6 +229,47 @@ void TestCurveWeeding::fitterInsideQwt()
         for (int x = 0; x < image.width(); ++x)
             drawn += image.pixel(x, y) != qRgb(255, 255, 255);
     QVERIFY(drawn > 100);
+}
+
+void TestCurveWeeding::keptViewsGiveTheSamePoints()
+{
+    const QPolygonF full = Noisy(20000, 7);
+    const QPolygonF zoomed = Noisy(20000, 8);
+    XQwtWeedingCurveFitter fitter(2.0);
+    const QPolygonF first = fitter.fitCurve(full);
+    QVERIFY(first.size() > 2 && first.size() < full.size());
+    QCOMPARE(fitter.ReusedViews(), 0);
+    const QPolygonF other = fitter.fitCurve(zoomed);
+    // Back at the first view: the kept result, point for point the one a
+    // fresh fitter gives.
+    const QPolygonF again = fitter.fitCurve(full);
+    QCOMPARE(fitter.ReusedViews(), 1);
+    QCOMPARE(again, first);
+    QCOMPARE(again, XQwtWeedingCurveFitter(2.0).fitCurve(full));
+    QCOMPARE(fitter.fitCurve(zoomed), other);
+    QCOMPARE(fitter.ReusedViews(), 2);
+}
+
+void TestCurveWeeding::anotherViewIsSimplifiedAnew()
+{
+    const QPolygonF view = Noisy(5000, 11);
+    XQwtWeedingCurveFitter fitter(2.0);
+    fitter.fitCurve(view);
+    // One coordinate moved by a fraction of a pixel.
+    QPolygonF moved = view;
+    moved[2500].ry() += 0.25;
+    QCOMPARE(fitter.fitCurve(moved), XQwtWeedingCurveFitter(2.0).fitCurve(moved));
+    // Another tolerance.
+    fitter.setTolerance(5.0);
+    QCOMPARE(fitter.fitCurve(view), XQwtWeedingCurveFitter(5.0).fitCurve(view));
+    QCOMPARE(fitter.ReusedViews(), 0);
+    // Only the last few views stay: the first one is gone after as many
+    // others.
+    fitter.setTolerance(2.0);
+    for (int i = 0; i < XQwtWeedingCurveFitter::KeptViews; ++i)
+        fitter.fitCurve(Noisy(500, 100 + quint32(i)));
+    QCOMPARE(fitter.fitCurve(view), XQwtWeedingCurveFitter(2.0).fitCurve(view));
+    QCOMPARE(fitter.ReusedViews(), 0);
 }
 
 QMX_TEST_MAIN(TestCurveWeeding)

@@ -5,10 +5,14 @@
 #include "qmxtest.h"
 
 #include <qwt_plot_marker.h>
+#include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
+#include <QImage>
+
 #include <cmath>
+#include <utility>
 
 Q_DECLARE_METATYPE(QVector<QPointF>)
 
@@ -25,6 +29,9 @@ private slots:
     void valueMarkersByKey();
     void storeWithoutStore();
     void sampleIds();
+    void visibleRange_data();
+    void visibleRange();
+    void zoomedDrawingAsQwtDrawsIt();
 };
 
 void TestXPlotCurve::closestPoint_data()
@@ -201,6 +208,78 @@ void TestXPlotCurve::sampleIds()
     QCOMPARE(curve.title().text(), QStringLiteral("3"));
     QVERIFY(curve.pickable);
     QVERIFY(!curve.secondary);
+}
+
+void TestXPlotCurve::visibleRange_data()
+{
+    QTest::addColumn<QVector<QPointF>>("samples");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QVector<QPointF> ten;
+    for (int i = 0; i < 10; ++i)
+        ten << QPointF(i * 10, i);
+    const int lines = QwtPlotCurve::Lines;
+    QTest::newRow("all in view") << ten << lines << -5.0 << 95.0 << 0 << 9;
+    // One sample beyond each edge keeps the crossing segments.
+    QTest::newRow("middle") << ten << lines << 25.0 << 55.0 << 2 << 6;
+    QTest::newRow("edges on samples") << ten << lines << 30.0 << 50.0 << 2 << 6;
+    QTest::newRow("left of the data") << ten << lines << -50.0 << -10.0 << 0 << 0;
+    QTest::newRow("right of the data") << ten << lines << 200.0 << 300.0 << 9 << 9;
+    QVector<QPointF> unordered = ten;
+    std::swap(unordered[3], unordered[7]);
+    QTest::newRow("not in time order") << unordered << lines << 25.0 << 55.0 << 0 << 9;
+    QTest::newRow("sticks") << ten << int(QwtPlotCurve::Sticks) << 25.0 << 55.0 << 0 << 9;
+}
+
+void TestXPlotCurve::visibleRange()
+{
+    QFETCH(QVector<QPointF>, samples);
+    QFETCH(int, style);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    XPlotCurve curve(QStringLiteral("1"));
+    curve.setStyle(QwtPlotCurve::CurveStyle(style));
+    curve.setSamples(samples);
+    int from = 0, to = samples.size() - 1;
+    curve.VisibleRange(left, right, &from, &to);
+    QTEST(from, "from");
+    QTEST(to, "to");
+}
+
+void TestXPlotCurve::zoomedDrawingAsQwtDrawsIt()
+{
+    // A long series zoomed in: the curve drawing only its view gives the
+    // picture Qwt gives drawing every sample.
+    QVector<QPointF> samples;
+    for (int i = 0; i < 20000; ++i)
+        samples << QPointF(i, 50 + 40 * std::sin(i / 37.0) + (i % 7));
+    const auto render = [&](QwtPlotCurve* curve) {
+        QwtPlot plot;
+        plot.setAxisScale(QwtPlot::xBottom, 9000, 9400);
+        plot.setAxisScale(QwtPlot::yLeft, 0, 100);
+        curve->setSamples(samples);
+        curve->setPen(QPen(Qt::blue, 1));
+        curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::red), QPen(Qt::black), QSize(5, 5)));
+        curve->attach(&plot);
+        plot.resize(600, 300);
+        plot.replot();
+        QImage image(600, 300, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QwtPlotRenderer().renderTo(&plot, image);
+        return image;
+    };
+    const QImage ours = render(new XPlotCurve(QStringLiteral("1")));
+    const QImage qwt = render(new QwtPlotCurve(QStringLiteral("1")));
+    ours.save(qmxtest::TestOutputDir() + QStringLiteral("/xplotcurve_zoomed.png"));
+    int differ = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            differ += ours.pixel(x, y) != qwt.pixel(x, y);
+    qwt.save(qmxtest::TestOutputDir() + QStringLiteral("/xplotcurve_zoomed_qwt.png"));
+    QCOMPARE(differ, 0);
 }
 
 QMX_TEST_MAIN(TestXPlotCurve)
