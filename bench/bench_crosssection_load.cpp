@@ -134,7 +134,6 @@ struct Fixture
                 return nullptr;
             }
             b->translated << text.toUtf8();
-            if (qEnvironmentVariableIsSet("MC6_DUMP")) std::fprintf(stderr, "SQL: %s\n", text.toUtf8().constData());
         }
         bridge.SetRowFilter({});
         return b.get();
