@@ -15,11 +15,13 @@
 #include "service/dataserviceclient.h"
 #include "service/xutility_service.h"
 
+#include <QColor>
 #include <QDate>
 #include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QStringList>
 #include <QTime>
 
 #include <memory>
@@ -130,6 +132,25 @@ public:
 private:
     chartOptions::PeriodLookup m_previous;
 };
+
+// Three sites of a collection's records as both window tests chart them:
+// all shown and on, the first two selected (red, dark green), the third
+// not (blue). False when the collection lacks one.
+template <class Records>
+bool ChartThreeSites(Records& records, const QStringList& ids)
+{
+    const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue};
+    for (int i = 0; i < ids.size() && i < 3; ++i) {
+        auto it = records.find(ids.at(i));
+        if (it == records.end())
+            return false;
+        it->IsShown = true;
+        it->IsSelected = i < 2;
+        it->ChartShown = 1;
+        it->ChartColor = colors[i];
+    }
+    return true;
+}
 
 template <class Window>
 XChart* ChartNamed(Window& window, const QString& name)

@@ -160,18 +160,8 @@ std::unique_ptr<ZStationData> TestQuillmereGroundwaterCharts::Collection()
     auto data = std::make_unique<ZStationData>();
     data->wellFiltrationOptionsData.SelectedWellAliasID = 6;
     const QStringList ids = {"3", "6", "9"};
-    if (!data->LoadStationData(ids))
+    if (!data->LoadStationData(ids) || !sitecharts::ChartThreeSites(data->wellDataMap, ids))
         return nullptr;
-    const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue};
-    for (int i = 0; i < ids.size(); ++i) {
-        auto it = data->wellDataMap.find(ids.at(i));
-        if (it == data->wellDataMap.end())
-            return nullptr;
-        it->IsShown = true;
-        it->IsSelected = i < 2;
-        it->ChartShown = 1;
-        it->ChartColor = colors[i];
-    }
     return data;
 }
 

@@ -137,18 +137,8 @@ std::unique_ptr<ZSWStationData> TestQuillmereSurfaceWaterCharts::Collection()
 {
     auto data = std::make_unique<ZSWStationData>();
     const QStringList ids = {"2511", "2512", "2513"};
-    if (!data->LoadStationRecords(ids))
+    if (!data->LoadStationRecords(ids) || !sitecharts::ChartThreeSites(data->stations, ids))
         return nullptr;
-    const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue};
-    for (int i = 0; i < ids.size(); ++i) {
-        auto it = data->stations.find(ids.at(i));
-        if (it == data->stations.end())
-            return nullptr;
-        it->IsShown = true;
-        it->IsSelected = i < 2;
-        it->ChartShown = 1;
-        it->ChartColor = colors[i];
-    }
     return data;
 }
 
