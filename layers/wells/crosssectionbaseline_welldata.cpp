@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -20,8 +21,40 @@ const double kMissing = -999;
 
 double Number(const QStringRef& text)
 {
+    // Plain decimals ([-]digits[.digits], as the service writes depths)
+    // are read in place, rounded as Qt rounds them; any other text goes the
+    // general way.
+    const QStringRef trimmed = text.trimmed();
+    const int size = trimmed.size();
+    if (size > 0 && size < 40) {
+        char plain[40];
+        const QChar* c = trimmed.unicode();
+        int i = c[0] == QLatin1Char('-') ? 1 : 0;
+        int digits = 0;
+        bool point = false;
+        int afterPoint = 0;
+        for (; i < size; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u >= '0' && u <= '9') {
+                ++digits;
+                afterPoint += point ? 1 : 0;
+            } else if (u == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (i == size && digits > 0 && (!point || afterPoint > 0) && c[0] != QLatin1Char('.')) {
+            for (int k = 0; k < size; ++k)
+                plain[k] = char(c[k].unicode());
+            double value = 0;
+            const std::from_chars_result read = std::from_chars(plain, plain + size, value);
+            if (read.ec == std::errc() && read.ptr == plain + size)
+                return value;
+        }
+    }
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = trimmed.toDouble(&ok);
     return ok ? value : 0;
 }
 
