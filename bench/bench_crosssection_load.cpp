@@ -4,6 +4,12 @@
 // same five statements, as the service translates them for the same user,
 // on the same database: prepare, step, read every value as text. Run at
 // several sizes to show the load grows linearly with wells and intervals.
+//
+// Both sides are timed by the processor time they take, so that the other
+// programs of a shared machine do not decide the ratio: the load by its own
+// thread's time plus the service's (every thread of the service process),
+// plain SQLite by its thread's time. The wall time of each is kept as a
+// counter.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -17,10 +23,14 @@
 #include "service/xservicecontext.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -142,6 +152,40 @@ struct Fixture
 
 Fixture* g_fixture = nullptr;
 
+// The processor time of this thread, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The processor time of every thread of a process, in seconds (the
+// service's threads live as long as it does); -1 where it cannot be read.
+double ProcessCpuSeconds(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double total = 0;
+    bool read = false;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const double ns = stat.readAll().split(' ').value(0).toDouble(&ok);
+        if (ok) {
+            total += ns * 1e-9;
+            read = true;
+        }
+    }
+    return read ? total : -1;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
 Baseline* Prepare(benchmark::State& state)
 {
     if (!g_fixture || !g_fixture->ok) {
@@ -159,17 +203,32 @@ void BM_CrossSectionLoad(benchmark::State& state)
     Baseline* b = Prepare(state);
     if (!b)
         return;
+    const qint64 service = g_fixture->server.Process().processId();
     qint64 intervals = 0;
+    double wall = 0;
     for (auto _ : state) {
         b->line.wellDataStale = true;
-        if (!b->line.LoadWellData()) {
+        const auto start = std::chrono::steady_clock::now();
+        const double ownStart = ThreadCpuSeconds();
+        const double serviceStart = ProcessCpuSeconds(service);
+        const bool loaded = b->line.LoadWellData();
+        const double serviceEnd = ProcessCpuSeconds(service);
+        const double own = ThreadCpuSeconds() - ownStart;
+        wall += Milliseconds(std::chrono::steady_clock::now() - start);
+        if (!loaded) {
             state.SkipWithError("a query failed");
             return;
         }
+        if (serviceStart < 0 || serviceEnd < 0) {
+            state.SkipWithError("the service's processor time cannot be read");
+            return;
+        }
+        state.SetIterationTime(own + serviceEnd - serviceStart);
         intervals = b->line.lithology.size() + b->line.perforations.size() + b->line.geophysics.size();
     }
     state.counters["wells"] = double(state.range(0));
     state.counters["intervals"] = double(intervals);
+    state.counters["wall ms"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -180,7 +239,10 @@ void BM_CrossSectionPlainSqlite(benchmark::State& state)
         return;
     sqlite3* db = g_fixture->store->Bridge().Handle();
     qint64 values = 0;
+    double wall = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         values = 0;
         for (const QByteArray& sql : qAsConst(b->translated)) {
             sqlite3_stmt* st = nullptr;
@@ -197,24 +259,35 @@ void BM_CrossSectionPlainSqlite(benchmark::State& state)
             }
             sqlite3_finalize(st);
         }
+        state.SetIterationTime(ThreadCpuSeconds() - cpuStart);
+        wall += Milliseconds(std::chrono::steady_clock::now() - start);
     }
     state.counters["wells"] = double(state.range(0));
     state.counters["values"] = double(values);
+    state.counters["wall ms"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 } // namespace
 
-BENCHMARK(BM_CrossSectionLoad)->Arg(kSmall)->Arg(kGoal)->Apply(qmxbench::LargerArgs<2000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossSectionLoad)
+    ->Arg(kSmall)
+    ->Arg(kGoal)
+    ->Apply(qmxbench::LargerArgs<2000>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossSectionPlainSqlite)
     ->Arg(kSmall)
     ->Arg(kGoal)
     ->Apply(qmxbench::LargerArgs<2000>)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-static const bool g_pairs = qmxbench::ComparePair("BM_CrossSectionLoad/" + std::to_string(kGoal),
-                                                  "BM_CrossSectionPlainSqlite/" + std::to_string(kGoal))
-                            && qmxbench::ComparePair("BM_CrossSectionLoad/" + std::to_string(kSmall),
-                                                     "BM_CrossSectionPlainSqlite/" + std::to_string(kSmall));
+static const bool g_pairs = qmxbench::ComparePair("BM_CrossSectionLoad/" + std::to_string(kGoal) + "/manual_time",
+                                                  "BM_CrossSectionPlainSqlite/" + std::to_string(kGoal) + "/manual_time")
+                            && qmxbench::ComparePair("BM_CrossSectionLoad/" + std::to_string(kSmall) + "/manual_time",
+                                                     "BM_CrossSectionPlainSqlite/" + std::to_string(kSmall) + "/manual_time")
+                            && qmxbench::ComparePair("BM_CrossSectionLoad/2000/manual_time",
+                                                     "BM_CrossSectionPlainSqlite/2000/manual_time");
 
 int main(int argc, char** argv)
 {

@@ -4,17 +4,24 @@
 // by their axes' rangeChanged signals. Each side counts its replots, which
 // must be one per chart and pan; the window's side runs with 2, 4 and 6
 // charts so that its cost can be seen to grow with the number of charts.
-// The surface-water window pans a discharge, an effluent and a parameter
-// chart over 50 stations whose flow retrievers the collection holds (the
-// parameter chart's analyte is not among the project's, so it asks the
-// service nothing and stays empty), against three bare plots of 50 curves.
+// The surface-water window pans a discharge, an effluent and a nitrate chart
+// over 50 stations, each with its curve in every chart: the collection
+// holds the flow retrievers, and the nitrate results (which the window
+// always asks for again) come from a fresh entry of the local cache, so no
+// service is needed. Against three bare plots of 50 curves each.
 #include "chartwindowfixture.h"
+#include "charts/xchartlookups.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "service/dbswflowdata.h"
+#include "service/dbswqdata.h"
+#include "service/retrievercontext.h"
+#include "store/objectstore.h"
 #include "qmxtest.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -171,6 +178,14 @@ void BM_BareCustomPlotPan(benchmark::State& state)
     state.counters["charts"] = charts;
 }
 
+const int kNitrate = 25;
+
+// Milliseconds since 1900 of hour i after 1970-01-01.
+double RecordTime(int i)
+{
+    return (2208988800.0 + i * kStep) * 1000.0;
+}
+
 // 50 stations, each with kPoints stream flows and kPoints effluent records.
 std::unique_ptr<ZSWStationData> SWCollection()
 {
@@ -188,8 +203,7 @@ std::unique_ptr<ZSWStationData> SWCollection()
             for (int i = 0; i < kPoints; ++i) {
                 FlowRecord r;
                 r.FlowTypeID = type;
-                // Milliseconds since 1900 of hour i after 1970-01-01.
-                r.MeasurementDateTime = (2208988800.0 + i * kStep) * 1000.0;
+                r.MeasurementDateTime = RecordTime(i);
                 r.FlowValue = Value(c, i) / type;
                 flows->Records.append(r);
             }
@@ -199,22 +213,81 @@ std::unique_ptr<ZSWStationData> SWCollection()
     return data;
 }
 
+// The project the surface-water window charts: nitrate among its analytes
+// with an upper limit, and the stations' nitrate results of kPoints
+// samples each in a local cache that the service never makes stale.
+class NitrateProject : public XChartLookups
+{
+public:
+    NitrateProject()
+    {
+        m_previousLookups = XChartLookups::Install(this);
+        XSurfaceWaterState& lists = XSurfaceWaterState::Current();
+        lists.analytes = {qMakePair(QString::number(kNitrate), QStringLiteral("Nitrate as N"))};
+        lists.lists[XSurfaceWaterState::AnalyteUnitIds].insert(QStringLiteral("Nitrate as N"), QStringLiteral("6"));
+        lists.lists[XSurfaceWaterState::WQUnits].insert(QStringLiteral("6"), QStringLiteral("mg/L"));
+        m_store = std::make_unique<ObjectStore>(m_dir.filePath(QStringLiteral("cache.db")));
+        ObjectStore* store = m_store.get();
+        m_previousContext = RetrieverContext::SetProvider([store] {
+            RetrieverContext context = RetrieverContext::Defaults();
+            context.cacheStore = store;
+            // The stations' results last changed long before the cache was written.
+            context.queryValue = [](const QString&, QString* value) {
+                *value = QStringLiteral("1/1/2000 12:00:00 AM");
+                return true;
+            };
+            return context;
+        });
+        const QByteArray database = RetrieverContext::Current().databaseName;
+        for (int c = 0; c < kCurves && m_store->IsValid(); ++c) {
+            DBSWQData seed(5000 + c, kNitrate);
+            seed.cache = store;
+            seed.cacheKey = DBSWQData::CacheKey(database, 5000 + c, kNitrate);
+            for (int i = 0; i < kPoints; ++i) {
+                SWQRecord r;
+                r.SampleResultID = i + 1;
+                r.AnalyteID = kNitrate;
+                r.SampleDateTime = RecordTime(i);
+                r.Result = Value(c, i) / 10;
+                seed.Records.append(r);
+            }
+            seed.saveToCache();
+        }
+    }
+    ~NitrateProject() override
+    {
+        RetrieverContext::SetProvider(m_previousContext);
+        XChartLookups::Install(m_previousLookups);
+    }
+    QMap<QString, QString> MeasurementMethods() const override { return {{"0", "All"}, {"1", "Lab"}}; }
+    QCursor GrabCursor() const override { return QCursor(Qt::ClosedHandCursor); }
+    double WQStandardThreshold(int analyteId) const override { return analyteId == kNitrate ? 10.0 : -999999; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ObjectStore> m_store;
+    XChartLookups* m_previousLookups = nullptr;
+    RetrieverContext::Provider m_previousContext;
+};
+
 void BM_SurfaceWaterChartsPan(benchmark::State& state)
 {
+    const NitrateProject project;
     std::unique_ptr<ZSWStationData> data = SWCollection();
     QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
     window.InitializeCharts();
     window.AddEffluentChart(1);
-    window.AddWaterParameterChart(2, QStringLiteral("-1"));
+    window.AddWaterParameterChart(2, QString::number(kNitrate));
     if (!Expose(&window)) {
         state.SkipWithError("the window was never exposed");
         return;
     }
     XChart* first = window.Charts().first();
-    if (first->Graphs().size() != kCurves || window.ChartsOfKind(QuillmereSurfaceWaterCharts::EffluentChart)
-                                                     .first()->Graphs().size() != kCurves) {
-        state.SkipWithError("a flow chart lacks a station's curve");
-        return;
+    for (XChart* chart : window.Charts()) {
+        if (chart->Graphs().size() != kCurves || chart->Graphs().first()->data()->size() != kPoints) {
+            state.SkipWithError("a chart lacks a station's curve or points");
+            return;
+        }
     }
     first->customPlot->xAxis->setRange(0, 90 * 86400);
     window.YAxisRangeChanged();
@@ -243,7 +316,7 @@ void BM_SurfaceWaterChartsPan(benchmark::State& state)
 BENCHMARK(BM_MultiChartWindowPan)->Arg(6)->Apply(qmxbench::LargerArgs<2, 4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCustomPlotPan)->Arg(6)->Unit(benchmark::kMillisecond);
 static const bool kPanPair = qmxbench::ComparePair("BM_MultiChartWindowPan/6", "BM_BareCustomPlotPan/6");
-// Three bare plots of 50 curves each: more than the surface-water stack draws.
+// Three bare plots of 50 curves each, as the surface-water stack draws them.
 BENCHMARK(BM_SurfaceWaterChartsPan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCustomPlotPan)->Arg(3)->Unit(benchmark::kMillisecond);
 static const bool kSWPanPair = qmxbench::ComparePair("BM_SurfaceWaterChartsPan", "BM_BareCustomPlotPan/3");

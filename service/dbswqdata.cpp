@@ -12,12 +12,16 @@ DBSWQData::DBSWQData(int station, int analyte) : StationID(station), AnalyteID(a
 
 DBSWQData::~DBSWQData() = default;
 
+QString DBSWQData::CacheKey(const QByteArray& databaseName, int stationId, int analyteId)
+{
+    // The groundwater quality retriever's key text; the tables differ.
+    return QString::fromUtf8(databaseName) + QStringLiteral("_DBGWQData_%1_%2").arg(stationId).arg(analyteId);
+}
+
 void DBSWQData::Fetch()
 {
     cache = Context().cacheStore;
-    // The groundwater quality retriever's key text; the tables differ.
-    cacheKey = QString::fromUtf8(Context().databaseName)
-             + QStringLiteral("_DBGWQData_%1_%2").arg(StationID).arg(AnalyteID);
+    cacheKey = CacheKey(Context().databaseName, StationID, AnalyteID);
     getAllFields();
 }
 

@@ -17,6 +17,8 @@ public:
 
     static QString CacheTable() { return QStringLiteral("SWQ"); }
     static QString CacheFormat() { return QStringLiteral("1.0"); }
+    // The cache key of a station's results of an analyte in a database.
+    static QString CacheKey(const QByteArray& databaseName, int stationId, int analyteId);
 
     int StationID = 0;
     int AnalyteID = 0;

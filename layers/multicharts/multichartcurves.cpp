@@ -69,4 +69,16 @@ bool AddCurve(XChart* chart, const Curve& curve, const QVector<QPointF>& points,
     return graph != nullptr;
 }
 
+bool AnalyteName(const QList<QPair<QString, QString>>& analytes, const QString& analyteId, QString* name)
+{
+    bool known = false;
+    for (const auto& analyte : analytes) {
+        if (analyte.first == analyteId) {
+            *name = analyte.second;
+            known = true;
+        }
+    }
+    return known;
+}
+
 } // namespace MultiChartCurves

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -65,5 +66,9 @@ struct Curve
 };
 bool AddCurve(XChart* chart, const Curve& curve, const QVector<QPointF>& points,
               const std::function<void(XChart*)>& refreshTable);
+
+// The name of an analyte in a project's analyte list of (id, name); false
+// when the list lacks the id.
+bool AnalyteName(const QList<QPair<QString, QString>>& analytes, const QString& analyteId, QString* name);
 
 } // namespace MultiChartCurves

@@ -19,7 +19,6 @@
 #include "layers/multicharts/gwchartpoints.h"
 #include "layers/multicharts/gwproductiontotals.h"
 #include "layers/multicharts/multichartcurves.h"
-#include "layers/multicharts/xgroundwaterchartsstate.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
@@ -30,7 +29,6 @@
 #include "service/xutility_service.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QSortFilterProxyModel>
 #include <QSpacerItem>
@@ -130,15 +128,6 @@ void QuillmereGroundwaterCharts::RegisterChartWindow()
 }
 
 // --- The collection's wells ------------------------------------------------------
-
-QStringList QuillmereGroundwaterCharts::ChartedAndCurrent() const
-{
-    QStringList ids = ChartedSites();
-    const QString current = CurrentSiteId();
-    if (!current.isEmpty() && !ids.contains(current) && HasSite(current))
-        ids << current;
-    return ids;
-}
 
 void QuillmereGroundwaterCharts::SetSiteOn(const QString& siteId, int on)
 {
@@ -241,17 +230,8 @@ void QuillmereGroundwaterCharts::RefreshCharts()
 
 void QuillmereGroundwaterCharts::UpdateCurveStyles()
 {
-    if (!m_data)
-        return;
-    for (XChart* chart : Charts()) {
-        const QMap<QString, QCPGraph*> graphs = chart->Graphs();
-        for (auto it = graphs.constBegin(); it != graphs.constEnd(); ++it)
-            it.value()->setName(m_data->GetWellLabelById(it.key()));
-        const QMap<QString, QCPBars*> bars = chart->Bars();
-        for (auto it = bars.constBegin(); it != bars.constEnd(); ++it)
-            it.value()->setName(m_data->GetWellLabelById(it.key()));
-        chart->customPlot->replot();
-    }
+    if (m_data)
+        RelabelCurves([this](const QString& id) { return m_data->GetWellLabelById(id); });
 }
 
 void QuillmereGroundwaterCharts::WellPickedSlot(int wellId)
@@ -273,16 +253,6 @@ void QuillmereGroundwaterCharts::ConnectPickSignal()
 }
 
 // --- Charts -------------------------------------------------------------------------
-
-QList<XChart*> QuillmereGroundwaterCharts::ChartsOfKind(int kind) const
-{
-    QList<XChart*> charts;
-    for (XChart* chart : Charts()) {
-        if (chart->chartType == kind)
-            charts << chart;
-    }
-    return charts;
-}
 
 void QuillmereGroundwaterCharts::ConnectChart(XChart* chart)
 {
@@ -434,16 +404,9 @@ XChart* QuillmereGroundwaterCharts::BuildStoredChart(const ComboChart& stored)
     switch (stored.chartType) {
     case LevelChart: chart = CreateChart(QStringLiteral("GWLChart"), LevelChart); break;
     case QualityChart: {
-        chart = CreateChart(QStringLiteral("GWQChart"), QualityChart);
-        chart->analyteId = stored.analyte;
-        chart->UpdateThresholdValue();
+        chart = CreateParameterChart(QStringLiteral("GWQChart"), QualityChart, stored.analyte);
         ApplyReversedAxis(chart);
-        if (QComboBox* methods = chart->cbMeasurementMethod) {
-            const bool blocked = methods->blockSignals(true);
-            const int index = methods->findData(QString::number(stored.measurementMethod));
-            methods->setCurrentIndex(index >= 0 ? index : 0);
-            methods->blockSignals(blocked);
-        }
+        SelectMeasurementMethod(chart, stored.measurementMethod);
         break;
     }
     case ProductionChart:
@@ -471,15 +434,11 @@ XChart* QuillmereGroundwaterCharts::AddLevelChart(int position)
 
 XChart* QuillmereGroundwaterCharts::AddQualityChart(int position, const QString& analyteId)
 {
-    XChart* chart = CreateChart(QStringLiteral("GWQChart"), QualityChart);
-    chart->analyteId = analyteId;
-    chart->UpdateThresholdValue();
+    XChart* chart = CreateParameterChart(QStringLiteral("GWQChart"), QualityChart, analyteId);
     ChartSplitter()->insertWidget(position, chart);
     for (const QString& id : ChartedAndCurrent())
         UpdateQualityCurves(id, true);
-    disconnect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)));
-    chart->SelectGraph(CurrentSiteId());
-    connect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)), Qt::UniqueConnection);
+    SelectCurrentCurve(chart);
     if (IsInitialised())
         UpdateThresholdLines();
     return chart;
@@ -662,19 +621,13 @@ void QuillmereGroundwaterCharts::UpdateQualityCurves(const QString& wellId, bool
     if (!HasSite(wellId) || SiteOn(wellId) == 0 || charts.isEmpty())
         return;
     const XGroundwaterState& lookups = XGroundwaterState::Current();
-    QStringList known;
-    for (const auto& analyte : lookups.Analytes())
-        known << analyte.first;
+    const QList<QPair<QString, QString>> analytes = lookups.Analytes();
     Span time = MultiChartCurves::StackTimeSpan(Charts());
     for (XChart* chart : charts) {
         const QString analyteId = chart->GetAnalyteId();
-        if (!known.contains(analyteId))
-            continue;
         QString name;
-        for (const auto& analyte : lookups.Analytes()) {
-            if (analyte.first == analyteId)
-                name = analyte.second;
-        }
+        if (!MultiChartCurves::AnalyteName(analytes, analyteId, &name))
+            continue;
         const QString unitId = lookups.Name(XGroundwaterState::AnalyteUnitIds, name);
         chart->SetYAxisLabel(GWChartPoints::QualityTitle(name, lookups.Name(XGroundwaterState::WQUnits, unitId)));
         const QVector<QPointF> points = GetQualityPoints(wellId, analyteId, chart->GetMeasurementMethodId());
@@ -710,12 +663,7 @@ void QuillmereGroundwaterCharts::ApplyReversedAxis(XChart* chart)
 
 void QuillmereGroundwaterCharts::UpdateThresholdLines()
 {
-    const QString standard = XGroundwaterChartsState::Current().WQStandardName();
-    const QString label = standard.isEmpty() ? QStringLiteral("MCL") : standard;
-    for (XChart* chart : ChartsOfKind(QualityChart)) {
-        chart->SetThresholdLine(chart->threshold, label);
-        chart->customPlot->replot();
-    }
+    DrawThresholdLines(QualityChart);
     // The profile's bars and labels sit at pixel positions: the same events
     // (resize, pick) move them.
     UpdateWellProfile();
@@ -760,12 +708,7 @@ void QuillmereGroundwaterCharts::UpdateGWPCharts(int wellId)
 
 void QuillmereGroundwaterCharts::UpdateGWQChart(XChart* chart, int)
 {
-    WaitCursor wait;
-    for (const QString& id : ChartedAndCurrent()) {
-        chart->RemoveGraph(id);
-        UpdateQualityCurves(id, false);
-    }
-    HighlightCurrentSite();
+    RedrawChartSites(chart, [this](const QString& id) { UpdateQualityCurves(id, false); });
     ReplotAllCharts();
 }
 
@@ -832,10 +775,7 @@ void QuillmereGroundwaterCharts::DisplayData(XChart* chart)
                         options);
         hidden << QStringLiteral("SampleResultID");
         QString analyte;
-        for (const auto& a : XGroundwaterState::Current().Analytes()) {
-            if (a.first == chart->GetAnalyteId())
-                analyte = a.second;
-        }
+        MultiChartCurves::AnalyteName(XGroundwaterState::Current().Analytes(), chart->GetAnalyteId(), &analyte);
         title = QStringLiteral("GW Quality/Subsurface Parameter");
         label = QStringLiteral("Well ID = [%1]; Well Name =[%2]; Analyte = [%3]").arg(wellId, wellName, analyte);
         break;

@@ -104,10 +104,6 @@ protected:
 private:
     static Config MakeConfig(ZStationData* data);
     void BuildDynamicBox();
-    // Charts of one kind, in creation order.
-    QList<XChart*> ChartsOfKind(int kind) const;
-    // The wells that are charted or current.
-    QStringList ChartedAndCurrent() const;
     // Adds the well's curve to one chart when it lacks one and there are
     // points; true when it was added.
     bool AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points);

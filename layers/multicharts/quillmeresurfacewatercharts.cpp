@@ -10,7 +10,6 @@
 #include "layers/multicharts/gwchartpoints.h"
 #include "layers/multicharts/multichartcurves.h"
 #include "layers/multicharts/swchartpoints.h"
-#include "layers/multicharts/xgroundwaterchartsstate.h"
 #include "layers/surfacewater/qmflowmodel.h"
 #include "layers/surfacewater/qmswqmodel.h"
 #include "layers/surfacewater/xflowreportdialog.h"
@@ -26,7 +25,6 @@
 #include "service/dbswqdata.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QTableWidgetItem>
 
 namespace {
@@ -79,20 +77,6 @@ void QuillmereSurfaceWaterCharts::RegisterChartWindow()
 }
 
 // --- The collection's stations ---------------------------------------------------
-
-QStringList QuillmereSurfaceWaterCharts::ChartedAndCurrent() const
-{
-    QStringList ids;
-    if (!m_data)
-        return ids;
-    const QString current = CurrentSiteId();
-    // In map order, the current station among them where it stands.
-    for (auto it = m_data->stations.constBegin(); it != m_data->stations.constEnd(); ++it) {
-        if ((it->IsSelected && it->IsShown) || it.key() == current)
-            ids << it.key();
-    }
-    return ids;
-}
 
 void QuillmereSurfaceWaterCharts::PickSite(const QString& siteId)
 {
@@ -171,17 +155,8 @@ void QuillmereSurfaceWaterCharts::RefreshCharts()
 
 void QuillmereSurfaceWaterCharts::UpdateCurveStyles()
 {
-    if (!m_data)
-        return;
-    for (XChart* chart : Charts()) {
-        const QMap<QString, QCPGraph*> graphs = chart->Graphs();
-        for (auto it = graphs.constBegin(); it != graphs.constEnd(); ++it)
-            it.value()->setName(m_data->GetStationLabelByID(it.key()));
-        const QMap<QString, QCPBars*> bars = chart->Bars();
-        for (auto it = bars.constBegin(); it != bars.constEnd(); ++it)
-            it.value()->setName(m_data->GetStationLabelByID(it.key()));
-        chart->customPlot->replot();
-    }
+    if (m_data)
+        RelabelCurves([this](const QString& id) { return m_data->GetStationLabelByID(id); });
 }
 
 void QuillmereSurfaceWaterCharts::StationPickedSlot(int stationId)
@@ -191,16 +166,6 @@ void QuillmereSurfaceWaterCharts::StationPickedSlot(int stationId)
 }
 
 // --- Charts -------------------------------------------------------------------------
-
-QList<XChart*> QuillmereSurfaceWaterCharts::ChartsOfKind(int kind) const
-{
-    QList<XChart*> charts;
-    for (XChart* chart : Charts()) {
-        if (chart->chartType == kind)
-            charts << chart;
-    }
-    return charts;
-}
 
 void QuillmereSurfaceWaterCharts::ConnectChart(XChart* chart)
 {
@@ -235,15 +200,8 @@ XChart* QuillmereSurfaceWaterCharts::BuildStoredChart(const ComboChart& stored)
 {
     switch (stored.chartType) {
     case WaterParameterChart: {
-        XChart* chart = CreateChart(QStringLiteral("SWQChart"), WaterParameterChart);
-        chart->analyteId = stored.analyte;
-        chart->UpdateThresholdValue();
-        if (QComboBox* methods = chart->cbMeasurementMethod) {
-            const bool blocked = methods->blockSignals(true);
-            const int index = methods->findData(QString::number(stored.measurementMethod));
-            methods->setCurrentIndex(index >= 0 ? index : 0);
-            methods->blockSignals(blocked);
-        }
+        XChart* chart = CreateParameterChart(QStringLiteral("SWQChart"), WaterParameterChart, stored.analyte);
+        SelectMeasurementMethod(chart, stored.measurementMethod);
         return chart;
     }
     case DischargeChart: return CreateChart(QStringLiteral("DischargeChart"), DischargeChart);
@@ -280,15 +238,11 @@ XChart* QuillmereSurfaceWaterCharts::AddEffluentChart(int position)
 
 XChart* QuillmereSurfaceWaterCharts::AddWaterParameterChart(int position, const QString& analyteId)
 {
-    XChart* chart = CreateChart(QStringLiteral("SWQChart"), WaterParameterChart);
-    chart->analyteId = analyteId;
-    chart->UpdateThresholdValue();
+    XChart* chart = CreateParameterChart(QStringLiteral("SWQChart"), WaterParameterChart, analyteId);
     ChartSplitter()->insertWidget(position, chart);
     for (const QString& id : ChartedAndCurrent())
         UpdateWaterParameterCurves(id, true);
-    disconnect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)));
-    chart->SelectGraph(CurrentSiteId());
-    connect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)), Qt::UniqueConnection);
+    SelectCurrentCurve(chart);
     if (IsInitialised())
         UpdateThresholdLines();
     return chart;
@@ -402,14 +356,7 @@ void QuillmereSurfaceWaterCharts::UpdateWaterParameterCurves(const QString& stat
     for (XChart* chart : charts) {
         const QString analyteId = chart->GetAnalyteId();
         QString name;
-        bool known = false;
-        for (const auto& analyte : analytes) {
-            if (analyte.first == analyteId) {
-                name = analyte.second;
-                known = true;
-            }
-        }
-        if (!known)
+        if (!MultiChartCurves::AnalyteName(analytes, analyteId, &name))
             continue;
         const QString unitId = lookups.Name(XSurfaceWaterState::AnalyteUnitIds, name);
         chart->SetYAxisLabel(GWChartPoints::QualityTitle(name, lookups.Name(XSurfaceWaterState::WQUnits, unitId)));
@@ -429,12 +376,7 @@ void QuillmereSurfaceWaterCharts::UpdateWaterParameterCurves(const QString& stat
 
 void QuillmereSurfaceWaterCharts::UpdateThresholdLines()
 {
-    const QString standard = XGroundwaterChartsState::Current().WQStandardName();
-    const QString label = standard.isEmpty() ? QStringLiteral("MCL") : standard;
-    for (XChart* chart : ChartsOfKind(WaterParameterChart)) {
-        chart->SetThresholdLine(chart->threshold, label);
-        chart->customPlot->replot();
-    }
+    DrawThresholdLines(WaterParameterChart);
 }
 
 // --- Redraws by kind -----------------------------------------------------------------
@@ -471,12 +413,7 @@ void QuillmereSurfaceWaterCharts::UpdateEffluentCharts(int stationId)
 
 void QuillmereSurfaceWaterCharts::UpdateSWQChart(XChart* chart, int)
 {
-    WaitCursor wait;
-    for (const QString& id : ChartedAndCurrent()) {
-        chart->RemoveGraph(id);
-        UpdateWaterParameterCurves(id, false);
-    }
-    HighlightCurrentSite();
+    RedrawChartSites(chart, [this](const QString& id) { UpdateWaterParameterCurves(id, false); });
 }
 
 // --- Data tables and exports --------------------------------------------------------
@@ -511,10 +448,7 @@ void QuillmereSurfaceWaterCharts::DisplayData(XChart* chart)
         model->LoadRecords(m_data->GetSWQData(stationId, chart->GetAnalyteId(), true), options);
         hidden << QStringLiteral("SampleResultID");
         QString analyte;
-        for (const auto& a : XSurfaceWaterState::Current().Analytes()) {
-            if (a.first == chart->GetAnalyteId())
-                analyte = a.second;
-        }
+        MultiChartCurves::AnalyteName(XSurfaceWaterState::Current().Analytes(), chart->GetAnalyteId(), &analyte);
         label += QStringLiteral("; Analyte = [%1]").arg(analyte);
         title = QStringLiteral("Surface Water Parameter");
     } else if (chart->chartType == DischargeChart || chart->chartType == EffluentChart) {

@@ -55,8 +55,6 @@ public:
     QVector<QPointF> GetWaterParameterPoints(const QString& stationId, const QString& analyteId,
                                              const QString& methodId);
     void UpdateThresholdLines() override;
-    // Charts of one kind, in creation order.
-    QList<XChart*> ChartsOfKind(int kind) const;
 
 public slots:
     void RefreshCharts();
@@ -83,7 +81,6 @@ protected:
 
 private:
     static Config MakeConfig(ZSWStationData* data);
-    QStringList ChartedAndCurrent() const;
     QVector<QPointF> FlowPoints(const QString& stationId, int flowType);
     void UpdateFlowCurves(int kind, const QString& stationId, bool refit);
     bool AddStationCurve(XChart* chart, const QString& stationId, const QVector<QPointF>& points);

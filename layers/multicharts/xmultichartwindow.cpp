@@ -12,6 +12,7 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/multicharts/xgroundwaterchartsstate.h"
 #include "map/printpreviewdialog.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -260,6 +262,66 @@ XChart* XMultiChartWindow::CreateChart(const QString& objectName, int chartType)
             if (a != b)
                 a->LinkXRange(b);
     return chart;
+}
+
+QList<XChart*> XMultiChartWindow::ChartsOfKind(int kind) const
+{
+    QList<XChart*> charts;
+    for (XChart* chart : m_charts) {
+        if (chart->chartType == kind)
+            charts << chart;
+    }
+    return charts;
+}
+
+XChart* XMultiChartWindow::CreateParameterChart(const QString& objectName, int chartType, const QString& analyteId)
+{
+    XChart* chart = CreateChart(objectName, chartType);
+    chart->analyteId = analyteId;
+    chart->UpdateThresholdValue();
+    return chart;
+}
+
+void XMultiChartWindow::SelectMeasurementMethod(XChart* chart, int methodId)
+{
+    QComboBox* methods = chart->cbMeasurementMethod;
+    if (!methods)
+        return;
+    const bool blocked = methods->blockSignals(true);
+    const int index = methods->findData(QString::number(methodId));
+    methods->setCurrentIndex(index >= 0 ? index : 0);
+    methods->blockSignals(blocked);
+}
+
+void XMultiChartWindow::SelectCurrentCurve(XChart* chart)
+{
+    // The selection is the current site already: it must not pick it again.
+    disconnect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)));
+    chart->SelectGraph(m_currentSiteId);
+    connect(chart, SIGNAL(GraphSelected(QString)), this, SLOT(UpdateDataTable(QString)), Qt::UniqueConnection);
+}
+
+void XMultiChartWindow::DrawThresholdLines(int kind)
+{
+    const QString standard = XGroundwaterChartsState::Current().WQStandardName();
+    const QString label = standard.isEmpty() ? QStringLiteral("MCL") : standard;
+    for (XChart* chart : ChartsOfKind(kind)) {
+        chart->SetThresholdLine(chart->threshold, label);
+        chart->customPlot->replot();
+    }
+}
+
+void XMultiChartWindow::RelabelCurves(const std::function<QString(const QString&)>& labelOf)
+{
+    for (XChart* chart : qAsConst(m_charts)) {
+        const QMap<QString, QCPGraph*> graphs = chart->Graphs();
+        for (auto it = graphs.constBegin(); it != graphs.constEnd(); ++it)
+            it.value()->setName(labelOf(it.key()));
+        const QMap<QString, QCPBars*> bars = chart->Bars();
+        for (auto it = bars.constBegin(); it != bars.constEnd(); ++it)
+            it.value()->setName(labelOf(it.key()));
+        chart->customPlot->replot();
+    }
 }
 
 void XMultiChartWindow::AddChartAbove()

@@ -98,6 +98,8 @@ public:
     // The charts in creation order, and in stack order.
     QList<XChart*> Charts() const { return m_charts; }
     QList<XChart*> StackedCharts() const;
+    // The charts of one kind, in creation order.
+    QList<XChart*> ChartsOfKind(int kind) const;
     XChart* CurrentChart() const { return m_currentChart; }
     void SetCurrentChart(XChart* chart) { m_currentChart = chart; }
     QString CurrentSiteId() const { return m_currentSiteId; }
@@ -225,6 +227,19 @@ protected:
     // --- What the frame gives a kind of window -------------------------------
     // A new chart at the end of the stack, connected and time-linked.
     XChart* CreateChart(const QString& objectName, int chartType);
+    // The same for a chart of one analyte, with the analyte's threshold.
+    XChart* CreateParameterChart(const QString& objectName, int chartType, const QString& analyteId);
+    // Chooses a stored measurement method in a chart's method box (its
+    // first entry when the box lacks it) without the box reporting a change.
+    static void SelectMeasurementMethod(XChart* chart, int methodId);
+    // Selects the current site's curve in a chart without picking the site
+    // again.
+    void SelectCurrentCurve(XChart* chart);
+    // The threshold line of every chart of a kind, labelled with the name of
+    // the user's water-quality standard ("MCL" when it has none).
+    void DrawThresholdLines(int kind);
+    // Every curve and bar set takes the label of the site it is named after.
+    void RelabelCurves(const std::function<QString(const QString&)>& labelOf);
     void SetupControlTable();
     // A site row at the top of the table (cellChanged and currentCellChanged
     // held back meanwhile), and its removal.

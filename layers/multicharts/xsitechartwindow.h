@@ -5,6 +5,8 @@
 // map keyed by the id as text. Every record kind keeps the same fields for
 // it: IsSelected, IsShown, ChartShown, ChartColor, ChartValue, MapX, MapY.
 
+#include "charts/xchart.h"
+#include "layers/multicharts/multichartcurves.h"
 #include "layers/multicharts/xmultichartwindow.h"
 
 #include <QColor>
@@ -36,6 +38,31 @@ protected:
             if (it->IsSelected && it->IsShown)
                 ids << it.key();
         return ids;
+    }
+    // The charted sites and the current one, in map order.
+    QStringList ChartedAndCurrent() const
+    {
+        QStringList ids;
+        if (!m_records)
+            return ids;
+        const QString current = CurrentSiteId();
+        for (auto it = m_records->constBegin(); it != m_records->constEnd(); ++it)
+            if ((it->IsSelected && it->IsShown) || it.key() == current)
+                ids << it.key();
+        return ids;
+    }
+    // One chart's curves of the charted sites and the current one drawn
+    // again by draw(site id), after the chart's measurement method changed;
+    // the current site highlighted.
+    template <typename Draw>
+    void RedrawChartSites(XChart* chart, const Draw& draw)
+    {
+        MultiChartCurves::WaitCursor wait;
+        for (const QString& id : ChartedAndCurrent()) {
+            chart->RemoveGraph(id);
+            draw(id);
+        }
+        HighlightCurrentSite();
     }
     bool IsSiteSelected(const QString& siteId) const override
     {

@@ -19,6 +19,8 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QStringRef>
+#include <QVector>
 
 class QDataStream;
 class ZStationData;
@@ -99,9 +101,24 @@ public:
     ZStationData* owner = nullptr;
 
 private:
+    // The rows of one answer: width values a row, in order, as views into
+    // the answer's text (rows with fewer values are left out). Not copied:
+    // the views point into its own text.
+    struct Rows
+    {
+        Rows() = default;
+        Rows(const Rows&) = delete;
+        Rows& operator=(const Rows&) = delete;
+        int Count() const { return width > 0 ? values.size() / width : 0; }
+        const QStringRef* Row(int row) const { return values.constData() + row * width; }
+
+        QStringList text;
+        QVector<QStringRef> values;
+        int width = 0;
+    };
     // The rows of one of the well-data queries over wellIds; false, with the
     // failure noted, when the service failed it.
-    bool FetchRows(const QString& sql, int nValues, const QString& what, QList<QStringList>* rows);
+    bool FetchRows(const QString& sql, int nValues, const QString& what, Rows* rows);
     void SetFailure(const QString& what, const QString& message);
     // The ground surface of a well for an interval at chainage: the well's
     // own, or the elevation of the first (or last) profile point closer than

@@ -7,9 +7,11 @@
 #include "data/xutility.h"
 #include "service/xutility_service.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -17,25 +19,108 @@ namespace {
 
 const double kMissing = -999;
 
-double Number(const QString& text)
+double Number(const QStringRef& text)
 {
+    // Plain decimals ([-]digits[.digits], as the service writes depths)
+    // are read in place, rounded as Qt rounds them; any other text goes the
+    // general way.
+    const QStringRef trimmed = text.trimmed();
+    const int size = trimmed.size();
+    if (size > 0 && size < 40) {
+        char plain[40];
+        const QChar* c = trimmed.unicode();
+        int i = c[0] == QLatin1Char('-') ? 1 : 0;
+        int digits = 0;
+        bool point = false;
+        int afterPoint = 0;
+        for (; i < size; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u >= '0' && u <= '9') {
+                ++digits;
+                afterPoint += point ? 1 : 0;
+            } else if (u == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (i == size && digits > 0 && (!point || afterPoint > 0) && c[0] != QLatin1Char('.')) {
+            for (int k = 0; k < size; ++k)
+                plain[k] = char(c[k].unicode());
+            double value = 0;
+            const std::from_chars_result read = std::from_chars(plain, plain + size, value);
+            if (read.ec == std::errc() && read.ptr == plain + size)
+                return value;
+        }
+    }
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = trimmed.toDouble(&ok);
     return ok ? value : 0;
 }
 
-int Whole(const QString& text)
+int Whole(const QStringRef& text)
 {
+    // Ids come as plain digits: read them in place; anything else (signs,
+    // blanks, decimals, overflow) goes the general way.
+    const int size = text.size();
+    if (size > 0 && size < 10) {
+        const QChar* c = text.unicode();
+        int value = 0;
+        int i = 0;
+        for (; i < size && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); ++i)
+            value = value * 10 + (c[i].unicode() - '0');
+        if (i == size)
+            return value;
+    }
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : int(Number(text));
 }
 
 // A depth or elevation in the user's unit; an empty column is missing.
-double Length(const QString& text, double factor)
+double Length(const QStringRef& text, double factor)
 {
     return text.trimmed().isEmpty() ? kMissing : Number(text) * factor;
 }
+
+// What one load looks up once per well rather than once per row: the
+// well's length factor, its id as text and the ground surface its
+// intervals take.
+class PerWell
+{
+public:
+    explicit PerWell(const ZStationData* owner) : m_owner(owner) {}
+
+    double Factor(int well)
+    {
+        const auto it = m_factors.constFind(well);
+        if (it != m_factors.constEnd())
+            return *it;
+        return *m_factors.insert(well, m_owner ? m_owner->GetWellLengthUnitFactor(Text(well)) : 1.0);
+    }
+    QString Text(int well)
+    {
+        const auto it = m_texts.constFind(well);
+        if (it != m_texts.constEnd())
+            return *it;
+        return *m_texts.insert(well, QString::number(well));
+    }
+    // The well's ground surface as surface(well) finds it, asked once.
+    template <typename Find>
+    double Surface(int well, const Find& surface)
+    {
+        const auto it = m_surfaces.constFind(well);
+        if (it != m_surfaces.constEnd())
+            return *it;
+        return *m_surfaces.insert(well, surface(well));
+    }
+
+private:
+    const ZStationData* m_owner;
+    QHash<int, double> m_factors;
+    QHash<int, QString> m_texts;
+    QHash<int, double> m_surfaces;
+};
 
 // The lowest and highest elevation seen.
 struct Range
@@ -64,12 +149,13 @@ QString CrossSectionBaseline::WellIdList() const
     return ids.join(QLatin1Char(','));
 }
 
-bool CrossSectionBaseline::FetchRows(const QString& sql, int nValues, const QString& what, QList<QStringList>* rows)
+bool CrossSectionBaseline::FetchRows(const QString& sql, int nValues, const QString& what, Rows* rows)
 {
-    rows->clear();
-    QStringList content;
+    rows->values.clear();
+    rows->width = nValues;
     // Long id lists go as one plain text, whatever their length.
-    if (!XWellsState::Current().FetchContent(sql, nValues, true, &content)) {
+    if (!XWellsState::Current().FetchContent(sql, nValues, true, &rows->text)) {
+        rows->text.clear();
         const QString message = QStringLiteral("Cross section \"%1\": the %2 of its wells could not be loaded.")
                                     .arg(name, what);
         SetFailure(what, message);
@@ -77,10 +163,21 @@ bool CrossSectionBaseline::FetchRows(const QString& sql, int nValues, const QStr
         return false;
     }
     SetFailure(what, QString());
-    for (const QString& row : qAsConst(content)) {
-        const QStringList values = row.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
-        if (values.size() >= nValues)
-            rows->append(values);
+    rows->values.reserve(rows->text.size() * nValues);
+    // Split at tabs, empty values kept; values past the query's own are
+    // not read, and a short row is left out.
+    for (const QString& row : qAsConst(rows->text)) {
+        const int first = rows->values.size();
+        int start = 0;
+        while (rows->values.size() - first < nValues) {
+            const int tab = row.indexOf(QLatin1Char('\t'), start);
+            rows->values.append(row.midRef(start, tab < 0 ? -1 : tab - start));
+            if (tab < 0)
+                break;
+            start = tab + 1;
+        }
+        if (rows->values.size() - first < nValues)
+            rows->values.resize(first);
     }
     return true;
 }
@@ -120,10 +217,8 @@ bool CrossSectionBaseline::LoadWellData()
     wellDataFailure.clear();
     bool ok = true;
     const QString ids = WellIdList();
-    const auto factor = [this](int well) {
-        return owner ? owner->GetWellLengthUnitFactor(QString::number(well)) : 1.0;
-    };
-    QList<QStringList> rows;
+    PerWell perWell(owner);
+    Rows rows;
 
     wellGroundSurface.clear();
     if (!ids.isEmpty()) {
@@ -131,9 +226,10 @@ bool CrossSectionBaseline::LoadWellData()
                                        "WellID in (%1)")
                             .arg(ids),
                         2, QStringLiteral("ground-surface elevations"), &rows);
-        for (const QStringList& r : qAsConst(rows)) {
+        for (int i = 0; i < rows.Count(); ++i) {
+            const QStringRef* r = rows.Row(i);
             const int well = Whole(r[0]);
-            wellGroundSurface[well] = Length(r[1], factor(well));
+            wellGroundSurface[well] = Length(r[1], perWell.Factor(well));
         }
     }
     for (auto it = wellVertexIndex.constBegin(); it != wellVertexIndex.constEnd(); ++it) {
@@ -147,9 +243,10 @@ bool CrossSectionBaseline::LoadWellData()
     if (!ids.isEmpty()) {
         ok &= FetchRows(QStringLiteral("select wellid, welldepth from Well where WellID in (%1)").arg(ids), 2,
                         QStringLiteral("depths"), &rows);
-        for (const QStringList& r : qAsConst(rows)) {
+        for (int i = 0; i < rows.Count(); ++i) {
+            const QStringRef* r = rows.Row(i);
             const int well = Whole(r[0]);
-            wellDepth[well] = Length(r[1], factor(well));
+            wellDepth[well] = Length(r[1], perWell.Factor(well));
         }
     }
 
@@ -162,20 +259,24 @@ bool CrossSectionBaseline::LoadWellData()
                                        "w.wellid in (%1) order by w.wellid, wsl.DepthFrom")
                             .arg(ids),
                         8, QStringLiteral("lithology logs"), &rows);
-        for (const QStringList& r : qAsConst(rows)) {
+        lithology.reserve(rows.Count());
+        for (int i = 0; i < rows.Count(); ++i) {
+            const QStringRef* r = rows.Row(i);
             ZLithology interval;
             const int well = Whole(r[0]);
-            const double f = factor(well);
-            interval.wellId = QString::number(well);
+            const double f = perWell.Factor(well);
+            interval.wellId = perWell.Text(well);
             interval.wellSiteId = Whole(r[1]);
             interval.wellSiteLithologyId = Whole(r[2]);
             interval.lithologyId = Whole(r[3]);
             interval.depthFrom = Length(r[4], f);
             interval.depthTo = Length(r[5], f);
-            interval.code = r[6];
-            interval.description = r[7];
+            interval.code = r[6].toString();
+            interval.description = r[7].toString();
             interval.chainage = wellChainage.value(well, kMissing);
-            interval.groundSurface = GroundSurfaceAt(well, interval.chainage, 0.1, false);
+            interval.groundSurface = perWell.Surface(well, [&](int) {
+                return GroundSurfaceAt(well, interval.chainage, 0.1, false);
+            });
             if (interval.groundSurface != kMissing)
                 lithology.append(interval);
         }
@@ -232,7 +333,8 @@ bool CrossSectionBaseline::LoadPerforations()
     const QString ids = WellIdList();
     if (!owner || !owner->crossSectionOptions.wellScreenShown || ids.isEmpty())
         return true;
-    QList<QStringList> rows;
+    Rows rows;
+    PerWell perWell(owner);
     // Casing reaches its site through the well: wells name their site.
     const bool ok = FetchRows(QStringLiteral("select w.wellid, w.DepthTop, w.DepthBottom, ws.wellsiteid from WellCasing "
                                              "w, Well we, Wellsite ws where w.wellid = we.wellid and we.wellsiteid = "
@@ -240,15 +342,19 @@ bool CrossSectionBaseline::LoadPerforations()
                                              "w.DepthTop")
                                   .arg(ids),
                               4, QStringLiteral("screens"), &rows);
-    for (const QStringList& r : qAsConst(rows)) {
+    perforations.reserve(rows.Count());
+    for (int i = 0; i < rows.Count(); ++i) {
+        const QStringRef* r = rows.Row(i);
         ZPerforation screen;
         screen.wellId = Whole(r[0]);
-        const double f = owner->GetWellLengthUnitFactor(QString::number(screen.wellId));
+        const double f = perWell.Factor(screen.wellId);
         screen.depthTop = Length(r[1], f);
         screen.depthBottom = Length(r[2], f);
         screen.wellSiteId = Whole(r[3]);
         screen.chainage = wellChainage.value(screen.wellId, kMissing);
-        screen.groundSurface = GroundSurfaceAt(screen.wellId, screen.chainage, 1.0, true);
+        screen.groundSurface = perWell.Surface(screen.wellId, [&](int well) {
+            return GroundSurfaceAt(well, screen.chainage, 1.0, true);
+        });
         if (screen.groundSurface != kMissing)
             perforations.append(screen);
     }
@@ -262,7 +368,8 @@ bool CrossSectionBaseline::LoadGeophysicalLogs()
     const QString ids = WellIdList();
     if (!owner || !owner->crossSectionOptions.geophysicalLogShown || ids.isEmpty())
         return true;
-    QList<QStringList> rows;
+    Rows rows;
+    PerWell perWell(owner);
     const bool ok = FetchRows(
         QStringLiteral("select w.wellid, ws.WellSiteID, geo.GeophysicalLogTypeID, geo.Depth, geo.Value from "
                        "GeophysicalData geo, wellsite ws, well w where w.wellsiteid = ws.wellsiteid and "
@@ -270,15 +377,19 @@ bool CrossSectionBaseline::LoadGeophysicalLogs()
                        "by w.wellid, geo.Depth")
             .arg(XUtility::IntegerLiteral(owner->crossSectionOptions.geophysicalLogTypeId), ids),
         5, QStringLiteral("geophysical logs"), &rows);
-    for (const QStringList& r : qAsConst(rows)) {
+    geophysics.reserve(rows.Count());
+    for (int i = 0; i < rows.Count(); ++i) {
+        const QStringRef* r = rows.Row(i);
         ZGeophysics reading;
         const int well = Whole(r[0]);
         reading.wellSiteId = Whole(r[1]);
         reading.logType = Whole(r[2]);
-        reading.depth = Number(r[3]) * owner->GetWellLengthUnitFactor(QString::number(well));
+        reading.depth = Number(r[3]) * perWell.Factor(well);
         reading.value = Number(r[4]);
         reading.chainage = wellChainage.value(well, kMissing);
-        reading.groundSurface = GroundSurfaceAt(well, reading.chainage, 0.1, false);
+        reading.groundSurface = perWell.Surface(well, [&](int) {
+            return GroundSurfaceAt(well, reading.chainage, 0.1, false);
+        });
         if (reading.groundSurface != kMissing)
             geophysics.append(reading);
     }

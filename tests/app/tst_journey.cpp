@@ -1874,6 +1874,9 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     QVERIFY(table->label->text().startsWith(QStringLiteral("Station ID = [2511]; Station Name =[")));
     QAbstractItemModel* flows = discharge->SourceModel();
     QVERIFY(flows);
+    // The station's 20 stream flows lie in the default period; the dubious
+    // one is listed only for a user who sees dubious records.
+    QCOMPARE(flows->rowCount(), wells.HasRight(14) ? 20 : 19);
     QCOMPARE(flows->headerData(7, Qt::Horizontal).toString(), QStringLiteral("FlowID"));
     QVERIFY(table->tableView->isColumnHidden(7));
     QVERIFY(!table->tableView->isColumnHidden(0));

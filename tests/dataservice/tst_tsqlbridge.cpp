@@ -7,9 +7,14 @@
 #include "tsqldemo.h"
 
 #include "tsql/tsqlbridge.h"
+#include "tsql/tsqlfunctions.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 using tsqlcheck::Rows;
@@ -185,6 +190,45 @@ private slots:
     }
 
     void constructs() { tsqlcheck::ExpectRows(m_bridge, QStringLiteral("QuillmereDemo")); }
+
+    // Reals leave as the shortest digits that read back as the value, in
+    // fixed notation for ordinary magnitudes, as FormatReal writes them.
+    void realsInRows_data()
+    {
+        QTest::addColumn<QString>("tsql");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a sum that is no short decimal") << "select 0.1 + 0.2" << "0.30000000000000004";
+        QTest::newRow("negative") << "select -42.5 * 1.0" << "-42.5";
+        QTest::newRow("whole real") << "select 250.0" << "250";
+        QTest::newRow("smallest fixed") << "select 0.00001 * 1.0" << "0.00001";
+        QTest::newRow("below fixed") << "select 0.000001 * 1.0" << "1E-06";
+        QTest::newRow("largest fixed") << "select 999999999999999.0" << "999999999999999";
+        QTest::newRow("above fixed") << "select 1000000000000000.0" << "1E+15";
+        QTest::newRow("zero") << "select 0.0" << "0";
+        QTest::newRow("depth in feet") << "select 123.4 * 3.2808399" << "404.85564366000006";
+    }
+    void realsInRows()
+    {
+        QFETCH(QString, tsql);
+        QFETCH(QString, text);
+        const TsqlBridge::Result r = m_bridge.Query(QStringLiteral("QuillmereDemo"), tsql);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.rows, QStringList{text});
+    }
+    // The text appended to a row is FormatReal's for any real.
+    void appendedRealsAreFormatReal()
+    {
+        QRandomGenerator random(20221001);
+        QList<double> values{0.0, -0.0, 1e-5, -1e-5, 9.99999999999999e14, 1e15, 0.1, 1.0 / 3.0, 2.5e-300, 1.7e308,
+                             std::nan(""), std::numeric_limits<double>::infinity()};
+        for (int i = 0; i < 20000; ++i)
+            values << (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-8, 17));
+        for (double v : qAsConst(values)) {
+            QString row = QStringLiteral("x");
+            TsqlFunctions::AppendReal(row, v);
+            QCOMPARE(row, QStringLiteral("x") + TsqlFunctions::FormatReal(v));
+        }
+    }
 
     void getDateIsAServiceDateTime()
     {

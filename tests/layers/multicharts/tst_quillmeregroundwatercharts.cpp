@@ -6,21 +6,13 @@
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 
 #include "../groundwater/groundwaterfixture.h"
-#include "charts/xchart.h"
-#include "charts/chartoptions.h"
 #include "charts/tableviewdialog.h"
-#include "charts/xchartlookups.h"
-#include "charts/xtablewidget.h"
-#include "data/xutility.h"
 #include "layers/multicharts/addgroundwaterchart.h"
 #include "layers/wells/zstationdata.h"
-#include "qmxserviceuser.h"
 #include "qmxsqlite.h"
-#include "qmxtest.h"
-#include "service/dataserviceclient.h"
 #include "service/dbgwproductiondata.h"
 #include "service/dbgwqdata.h"
-#include "service/xutility_service.h"
+#include "sitechartsfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,41 +31,8 @@ const int kViewer = 3;
 const QString kNitrate = QStringLiteral("25");
 const QString kDepth = QStringLiteral("22");
 
-// The chart's lookups from the service: standard 1's upper limits.
-class ChartLookups : public XChartLookups
-{
-public:
-    ChartLookups() { m_previous = XChartLookups::Install(this); }
-    ~ChartLookups() override { XChartLookups::Install(m_previous); }
-    QMap<QString, QString> MeasurementMethods() const override
-    {
-        return {{"0", "All"}, {"1", "Steel tape"}, {"2", "Electric sounder"}};
-    }
-    QCursor GrabCursor() const override { return QCursor(Qt::ClosedHandCursor); }
-    double WQStandardThreshold(int analyteId) const override
-    {
-        return XUtility::GetWQStandardThreshold(analyteId, 1);
-    }
-
-private:
-    XChartLookups* m_previous = nullptr;
-};
-
-XChart* ChartNamed(QuillmereGroundwaterCharts& window, const QString& name)
-{
-    for (XChart* chart : window.Charts())
-        if (chart->objectName() == name)
-            return chart;
-    return nullptr;
-}
-
-int RowOf(QuillmereGroundwaterCharts& window, const QString& id)
-{
-    for (int row = 0; row < window.m_ControlTable->rowCount(); ++row)
-        if (window.GetRowSiteID(row) == id)
-            return row;
-    return -1;
-}
+using sitecharts::ChartNamed;
+using sitecharts::RowOf;
 
 } // namespace
 
@@ -103,16 +62,14 @@ private slots:
 private:
     void SignIn(int user);
     std::unique_ptr<ZStationData> Collection();
-    void Show(QuillmereGroundwaterCharts& window);
-    void Save(QuillmereGroundwaterCharts& window, const QString& name);
+    void Show(QuillmereGroundwaterCharts& window) { sitecharts::Show(window); }
+    void Save(QuillmereGroundwaterCharts& window, const QString& name) { sitecharts::SaveCharts(window, name); }
 
-    std::unique_ptr<qmxtest::DataService> m_server;
-    std::unique_ptr<DataServiceClient> m_client;
+    sitecharts::DemoService m_service;
     std::unique_ptr<qmxtest::ServiceUser> m_user;
-    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
     std::unique_ptr<gwtest::WellsState> m_wells;
     std::unique_ptr<gwtest::GroundwaterState> m_lists;
-    std::unique_ptr<ChartLookups> m_lookups;
+    std::unique_ptr<sitecharts::ChartLookups> m_lookups;
 };
 
 namespace {
@@ -157,19 +114,16 @@ QList<Item*> ProfileItems(QuillmereGroundwaterCharts& window, XChart* chart)
 void TestQuillmereGroundwaterCharts::initTestCase()
 {
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
-    m_server = std::make_unique<qmxtest::DataService>();
-    QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
-    m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
-    m_retrievers = std::make_unique<qmxtest::Retrievers>();
-    m_lookups = std::make_unique<ChartLookups>();
+    QString output;
+    QVERIFY2(m_service.Start(&output), qPrintable(output));
+    m_lookups = std::make_unique<sitecharts::ChartLookups>(
+        QMap<QString, QString>{{"0", "All"}, {"1", "Steel tape"}, {"2", "Electric sounder"}});
 }
 
 void TestQuillmereGroundwaterCharts::cleanupTestCase()
 {
     m_lookups.reset();
-    m_retrievers.reset();
-    m_client.reset();
-    m_server.reset();
+    m_service.Stop();
 }
 
 void TestQuillmereGroundwaterCharts::init()
@@ -177,20 +131,10 @@ void TestQuillmereGroundwaterCharts::init()
     m_wells = std::make_unique<gwtest::WellsState>();
     m_lists = std::make_unique<gwtest::GroundwaterState>();
     SignIn(kDemo);
-    auto fill = [](QMap<QString, QString>* list, const QString& sql) {
-        list->clear();
-        for (const QString& row : XUtility::GetContent(sql, 2, true))
-            list->insert(row.section(QLatin1Char('\t'), 0, 0).trimmed(), row.section(QLatin1Char('\t'), 1).trimmed());
-    };
-    QMap<QString, QString> analytes;
-    fill(&analytes, "select AnalyteID, Name from Analyte order by Name");
-    for (auto it = analytes.constBegin(); it != analytes.constEnd(); ++it)
-        m_lists->analytes << qMakePair(it.key(), it.value());
-    QMap<QString, QString> unitIds;
-    fill(&unitIds, "select Name, UnitID from Analyte");
-    m_lists->lists[XGroundwaterState::AnalyteUnitIds] = unitIds;
-    fill(&m_lists->lists[XGroundwaterState::WQUnits], "select UnitID, Abbreviation from Unit");
-    fill(&m_wells->wellAliasSources, "select WellAliasSourceID, Name from WellAliasSource");
+    m_lists->analytes = sitecharts::ProjectAnalytes();
+    m_lists->lists[XGroundwaterState::AnalyteUnitIds] = sitecharts::Lookup("select Name, UnitID from Analyte");
+    m_lists->lists[XGroundwaterState::WQUnits] = sitecharts::Lookup("select UnitID, Abbreviation from Unit");
+    m_wells->wellAliasSources = sitecharts::Lookup("select WellAliasSourceID, Name from WellAliasSource");
     QVERIFY(m_lists->analytes.size() > 5);
 }
 
@@ -205,13 +149,9 @@ void TestQuillmereGroundwaterCharts::cleanup()
 void TestQuillmereGroundwaterCharts::SignIn(int user)
 {
     m_user.reset();
-    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), user);
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_service.client.get(), user);
     m_wells->userID = user;
-    m_wells->rights.clear();
-    for (const QString& role :
-         XUtility::GetContent(QStringLiteral("select userroleid from userInRole where userid = ") + QString::number(user),
-                              1, true))
-        m_wells->rights << role.trimmed().toInt();
+    m_wells->rights = sitecharts::UserRights(user);
 }
 
 // Wells 3 and 6 selected (red, green), well 9 listed but not selected.
@@ -220,34 +160,9 @@ std::unique_ptr<ZStationData> TestQuillmereGroundwaterCharts::Collection()
     auto data = std::make_unique<ZStationData>();
     data->wellFiltrationOptionsData.SelectedWellAliasID = 6;
     const QStringList ids = {"3", "6", "9"};
-    if (!data->LoadStationData(ids))
+    if (!data->LoadStationData(ids) || !sitecharts::ChartThreeSites(data->wellDataMap, ids))
         return nullptr;
-    const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue};
-    for (int i = 0; i < ids.size(); ++i) {
-        auto it = data->wellDataMap.find(ids.at(i));
-        if (it == data->wellDataMap.end())
-            return nullptr;
-        it->IsShown = true;
-        it->IsSelected = i < 2;
-        it->ChartShown = 1;
-        it->ChartColor = colors[i];
-    }
     return data;
-}
-
-void TestQuillmereGroundwaterCharts::Show(QuillmereGroundwaterCharts& window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.InitializeCharts();
-}
-
-// The window's own image of its chart stack.
-void TestQuillmereGroundwaterCharts::Save(QuillmereGroundwaterCharts& window, const QString& name)
-{
-    const QImage image = window.RenderChartsImage();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/") + name));
 }
 
 void TestQuillmereGroundwaterCharts::defaultStackCharts()
@@ -456,7 +371,7 @@ void TestQuillmereGroundwaterCharts::savedStackWithoutDubiousRight()
     SignIn(kViewer);
     QVERIFY(!m_wells->HasRight(14));
     // Nitrate results of well 3 are the only dubious ones of the test.
-    QVERIFY(qmxtest::SqliteFile(m_server->DatabasePath())
+    QVERIFY(qmxtest::SqliteFile(m_service.server->DatabasePath())
         .Exec("UPDATE SampleResult SET IsDubious = 1, MeasurementMethodID = 2 WHERE AnalyteID = 25 AND SampleID IN "
               "(SELECT SampleID FROM Sample WHERE WellID = 3)"));
     QuillmereGroundwaterCharts window(nullptr, data.get(), Qt::Window);
@@ -474,7 +389,7 @@ void TestQuillmereGroundwaterCharts::savedStackWithoutDubiousRight()
     // Well 3's nitrate results are all dubious: no curve for this user.
     QVERIFY(!stacked.at(1)->FindGraph("3"));
     Save(window, QStringLiteral("gwcharts_saved_stack_viewer.png"));
-    QVERIFY(qmxtest::SqliteFile(m_server->DatabasePath())
+    QVERIFY(qmxtest::SqliteFile(m_service.server->DatabasePath())
         .Exec("UPDATE SampleResult SET IsDubious = 0 WHERE AnalyteID = 25 AND SampleID IN "
               "(SELECT SampleID FROM Sample WHERE WellID = 3)"));
 }
@@ -487,11 +402,7 @@ void TestQuillmereGroundwaterCharts::dataTableHoldsItsRetriever()
     Show(window);
     XChart* quality = window.AddQualityChart(1, kNitrate);
     // The project's period: every demo result.
-    const chartOptions::PeriodLookup previous = chartOptions::SetPeriodLookup([](double* start, double* end) {
-        *start = 0;
-        *end = XUtility::DateAndTimeToSeconds(QDate(2100, 1, 1), QTime(0, 0)) * 1000.0;
-        return true;
-    });
+    const sitecharts::Period period(0, sitecharts::Period::Ms(QDate(2100, 1, 1), QTime(0, 0)));
     window.DisplayData(quality);
     QVERIFY(!quality->DataTableDialog()->isVisible()); // no current well yet: a warning only
     qmxtest::DisarmWhenShown();
@@ -507,7 +418,6 @@ void TestQuillmereGroundwaterCharts::dataTableHoldsItsRetriever()
         window.UpdateGWQCharts(3);
     QCOMPARE(model->rowCount(), rows);
     QVERIFY(model->index(0, 0).data().isValid());
-    chartOptions::SetPeriodLookup(previous);
 }
 
 void TestQuillmereGroundwaterCharts::productionBarsStackByTheTable()

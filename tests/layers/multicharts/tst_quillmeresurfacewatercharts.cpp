@@ -8,21 +8,13 @@
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
 
 #include "../groundwater/groundwaterfixture.h"
-#include "charts/chartoptions.h"
 #include "charts/tableviewdialog.h"
-#include "charts/xchart.h"
-#include "charts/xchartlookups.h"
-#include "charts/xtablewidget.h"
-#include "data/xutility.h"
 #include "layers/multicharts/addsurfacewaterchart.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "qmxserviceuser.h"
-#include "qmxtest.h"
-#include "service/dataserviceclient.h"
 #include "service/dbswflowdata.h"
 #include "service/dbswqdata.h"
-#include "service/xutility_service.h"
+#include "sitechartsfixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -35,28 +27,13 @@
 
 namespace {
 
+using sitecharts::ChartNamed;
+using sitecharts::PointCount;
+using sitecharts::RowOf;
+
 const int kDemo = 2;
 const QString kNitrate = QStringLiteral("25");
 const QString kChloride = QStringLiteral("49");
-
-class ChartLookups : public XChartLookups
-{
-public:
-    ChartLookups() { m_previous = XChartLookups::Install(this); }
-    ~ChartLookups() override { XChartLookups::Install(m_previous); }
-    QMap<QString, QString> MeasurementMethods() const override
-    {
-        return {{"0", "All"}, {"1", "Steel tape"}, {"5", "Airline"}};
-    }
-    QCursor GrabCursor() const override { return QCursor(Qt::ClosedHandCursor); }
-    double WQStandardThreshold(int analyteId) const override
-    {
-        return XUtility::GetWQStandardThreshold(analyteId, 1);
-    }
-
-private:
-    XChartLookups* m_previous = nullptr;
-};
 
 class SurfaceWaterState : public XSurfaceWaterState
 {
@@ -66,43 +43,6 @@ public:
 
 private:
     XSurfaceWaterState* m_previous = nullptr;
-};
-
-XChart* ChartNamed(QuillmereSurfaceWaterCharts& window, const QString& name)
-{
-    for (XChart* chart : window.Charts())
-        if (chart->objectName() == name)
-            return chart;
-    return nullptr;
-}
-
-int RowOf(QuillmereSurfaceWaterCharts& window, const QString& id)
-{
-    for (int row = 0; row < window.m_ControlTable->rowCount(); ++row)
-        if (window.GetRowSiteID(row) == id)
-            return row;
-    return -1;
-}
-
-int PointCount(XChart* chart, const QString& id)
-{
-    QCPGraph* graph = chart ? chart->FindGraph(id) : nullptr;
-    return graph ? graph->data()->size() : -1;
-}
-
-// The project's period: every demo record.
-struct WholePeriod
-{
-    WholePeriod()
-        : previous(chartOptions::SetPeriodLookup([](double* start, double* end) {
-              *start = 0;
-              *end = XUtility::DateAndTimeToSeconds(QDate(2100, 1, 1), QTime(0, 0)) * 1000.0;
-              return true;
-          }))
-    {
-    }
-    ~WholePeriod() { chartOptions::SetPeriodLookup(previous); }
-    chartOptions::PeriodLookup previous;
 };
 
 QList<int> HiddenColumns(XChart* chart)
@@ -141,34 +81,29 @@ private slots:
 
 private:
     std::unique_ptr<ZSWStationData> Collection();
-    void Show(QuillmereSurfaceWaterCharts& window);
-    void Save(QuillmereSurfaceWaterCharts& window, const QString& name);
+    void Show(QuillmereSurfaceWaterCharts& window) { sitecharts::Show(window); }
+    void Save(QuillmereSurfaceWaterCharts& window, const QString& name) { sitecharts::SaveCharts(window, name); }
 
-    std::unique_ptr<qmxtest::DataService> m_server;
-    std::unique_ptr<DataServiceClient> m_client;
+    sitecharts::DemoService m_service;
     std::unique_ptr<qmxtest::ServiceUser> m_user;
-    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
     std::unique_ptr<gwtest::WellsState> m_wells;
     std::unique_ptr<SurfaceWaterState> m_lists;
-    std::unique_ptr<ChartLookups> m_lookups;
+    std::unique_ptr<sitecharts::ChartLookups> m_lookups;
 };
 
 void TestQuillmereSurfaceWaterCharts::initTestCase()
 {
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
-    m_server = std::make_unique<qmxtest::DataService>();
-    QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
-    m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
-    m_retrievers = std::make_unique<qmxtest::Retrievers>();
-    m_lookups = std::make_unique<ChartLookups>();
+    QString output;
+    QVERIFY2(m_service.Start(&output), qPrintable(output));
+    m_lookups = std::make_unique<sitecharts::ChartLookups>(
+        QMap<QString, QString>{{"0", "All"}, {"1", "Steel tape"}, {"5", "Airline"}});
 }
 
 void TestQuillmereSurfaceWaterCharts::cleanupTestCase()
 {
     m_lookups.reset();
-    m_retrievers.reset();
-    m_client.reset();
-    m_server.reset();
+    m_service.Stop();
 }
 
 void TestQuillmereSurfaceWaterCharts::init()
@@ -177,24 +112,15 @@ void TestQuillmereSurfaceWaterCharts::init()
     m_wells->unitConversion.insert(qMakePair(16, 81), 0.0283168);
     m_wells->unitConversion.insert(qMakePair(19, 81), 0.0438126);
     m_lists = std::make_unique<SurfaceWaterState>();
-    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kDemo);
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_service.client.get(), kDemo);
     m_wells->userID = kDemo;
-    for (const QString& role : XUtility::GetContent(
-             QStringLiteral("select userroleid from userInRole where userid = ") + QString::number(kDemo), 1, true))
-        m_wells->rights << role.trimmed().toInt();
+    m_wells->rights << sitecharts::UserRights(kDemo);
     m_wells->stationGroups.Add("1", "Gaging");
     m_wells->stationTypes.Add("1", "Stream");
     m_wells->countyNames.insert("1", "Yolo, CA");
-    auto fill = [](QMap<QString, QString>* list, const QString& sql) {
-        for (const QString& row : XUtility::GetContent(sql, 2, true))
-            list->insert(row.section(QLatin1Char('\t'), 0, 0).trimmed(), row.section(QLatin1Char('\t'), 1).trimmed());
-    };
-    QMap<QString, QString> analytes;
-    fill(&analytes, "select AnalyteID, Name from Analyte order by Name");
-    for (auto it = analytes.constBegin(); it != analytes.constEnd(); ++it)
-        m_lists->analytes << qMakePair(it.key(), it.value());
-    fill(&m_lists->lists[XSurfaceWaterState::AnalyteUnitIds], "select Name, UnitID from Analyte");
-    fill(&m_lists->lists[XSurfaceWaterState::WQUnits], "select UnitID, Abbreviation from Unit");
+    m_lists->analytes = sitecharts::ProjectAnalytes();
+    m_lists->lists[XSurfaceWaterState::AnalyteUnitIds] = sitecharts::Lookup("select Name, UnitID from Analyte");
+    m_lists->lists[XSurfaceWaterState::WQUnits] = sitecharts::Lookup("select UnitID, Abbreviation from Unit");
     QVERIFY(m_lists->analytes.size() > 5);
 }
 
@@ -211,33 +137,9 @@ std::unique_ptr<ZSWStationData> TestQuillmereSurfaceWaterCharts::Collection()
 {
     auto data = std::make_unique<ZSWStationData>();
     const QStringList ids = {"2511", "2512", "2513"};
-    if (!data->LoadStationRecords(ids))
+    if (!data->LoadStationRecords(ids) || !sitecharts::ChartThreeSites(data->stations, ids))
         return nullptr;
-    const QColor colors[] = {Qt::red, Qt::darkGreen, Qt::blue};
-    for (int i = 0; i < ids.size(); ++i) {
-        auto it = data->stations.find(ids.at(i));
-        if (it == data->stations.end())
-            return nullptr;
-        it->IsShown = true;
-        it->IsSelected = i < 2;
-        it->ChartShown = 1;
-        it->ChartColor = colors[i];
-    }
     return data;
-}
-
-void TestQuillmereSurfaceWaterCharts::Show(QuillmereSurfaceWaterCharts& window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.InitializeCharts();
-}
-
-void TestQuillmereSurfaceWaterCharts::Save(QuillmereSurfaceWaterCharts& window, const QString& name)
-{
-    const QImage image = window.RenderChartsImage();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/") + name));
 }
 
 void TestQuillmereSurfaceWaterCharts::defaultStackAndTable()
@@ -491,15 +393,24 @@ void TestQuillmereSurfaceWaterCharts::dataTables_data()
     QTest::addColumn<bool>("dubiousRight");
     QTest::addColumn<QList<int>>("hidden");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("demoPeriod");
+    QTest::addColumn<int>("rows");
     const int wq = QuillmereSurfaceWaterCharts::WaterParameterChart;
     const int flow = QuillmereSurfaceWaterCharts::DischargeChart;
     const int effluent = QuillmereSurfaceWaterCharts::EffluentChart;
-    QTest::newRow("discharge, right 14") << flow << 2511 << true << QList<int>{7} << "Streamflow/Discharge Data";
-    QTest::newRow("discharge") << flow << 2511 << false << QList<int>{5, 7} << "Streamflow/Discharge Data";
-    QTest::newRow("effluent") << effluent << 2513 << false << QList<int>{5, 7} << "Effluent Data";
-    QTest::newRow("effluent, right 14") << effluent << 2513 << true << QList<int>{7} << "Effluent Data";
-    QTest::newRow("parameter, right 14") << wq << 2511 << true << QList<int>{11} << "Surface Water Parameter";
-    QTest::newRow("parameter") << wq << 2511 << false << QList<int>{9, 11} << "Surface Water Parameter";
+    const QString discharge = QStringLiteral("Streamflow/Discharge Data");
+    const QString parameter = QStringLiteral("Surface Water Parameter");
+    // The demo's records of 2511 to 2513 lie in the default period: 20
+    // stream flows and 5 nitrate results at 2511 (one dubious each), 10
+    // effluent records at 2513.
+    QTest::newRow("discharge, right 14") << flow << 2511 << true << QList<int>{7} << discharge << true << 20;
+    QTest::newRow("discharge") << flow << 2511 << false << QList<int>{5, 7} << discharge << true << 19;
+    QTest::newRow("discharge, summer") << flow << 2511 << true << QList<int>{7} << discharge << false << 0;
+    QTest::newRow("effluent") << effluent << 2513 << false << QList<int>{5, 7} << "Effluent Data" << true << 10;
+    QTest::newRow("effluent, right 14") << effluent << 2513 << true << QList<int>{7} << "Effluent Data" << true << 10;
+    QTest::newRow("parameter, right 14") << wq << 2511 << true << QList<int>{11} << parameter << true << 5;
+    QTest::newRow("parameter") << wq << 2511 << false << QList<int>{9, 11} << parameter << true << 4;
+    QTest::newRow("parameter, summer") << wq << 2511 << false << QList<int>{9, 11} << parameter << false << 0;
 }
 
 void TestQuillmereSurfaceWaterCharts::dataTables()
@@ -509,12 +420,17 @@ void TestQuillmereSurfaceWaterCharts::dataTables()
     QFETCH(bool, dubiousRight);
     QFETCH(QList<int>, hidden);
     QFETCH(QString, title);
+    QFETCH(bool, demoPeriod);
+    QFETCH(int, rows);
     m_wells->rights.removeAll(14);
     if (dubiousRight)
         m_wells->rights << 14;
     std::unique_ptr<ZSWStationData> data = Collection();
     QVERIFY(data);
-    const WholePeriod period;
+    // The tables list the project period's records, the charts all of them.
+    using sitecharts::Period;
+    const Period period(demoPeriod ? Period::DemoStart() : Period::Ms(QDate(2022, 6, 1), QTime(0, 0)),
+                        demoPeriod ? Period::DemoEnd() : Period::Ms(QDate(2022, 8, 31), QTime(23, 59, 59)));
     QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
     Show(window);
     XChart* chart = kind == QuillmereSurfaceWaterCharts::WaterParameterChart ? window.AddWaterParameterChart(1, kNitrate)
@@ -532,7 +448,8 @@ void TestQuillmereSurfaceWaterCharts::dataTables()
     QTableView* view = chart->DataTableDialog()->tableView;
     QVERIFY(chart->DataTableDialog()->isVisible());
     QCOMPARE(chart->DataTableDialog()->windowTitle(), title);
-    QVERIFY(view->model() && view->model()->rowCount() > 0);
+    QVERIFY(view->model());
+    QCOMPARE(view->model()->rowCount(), rows);
     QCOMPARE(HiddenColumns(chart), hidden);
     QString label = QStringLiteral("Station ID = [%1]; Station Name =[%2]")
                         .arg(QString::number(station), data->stations.value(QString::number(station)).Name);
@@ -545,7 +462,8 @@ void TestQuillmereSurfaceWaterCharts::dataTables()
     QCOMPARE(chart->SourceModel(), model);
     QCOMPARE(HiddenColumns(chart), hidden);
     QVERIFY(chart->DataTableDialog()->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/swcharts_table_") +
-                                                  QString::number(kind) + (dubiousRight ? "_r14.png" : ".png")));
+                                                  QString::number(kind) + (dubiousRight ? "_r14" : "") +
+                                                  (demoPeriod ? ".png" : "_summer.png")));
     chart->DataTableDialog()->hide();
 }
 
@@ -555,7 +473,7 @@ void TestQuillmereSurfaceWaterCharts::flagEditRedrawsTheStation()
     m_wells->rights << 14;
     std::unique_ptr<ZSWStationData> data = Collection();
     QVERIFY(data);
-    const WholePeriod period;
+    const sitecharts::Period period(sitecharts::Period::DemoStart(), sitecharts::Period::DemoEnd());
     QuillmereSurfaceWaterCharts window(nullptr, data.get(), nullptr, Qt::Window);
     Show(window);
     XChart* discharge = ChartNamed(window, "DischargeChart");

@@ -53,7 +53,7 @@ void AppendValue(QString& row, sqlite3_stmt* st, int i, ColumnClass cls)
         return;
     }
     case SQLITE_FLOAT:
-        row += TsqlFunctions::FormatReal(sqlite3_column_double(st, i));
+        TsqlFunctions::AppendReal(row, sqlite3_column_double(st, i));
         return;
     case SQLITE_TEXT: {
         const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1001,6 +1002,23 @@ QString TsqlFunctions::ToStyleText(const TsqlDateTime& dt, int style, bool* ok)
         *ok = false;
         return QString();
     }
+}
+
+void TsqlFunctions::AppendReal(QString& out, double v)
+{
+    // Rows carry thousands of reals: the usual range is written in place,
+    // the shortest digits that read back as v in fixed notation, as
+    // QString::number gives them for FormatReal.
+    const double a = std::fabs(v);
+    if (a >= 1e-5 && a < 1e15) {
+        char digits[64];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed);
+        if (written.ec == std::errc()) {
+            out += QLatin1String(digits, int(written.ptr - digits));
+            return;
+        }
+    }
+    out += FormatReal(v);
 }
 
 QString TsqlFunctions::FormatReal(double v)

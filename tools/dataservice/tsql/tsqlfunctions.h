@@ -39,4 +39,6 @@ public:
     // digits, no exponent for ordinary magnitudes. (CAST/CONVERT to text
     // write it as SQL Server does: TsqlConvert.)
     static QString FormatReal(double v);
+    // The same text appended to out.
+    static void AppendReal(QString& out, double v);
 };
