@@ -75,8 +75,10 @@ std::unique_ptr<XWeatherStationItem> Collection(int stations)
     return std::make_unique<XWeatherStationItem>(nullptr, data, QStringLiteral("Bench"), true);
 }
 
+// As a replot does: the axes just set first, then the picture.
 void Draw(QwtPlot* plot, QImage* image)
 {
+    plot->updateAxes();
     image->fill(Qt::white);
     QPainter painter(image);
     QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));

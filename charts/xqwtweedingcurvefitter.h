@@ -4,6 +4,8 @@
 
 #include <qwt_curve_fitter.h>
 
+#include <QPolygonF>
+
 #include <memory>
 
 class XQwtWeedingCurveFitter : public QwtCurveFitter
@@ -19,7 +21,22 @@ public:
     // The kept points in the order of the input; empty in, empty out.
     QPolygonF fitCurve(const QPolygonF& points) const override;
 
+    // The last fit of one data set: its input, tolerance and kept points.
+    // Qwt weeds a fitted curve on every draw; a fitter given a memo answers
+    // an input equal bit for bit to the memo's (same tolerance) with the
+    // kept points at once. Successive curves of one data set share a memo,
+    // so a curve rebuilt or redrawn on the same scales is not weeded again.
+    struct Memo
+    {
+        QPolygonF input;
+        QPolygonF kept;
+        double tolerance = -1;
+    };
+    void setMemo(std::shared_ptr<Memo> memo);
+
 private:
+    QPolygonF Weed(const QPolygonF& points) const;
+
     class PrivateData;
     std::unique_ptr<PrivateData> d_data;
 };
