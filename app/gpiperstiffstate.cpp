@@ -40,6 +40,16 @@ bool GPiperStiffState::ProjectExtent(double* x0, double* y0, double* x1, double*
     return GProjectExtent(m_app, x0, y0, x1, y1);
 }
 
+bool& GPiperStiffState::PiperFolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::PiperFolder];
+}
+
+bool& GPiperStiffState::PiperFolderChecked()
+{
+    return m_app.folderChecked[GAppData::PiperFolder];
+}
+
 bool& GPiperStiffState::StiffFolderExpanded()
 {
     return m_app.folderExpanded[GAppData::StiffFolder];

@@ -17,6 +17,8 @@ public:
     bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const override;
     QList<XSiteSavedView> SavedViews() const override;
     bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const override;
+    bool& PiperFolderExpanded() override;
+    bool& PiperFolderChecked() override;
     bool& StiffFolderExpanded() override;
     bool& StiffFolderChecked() override;
 };

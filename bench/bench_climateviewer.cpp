@@ -2,8 +2,10 @@
 // (about 11,000 points each, already downloaded): every station curve built
 // with its record filter, weeding and symbol, the axes rescaled and the
 // chart drawn into a 1600 x 800 picture, against bare QwtPlotCurves with the
-// same points drawn the same way. Then the record filter and the axis
-// scaling alone, whose cost should grow linearly with the points.
+// same points drawn the same way: each pass on the same scales (a curve
+// rebuilt, a replot) and each on new ones (a zoom, a resize). Then the
+// record filter and the axis scaling alone, whose cost should grow linearly
+// with the points.
 #include "charts/chartoptions.h"
 #include "layers/climate/cdviewerscaling.h"
 #include "layers/climate/xcdtimeseriesplot.h"
@@ -75,11 +77,25 @@ std::unique_ptr<XWeatherStationItem> Collection(int stations)
     return std::make_unique<XWeatherStationItem>(nullptr, data, QStringLiteral("Bench"), true);
 }
 
+// As a replot does: the axes just set first, then the picture.
 void Draw(QwtPlot* plot, QImage* image)
 {
+    plot->updateAxes();
     image->fill(Qt::white);
     QPainter painter(image);
     QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));
+}
+
+// Each pass draws on a canvas a few pixels narrower or wider than the last,
+// as a zoom or a resize does, so nothing drawn before can be reused.
+bool NewScalesEachPass(const benchmark::State& state)
+{
+    return state.range(0) != 0;
+}
+
+QImage& Canvas(QImage* wide, QImage* narrow, bool newScales, int pass)
+{
+    return newScales && pass % 2 ? *narrow : *wide;
 }
 
 void BM_ClimateViewerPlot(benchmark::State& state)
@@ -95,12 +111,13 @@ void BM_ClimateViewerPlot(benchmark::State& state)
     }
     XCDTimeSeriesPlot* chart = viewer.Chart();
     chart->resize(1600, 800);
-    QImage image(1600, 800, QImage::Format_ARGB32);
+    QImage image(1600, 800, QImage::Format_ARGB32), narrower(1592, 800, QImage::Format_ARGB32);
+    int pass = 0;
     for (auto _ : state) {
         viewer.RemoveAllCurves();
         viewer.PlotSelectedStations(false);
         viewer.RescaleAxes();
-        Draw(chart, &image);
+        Draw(chart, &Canvas(&image, &narrower, NewScalesEachPass(state), pass++));
     }
     if (viewer.curves.size() != kStations)
         state.SkipWithError("the viewer did not plot every station");
@@ -116,7 +133,8 @@ void BM_BareCurvesPlot(benchmark::State& state)
     QwtPlot plot;
     plot.setAutoReplot(false);
     plot.resize(1600, 800);
-    QImage image(1600, 800, QImage::Format_ARGB32);
+    QImage image(1600, 800, QImage::Format_ARGB32), narrower(1592, 800, QImage::Format_ARGB32);
+    int pass = 0;
     for (auto _ : state) {
         plot.detachItems(QwtPlotItem::Rtti_PlotCurve, true);
         double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
@@ -138,7 +156,7 @@ void BM_BareCurvesPlot(benchmark::State& state)
         }
         plot.setAxisScale(QwtPlot::xBottom, x0, x1);
         plot.setAxisScale(QwtPlot::yLeft, y0, y1);
-        Draw(&plot, &image);
+        Draw(&plot, &Canvas(&image, &narrower, NewScalesEachPass(state), pass++));
     }
     state.counters["stations"] = kStations;
 }
@@ -167,10 +185,15 @@ void BM_FilterAndRescale(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ClimateViewerPlot)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
-BENCHMARK(BM_BareCurvesPlot)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
-static const bool kPlotPair = qmxbench::ComparePair("BM_ClimateViewerPlot/" + qmxbench::IterationsName(3),
-                                                    "BM_BareCurvesPlot/" + qmxbench::IterationsName(3));
+// Argument 0: every pass on the same scales; 1: on new scales each pass.
+BENCHMARK(BM_ClimateViewerPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_BareCurvesPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+static const bool kPlotPairs = [] {
+    for (const char* scales : {"/0/", "/1/"})
+        qmxbench::ComparePair("BM_ClimateViewerPlot" + std::string(scales) + qmxbench::IterationsName(3),
+                              "BM_BareCurvesPlot" + std::string(scales) + qmxbench::IterationsName(3));
+    return true;
+}();
 BENCHMARK(BM_FilterAndRescale)
     ->Arg(qmxbench::Size(100000, 2000))
     ->Apply(qmxbench::LargerArgs<200000, 400000>)

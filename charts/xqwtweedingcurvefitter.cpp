@@ -2,49 +2,30 @@
 
 #include "weedingsplit.h"
 
-#include <QHash>
 #include <QVector>
 
+#include <cstring>
 #include <deque>
 #include <vector>
 
 namespace {
-// An input told apart by its size, its two ends and two checksums of all
-// its coordinates: a view that moved by a pixel anywhere misses.
-struct InputKey
-{
-    int size = 0;
-    QPointF first, last;
-    uint sum1 = 0, sum2 = 0;
-    double tolerance = 0;
 
-    bool operator==(const InputKey& o) const
-    {
-        return size == o.size && first == o.first && last == o.last && sum1 == o.sum1 && sum2 == o.sum2 &&
-               tolerance == o.tolerance;
-    }
-};
-
-InputKey KeyOf(const QPolygonF& points, double tolerance)
+bool SameBits(const QPolygonF& a, const QPolygonF& b)
 {
-    InputKey key;
-    key.size = points.size();
-    key.first = points.first();
-    key.last = points.last();
-    const size_t bytes = size_t(points.size()) * sizeof(QPointF);
-    key.sum1 = qHashBits(points.constData(), bytes, 0x9e3779b9u);
-    key.sum2 = qHashBits(points.constData(), bytes, 0x7f4a7c15u);
-    key.tolerance = tolerance;
-    return key;
+    return a.size() == b.size()
+           && (a.constData() == b.constData()
+               || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QPointF)) == 0);
 }
+
 } // namespace
 
 class XQwtWeedingCurveFitter::PrivateData
 {
 public:
     double tolerance = 1.0;
-    // Most recent first.
-    std::deque<std::pair<InputKey, QPolygonF>> views;
+    std::shared_ptr<Memo> memo;
+    // This fitter's own last views, most recent first.
+    std::deque<Memo> views;
     int reused = 0;
 };
 
@@ -65,6 +46,11 @@ double XQwtWeedingCurveFitter::tolerance() const
     return d_data->tolerance;
 }
 
+void XQwtWeedingCurveFitter::setMemo(std::shared_ptr<Memo> memo)
+{
+    d_data->memo = std::move(memo);
+}
+
 int XQwtWeedingCurveFitter::ReusedViews() const
 {
     return d_data->reused;
@@ -72,27 +58,42 @@ int XQwtWeedingCurveFitter::ReusedViews() const
 
 QPolygonF XQwtWeedingCurveFitter::fitCurve(const QPolygonF& points) const
 {
+    if (points.isEmpty())
+        return QPolygonF();
+    Memo* memo = d_data->memo.get();
+    if (memo && memo->tolerance == d_data->tolerance && SameBits(memo->input, points))
+        return memo->kept;
+    auto& views = d_data->views;
+    for (auto it = views.begin(); it != views.end(); ++it) {
+        if (it->tolerance == d_data->tolerance && SameBits(it->input, points)) {
+            ++d_data->reused;
+            Memo view = std::move(*it);
+            views.erase(it);
+            views.push_front(std::move(view));
+            return views.front().kept;
+        }
+    }
+    const QPolygonF kept = Weed(points);
+    // Both hold the caller's polygon shared, not copied.
+    if (memo) {
+        memo->input = points;
+        memo->kept = kept;
+        memo->tolerance = d_data->tolerance;
+    }
+    views.push_front(Memo{points, kept, d_data->tolerance});
+    if (views.size() > size_t(KeptViews))
+        views.pop_back();
+    return kept;
+}
+
+QPolygonF XQwtWeedingCurveFitter::Weed(const QPolygonF& points) const
+{
     const int n = points.size();
     if (n == 0)
         return QPolygonF();
-    const InputKey key = KeyOf(points, d_data->tolerance);
-    auto& views = d_data->views;
-    for (auto it = views.begin(); it != views.end(); ++it) {
-        if (it->first == key) {
-            ++d_data->reused;
-            auto entry = std::move(*it);
-            views.erase(it);
-            views.push_front(std::move(entry));
-            return views.front().second;
-        }
-    }
     const QPointF* p = points.constData();
-    struct XY
-    {
-        double x;
-        double y;
-    };
-    const auto point = [p](int i) { return XY{p[i].x(), p[i].y()}; };
+    static_assert(sizeof(QPointF) == 2 * sizeof(double), "QPointF holds two doubles");
+    const double* xy = reinterpret_cast<const double*>(p);
 
     struct Range
     {
@@ -106,7 +107,7 @@ QPolygonF XQwtWeedingCurveFitter::fitCurve(const QPolygonF& points) const
     while (!stack.empty()) {
         const Range r = stack.back();
         stack.pop_back();
-        const Weeding::Split split = Weeding::FarthestPoint(point, r.first, r.last);
+        const Weeding::Split split = Weeding::FarthestPointOfPairs(xy, r.first, r.last);
         if (split.distance <= d_data->tolerance) {
             keep[size_t(r.first)] = true;
             keep[size_t(r.last)] = true;
@@ -120,8 +121,5 @@ QPolygonF XQwtWeedingCurveFitter::fitCurve(const QPolygonF& points) const
         if (keep[size_t(i)])
             kept += p[i];
     }
-    views.emplace_front(key, kept);
-    if (views.size() > size_t(KeptViews))
-        views.pop_back();
     return kept;
 }

@@ -34,25 +34,6 @@ double FactorTo(const Factor& factor, int from, int to)
     return from == to ? 1.0 : (factor ? factor(from, to) : -1);
 }
 
-struct Range
-{
-    bool any = false;
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    void Add(const QPointF& p)
-    {
-        if (!any) {
-            x0 = x1 = p.x();
-            y0 = y1 = p.y();
-            any = true;
-            return;
-        }
-        x0 = std::min(x0, p.x());
-        x1 = std::max(x1, p.x());
-        y0 = std::min(y0, p.y());
-        y1 = std::max(y1, p.y());
-    }
-};
-
 // floor(lo / 2) × 2 .. ceil(hi / 2) × 2, widened by a twentieth above and a
 // two-hundredth below.
 void EvenAndWiden(double lo, double hi, double* outLo, double* outHi)
@@ -67,6 +48,29 @@ void EvenAndWiden(double lo, double hi, double* outLo, double* outHi)
 }
 
 } // namespace
+
+void Range::Add(const QPointF& p)
+{
+    if (!any) {
+        x0 = x1 = p.x();
+        y0 = y1 = p.y();
+        any = true;
+        return;
+    }
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
+}
+
+void Extents::Add(const QPointF* points, int n, double p0, double p1)
+{
+    for (int i = 0; i < n; ++i) {
+        all.Add(points[i]);
+        if (points[i].x() >= p0 && points[i].x() <= p1)
+            period.Add(points[i]);
+    }
+}
 
 Conversion UnitConversion(int unitSystem, int unit, const QSet<int>& lengthUnits, const QSet<int>& speedUnits,
                           const Factor& factor, const Abbreviation& abbreviation)
@@ -125,12 +129,15 @@ bool PickedCurveTakes(double value, const QByteArray& qualityFlag)
 
 Axes RescaleAxes(chartOptions& options, double p0, double p1, const QVector<QPointF>& points)
 {
-    Range period, all;
-    for (const QPointF& p : points) {
-        all.Add(p);
-        if (p.x() >= p0 && p.x() <= p1)
-            period.Add(p);
-    }
+    Extents extents;
+    extents.Add(points.constData(), points.size(), p0, p1);
+    return RescaleAxes(options, p0, p1, extents);
+}
+
+Axes RescaleAxes(chartOptions& options, double p0, double p1, const Extents& extents)
+{
+    const Range& period = extents.period;
+    const Range& all = extents.all;
     double periodY0 = 0, periodY1 = 0, dataY0 = 0, dataY1 = 0;
     EvenAndWiden(period.y0, period.y1, &periodY0, &periodY1);
     EvenAndWiden(all.y0, all.y1, &dataY0, &dataY1);

@@ -50,10 +50,30 @@ struct Axes
     double yMin = 0, yMax = 0, yStep = 0;
 };
 
+// The smallest and largest x and y of the points added; any is false while
+// there are none.
+struct Range
+{
+    bool any = false;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    void Add(const QPointF& p);
+};
+
+// What the axes are scaled from: the extent of every point and that of the
+// points with p0 <= x <= p1. Gathered curve by curve over each curve's own
+// points.
+struct Extents
+{
+    Range all;
+    Range period;
+    void Add(const QPointF* points, int n, double p0, double p1);
+};
+
 // The axes for the points of every curve (x in seconds since the reference
 // date-time), the project's period p0..p1 (seconds) and the options, which
 // keep the x range and step (days) and, when scaled automatically, the y
 // range and step.
+Axes RescaleAxes(chartOptions& options, double p0, double p1, const Extents& extents);
 Axes RescaleAxes(chartOptions& options, double p0, double p1, const QVector<QPointF>& points);
 
 } // namespace CDViewerScaling

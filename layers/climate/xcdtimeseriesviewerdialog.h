@@ -10,12 +10,16 @@
 // The collection calls it by slot name; a pick travels through the item's
 // FeaturePicked(id, -1) and comes back as StationPickedSignal.
 
+#include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xwqviewerdialogbase.h"
 #include "layers/climate/cdviewerscaling.h"
 
+#include <QHash>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class CDTimeSeriesModel;
 class CDTimeSeriesProxyModel;
@@ -168,4 +172,8 @@ private:
     XTabWidget* m_lowerTabs = nullptr;
     // The data type whose unconverted values were last reported.
     mutable int m_reportedUnconverted = -1;
+    // Each station's last weeding, handed to every curve built for it: a
+    // curve rebuilt on unchanged scales (a colour, a symbol, a toggle, the
+    // options) draws without weeding its points again.
+    QHash<QString, std::shared_ptr<XQwtWeedingCurveFitter::Memo>> m_weedingMemos;
 };

@@ -15,7 +15,10 @@
 #include "tree/xtreestate.h"
 
 #include <qwt_scale_div.h>
+#include <qwt_series_data.h>
 #include <qwt_symbol.h>
+
+#include <QSet>
 
 #include <cmath>
 
@@ -53,6 +56,10 @@ XPlotCurve* XCDTimeSeriesViewerDialog::NewCurve(const QString& id, const QVector
     curve->attach(m_chart);
     auto* fitter = new XQwtWeedingCurveFitter(1.0);
     fitter->setTolerance(2.0);
+    std::shared_ptr<XQwtWeedingCurveFitter::Memo>& memo = m_weedingMemos[id];
+    if (!memo)
+        memo = std::make_shared<XQwtWeedingCurveFitter::Memo>();
+    fitter->setMemo(memo);
     curve->setCurveFitter(fitter);
     curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
     return curve;
@@ -116,6 +123,19 @@ void XCDTimeSeriesViewerDialog::PlotSelectedStations(bool replot)
     for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
         if (it->Selected && it->Shown && it->ShowCurve)
             PlotStationCurve(it.key());
+    // Only the stations drawn keep their last weeding.
+    QSet<QString> drawn;
+    for (const XPlotCurve* curve : qAsConst(curves))
+        if (curve)
+            drawn.insert(curve->titleText);
+    if (focusCurve)
+        drawn.insert(focusCurve->titleText);
+    for (auto it = m_weedingMemos.begin(); it != m_weedingMemos.end();) {
+        if (drawn.contains(it.key()))
+            ++it;
+        else
+            it = m_weedingMemos.erase(it);
+    }
     if (replot && m_chart)
         m_chart->replot();
 }
@@ -215,22 +235,25 @@ void XCDTimeSeriesViewerDialog::RescaleAxes()
         p0 = XUtility::DateTimeToSeconds(start);
         p1 = XUtility::DateTimeToSeconds(end);
     }
-    QVector<QPointF> points;
-    size_t total = focusCurve ? focusCurve->dataSize() : 0;
-    for (const XPlotCurve* curve : qAsConst(curves))
-        total += curve ? curve->dataSize() : 0;
-    points.reserve(int(total));
-    const auto take = [&points](const XPlotCurve* curve) {
+    // Over each curve's own points: the viewer's curves hold arrays.
+    CDViewerScaling::Extents extents;
+    const auto take = [&](const XPlotCurve* curve) {
         if (!curve)
             return;
         const QwtSeriesData<QPointF>* samples = curve->data();
-        for (size_t i = 0; i < samples->size(); ++i)
-            points.append(samples->sample(i));
+        if (const auto* array = dynamic_cast<const QwtArraySeriesData<QPointF>*>(samples)) {
+            extents.Add(array->samples().constData(), array->samples().size(), p0, p1);
+            return;
+        }
+        for (size_t i = 0; i < samples->size(); ++i) {
+            const QPointF p = samples->sample(i);
+            extents.Add(&p, 1, p0, p1);
+        }
     };
     for (const XPlotCurve* curve : qAsConst(curves))
         take(curve);
     take(focusCurve);
-    const CDViewerScaling::Axes axes = CDViewerScaling::RescaleAxes(o, p0, p1, points);
+    const CDViewerScaling::Axes axes = CDViewerScaling::RescaleAxes(o, p0, p1, extents);
     o.periodStart = p0;
     o.periodEnd = p1;
     if (!m_chart)

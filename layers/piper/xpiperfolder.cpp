@@ -12,12 +12,12 @@
 #include <QIcon>
 #include <QMenu>
 
-XPiperFolder::XPiperFolder(XFolder* parent, const QString& name) : XFolder(parent, name)
+XPiperFolder::XPiperFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
 {
     m_folderKey = QStringLiteral("Piper Diagram");
 }
 
-XPiperFolder::XPiperFolder(XObjectList* tree, const QString& name) : XFolder(tree, name)
+XPiperFolder::XPiperFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
 {
     m_folderKey = QStringLiteral("Piper Diagram");
 }
@@ -26,12 +26,7 @@ XPiperFolder::~XPiperFolder() = default;
 
 void XPiperFolder::Register()
 {
-    XObjectList::RegisterFolder(QStringLiteral("XPiperFolder"),
-                                [](XObjectList* tree, XFolder* parent, const QString& name) -> XFolder* {
-                                    if (parent)
-                                        return new XPiperFolder(parent, name);
-                                    return new XPiperFolder(tree, name);
-                                });
+    RegisterClass<XPiperFolder>("XPiperFolder");
 }
 
 std::function<bool(ZPiper*)>& XPiperFolder::RequestHook()
@@ -40,21 +35,22 @@ std::function<bool(ZPiper*)>& XPiperFolder::RequestHook()
     return hook;
 }
 
+bool& XPiperFolder::RememberedExpanded()
+{
+    return XPiperStiffState::Current().PiperFolderExpanded();
+}
+
+bool& XPiperFolder::RememberedChecked()
+{
+    return XPiperStiffState::Current().PiperFolderChecked();
+}
+
 void XPiperFolder::ShowContextMenu()
 {
     QMenu menu;
     connect(menu.addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")), &QAction::triggered,
             this, [this] { AddXItem(); });
-    if (childCount() > 0) {
-        menu.addSeparator();
-        connect(menu.addAction(QIcon(QStringLiteral(":/images/show.png")), QStringLiteral("Show All Items")),
-                &QAction::triggered, this, &XFolder::showAllObjects);
-        connect(menu.addAction(QIcon(QStringLiteral(":/images/hide.png")), QStringLiteral("Hide All Items")),
-                &QAction::triggered, this, &XFolder::hideAllObjects);
-        menu.addSeparator();
-        connect(menu.addAction(QIcon(QStringLiteral(":/images/remove.png")), QStringLiteral("Remove All Items")),
-                &QAction::triggered, this, &XFolder::removeAllObjects);
-    }
+    AddCollectionEntries(&menu, childCount() > 0);
     menu.exec(QCursor::pos());
 }
 

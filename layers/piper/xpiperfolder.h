@@ -1,15 +1,16 @@
 #pragma once
 // The folder "Piper Diagrams": makes a Piper layer from the request dialog
 // (the wells and stations with complete major-ion samples of an area and a
-// time span) and restores layers from document rows ("Piper Diagram").
+// time span) and restores layers from document rows ("Piper Diagram"). Its
+// expanded and checked states are remembered across document loads.
 
-#include "tree/xfolder.h"
+#include "layers/common/xsitefolder.h"
 
 #include <functional>
 
 class ZPiper;
 
-class XPiperFolder : public XFolder
+class XPiperFolder : public XSiteFolder
 {
     Q_OBJECT
 public:
@@ -34,4 +35,8 @@ public:
 
 public slots:
     void AddXItem() override;
+
+protected:
+    bool& RememberedExpanded() override;
+    bool& RememberedChecked() override;
 };

@@ -4,12 +4,12 @@
 // on-map legend. Every edit goes into the layer's data object at once and
 // the item redraws what depends on it; the pane keeps no copy of a setting.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/wells/xsitesettingtable.h"
 
 class XPiperItem;
 class ZPiper;
 
-class XPiperSettingTable : public XPropertyTableWidget
+class XPiperSettingTable : public XSiteSettingTable
 {
     Q_OBJECT
 public:
@@ -43,12 +43,6 @@ protected:
 private:
     ZPiper* Data() const;
     bool* SectionFlag(int headerRow) const;
-    void AddCombo(int row, const QStringList& entries, int current);
-    void AddSlider(int row, int minimum, int maximum, int value);
-    // The combo index, slider value or check (1/0), 0 for the button; -1
-    // without an editor.
-    int EditorValue(int row) const;
-    void SetSliderValue(int row, int value);
 
     XPiperItem* m_item;
 };

@@ -48,7 +48,10 @@ public:
     // into *rows; false when the query failed rather than found nothing.
     virtual bool Rows(const QString& sql, int nValues, QStringList* rows) const;
 
-    // The remembered expanded and checked flags of the Stiff folder.
+    // The remembered expanded and checked flags of the Piper and the Stiff
+    // folders.
+    virtual bool& PiperFolderExpanded() { return m_piperFolderExpanded; }
+    virtual bool& PiperFolderChecked() { return m_piperFolderChecked; }
     virtual bool& StiffFolderExpanded() { return m_stiffFolderExpanded; }
     virtual bool& StiffFolderChecked() { return m_stiffFolderChecked; }
 
@@ -79,6 +82,8 @@ public:
     static XPiperStiffState* Install(XPiperStiffState* state);
 
 private:
+    bool m_piperFolderExpanded = false;
+    bool m_piperFolderChecked = true;
     bool m_stiffFolderExpanded = false;
     bool m_stiffFolderChecked = true;
 };

@@ -1,6 +1,7 @@
 // Douglas-Peucker weeding: the array form and the Qwt curve fitter give the
 // same kept points, and the fitter thins a curve that Qwt draws.
 #include "charts/douglas_peucker.h"
+#include "charts/weedingsplit.h"
 #include "charts/xqwtweedingcurvefitter.h"
 #include "qmxtest.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 Q_DECLARE_METATYPE(QPolygonF)
 Q_DECLARE_METATYPE(QVector<int>)
@@ -74,6 +77,70 @@ QPolygonF Noisy(int n, quint32 seed)
     }
     return points;
 }
+// The points of a shape, from a fixed seed: what the two-at-a-time split is
+// checked on.
+QPolygonF Shape(const QString& kind, int n)
+{
+    QPolygonF points;
+    quint32 state = 20261216u;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1 << 24);
+    };
+    for (int i = 0; i < n; ++i) {
+        if (kind == QLatin1String("noisy pixels"))
+            points << QPointF(std::round(i * 0.137), std::round(400 + 200 * std::sin(i / 60.0) + 25 * next()));
+        else if (kind == QLatin1String("fractions"))
+            points << QPointF(i * 0.37 + next(), 1e3 * next() - 500);
+        else if (kind == QLatin1String("ties"))
+            points << QPointF(i, (i % 4 == 1 || i % 4 == 2) ? 3 : 0);
+        else if (kind == QLatin1String("ring"))
+            points << QPointF(std::cos(i * 6.2831853 / (n - 1)), std::sin(i * 6.2831853 / (n - 1)));
+        else if (kind == QLatin1String("back and forth"))
+            points << QPointF(std::round(100 * next()), std::round(100 * next()));
+        else
+            points << QPointF(5, 5);
+    }
+    if (kind == QLatin1String("ring"))
+        points.last() = points.first();
+    return points;
+}
+
+// The weeding as Douglas-Peucker is written, one point at a time.
+QPolygonF WeedOneByOne(const QPolygonF& points, double tolerance)
+{
+    const auto point = [&points](int i) {
+        struct XY
+        {
+            double x, y;
+        };
+        return XY{points[i].x(), points[i].y()};
+    };
+    std::vector<std::pair<int, int>> stack{{0, points.size() - 1}};
+    std::vector<bool> keep(size_t(points.size()), false);
+    while (!stack.empty()) {
+        const auto r = stack.back();
+        stack.pop_back();
+        const Weeding::Split split = Weeding::FarthestPoint(point, r.first, r.second);
+        if (split.distance <= tolerance) {
+            keep[size_t(r.first)] = keep[size_t(r.second)] = true;
+        } else {
+            stack.push_back({r.first, split.index});
+            stack.push_back({split.index, r.second});
+        }
+    }
+    QPolygonF kept;
+    for (int i = 0; i < points.size(); ++i)
+        if (keep[size_t(i)])
+            kept << points[i];
+    return kept;
+}
+
+bool SameBits(const QPolygonF& a, const QPolygonF& b)
+{
+    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QPointF)) == 0;
+}
+
 } // namespace
 
 class TestCurveWeeding : public QObject
@@ -90,6 +157,9 @@ private slots:
     void fitterInsideQwt();
     void keptViewsGiveTheSamePoints();
     void anotherViewIsSimplifiedAnew();
+    void pairsSplitAsOneByOne_data();
+    void pairsSplitAsOneByOne();
+    void memoAnswersOnlyTheSameInput();
 };
 
 void TestCurveWeeding::cases_data()
@@ -270,6 +340,82 @@ void TestCurveWeeding::anotherViewIsSimplifiedAnew()
         fitter.fitCurve(Noisy(500, 100 + quint32(i)));
     QCOMPARE(fitter.fitCurve(view), XQwtWeedingCurveFitter(2.0).fitCurve(view));
     QCOMPARE(fitter.ReusedViews(), 0);
+}
+
+void TestCurveWeeding::pairsSplitAsOneByOne_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("n");
+    QTest::newRow("noisy pixels") << "noisy pixels" << 3000;
+    QTest::newRow("fractions") << "fractions" << 2001;
+    QTest::newRow("ties: the earlier point splits") << "ties" << 41;
+    QTest::newRow("closed ring: ends coincide") << "ring" << 64;
+    QTest::newRow("points beyond either end") << "back and forth" << 500;
+    QTest::newRow("one point repeated") << "same" << 9;
+    QTest::newRow("three points") << "fractions" << 3;
+    QTest::newRow("four points") << "fractions" << 4;
+}
+
+void TestCurveWeeding::pairsSplitAsOneByOne()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, n);
+    const QPolygonF points = Shape(kind, n);
+    const double* xy = reinterpret_cast<const double*>(points.constData());
+    const auto point = [&points](int i) {
+        struct XY
+        {
+            double x, y;
+        };
+        return XY{points[i].x(), points[i].y()};
+    };
+    // Ranges of every length and parity, anywhere in the points.
+    for (int first = 0; first < n - 1; first += 1 + first / 3) {
+        for (int last = first + 1; last < n; last += 1 + (last - first) / 2) {
+            const Weeding::Split one = Weeding::FarthestPoint(point, first, last);
+            const Weeding::Split two = Weeding::FarthestPointOfPairs(xy, first, last);
+            QCOMPARE(two.index, one.index);
+            QVERIFY(std::memcmp(&two.distance, &one.distance, sizeof(double)) == 0);
+        }
+    }
+    for (double tolerance : {0.0, 0.5, 2.0, 40.0}) {
+        const QPolygonF fitted = XQwtWeedingCurveFitter(tolerance).fitCurve(points);
+        QVERIFY2(SameBits(fitted, WeedOneByOne(points, tolerance)), qPrintable(QString::number(tolerance)));
+    }
+}
+
+void TestCurveWeeding::memoAnswersOnlyTheSameInput()
+{
+    const QPolygonF points = Shape(QStringLiteral("noisy pixels"), 5000);
+    const QPolygonF fresh = XQwtWeedingCurveFitter(2.0).fitCurve(points);
+    auto memo = std::make_shared<XQwtWeedingCurveFitter::Memo>();
+    XQwtWeedingCurveFitter first(2.0);
+    first.setMemo(memo);
+    QVERIFY(SameBits(first.fitCurve(points), fresh));
+    // A new fitter of the same data set (a rebuilt curve) on a copy of the
+    // same input takes the kept points from the memo.
+    XQwtWeedingCurveFitter rebuilt(1.0);
+    rebuilt.setTolerance(2.0);
+    rebuilt.setMemo(memo);
+    const QPolygonF copy(QVector<QPointF>(points.cbegin(), points.cend()));
+    const QPolygonF again = rebuilt.fitCurve(copy);
+    QCOMPARE(again.constData(), memo->kept.constData());
+    QVERIFY(SameBits(again, fresh));
+    // One coordinate a hair off, another tolerance, fewer points: weeded again.
+    QPolygonF moved = points;
+    moved[2500].setY(std::nextafter(moved[2500].y(), 1e9));
+    QVERIFY(SameBits(rebuilt.fitCurve(moved), XQwtWeedingCurveFitter(2.0).fitCurve(moved)));
+    QVERIFY(SameBits(memo->input, moved));
+    rebuilt.setTolerance(5.0);
+    QVERIFY(SameBits(rebuilt.fitCurve(moved), XQwtWeedingCurveFitter(5.0).fitCurve(moved)));
+    QCOMPARE(memo->tolerance, 5.0);
+    const QPolygonF shorter = moved.mid(0, 4000);
+    QVERIFY(SameBits(rebuilt.fitCurve(shorter), XQwtWeedingCurveFitter(5.0).fitCurve(shorter)));
+    // A caller that changes its polygon afterwards leaves the memo alone.
+    QPolygonF drawn = shorter;
+    const QPolygonF kept = rebuilt.fitCurve(drawn);
+    drawn[0] = QPointF(-1, -1);
+    QVERIFY(SameBits(rebuilt.fitCurve(shorter), kept));
 }
 
 QMX_TEST_MAIN(TestCurveWeeding)

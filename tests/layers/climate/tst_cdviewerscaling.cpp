@@ -46,6 +46,8 @@ private slots:
     void rescale_data();
     void rescale();
     void userDefinedRange();
+    void curveByCurveAsAllPoints_data();
+    void curveByCurveAsAllPoints();
 };
 
 void TestCDViewerScaling::units_data()
@@ -168,6 +170,41 @@ void TestCDViewerScaling::userDefinedRange()
     QCOMPARE(axes.xMin, 4.0e9 - dx);
     QCOMPARE(axes.xMax, 4.1e9 + dx);
     QVERIFY(options.xStep > 0);
+}
+
+void TestCDViewerScaling::curveByCurveAsAllPoints_data()
+{
+    QTest::addColumn<int>("xRangeMode");
+    QTest::newRow("project period") << 0;
+    QTest::newRow("data extent") << 1;
+}
+
+void TestCDViewerScaling::curveByCurveAsAllPoints()
+{
+    QFETCH(int, xRangeMode);
+    // Two curves, each partly inside the period 3.0e9 .. 3.2e9.
+    QVector<QPointF> one, two;
+    for (int i = 0; i < 40; ++i) {
+        one << QPointF(2.9e9 + i * 1e7, std::sin(i / 3.0) * 20 - 4);
+        two << QPointF(3.1e9 + i * 1.5e7, 11 + (i % 7) * 3.5);
+    }
+    chartOptions joined, curves;
+    joined.xRangeMode = curves.xRangeMode = xRangeMode;
+    const CDViewerScaling::Axes expected = CDViewerScaling::RescaleAxes(joined, 3.0e9, 3.2e9, one + two);
+    CDViewerScaling::Extents extents;
+    extents.Add(one.constData(), one.size(), 3.0e9, 3.2e9);
+    extents.Add(two.constData(), two.size(), 3.0e9, 3.2e9);
+    const CDViewerScaling::Axes axes = CDViewerScaling::RescaleAxes(curves, 3.0e9, 3.2e9, extents);
+    QCOMPARE(axes.xMin, expected.xMin);
+    QCOMPARE(axes.xMax, expected.xMax);
+    QCOMPARE(axes.xStep, expected.xStep);
+    QCOMPARE(axes.yMin, expected.yMin);
+    QCOMPARE(axes.yMax, expected.yMax);
+    QCOMPARE(axes.yStep, expected.yStep);
+    // Not a range of the first curve alone.
+    chartOptions first;
+    first.xRangeMode = xRangeMode;
+    QVERIFY(CDViewerScaling::RescaleAxes(first, 3.0e9, 3.2e9, one).yMax != axes.yMax);
 }
 
 QTEST_MAIN(TestCDViewerScaling)

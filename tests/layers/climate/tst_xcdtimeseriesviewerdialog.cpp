@@ -13,6 +13,7 @@
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
+#include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -34,6 +35,7 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
+#include <qwt_plot_renderer.h>
 #include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
@@ -43,8 +45,10 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -146,6 +150,7 @@ private slots:
     void dataTypes();
     void unconvertedUnitSaidOnce();
     void curveSwitch();
+    void rebuiltCurvesDrawAsFresh();
     void headerColourAndSymbol();
     void sortingKeepsCurrentStation();
     void optionsResizeSymbols();
@@ -440,6 +445,57 @@ void TestXCDTimeSeriesViewerDialog::curveSwitch()
     picker->picker->setCurrentColor(Qt::magenta);
     QCOMPARE(data->stations["6"].SymbolColor, QColor(Qt::magenta));
     QCOMPARE(viewer->FindStationCurve("6")->symbol()->brush().color(), QColor(Qt::magenta));
+    delete viewer;
+}
+
+namespace {
+
+QImage Rendered(QwtPlot* chart)
+{
+    chart->updateAxes();
+    QImage image(900, 420, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QwtPlotRenderer().render(chart, &painter, QRectF(0, 0, image.width(), image.height()));
+    return image;
+}
+
+// Each curve weeded afresh, without what its data set's earlier curves left.
+void FreshFitters(XCDTimeSeriesViewerDialog* viewer)
+{
+    for (XPlotCurve* curve : qAsConst(viewer->curves)) {
+        auto* fitter = new XQwtWeedingCurveFitter(1.0);
+        fitter->setTolerance(2.0);
+        curve->setCurveFitter(fitter);
+    }
+}
+
+} // namespace
+
+void TestXCDTimeSeriesViewerDialog::rebuiltCurvesDrawAsFresh()
+{
+    XCDTimeSeriesViewerDialog* viewer = Open(Ids(6, 25), QString());
+    QVERIFY(viewer);
+    QVERIFY2(!viewer->curves.isEmpty(), qPrintable(QString::number(viewer->curves.size())));
+    viewer->RescaleAxes();
+    Rendered(viewer->Chart()).save(qmxtest::TestOutputDir() + QStringLiteral("/climateviewer_rebuilt.png"));
+    // Rebuilt on the same scales: the curves take their stations' last
+    // weeding, and draw what fresh weeding draws.
+    viewer->RemoveAllCurves();
+    viewer->PlotSelectedStations(false);
+    viewer->RescaleAxes();
+    const QImage first = Rendered(viewer->Chart());
+    FreshFitters(viewer);
+    QCOMPARE(Rendered(viewer->Chart()), first);
+    // Zoomed: weeded again on the new scales.
+    viewer->RemoveAllCurves();
+    viewer->PlotSelectedStations(false);
+    const QwtScaleDiv x = viewer->Chart()->axisScaleDiv(QwtPlot::xBottom);
+    viewer->Chart()->setAxisScale(QwtPlot::xBottom, x.lowerBound(), x.lowerBound() + x.range() / 3);
+    const QImage zoomed = Rendered(viewer->Chart());
+    QVERIFY(zoomed != first);
+    FreshFitters(viewer);
+    QCOMPARE(Rendered(viewer->Chart()), zoomed);
     delete viewer;
 }
 

@@ -2,13 +2,16 @@
 // of 500 selected sites (box, one site, all; hidden sites not counted) with
 // its warnings, deselecting all including hidden sites, removal by id, and
 // the site and selection menus' entries, shortcuts and enabling, and the
-// shapefile of the shown sites read back with OGR.
+// shapefile of the shown sites read back with OGR; the folder's expanded
+// and checked states kept in the application state.
 #include "data/xutility.h"
+#include "layers/piper/xpiperfolder.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/xpiperwindows.h"
 #include "layers/piper/zpiper.h"
 #include "piperstifffixture.h"
 #include "qmxtest.h"
+#include "tree/xobjectlist.h"
 
 #include <QAction>
 #include <QFile>
@@ -190,6 +193,7 @@ private slots:
     void shapefileOfShownSites();
     void selectionStepsTellTheDiagram_data();
     void selectionStepsTellTheDiagram();
+    void folderStatesAreRemembered();
 };
 
 void TestXPiperItem::boxSelectionWithinTheLimit_data()
@@ -496,6 +500,35 @@ void TestXPiperItem::selectionStepsTellTheDiagram()
     // Closing hands the window back.
     emit diagram->dialogClosed();
     QVERIFY(!item.SiteWindow(XPiperWindows::MultiSite));
+}
+
+void TestXPiperItem::folderStatesAreRemembered()
+{
+    ChemistryState state;
+    XPiperFolder::Register();
+    XObjectList tree;
+    auto* folder = qobject_cast<XPiperFolder*>(tree.Folder(XObjectList::PiperFolderRow));
+    QVERIFY(folder);
+    const bool stiffExpanded = state.StiffFolderExpanded();
+    const bool stiffChecked = state.StiffFolderChecked();
+    folder->setExpanded(true);
+    QVERIFY(state.PiperFolderExpanded());
+    folder->SetVisible(false);
+    QVERIFY(!state.PiperFolderChecked());
+    // The Stiff folder's flags are its own.
+    QCOMPARE(state.StiffFolderExpanded(), stiffExpanded);
+    QCOMPARE(state.StiffFolderChecked(), stiffChecked);
+    // As a document read leaves them.
+    state.PiperFolderExpanded() = false;
+    state.PiperFolderChecked() = true;
+    folder->RestoreState();
+    QVERIFY(!folder->isExpanded());
+    QVERIFY(folder->IsChecked());
+    state.PiperFolderExpanded() = true;
+    state.PiperFolderChecked() = false;
+    folder->RestoreState();
+    QVERIFY(folder->isExpanded());
+    QVERIFY(!folder->IsChecked());
 }
 
 QMX_TEST_MAIN(TestXPiperItem)
