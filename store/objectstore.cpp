@@ -1,5 +1,6 @@
 #include "store/objectstore.h"
 
+#include "data/xgzipcodec.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "store/cppsqlite3exception.h"
@@ -10,6 +11,8 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QtEndian>
+
+#include <limits>
 
 namespace {
 
@@ -37,9 +40,18 @@ QByteArray Identifier(const QString& name)
     return name.toLatin1();
 }
 
+// The local time of a write, to the second. Rows written within one second
+// share its text: formatting it costs more than writing a small row.
 QByteArray Now()
 {
-    return QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QByteArray text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(Qt::ISODate).toLatin1();
+        second = now;
+    }
+    return text;
 }
 
 // The wait cursor of long operations, shown only when there is a screen and
@@ -469,8 +481,13 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
     bool inTransaction = false;
     try {
         const QByteArray sql = "Replace into " + Identifier(table) + " VALUES(?,?,?);";
-        // Compressing before the file is locked keeps the lock short.
-        const QByteArray compressed = qCompress(data);
+        // Compressing before the file is locked keeps the lock short; the
+        // bytes are qCompress's, which every reader of the file undoes.
+        QByteArray compressed;
+        if (!XGzipCodec::CompressLikeQt(data, &compressed)) {
+            WriteFailed();
+            return false;
+        }
         Open();
         EndReading();
         CppSQLite3Statement& statement = Prepared(sql);
