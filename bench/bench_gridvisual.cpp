@@ -4,26 +4,13 @@
 // vtkPolyDataMapper with the same lookup table, in the same off-screen
 // window. Goal: at most 1.2 times the bare pipeline for both, linear in cells.
 #include "qmxbench.h"
+#include "qmxbenchgrid.h"
 #include "qmxtest.h"
 
 #include "layers/grids/vrm.h"
 #include "layers/grids/zrm.h"
 
 #include <QApplication>
-
-#include <vtkActor.h>
-#include <vtkCamera.h>
-#include <vtkCellArray.h>
-#include <vtkFloatArray.h>
-#include <vtkLookupTable.h>
-#include <vtkNew.h>
-#include <vtkPointData.h>
-#include <vtkPoints.h>
-#include <vtkPolyData.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkProp.h>
-#include <vtkRenderWindow.h>
-#include <vtkRenderer.h>
 
 #include <memory>
 
@@ -46,42 +33,10 @@ protected:
     }
 };
 
-// Cells in bands of six classes with a pattern, so runs are short.
-double CellValue(int row, int col)
+struct Scene : qmxbench::GridScene
 {
-    return double((row * 7 + col * 3 + (col / 5) * 11) % 60);
-}
-
-struct Scene
-{
-    vtkNew<vtkRenderer> renderer;
-    vtkNew<vtkRenderWindow> window;
-    Scene()
-    {
-        window->SetOffScreenRendering(1);
-        window->SetSize(800, 800);
-        window->AddRenderer(renderer);
-        vtkCamera* camera = renderer->GetActiveCamera();
-        camera->ParallelProjectionOn();
-        camera->SetFocalPoint(kSide * 5.0, kSide * 5.0, -20000);
-        camera->SetPosition(kSide * 5.0, kSide * 5.0, 1000);
-        camera->SetParallelScale(kSide * 5.0);
-    }
-    void Render()
-    {
-        renderer->ResetCameraClippingRange();
-        window->Render();
-    }
+    Scene() : GridScene(0, 0, kSide * 10.0, kSide * 10.0) {}
 };
-
-void Classes(ClassificationParameters& classes, const QColor& first)
-{
-    classes.Classes.clear();
-    const QColor colours[] = {first, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white};
-    for (int i = 0; i <= 6; ++i)
-        classes.Classes.insert(i * 10.0, colours[i]);
-    classes.ClassVisible = {true, true, true, true, true, true};
-}
 
 std::unique_ptr<ZRM> MakeGrid()
 {
@@ -94,24 +49,21 @@ std::unique_ptr<ZRM> MakeGrid()
     rm->grid.cellCounts.reserve(kSide * kSide);
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c) {
-            rm->grid.cellSums.append(CellValue(r, c));
+            rm->grid.cellSums.append(qmxbench::BandedCellValue(r, c));
             rm->grid.cellCounts.append(1);
         }
     rm->nodePoints.reserve((kSide + 1) * (kSide + 1));
     for (int r = 0; r <= kSide; ++r)
         for (int c = 0; c <= kSide; ++c)
             rm->nodePoints.append(ZPoint2D(c * 10.0, r * 10.0));
-    Classes(rm->sumSpanClasses, Qt::red);
+    qmxbench::SixClasses(rm->sumSpanClasses, Qt::red);
     return rm;
 }
 
-void AddProps(VRM& visual, vtkRenderer* renderer)
+void AddProps(VRM& visual, Scene& scene)
 {
-    renderer->RemoveAllViewProps();
-    vtkPropCollection* props = visual.GetCollection(0);
-    props->InitTraversal();
-    while (vtkProp* prop = props->GetNextProp())
-        renderer->AddViewProp(prop);
+    scene.Clear();
+    scene.Show(visual.GetCollection(0));
 }
 
 void BM_VisualFirstBuild(benchmark::State& state)
@@ -122,9 +74,9 @@ void BM_VisualFirstBuild(benchmark::State& state)
         WholeView visual(rm.get());
         visual.BuildLookupTable();
         visual.BuildCells();
-        AddProps(visual, scene.renderer);
+        AddProps(visual, scene);
         scene.Render();
-        scene.renderer->RemoveAllViewProps();
+        scene.Clear();
     }
 }
 
@@ -135,55 +87,32 @@ void BM_VisualColourRebuild(benchmark::State& state)
     WholeView visual(rm.get());
     visual.BuildLookupTable();
     visual.BuildCells();
-    AddProps(visual, scene.renderer);
+    AddProps(visual, scene);
     scene.Render();
     int flip = 0;
     for (auto _ : state) {
-        Classes(rm->sumSpanClasses, (++flip % 2) ? Qt::darkRed : Qt::red);
+        qmxbench::SixClasses(rm->sumSpanClasses, (++flip % 2) ? Qt::darkRed : Qt::red);
         visual.GetCollection(0)->RemoveAllItems();
         visual.BuildLookupTable();
         visual.BuildCells();
-        AddProps(visual, scene.renderer);
+        AddProps(visual, scene);
         scene.Render();
     }
 }
 
-// One quad per cell, one scalar per corner, the same lookup table.
+// One quad per cell of 10 x 10, corners round from the lower left.
 vtkSmartPointer<vtkActor> BareActor(vtkLookupTable* table)
 {
-    vtkNew<vtkPoints> points;
-    vtkNew<vtkFloatArray> scalars;
-    vtkNew<vtkCellArray> quads;
-    points->Allocate(vtkIdType(kSide) * kSide * 4);
-    for (int r = 0; r < kSide; ++r)
-        for (int c = 0; c < kSide; ++c) {
-            const float cls = float(int(CellValue(r, c)) / 10);
-            const vtkIdType first = points->InsertNextPoint(c * 10.0, r * 10.0, -20000);
-            points->InsertNextPoint(c * 10.0 + 10, r * 10.0, -20000);
-            points->InsertNextPoint(c * 10.0 + 10, r * 10.0 + 10, -20000);
-            points->InsertNextPoint(c * 10.0, r * 10.0 + 10, -20000);
-            for (int i = 0; i < 4; ++i)
-                scalars->InsertNextValue(cls);
-            const vtkIdType ids[4] = {first, first + 1, first + 2, first + 3};
-            quads->InsertNextCell(4, ids);
-        }
-    vtkNew<vtkPolyData> data;
-    data->SetPoints(points);
-    data->SetPolys(quads);
-    data->GetPointData()->SetScalars(scalars);
-    vtkNew<vtkPolyDataMapper> mapper;
-    mapper->SetInputData(data);
-    mapper->SetLookupTable(table);
-    mapper->UseLookupTableScalarRangeOn();
-    auto actor = vtkSmartPointer<vtkActor>::New();
-    actor->SetMapper(mapper);
-    return actor;
+    return qmxbench::BareQuadActor(kSide, kSide, table, [](int r, int c, int i, double* x, double* y) {
+        *x = c * 10.0 + (i == 1 || i == 2 ? 10 : 0);
+        *y = r * 10.0 + (i >= 2 ? 10 : 0);
+    });
 }
 
 vtkSmartPointer<vtkLookupTable> Table(const QColor& first)
 {
     ZRM rm;
-    Classes(rm.sumSpanClasses, first);
+    qmxbench::SixClasses(rm.sumSpanClasses, first);
     VRM visual(&rm);
     visual.BuildLookupTable();
     return visual.LookupTable();
@@ -196,7 +125,7 @@ void BM_BarePipelineFirstBuild(benchmark::State& state)
     for (auto _ : state) {
         scene.renderer->AddActor(BareActor(table));
         scene.Render();
-        scene.renderer->RemoveAllViewProps();
+        scene.Clear();
     }
 }
 
@@ -207,7 +136,7 @@ void BM_BarePipelineColourRebuild(benchmark::State& state)
     scene.Render();
     int flip = 0;
     for (auto _ : state) {
-        scene.renderer->RemoveAllViewProps();
+        scene.Clear();
         scene.renderer->AddActor(BareActor(Table((++flip % 2) ? Qt::darkRed : Qt::red)));
         scene.Render();
     }

@@ -3,29 +3,19 @@
 // rows, triangulated, one actor) and drawing them once off screen, against a
 // bare VTK pipeline of one quad per cell from the same node lattice drawn
 // the same way. The lattice is computed once, before either runs, as the
-// layer does per load. Goal: at most 1.3 times the bare pipeline, growing
-// with the selected cells.
+// layer does per load. Each side builds and draws once in its window before
+// it is timed, so that neither pays for the window's first frame (the
+// context and the shaders). The CPU column is the whole process's, the
+// renderer's threads with it. Goal: at most 1.3 times the bare pipeline,
+// growing with the selected cells.
 #include "qmxbench.h"
+#include "qmxbenchgrid.h"
 #include "qmxtest.h"
 
 #include "layers/grids/vrg.h"
 #include "layers/grids/zrg.h"
 
 #include <QApplication>
-
-#include <vtkActor.h>
-#include <vtkCamera.h>
-#include <vtkCellArray.h>
-#include <vtkFloatArray.h>
-#include <vtkLookupTable.h>
-#include <vtkNew.h>
-#include <vtkPointData.h>
-#include <vtkPoints.h>
-#include <vtkPolyData.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkProp.h>
-#include <vtkRenderWindow.h>
-#include <vtkRenderer.h>
 
 #include <memory>
 
@@ -47,12 +37,6 @@ protected:
     }
 };
 
-// Bands of six classes with a pattern, so runs are short.
-double CellValue(int row, int col)
-{
-    return double((row * 7 + col * 3 + (col / 5) * 11) % 60);
-}
-
 std::unique_ptr<ZRG> MakeGrid()
 {
     auto rg = std::make_unique<ZRG>();
@@ -72,56 +56,52 @@ std::unique_ptr<ZRG> MakeGrid()
     rg->displayType = 1;
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c) {
-            rg->grid.cellSums.append(CellValue(r, c));
+            rg->grid.cellSums.append(qmxbench::BandedCellValue(r, c));
             rg->grid.cellCounts.append(1);
         }
-    ClassificationParameters& classes = rg->sumSpanClasses;
-    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white};
-    for (int i = 0; i <= 6; ++i)
-        classes.Classes.insert(i * 10.0, colours[i]);
-    classes.ClassVisible = {true, true, true, true, true, true};
+    qmxbench::SixClasses(rg->sumSpanClasses);
     return rg;
 }
 
-struct Scene
+ZRG* g_grid = nullptr;
+
+struct Scene : qmxbench::GridScene
 {
-    vtkNew<vtkRenderer> renderer;
-    vtkNew<vtkRenderWindow> window;
-    explicit Scene(const ZRG& rg)
-    {
-        window->SetOffScreenRendering(1);
-        window->SetSize(800, 800);
-        window->AddRenderer(renderer);
-        const double cx = (rg.values[0] + rg.values[2]) / 2, cy = (rg.values[1] + rg.values[3]) / 2;
-        vtkCamera* camera = renderer->GetActiveCamera();
-        camera->ParallelProjectionOn();
-        camera->SetFocalPoint(cx, cy, -20000);
-        camera->SetPosition(cx, cy, 1000);
-        camera->SetParallelScale(qMax(rg.values[2] - rg.values[0], rg.values[3] - rg.values[1]) * 0.55);
-    }
-    void Render()
-    {
-        renderer->ResetCameraClippingRange();
-        window->Render();
-        renderer->RemoveAllViewProps();
-    }
+    explicit Scene(const ZRG& rg) : GridScene(rg.values[0], rg.values[1], rg.values[2], rg.values[3]) {}
 };
 
-ZRG* g_grid = nullptr;
+void BuildVisual(Scene& scene)
+{
+    WholeView visual(g_grid);
+    visual.BuildLookupTable();
+    visual.BuildCells();
+    scene.Show(visual.GetCollection(0));
+    scene.Render();
+    scene.Clear();
+}
 
 void BM_RectilinearVisualBuild(benchmark::State& state)
 {
     Scene scene(*g_grid);
-    for (auto _ : state) {
-        WholeView visual(g_grid);
-        visual.BuildLookupTable();
-        visual.BuildCells();
-        vtkPropCollection* props = visual.GetCollection(0);
-        props->InitTraversal();
-        while (vtkProp* prop = props->GetNextProp())
-            scene.renderer->AddViewProp(prop);
-        scene.Render();
-    }
+    BuildVisual(scene);
+    for (auto _ : state)
+        BuildVisual(scene);
+}
+
+void BuildBare(Scene& scene, vtkLookupTable* table)
+{
+    const QList<ZPoint2D>& nodes = g_grid->nodePoints;
+    const int u = kSide + 1;
+    // Round the cell from its top-left node: +1, +u+1, +u.
+    const int step[4] = {0, 1, u + 1, u};
+    scene.renderer->AddActor(
+        qmxbench::BareQuadActor(kSide, kSide, table, [&](int r, int c, int i, double* x, double* y) {
+            const ZPoint2D& p = nodes[r * u + c + step[i]];
+            *x = p.x;
+            *y = p.y;
+        }));
+    scene.Render();
+    scene.Clear();
 }
 
 void BM_BareQuadPipeline(benchmark::State& state)
@@ -130,47 +110,26 @@ void BM_BareQuadPipeline(benchmark::State& state)
     WholeView tableSource(g_grid);
     tableSource.BuildLookupTable();
     vtkLookupTable* table = tableSource.LookupTable();
-    const QList<ZPoint2D>& nodes = g_grid->nodePoints;
-    const int u = kSide + 1;
-    for (auto _ : state) {
-        vtkNew<vtkPoints> points;
-        vtkNew<vtkFloatArray> scalars;
-        vtkNew<vtkCellArray> quads;
-        points->Allocate(vtkIdType(kSide) * kSide * 4);
-        for (int r = 0; r < kSide; ++r)
-            for (int c = 0; c < kSide; ++c) {
-                const float cls = float(int(CellValue(r, c)) / 10);
-                const int n = r * u + c;
-                const vtkIdType first = points->InsertNextPoint(nodes[n].x, nodes[n].y, -20000);
-                points->InsertNextPoint(nodes[n + 1].x, nodes[n + 1].y, -20000);
-                points->InsertNextPoint(nodes[n + u + 1].x, nodes[n + u + 1].y, -20000);
-                points->InsertNextPoint(nodes[n + u].x, nodes[n + u].y, -20000);
-                for (int i = 0; i < 4; ++i)
-                    scalars->InsertNextValue(cls);
-                const vtkIdType ids[4] = {first, first + 1, first + 2, first + 3};
-                quads->InsertNextCell(4, ids);
-            }
-        vtkNew<vtkPolyData> data;
-        data->SetPoints(points);
-        data->SetPolys(quads);
-        data->GetPointData()->SetScalars(scalars);
-        vtkNew<vtkPolyDataMapper> mapper;
-        mapper->SetInputData(data);
-        mapper->SetLookupTable(table);
-        mapper->UseLookupTableScalarRangeOn();
-        vtkNew<vtkActor> actor;
-        actor->SetMapper(mapper);
-        scene.renderer->AddActor(actor);
-        scene.Render();
-    }
+    BuildBare(scene, table);
+    for (auto _ : state)
+        BuildBare(scene, table);
 }
 
 } // namespace
 
-BENCHMARK(BM_RectilinearVisualBuild)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareQuadPipeline)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectilinearVisualBuild)
+    ->Iterations(qmxbench::Iterations(5))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQuadPipeline)
+    ->Iterations(qmxbench::Iterations(5))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 static const bool qmx_bench_pair_rg =
-    qmxbench::ComparePair("BM_RectilinearVisualBuild/real_time", "BM_BareQuadPipeline/real_time");
+    qmxbench::ComparePair("BM_RectilinearVisualBuild/" + qmxbench::IterationsName(5) + "/process_time/real_time",
+                          "BM_BareQuadPipeline/" + qmxbench::IterationsName(5) + "/process_time/real_time");
 
 int main(int argc, char** argv)
 {

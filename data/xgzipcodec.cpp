@@ -1,5 +1,7 @@
 #include "data/xgzipcodec.h"
 
+#include <QtEndian>
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -310,6 +312,83 @@ bool XGzipCodec::Deflate(const char* data, qint64 size, QByteArray* output, Fail
         output->resize(int(output->size() - qint64(stream.avail_out)));
         return true;
     } catch (const std::bad_alloc&) {
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        return false;
+    }
+}
+
+namespace {
+// One deflate stream per thread, set up as zlib's compress2() (and so
+// qCompress) sets up its own; a reset stream writes the bytes a new one would.
+z_stream* QtLikeDeflater(int* initCode)
+{
+    struct Holder
+    {
+        z_stream stream{};
+        int init = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+        ~Holder()
+        {
+            if (init == Z_OK)
+                deflateEnd(&stream);
+        }
+    };
+    thread_local Holder holder;
+    *initCode = holder.init;
+    return holder.init == Z_OK ? &holder.stream : nullptr;
+}
+} // namespace
+
+bool XGzipCodec::CompressLikeQt(const QByteArray& input, QByteArray* output, Failure* failure)
+{
+    return CompressLikeQt(input.constData(), input.size(), output, failure);
+}
+
+bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
+{
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    constexpr int kHeader = 4;
+    try {
+        if (size == 0) {
+            *output = QByteArray(kHeader, '\0');
+            return true;
+        }
+        int init = Z_OK;
+        z_stream* stream = QtLikeDeflater(&init);
+        if (!stream) {
+            SetFailure(failure, Outcome::InitFailed, init);
+            return false;
+        }
+        const int reset = deflateReset(stream);
+        if (reset != Z_OK) {
+            SetFailure(failure, Outcome::InitFailed, reset);
+            return false;
+        }
+        // With the whole input and zlib's bound as room, one call finishes.
+        const qint64 room = qint64(deflateBound(stream, uLong(size)));
+        if (room > kMaxByteArray - kHeader) {
+            SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+            return false;
+        }
+        output->resize(int(kHeader + room));
+        stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream->avail_in = uInt(size);
+        stream->next_out = reinterpret_cast<Bytef*>(output->data() + kHeader);
+        stream->avail_out = uInt(room);
+        const int rc = deflate(stream, Z_FINISH);
+        if (rc != Z_STREAM_END) {
+            output->clear();
+            SetFailure(failure, rc == Z_MEM_ERROR ? Outcome::OutOfMemory : Outcome::DataError, rc);
+            return false;
+        }
+        output->resize(int(kHeader + qint64(stream->total_out)));
+        qToBigEndian(quint32(size), output->data());
+        return true;
+    } catch (const std::bad_alloc&) {
+        output->clear();
         SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
         return false;
     }

@@ -54,4 +54,12 @@ public:
     // bound for the input. The result is trimmed to the stream's length.
     static bool Deflate(const char* data, qint64 size, QByteArray* output, Failure* failure = nullptr);
     static bool Deflate(const QByteArray& input, QByteArray* output, Failure* failure = nullptr);
+
+    // Replaces *output with what qCompress writes for the input, byte for
+    // byte: the input's length as four big-endian bytes, then its zlib
+    // stream (RFC 1950) at zlib's default level; empty input gives four zero
+    // bytes. Each thread keeps one deflate stream and resets it per call:
+    // setting a stream up costs more than packing a small record.
+    static bool CompressLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure = nullptr);
+    static bool CompressLikeQt(const QByteArray& input, QByteArray* output, Failure* failure = nullptr);
 };

@@ -167,10 +167,5 @@ bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, con
         own = std::make_unique<ObjectStore>(path);
         store = own.get();
     }
-    ObjectStore::Batch batch(*store);
-    for (const auto& row : rows) {
-        if (!store->WriteBlob(row.first, row.second, table))
-            return false;
-    }
-    return batch.Commit();
+    return store->WriteBlobs(rows, table);
 }

@@ -1,5 +1,6 @@
 #include "store/objectstore.h"
 
+#include "data/xgzipcodec.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "store/cppsqlite3exception.h"
@@ -9,7 +10,18 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QMutex>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,9 +49,18 @@ QByteArray Identifier(const QString& name)
     return name.toLatin1();
 }
 
+// The local time of a write, to the second. Rows written within one second
+// share its text: formatting it costs more than writing a small row.
 QByteArray Now()
 {
-    return QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QByteArray text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(Qt::ISODate).toLatin1();
+        second = now;
+    }
+    return text;
 }
 
 // The wait cursor of long operations, shown only when there is a screen and
@@ -71,6 +92,57 @@ public:
 private:
     bool m_shown = false;
 };
+
+// Packs the data of every row as WriteBlob does. Rows of some size are
+// shared out: helpers on the global thread pool and the caller claim them
+// one at a time, so all are packed even when no pool thread comes free, and
+// the caller waits only for rows a helper has begun. A helper that starts
+// after the caller has gone finds nothing left and touches nothing of it.
+bool PackRows(const QList<QPair<QString, QByteArray>>& rows, std::vector<QByteArray>& packed)
+{
+    constexpr qint64 kBytesPerHelper = 32 * 1024;
+    const int n = rows.size();
+    packed.assign(size_t(n), QByteArray());
+    qint64 bytes = 0;
+    for (const auto& row : rows)
+        bytes += row.second.size();
+    const int helpers = int(std::min<qint64>({qint64(QThread::idealThreadCount()) - 1, qint64(n) - 1,
+                                              bytes / kBytesPerHelper}));
+    struct Shared
+    {
+        const QList<QPair<QString, QByteArray>>* rows = nullptr;
+        std::vector<QByteArray>* packed = nullptr;
+        int count = 0;
+        std::atomic<int> next{0};
+        std::atomic<bool> failed{false};
+        QMutex mutex;
+        QWaitCondition allDone;
+        int done = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->rows = &rows;
+    shared->packed = &packed;
+    shared->count = n;
+    const auto work = [shared] {
+        for (;;) {
+            const int i = shared->next.fetch_add(1);
+            if (i >= shared->count)
+                return;
+            if (!XGzipCodec::CompressLikeQt(shared->rows->at(i).second, &(*shared->packed)[size_t(i)]))
+                shared->failed = true;
+            const QMutexLocker lock(&shared->mutex);
+            if (++shared->done == shared->count)
+                shared->allDone.wakeAll();
+        }
+    };
+    for (int h = 0; h < helpers; ++h)
+        QThreadPool::globalInstance()->start(QRunnable::create(work));
+    work();
+    QMutexLocker lock(&shared->mutex);
+    while (shared->done < n)
+        shared->allDone.wait(&shared->mutex);
+    return !shared->failed;
+}
 
 } // namespace
 
@@ -465,18 +537,45 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
 {
     if (!m_valid || !Writable() || BatchRefuses())
         return false;
+    // Compressing before the file is locked keeps the lock short; the bytes
+    // are qCompress's, which every reader of the file undoes.
+    QByteArray packed;
+    if (!XGzipCodec::CompressLikeQt(data, &packed)) {
+        WriteFailed();
+        return false;
+    }
+    return WritePacked(key, packed, table);
+}
+
+bool ObjectStore::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+{
+    if (!m_valid || !Writable() || BatchRefuses())
+        return false;
+    std::vector<QByteArray> packed;
+    if (!PackRows(rows, packed)) {
+        WriteFailed();
+        return false;
+    }
+    Batch batch(*this);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!WritePacked(rows.at(i).first, packed[size_t(i)], table))
+            return false;
+    }
+    return batch.Commit();
+}
+
+bool ObjectStore::WritePacked(const QString& key, const QByteArray& packed, const QString& table)
+{
     bool ok = false;
     bool inTransaction = false;
     try {
         const QByteArray sql = "Replace into " + Identifier(table) + " VALUES(?,?,?);";
-        // Compressing before the file is locked keeps the lock short.
-        const QByteArray compressed = qCompress(data);
         Open();
         EndReading();
         CppSQLite3Statement& statement = Prepared(sql);
         statement.bindText(1, key.toUtf8().constData());
         statement.bindText(2, Now().constData());
-        statement.bindBlob(3, reinterpret_cast<const unsigned char*>(compressed.constData()), compressed.size());
+        statement.bindBlob(3, reinterpret_cast<const unsigned char*>(packed.constData()), packed.size());
         // Alone, the write is its own transaction; in a batch, the batch is.
         if (!InBatch()) {
             m_db->execute("begin transaction;");

@@ -18,6 +18,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -106,6 +108,10 @@ public:
 
     // Stores data compressed; true when the row was written.
     bool WriteBlob(const QString& key, const QByteArray& data, const QString& table);
+    // Stores the rows compressed in one batch (joining an open one): all of
+    // them, or none when one fails. The compression of many rows is shared
+    // with the global thread pool.
+    bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
     bool WriteText(const QString& text, const QString& key, const QString& table);
     // True when the record exists and holds data; a missing, empty or damaged
     // record gives false and empty data.
@@ -129,6 +135,8 @@ public:
 
 private:
     bool Writable() const;
+    // Writes a row whose data is already compressed.
+    bool WritePacked(const QString& key, const QByteArray& packed, const QString& table);
     void ShowError(const CppSQLite3Exception& e) const;
     // A write inside a batch that failed dooms the batch; a batch whose
     // transaction SQLite has already ended takes no more writes, since they

@@ -217,10 +217,35 @@ void VRM::BuildCells()
         return;
     }
     polygons->GetPointData()->SetScalars(scalars);
-    for (const auto& cell : qAsConst(cells))
-        AddPolygonCell(polygons, cell.second, cell.first);
+    SetRunPolygons(polygons, cells);
     m_cellPolygons = polygons;
     AddRunTriangles(polygons, cells);
+}
+
+void VRM::SetRunPolygons(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells)
+{
+    // One array of offsets and one of point ids: appending the runs one at a
+    // time costs a call chain and an allocation each.
+    vtkIdType total = 0;
+    for (const auto& cell : cells)
+        total += cell.second;
+    vtkNew<vtkIdTypeArray> offsets;
+    vtkNew<vtkIdTypeArray> connectivity;
+    offsets->SetNumberOfValues(cells.size() + 1);
+    connectivity->SetNumberOfValues(total);
+    vtkIdType* offset = offsets->GetPointer(0);
+    vtkIdType* id = connectivity->GetPointer(0);
+    vtkIdType at = 0;
+    for (const auto& cell : cells) {
+        *offset++ = at;
+        for (int i = 0; i < cell.second; ++i)
+            *id++ = cell.first + i;
+        at += cell.second;
+    }
+    *offset = at;
+    vtkNew<vtkCellArray> polys;
+    polys->SetData(offsets, connectivity);
+    polygons->SetPolys(polys);
 }
 
 void VRM::AddRunTriangles(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells)

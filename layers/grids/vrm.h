@@ -60,6 +60,9 @@ protected:
     // and its other upper nodes from the right) as two triangles a cell in
     // one actor.
     void AddRunTriangles(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells);
+    // Gives the data set the run polygons (first point, point count) as its
+    // polygon cells, in one cell array.
+    static void SetRunPolygons(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells);
     // The main view's corners in map coordinates (XMapState).
     virtual bool ViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const;
     // The cell's value under the current display type; false when the cell

@@ -190,8 +190,7 @@ void VSelectedCells::BuildCells()
         return;
     }
     polygons->GetPointData()->SetScalars(scalars);
-    for (const auto& cell : qAsConst(cells))
-        AddPolygonCell(polygons, cell.second, cell.first);
+    SetRunPolygons(polygons, cells);
     SetCellPolygons(polygons);
     AddRunTriangles(polygons, cells);
 }

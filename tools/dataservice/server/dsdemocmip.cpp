@@ -4,10 +4,7 @@
 #include "dsdemosql.h"
 
 #include <QDate>
-#include <QDir>
 #include <QVector>
-
-#include <gdal_priv.h>
 
 #include <cmath>
 
@@ -45,10 +42,7 @@ const ModelGrid kGrids[] = {
 
 QList<QDate> Steps(const ModelGrid& g)
 {
-    QList<QDate> steps;
-    for (QDate d = g.first; d <= g.last; d = g.daily ? d.addDays(1) : d.addMonths(1))
-        steps.append(d);
-    return steps;
+    return DsDemoGrids::Steps(g.first, g.last, g.daily);
 }
 
 // A stored value of one cell on one day or month: winter rain in storms,
@@ -73,42 +67,18 @@ float Value(const ModelGrid& g, const QDate& d, int gridRow, int col, DsDemoSql:
 bool WriteRaster(const ModelGrid& g, const QList<QDate>& steps, const QString& path, DsDemoSql::Rng& rng,
                  QString* error)
 {
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    if (!driver) {
-        *error = QStringLiteral("GDAL has no GTiff driver");
-        return false;
-    }
-    char** options = CSLSetNameValue(nullptr, "INTERLEAVE", "BAND");
-    GDALDataset* ds = driver->Create(path.toUtf8().constData(), kCols, kRows, steps.size(), GDT_Float32, options);
-    CSLDestroy(options);
-    if (!ds) {
-        *error = QStringLiteral("cannot create %1").arg(path);
-        return false;
-    }
-    double transform[6] = {kXll, kCell, 0.0, kYll + kRows * kCell, 0.0, -kCell};
-    ds->SetGeoTransform(transform);
-    QVector<float> cells(kCols * kRows);
-    bool ok = true;
-    for (int b = 0; b < steps.size() && ok; ++b) {
+    const double transform[6] = {kXll, kCell, 0.0, kYll + kRows * kCell, 0.0, -kCell};
+    return DsDemoGrids::WriteBands(path, kCols, kRows, steps.size(), transform, [&](int b, QVector<float>& cells) {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
                 cells[r * kCols + c] = Value(g, steps.at(b), kRows - 1 - r, c, rng);
-        GDALRasterBand* band = ds->GetRasterBand(b + 1);
-        band->SetNoDataValue(DsDemoGrids::NoData);
-        ok = band->RasterIO(GF_Write, 0, 0, kCols, kRows, cells.data(), kCols, kRows, GDT_Float32, 0, 0) == CE_None;
-    }
-    GDALClose(ds);
-    if (!ok)
-        *error = QStringLiteral("cannot write %1").arg(path);
-    return ok;
+    }, error);
 }
 
 } // namespace
 
 bool DsDemoCMIP::Write(const QString& mainFile, const QString& filesFolder, unsigned seed, QString* error)
 {
-    GDALAllRegister();
-    QDir().mkpath(filesFolder + QStringLiteral("/grids"));
     DsDemoSql::Rng rng(seed, 0xc31b5u);
     for (const ModelGrid& g : kGrids) {
         if (!WriteRaster(g, Steps(g), filesFolder + QLatin1Char('/') + DsDemoGrids::RasterPath(g.id), rng, error))
@@ -143,17 +113,7 @@ bool DsDemoCMIP::Write(const QString& mainFile, const QString& filesFolder, unsi
                         .Int(14, g.dataType)
                         .Step()
                  && member.Int(1, g.id).Step();
-            int band = 0;
-            for (const QDate& d : Steps(g)) {
-                if (!ok)
-                    break;
-                step.Int(1, g.id).Int(2, d.year()).Int(3, d.month());
-                if (g.daily)
-                    step.Int(4, d.day());
-                else
-                    step.Null(4);
-                ok = step.Int(5, ++band).Step();
-            }
+            ok = ok && DsDemoGrids::InsertSteps(step, g.id, Steps(g), g.daily);
         }
         return ok;
     });

@@ -3,10 +3,11 @@
 #include "dsdemosql.h"
 
 #include <QDir>
-#include <QVector>
+#include <QFileInfo>
 
 #include <gdal_priv.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,25 +56,9 @@ bool OutsideValley(const DemoGrid& g, int row, int col)
 
 bool WriteRaster(const DemoGrid& g, const QString& path, DsDemoSql::Rng& rng, QString* error)
 {
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    if (!driver) {
-        *error = QStringLiteral("GDAL has no GTiff driver");
-        return false;
-    }
     const int bands = (DsDemoGrids::LastYear - DsDemoGrids::FirstYear + 1) * 12;
-    char** options = nullptr;
-    options = CSLSetNameValue(options, "INTERLEAVE", "BAND");
-    GDALDataset* ds = driver->Create(path.toUtf8().constData(), g.ncols, g.nrows, bands, GDT_Float32, options);
-    CSLDestroy(options);
-    if (!ds) {
-        *error = QStringLiteral("cannot create %1").arg(path);
-        return false;
-    }
-    double transform[6] = {g.xll, g.cell, 0.0, g.yll + g.nrows * g.cell, 0.0, -g.cell};
-    ds->SetGeoTransform(transform);
-    QVector<float> line(g.ncols * g.nrows);
-    bool ok = true;
-    for (int b = 0; b < bands && ok; ++b) {
+    const double transform[6] = {g.xll, g.cell, 0.0, g.yll + g.nrows * g.cell, 0.0, -g.cell};
+    return DsDemoGrids::WriteBands(path, g.ncols, g.nrows, bands, transform, [&](int b, QVector<float>& line) {
         const int month = b % 12 + 1;
         const double season = std::cos((month - 1) * 3.14159265358979 / 6.0); // wet winters
         for (int r = 0; r < g.nrows; ++r) {
@@ -85,16 +70,47 @@ bool WriteRaster(const DemoGrid& g, const QString& path, DsDemoSql::Rng& rng, QS
                     v = float(DsDemoGrids::NoData);
                 } else {
                     const double gradient = 1.0 + 0.3 * gridRow / g.nrows - 0.1 * c / g.ncols;
-                    const double value = (g.base + g.amplitude * season) * gradient + (rng.Unit() - 0.5) * g.amplitude * 0.2;
+                    const double value =
+                        (g.base + g.amplitude * season) * gradient + (rng.Unit() - 0.5) * g.amplitude * 0.2;
                     v = float(std::round(qMax(0.0, value) * 10.0) / 10.0);
                 }
                 line[r * g.ncols + c] = v;
             }
         }
+    }, error);
+}
+
+} // namespace
+
+bool DsDemoGrids::WriteBands(const QString& path, int ncols, int nrows, int bands, const double* transform,
+                             const std::function<void(int band, QVector<float>& cells)>& fill, QString* error)
+{
+    GDALAllRegister();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    if (!driver) {
+        *error = QStringLiteral("GDAL has no GTiff driver");
+        return false;
+    }
+    char** options = CSLSetNameValue(nullptr, "INTERLEAVE", "BAND");
+    GDALDataset* ds = driver->Create(path.toUtf8().constData(), ncols, nrows, bands, GDT_Float32, options);
+    CSLDestroy(options);
+    if (!ds) {
+        *error = QStringLiteral("cannot create %1").arg(path);
+        return false;
+    }
+    if (transform) {
+        double geo[6];
+        std::copy(transform, transform + 6, geo);
+        ds->SetGeoTransform(geo);
+    }
+    QVector<float> cells(ncols * nrows);
+    bool ok = true;
+    for (int b = 0; b < bands && ok; ++b) {
+        fill(b, cells);
         GDALRasterBand* band = ds->GetRasterBand(b + 1);
-        band->SetNoDataValue(DsDemoGrids::NoData);
-        ok = band->RasterIO(GF_Write, 0, 0, g.ncols, g.nrows, line.data(), g.ncols, g.nrows, GDT_Float32, 0, 0)
-             == CE_None;
+        band->SetNoDataValue(NoData);
+        ok = band->RasterIO(GF_Write, 0, 0, ncols, nrows, cells.data(), ncols, nrows, GDT_Float32, 0, 0) == CE_None;
     }
     GDALClose(ds);
     if (!ok)
@@ -102,7 +118,28 @@ bool WriteRaster(const DemoGrid& g, const QString& path, DsDemoSql::Rng& rng, QS
     return ok;
 }
 
-} // namespace
+QList<QDate> DsDemoGrids::Steps(const QDate& first, const QDate& last, bool daily)
+{
+    QList<QDate> steps;
+    for (QDate d = first; d <= last; d = daily ? d.addDays(1) : d.addMonths(1))
+        steps.append(d);
+    return steps;
+}
+
+bool DsDemoGrids::InsertSteps(DsDemoSql::Statement& step, int gridTypeId, const QList<QDate>& steps, bool daily)
+{
+    int band = 0;
+    for (const QDate& d : steps) {
+        step.Int(1, gridTypeId).Int(2, d.year()).Int(3, d.month());
+        if (daily)
+            step.Int(4, d.day());
+        else
+            step.Null(4);
+        if (!step.Int(5, ++band).Step())
+            return false;
+    }
+    return true;
+}
 
 QString DsDemoGrids::RasterPath(int gridTypeId)
 {
@@ -111,8 +148,6 @@ QString DsDemoGrids::RasterPath(int gridTypeId)
 
 bool DsDemoGrids::Write(const QString& mainFile, const QString& filesFolder, unsigned seed, QString* error)
 {
-    GDALAllRegister();
-    QDir().mkpath(filesFolder + QStringLiteral("/grids"));
     DsDemoSql::Rng rng(seed, 0x6e1d5u);
     for (const DemoGrid& g : kGrids) {
         if (!WriteRaster(g, filesFolder + QLatin1Char('/') + RasterPath(g.id), rng, error))
@@ -128,7 +163,7 @@ bool DsDemoGrids::Write(const QString& mainFile, const QString& filesFolder, uns
                                "AggregateSum, DataTypeID, shift) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
                                "?12, ?16, ?13, ?14, ?15)");
         Statement member(db, "INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (?1, ?2)");
-        Statement step(db, "INSERT INTO Grid (GridTypeID, YEAR, MONTH, Day, Band) VALUES (?1, ?2, ?3, NULL, ?4)");
+        Statement step(db, "INSERT INTO Grid (GridTypeID, YEAR, MONTH, Day, Band) VALUES (?1, ?2, ?3, ?4, ?5)");
         bool ok = type.Valid() && system.Valid() && gridType.Valid() && member.Valid() && step.Valid();
         ok = ok && type.Int(1, DataType).Text(2, "Monthly gridded data").Step()
              && system.Int(1, kGeographicNad27).Text(2, "Geographic, NAD27, decimal degrees").Step();
@@ -152,10 +187,7 @@ bool DsDemoGrids::Write(const QString& mainFile, const QString& filesFolder, uns
                         .Int(16, g.id == kAnnualAndMonthly ? 96 : 32)
                         .Step()
                  && member.Int(1, g.project).Int(2, g.id).Step();
-            int band = 0;
-            for (int year = FirstYear; ok && year <= LastYear; ++year)
-                for (int month = 1; ok && month <= 12; ++month)
-                    ok = step.Int(1, g.id).Int(2, year).Int(3, month).Int(4, ++band).Step();
+            ok = ok && InsertSteps(step, g.id, Steps(QDate(FirstYear, 1, 1), QDate(LastYear, 12, 1), false), false);
         }
         return ok;
     });

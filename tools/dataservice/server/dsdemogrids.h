@@ -10,7 +10,16 @@
 //   603 reference evapotranspiration, WGS 84, mm, shifted by a half cell
 //   604 Salinas precipitation, only in the second project
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QVector>
+
+#include <functional>
+
+namespace DsDemoSql {
+class Statement;
+}
 
 class DsDemoGrids
 {
@@ -25,4 +34,16 @@ public:
     // The raster file of a grid type, relative to the files folder.
     static QString RasterPath(int gridTypeId);
     static bool Write(const QString& mainFile, const QString& filesFolder, unsigned seed, QString* error);
+
+    // The shapes the grid writers share.
+    // A GeoTIFF of float bands, band-interleaved, every band with NoData as
+    // its no-data value; fill(band, cells) gives band b's ncols x nrows cells,
+    // raster line 0 first. Without a transform the file carries none.
+    static bool WriteBands(const QString& path, int ncols, int nrows, int bands, const double* transform,
+                           const std::function<void(int band, QVector<float>& cells)>& fill, QString* error);
+    // The steps from first to last: every day, or every month.
+    static QList<QDate> Steps(const QDate& first, const QDate& last, bool daily);
+    // The Grid rows of the steps, bands counted from 1, through a statement
+    // binding GridTypeID, YEAR, MONTH, Day (NULL for monthly steps) and Band.
+    static bool InsertSteps(DsDemoSql::Statement& step, int gridTypeId, const QList<QDate>& steps, bool daily);
 };

@@ -4,10 +4,7 @@
 #include "dsdemosql.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QVector>
-
-#include <gdal_priv.h>
 
 #include <cmath>
 
@@ -57,22 +54,8 @@ double Rate(const QDateTime& t, int c, int r, DsDemoSql::Rng& rng)
 bool WriteRaster(const PrecipGrid& g, const QList<QDateTime>& steps, const QString& path, DsDemoSql::Rng& rng,
                  QString* error)
 {
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    if (!driver) {
-        *error = QStringLiteral("GDAL has no GTiff driver");
-        return false;
-    }
     const int n = DsDemoNexrad::WindowSize;
-    char** options = CSLSetNameValue(nullptr, "INTERLEAVE", "BAND");
-    GDALDataset* ds = driver->Create(path.toUtf8().constData(), n, n, steps.size(), GDT_Float32, options);
-    CSLDestroy(options);
-    if (!ds) {
-        *error = QStringLiteral("cannot create %1").arg(path);
-        return false;
-    }
-    QVector<float> cells(n * n);
-    bool ok = true;
-    for (int b = 0; b < steps.size() && ok; ++b) {
+    return DsDemoGrids::WriteBands(path, n, n, steps.size(), nullptr, [&](int b, QVector<float>& cells) {
         // Raster rows from the grid's first (southern) row of the window.
         for (int r = 0; r < n; ++r) {
             for (int c = 0; c < n; ++c) {
@@ -85,22 +68,13 @@ bool WriteRaster(const PrecipGrid& g, const QList<QDateTime>& steps, const QStri
                 cells[r * n + c] = v;
             }
         }
-        GDALRasterBand* band = ds->GetRasterBand(b + 1);
-        band->SetNoDataValue(DsDemoGrids::NoData);
-        ok = band->RasterIO(GF_Write, 0, 0, n, n, cells.data(), n, n, GDT_Float32, 0, 0) == CE_None;
-    }
-    GDALClose(ds);
-    if (!ok)
-        *error = QStringLiteral("cannot write %1").arg(path);
-    return ok;
+    }, error);
 }
 
 } // namespace
 
 bool DsDemoNexrad::Write(const QString& mainFile, const QString& filesFolder, unsigned seed, QString* error)
 {
-    GDALAllRegister();
-    QDir().mkpath(filesFolder + QStringLiteral("/grids"));
     DsDemoSql::Rng rng(seed, 0x5e4a1u);
     for (const PrecipGrid& g : kGrids) {
         if (!WriteRaster(g, Steps(g), filesFolder + QLatin1Char('/') + DsDemoGrids::RasterPath(g.id), rng, error))
@@ -122,7 +96,8 @@ bool DsDemoNexrad::Write(const QString& mainFile, const QString& filesFolder, un
         Statement member(db, "INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (1, ?1)");
         Statement step(db, "INSERT INTO Grid (GridTypeID, YEAR, MONTH, Day, Band) VALUES (?1, ?2, ?3, ?4, ?5)");
         Statement hour(db, "INSERT INTO NexradStageIVStep (GridTypeID, Band, Hour) VALUES (?1, ?2, ?3)");
-        bool ok = type.Valid() && system.Valid() && gridType.Valid() && window.Valid() && member.Valid() && step.Valid() && hour.Valid();
+        bool ok = type.Valid() && system.Valid() && gridType.Valid() && window.Valid() && member.Valid() && step.Valid()
+                  && hour.Valid();
         ok = ok && type.Int(1, DataType).Text(2, "NEXRAD Stage IV precipitation").Step()
              && system.Int(1, CoordinateSystem).Step();
         for (const PrecipGrid& g : kGrids) {

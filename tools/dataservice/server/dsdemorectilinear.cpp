@@ -4,10 +4,7 @@
 #include "dsdemosql.h"
 
 #include <QDate>
-#include <QDir>
 #include <QVector>
-
-#include <gdal_priv.h>
 
 #include <cmath>
 
@@ -49,30 +46,13 @@ const ModelGrid kGrids[] = {
 
 QList<QDate> Steps(const ModelGrid& g)
 {
-    QList<QDate> steps;
-    for (QDate d = g.first; d <= g.last; d = g.daily ? d.addDays(1) : d.addMonths(1))
-        steps.append(d);
-    return steps;
+    return DsDemoGrids::Steps(g.first, g.last, g.daily);
 }
 
 bool WriteRaster(const ModelGrid& g, const QList<QDate>& steps, const QString& path, DsDemoSql::Rng& rng,
                  QString* error)
 {
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    if (!driver) {
-        *error = QStringLiteral("GDAL has no GTiff driver");
-        return false;
-    }
-    char** options = CSLSetNameValue(nullptr, "INTERLEAVE", "BAND");
-    GDALDataset* ds = driver->Create(path.toUtf8().constData(), g.ncols, g.nrows, steps.size(), GDT_Float32, options);
-    CSLDestroy(options);
-    if (!ds) {
-        *error = QStringLiteral("cannot create %1").arg(path);
-        return false;
-    }
-    QVector<float> cells(g.ncols * g.nrows);
-    bool ok = true;
-    for (int b = 0; b < steps.size() && ok; ++b) {
+    return DsDemoGrids::WriteBands(path, g.ncols, g.nrows, steps.size(), nullptr, [&](int b, QVector<float>& cells) {
         const double season = std::cos((steps.at(b).dayOfYear() - 15) * 2 * 3.14159265358979 / 365.25);
         for (int r = 0; r < g.nrows; ++r) {
             for (int c = 0; c < g.ncols; ++c) {
@@ -88,23 +68,13 @@ bool WriteRaster(const ModelGrid& g, const QList<QDate>& steps, const QString& p
                 cells[r * g.ncols + c] = v;
             }
         }
-        GDALRasterBand* band = ds->GetRasterBand(b + 1);
-        band->SetNoDataValue(DsDemoGrids::NoData);
-        ok = band->RasterIO(GF_Write, 0, 0, g.ncols, g.nrows, cells.data(), g.ncols, g.nrows, GDT_Float32, 0, 0)
-             == CE_None;
-    }
-    GDALClose(ds);
-    if (!ok)
-        *error = QStringLiteral("cannot write %1").arg(path);
-    return ok;
+    }, error);
 }
 
 } // namespace
 
 bool DsDemoRectilinear::Write(const QString& mainFile, const QString& filesFolder, unsigned seed, QString* error)
 {
-    GDALAllRegister();
-    QDir().mkpath(filesFolder + QStringLiteral("/grids"));
     DsDemoSql::Rng rng(seed, 0x7ec71u);
     for (const ModelGrid& g : kGrids) {
         if (!WriteRaster(g, Steps(g), filesFolder + QLatin1Char('/') + DsDemoGrids::RasterPath(g.id), rng, error))
@@ -140,18 +110,8 @@ bool DsDemoRectilinear::Write(const QString& mainFile, const QString& filesFolde
                 gridType.Text(16, g.validvalue);
             else
                 gridType.Null(16);
-            ok = ok && gridType.Step() && member.Int(1, g.id).Step();
-            int band = 0;
-            for (const QDate& d : Steps(g)) {
-                if (!ok)
-                    break;
-                step.Int(1, g.id).Int(2, d.year()).Int(3, d.month());
-                if (g.daily)
-                    step.Int(4, d.day());
-                else
-                    step.Null(4);
-                ok = step.Int(5, ++band).Step();
-            }
+            ok = ok && gridType.Step() && member.Int(1, g.id).Step()
+                 && DsDemoGrids::InsertSteps(step, g.id, Steps(g), g.daily);
         }
         return ok;
     });

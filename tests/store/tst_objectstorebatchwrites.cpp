@@ -1,0 +1,167 @@
+// Rows written together through ObjectStore::WriteBlobs: every row stored as
+// qCompress stores it, whether packed here or on the pool's threads; one
+// failing row keeps none; inside an open batch the rows are the batch's.
+#include "store/objectstore.h"
+
+#include "qmxtest.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+const QString kTable = QStringLiteral("tempRasters");
+
+using Rows = QList<QPair<QString, QByteArray>>;
+
+QByteArray Payload(int seed, int size)
+{
+    QRandomGenerator rng(quint32(seed) + 1);
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size)
+        bytes += QByteArray::number(rng.bounded(5000)) + (rng.bounded(4) == 0 ? '\n' : ' ');
+    bytes.truncate(size);
+    return bytes;
+}
+
+Rows MakeRows(int count, int size)
+{
+    Rows rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(qMakePair(QStringLiteral("raster.g_2001_1_%1_0").arg(i), Payload(i, size + i % 5)));
+    return rows;
+}
+
+// The stored bytes of a row, read with SQLite's own interface.
+QByteArray StoredBytes(const QString& path, const QString& key)
+{
+    sqlite3* db = nullptr;
+    QByteArray result;
+    if (sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "select Data from tempRasters where GuidKey = ?", -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray k = key.toUtf8();
+            sqlite3_bind_text(st, 1, k.constData(), k.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                result = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+bool Exec(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+} // namespace
+
+class TestObjectStoreBatchWrites : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void storesEveryRowAsQCompress_data();
+    void storesEveryRowAsQCompress();
+    void oneFailingRowKeepsNone();
+    void joinsAnOpenBatch_data();
+    void joinsAnOpenBatch();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestObjectStoreBatchWrites::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("document.quill"));
+}
+
+void TestObjectStoreBatchWrites::storesEveryRowAsQCompress_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("size");
+    QTest::newRow("no rows") << 0 << 0;
+    QTest::newRow("one row") << 1 << 2000;
+    QTest::newRow("a few small rows, packed here") << 5 << 300;
+    QTest::newRow("a window of steps, shared with the pool") << 72 << 1700;
+    QTest::newRow("large rows, shared with the pool") << 4 << 150000;
+    QTest::newRow("empty data") << 3 << 0;
+}
+
+void TestObjectStoreBatchWrites::storesEveryRowAsQCompress()
+{
+    QFETCH(int, count);
+    QFETCH(int, size);
+    const Rows rows = MakeRows(count, size);
+    ObjectStore store(m_path);
+    QVERIFY(store.WriteBlobs(rows, kTable));
+    QCOMPARE(store.Count(QString(), kTable), count);
+    for (const auto& row : rows) {
+        QCOMPARE(StoredBytes(m_path, row.first), qCompress(row.second));
+        QByteArray read;
+        QCOMPARE(store.ReadBlob(read, row.first, kTable), !row.second.isEmpty());
+        QCOMPARE(read, row.second);
+    }
+}
+
+void TestObjectStoreBatchWrites::oneFailingRowKeepsNone()
+{
+    {
+        ObjectStore store(m_path);
+        QVERIFY(store.WriteBlob(QStringLiteral("earlier"), "kept", kTable));
+    }
+    // The row in the middle is refused by SQLite itself.
+    QVERIFY(Exec(m_path, "CREATE TRIGGER refuse BEFORE INSERT ON tempRasters WHEN NEW.GuidKey = 'bad' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    Rows rows = MakeRows(40, 3000);
+    rows.insert(20, qMakePair(QStringLiteral("bad"), Payload(99, 3000)));
+    const qmxtest::MessageCapture messages;
+    ObjectStore store(m_path);
+    QVERIFY(!store.WriteBlobs(rows, kTable));
+    QCOMPARE(store.Count(QString(), kTable), 1);
+    QVERIFY(StoredBytes(m_path, rows.first().first).isNull());
+    QCOMPARE(messages.Messages().size(), 1);
+    QVERIFY(messages.Texts().first().contains(QLatin1String("refused")));
+}
+
+void TestObjectStoreBatchWrites::joinsAnOpenBatch_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("batch committed") << true;
+    QTest::newRow("batch abandoned") << false;
+}
+
+void TestObjectStoreBatchWrites::joinsAnOpenBatch()
+{
+    QFETCH(bool, commit);
+    const Rows first = MakeRows(30, 5000);
+    Rows second;
+    for (const auto& row : MakeRows(30, 6000))
+        second.append(qMakePair(row.first + QStringLiteral("b"), row.second));
+    ObjectStore store(m_path);
+    {
+        ObjectStore::Batch batch(store);
+        QVERIFY(store.WriteBlobs(first, kTable));
+        QVERIFY(store.WriteBlobs(second, kTable));
+        if (commit)
+            QVERIFY(batch.Commit());
+    }
+    QCOMPARE(store.Count(QString(), kTable), commit ? 60 : 0);
+    QCOMPARE(StoredBytes(m_path, second.last().first), commit ? qCompress(second.last().second) : QByteArray());
+}
+
+QMX_TEST_MAIN_CORE(TestObjectStoreBatchWrites)
+#include "tst_objectstorebatchwrites.moc"
