@@ -147,14 +147,6 @@ GridResult GridResult::ParseFields(const QByteArray& blob, const uchar** cells, 
     return r;
 }
 
-double GridResult::CellAt(const uchar* cells, int i)
-{
-    const quint64 bits = qFromBigEndian<quint64>(cells + 8 * qint64(i));
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
-}
-
 void GridResult::ParseBlob(const QByteArray& blob)
 {
     const uchar* p = nullptr;

@@ -4,6 +4,7 @@
 #include "data/xmessagesink.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "layers/grids/gridlists.h"
 #include "layers/grids/xgridsstate.h"
 #include "service/retrieverprogress.h"
 #include "service/xutility_service.h"
@@ -358,13 +359,14 @@ void ZRM::GetAvailableDateRange(QDate& first, QDate& last, int id)
 
 void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
 {
-    periodSums.clear();
-    periodMeans.clear();
     periodStepCount = 0;
     const int cells = PeriodCellCount();
     QVector<double> sums(cells, 0.0);
     QVector<qint32> numbers(cells, 0);
+    double* sum = sums.data();
+    qint32* number = numbers.data();
     const double nodata = grid.nodata;
+    const GridLists::NoDataTest missing(nodata, kNoDataTolerance);
 
     // Keys are judged by their dates before any blob is read, and a damaged
     // key or step is passed over: the others still count, in any order.
@@ -385,22 +387,18 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
         ++periodStepCount;
         for (int i = 0; i < cells; ++i) {
             const double v = GridResult::CellAt(values, i);
-            // XUtility::FuzzyEqual, spelled out for the inner loop.
-            if (v != nodata && !(std::fabs((v - nodata) / nodata) <= kNoDataTolerance)) {
-                sums[i] += v;
-                ++numbers[i];
+            if (!missing(v)) {
+                sum[i] += v;
+                ++number[i];
             }
         }
     }
-    periodSums.reserve(cells);
-    periodMeans.reserve(cells);
+    double* periodSum = GridLists::Filled(periodSums, cells, nodata);
+    double* periodMean = GridLists::Filled(periodMeans, cells, nodata);
     for (int i = 0; i < cells; ++i) {
-        if (numbers[i] == 0) {
-            periodSums.append(nodata);
-            periodMeans.append(nodata);
-        } else {
-            periodSums.append(sums[i]);
-            periodMeans.append(sums[i] / numbers[i]);
+        if (number[i] != 0) {
+            periodSum[i] = sum[i];
+            periodMean[i] = sum[i] / number[i];
         }
     }
 }
