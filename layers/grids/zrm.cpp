@@ -361,10 +361,10 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
 {
     periodStepCount = 0;
     const int cells = PeriodCellCount();
-    QVector<double> sums(cells, 0.0);
-    QVector<qint32> numbers(cells, 0);
-    double* sum = sums.data();
-    qint32* number = numbers.data();
+    // The sums and counts build up in the lists' own storage, which a layer
+    // aggregating period after period keeps.
+    double* sum = GridLists::Filled(periodSums, cells, 0.0);
+    double* number = GridLists::Filled(periodMeans, cells, 0.0);
     const double nodata = grid.nodata;
     const GridLists::NoDataTest missing(nodata, kNoDataTolerance);
 
@@ -389,16 +389,16 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
             const double v = GridResult::CellAt(values, i);
             if (!missing(v)) {
                 sum[i] += v;
-                ++number[i];
+                number[i] += 1;
             }
         }
     }
-    double* periodSum = GridLists::Filled(periodSums, cells, nodata);
-    double* periodMean = GridLists::Filled(periodMeans, cells, nodata);
     for (int i = 0; i < cells; ++i) {
-        if (number[i] != 0) {
-            periodSum[i] = sum[i];
-            periodMean[i] = sum[i] / number[i];
+        if (number[i] == 0) {
+            sum[i] = nodata;
+            number[i] = nodata;
+        } else {
+            number[i] = sum[i] / number[i];
         }
     }
 }
