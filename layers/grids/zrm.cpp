@@ -205,8 +205,18 @@ bool ZRM::LoadData()
             break;
         }
         QString why;
-        if (!GridPayload::Merge(staged, payload, [&](const GridResult& step) { return CacheStep(step, stagingGuid); },
-                                &why, PayloadRules())) {
+        // A chunk's steps are written in one transaction as they arrive.
+        XDocumentRows* chunkRows = XDocumentRows::Installed();
+        if (chunkRows)
+            chunkRows->BeginBlobs();
+        bool merged = GridPayload::Merge(staged, payload,
+                                         [&](const GridResult& step) { return CacheStep(step, stagingGuid); }, &why,
+                                         PayloadRules());
+        if (chunkRows && !chunkRows->EndBlobs(merged) && merged) {
+            why = QStringLiteral("the chunk's steps could not be kept in the document");
+            merged = false;
+        }
+        if (!merged) {
             XUtility::WriteRunTimeLog(QStringLiteral("ZRM::LoadData: grid type %1, %2 to %3: %4")
                                           .arg(gridTypeId)
                                           .arg(request.startDateTime, request.endDateTime, why));
