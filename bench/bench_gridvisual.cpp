@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -70,6 +71,15 @@ void BM_VisualFirstBuild(benchmark::State& state)
 {
     Scene scene;
     auto rm = MakeGrid();
+    // The window compiles its shaders once, before the first build counts.
+    {
+        WholeView warm(rm.get());
+        warm.BuildLookupTable();
+        warm.BuildCells();
+        AddProps(warm, scene.renderer);
+        scene.Render();
+        scene.renderer->RemoveAllViewProps();
+    }
     for (auto _ : state) {
         WholeView visual(rm.get());
         visual.BuildLookupTable();
@@ -122,6 +132,9 @@ void BM_BarePipelineFirstBuild(benchmark::State& state)
 {
     Scene scene;
     auto table = Table(Qt::red);
+    scene.renderer->AddActor(BareActor(table));
+    scene.Render();
+    scene.renderer->RemoveAllViewProps();
     for (auto _ : state) {
         scene.renderer->AddActor(BareActor(table));
         scene.Render();
@@ -144,14 +157,30 @@ void BM_BarePipelineColourRebuild(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_VisualFirstBuild)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePipelineFirstBuild)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VisualColourRebuild)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePipelineColourRebuild)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Rendering runs on the renderer's own threads, which a loaded machine slows
+// unevenly: each side is timed over repeated runs (their mean is compared),
+// and the CPU column counts every thread of the process.
+void Timing(benchmark::internal::Benchmark* b)
+{
+    b->Repetitions(qmxbench::Iterations(3))
+        ->ReportAggregatesOnly(true)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+std::string Timed(const char* name)
+{
+    return std::string(name) + "/repeats:" + std::to_string(qmxbench::Iterations(3)) + "/process_time/real_time";
+}
+
+BENCHMARK(BM_VisualFirstBuild)->Apply(Timing);
+BENCHMARK(BM_BarePipelineFirstBuild)->Apply(Timing);
+BENCHMARK(BM_VisualColourRebuild)->Apply(Timing);
+BENCHMARK(BM_BarePipelineColourRebuild)->Apply(Timing);
 static const bool qmx_bench_pair_first =
-    qmxbench::ComparePair("BM_VisualFirstBuild/real_time", "BM_BarePipelineFirstBuild/real_time");
+    qmxbench::CompareCpuPair(Timed("BM_VisualFirstBuild"), Timed("BM_BarePipelineFirstBuild"));
 static const bool qmx_bench_pair_colour =
-    qmxbench::ComparePair("BM_VisualColourRebuild/real_time", "BM_BarePipelineColourRebuild/real_time");
+    qmxbench::CompareCpuPair(Timed("BM_VisualColourRebuild"), Timed("BM_BarePipelineColourRebuild"));
 
 int main(int argc, char** argv)
 {

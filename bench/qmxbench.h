@@ -74,6 +74,22 @@ inline bool ComparePair(const std::string& ours, const std::string& plain)
     return true;
 }
 
+// Pairs compared on CPU time as well ("cpu ratio"), for work that runs on
+// threads of its own (software rendering), whose wall time a loaded machine
+// scatters; with MeasureProcessCPUTime() the CPU time counts every thread.
+inline std::vector<std::pair<std::string, std::string>>& CpuPairs()
+{
+    static std::vector<std::pair<std::string, std::string>> pairs;
+    return pairs;
+}
+
+inline bool CompareCpuPair(const std::string& ours, const std::string& plain)
+{
+    Pairs().emplace_back(ours, plain);
+    CpuPairs().emplace_back(ours, plain);
+    return true;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -86,8 +102,10 @@ public:
                 std::fprintf(stderr, "benchmark %s failed: %s\n", run.benchmark_name().c_str(),
                              run.error_message.c_str());
             }
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
                 m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+                m_cpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
         }
     }
     void PrintRatios() const
@@ -99,12 +117,20 @@ public:
                 continue;
             std::printf("speed ratio %s vs %s: %.3f\n", ours.c_str(), plain.c_str(), b->second / a->second);
         }
+        for (const auto& [ours, plain] : CpuPairs()) {
+            const auto a = m_cpuTimes.find(ours);
+            const auto b = m_cpuTimes.find(plain);
+            if (a == m_cpuTimes.end() || b == m_cpuTimes.end() || a->second <= 0)
+                continue;
+            std::printf("cpu ratio %s vs %s: %.3f\n", ours.c_str(), plain.c_str(), b->second / a->second);
+        }
     }
 
     int Errors() const { return m_errors; }
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_cpuTimes;
     int m_errors = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "layers/grids/gridlists.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -59,11 +60,6 @@ private:
     const char* m_data;
     qint64 m_left;
 };
-
-bool IsNoData(double value, double nodata)
-{
-    return XUtility::FuzzyEqual(value, nodata, kNoDataTolerance);
-}
 
 bool Fail(QString* why, const QString& text)
 {
@@ -145,14 +141,6 @@ GridResult GridResult::ParseFields(const QByteArray& blob, const uchar** cells, 
     *cells = p;
     *cellCount = int(n);
     return r;
-}
-
-double GridResult::CellAt(const uchar* cells, int i)
-{
-    const quint64 bits = qFromBigEndian<quint64>(cells + 8 * qint64(i));
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
 }
 
 void GridResult::ParseBlob(const QByteArray& blob)
@@ -401,10 +389,11 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     const double multiplier = grid.unitMultiplier;
     auto scaled = [&](double v) { return divide ? v / multiplier : v; };
     const double nodata = grid.nodata;
+    const GridLists::NoDataTest fuzzyNoData(nodata, kNoDataTolerance);
     const auto missing = [&](double v) {
         if (rules.exactNoData)
             return v == nodata;
-        return rules.absoluteNoData ? std::fabs(v - nodata) <= kAbsoluteNoDataTolerance : IsNoData(v, nodata);
+        return rules.absoluteNoData ? std::fabs(v - nodata) <= kAbsoluteNoDataTolerance : fuzzyNoData(v);
     };
     const qint32 sumCells = qMin(blockCells, qint32(grid.cellCounts.size()));
 
@@ -449,8 +438,9 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         if (rules.stepsHaveHour)
             in.Int(&step.hour);
         in.Int(&k);
-        step.cells.clear();
-        step.cells.reserve(k);
+        // The step's list keeps its storage from step to step.
+        const qint32 kept = qMin(k, blockCells);
+        double* cells = GridLists::Filled(step.cells, kept, 0.0);
         for (qint32 c = 0; c < k; ++c) {
             double v = 0;
             in.Double(&v);
@@ -459,7 +449,7 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
             if (!missing(v))
                 v = scaled(v);
             // Steps are kept at the precision the service measures them in.
-            step.cells.append(rules.doublePrecision ? v : double(float(v)));
+            cells[c] = rules.doublePrecision ? v : double(float(v));
         }
         if (storeStep && !storeStep(step))
             return Fail(why, QStringLiteral("the step %1/%2 could not be kept").arg(step.month).arg(step.year));

@@ -16,6 +16,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtEndian>
+
+#include <cstring>
 
 #include <functional>
 
@@ -38,7 +41,13 @@ public:
     // cells lie (big-endian doubles; none when the blob cannot hold them),
     // for readers that only pass over them.
     static GridResult ParseFields(const QByteArray& blob, const uchar** cells, int* cellCount);
-    static double CellAt(const uchar* cells, int i);
+    static double CellAt(const uchar* cells, int i)
+    {
+        const quint64 bits = qFromBigEndian<quint64>(cells + 8 * qint64(i));
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
     // The key of the step of the data object with that identifier, e.g.
     // "raster.{guid}_2015_3_0_0" for March 2015.
     QString CacheKey(const QString& guid) const;

@@ -190,34 +190,64 @@ void VRM::BuildCells()
         }
     }
 
+    // Every run's points in one block: its upper-left node, then along the
+    // lower edge, then back along the upper one; a run of n cells has
+    // 2n + 2 of them, and its polygon is that range of points.
+    vtkIdType pointCount = 0;
+    int runCount = 0;
+    for (const QVector<Run>& classRuns : qAsConst(runs)) {
+        for (const Run& run : classRuns)
+            pointCount += 2 * (run.last - run.first + 1) + 2;
+        runCount += classRuns.size();
+    }
+    if (pointCount == 0) {
+        m_cellPolygons = nullptr;
+        return;
+    }
     vtkNew<vtkPoints> points;
+    points->SetDataTypeToFloat();
+    points->SetNumberOfPoints(pointCount);
+    float* xyz = vtkFloatArray::SafeDownCast(points->GetData())->GetPointer(0);
     vtkNew<vtkFloatArray> scalars;
-    vtkNew<vtkPolyData> polygons;
-    polygons->SetPoints(points);
+    scalars->SetNumberOfValues(pointCount);
+    float* scalar = scalars->GetPointer(0);
+    vtkNew<vtkIdTypeArray> offsets;
+    offsets->SetNumberOfValues(runCount + 1);
+    vtkIdType* offset = offsets->GetPointer(0);
+    vtkNew<vtkIdTypeArray> connectivity;
+    connectivity->SetNumberOfValues(pointCount);
+    vtkIdType* id = connectivity->GetPointer(0);
     QVector<QPair<int, int>> cells; // first point, count
+    cells.reserve(runCount);
+    vtkIdType at = 0;
     for (int j = 0; j < classCount; ++j) {
         for (const Run& run : qAsConst(runs[j])) {
-            const int first = int(points->GetNumberOfPoints());
+            const vtkIdType first = at;
             auto add = [&](int r, int c) {
                 const ZPoint2D& p = nodes.at(r * nodesPerRow + c);
-                points->InsertNextPoint(p.x, p.y, z);
-                scalars->InsertNextValue(float(j));
+                xyz[3 * at] = float(p.x);
+                xyz[3 * at + 1] = float(p.y);
+                xyz[3 * at + 2] = float(z);
+                scalar[at] = float(j);
+                *id++ = at;
+                ++at;
             };
-            // Upper-left, then along the lower edge, then back along the upper one.
             add(run.row + 1, run.first);
             for (int c = run.first; c <= run.last + 1; ++c)
                 add(run.row, c);
             for (int c = run.last + 1; c > run.first; --c)
                 add(run.row + 1, c);
-            cells.append({first, int(points->GetNumberOfPoints()) - first});
+            *offset++ = first;
+            cells.append({int(first), int(at - first)});
         }
     }
-    if (points->GetNumberOfPoints() == 0) {
-        m_cellPolygons = nullptr;
-        return;
-    }
+    *offset = at;
+    vtkNew<vtkCellArray> polys;
+    polys->SetData(offsets, connectivity);
+    vtkNew<vtkPolyData> polygons;
+    polygons->SetPoints(points);
+    polygons->SetPolys(polys);
     polygons->GetPointData()->SetScalars(scalars);
-    SetRunPolygons(polygons, cells);
     m_cellPolygons = polygons;
     AddRunTriangles(polygons, cells);
 }

@@ -3,6 +3,7 @@
 #include "data/xmessagesink.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "layers/grids/gridlists.h"
 #include "layers/grids/landsatstate.h"
 #include "layers/grids/xgridsstate.h"
 #include "service/retrieverprogress.h"
@@ -42,11 +43,6 @@ void WriteInts(QDataStream& out, const QList<qint32>& values)
         out << v;
 }
 
-// XUtility::FuzzyEqual, spelled out for the inner loop.
-inline bool Near(double a, double b)
-{
-    return a == b || std::fabs((a - b) / b) <= kStepTolerance;
-}
 
 // Escapes the pattern characters of a LIKE text (escape character '\').
 QString LikeEscaped(const QString& text)
@@ -63,10 +59,15 @@ QString LikeEscaped(const QString& text)
 
 void ResetCellLists(QList<double>& sums, QList<qint32>& counts, QList<double>& maxima, QList<double>& minima, int n)
 {
-    sums = QVector<double>(n, 0.0).toList();
-    counts = QVector<qint32>(n, 0).toList();
-    maxima = QVector<double>(n, -DBL_MAX).toList();
-    minima = QVector<double>(n, DBL_MAX).toList();
+    GridLists::Filled(sums, n, 0.0);
+    GridLists::Filled(maxima, n, -DBL_MAX);
+    GridLists::Filled(minima, n, DBL_MAX);
+    if (counts.size() == n) {
+        for (int i = 0; i < n; ++i)
+            counts[i] = 0;
+    } else {
+        counts = QVector<qint32>(qMax(0, n), 0).toList();
+    }
 }
 } // namespace
 
@@ -79,12 +80,27 @@ NDVIResult::~NDVIResult() = default;
 QByteArray NDVIResult::ToByteArray() const
 {
     QByteArray blob;
-    QDataStream out(&blob, QIODevice::WriteOnly);
-    out.setVersion(12);
-    out << sceneId << reserved << acquisitionDate << dataTypeId << fillValue << scaleFactor << sum << mean << variance
-        << stdDev << median;
-    WriteDoubles(out, values);
-    out << count;
+    {
+        QDataStream out(&blob, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << sceneId << reserved << acquisitionDate << dataTypeId << fillValue << scaleFactor << sum << mean
+            << variance << stdDev << median;
+    }
+    // The values as the stream writes a counted list of doubles (big-endian),
+    // in one piece rather than one stream call each; then the count.
+    const int head = blob.size();
+    const int n = values.size();
+    blob.resize(head + 4 + 8 * n + 4);
+    auto* at = reinterpret_cast<uchar*>(blob.data()) + head;
+    qToBigEndian(qint32(n), at);
+    at += 4;
+    for (double v : values) {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        qToBigEndian(bits, at);
+        at += 8;
+    }
+    qToBigEndian(count, at);
     return blob;
 }
 
@@ -261,6 +277,12 @@ char ZNDVI::HemisphereLetter() const
 
 QList<qint32> ZNDVI::CellsInRegion(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm)
 {
+    return CellsInRegion(sceneId, polygon, notUtm, nullptr);
+}
+
+QList<qint32> ZNDVI::CellsInRegion(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm,
+                                   ScannedRegion* scanned)
+{
     QList<qint32> cells;
     if (notUtm)
         *notUtm = false;
@@ -275,6 +297,9 @@ QList<qint32> ZNDVI::CellsInRegion(const QString& sceneId, const ZPolygon2D& pol
     const QStringList f = rows.first().split(QLatin1Char('\t'));
     if (f.size() < 9)
         return cells;
+    // The scan depends on the polygon and this row alone.
+    if (scanned && !scanned->gridRow.isNull() && scanned->gridRow == rows.first())
+        return scanned->cells;
     if (f.at(8).trimmed().toInt() != 1) {
         if (notUtm)
             *notUtm = true;
@@ -318,49 +343,64 @@ QList<qint32> ZNDVI::CellsInRegion(const QString& sceneId, const ZPolygon2D& pol
                 cells.append(r * ncols + c);
         }
     }
+    if (scanned) {
+        scanned->gridRow = rows.first();
+        scanned->cells = cells;
+        scanned->packedCells.clear();
+    }
     return cells;
 }
 
 QList<double> ZNDVI::FetchImageValues(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm)
+{
+    return FetchImageValues(sceneId, polygon, notUtm, nullptr);
+}
+
+QList<double> ZNDVI::FetchImageValues(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm,
+                                      ScannedRegion* scanned)
 {
     QList<double> values;
     if (notUtm)
         *notUtm = false;
     if (polygon.vertices.isEmpty())
         return values;
-    const QList<qint32> cells = CellsInRegion(sceneId, polygon, notUtm);
+    ScannedRegion own;
+    ScannedRegion* region = scanned ? scanned : &own;
+    const QList<qint32> cells = CellsInRegion(sceneId, polygon, notUtm, region);
     if (cells.isEmpty())
         return values;
-    QByteArray raw;
-    {
-        QDataStream out(&raw, QIODevice::WriteOnly);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out.setVersion(12);
-        for (qint32 c : cells)
-            out << c;
+    if (region->packedCells.isEmpty()) {
+        // Little-endian qint32 indices, as a stream of version 12 writes them.
+        QByteArray raw(cells.size() * 4, Qt::Uninitialized);
+        uchar* at = reinterpret_cast<uchar*>(raw.data());
+        for (qint32 c : cells) {
+            qToLittleEndian(c, at);
+            at += 4;
+        }
+        QByteArray packed(qMax(1024, raw.size() / 2), Qt::Uninitialized);
+        if (!XUtility::deflater(raw, &packed))
+            return values;
+        region->packedCells = packed;
     }
-    QByteArray packed(qMax(1024, raw.size() / 2), Qt::Uninitialized), reply, payload;
-    if (!XUtility::deflater(raw, &packed))
-        return values;
-    if (!XLandsatState::Current().FetchIndexValues(sceneId, imageTypeId, packed, &reply))
+    QByteArray reply, payload;
+    if (!XLandsatState::Current().FetchIndexValues(sceneId, imageTypeId, region->packedCells, &reply))
         return values;
     if (!XUtility::inflater(reply, &payload))
         return values;
-    QDataStream in(payload);
-    in.setByteOrder(QDataStream::LittleEndian);
-    in.setVersion(12);
+    // A format double, the count, then one little-endian int16 a cell.
+    if (payload.size() < 12)
+        return values;
+    const auto* p = reinterpret_cast<const uchar*>(payload.constData());
+    const quint64 versionBits = qFromLittleEndian<quint64>(p);
     double formatVersion = 0;
-    qint32 n = 0;
-    in >> formatVersion >> n;
-    if (in.status() != QDataStream::Ok || n < 0 || qint64(n) * 2 > payload.size() - 12)
+    std::memcpy(&formatVersion, &versionBits, 8);
+    const qint32 n = qFromLittleEndian<qint32>(p + 8);
+    if (n < 0 || qint64(n) * 2 > payload.size() - 12)
         return values;
     grid.formatVersion = formatVersion;
-    values.reserve(n);
-    for (qint32 i = 0; i < n; ++i) {
-        qint16 v = 0;
-        in >> v;
-        values.append(double(v));
-    }
+    double* out = GridLists::Filled(values, n, 0.0);
+    for (qint32 i = 0; i < n; ++i)
+        out[i] = double(qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i)));
     return values;
 }
 
@@ -421,7 +461,8 @@ bool ZNDVI::LoadData()
     grid.total = 0;
     grid.mean = 0;
     bool referenceNotUtm = false;
-    grid.cells = CellsInRegion(referenceSceneId, region, &referenceNotUtm);
+    ScannedRegion scanned;
+    grid.cells = CellsInRegion(referenceSceneId, region, &referenceNotUtm, &scanned);
     const int nCells = grid.cells.size();
     ResetCellLists(grid.cellSum, grid.cellCount, grid.cellMax, grid.cellMin, nCells);
 
@@ -466,7 +507,7 @@ bool ZNDVI::LoadData()
             progress->SetSecondaryText(QStringLiteral("SceneID: %1; Acquisition Date: %2 ")
                                            .arg(sceneId, result.acquisitionDate.toString(QStringLiteral("MM/dd/yyyy"))));
         bool imageNotUtm = false;
-        QList<double> values = FetchImageValues(sceneId, region, &imageNotUtm);
+        QList<double> values = FetchImageValues(sceneId, region, &imageNotUtm, &scanned);
         if (images > 1 && progress)
             progress->StepSecondary(1);
         for (double& v : values)
@@ -537,6 +578,9 @@ void ZNDVI::AggregateTimeStep(const QDate& from, const QDate& to)
 {
     const int nCells = grid.cells.size();
     ResetCellLists(grid.stepSum, grid.stepCellCount, grid.stepMax, grid.stepMin, nCells);
+    double* sum = nCells > 0 ? &grid.stepSum[0] : nullptr;
+    double* maximum = nCells > 0 ? &grid.stepMax[0] : nullptr;
+    double* minimum = nCells > 0 ? &grid.stepMin[0] : nullptr;
     stepValueCount = 0;
     stepTotal = 0;
     stepMean = 0;
@@ -558,19 +602,21 @@ void ZNDVI::AggregateTimeStep(const QDate& from, const QDate& to)
             continue;
         if (valueCount < nCells)
             continue;
-        const double fill = result.fillValue;
+        const GridLists::NoDataTest isFill(result.fillValue, kStepTolerance);
+        const GridLists::NoDataTest isNoData(kNoData, kStepTolerance);
+        QList<qint32>& counts = grid.stepCellCount;
         for (int i = 0; i < nCells; ++i) {
-            const quint64 bits = qFromBigEndian<quint64>(values + 8 * i);
+            const quint64 bits = qFromBigEndian<quint64>(values + 8 * qint64(i));
             double v;
             std::memcpy(&v, &bits, sizeof v);
-            if (v == kNoData || Near(v, fill) || Near(v, kNoData))
+            if (v == kNoData || isFill(v) || isNoData(v))
                 continue;
             ++stepValueCount;
             stepTotal += v;
-            grid.stepCellCount[i] += 1;
-            grid.stepSum[i] += v;
-            grid.stepMax[i] = qMax(grid.stepMax.at(i), v);
-            grid.stepMin[i] = qMin(grid.stepMin.at(i), v);
+            counts[i] += 1;
+            sum[i] += v;
+            maximum[i] = qMax(maximum[i], v);
+            minimum[i] = qMin(minimum[i], v);
         }
     }
     if (stepValueCount > 0) {

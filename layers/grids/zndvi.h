@@ -180,6 +180,20 @@ public:
     static const QString kRasterTable;
 
 private:
+    // The region's cells on the last image grid scanned, and their packed
+    // list as the service takes it: images of one scene share their grid,
+    // so a load scans and packs it once.
+    struct ScannedRegion
+    {
+        QString gridRow;
+        QList<qint32> cells;
+        QByteArray packedCells;
+    };
+    QList<qint32> CellsInRegion(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm,
+                                ScannedRegion* scanned);
+    QList<double> FetchImageValues(const QString& sceneId, const ZPolygon2D& polygon, bool* notUtm,
+                                   ScannedRegion* scanned);
+
     // Zone, hemisphere and grid of the reference image's grid row; false
     // when the service has none.
     bool ReadReferenceZone();

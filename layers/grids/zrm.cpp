@@ -4,6 +4,7 @@
 #include "data/xmessagesink.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "layers/grids/gridlists.h"
 #include "layers/grids/xgridsstate.h"
 #include "service/retrieverprogress.h"
 #include "service/xutility_service.h"
@@ -204,8 +205,18 @@ bool ZRM::LoadData()
             break;
         }
         QString why;
-        if (!GridPayload::Merge(staged, payload, [&](const GridResult& step) { return CacheStep(step, stagingGuid); },
-                                &why, PayloadRules())) {
+        // A chunk's steps are written in one transaction as they arrive.
+        XDocumentRows* chunkRows = XDocumentRows::Installed();
+        if (chunkRows)
+            chunkRows->BeginBlobs();
+        bool merged = GridPayload::Merge(staged, payload,
+                                         [&](const GridResult& step) { return CacheStep(step, stagingGuid); }, &why,
+                                         PayloadRules());
+        if (chunkRows && !chunkRows->EndBlobs(merged) && merged) {
+            why = QStringLiteral("the chunk's steps could not be kept in the document");
+            merged = false;
+        }
+        if (!merged) {
             XUtility::WriteRunTimeLog(QStringLiteral("ZRM::LoadData: grid type %1, %2 to %3: %4")
                                           .arg(gridTypeId)
                                           .arg(request.startDateTime, request.endDateTime, why));
@@ -358,13 +369,14 @@ void ZRM::GetAvailableDateRange(QDate& first, QDate& last, int id)
 
 void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
 {
-    periodSums.clear();
-    periodMeans.clear();
     periodStepCount = 0;
     const int cells = PeriodCellCount();
-    QVector<double> sums(cells, 0.0);
-    QVector<qint32> numbers(cells, 0);
+    // The sums and counts build up in the lists' own storage, which a layer
+    // aggregating period after period keeps.
+    double* sum = GridLists::Filled(periodSums, cells, 0.0);
+    double* number = GridLists::Filled(periodMeans, cells, 0.0);
     const double nodata = grid.nodata;
+    const GridLists::NoDataTest missing(nodata, kNoDataTolerance);
 
     // Keys are judged by their dates before any blob is read, and a damaged
     // key or step is passed over: the others still count, in any order.
@@ -385,22 +397,18 @@ void ZRM::AggregatePeriod(const QDate& from, const QDate& to)
         ++periodStepCount;
         for (int i = 0; i < cells; ++i) {
             const double v = GridResult::CellAt(values, i);
-            // XUtility::FuzzyEqual, spelled out for the inner loop.
-            if (v != nodata && !(std::fabs((v - nodata) / nodata) <= kNoDataTolerance)) {
-                sums[i] += v;
-                ++numbers[i];
+            if (!missing(v)) {
+                sum[i] += v;
+                number[i] += 1;
             }
         }
     }
-    periodSums.reserve(cells);
-    periodMeans.reserve(cells);
     for (int i = 0; i < cells; ++i) {
-        if (numbers[i] == 0) {
-            periodSums.append(nodata);
-            periodMeans.append(nodata);
+        if (number[i] == 0) {
+            sum[i] = nodata;
+            number[i] = nodata;
         } else {
-            periodSums.append(sums[i]);
-            periodMeans.append(sums[i] / numbers[i]);
+            number[i] = sum[i] / number[i];
         }
     }
 }

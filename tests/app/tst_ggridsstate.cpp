@@ -2,18 +2,12 @@
 // program's own main window, map and tree: the user's unit system, the
 // project's grid types and the unit-conversion table come from the project
 // data, and a gridded map downloads into the document the program has open.
-#include "app/gappdata.h"
-#include "app/mainform.h"
-#include "app/mapandtree.h"
-#include "app/userdata.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/zrm.h"
 #include "qmxtest.h"
-#include "service/dataserviceclient.h"
-#include "service/retrievercontext.h"
-#include "service/xservicecontext.h"
 #include "service/ztimeperiod.h"
 #include "store/objectstore.h"
+#include "tests/app/demoprogram.h"
 
 #include <QTemporaryDir>
 
@@ -34,55 +28,19 @@ private slots:
     void gridLoadsIntoTheOpenDocument();
 
 private:
-    qmxtest::DataService m_server;
-    std::unique_ptr<DataServiceClient> m_client;
-    std::function<XServiceContext()> m_previous;
-    std::unique_ptr<GAppData> m_app;
-    std::unique_ptr<Mainform> m_window;
-    std::unique_ptr<MapAndTree> m_mapAndTree;
+    apptest::DemoProgram m_program;
 };
 
 void TestGGridsState::initTestCase()
 {
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
-    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
-    DataServiceClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = client;
-        context.userID = 2;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
-    RetrieverContext::SetProvider([] {
-        RetrieverContext context = RetrieverContext::Defaults();
-        context.wait = [](qint64) {};
-        return context;
-    });
-    m_app = std::make_unique<GAppData>();
-    UserData* user = m_app->userData;
-    user->userID = 2;
-    user->userName = QStringLiteral("demo");
-    user->password = QStringLiteral("quillmere-demo");
-    user->databaseID = 1;
-    user->projectID = 1;
-    m_app->databaseName = "Quillmere";
-    m_app->InitializeProjectData();
-    m_window = std::make_unique<Mainform>();
-    // The program's map and tree, which install the application's states.
-    m_mapAndTree = std::make_unique<MapAndTree>(m_window.get(), m_app.get());
+    QString why;
+    QVERIFY2(m_program.Start(&why), qPrintable(why));
 }
 
 void TestGGridsState::cleanupTestCase()
 {
-    m_mapAndTree.reset();
-    m_window.reset();
-    m_app.reset();
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(m_previous);
-    m_client.reset();
-    m_server.Stop();
+    m_program.Stop();
 }
 
 void TestGGridsState::unitSystemOfTheUser_data()
@@ -95,7 +53,7 @@ void TestGGridsState::unitSystemOfTheUser_data()
 void TestGGridsState::unitSystemOfTheUser()
 {
     QFETCH(int, system);
-    m_app->userData->unitSystemID = system;
+    m_program.app->userData->unitSystemID = system;
     QCOMPARE(XGridsState::Current().UnitSystem(), system);
 }
 
@@ -130,8 +88,8 @@ void TestGGridsState::unitFactorsOfTheService()
 
 void TestGGridsState::newGridSpansTheCurrentPeriod()
 {
-    m_app->currentTimePeriodID = 2; // the demo's "Fall 2020"
-    const ZTimePeriod* period = m_app->m_DBTimePeriod.GetTimePeriod(2);
+    m_program.app->currentTimePeriodID = 2; // the demo's "Fall 2020"
+    const ZTimePeriod* period = m_program.app->m_DBTimePeriod.GetTimePeriod(2);
     QVERIFY(period);
     QCOMPARE(period->Start.date(), QDate(2020, 9, 1));
     const ZRM rm;
@@ -146,8 +104,8 @@ void TestGGridsState::gridLoadsIntoTheOpenDocument()
     {
         ObjectStore store(path);
     }
-    m_app->documentPath = path;
-    m_app->userData->unitSystemID = 2;
+    m_program.app->documentPath = path;
+    m_program.app->userData->unitSystemID = 2;
     ZRM rm;
     rm.gridTypeId = 601;
     rm.timeSpanStart = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
@@ -157,7 +115,7 @@ void TestGGridsState::gridLoadsIntoTheOpenDocument()
     rm.areaBounds[2] = 38;
     rm.areaBounds[3] = 40;
     const bool loaded = rm.LoadData();
-    m_app->documentPath.clear();
+    m_program.app->documentPath.clear();
     QVERIFY(loaded);
     QVERIFY(rm.aggregateSum);
     QCOMPARE(rm.CountTimeSteps(), 0); // the document is closed again

@@ -2,20 +2,14 @@
 // program's own main window, map and tree: the project's extent comes from
 // the project data, a new layer spans the current period, and a Landsat
 // layer loads its images into the document the program has open.
-#include "app/gappdata.h"
-#include "app/mainform.h"
-#include "app/mapandtree.h"
-#include "app/userdata.h"
 #include "data/xutility.h"
 #include "layers/grids/landsatstate.h"
 #include "layers/grids/zndvi.h"
 #include "qmxtest.h"
-#include "service/dataserviceclient.h"
-#include "service/retrievercontext.h"
-#include "service/xservicecontext.h"
 #include "service/xutility_service.h"
 #include "service/ztimeperiod.h"
 #include "store/objectstore.h"
+#include "tests/app/demoprogram.h"
 
 #include <QTemporaryDir>
 
@@ -32,59 +26,24 @@ private slots:
     void layerLoadsIntoTheOpenDocument();
 
 private:
-    qmxtest::DataService m_server;
-    std::unique_ptr<DataServiceClient> m_client;
-    std::function<XServiceContext()> m_previous;
-    std::unique_ptr<GAppData> m_app;
-    std::unique_ptr<Mainform> m_window;
-    std::unique_ptr<MapAndTree> m_mapAndTree;
+    apptest::DemoProgram m_program;
 };
 
 void TestGLandsatState::initTestCase()
 {
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
-    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
-    DataServiceClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = client;
-        context.userID = 2;
-        context.retry.wait = [](qint64) {};
-        return context;
-    });
-    RetrieverContext::SetProvider([] {
-        RetrieverContext context = RetrieverContext::Defaults();
-        context.wait = [](qint64) {};
-        return context;
-    });
-    m_app = std::make_unique<GAppData>();
-    UserData* user = m_app->userData;
-    user->userID = 2;
-    user->userName = QStringLiteral("demo");
-    user->password = QStringLiteral("quillmere-demo");
-    user->databaseID = 1;
-    user->projectID = 1;
-    m_app->databaseName = "Quillmere";
-    m_app->InitializeProjectData();
-    m_window = std::make_unique<Mainform>();
-    m_mapAndTree = std::make_unique<MapAndTree>(m_window.get(), m_app.get());
+    QString why;
+    QVERIFY2(m_program.Start(&why), qPrintable(why));
 }
 
 void TestGLandsatState::cleanupTestCase()
 {
-    m_mapAndTree.reset();
-    m_window.reset();
-    m_app.reset();
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(m_previous);
-    m_client.reset();
-    m_server.Stop();
+    m_program.Stop();
 }
 
 void TestGLandsatState::projectExtentOfTheProject()
 {
-    const ZProject* project = m_app->m_DBProject.GetProject(1);
+    const ZProject* project = m_program.app->m_DBProject.GetProject(1);
     QVERIFY(project);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     QVERIFY(XLandsatState::Current().ProjectExtent(&x0, &y0, &x1, &y1));
@@ -94,8 +53,8 @@ void TestGLandsatState::projectExtentOfTheProject()
 
 void TestGLandsatState::newLayerSpansTheCurrentPeriod()
 {
-    m_app->currentTimePeriodID = 2;
-    const ZTimePeriod* period = m_app->m_DBTimePeriod.GetTimePeriod(2);
+    m_program.app->currentTimePeriodID = 2;
+    const ZTimePeriod* period = m_program.app->m_DBTimePeriod.GetTimePeriod(2);
     QVERIFY(period);
     const ZNDVI layer;
     QCOMPARE(layer.timeSpanStart, period->Start);
@@ -109,7 +68,7 @@ void TestGLandsatState::layerLoadsIntoTheOpenDocument()
     {
         ObjectStore store(path);
     }
-    m_app->documentPath = path;
+    m_program.app->documentPath = path;
     const QStringList scenes = XUtility::GetContent(
         QStringLiteral("select top 2 SceneID from Image where ImageTypeID = 1 order by AcquisitionDateTime"), 1, true);
     QCOMPARE(scenes.size(), 2);
@@ -120,7 +79,7 @@ void TestGLandsatState::layerLoadsIntoTheOpenDocument()
                              ZPoint2D(-121.59, 38.55)};
     layer.region.partStarts = {0};
     const bool loaded = layer.LoadData();
-    m_app->documentPath.clear();
+    m_program.app->documentPath.clear();
     QVERIFY(loaded);
     QVERIFY(layer.grid.count > 0);
     ObjectStore store(path);

@@ -21,6 +21,9 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <limits>
+
+#include <libdeflate.h>
 
 namespace {
 
@@ -201,6 +204,32 @@ xsd__base64Binary* DsService::Gzipped(const QByteArray& bytes)
     result->__size = packed.size();
     result->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(qMax(1, packed.size()))));
     memcpy(result->__ptr, packed.constData(), size_t(packed.size()));
+    return result;
+}
+
+xsd__base64Binary* DsService::GzippedLarge(const unsigned char* data, size_t size)
+{
+    // libdeflate's fastest level: a chunk of grid steps packs in a fraction
+    // of the time zlib's default level takes, to a stream any gzip reader
+    // takes.
+    struct Compressor
+    {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    thread_local Compressor compressor;
+    if (!compressor.c)
+        return nullptr;
+    const size_t bound = libdeflate_gzip_compress_bound(compressor.c, size);
+    auto* out = static_cast<unsigned char*>(soap_malloc(this, qMax<size_t>(1, bound)));
+    if (!out)
+        return nullptr;
+    const size_t packed = libdeflate_gzip_compress(compressor.c, data, size, out, bound);
+    if (packed == 0 || packed > size_t(std::numeric_limits<int>::max()))
+        return nullptr;
+    auto* result = soap_new_xsd__base64Binary(this);
+    result->__ptr = out;
+    result->__size = int(packed);
     return result;
 }
 

@@ -21,8 +21,10 @@
 #include <gdal_priv.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace {
 // "yyyy.MM" as a month count, or -1.
@@ -135,26 +137,44 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
             return Fail(QStringLiteral("the raster of grid type %1 cannot be read").arg(p->GridTypeID));
     }
 
-    // Per step the cells in payload order; then the chunk's totals.
-    QVector<QVector<double>> values;
+    // The payload is laid out in place: its size follows from the block and
+    // the steps, and each step's cells go straight to where they belong.
+    const int stepHead = 8 + 8 + 4 + 4 + 4 + (climateModel ? 4 : 0) + 4;
+    const qint64 sumsAt = 8 + 4 + 4 + 8 + 8 + 4 + 8 + 8;
+    const qint64 countsAt = sumsAt + 4 + 8 * cells;
+    const qint64 stepsAt = countsAt + 4 + 4 * cells;
+    const qint64 stepSize = stepHead + 8 * cells;
+    const qint64 total = stepsAt + 4 + stepSize * steps.size();
+    if (total > (qint64(1) << 30))
+        return Fail(QStringLiteral("the grid chunk of %1 steps over %2 cells is too large for one reply")
+                        .arg(steps.size())
+                        .arg(cells));
+    std::vector<uchar> payload(static_cast<size_t>(total));
+    uchar* const base = payload.data();
+    const auto putDouble = [](uchar* at, double v) {
+        quint64 bits;
+        memcpy(&bits, &v, 8);
+        qToLittleEndian(bits, at);
+    };
+    const auto putInt = [](uchar* at, qint32 v) { qToLittleEndian(v, at); };
+
     QVector<double> cellSums(static_cast<int>(cells), 0.0);
     QVector<qint32> cellCounts(static_cast<int>(cells), 0);
     double sum = 0, minimum = std::numeric_limits<double>::max(), maximum = std::numeric_limits<double>::lowest();
     qint32 count = 0;
     QVector<double> window(static_cast<int>(cells));
-    QVector<double> stepSums;
-    QVector<qint32> stepCounts;
-    for (const QVariantList& s : steps) {
-        GDALRasterBand* band = ds->GetRasterBand(s[2].toInt());
+    for (int s = 0; s < steps.size(); ++s) {
+        GDALRasterBand* band = ds->GetRasterBand(steps[s][2].toInt());
         // The file's rows run from the north.
         if (!band
             || band->RasterIO(GF_Read, p->col0, nrows - p->row1, width, height, window.data(), width, height,
                               GDT_Float64, 0, 0)
                    != CE_None)
-            return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(s[2].toInt()).arg(p->GridTypeID));
+            return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(steps[s][2].toInt()).arg(p->GridTypeID));
         int hasNoData = 0;
         const double fileNoData = band->GetNoDataValue(&hasNoData);
-        QVector<double> stepCells(static_cast<int>(cells));
+        uchar* const step = base + stepsAt + 4 + stepSize * s;
+        uchar* const stepCells = step + stepHead;
         double stepSum = 0;
         qint32 stepCount = 0;
         for (int r = 0; r < height; ++r) {
@@ -164,10 +184,10 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
                 const double v = line[c];
                 const bool missing = (hasNoData && v == fileNoData) || std::isnan(v) || (!wanted.isEmpty() && !wanted[i]);
                 if (missing) {
-                    stepCells[i] = nodata;
+                    putDouble(stepCells + 8 * qint64(i), nodata);
                     continue;
                 }
-                stepCells[i] = v;
+                putDouble(stepCells + 8 * qint64(i), v);
                 stepSum += v;
                 ++stepCount;
                 cellSums[i] += v;
@@ -178,34 +198,35 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
         }
         sum += stepSum;
         count += stepCount;
-        values.append(stepCells);
-        stepSums.append(stepSum);
-        stepCounts.append(stepCount);
-    }
-    for (int i = 0; i < cells; ++i) {
-        if (cellCounts[i] == 0)
-            cellSums[i] = nodata;
+        putDouble(step, 1.0);
+        putDouble(step + 8, stepSum);
+        putInt(step + 16, stepCount);
+        putInt(step + 20, qint32(steps[s][0].toInt()));
+        putInt(step + 24, qint32(steps[s][1].toInt()));
+        // Climate-model steps carry their day.
+        if (climateModel)
+            putInt(step + 28, qint32(steps[s][3].toInt()));
+        putInt(step + stepHead - 4, qint32(cells));
     }
     if (count == 0)
         minimum = maximum = nodata;
 
-    return Packed(result, QStringLiteral("the grid"), [&](QDataStream& out) {
-        out << 1.0 << qint32(width) << qint32(height) << nodata << sum << count << minimum << maximum;
-        out << qint32(cells);
-        for (double v : cellSums)
-            out << v;
-        out << qint32(cells);
-        for (qint32 n : cellCounts)
-            out << n;
-        out << qint32(values.size());
-        for (int s = 0; s < values.size(); ++s) {
-            out << 1.0 << stepSums[s] << stepCounts[s] << qint32(steps[s][0].toInt()) << qint32(steps[s][1].toInt());
-            // Climate-model steps carry their day.
-            if (climateModel)
-                out << qint32(steps[s][3].toInt());
-            out << qint32(cells);
-            for (double v : values[s])
-                out << v;
-        }
-    });
+    putDouble(base, 1.0);
+    putInt(base + 8, qint32(width));
+    putInt(base + 12, qint32(height));
+    putDouble(base + 16, nodata);
+    putDouble(base + 24, sum);
+    putInt(base + 32, count);
+    putDouble(base + 36, minimum);
+    putDouble(base + 44, maximum);
+    putInt(base + sumsAt, qint32(cells));
+    putInt(base + countsAt, qint32(cells));
+    for (int i = 0; i < cells; ++i) {
+        putDouble(base + sumsAt + 4 + 8 * qint64(i), cellCounts[i] == 0 ? nodata : cellSums[i]);
+        putInt(base + countsAt + 4 + 4 * qint64(i), cellCounts[i]);
+    }
+    putInt(base + stepsAt, qint32(steps.size()));
+
+    *result = GzippedLarge(payload.data(), payload.size());
+    return *result ? int(SOAP_OK) : Fail(QStringLiteral("the grid could not be packed"));
 }
