@@ -18,6 +18,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
 {
     std::vector<TsqlToken> tokens;
     tokens.reserve(text.size() / 4 + 2);
+    int literals = 0;
     const QChar* s = text.constData();
     const int n = text.size();
     int i = 0;
@@ -82,6 +83,8 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
                 throw TsqlError(QStringLiteral("unterminated string literal"), tok.position);
             tok.kind = TsqlToken::String;
             tok.text = value;
+            tok.end = i;
+            tok.literal = literals++;
             tokens.push_back(std::move(tok));
             continue;
         }
@@ -109,6 +112,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
                 throw TsqlError(QStringLiteral("unterminated quoted name"), tok.position);
             tok.kind = TsqlToken::QuotedName;
             tok.text = value;
+            tok.end = i;
             tokens.push_back(std::move(tok));
             continue;
         }
@@ -135,6 +139,8 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
                 throw TsqlError(QStringLiteral("malformed number"), start);
             tok.kind = TsqlToken::Number;
             tok.text = text.mid(start, i - start);
+            tok.end = i;
+            tok.literal = literals++;
             tokens.push_back(std::move(tok));
             continue;
         }
@@ -149,6 +155,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
                 throw TsqlError(QStringLiteral("malformed variable name"), start);
             tok.kind = TsqlToken::Variable;
             tok.text = text.mid(start, i - start);
+            tok.end = i;
             tok.upper = tok.text.toUpper();
             tokens.push_back(std::move(tok));
             continue;
@@ -159,6 +166,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
                 ++i;
             tok.kind = TsqlToken::Name;
             tok.text = text.mid(start, i - start);
+            tok.end = i;
             tok.upper = tok.text.toUpper();
             tokens.push_back(std::move(tok));
             continue;
@@ -180,6 +188,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
             if (tok.text == QLatin1String("||"))
                 throw TsqlError::Unsupported(QStringLiteral("operator ||"), i);
             i += 2;
+            tok.end = i;
             tokens.push_back(std::move(tok));
             continue;
         }
@@ -188,6 +197,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
             tok.kind = TsqlToken::Symbol;
             tok.text = QString(c);
             ++i;
+            tok.end = i;
             tokens.push_back(std::move(tok));
             continue;
         }
@@ -195,6 +205,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
     }
     TsqlToken end;
     end.position = n;
+    end.end = n;
     tokens.push_back(end);
     return tokens;
 }

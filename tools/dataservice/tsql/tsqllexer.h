@@ -14,6 +14,8 @@ struct TsqlToken
     QString text;     // name without quotes, string value without quotes, symbol, number text
     QString upper;    // plain names only: the name in capitals, for keyword tests
     int position = 0; // offset in the source text
+    int end = 0;      // offset just after the token
+    int literal = -1; // String and Number: their order among the batch's literals
 };
 
 class TsqlLexer
