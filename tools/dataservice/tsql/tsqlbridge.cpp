@@ -3,6 +3,7 @@
 #include "tsqlerror.h"
 #include "tsqlfunctions.h"
 #include "tsqlgenerator.h"
+#include "tsqllexer.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -199,18 +200,6 @@ void DestroyHolder(void* p)
     delete static_cast<FunctionHolder*>(p);
 }
 
-// The lexer's rules for where names, literals and comments begin and end,
-// kept here in one pass that copies the batch into its shape.
-bool IsNameStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#');
-}
-bool IsNamePart(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$')
-        || c == QLatin1Char('@');
-}
-
 constexpr QChar kStringShape(0xE000);
 constexpr QChar kNumberShape(0xE001);
 
@@ -251,6 +240,7 @@ struct BatchShape
             copied = end;
             literals.append({position, written, end});
         };
+        // Tokens begin as the lexer sees them; only literals are marked.
         int i = 0;
         while (i < n) {
             const QChar c = s[i];
@@ -258,93 +248,33 @@ struct BatchShape
                 ++i;
                 continue;
             }
-            if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-                while (i < n && s[i] != QLatin1Char('\n'))
-                    ++i;
-                continue;
-            }
-            if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-                int depth = 0;
-                while (i < n) {
-                    if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-                        ++depth;
-                        i += 2;
-                    } else if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
-                        i += 2;
-                        if (--depth == 0)
-                            break;
-                    } else {
-                        ++i;
-                    }
-                }
-                if (depth != 0)
-                    return false;
+            const int commentEnd = TsqlLexer::CommentEnd(s, n, i);
+            if (commentEnd == -2)
+                return false;
+            if (commentEnd >= 0) {
+                i = commentEnd;
                 continue;
             }
             if (c == QLatin1Char('\'')
                 || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\''))) {
-                const int position = i;
-                if (c != QLatin1Char('\''))
-                    ++i;
-                const int written = i++;
-                bool closed = false;
-                while (i < n) {
-                    if (s[i] == QLatin1Char('\'')) {
-                        if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    ++i;
-                }
-                if (!closed)
+                const int written = c == QLatin1Char('\'') ? i : i + 1;
+                const int end = TsqlLexer::QuotedEnd(s, n, written, QLatin1Char('\''));
+                if (end < 0)
                     return false;
-                literal(position, written, i, kStringShape);
+                literal(i, written, end, kStringShape);
+                i = end;
                 continue;
             }
             if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
-                const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    if (s[i] == close) {
-                        if (i + 1 < n && s[i + 1] == close) {
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    ++i;
-                }
-                if (!closed)
+                i = TsqlLexer::QuotedEnd(s, n, i, c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"'));
+                if (i < 0)
                     return false;
                 continue;
             }
             if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
                 const int start = i;
-                while (i < n && s[i].isDigit())
-                    ++i;
-                if (i < n && s[i] == QLatin1Char('.')) {
-                    ++i;
-                    while (i < n && s[i].isDigit())
-                        ++i;
-                }
-                if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-                    int j = i + 1;
-                    if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
-                        ++j;
-                    if (j < n && s[j].isDigit()) {
-                        i = j;
-                        while (i < n && s[i].isDigit())
-                            ++i;
-                    }
-                }
-                if (i < n && IsNameStart(s[i]))
+                i = TsqlLexer::NumberEnd(s, n, i);
+                if (i < n && TsqlLexer::IsNameStart(s[i]))
                     return false;
                 literal(start, start, i, kNumberShape);
                 const SType t = TsqlTypes::OfLiteral(s + start, i - start);
@@ -354,16 +284,11 @@ struct BatchShape
                 continue;
             }
             if (c == QLatin1Char('@')) {
-                ++i;
-                if (i < n && s[i] == QLatin1Char('@'))
-                    ++i;
-                while (i < n && IsNamePart(s[i]))
-                    ++i;
+                i = TsqlLexer::VariableEnd(s, n, i);
                 continue;
             }
-            if (IsNameStart(c)) {
-                while (i < n && IsNamePart(s[i]))
-                    ++i;
+            if (TsqlLexer::IsNameStart(c)) {
+                i = TsqlLexer::NameEnd(s, n, i);
                 continue;
             }
             ++i;
