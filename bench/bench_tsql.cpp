@@ -1,9 +1,10 @@
 // The T-SQL bridge on typical program queries: translating and running 10,000
 // of them, against running their already-translated SQLite text directly on
 // sqlite3 (prepare, step, read each value as text). The program repeats its
-// statements, so the bridge keeps their translations; the same work with
-// nothing kept measures statements seen for the first time. Also prints how
-// much of the total the translation takes, repeated and first seen.
+// statements with other ids in them (this well, that project), so the bridge
+// keeps their translations by shape; the same work with nothing kept measures
+// statements seen for the first time. Also prints how much of the total the
+// translation takes, repeated and first seen.
 #include "tsql/tsqlbridge.h"
 #include "tsql/tsqlschema.h"
 
@@ -44,21 +45,37 @@ QStringList TypicalQueries()
         QStringLiteral("SELECT UnitID, Abbreviation from [Unit] where UnitTypeID = 5 or UnitTypeID = 9 order by UnitID"),
         QStringLiteral("use QuillmereDemo; select UserId, FirstName, LastName, UserName, [Password], OrganizationID, UnitSystemID "
                        "from [User] where IsAuthorized = 1 and UserName = 'ada' and [Password] = 'secret'"),
-        QStringLiteral("select LastUpdateGWL from Well where WellID = 1500"),
+        QStringLiteral("select LastUpdateGWL from Well where WellID = %1"),
         QStringLiteral("select wellid, alias from wellalias where WellAliasSourceID = 6 order by wellid"),
         QStringLiteral("select WellID, (select count(L.WellSiteLithologyID) from WellSiteLithology as L where L.WellSiteID = "
                        "ws.WellSiteID) from Well as w, WellSite as ws  where w.wellsiteID  = ws.WEllsiteid and  w.WellID in "
-                       "(1001,1002,1003,1004,1005,1006,1007,1008)"),
+                       "(%1,%2,%3,%4,%5,%6,%7,%8)"),
         QStringLiteral("select count(*) from OpenStreetMap as o, ProjectOSM as po where o.OpenStreetMapID = po.OpenStreetMapID "
-                       "and po.ProjectID = 1"),
+                       "and po.ProjectID = %9"),
     };
+}
+
+// kQueries texts: the typical ones in turn, each with the ids of its turn.
+QStringList RepeatedQueries()
+{
+    const QStringList typical = TypicalQueries();
+    QStringList out;
+    for (int i = 0; i < kQueries; ++i) {
+        QString q = typical[i % typical.size()];
+        const int well = 1000 + (i * 7) % 1990;
+        for (int k = 1; k <= 8 && q.contains(QLatin1Char('%')); ++k)
+            q.replace(QStringLiteral("%") + QString::number(k), QString::number(well + k - 1));
+        q.replace(QStringLiteral("%9"), QString::number(1 + i % 3));
+        out << q;
+    }
+    return out;
 }
 
 struct Fixture
 {
     QTemporaryDir dir;
     TsqlBridge bridge;
-    QStringList queries = TypicalQueries();
+    QStringList queries = RepeatedQueries();
     QStringList translated;
 
     Fixture()
@@ -85,6 +102,8 @@ struct Fixture
         bridge.AttachDatabase(QStringLiteral("QuillmereDemo"), path);
         for (const QString& q : queries)
             translated << bridge.Translate(QStringLiteral("QuillmereDemo"), q);
+        bridge.SetTranslationCacheLimit(0); // nothing kept before the measurements
+        bridge.SetTranslationCacheLimit(TsqlBridge::DefaultTranslationCacheEntries);
     }
 };
 

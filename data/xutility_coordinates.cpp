@@ -16,6 +16,8 @@
 #include "CoordinateConversionException.h"
 #include "CoordinateConversionService.h"
 #include "DatumLibraryImplementation.h"
+#include "DatumType.h"
+#include "EllipsoidLibraryImplementation.h"
 #include "EquidistantCylindricalParameters.h"
 #include "GeodeticCoordinates.h"
 #include "GeodeticParameters.h"
@@ -142,9 +144,137 @@ QByteArray SideKey(const Side& side)
 // (import and drawing of NAD 27 projects) take the engine's own steps without
 // its general service around them: the datum library's shift to or from
 // WGS 84 and the engine's Mercator, the same calls the service makes, at
-// about half the cost. Whatever those steps refuse goes to the service, so
-// failures keep the service's codes.
+// about half the cost; for a three-parameter datum (NAD 27) those two steps
+// are written out here (EngineSteps), several times cheaper again. Whatever
+// those steps refuse goes to the service, so failures keep the service's
+// codes.
 enum class Direct { None, GeodeticToMap, MapToGeodetic };
+
+// The engine's own arithmetic for a three-parameter datum and the map
+// coordinates, written out in the same order (so the same bits come out):
+// its Molodensky shift and its Mercator (scale factor 1, central meridian 0,
+// no false origin). Each step takes only points well inside the ranges the
+// engine checks and where it uses Molodensky's method at all; it declines
+// everything else, which then takes the engine's own steps.
+struct EngineSteps
+{
+    static constexpr double kPi = 3.14159265358979323e0;
+    static constexpr double kTwoPi = 2.0 * kPi;
+    double a = 0, f = 0;           // the datum's ellipsoid
+    double dx = 0, dy = 0, dz = 0; // its shift to WGS 84
+    double wgsA = 0, wgsF = 0;     // WGS 84 as the tables give it
+    // The map's Mercator.
+    double mercA = 6378137.0, mercE = 0;
+    double ab = 0, bb = 0, cb = 0, db = 0;
+    double maxLatitude = 0, maxEasting = 0, maxNorthing = 0; // inside the engine's limits
+
+    void SetUpMercator(double semiMajorAxis, double flattening)
+    {
+        mercA = semiMajorAxis;
+        const double es = 2 * flattening - flattening * flattening;
+        mercE = std::sqrt(es);
+        const double es2 = es * es, es3 = es2 * es, es4 = es3 * es;
+        ab = es / 2.e0 + 5.e0 * es2 / 24.e0 + es3 / 12.e0 + 13.e0 * es4 / 360.e0;
+        bb = 7.e0 * es2 / 48.e0 + 29.e0 * es3 / 240.e0 + 811.e0 * es4 / 11520.e0;
+        cb = 7.e0 * es3 / 120.e0 + 81.e0 * es4 / 1120.e0;
+        db = 4279.e0 * es4 / 161280.e0;
+        // The engine stops at 89.5 degrees and 1 % beyond the map's edge.
+        maxLatitude = 89.4 * kPi / 180.0;
+        double e = 0, n = 0;
+        MercatorForward(maxLatitude, kPi, &e, &n);
+        maxEasting = mercA * kPi;
+        maxNorthing = n;
+    }
+
+    static void Molodensky(double a, double da, double f, double df, double dx, double dy, double dz,
+                           double sourceLongitude, double sourceLatitude, double sourceHeight, double* longitude,
+                           double* latitude)
+    {
+        const double tLon = sourceLongitude > kPi ? sourceLongitude - kTwoPi : sourceLongitude;
+        const double e2 = 2 * f - f * f;
+        const double ep2 = e2 / (1 - e2);
+        const double sinLat = std::sin(sourceLatitude);
+        const double cosLat = std::cos(sourceLatitude);
+        const double sinLon = std::sin(tLon);
+        const double cosLon = std::cos(tLon);
+        const double sin2Lat = sinLat * sinLat;
+        const double w2 = 1.0 - e2 * sin2Lat;
+        const double w = std::sqrt(w2);
+        const double w3 = w * w2;
+        const double m = (a * (1.0 - e2)) / w3;
+        const double n = a / w;
+        const double dp1 = cosLat * dz - sinLat * cosLon * dx - sinLat * sinLon * dy;
+        const double dp2 = ((e2 * sinLat * cosLat) / w) * da;
+        const double dp3 = sinLat * cosLat * (2.0 * n + ep2 * m * sin2Lat) * (1.0 - f) * df;
+        const double dp = (dp1 + dp2 + dp3) / (m + sourceHeight);
+        const double dl = (-sinLon * dx + cosLon * dy) / ((n + sourceHeight) * cosLat);
+        *latitude = sourceLatitude + dp;
+        double lon = sourceLongitude + dl;
+        if (lon > kTwoPi)
+            lon -= kTwoPi;
+        if (lon < (-kPi))
+            lon += kTwoPi;
+        *longitude = lon;
+    }
+
+    void MercatorForward(double latitude, double longitude, double* easting, double* northing) const
+    {
+        if (longitude > kPi)
+            longitude -= kTwoPi;
+        const double eSinLat = mercE * std::sin(latitude);
+        const double tanTemp = std::tan(kPi / 4.e0 + latitude / 2.e0);
+        const double powTemp = std::pow(((1.e0 - eSinLat) / (1.e0 + eSinLat)), (mercE / 2.e0));
+        const double ctanz2 = tanTemp * powTemp;
+        *northing = 1.0 * mercA * std::log(ctanz2) + 0.0;
+        double deltaLong = longitude - 0.0;
+        if (deltaLong > kPi)
+            deltaLong -= kTwoPi;
+        if (deltaLong < -kPi)
+            deltaLong += kTwoPi;
+        *easting = 1.0 * mercA * deltaLong + 0.0;
+    }
+
+    void MercatorInverse(double easting, double northing, double* latitude, double* longitude) const
+    {
+        const double dyn = northing - 0.0;
+        const double dxe = easting - 0.0;
+        double lon = 0.0 + dxe / (1.0 * mercA);
+        const double xphi = kPi / 2.0 - 2.e0 * std::atan(1.e0 / std::exp(dyn / (1.0 * mercA)));
+        *latitude = xphi + ab * std::sin(2.e0 * xphi) + bb * std::sin(4.e0 * xphi) + cb * std::sin(6.e0 * xphi)
+            + db * std::sin(8.e0 * xphi);
+        if (lon > kPi)
+            lon -= kTwoPi;
+        if (lon < -kPi)
+            lon += kTwoPi;
+        *longitude = lon;
+    }
+
+    // Geodetic on the datum (radians, height 0) to map coordinates.
+    bool ToMap(double longitude, double latitude, double* easting, double* northing) const
+    {
+        if (!(std::fabs(latitude) <= maxLatitude && std::fabs(longitude) <= kPi))
+            return false;
+        double wLon = 0, wLat = 0;
+        Molodensky(a, wgsA - a, f, wgsF - f, dx, dy, dz, longitude, latitude, 0.0, &wLon, &wLat);
+        if (!(std::fabs(wLat) <= maxLatitude && wLon >= -kPi && wLon <= kTwoPi))
+            return false;
+        MercatorForward(wLat, wLon, easting, northing);
+        return true;
+    }
+
+    // Map coordinates to geodetic on the datum (radians).
+    bool FromMap(double easting, double northing, double* longitude, double* latitude) const
+    {
+        if (!(std::fabs(easting) <= maxEasting && std::fabs(northing) <= maxNorthing))
+            return false;
+        double wLat = 0, wLon = 0;
+        MercatorInverse(easting, northing, &wLat, &wLon);
+        if (!(std::fabs(wLat) <= maxLatitude && wLon >= -kPi && wLon <= kTwoPi))
+            return false;
+        Molodensky(wgsA, a - wgsA, wgsF, f - wgsF, -dx, -dy, -dz, wLon, wLat, 0.0, longitude, latitude);
+        return true;
+    }
+};
 
 struct Engine
 {
@@ -156,6 +286,8 @@ struct Engine
     ccs::DatumLibraryImplementation* datums = nullptr;
     long datumIndex = 0; // of the geodetic side
     std::unique_ptr<ccs::Mercator> mercator;
+    // A three-parameter datum: the steps in closed form.
+    std::unique_ptr<EngineSteps> steps;
 
     Engine() = default;
     Engine(const Engine&) = delete;
@@ -198,6 +330,28 @@ void SetUpDirect(const Side& from, const Side& to, Engine* engine)
     } catch (...) {
         engine->mercator.reset();
         engine->direct = Direct::None;
+        return;
+    }
+    try {
+        ccs::DatumType::Enum type;
+        engine->datums->retrieveDatumType(engine->datumIndex, &type);
+        if (type != ccs::DatumType::threeParamDatum)
+            return;
+        auto steps = std::make_unique<EngineSteps>();
+        engine->datums->datumTranslationValues(engine->datumIndex, &steps->dx, &steps->dy, &steps->dz);
+        char ellipsoid[8] = {};
+        engine->datums->datumEllipsoidCode(engine->datumIndex, ellipsoid);
+        ccs::EllipsoidLibraryImplementation* ellipsoids = ccs::EllipsoidLibraryImplementation::getInstance();
+        long index = 0;
+        ellipsoids->ellipsoidIndex(ellipsoid, &index);
+        ellipsoids->ellipsoidParameters(index, &steps->a, &steps->f);
+        ellipsoids->ellipsoidIndex("WE", &index);
+        ellipsoids->ellipsoidParameters(index, &steps->wgsA, &steps->wgsF);
+        ccs::EllipsoidLibraryImplementation::removeInstance();
+        steps->SetUpMercator(6378137.0, 1.0 / 298.257223563);
+        engine->steps = std::move(steps);
+    } catch (...) {
+        engine->steps.reset();
     }
 }
 
@@ -207,6 +361,23 @@ constexpr double kDirectMaxLatitude = 89.5 * 3.141592653589793 / 180.0;
 // convert cleanly.
 bool ConvertDirect(Engine& engine, ccs::CoordinateTuple* source, ccs::CoordinateTuple& target)
 {
+    if (engine.steps) {
+        if (engine.direct == Direct::GeodeticToMap) {
+            auto* in = static_cast<ccs::GeodeticCoordinates*>(source);
+            double easting = 0, northing = 0;
+            if (in->height() == 0.0 && engine.steps->ToMap(in->longitude(), in->latitude(), &easting, &northing)) {
+                static_cast<ccs::MapProjectionCoordinates&>(target).set(easting, northing);
+                return true;
+            }
+        } else {
+            auto* in = static_cast<ccs::MapProjectionCoordinates*>(source);
+            double longitude = 0, latitude = 0;
+            if (engine.steps->FromMap(in->easting(), in->northing(), &longitude, &latitude)) {
+                static_cast<ccs::GeodeticCoordinates&>(target).set(longitude, latitude, 0.0);
+                return true;
+            }
+        }
+    }
     try {
         if (engine.direct == Direct::GeodeticToMap) {
             auto* in = static_cast<ccs::GeodeticCoordinates*>(source);

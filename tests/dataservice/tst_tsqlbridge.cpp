@@ -8,6 +8,7 @@
 
 #include "tsql/tsqlbridge.h"
 #include "tsql/tsqlfunctions.h"
+#include "tsql/tsqltypes.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -420,6 +421,46 @@ private slots:
         QVERIFY(m_bridge.Query(QString(), QStringLiteral("use Quillmere; select count(*) from [database]")).ok);
         QVERIFY(m_bridge.Query(QString(), QStringLiteral("select count(*) from [database]")).error.contains(
             QLatin1String("no database chosen")));
+    }
+
+    // SQL Server's types of number literals: int while it fits, numeric
+    // beyond, decimal(precision, scale) with a point, float with an exponent.
+    void numberLiteralTypes_data()
+    {
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("12") << "12" << int(SType::Integer) << 2 << 0;
+        QTest::newRow("0") << "0" << int(SType::Integer) << 1 << 0;
+        QTest::newRow("leading zeros") << "007" << int(SType::Integer) << 1 << 0;
+        QTest::newRow("int's largest") << "2147483647" << int(SType::Integer) << 10 << 0;
+        QTest::newRow("one beyond int") << "2147483648" << int(SType::Decimal) << 10 << 0;
+        QTest::newRow("beyond bigint") << "123456789012345678901" << int(SType::Decimal) << 21 << 0;
+        QTest::newRow("1.50") << "1.50" << int(SType::Decimal) << 3 << 2;
+        QTest::newRow(".5") << ".5" << int(SType::Decimal) << 1 << 1;
+        QTest::newRow("0.5") << "0.5" << int(SType::Decimal) << 1 << 1;
+        QTest::newRow("00.10") << "00.10" << int(SType::Decimal) << 2 << 2;
+        QTest::newRow("10.") << "10." << int(SType::Decimal) << 2 << 0;
+        QTest::newRow("exponent") << "1.5E-3" << int(SType::Float) << 0 << 0;
+        QTest::newRow("lower-case exponent") << "2e5" << int(SType::Float) << 0 << 0;
+    }
+
+    void numberLiteralTypes()
+    {
+        QFETCH(QString, literal);
+        QFETCH(int, kind);
+        QFETCH(int, precision);
+        QFETCH(int, scale);
+        const SType t = TsqlTypes::OfLiteral(literal);
+        QCOMPARE(int(t.kind), kind);
+        if (kind != int(SType::Float)) {
+            QCOMPARE(t.precision, precision);
+            QCOMPARE(t.scale, scale);
+        }
+        const QString inText = QStringLiteral("x = ") + literal + QStringLiteral(" and");
+        const SType inPlace = TsqlTypes::OfLiteral(inText.constData() + 4, literal.size());
+        QVERIFY(inPlace.kind == t.kind && inPlace.precision == t.precision && inPlace.scale == t.scale);
     }
 
 private:

@@ -7,6 +7,7 @@
 
 #include "tsql/tsqlbridge.h"
 #include "tsql/tsqlerror.h"
+#include "tsql/tsqllexer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,6 +70,69 @@ QList<CorpusEntry> ReadCorpus(const QString& path)
     }
     return entries;
 }
+
+// The text with its literals changed in turn: strings to one of a few telling
+// values (empty, a date, digits, a LIKE class, a date part, a quote), numbers
+// by their last digit, so that kept shapes meet values they were not made with.
+QStringList LiteralVariants(const QString& sql)
+{
+    std::vector<TsqlToken> tokens;
+    try {
+        tokens = TsqlLexer::Tokenize(sql);
+    } catch (const TsqlError&) {
+        return {};
+    }
+    static const QStringList strings = {QString(), QStringLiteral("01/02/2003"), QStringLiteral("12"),
+                                        QStringLiteral("a[b]%"), QStringLiteral("month"), QStringLiteral("O''Brien"),
+                                        QStringLiteral("1.5")};
+    QStringList variants;
+    for (int round = 0; round < strings.size(); ++round) {
+        QString text = sql;
+        bool changed = false;
+        // From the end, so that earlier positions hold.
+        for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
+            if (t->kind == TsqlToken::String) {
+                const int quote = text.indexOf(QLatin1Char('\''), t->position);
+                text.replace(quote, t->end - quote, QLatin1Char('\'') + strings[round] + QLatin1Char('\''));
+                changed = true;
+            } else if (t->kind == TsqlToken::Number && (round % 2 == 0)) {
+                QString number = sql.mid(t->position, t->end - t->position);
+                const int last = number.size() - 1 - [&] {
+                    int k = 0;
+                    while (k < number.size() && !number[number.size() - 1 - k].isDigit())
+                        ++k;
+                    return k;
+                }();
+                if (last >= 0)
+                    number[last] = QChar('0' + (number[last].digitValue() + 1 + round) % 10);
+                text.replace(t->position, t->end - t->position, number);
+                changed = true;
+            }
+        }
+        if (changed)
+            variants << text;
+    }
+    return variants;
+}
+
+bool SameAnswer(TsqlBridge& kept, TsqlBridge& fresh, const QString& database, const QString& sql, bool execute,
+                QString* why)
+{
+    const TsqlBridge::Result a = execute ? kept.Execute(database, sql) : kept.Query(database, sql);
+    const TsqlBridge::Result b = execute ? fresh.Execute(database, sql) : fresh.Query(database, sql);
+    QString errorA, errorB;
+    const QString textA = kept.Translate(database, sql, &errorA);
+    const QString textB = fresh.Translate(database, sql, &errorB);
+    if (a.ok != b.ok || a.error != b.error)
+        *why = QStringLiteral("answers differ: %1 / %2").arg(a.error, b.error);
+    else if (a.rows != b.rows || a.affected != b.affected)
+        *why = QStringLiteral("rows differ");
+    else if (textA != textB || errorA != errorB)
+        *why = QStringLiteral("translations differ:\n%1\n%2").arg(textA + errorA, textB + errorB);
+    else
+        return true;
+    return false;
+}
 } // namespace
 
 class TestTsqlCorpus : public QObject
@@ -83,6 +147,11 @@ private slots:
         QVERIFY2(tsqldemo::Build(m_bridge, m_dir.path(), &error), qPrintable(error));
         m_entries = ReadCorpus(qmxtest::TestDataDir() + QStringLiteral("/tsql/corpus.txt"));
         QVERIFY(m_entries.size() > 50);
+        // One bridge that keeps translations and one that keeps none, on
+        // copies of the demo that change alike.
+        m_fresh.SetTranslationCacheLimit(0);
+        QVERIFY2(tsqldemo::Build(m_kept, m_keptDir.path(), &error), qPrintable(error));
+        QVERIFY2(tsqldemo::Build(m_fresh, m_freshDir.path(), &error), qPrintable(error));
     }
 
     void corpus_data()
@@ -134,6 +203,79 @@ private slots:
                 QVERIFY2(kept.Translate(e.database, e.sql) == fresh.Translate(e.database, e.sql), qPrintable(where));
             }
         }
+    }
+
+    // Batches of one shape with other literals, each after the one whose
+    // translation is kept: the translation and the answer of a fresh bridge.
+    void keptShapesAnswerAsFreshOnes_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QString dates = QStringLiteral("select WellID from Well where LastUpdateGWL > '%1' order by WellID");
+        QTest::newRow("another id") << "select WellName from Well where WellID = 1000"
+                                    << "select WellName from Well where WellID = 1001";
+        QTest::newRow("ORDER BY a column number") << "select WellID, WellName from Well order by 1 desc"
+                                                  << "select WellID, WellName from Well order by 2 desc";
+        QTest::newRow("alias as a string") << "select WellID as 'A' from Well where WellID = 1000"
+                                           << "select WellID as 'B' from Well where WellID = 1000";
+        QTest::newRow("TOP") << "select top 1 WellID from Well order by WellID"
+                             << "select top 2 WellID from Well order by WellID";
+        QTest::newRow("int and numeric") << "select 2147483647 / 2" << "select 2147483648 / 2";
+        QTest::newRow("decimal scale") << "select 1.5 * 3" << "select 1.25 * 3";
+        QTest::newRow("date literal") << dates.arg(QStringLiteral("01/01/2000")) << dates.arg(QStringLiteral("01/01/2030"));
+        QTest::newRow("blank against a date") << "select WellID from Well where LastUpdateGWL = '01/02/2003'"
+                                              << "select WellID from Well where LastUpdateGWL = ''";
+        QTest::newRow("CONVERT style") << "select CONVERT(varchar, LastUpdateGWL, 101) from Well where WellID = 1000"
+                                       << "select CONVERT(varchar, LastUpdateGWL, 103) from Well where WellID = 1000";
+        QTest::newRow("varchar length") << "select CONVERT(varchar(4), WellName) from Well where WellID = 1000"
+                                        << "select CONVERT(varchar(2), WellName) from Well where WellID = 1000";
+        QTest::newRow("LIKE class") << "select WellID from Well where WellName like 'MW%'"
+                                    << "select WellID from Well where WellName like 'M[W]%'";
+        QTest::newRow("date part") << "select DATEADD('day', 1, LastUpdateGWL) from Well where WellID = 1000"
+                                   << "select DATEADD('month', 1, LastUpdateGWL) from Well where WellID = 1000";
+        QTest::newRow("text against a number") << "select WellName from Well where WellID = '1000'"
+                                               << "select WellName from Well where WellID = 'x'";
+        QTest::newRow("quotes in the value") << "select WellID from Well where WellName = 'MW-1'"
+                                             << "select WellID from Well where WellName = 'O''Brien'";
+        QTest::newRow("Unicode text") << "select WellID from Well where WellName = N'MW-1'"
+                                      << "select WellID from Well where WellName = N'MW-2'";
+        QTest::newRow("literals in comments stay") << "select WellID /* it's 5 */ from Well where WellID = 1000 -- 7"
+                                                   << "select WellID /* it's 5 */ from Well where WellID = 1001 -- 7";
+        QTest::newRow("number beside a name") << "select WellID from Well where WellID = 1000+1"
+                                              << "select WellID from Well where WellID = 999+2";
+        QTest::newRow("malformed number") << "select WellID from Well where WellID = 1000"
+                                          << "select WellID from Well where WellID = 1000x";
+        QTest::newRow("unterminated string") << "select WellID from Well where WellName = 'MW-1'"
+                                             << "select WellID from Well where WellName = 'MW-1";
+    }
+
+    void keptShapesAnswerAsFreshOnes()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QString db = QStringLiteral("QuillmereDemo");
+        QString why;
+        for (const QString& sql : {first, second, first, second})
+            QVERIFY2(SameAnswer(m_kept, m_fresh, db, sql, false, &why), qPrintable(sql + QStringLiteral(": ") + why));
+    }
+
+    // Every corpus text, then its literal variants, on a bridge that keeps
+    // translations and on one that keeps none.
+    void keptShapesOfTheCorpusAnswerAsFreshOnes()
+    {
+        TsqlBridge& kept = m_kept;
+        TsqlBridge& fresh = m_fresh;
+        int variants = 0;
+        for (const CorpusEntry& e : qAsConst(m_entries)) {
+            QString why;
+            QVERIFY2(SameAnswer(kept, fresh, e.database, e.sql, e.execute, &why), qPrintable(e.name + QStringLiteral(": ") + why));
+            for (const QString& v : LiteralVariants(e.sql)) {
+                QVERIFY2(SameAnswer(kept, fresh, e.database, v, e.execute, &why),
+                         qPrintable(e.name + QStringLiteral(", variant ") + v + QStringLiteral(": ") + why));
+                ++variants;
+            }
+        }
+        QVERIFY(variants > 100);
     }
 
     // A kept translation is used only under the row conditions it was made
@@ -190,6 +332,10 @@ private slots:
 private:
     QTemporaryDir m_dir;
     TsqlBridge m_bridge;
+    QTemporaryDir m_keptDir;
+    QTemporaryDir m_freshDir;
+    TsqlBridge m_kept;
+    TsqlBridge m_fresh;
     QList<CorpusEntry> m_entries;
 };
 

@@ -44,6 +44,9 @@ struct TsqlExpr
     };
     Kind kind = Null;
     int position = 0;
+    // Number and String as written in the batch: their order among its
+    // literals (TsqlToken::literal); -1 for one the parser made up.
+    int literal = -1;
     QString text;
     QString op;
     QStringList parts;
@@ -153,3 +156,24 @@ struct TsqlStatement
     QString database; // USE
 };
 using TsqlStatementPtr = std::unique_ptr<TsqlStatement>;
+
+// What a translation made of the batch's literals, when asked: where each is
+// written, and which of them it read for more than writing them out again
+// (an alias, a length, a date, ORDER BY 2). Only those decide the translation;
+// every other literal could be any other of its kind.
+struct TsqlLiterals
+{
+    struct Span
+    {
+        int position = 0; // the token's start (the N of N'...')
+        int end = 0;
+    };
+    std::vector<Span> spans;
+    std::vector<bool> pinned;
+
+    void Pin(int literal)
+    {
+        if (literal >= 0 && size_t(literal) < pinned.size())
+            pinned[size_t(literal)] = true;
+    }
+};

@@ -3,6 +3,7 @@
 #include "tsqlerror.h"
 #include "tsqlfunctions.h"
 #include "tsqlgenerator.h"
+#include "tsqllexer.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -11,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -196,6 +200,104 @@ void DestroyHolder(void* p)
     delete static_cast<FunctionHolder*>(p);
 }
 
+constexpr QChar kStringShape(0xE000);
+constexpr QChar kNumberShape(0xE001);
+
+// A batch with its literals taken out: `key` holds the database, then the
+// text with each string literal as one mark and each number as a mark and its
+// type (which the translation reads from it). Literals are found as the lexer
+// finds them; false for text whose translation is never kept (markers' own
+// characters, NUL, unterminated literals, names or comments).
+struct BatchShape
+{
+    struct Literal
+    {
+        int position = 0; // the token's start
+        int written = 0;  // its text as the translation writes it: the number, the quoted string
+        int end = 0;
+    };
+    QString key;
+    QVarLengthArray<Literal, 16> literals;
+
+    bool Read(const QString& database, const QString& text)
+    {
+        const QChar* s = text.constData();
+        const int n = text.size();
+        for (int i = 0; i < n; ++i) {
+            const ushort u = s[i].unicode();
+            if (u == 0 || (u >= TsqlGenerator::LiteralMarker && u < 0xF900))
+                return false;
+        }
+        key.clear();
+        key.reserve(database.size() + 1 + n + 8);
+        key += database;
+        key += QChar(0);
+        literals.clear();
+        int copied = 0;
+        auto literal = [&](int position, int written, int end, QChar mark) {
+            key.append(s + copied, written - copied);
+            key += mark;
+            copied = end;
+            literals.append({position, written, end});
+        };
+        // Tokens begin as the lexer sees them; only literals are marked.
+        int i = 0;
+        while (i < n) {
+            const QChar c = s[i];
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
+            const int commentEnd = TsqlLexer::CommentEnd(s, n, i);
+            if (commentEnd == -2)
+                return false;
+            if (commentEnd >= 0) {
+                i = commentEnd;
+                continue;
+            }
+            if (c == QLatin1Char('\'')
+                || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\''))) {
+                const int written = c == QLatin1Char('\'') ? i : i + 1;
+                const int end = TsqlLexer::QuotedEnd(s, n, written, QLatin1Char('\''));
+                if (end < 0)
+                    return false;
+                literal(i, written, end, kStringShape);
+                i = end;
+                continue;
+            }
+            if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+                i = TsqlLexer::QuotedEnd(s, n, i, c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"'));
+                if (i < 0)
+                    return false;
+                continue;
+            }
+            if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+                const int start = i;
+                i = TsqlLexer::NumberEnd(s, n, i);
+                if (i < n && TsqlLexer::IsNameStart(s[i]))
+                    return false;
+                literal(start, start, i, kNumberShape);
+                const SType t = TsqlTypes::OfLiteral(s + start, i - start);
+                key += QChar(ushort(t.kind));
+                key += QChar(ushort(t.precision));
+                key += QChar(ushort(t.scale));
+                continue;
+            }
+            if (c == QLatin1Char('@')) {
+                i = TsqlLexer::VariableEnd(s, n, i);
+                continue;
+            }
+            if (TsqlLexer::IsNameStart(c)) {
+                i = TsqlLexer::NameEnd(s, n, i);
+                continue;
+            }
+            ++i;
+        }
+        key.append(s + copied, n - copied);
+        return true;
+    }
+};
+
 } // namespace
 
 struct TsqlBridge::Private
@@ -223,20 +325,37 @@ struct TsqlBridge::Private
         QString table;
         QString condition;
     };
+    // One statement's SQL with holes where the batch's literals go.
+    struct StepTemplate
+    {
+        std::vector<QString> pieces; // one more than holes
+        std::vector<int> holes;      // the literal written between pieces i and i + 1
+        int fixedChars = 0;
+    };
+    // The translation of a shape under the values of its pinned literals and
+    // the row-filter conditions it was made with.
+    struct Variant
+    {
+        std::vector<std::pair<int, QString>> pins; // literal, as written
+        std::vector<FilterAnswer> filters;
+        std::shared_ptr<const TsqlProgram> program; // as it is, when no literal is written into it
+        std::vector<StepTemplate> steps;            // else per step (empty: the step holds none)
+        qint64 chars = 0;
+    };
     struct Translation
     {
-        std::shared_ptr<const TsqlProgram> program;
-        std::vector<FilterAnswer> filters;
-        qint64 chars = 0; // what it holds, for the cache's bound
+        std::vector<Variant> variants; // most recently used first
+        qint64 chars = 0;              // what it holds, for the cache's bound
         std::list<QString>::iterator use;
     };
+    static constexpr size_t MaxVariants = 8;
     RowFilter rowFilter;
     Timings timings;
     // While a translation runs: what it asks of the filter, and whether it met
     // a table that is not there (yet), which makes it not worth keeping.
     std::vector<FilterAnswer>* asked = nullptr;
     bool missedTable = false;
-    // Kept translations by "database\0batch"; `uses` most recent first.
+    // Kept translations by batch shape (BatchShape::key); `uses` most recent first.
     QHash<QString, Translation> translations;
     std::list<QString> uses;
     int cacheEntries = DefaultTranslationCacheEntries;
@@ -269,7 +388,106 @@ struct TsqlBridge::Private
         translations.erase(it);
     }
 
+    bool SameFilters(const std::vector<FilterAnswer>& filters) const
+    {
+        for (const FilterAnswer& f : filters)
+            if ((rowFilter ? rowFilter(f.database, f.table) : QString()) != f.condition)
+                return false;
+        return true;
+    }
+
+    static bool SamePins(const Variant& v, const QString& tsql, const BatchShape& shape)
+    {
+        for (const auto& pin : v.pins) {
+            const BatchShape::Literal& l = shape.literals[pin.first];
+            if (tsql.midRef(l.position, l.end - l.position) != pin.second)
+                return false;
+        }
+        return true;
+    }
+
+    // The variant's program with this batch's literals written in.
+    static std::shared_ptr<const TsqlProgram> Instantiate(const Variant& v, const QString& tsql, const BatchShape& shape)
+    {
+        if (v.steps.empty())
+            return v.program;
+        auto program = std::make_shared<TsqlProgram>(*v.program);
+        for (size_t i = 0; i < v.steps.size(); ++i) {
+            const StepTemplate& t = v.steps[i];
+            if (t.holes.empty())
+                continue;
+            int size = t.fixedChars;
+            for (const int h : t.holes)
+                size += shape.literals[h].end - shape.literals[h].written;
+            QString sql;
+            sql.reserve(size);
+            sql += t.pieces[0];
+            for (size_t k = 0; k < t.holes.size(); ++k) {
+                const BatchShape::Literal& l = shape.literals[t.holes[k]];
+                sql.append(tsql.constData() + l.written, l.end - l.written);
+                sql += t.pieces[k + 1];
+            }
+            program->steps[i].sql = std::move(sql);
+        }
+        return program;
+    }
+
+    // Splits each statement at the literals' markers; false when a marker
+    // stands anywhere it cannot be written back.
+    static bool MakeTemplate(const TsqlProgram& program, int literalCount, Variant* v)
+    {
+        auto marked = [](const QString& text) {
+            for (const QChar c : text)
+                if (c.unicode() >= TsqlGenerator::LiteralMarker && c.unicode() < 0xF900)
+                    return true;
+            return false;
+        };
+        bool any = false;
+        std::vector<StepTemplate> steps(program.steps.size());
+        for (size_t i = 0; i < program.steps.size(); ++i) {
+            const TsqlStep& step = program.steps[i];
+            if (marked(step.variable))
+                return false;
+            for (const QString& p : step.params)
+                if (marked(p))
+                    return false;
+            StepTemplate& t = steps[i];
+            const QChar* s = step.sql.constData();
+            const int n = step.sql.size();
+            int from = 0;
+            for (int k = 0; k < n; ++k) {
+                const ushort u = s[k].unicode();
+                if (u < TsqlGenerator::LiteralMarker || u >= 0xF900)
+                    continue;
+                const int literal = u - TsqlGenerator::LiteralMarker;
+                if (literal >= literalCount)
+                    return false;
+                t.pieces.emplace_back(s + from, k - from);
+                t.holes.push_back(literal);
+                from = k + 1;
+            }
+            if (t.holes.empty())
+                continue;
+            t.pieces.emplace_back(s + from, n - from);
+            for (const QString& p : t.pieces)
+                t.fixedChars += p.size();
+            v->chars += t.fixedChars + qint64(t.holes.size()) * 4;
+            any = true;
+        }
+        for (const QString& t : program.tableVariables)
+            if (marked(t))
+                return false;
+        for (const TsqlWrite& w : program.writes)
+            if (marked(w.database) || marked(w.table))
+                return false;
+        if (any)
+            v->steps = std::move(steps);
+        return true;
+    }
+
     // The program of a batch in the context of `databaseName`; throws TsqlError.
+    // Batches that differ only in literals the translation merely writes out
+    // share one kept translation, the literals written into it again.
     std::shared_ptr<const TsqlProgram> Program(const QString& databaseName, const QString& tsql)
     {
         // No database yet (the release check, the sign-in's first queries): the
@@ -277,60 +495,114 @@ struct TsqlBridge::Private
         context.defaultDatabase = context.databases.value(databaseName.toLower());
         if (context.defaultDatabase.isEmpty() && !databaseName.isEmpty())
             throw TsqlError(QStringLiteral("unknown database %1").arg(databaseName));
-        const bool keep = cacheEntries > 0 && tsql.size() <= MaxKeptBatchChars;
-        QString key;
+        BatchShape shape;
+        const bool keep = cacheEntries > 0 && tsql.size() <= MaxKeptBatchChars && shape.Read(context.defaultDatabase, tsql);
         if (keep) {
-            key.reserve(context.defaultDatabase.size() + 1 + tsql.size());
-            key += context.defaultDatabase;
-            key += QChar(0);
-            key += tsql;
-            const auto it = translations.find(key);
+            const auto it = translations.find(shape.key);
             if (it != translations.end()) {
-                // The same text under the same conditions translates the same.
-                bool same = true;
-                for (const FilterAnswer& f : it->filters) {
-                    if ((rowFilter ? rowFilter(f.database, f.table) : QString()) != f.condition) {
-                        same = false;
-                        break;
-                    }
-                }
-                if (same) {
+                std::vector<Variant>& variants = it->variants;
+                for (size_t i = 0; i < variants.size(); ++i) {
+                    // The same shape, pinned values and conditions translate the same.
+                    if (!SamePins(variants[i], tsql, shape) || !SameFilters(variants[i].filters))
+                        continue;
                     uses.splice(uses.begin(), uses, it->use);
-                    return it->program;
+                    if (i > 0)
+                        std::rotate(variants.begin(), variants.begin() + qsizetype(i), variants.begin() + qsizetype(i) + 1);
+                    return Instantiate(variants.front(), tsql, shape);
                 }
-                Evict(key);
             }
         }
         std::vector<FilterAnswer> filters;
+        TsqlLiterals literals;
         asked = &filters;
         missedTable = false;
         std::shared_ptr<const TsqlProgram> program;
         try {
-            program = std::make_shared<const TsqlProgram>(TsqlGenerator::Translate(tsql, context));
+            program = std::make_shared<const TsqlProgram>(TsqlGenerator::Translate(tsql, context, keep ? &literals : nullptr));
+        } catch (const TsqlError&) {
+            asked = nullptr;
+            if (!keep)
+                throw;
+            // Refused batches are never kept; the plain translation says why.
+            return std::make_shared<const TsqlProgram>(TsqlGenerator::Translate(tsql, context));
         } catch (...) {
             asked = nullptr;
-            throw; // refused batches are never kept: they are refused afresh
+            throw;
         }
         asked = nullptr;
-        if (!keep || missedTable)
+        if (!keep)
             return program;
-        Translation t;
-        t.program = program;
-        t.chars = 2 * key.size();
-        for (const TsqlStep& step : program->steps)
-            t.chars += step.sql.size();
+        Variant v;
+        bool sameLiterals = int(literals.spans.size()) == shape.literals.size();
+        for (int i = 0; sameLiterals && i < shape.literals.size(); ++i)
+            sameLiterals = literals.spans[size_t(i)].position == shape.literals[i].position
+                && literals.spans[size_t(i)].end == shape.literals[i].end;
+        if (!sameLiterals || !MakeTemplate(*program, shape.literals.size(), &v)) {
+            // Only a translation that writes its literals back as they are
+            // can stand for this batch: translate it as it stands.
+            asked = &filters;
+            try {
+                program = std::make_shared<const TsqlProgram>(TsqlGenerator::Translate(tsql, context));
+            } catch (...) {
+                asked = nullptr;
+                throw;
+            }
+            asked = nullptr;
+            return program;
+        }
+        v.program = program;
+        const std::shared_ptr<const TsqlProgram> result = Instantiate(v, tsql, shape);
+        if (missedTable)
+            return result;
+        if (v.steps.empty())
+            for (const TsqlStep& step : program->steps)
+                v.chars += step.sql.size();
+        for (size_t i = 0; i < literals.pinned.size(); ++i) {
+            if (!literals.pinned[i])
+                continue;
+            const BatchShape::Literal& l = shape.literals[int(i)];
+            v.pins.emplace_back(int(i), tsql.mid(l.position, l.end - l.position));
+            v.chars += v.pins.back().second.size() + 4;
+        }
         for (const FilterAnswer& f : filters)
-            t.chars += f.database.size() + f.table.size() + f.condition.size();
-        t.filters = std::move(filters);
-        while (!uses.empty() && (int(translations.size()) >= cacheEntries || cacheChars + t.chars > MaxCacheChars))
+            v.chars += f.database.size() + f.table.size() + f.condition.size();
+        v.filters = std::move(filters);
+        Keep(shape.key, std::move(v));
+        return result;
+    }
+
+    void Keep(const QString& key, Variant&& v)
+    {
+        auto it = translations.find(key);
+        if (it == translations.end()) {
+            const qint64 chars = 2 * key.size() + v.chars;
+            while (!uses.empty() && (int(translations.size()) >= cacheEntries || cacheChars + chars > MaxCacheChars))
+                Evict(uses.back());
+            if (chars > MaxCacheChars)
+                return;
+            uses.push_front(key);
+            Translation t;
+            t.use = uses.begin();
+            t.chars = chars;
+            t.variants.push_back(std::move(v));
+            cacheChars += chars;
+            translations.insert(key, std::move(t));
+            return;
+        }
+        // Another variant of a kept shape: it goes first, the oldest out.
+        uses.splice(uses.begin(), uses, it->use);
+        std::vector<Variant>& variants = it->variants;
+        if (variants.size() >= MaxVariants) {
+            it->chars -= variants.back().chars;
+            cacheChars -= variants.back().chars;
+            variants.pop_back();
+        }
+        const qint64 chars = v.chars;
+        variants.insert(variants.begin(), std::move(v));
+        it->chars += chars;
+        cacheChars += chars;
+        while (cacheChars > MaxCacheChars && uses.size() > 1)
             Evict(uses.back());
-        if (t.chars > MaxCacheChars)
-            return program;
-        uses.push_front(key);
-        t.use = uses.begin();
-        cacheChars += t.chars;
-        translations.insert(key, std::move(t));
-        return program;
     }
 
     // SQLite's progress handler: a non-zero answer interrupts the statement.

@@ -84,11 +84,15 @@ public:
     using RowFilter = std::function<QString(const QString& database, const QString& table)>;
     void SetRowFilter(RowFilter filter);
 
-    // Translations are kept by batch text and database, least recently used
-    // first out, with the row-filter conditions they were made under: a kept
-    // one is used only while the filter still gives the same conditions, so
-    // each user's translation stays its own. At most `entries` are kept
-    // (0: none, every batch is translated afresh).
+    // Translations are kept by batch shape (the text and database with the
+    // literals taken out), least recently used first out: batches that
+    // differ only in literals the translation merely writes out share one,
+    // with their own literals written into it; a literal the translation
+    // reads (a date, an alias, ORDER BY 2) keeps a translation of its own.
+    // Each holds the row-filter conditions it was made under and is used only
+    // while the filter still gives the same, so each user's translation stays
+    // its own. At most `entries` shapes are kept (0: none, every batch is
+    // translated afresh), within a bound on the characters they hold.
     void SetTranslationCacheLimit(int entries);
     static constexpr int DefaultTranslationCacheEntries = 512;
 

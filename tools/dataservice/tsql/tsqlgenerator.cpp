@@ -159,7 +159,10 @@ Source QuerySource(const QString& name, const Columns& columns, bool ownColumns 
 class Generator
 {
 public:
-    explicit Generator(const TsqlGenerator::Context& ctx) : m_ctx(ctx), m_db(ctx.defaultDatabase) {}
+    Generator(const TsqlGenerator::Context& ctx, TsqlLiterals* literals)
+        : m_literals(literals), m_ctx(ctx), m_db(ctx.defaultDatabase)
+    {
+    }
 
     TsqlProgram Run(const std::vector<TsqlStatementPtr>& statements)
     {
@@ -341,7 +344,7 @@ private:
             static const QRegularExpression integer(QStringLiteral("^-?[0-9]{1,18}$"));
             static const QRegularExpression real(QStringLiteral("^-?[0-9]{1,15}(\\.[0-9]{1,15})?$"));
             const bool plain = o.IsLiteral()
-                && (column == SType::Integer ? integer : real).match(o.expr->text).hasMatch()
+                && (column == SType::Integer ? integer : real).match(Value(*o.expr)).hasMatch()
                 && column != SType::Decimal && column != SType::Money;
             if (!plain)
                 return NumberSql(o, column);
@@ -741,7 +744,7 @@ private:
         const QString sql = Expr(e, &t);
         if (e.kind == TsqlExpr::Number) { // ORDER BY 2: the second result column
             bool ok = false;
-            const int k = e.text.toInt(&ok);
+            const int k = Value(e).toInt(&ok);
             t = ok && k >= 1 && size_t(k) <= columns.size() ? columns[size_t(k - 1)].second : SType();
         }
         return Collated(e, sql, t);
@@ -798,7 +801,7 @@ private:
         const int scale = target == SType::Decimal ? target.scale : (target == SType::Money ? 4 : -1);
         if (o.IsLiteral()) {
             TsqlConvert::NumberValue n;
-            if (TsqlConvert::ParseNumber(o.expr->text, kind, &n, nullptr)) {
+            if (TsqlConvert::ParseNumber(Value(*o.expr), kind, &n, nullptr)) {
                 if (n.isInteger)
                     return n.i < 0 ? QLatin1Char('(') + QString::number(n.i) + QLatin1Char(')') : QString::number(n.i);
                 double d = n.d;
@@ -850,7 +853,7 @@ private:
                 return QLatin1String();
             for (Operand* o : all) {
                 if (o->IsLiteral())
-                    o->sql = DateOperand(o->expr->text);
+                    o->sql = DateOperand(Value(*o->expr));
                 else if (!o->type.IsNumeric())
                     o->sql = DateKey(o->sql);
             }
@@ -870,11 +873,11 @@ private:
         if (legacyDates && v.type == SType::Unknown) {
             bool dateLiteral = false;
             for (const Operand* o : others)
-                dateLiteral = dateLiteral || (o->IsLiteral() && IsDateLiteral(o->expr->text));
+                dateLiteral = dateLiteral || (o->IsLiteral() && IsDateLiteral(Value(*o->expr)));
             if (dateLiteral) {
                 v.sql = DateKey(v.sql);
                 for (Operand* o : others)
-                    o->sql = o->IsLiteral() && IsDateLiteral(o->expr->text) ? DateLiteralKey(o->expr->text) : DateKey(o->sql);
+                    o->sql = o->IsLiteral() && IsDateLiteral(Value(*o->expr)) ? DateLiteralKey(Value(*o->expr)) : DateKey(o->sql);
                 return QLatin1String();
             }
         }
@@ -1077,9 +1080,9 @@ private:
             QStringLiteral("mi"), QStringLiteral("n"), QStringLiteral("second"), QStringLiteral("ss"),
             QStringLiteral("s"), QStringLiteral("millisecond"), QStringLiteral("ms")};
         const TsqlExpr& p = *e.args[0];
-        if (p.kind != TsqlExpr::String || !parts.contains(p.text.toLower()))
+        if (p.kind != TsqlExpr::String || !parts.contains(Value(p).toLower()))
             throw TsqlError::Unsupported(QStringLiteral("date part %1 in %2").arg(p.text, e.text), p.position);
-        return QuoteString(p.text.toLower());
+        return QuoteString(Value(p).toLower());
     }
 
     // SUM (minScale 0) and AVG (6) of a type: int stays int, decimal widens
@@ -1310,11 +1313,11 @@ private:
         case TsqlExpr::Null:
             return QStringLiteral("NULL");
         case TsqlExpr::Number:
-            *st = TsqlTypes::OfLiteral(e.text);
-            return e.text;
+            *st = TsqlTypes::OfLiteral(e.text); // part of the literal's kind, as the caller knows
+            return Marked(e) ? Marker(e) : e.text;
         case TsqlExpr::String:
             *st = SType::Text;
-            return QuoteString(e.text);
+            return Marked(e) ? Marker(e) : QuoteString(e.text);
         case TsqlExpr::Column:
             if (m_ctx.answerHooks.contains(e.parts.last().toLower()))
                 throw TsqlError(QStringLiteral("column %1 may only be compared with a value or selected as it is")
@@ -1383,7 +1386,7 @@ private:
             if (e.args.size() > 1) {
                 const TsqlExpr& s = *e.args[1];
                 bool ok = false;
-                style = s.kind == TsqlExpr::Number ? s.text.toInt(&ok) : -1;
+                style = s.kind == TsqlExpr::Number ? Value(s).toInt(&ok) : -1;
                 if (!ok)
                     throw TsqlError::Unsupported(QStringLiteral("CONVERT style that is not a number"), s.position);
             }
@@ -1413,7 +1416,7 @@ private:
             // The server's LIKE knows [a-z] classes; SQLite's does not.
             if (pattern.kind != TsqlExpr::String)
                 throw TsqlError::Unsupported(QStringLiteral("LIKE with a pattern that is not a literal"), pattern.position);
-            if (pattern.text.contains(QLatin1Char('[')))
+            if (Value(pattern).contains(QLatin1Char('[')))
                 throw TsqlError::Unsupported(QStringLiteral("LIKE character class [...]"), pattern.position);
             QString sql = QLatin1Char('(') + Expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
                 + Expr(pattern);
@@ -1427,6 +1430,25 @@ private:
         throw TsqlError(QStringLiteral("unknown expression"), e.position);
     }
 
+    // A literal's value as a decision reads it: that literal shapes the translation.
+    const QString& Value(const TsqlExpr& e)
+    {
+        if (m_literals)
+            m_literals->Pin(e.literal);
+        return e.text;
+    }
+
+    bool Marked(const TsqlExpr& e) const
+    {
+        return m_literals && e.literal >= 0 && e.literal < TsqlGenerator::MaxMarkedLiterals;
+    }
+
+    static QString Marker(const TsqlExpr& e)
+    {
+        return QString(QChar(char16_t(TsqlGenerator::LiteralMarker + e.literal)));
+    }
+
+    TsqlLiterals* m_literals = nullptr;
     const TsqlGenerator::Context& m_ctx;
     QString m_db;
     QHash<QString, Variable> m_vars;
@@ -1451,9 +1473,13 @@ QString TsqlProgram::Text() const
     return parts.join(QStringLiteral(";\n"));
 }
 
-TsqlProgram TsqlGenerator::Translate(const QString& tsql, const Context& context)
+TsqlProgram TsqlGenerator::Translate(const QString& tsql, const Context& context, TsqlLiterals* literals)
 {
-    const std::vector<TsqlStatementPtr> statements = TsqlParser::ParseBatch(tsql);
-    Generator g(context);
+    const std::vector<TsqlStatementPtr> statements = TsqlParser::ParseBatch(tsql, literals);
+    Generator g(context, literals);
+    // Literals past the markers are written out: each then decides the translation.
+    if (literals)
+        for (size_t i = MaxMarkedLiterals; i < literals->pinned.size(); ++i)
+            literals->pinned[i] = true;
     return g.Run(statements);
 }

@@ -90,6 +90,13 @@ public:
         std::function<QString(const QString& database, const QString& table)> rowFilter;
     };
 
-    // Throws TsqlError.
-    static TsqlProgram Translate(const QString& tsql, const Context& context);
+    // Throws TsqlError. With `literals`, each literal the parser took as a
+    // value is written as one marker character, LiteralMarker plus its number,
+    // in place of its text (a number as written, a string quoted as written),
+    // and the literals whose value the translation read are pinned; a number
+    // literal's type (TsqlTypes::OfLiteral) counts as its kind, not its value.
+    // Only the statements' SQL ever holds markers.
+    static TsqlProgram Translate(const QString& tsql, const Context& context, TsqlLiterals* literals = nullptr);
+    static constexpr char16_t LiteralMarker = 0xE000; // the private-use area
+    static constexpr int MaxMarkedLiterals = 0x1900;
 };

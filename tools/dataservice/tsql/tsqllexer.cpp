@@ -2,15 +2,110 @@
 
 #include "tsqlerror.h"
 
-namespace {
-bool IsNameStart(QChar c)
+bool TsqlLexer::IsNameStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#');
 }
-bool IsNamePart(QChar c)
+
+bool TsqlLexer::IsNamePart(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$')
         || c == QLatin1Char('@');
+}
+
+// "--" to the end of the line, "/* */" nested as T-SQL nests them.
+int TsqlLexer::CommentEnd(const QChar* s, int n, int i)
+{
+    if (s[i] == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+        while (i < n && s[i] != QLatin1Char('\n'))
+            ++i;
+        return i;
+    }
+    if (s[i] != QLatin1Char('/') || i + 1 >= n || s[i + 1] != QLatin1Char('*'))
+        return -1;
+    int depth = 0;
+    while (i < n) {
+        if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            ++depth;
+            i += 2;
+        } else if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
+            i += 2;
+            if (--depth == 0)
+                return i;
+        } else {
+            ++i;
+        }
+    }
+    return -2;
+}
+
+int TsqlLexer::QuotedEnd(const QChar* s, int n, int i, QChar close)
+{
+    ++i;
+    while (i < n) {
+        if (s[i] == close) {
+            if (i + 1 < n && s[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return -1;
+}
+
+int TsqlLexer::NumberEnd(const QChar* s, int n, int i)
+{
+    while (i < n && s[i].isDigit())
+        ++i;
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && s[i].isDigit())
+            ++i;
+    }
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+            ++j;
+        if (j < n && s[j].isDigit()) {
+            i = j;
+            while (i < n && s[i].isDigit())
+                ++i;
+        }
+    }
+    return i;
+}
+
+int TsqlLexer::VariableEnd(const QChar* s, int n, int i)
+{
+    ++i;
+    if (i < n && s[i] == QLatin1Char('@'))
+        ++i;
+    while (i < n && IsNamePart(s[i]))
+        ++i;
+    return i;
+}
+
+int TsqlLexer::NameEnd(const QChar* s, int n, int i)
+{
+    while (i < n && IsNamePart(s[i]))
+        ++i;
+    return i;
+}
+
+namespace {
+// The text between a quoted token's quotes, doubled closing characters made
+// single; a NUL inside fails as it does anywhere else.
+QString Unquoted(const QString& text, int open, int end, QChar close)
+{
+    const QChar* s = text.constData();
+    const int last = end < 0 ? text.size() : end - 1;
+    for (int k = open + 1; k < last; ++k)
+        if (s[k] == QLatin1Char('\0'))
+            throw TsqlError(QStringLiteral("NUL character in SQL text"), k);
+    QString value = text.mid(open + 1, last - open - 1);
+    return value.replace(QString(2, close), QString(close));
 }
 } // namespace
 
@@ -18,6 +113,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
 {
     std::vector<TsqlToken> tokens;
     tokens.reserve(text.size() / 4 + 2);
+    int literals = 0;
     const QChar* s = text.constData();
     const int n = text.size();
     int i = 0;
@@ -29,29 +125,11 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
         }
         if (c == QLatin1Char('\0'))
             throw TsqlError(QStringLiteral("NUL character in SQL text"), i);
-        // Comments: "--" to the end of the line, "/* */" nested as T-SQL nests them.
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            const int start = i;
-            int depth = 0;
-            while (i < n) {
-                if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-                    ++depth;
-                    i += 2;
-                } else if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
-                    i += 2;
-                    if (--depth == 0)
-                        break;
-                } else {
-                    ++i;
-                }
-            }
-            if (depth != 0)
-                throw TsqlError(QStringLiteral("unterminated comment"), start);
+        const int commentEnd = CommentEnd(s, n, i);
+        if (commentEnd == -2)
+            throw TsqlError(QStringLiteral("unterminated comment"), i);
+        if (commentEnd >= 0) {
+            i = commentEnd;
             continue;
         }
         TsqlToken tok;
@@ -60,105 +138,61 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
         if (c == QLatin1Char('\'') || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\''))) {
             if (c != QLatin1Char('\''))
                 ++i;
-            ++i;
-            QString value;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == QLatin1Char('\'')) {
-                    if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
-                        value += QLatin1Char('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                if (s[i] == QLatin1Char('\0'))
-                    throw TsqlError(QStringLiteral("NUL character in SQL text"), i);
-                value += s[i++];
-            }
-            if (!closed)
+            const int end = QuotedEnd(s, n, i, QLatin1Char('\''));
+            const QString value = Unquoted(text, i, end, QLatin1Char('\''));
+            if (end < 0)
                 throw TsqlError(QStringLiteral("unterminated string literal"), tok.position);
+            i = end;
             tok.kind = TsqlToken::String;
             tok.text = value;
+            tok.end = i;
+            tok.literal = literals++;
             tokens.push_back(std::move(tok));
             continue;
         }
         if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
-            ++i;
-            QString value;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == close) {
-                    if (i + 1 < n && s[i + 1] == close) {
-                        value += close;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                if (s[i] == QLatin1Char('\0'))
-                    throw TsqlError(QStringLiteral("NUL character in SQL text"), i);
-                value += s[i++];
-            }
-            if (!closed)
+            const int end = QuotedEnd(s, n, i, close);
+            const QString value = Unquoted(text, i, end, close);
+            if (end < 0)
                 throw TsqlError(QStringLiteral("unterminated quoted name"), tok.position);
+            i = end;
             tok.kind = TsqlToken::QuotedName;
             tok.text = value;
+            tok.end = i;
             tokens.push_back(std::move(tok));
             continue;
         }
         if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
             const int start = i;
-            while (i < n && s[i].isDigit())
-                ++i;
-            if (i < n && s[i] == QLatin1Char('.')) {
-                ++i;
-                while (i < n && s[i].isDigit())
-                    ++i;
-            }
-            if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-                int j = i + 1;
-                if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
-                    ++j;
-                if (j < n && s[j].isDigit()) {
-                    i = j;
-                    while (i < n && s[i].isDigit())
-                        ++i;
-                }
-            }
+            i = NumberEnd(s, n, i);
             if (i < n && IsNameStart(s[i]))
                 throw TsqlError(QStringLiteral("malformed number"), start);
             tok.kind = TsqlToken::Number;
             tok.text = text.mid(start, i - start);
+            tok.end = i;
+            tok.literal = literals++;
             tokens.push_back(std::move(tok));
             continue;
         }
         if (c == QLatin1Char('@')) {
             const int start = i;
-            ++i;
-            if (i < n && s[i] == QLatin1Char('@'))
-                ++i;
-            while (i < n && IsNamePart(s[i]))
-                ++i;
+            i = VariableEnd(s, n, i);
             if (i - start < 2 || (i - start == 2 && s[start + 1] == QLatin1Char('@')))
                 throw TsqlError(QStringLiteral("malformed variable name"), start);
             tok.kind = TsqlToken::Variable;
             tok.text = text.mid(start, i - start);
+            tok.end = i;
             tok.upper = tok.text.toUpper();
             tokens.push_back(std::move(tok));
             continue;
         }
         if (IsNameStart(c)) {
             const int start = i;
-            while (i < n && IsNamePart(s[i]))
-                ++i;
+            i = NameEnd(s, n, i);
             tok.kind = TsqlToken::Name;
             tok.text = text.mid(start, i - start);
+            tok.end = i;
             tok.upper = tok.text.toUpper();
             tokens.push_back(std::move(tok));
             continue;
@@ -180,6 +214,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
             if (tok.text == QLatin1String("||"))
                 throw TsqlError::Unsupported(QStringLiteral("operator ||"), i);
             i += 2;
+            tok.end = i;
             tokens.push_back(std::move(tok));
             continue;
         }
@@ -188,6 +223,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
             tok.kind = TsqlToken::Symbol;
             tok.text = QString(c);
             ++i;
+            tok.end = i;
             tokens.push_back(std::move(tok));
             continue;
         }
@@ -195,6 +231,7 @@ std::vector<TsqlToken> TsqlLexer::Tokenize(const QString& text)
     }
     TsqlToken end;
     end.position = n;
+    end.end = n;
     tokens.push_back(end);
     return tokens;
 }

@@ -46,13 +46,24 @@ QString Describe(const TsqlToken& t)
 }
 } // namespace
 
-std::vector<TsqlStatementPtr> TsqlParser::ParseBatch(const QString& text)
+std::vector<TsqlStatementPtr> TsqlParser::ParseBatch(const QString& text, TsqlLiterals* literals)
 {
-    TsqlParser parser(TsqlLexer::Tokenize(text));
+    std::vector<TsqlToken> tokens = TsqlLexer::Tokenize(text);
+    if (literals) {
+        literals->spans.clear();
+        for (const TsqlToken& t : tokens)
+            if (t.literal >= 0)
+                literals->spans.push_back({t.position, t.end});
+        literals->pinned.assign(literals->spans.size(), false);
+    }
+    TsqlParser parser(std::move(tokens), literals);
     return parser.Batch();
 }
 
-TsqlParser::TsqlParser(std::vector<TsqlToken> tokens) : m_tokens(std::move(tokens)) {}
+TsqlParser::TsqlParser(std::vector<TsqlToken> tokens, TsqlLiterals* literals)
+    : m_tokens(std::move(tokens)), m_literals(literals)
+{
+}
 
 const TsqlToken& TsqlParser::Peek(int ahead) const
 {
@@ -60,7 +71,17 @@ const TsqlToken& TsqlParser::Peek(int ahead) const
     return i < m_tokens.size() ? m_tokens[i] : m_tokens.back();
 }
 
+// A literal taken as a token (an alias, a length) shapes the statement.
 const TsqlToken& TsqlParser::Next()
+{
+    const TsqlToken& t = Step();
+    if (m_literals)
+        m_literals->Pin(t.literal);
+    return t;
+}
+
+// Only where a literal becomes a value.
+const TsqlToken& TsqlParser::Step()
 {
     const TsqlToken& t = Peek();
     if (m_pos + 1 < m_tokens.size())
@@ -815,12 +836,10 @@ TsqlExprPtr TsqlParser::Primary()
     e->position = t.position;
     switch (t.kind) {
     case TsqlToken::Number:
-        e->kind = TsqlExpr::Number;
-        e->text = Next().text;
-        return e;
     case TsqlToken::String:
-        e->kind = TsqlExpr::String;
-        e->text = Next().text;
+        e->kind = t.kind == TsqlToken::Number ? TsqlExpr::Number : TsqlExpr::String;
+        e->literal = t.literal;
+        e->text = Step().text;
         return e;
     case TsqlToken::Variable:
         if (t.text.startsWith(QLatin1String("@@")))

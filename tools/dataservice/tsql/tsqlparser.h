@@ -12,11 +12,12 @@
 class TsqlParser
 {
 public:
-    // Throws TsqlError.
-    static std::vector<TsqlStatementPtr> ParseBatch(const QString& text);
+    // Throws TsqlError. With `literals`, also says where the literals are and
+    // pins those taken as anything but a value (aliases, lengths, date parts).
+    static std::vector<TsqlStatementPtr> ParseBatch(const QString& text, TsqlLiterals* literals = nullptr);
 
 private:
-    explicit TsqlParser(std::vector<TsqlToken> tokens);
+    TsqlParser(std::vector<TsqlToken> tokens, TsqlLiterals* literals);
 
     std::vector<TsqlStatementPtr> Batch();
     TsqlStatementPtr Statement();
@@ -53,6 +54,7 @@ private:
 
     const TsqlToken& Peek(int ahead = 0) const;
     const TsqlToken& Next();
+    const TsqlToken& Step();
     bool IsKeyword(const char* word, int ahead = 0) const;
     bool IsSymbol(const char* symbol, int ahead = 0) const;
     bool AcceptKeyword(const char* word);
@@ -64,4 +66,5 @@ private:
 
     std::vector<TsqlToken> m_tokens;
     size_t m_pos = 0;
+    TsqlLiterals* m_literals = nullptr;
 };

@@ -67,21 +67,39 @@ namespace TsqlTypes {
 
 SType OfLiteral(const QString& number)
 {
-    if (number.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-        return SType::Float;
-    const int point = number.indexOf(QLatin1Char('.'));
-    QString whole = point < 0 ? number : number.left(point);
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    if (point < 0) {
-        bool ok = false;
-        const qint64 v = whole.toLongLong(&ok);
-        if (ok && v <= 2147483647LL)
-            return SType::Int(qMax(1, int(whole.size())));
-        return SType::Dec(int(whole.size()), 0); // beyond int a whole number is numeric
+    return OfLiteral(number.constData(), number.size());
+}
+
+// Read in place: the bridge asks this for every number of every batch.
+SType OfLiteral(const QChar* number, int size)
+{
+    int point = -1;
+    for (int i = 0; i < size; ++i) {
+        const QChar c = number[i];
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            return SType::Float;
+        if (c == QLatin1Char('.') && point < 0)
+            point = i;
     }
-    const int scale = number.size() - point - 1;
-    const int integral = whole == QLatin1String("0") || whole.isEmpty() ? 0 : int(whole.size());
+    const int wholeEnd = point < 0 ? size : point;
+    int first = 0;
+    while (wholeEnd - first > 1 && number[first] == QLatin1Char('0'))
+        ++first;
+    const int digits = wholeEnd - first;
+    if (point < 0) {
+        bool ascii = digits >= 1 && digits <= 10;
+        qint64 v = 0;
+        for (int i = first; ascii && i < wholeEnd; ++i) {
+            const ushort d = number[i].unicode() - '0';
+            ascii = d <= 9;
+            v = v * 10 + d;
+        }
+        if (ascii && v <= 2147483647LL)
+            return SType::Int(qMax(1, digits));
+        return SType::Dec(digits, 0); // beyond int a whole number is numeric
+    }
+    const int scale = size - point - 1;
+    const int integral = digits == 0 || (digits == 1 && number[first] == QLatin1Char('0')) ? 0 : digits;
     return SType::Dec(qMax(integral + scale, 1), scale);
 }
 

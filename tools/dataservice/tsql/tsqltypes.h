@@ -55,6 +55,7 @@ namespace TsqlTypes {
 // A number literal as written: 12 is an int (numeric when beyond int), 1.50
 // a decimal(3, 2), 1.5E2 a float.
 SType OfLiteral(const QString& number);
+SType OfLiteral(const QChar* number, int size);
 // A declared type: CAST target, variable, table-variable or table column.
 SType OfType(const TsqlType& type);
 SType OfColumn(const TsqlColumnInfo& column);
