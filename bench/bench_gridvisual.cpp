@@ -76,7 +76,7 @@ void BM_VisualFirstBuild(benchmark::State& state)
         WholeView warm(rm.get());
         warm.BuildLookupTable();
         warm.BuildCells();
-        AddProps(warm, scene.renderer);
+        AddProps(warm, scene);
         scene.Render();
         scene.renderer->RemoveAllViewProps();
     }
