@@ -6,9 +6,13 @@
 
 #include "data/xutility.h"
 #include "layers/grids/griddata.h"
+#include "layers/grids/gridlists.h"
 
 #include <QBuffer>
 #include <QDataStream>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 // A payload of GetASCIIGridDataGZip, little-endian, field by field.
@@ -67,6 +71,8 @@ class TestGridData : public QObject
     Q_OBJECT
 
 private slots:
+    void noDataTestAgreesWithFuzzyEqual_data();
+    void noDataTestAgreesWithFuzzyEqual();
     void mergeScalesAndSkipsNoData_data();
     void mergeScalesAndSkipsNoData();
     void mergeAddsChunksAndKeepsLastGeometry();
@@ -83,6 +89,44 @@ private slots:
     void documentGridRoundTripsAndGatesAzimuth();
     void cellMaskHoldsCellsInsidePolygon();
 };
+
+// The inner loops' no-data test answers as XUtility::FuzzyEqual does, also
+// right at and beside the tolerance's edges, where its quick path ends.
+void TestGridData::noDataTestAgreesWithFuzzyEqual_data()
+{
+    QTest::addColumn<double>("marker");
+    QTest::addColumn<double>("value");
+    const double m = -9999;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("the marker") << m << m;
+    QTest::newRow("below the lower edge") << m << std::nextafter(m * 1.001, -inf);
+    QTest::newRow("at the lower edge") << m << m * 1.001;
+    QTest::newRow("above the lower edge") << m << std::nextafter(m * 1.001, 0.0);
+    QTest::newRow("at the upper edge") << m << m * 0.999;
+    QTest::newRow("beside the upper edge") << m << std::nextafter(m * 0.999, 0.0);
+    QTest::newRow("twice the tolerance away") << m << m * 1.002;
+    QTest::newRow("beside twice the tolerance") << m << std::nextafter(m * 1.002, 0.0);
+    QTest::newRow("a tenth away") << m << m + 0.1;
+    QTest::newRow("a value") << m << 12.5;
+    QTest::newRow("zero") << m << 0.0;
+    QTest::newRow("infinite value") << m << inf;
+    QTest::newRow("not a number") << m << nan;
+    QTest::newRow("marker zero, zero") << 0.0 << 0.0;
+    QTest::newRow("marker zero, tiny value") << 0.0 << 1e-300;
+    QTest::newRow("positive marker, edge") << 1e-5 << 1e-5 * 1.001;
+    QTest::newRow("positive marker, beyond") << 1e-5 << 1e-5 * 1.0011;
+    QTest::newRow("infinite marker") << inf << inf;
+    QTest::newRow("infinite marker, value") << inf << 1.0;
+}
+
+void TestGridData::noDataTestAgreesWithFuzzyEqual()
+{
+    QFETCH(double, marker);
+    QFETCH(double, value);
+    const GridLists::NoDataTest missing(marker, 0.001);
+    QCOMPARE(missing(value), XUtility::FuzzyEqual(value, marker, 0.001));
+}
 
 void TestGridData::mergeScalesAndSkipsNoData_data()
 {

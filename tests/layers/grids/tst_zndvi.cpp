@@ -39,6 +39,7 @@ class TestZNDVI : public QObject
     Q_OBJECT
 
 private slots:
+    void blobIsTheStreamForm();
     void statistics_data();
     void statistics();
     void noData_data();
@@ -169,6 +170,32 @@ void TestZNDVI::keysOfOwnIndexTypeOnly()
     QVERIFY(layer.RasterKeys().isEmpty());
     // Every other index type's images stay.
     QCOMPARE(document.Keys(QStringLiteral("index.%")).size(), rows.size() + 2 - own.size());
+}
+
+// The blob is, byte for byte, what a stream of version 12 writes for the
+// fields in their order: the values (a counted list of doubles) included.
+void TestZNDVI::blobIsTheStreamForm()
+{
+    NDVIResult r;
+    r.sceneId = QStringLiteral("LC08_044034_20210704");
+    r.acquisitionDate = QDate(2021, 7, 4);
+    r.fillValue = -32768;
+    r.values = {0.25, -1.0, ZNDVI::kNoData, 9999.0, 1e-300};
+    r.sum = 10248.25;
+    r.mean = 2562.0625;
+    r.variance = 3.5;
+    r.stdDev = 1.8708;
+    r.median = 0.25;
+    r.count = 4;
+    QByteArray expected;
+    QDataStream out(&expected, QIODevice::WriteOnly);
+    out.setVersion(12);
+    out << r.sceneId << r.reserved << r.acquisitionDate << r.dataTypeId << r.fillValue << r.scaleFactor << r.sum
+        << r.mean << r.variance << r.stdDev << r.median << qint32(r.values.size());
+    for (double v : r.values)
+        out << v;
+    out << r.count;
+    QCOMPARE(r.ToByteArray(), expected);
 }
 
 void TestZNDVI::blobStoresDatesAsJulianDays()
