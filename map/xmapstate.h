@@ -56,6 +56,19 @@ public:
     // True when this call showed it; hand the result back to RestoreCursor.
     virtual bool SetWaitCursor();
     virtual void RestoreCursor(bool shown);
+    // The installed state's wait cursor for as long as it lives, restored
+    // only when this one showed it.
+    class WaitCursor
+    {
+    public:
+        WaitCursor() : m_shown(Get()->SetWaitCursor()) {}
+        ~WaitCursor() { Get()->RestoreCursor(m_shown); }
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool m_shown;
+    };
 
     // --- Steps of the layers above the map ------------------------------------
     // The aerial-photo and base-map folders stop loading tiles.

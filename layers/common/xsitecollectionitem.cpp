@@ -397,12 +397,6 @@ void XSiteCollectionItem::AttributeTableDialogClosed()
 
 // --- Removing and changing sites --------------------------------------------------
 
-XSiteCollectionItem::WaitCursor::WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-
-XSiteCollectionItem::WaitCursor::~WaitCursor()
-{
-    XMapState::Get()->RestoreCursor(m_shown);
-}
 
 bool XSiteCollectionItem::Ask(const QString& question)
 {

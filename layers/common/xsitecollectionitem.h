@@ -12,6 +12,7 @@
 // The kind adds its data object, its visual, its menus, its windows and its
 // texts.
 
+#include "map/xmapstate.h"
 #include "layers/common/xsiteselection.h"
 #include "layers/common/xsitewindows.h"
 #include "tree/xobjectitem.h"
@@ -31,19 +32,8 @@ class XSiteCollectionItem : public XObjectItem
 {
     Q_OBJECT
 public:
-    // The map's wait cursor for as long as it lives, when it was not shown
-    // already.
-    class WaitCursor
-    {
-    public:
-        WaitCursor();
-        ~WaitCursor();
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-
-    private:
-        bool m_shown;
-    };
+    // The map's wait cursor while it lives.
+    using WaitCursor = XMapState::WaitCursor;
 
     // viewerCount: how many viewer kinds the collection keeps one window of.
     XSiteCollectionItem(XItem* parent, const QString& text, int viewerCount);

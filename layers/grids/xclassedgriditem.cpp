@@ -19,12 +19,6 @@
 
 #include <memory>
 
-XClassedGridItem::WaitCursor::WaitCursor() : m_shown(XMapState::Get()->SetWaitCursor()) {}
-
-XClassedGridItem::WaitCursor::~WaitCursor()
-{
-    XMapState::Get()->RestoreCursor(m_shown);
-}
 
 XClassedGridItem::XClassedGridItem(XItem* parent, const QString& name) : XObjectItem(parent, name) {}
 

@@ -7,6 +7,7 @@
 //
 // Library quillmere_grids.
 
+#include "map/xmapstate.h"
 #include "tree/xobjectitem.h"
 
 class QMenu;
@@ -40,19 +41,8 @@ public slots:
     virtual void hideAllItems();
 
 protected:
-    // Sets the wait cursor for a long step and restores it only when this
-    // one set it.
-    class WaitCursor
-    {
-    public:
-        WaitCursor();
-        ~WaitCursor();
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-
-    private:
-        bool m_shown;
-    };
+    // The map's wait cursor while it lives.
+    using WaitCursor = XMapState::WaitCursor;
 
     // Whether the visual is in the map's renderer.
     virtual bool OnMap() const = 0;

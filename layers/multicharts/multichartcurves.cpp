@@ -10,12 +10,6 @@
 
 namespace MultiChartCurves {
 
-WaitCursor::WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-
-WaitCursor::~WaitCursor()
-{
-    XSiteItemHost::RestoreCursor(m_shown);
-}
 
 Span StackTimeSpan(const QList<XChart*>& charts)
 {

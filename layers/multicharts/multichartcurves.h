@@ -5,6 +5,8 @@
 // the transient-curve rule (an unselected site is drawn black and becomes
 // the chart's current curve).
 
+#include "map/xmapstate.h"
+
 #include <QColor>
 #include <QList>
 #include <QPair>
@@ -19,17 +21,8 @@ class XChart;
 
 namespace MultiChartCurves {
 
-class WaitCursor
-{
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
+// The map's wait cursor while it lives.
+using WaitCursor = XMapState::WaitCursor;
 
 // A span that grows with the ranges and points it meets.
 struct Span

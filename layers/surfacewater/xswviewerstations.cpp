@@ -438,12 +438,6 @@ void XSWViewerStations::SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve)
         chart->zoomer->SelectCurve(curve);
 }
 
-XSWViewerStations::WaitCursor::WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-
-XSWViewerStations::WaitCursor::~WaitCursor()
-{
-    XSiteItemHost::RestoreCursor(m_shown);
-}
 
 QString XSWViewerStations::SettingsGroup(int series)
 {

@@ -7,6 +7,7 @@
 // label over the data table, the curve symbols, the flight to a station and
 // the viewer's settings group.
 
+#include "map/xmapstate.h"
 #include "layers/common/xsiteviewertable.h"
 
 #include <QColor>
@@ -124,18 +125,8 @@ public:
     static void ResetZoomBase(XTimeSeriesPlot* chart);
     static void SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve);
 
-    // The wait cursor while the object lives, unless it shows already.
-    class WaitCursor
-    {
-    public:
-        WaitCursor();
-        ~WaitCursor();
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-
-    private:
-        bool m_shown;
-    };
+    // The map's wait cursor while it lives.
+    using WaitCursor = XMapState::WaitCursor;
 
     // "XFlowViewerDialogGeometry" and the like: the viewer's settings group
     // goes with its series.
