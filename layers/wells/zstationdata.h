@@ -109,7 +109,10 @@ public:
     void DownloadGWLevelData();
     void DownloadGWProductionData();
     void DownloadWellEfficiencyData();
-    void DownloadGWQData(const QString& analyteId);
+    // With fetched, the well's retrievers that ran to the end are handed
+    // there instead of being released, so a caller about to read the same
+    // results need not ask the service again.
+    void DownloadGWQData(const QString& analyteId, XSiteCache<DBGWQData>* fetched = nullptr);
     // Ends the running bulk download after the current well (whose fetch is
     // stopped too; a stopped fetch is not kept). Safe to call from the events
     // a download processes.

@@ -104,7 +104,7 @@ void ZStationData::DownloadWellEfficiencyData()
                      [this](const QString& id) { GetWellEfficiencyData(id); });
 }
 
-void ZStationData::DownloadGWQData(const QString& analyteId)
+void ZStationData::DownloadGWQData(const QString& analyteId, XSiteCache<DBGWQData>* fetched)
 {
     if (m_downloads.Running())
         return;
@@ -113,5 +113,9 @@ void ZStationData::DownloadGWQData(const QString& analyteId)
     qualityCache.clear();
     // The result is not cached (reload) and is released at once.
     DownloadSelected(QStringLiteral("Downloading data..."),
-                     [this, analyteId](const QString& id) { GetGWQData(id, analyteId, true); });
+                     [this, analyteId, fetched](const QString& id) {
+                         const QSharedPointer<DBGWQData> retriever = GetGWQData(id, analyteId, true);
+                         if (fetched && retriever && retriever->status == dataRetriever::Done)
+                             fetched->insert(id, retriever);
+                     });
 }
