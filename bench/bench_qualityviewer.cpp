@@ -5,8 +5,10 @@
 // into a 1600 x 800 picture, against reading the same cache entries and
 // handing their points to bare QwtPlotCurves drawn the same way. The
 // service calls of one application are counted and reported per well, for
-// two well counts (they grow linearly with the wells); the collection's
-// download, the first step of an application, is timed alone too.
+// two well counts (at most linear in the wells: the last updates of up to
+// 500 wells come in one query, and only a changed well is fetched again);
+// the collection's download, the first step of an application, is timed
+// alone too.
 #include "charts/chartoptions.h"
 #include "layers/groundwater/xwqplot.h"
 #include "layers/groundwater/xwqviewerdialog.h"

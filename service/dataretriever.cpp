@@ -125,7 +125,12 @@ QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, dou
 
 bool dataRetriever::IsCacheEntryFresh(const QString& table, const QDateTime& serverTime)
 {
-    if (!cache || cacheKey.isEmpty() || !cache->TableExists(table))
+    if (!cache || cacheKey.isEmpty())
+        return false;
+    // The row's time and the entry itself as one state of the cache, on one
+    // connection.
+    ObjectStore::ReadScope scope(*cache);
+    if (!cache->TableExists(table))
         return false;
     QString rowTime;
     if (!cache->ReadValue(rowTime, cacheKey, QStringLiteral("t"), table))

@@ -6,6 +6,7 @@
 #include "service/seriesretriever.h"
 #include "service/gwqrecord.h"
 
+#include <QDateTime>
 #include <QList>
 
 class DBGWQData : public SeriesRetriever
@@ -22,6 +23,10 @@ public:
     int analyteId = 0;
     int unitId = 0;
     bool useCache = true;
+    // The well's LastUpdateGWQ as a query for many wells has just answered
+    // it: when valid, the cache entry is judged against it without asking
+    // the service again.
+    QDateTime serverTime;
     QList<GWQRecord> records;
 
 public slots:

@@ -457,8 +457,9 @@ void XWQViewerDialog::TakeUnitOf(const QString& analyte)
 void XWQViewerDialog::DownloadAnalyteData()
 {
     const QString id = AnalyteId();
+    m_applied.clear();
     if (Data() && !id.isEmpty())
-        Data()->DownloadGWQData(id);
+        Data()->DownloadGWQData(id, &m_applied);
 }
 
 void XWQViewerDialog::Analyte_Clicked(int)
@@ -467,6 +468,13 @@ void XWQViewerDialog::Analyte_Clicked(int)
     if (name.isEmpty())
         return;
     WaitCursor cursor;
+    // The download's retrievers serve this application only: the next one
+    // asks the service again.
+    struct Release
+    {
+        XSiteCache<DBGWQData>& applied;
+        ~Release() { applied.clear(); }
+    } release{m_applied};
     DownloadAnalyteData();
     TakeUnitOf(name);
     chartOptions& o = Options();
@@ -521,6 +529,9 @@ QSharedPointer<DBGWQData> XWQViewerDialog::FetchGWQData(QString id)
     const QString analyte = AnalyteId();
     if (!Data() || analyte.isEmpty() || id.isEmpty())
         return {};
+    const QSharedPointer<DBGWQData> applied = m_applied.value(id);
+    if (applied && QString::number(applied->analyteId) == analyte)
+        return applied;
     return Data()->GetGWQData(id, analyte, true);
 }
 

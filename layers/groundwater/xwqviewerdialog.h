@@ -12,6 +12,7 @@
 // XSiteViewerTable as the other groundwater viewers build theirs.
 
 #include "charts/xwqviewerdialogbase.h"
+#include "layers/common/xsitedownloads.h"
 #include "layers/groundwater/xwellviewerparts.h"
 #include "service/welldata.h"
 
@@ -71,6 +72,8 @@ public:
 
     // A new fetch of the well's results of the current analyte (served from
     // the local cache store while fresh); the collection does not keep it.
+    // While an analyte is applied, the wells the collection's download has
+    // just fetched are taken from that download instead.
     QSharedPointer<DBGWQData> FetchGWQData(QString id);
     void DownloadAnalyteData();
     void PlotCheckedWells();
@@ -152,6 +155,9 @@ private:
     XStationItem* m_item = nullptr;
     QString m_currentWellID;
     DBGetMappedList* m_analytes = nullptr;
+    // The retrievers of the running application's download, by well id;
+    // emptied when the application ends.
+    XSiteCache<DBGWQData> m_applied;
     int m_unitId = 0;
     QString m_unit;
     XWQPlot* m_chart = nullptr;

@@ -20,6 +20,7 @@
 #include "service/welldata.h"
 #include "service/wellperforationdata.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -109,7 +110,10 @@ public:
     void DownloadGWLevelData();
     void DownloadGWProductionData();
     void DownloadWellEfficiencyData();
-    void DownloadGWQData(const QString& analyteId);
+    // With fetched, the well's retrievers that ran to the end are handed
+    // there instead of being released, so a caller about to read the same
+    // results need not ask the service again.
+    void DownloadGWQData(const QString& analyteId, XSiteCache<DBGWQData>* fetched = nullptr);
     // Ends the running bulk download after the current well (whose fetch is
     // stopped too; a stopped fetch is not kept). Safe to call from the events
     // a download processes.
@@ -257,6 +261,13 @@ public:
 
 private:
     const WellData* FindWell(const QString& wellId) const;
+    // GetGWQData, the retriever judging its cache entry against serverTime
+    // when that is valid.
+    QSharedPointer<DBGWQData> FetchGWQData(const QString& wellId, const QString& analyteId, bool reload,
+                                           const QDateTime& serverTime);
+    // The LastUpdateGWQ of the wells, asked for in a few queries; a well
+    // the service did not answer for (or with no time) is left out.
+    QHash<QString, QDateTime> GWQServerTimes(const QStringList& wellIds) const;
     // The bulk download loop: getter per selected well, with progress.
     void DownloadSelected(const QString& text, const std::function<void(const QString&)>& getter);
     // The per-well retrievers' runs and the bulk downloads.

@@ -7,6 +7,8 @@
 #include "service/dbgwqdata.h"
 #include "service/dbwellefficiencydata.h"
 #include "service/dbwellperforationdata.h"
+#include "service/retrievercontext.h"
+#include "data/xutility.h"
 
 QSharedPointer<DBGWLElevationData> ZStationData::GetGWLElevationData(const QString& wellId, bool reload)
 {
@@ -28,6 +30,12 @@ QSharedPointer<DBGWProductionData> ZStationData::GetGWProductionData(const QStri
 
 QSharedPointer<DBGWQData> ZStationData::GetGWQData(const QString& wellId, const QString& analyteId, bool reload)
 {
+    return FetchGWQData(wellId, analyteId, reload, QDateTime());
+}
+
+QSharedPointer<DBGWQData> ZStationData::FetchGWQData(const QString& wellId, const QString& analyteId, bool reload,
+                                                     const QDateTime& serverTime)
+{
     if (!reload && qualityCache.contains(wellId))
         return qualityCache.value(wellId);
     if (analyteId.isEmpty()) {
@@ -36,7 +44,9 @@ QSharedPointer<DBGWQData> ZStationData::GetGWQData(const QString& wellId, const 
     }
     // With reload the retriever is the caller's alone.
     return m_downloads.Fetch<DBGWQData>(qualityCache, wellId, reload, !reload, [&] {
-        return new DBGWQData(wellId.toInt(), analyteId.toInt(), GetWellLengthUnitId(wellId));
+        auto* retriever = new DBGWQData(wellId.toInt(), analyteId.toInt(), GetWellLengthUnitId(wellId));
+        retriever->serverTime = serverTime;
+        return retriever;
     });
 }
 
@@ -104,14 +114,51 @@ void ZStationData::DownloadWellEfficiencyData()
                      [this](const QString& id) { GetWellEfficiencyData(id); });
 }
 
-void ZStationData::DownloadGWQData(const QString& analyteId)
+void ZStationData::DownloadGWQData(const QString& analyteId, XSiteCache<DBGWQData>* fetched)
 {
     if (m_downloads.Running())
         return;
     // The viewers read the records from the local cache store afterwards;
     // their own retrievers are untouched by dropping these references.
     qualityCache.clear();
+    // One freshness question for many wells instead of one each.
+    QStringList selected;
+    for (const WellData& well : qAsConst(wellDataMap))
+        if (well.IsSelected)
+            selected << QString::number(well.WellID);
+    const QHash<QString, QDateTime> times = analyteId.isEmpty() ? QHash<QString, QDateTime>() : GWQServerTimes(selected);
     // The result is not cached (reload) and is released at once.
     DownloadSelected(QStringLiteral("Downloading data..."),
-                     [this, analyteId](const QString& id) { GetGWQData(id, analyteId, true); });
+                     [this, analyteId, fetched, &times](const QString& id) {
+                         const QSharedPointer<DBGWQData> retriever =
+                             FetchGWQData(id, analyteId, true, times.value(id));
+                         if (fetched && retriever && retriever->status == dataRetriever::Done)
+                             fetched->insert(id, retriever);
+                     });
+}
+
+QHash<QString, QDateTime> ZStationData::GWQServerTimes(const QStringList& wellIds) const
+{
+    // Ids are whole numbers (written by the program, not typed): the list
+    // goes into the text as it is. A long selection takes a few queries.
+    const int kPerQuery = 500;
+    const RetrieverContext context = RetrieverContext::Current();
+    QHash<QString, QDateTime> times;
+    for (int from = 0; from < wellIds.size(); from += kPerQuery) {
+        const QStringList part = wellIds.mid(from, kPerQuery);
+        const QStringList rows = context.Content(
+            QStringLiteral("select WellID, LastUpdateGWQ from Well where WellID in (%1)").arg(part.join(QLatin1Char(','))),
+            2);
+        for (const QString& row : rows) {
+            const QStringList values = row.split(QLatin1Char('\t'));
+            if (values.size() != 2)
+                continue;
+            bool ok = false;
+            const QDateTime time = XUtility::ParseDateTime(values.at(1).trimmed(), &ok);
+            const QString id = values.at(0).trimmed();
+            if (ok && time.isValid() && part.contains(id))
+                times.insert(id, time);
+        }
+    }
+    return times;
 }

@@ -62,6 +62,8 @@ private slots:
     void opensThroughTheCollection();
     void curvesOfTheAppliedAnalyte();
     void methodSwitchReappliesTheAnalyte();
+    void resultsChangedBetweenAppliesAreReadFresh_data();
+    void resultsChangedBetweenAppliesAreReadFresh();
     void picksAndTheCurrentOnlyWell();
     void reversedAxis_data();
     void reversedAxis();
@@ -338,6 +340,68 @@ void TestXWQViewerDialog::methodSwitchReappliesTheAnalyte()
     // Back to all methods.
     viewer->cbMeasurementMethod->setCurrentIndex(0);
     QCOMPARE(int(viewer->FindCurve(m_first, true)->dataSize()), all);
+}
+
+void TestXWQViewerDialog::resultsChangedBetweenAppliesAreReadFresh_data()
+{
+    QTest::addColumn<bool>("selected");
+    // A well drawn from the collection's download, and the current well
+    // outside the selection, which the viewer fetches alone.
+    QTest::newRow("selected well") << true;
+    QTest::newRow("current well, not selected") << false;
+}
+
+void TestXWQViewerDialog::resultsChangedBetweenAppliesAreReadFresh()
+{
+    QFETCH(bool, selected);
+    const QString well = selected ? m_first : m_outside;
+    const QString id = AnalyteIdOf(kNitrate);
+    const std::unique_ptr<XWQViewerDialog> viewer = Open(kNitrate);
+    m_item->FeaturePicked(well, -1);
+    QCOMPARE(viewer->CurrentWellID(), well);
+    const auto Curve = [&] { return selected ? viewer->FindCurve(well, true) : viewer->focusCurve; };
+    QVERIFY(Curve());
+    const QStringList ids = ResultIds(well, id, "0", false);
+    QVERIFY(ids.size() >= 3);
+    const QString target = ids.at(1);
+    const int index = 1;
+    QCOMPARE(Curve()->sampleIds[size_t(index)], target.toInt());
+    const QString before =
+        Database().Text(QStringLiteral("SELECT Result FROM SampleResult WHERE SampleResultID = %1").arg(target));
+    const QString stamp =
+        Database().Text(QStringLiteral("SELECT LastUpdateGWQ FROM Well WHERE WellID = %1").arg(well));
+    // The service's result changes and the well's last update moves on; put
+    // back whatever the checks below do.
+    struct Restore
+    {
+        const TestXWQViewerDialog* test;
+        QString target, before, well, stamp;
+        ~Restore()
+        {
+            test->Database().Exec(
+                QStringLiteral("UPDATE SampleResult SET Result = %1, ConvertedResultValue = %1 WHERE SampleResultID = %2")
+                    .arg(before, target));
+            test->Database().Exec(
+                QStringLiteral("UPDATE Well SET LastUpdateGWQ = '%1' WHERE WellID = %2").arg(stamp, well));
+        }
+    } restore{this, target, before.isEmpty() ? QStringLiteral("NULL") : before, well, stamp};
+    QVERIFY(Database().Exec(
+        QStringLiteral("UPDATE SampleResult SET Result = 123.25, ConvertedResultValue = 123.25 WHERE SampleResultID = %1")
+            .arg(target)));
+    QVERIFY(Database().Exec(
+        QStringLiteral("UPDATE Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now', '+1 day') "
+                       "WHERE WellID = %1").arg(well)));
+    viewer->Analyte_Clicked(viewer->cbAnalyte->currentIndex());
+    QVERIFY(Curve());
+    QCOMPARE(Curve()->sampleIds[size_t(index)], target.toInt());
+    QCOMPARE(Curve()->sample(size_t(index)).y(), 123.25);
+    // The data table of the current well shows the new value too.
+    GWQModel* model = viewer->DataModel();
+    bool listed = false;
+    for (int row = 0; row < model->rowCount() && !listed; ++row)
+        for (int column = 0; column < model->columnCount() && !listed; ++column)
+            listed = model->index(row, column).data(Qt::DisplayRole).toString() == QLatin1String("123.25");
+    QVERIFY(listed);
 }
 
 void TestXWQViewerDialog::picksAndTheCurrentOnlyWell()

@@ -6,6 +6,7 @@
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "operationlog.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"
@@ -108,6 +109,7 @@ private slots:
     void bulkDownload_data();
     void bulkDownload();
     void qualityDownloadEmptiesTheCache();
+    void qualityDownloadAsksFreshnessOnce();
     void downloadCanBeStopped();
     void stopDuringAFetchKeepsNothingOfIt();
 
@@ -494,6 +496,75 @@ void TestWellCaches::qualityDownloadEmptiesTheCache()
     QCOMPARE(m_progress.calls.first(), QStringLiteral("range 0 1"));
     QCOMPARE(kept->analyteId, 1);
     QCOMPARE(kept->status, int(dataRetriever::Done));
+}
+
+void TestWellCaches::qualityDownloadAsksFreshnessOnce()
+{
+    m_useCacheStore = true;
+    const qmxtest::SqliteFile db(m_server->DatabasePath());
+    // Three wells with results of the analyte, and one without any.
+    QStringList wells;
+    for (const QStringList& row : db.TextRows(QStringLiteral(
+             "SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID "
+             "WHERE r.AnalyteID = 2 GROUP BY s.WellID ORDER BY s.WellID LIMIT 3")))
+        wells << row.at(0);
+    QCOMPARE(wells.size(), 3);
+    const QString none = db.Text(QStringLiteral(
+        "SELECT WellID FROM Well WHERE WellID NOT IN (SELECT WellID FROM Sample WHERE WellID IS NOT NULL) "
+        "ORDER BY WellID LIMIT 1"));
+    QVERIFY(!none.isEmpty());
+    ZStationData data;
+    for (const QString& id : wells + QStringList{none})
+        data.wellDataMap.insert(id, Well(id.toInt(), true));
+    // And one not selected, which is not fetched.
+    const QString unselected =
+        db.Text(QStringLiteral("SELECT max(WellID) FROM Well WHERE WellID NOT IN (%1, %2)").arg(wells.join(','), none));
+    data.wellDataMap.insert(unselected, Well(unselected.toInt(), false));
+    data.DownloadGWQData("2");
+
+    // Nothing changed: one query for every well's last update, no counts.
+    int counts = Requests("GetNumberofGWQRecords");
+    int queries = Requests("getContent");
+    XSiteCache<DBGWQData> fetched;
+    data.DownloadGWQData("2", &fetched);
+    QCOMPARE(Requests("GetNumberofGWQRecords"), counts);
+    QCOMPARE(Requests("getContent") - queries, 1);
+    QCOMPARE(fetched.size(), 4);
+    QVERIFY(!fetched.value(wells.at(0))->records.isEmpty());
+
+    // One well's result changes on the service: that well alone is fetched
+    // again, with the new value.
+    const QString target = db.Text(
+        QStringLiteral("SELECT min(r.SampleResultID) FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID "
+                       "WHERE s.WellID = %1 AND r.AnalyteID = 2").arg(wells.at(1)));
+    const QStringList values = db.TextRows(
+        QStringLiteral("SELECT Result, ConvertedResultValue FROM SampleResult WHERE SampleResultID = %1").arg(target)).value(0);
+    QCOMPARE(values.size(), 2);
+    const auto Sql = [](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : v; };
+    const QString stamp = db.Text(QStringLiteral("SELECT LastUpdateGWQ FROM Well WHERE WellID = %1").arg(wells.at(1)));
+    QVERIFY(db.Exec(QStringLiteral("UPDATE SampleResult SET Result = 4321.5, ConvertedResultValue = 4321.5 "
+                                   "WHERE SampleResultID = %1").arg(target)));
+    QVERIFY(db.Exec(QStringLiteral("UPDATE Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now', '+1 day') "
+                                   "WHERE WellID = %1").arg(wells.at(1))));
+    counts = Requests("GetNumberofGWQRecords");
+    fetched.clear();
+    data.DownloadGWQData("2", &fetched);
+    const bool restored =
+        db.Exec(QStringLiteral("UPDATE SampleResult SET Result = %1, ConvertedResultValue = %2 WHERE SampleResultID = %3")
+                    .arg(Sql(values.at(0)), Sql(values.at(1)), target)) &&
+        db.Exec(QStringLiteral("UPDATE Well SET LastUpdateGWQ = %1 WHERE WellID = %2")
+                    .arg(stamp.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + stamp + QLatin1Char('\''),
+                         wells.at(1)));
+    QVERIFY(restored);
+    QCOMPARE(Requests("GetNumberofGWQRecords") - counts, 1);
+    const QSharedPointer<DBGWQData> changed = fetched.value(wells.at(1));
+    QVERIFY(changed);
+    bool found = false;
+    for (const GWQRecord& r : qAsConst(changed->records))
+        if (r.RecordId == target.toInt())
+            found = r.Result == 4321.5;
+    QVERIFY(found);
+    QVERIFY(data.qualityCache.isEmpty());
 }
 
 void TestWellCaches::downloadCanBeStopped()
