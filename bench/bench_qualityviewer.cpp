@@ -3,13 +3,16 @@
 // Analyte_Clicked (the collection's download, one curve per well, the data
 // table, the axes with the analyte's reversal) and a render of the chart
 // into a 1600 x 800 picture, against reading the same cache entries and
-// handing their points to bare QwtPlotCurves drawn the same way. The
-// service calls of one application are counted and reported per well, for
-// two well counts (at most linear in the wells: the last updates of up to
-// 500 wells come in one query, and only a changed well is fetched again);
-// the collection's download, the first step of an application, is timed
-// alone too.
+// handing their points to bare QwtPlotCurves with each well's pen and
+// symbol on the viewer's scales, the axes brought up to date, rendered the
+// same way (both pictures are checked to show the curves). Compared on
+// wall and CPU time. The service calls of one application are counted and
+// reported per well, for two well counts (at most linear in the wells: the
+// last updates of up to 500 wells come in one query, and only a changed
+// well is fetched again); the collection's download, the first step of an
+// application, is timed alone too.
 #include "charts/chartoptions.h"
+#include "charts/xplotcurve.h"
 #include "layers/groundwater/xwqplot.h"
 #include "layers/groundwater/xwqviewerdialog.h"
 #include "layers/wells/xstationitem.h"
@@ -28,10 +31,14 @@
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_renderer.h>
+#include <qwt_scale_div.h>
+#include <qwt_symbol.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QMap>
+#include <QPen>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -110,6 +117,21 @@ struct Service
     std::unique_ptr<qmxtest::Retrievers> retrievers;
     QStringList wellIds;
     QString error;
+    // What the viewer drew with, for the bare curves: each well's pen and
+    // symbol, the scales.
+    struct Look
+    {
+        struct Curve
+        {
+            QPen pen;
+            QwtSymbol::Style symbol = QwtSymbol::NoSymbol;
+            QBrush brush;
+            QPen symbolPen;
+            QSize size;
+        };
+        QMap<QString, Curve> curves;
+        QwtInterval x, y;
+    } look;
 
     bool Start(int wells, int results)
     {
@@ -205,6 +227,36 @@ std::unique_ptr<XStationItem> Collection(const QStringList& ids)
     return std::make_unique<XStationItem>(nullptr, data, data->name, true);
 }
 
+// The states the collection needs and the collection of the first wells.
+struct Scene
+{
+    Service* service = nullptr;
+    wellstest::State wells;
+    TreeState tree;
+    std::unique_ptr<XStationItem> item;
+    int count = 0;
+};
+
+// Null, with the benchmark skipped, when the service or the wells are not
+// there.
+std::unique_ptr<Scene> Prepare(benchmark::State& state)
+{
+    Service* service = Shared();
+    if (!service) {
+        state.SkipWithError("the local data service is not available");
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>();
+    scene->service = service;
+    scene->count = int(state.range(0));
+    scene->item = Collection(service->wellIds.mid(0, scene->count));
+    if (!scene->item) {
+        state.SkipWithError("the wells could not be loaded");
+        return nullptr;
+    }
+    return scene;
+}
+
 void Draw(QwtPlot* plot, QImage* image)
 {
     image->fill(Qt::white);
@@ -212,24 +264,29 @@ void Draw(QwtPlot* plot, QImage* image)
     QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));
 }
 
+// Whether the curves reached the picture: a render on stale or wrong scales
+// draws them off the canvas and costs next to nothing.
+bool Shows(const QImage& image, const QColor& colour)
+{
+    const QRgb wanted = colour.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] | 0xff000000u) == wanted)
+                return true;
+    }
+    return false;
+}
+
 void BM_QualityViewerApply(benchmark::State& state)
 {
-    Service* service = Shared();
-    if (!service) {
-        state.SkipWithError("the local data service is not available");
+    const std::unique_ptr<Scene> scene = Prepare(state);
+    if (!scene)
         return;
-    }
-    wellstest::State wells;
-    TreeState tree;
-    const int count = int(state.range(0));
-    const std::unique_ptr<XStationItem> item = Collection(service->wellIds.mid(0, count));
-    if (!item) {
-        state.SkipWithError("the wells could not be loaded");
-        return;
-    }
+    Service* service = scene->service;
     // Building the viewer applies the analyte once: the results are in the
     // cache store from here on.
-    XWQViewerDialog viewer(nullptr, item.get(), Qt::Window);
+    XWQViewerDialog viewer(nullptr, scene->item.get(), Qt::Window);
     XWQPlot* chart = viewer.Chart();
     chart->resize(1600, 800);
     QImage image(1600, 800, QImage::Format_ARGB32);
@@ -240,41 +297,58 @@ void BM_QualityViewerApply(benchmark::State& state)
         Draw(chart, &image);
         calls = service->client->calls - before;
     }
-    if (viewer.curves.size() != count)
+    if (viewer.curves.size() != scene->count || viewer.curves.isEmpty()) {
         state.SkipWithError("the viewer did not draw a curve for every well");
-    state.counters["wells"] = count;
+        return;
+    }
+    // The bare curves take the same looks and scales.
+    Service::Look& look = service->look;
+    look.curves.clear();
+    for (const XPlotCurve* curve : qAsConst(viewer.curves)) {
+        Service::Look::Curve& c = look.curves[curve->titleText];
+        c.pen = curve->pen();
+        if (const QwtSymbol* symbol = curve->symbol()) {
+            c.symbol = symbol->style();
+            c.brush = symbol->brush();
+            c.symbolPen = symbol->pen();
+            c.size = symbol->size();
+        }
+    }
+    look.x = chart->axisScaleDiv(QwtPlot::xBottom).interval();
+    look.y = chart->axisScaleDiv(QwtPlot::yLeft).interval();
+    if (!Shows(image, viewer.curves.first()->pen().color()))
+        state.SkipWithError("the viewer's picture shows no curve");
+    state.counters["wells"] = scene->count;
     state.counters["results per well"] = Results();
     state.counters["service calls"] = calls;
-    state.counters["calls per well"] = double(calls) / count;
+    state.counters["calls per well"] = double(calls) / scene->count;
 }
 
 // The collection's download alone (the first step of an application): each
 // well's results asked for and read from the cache store, not kept.
 void BM_CollectionDownload(benchmark::State& state)
 {
-    Service* service = Shared();
-    if (!service) {
-        state.SkipWithError("the local data service is not available");
+    const std::unique_ptr<Scene> scene = Prepare(state);
+    if (!scene)
         return;
-    }
-    wellstest::State wells;
-    TreeState tree;
-    const int count = int(state.range(0));
-    const std::unique_ptr<XStationItem> item = Collection(service->wellIds.mid(0, count));
-    if (!item) {
-        state.SkipWithError("the wells could not be loaded");
-        return;
-    }
     for (auto _ : state)
-        item->StationData()->DownloadGWQData(QString::number(kAnalyte));
-    state.counters["wells"] = count;
+        scene->item->StationData()->DownloadGWQData(QString::number(kAnalyte));
+    state.counters["wells"] = scene->count;
 }
 
+// The same cache entries read and handed to bare QwtPlotCurves with the
+// viewer's pen, symbol and scales; the axes brought up to date before the
+// render, as the viewer's replot does.
 void BM_BareCachedCurves(benchmark::State& state)
 {
     Service* service = Shared();
     if (!service) {
         state.SkipWithError("the local data service is not available");
+        return;
+    }
+    const Service::Look& look = service->look;
+    if (look.curves.isEmpty() || look.x.width() <= 0) {
+        state.SkipWithError("the viewer's look is not known (run the viewer's benchmark first)");
         return;
     }
     const int count = int(state.range(0));
@@ -286,7 +360,6 @@ void BM_BareCachedCurves(benchmark::State& state)
     size_t points = 0;
     for (auto _ : state) {
         plot.detachItems(QwtPlotItem::Rtti_PlotCurve, true);
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
         points = 0;
         for (int w = 0; w < count; ++w) {
             const int wellId = service->wellIds.at(w).toInt();
@@ -296,25 +369,26 @@ void BM_BareCachedCurves(benchmark::State& state)
             entry.loadFromCache();
             QVector<QPointF> samples;
             samples.reserve(entry.records.size());
-            for (const GWQRecord& r : qAsConst(entry.records)) {
-                const QPointF p(r.SampleDateTime / 1000.0, r.Result == -999999 ? 0.0 : r.Result);
-                x0 = qMin(x0, p.x());
-                x1 = qMax(x1, p.x());
-                y0 = qMin(y0, p.y());
-                y1 = qMax(y1, p.y());
-                samples << p;
-            }
+            for (const GWQRecord& r : qAsConst(entry.records))
+                samples << QPointF(r.SampleDateTime / 1000.0, r.Result == -999999 ? 0.0 : r.Result);
             points += size_t(samples.size());
+            const Service::Look::Curve c = look.curves.value(service->wellIds.at(w));
             auto* curve = new QwtPlotCurve;
+            curve->setPen(c.pen);
+            if (c.symbol != QwtSymbol::NoSymbol)
+                curve->setSymbol(new QwtSymbol(c.symbol, c.brush, c.symbolPen, c.size));
             curve->setSamples(samples);
             curve->attach(&plot);
         }
-        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-        plot.setAxisScale(QwtPlot::yLeft, y0, y1);
+        plot.setAxisScale(QwtPlot::xBottom, look.x.minValue(), look.x.maxValue());
+        plot.setAxisScale(QwtPlot::yLeft, look.y.minValue(), look.y.maxValue());
+        plot.updateAxes();
         Draw(&plot, &image);
     }
     if (points != size_t(count) * size_t(Results()))
         state.SkipWithError("the cache store does not hold every result (run the viewer's benchmark first)");
+    else if (!Shows(image, look.curves.value(service->wellIds.at(0)).pen.color()))
+        state.SkipWithError("the bare picture shows no curve");
     state.counters["wells"] = count;
 }
 
@@ -335,7 +409,7 @@ BENCHMARK(BM_BareCachedCurves)
     ->Arg(qmxbench::Size(200, 10))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qmxbench::Iterations(3));
-static const bool kApplyPair = qmxbench::ComparePair(
+static const bool kApplyPair = qmxbench::CompareCpuPair(
     "BM_QualityViewerApply/" + std::to_string(qmxbench::Size(200, 10)) + "/" + qmxbench::IterationsName(3),
     "BM_BareCachedCurves/" + std::to_string(qmxbench::Size(200, 10)) + "/" + qmxbench::IterationsName(3));
 
