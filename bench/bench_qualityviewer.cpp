@@ -1,7 +1,8 @@
 // The water-quality viewer applying an analyte to 200 wells of 500 results
 // each, already in the local cache store, against the local data service:
-// Analyte_Clicked (the collection's download, one curve per well, the data
-// table, the axes with the analyte's reversal) and a render of the chart
+// Analyte_Clicked (the collection's download, one curve per well with its
+// need-attention marks, the picked well's data table and profile, the axes
+// with the analyte's reversal) and a render of the chart
 // into a 1600 x 800 picture, against reading the same cache entries and
 // handing their points to bare QwtPlotCurves with each well's pen and
 // symbol on the viewer's scales, the axes brought up to date, rendered the
@@ -13,6 +14,8 @@
 // application, is timed alone too.
 #include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/groundwater/gwqmodel.h"
 #include "layers/groundwater/xwqplot.h"
 #include "layers/groundwater/xwqviewerdialog.h"
 #include "layers/wells/xstationitem.h"
@@ -161,7 +164,8 @@ struct Service
                         wellIds << id;
         }
         const QString idList = wellIds.join(QLatin1Char(','));
-        // One sample a month per well; the values wander, a few lack one.
+        // One sample a month per well; the values wander, a few lack one,
+        // about one in a hundred needs attention.
         const bool written =
             db.Exec(QStringLiteral("INSERT INTO Analyte (AnalyteID, Name, UnitID) VALUES (%1, '%2', 1)")
                         .arg(kAnalyte)
@@ -174,9 +178,9 @@ struct Service
                         .arg(results - 1)
                         .arg(idList)) &&
             db.Exec(QStringLiteral("INSERT INTO SampleResult (SampleID, AnalyteID, Result, ConvertedResultValue, "
-                                   "MeasurementMethodID) SELECT SampleID, %1, CASE WHEN SampleID % 97 = 0 THEN NULL "
-                                   "ELSE 5 + (SampleID % 13) * 0.7 END, CASE WHEN SampleID % 97 = 0 THEN NULL "
-                                   "ELSE 5 + (SampleID % 13) * 0.7 END, 1 + SampleID % 2 FROM Sample "
+                                   "MeasurementMethodID, NeedAttention) SELECT SampleID, %1, CASE WHEN SampleID % 97 = 0 "
+                                   "THEN NULL ELSE 5 + (SampleID % 13) * 0.7 END, CASE WHEN SampleID % 97 = 0 THEN NULL "
+                                   "ELSE 5 + (SampleID % 13) * 0.7 END, 1 + SampleID % 2, SampleID % 101 = 0 FROM Sample "
                                    "WHERE SampleID >= 50000000")
                         .arg(kAnalyte)) &&
             db.Exec(QStringLiteral("UPDATE Well SET LastUpdateGWQ = '2000-01-01 00:00:00' WHERE WellID IN (%1)")
@@ -227,9 +231,15 @@ std::unique_ptr<XStationItem> Collection(const QStringList& ids)
     return std::make_unique<XStationItem>(nullptr, data, data->name, true);
 }
 
-// The states the collection needs and the collection of the first wells.
+// The states the collection needs and the collection of the first wells;
+// the user sees dubious results and need-attention marks (rights 14 and
+// 17), and the first well is the picked one (its results fill the data
+// table).
 struct Scene
 {
+    Scene() { wells.rights << 14 << 17; }
+    ~Scene() { XSiteItemHost::SetPickedFeatureId(QString()); }
+
     Service* service = nullptr;
     wellstest::State wells;
     TreeState tree;
@@ -254,6 +264,7 @@ std::unique_ptr<Scene> Prepare(benchmark::State& state)
         state.SkipWithError("the wells could not be loaded");
         return nullptr;
     }
+    XSiteItemHost::SetPickedFeatureId(service->wellIds.first());
     return scene;
 }
 
@@ -299,6 +310,10 @@ void BM_QualityViewerApply(benchmark::State& state)
     }
     if (viewer.curves.size() != scene->count || viewer.curves.isEmpty()) {
         state.SkipWithError("the viewer did not draw a curve for every well");
+        return;
+    }
+    if (viewer.DataModel()->rowCount() == 0 || viewer.curves.first()->valueMarkers.isEmpty()) {
+        state.SkipWithError("the viewer shows no data table or no need-attention mark");
         return;
     }
     // The bare curves take the same looks and scales.
