@@ -28,6 +28,37 @@ void GWQRecord::SetTrailingText(const QString& text)
     }
 }
 
+void GWQRecord::ReadBlob(RecordBlobReader& in)
+{
+    const double v = in.VersionNumber();
+    if (!in.Ok())
+        return;
+    if (v > 1.03 || v <= 0) {
+        in.Fail(RecordBlobReader::Corrupt);
+        return;
+    }
+    RecordId = in.Int32();
+    Spare = in.Int32();
+    AnalyteID = in.Int32();
+    IsDubious = in.Int32();
+    QInt1 = in.Int32();
+    QInt2 = in.Int32();
+    Result = in.Double();
+    SampleDateTime = in.Double();
+    if (v >= 1.01)
+        QValue2 = in.Double();
+    QValue1 = in.Double();
+    QInt3 = in.Int32();
+    QText1 = in.Text(0);
+    QText2 = in.Text(1);
+    QText3 = in.Text(2);
+    if (v >= 1.02)
+        QSelector = in.Text(3);
+    if (v >= 1.03)
+        QTag = in.Int32();
+    Version = CurrentVersion();
+}
+
 QDataStream& operator<<(QDataStream& out, const GWQRecord& r)
 {
     out << GWQRecord::CurrentVersion() << qint32(r.RecordId) << qint32(r.Spare) << qint32(r.AnalyteID)

@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QString>
 
+class RecordBlobReader;
+
 class GWQRecord
 {
 public:
@@ -15,6 +17,9 @@ public:
     // One record of a little-endian service payload; the trailing text's
     // TAB-separated parts fill QText1..3, QSelector and QTag.
     void ReadPayload(QDataStream& in);
+    // One record of a cache blob into this new record, as operator>> reads it
+    // (the reader fails on a version it cannot read).
+    void ReadBlob(RecordBlobReader& in);
     void SetTrailingText(const QString& text);
 
     QString Version = CurrentVersion();

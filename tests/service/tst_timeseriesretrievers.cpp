@@ -38,6 +38,61 @@ struct Answers
     QStringList asked;
 };
 
+bool SameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+bool SameText(const QString& a, const QString& b)
+{
+    return a == b && a.isNull() == b.isNull();
+}
+
+// The records read from a blob in memory are the ones a stream over any
+// other device reads: the same fields (compare checks a pair), the same
+// failures, the same position after the list (a qint32 0x5EED follows it),
+// for the whole blob and for every cut of it.
+template <typename Record, typename Compare>
+void ListFromMemoryAsFromStream(const QByteArray& blob, int minimumRecordBytes, Compare compare)
+{
+    QTemporaryDir dir;
+    for (int length = blob.size(); length >= 0; --length) {
+        const QByteArray bytes = blob.left(length);
+        QDataStream memory(bytes);
+        memory.setVersion(12);
+        QList<Record> fromMemory;
+        RecordStreams::ReadList(memory, fromMemory, minimumRecordBytes);
+        qint32 after = 0;
+        memory >> after;
+
+        QFile file(dir.filePath("blob"));
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        QVERIFY(file.seek(0));
+        QDataStream stream(&file);
+        stream.setVersion(12);
+        QList<Record> fromStream;
+        RecordStreams::ReadList(stream, fromStream, minimumRecordBytes);
+        qint32 afterStream = 0;
+        stream >> afterStream;
+        file.close();
+
+        const QByteArray where = "cut at " + QByteArray::number(length);
+        QVERIFY2((memory.status() == QDataStream::Ok) == (stream.status() == QDataStream::Ok), where);
+        // A value read past the end is whatever the device left in it.
+        if (memory.status() == QDataStream::Ok)
+            QVERIFY2(after == afterStream, where);
+        QVERIFY2(fromMemory.size() == fromStream.size(), where);
+        if (length == blob.size() && memory.status() == QDataStream::Ok)
+            QCOMPARE(after, qint32(0x5EED));
+        for (int i = 0; i < fromMemory.size(); ++i) {
+            compare(fromMemory.at(i), fromStream.at(i), where);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
 
 } // namespace
 
@@ -66,6 +121,8 @@ private slots:
     void frozenLevelRecord();
     void levelListFromMemoryAsFromStream_data();
     void levelListFromMemoryAsFromStream();
+    void qualityListFromMemoryAsFromStream_data();
+    void qualityListFromMemoryAsFromStream();
     void foreignBlobs_data();
     void foreignBlobs();
     void qualityRecords_data();
@@ -667,7 +724,7 @@ void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream_data()
     };
     QTest::newRow("current") << list({{"1.03", "pump", "DT1"}, {"1.03", "", "DT1"}, {"1.03", "pump", "DT2"}});
     QTest::newRow("every layout") << list({{"1.00", "a", "b"}, {"1.01", "a", "b"}, {"1.02", "a", "b"}, {"1.03", "a", "b"},
-                                           {" 1.1", "a", "b"}, {"1.03", "a", "b"}});
+                                           {" 1.02", "a", "b"}, {"1.03", "a", "b"}});
     QStringList nullTexts{"1.03"};
     nullTexts << QString() << QString();
     QTest::newRow("null, empty and wide texts")
@@ -681,59 +738,84 @@ void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream_data()
     QTest::newRow("odd text length") << odd;
 }
 
-// The records read from a blob in memory are the ones a stream over any other
-// device reads: the same fields, the same failures, the same position after
-// the list, for the whole blob and for every cut of it.
+// The water levels read from a blob in memory as from a stream.
 void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream()
 {
     QFETCH(QByteArray, blob);
-    QTemporaryDir dir;
-    for (int length = blob.size(); length >= 0; --length) {
-        const QByteArray bytes = blob.left(length);
-        QDataStream memory(bytes);
-        memory.setVersion(12);
-        QList<GWLElevationRecord> fromMemory;
-        RecordStreams::ReadList(memory, fromMemory, 56);
-        qint32 after = 0;
-        memory >> after;
-
-        QFile file(dir.filePath("blob"));
-        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), qint64(bytes.size()));
-        QVERIFY(file.seek(0));
-        QDataStream stream(&file);
-        stream.setVersion(12);
-        QList<GWLElevationRecord> fromStream;
-        RecordStreams::ReadList(stream, fromStream, 56);
-        qint32 afterStream = 0;
-        stream >> afterStream;
-        file.close();
-
-        const QByteArray where = "cut at " + QByteArray::number(length);
-        QVERIFY2((memory.status() == QDataStream::Ok) == (stream.status() == QDataStream::Ok), where);
-        // A value read past the end is whatever the device left in it.
-        if (memory.status() == QDataStream::Ok)
-            QVERIFY2(after == afterStream, where);
-        QVERIFY2(fromMemory.size() == fromStream.size(), where);
-        if (length == blob.size() && memory.status() == QDataStream::Ok)
-            QCOMPARE(after, qint32(0x5EED));
-        for (int i = 0; i < fromMemory.size(); ++i) {
-            const GWLElevationRecord& a = fromMemory.at(i);
-            const GWLElevationRecord& b = fromStream.at(i);
+    ListFromMemoryAsFromStream<GWLElevationRecord>(
+        blob, 56, [](const GWLElevationRecord& a, const GWLElevationRecord& b, const QByteArray& where) {
             QVERIFY2(a.Version == b.Version && a.RecordId == b.RecordId && a.WellActivityId == b.WellActivityId
                          && a.IsDubious == b.IsDubious && a.IsEDD == b.IsEDD && a.AuxCode == b.AuxCode
                          && a.VerticalDatumId == b.VerticalDatumId && a.AuxTag == b.AuxTag,
                      where);
-            QVERIFY2(std::memcmp(&a.GWLElevation, &b.GWLElevation, sizeof(double)) == 0
-                         && std::memcmp(&a.Depth, &b.Depth, sizeof(double)) == 0
-                         && std::memcmp(&a.MeasurementDateTime, &b.MeasurementDateTime, sizeof(double)) == 0
-                         && std::memcmp(&a.AuxValue, &b.AuxValue, sizeof(double)) == 0,
+            QVERIFY2(SameDouble(a.GWLElevation, b.GWLElevation) && SameDouble(a.Depth, b.Depth)
+                         && SameDouble(a.MeasurementDateTime, b.MeasurementDateTime)
+                         && SameDouble(a.AuxValue, b.AuxValue),
                      where);
-            QVERIFY2(a.AuxText1 == b.AuxText1 && a.AuxText1.isNull() == b.AuxText1.isNull() && a.AuxText2 == b.AuxText2
-                         && a.AuxText2.isNull() == b.AuxText2.isNull(),
-                     where);
-        }
-    }
+            QVERIFY2(SameText(a.AuxText1, b.AuxText1) && SameText(a.AuxText2, b.AuxText2), where);
+        });
+}
+
+void TestTimeSeriesRetrievers::qualityListFromMemoryAsFromStream_data()
+{
+    // A list as a cache blob holds it: a count, then results of any layout
+    // (version, four texts).
+    QTest::addColumn<QByteArray>("blob");
+    const auto record = [](QDataStream& out, const QStringList& texts, int id) {
+        const double v = texts.at(0).toDouble();
+        out << texts.at(0) << qint32(id) << qint32(0) << qint32(25) << qint32(id % 2) << qint32(3) << qint32(id % 3)
+            << (id == 1 ? -999999.0 : 7.25 + id) << 4.0e12 + id;
+        if (v >= 1.01)
+            out << 0.5 * id;
+        out << -1.5 << qint32(7) << texts.value(1) << texts.value(2) << texts.value(3);
+        if (v >= 1.02)
+            out << texts.value(4);
+        if (v >= 1.03)
+            out << qint32(40 + id);
+    };
+    const auto list = [&](const QList<QStringList>& records) {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << quint32(records.size());
+        for (int i = 0; i < records.size(); ++i)
+            record(out, records.at(i), i);
+        out << qint32(0x5EED); // what follows the list
+        return b;
+    };
+    QTest::newRow("current") << list({{"1.03", "lab", "DT1", "note", "1"}, {"1.03", "lab", "", "", "2"},
+                                      {"1.03", "field", "DT1", "note", "1"}});
+    QTest::newRow("every layout") << list({{"1.00", "a", "b", "c"}, {"1.01", "a", "b", "c"}, {"1.02", "a", "b", "c", "2"},
+                                           {"1.03", "a", "b", "c", "2"}, {" 1.02 ", "a", "b", "c", "3"}});
+    QStringList nullTexts{"1.03"};
+    nullTexts << QString() << QString() << QString() << QString();
+    QTest::newRow("null, empty and wide texts")
+        << list({nullTexts, {"1.03", "", "", "", ""}, {"1.03", "\u00e9t\u00e9", "\U0001F4A7", "x", "1"}});
+    QTest::newRow("newer record") << list({{"1.03", "a", "b", "c", "1"}, {"1.04", "a", "b", "c", "1"}});
+    QTest::newRow("version no number") << list({{"1.03", "a", "b", "c", "1"}, {"new", "a", "b", "c", "1"}});
+    QByteArray odd = list({{"1.03", "a", "b", "c", "1"}});
+    // The first text's length made odd: no UTF-16 text.
+    const int at = odd.indexOf(QByteArray::fromHex("000000020061"));
+    odd[at + 3] = 3;
+    QTest::newRow("odd text length") << odd;
+}
+
+// The water-quality results read from a blob in memory as from a stream.
+void TestTimeSeriesRetrievers::qualityListFromMemoryAsFromStream()
+{
+    QFETCH(QByteArray, blob);
+    ListFromMemoryAsFromStream<GWQRecord>(blob, 64, [](const GWQRecord& a, const GWQRecord& b, const QByteArray& where) {
+        QVERIFY2(a.Version == b.Version && a.RecordId == b.RecordId && a.Spare == b.Spare && a.AnalyteID == b.AnalyteID
+                     && a.IsDubious == b.IsDubious && a.QInt1 == b.QInt1 && a.QInt2 == b.QInt2 && a.QInt3 == b.QInt3
+                     && a.QTag == b.QTag,
+                 where);
+        QVERIFY2(SameDouble(a.Result, b.Result) && SameDouble(a.SampleDateTime, b.SampleDateTime)
+                     && SameDouble(a.QValue1, b.QValue1) && SameDouble(a.QValue2, b.QValue2),
+                 where);
+        QVERIFY2(SameText(a.QText1, b.QText1) && SameText(a.QText2, b.QText2) && SameText(a.QText3, b.QText3)
+                     && SameText(a.QSelector, b.QSelector),
+                 where);
+    });
 }
 
 void TestTimeSeriesRetrievers::foreignBlobs_data()
