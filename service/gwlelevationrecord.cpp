@@ -12,13 +12,9 @@ void GWLElevationRecord::ReadPayload(QDataStream& in)
 
 void GWLElevationRecord::ReadBlob(RecordBlobReader& in)
 {
-    const double v = in.VersionNumber();
+    const double v = in.Layout(1.03);
     if (!in.Ok())
         return;
-    if (v > 1.03 || v <= 0) {
-        in.Fail(RecordBlobReader::Corrupt);
-        return;
-    }
     RecordId = in.Int32();
     WellActivityId = in.Int32();
     IsDubious = in.Int32();

@@ -30,13 +30,9 @@ void GWQRecord::SetTrailingText(const QString& text)
 
 void GWQRecord::ReadBlob(RecordBlobReader& in)
 {
-    const double v = in.VersionNumber();
+    const double v = in.Layout(1.03);
     if (!in.Ok())
         return;
-    if (v > 1.03 || v <= 0) {
-        in.Fail(RecordBlobReader::Corrupt);
-        return;
-    }
     RecordId = in.Int32();
     Spare = in.Int32();
     AnalyteID = in.Int32();

@@ -130,3 +130,15 @@ double RecordBlobReader::VersionNumber()
     m_versionNumber = RecordStreams::VersionNumber(text);
     return m_versionNumber;
 }
+
+double RecordBlobReader::Layout(double newest)
+{
+    const double v = VersionNumber();
+    if (!Ok())
+        return 0;
+    if (v > newest || v <= 0) {
+        Fail(Corrupt);
+        return 0;
+    }
+    return v;
+}

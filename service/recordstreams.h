@@ -44,6 +44,9 @@ public:
     // A record's version text as its number (see RecordStreams::VersionNumber),
     // without making a text of it when it repeats the one before.
     double VersionNumber();
+    // The version of a record layout that its reader knows: 0, and the
+    // reader failed, for one that is not a number or is newer than newest.
+    double Layout(double newest);
 
     static constexpr int Slots = 4;
 

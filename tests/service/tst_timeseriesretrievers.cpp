@@ -48,6 +48,21 @@ bool SameText(const QString& a, const QString& b)
     return a == b && a.isNull() == b.isNull();
 }
 
+// A list as a cache blob holds it: a count, then each record as
+// record(out, its texts, its index) writes it, then a qint32 0x5EED.
+template <typename WriteRecord>
+QByteArray ListBlob(const QList<QStringList>& records, WriteRecord record)
+{
+    QByteArray b;
+    QDataStream out(&b, QIODevice::WriteOnly);
+    out.setVersion(12);
+    out << quint32(records.size());
+    for (int i = 0; i < records.size(); ++i)
+        record(out, records.at(i), i);
+    out << qint32(0x5EED);
+    return b;
+}
+
 // The records read from a blob in memory are the ones a stream over any
 // other device reads: the same fields (compare checks a pair), the same
 // failures, the same position after the list (a qint32 0x5EED follows it),
@@ -696,7 +711,7 @@ void TestTimeSeriesRetrievers::frozenLevelRecord()
 
 void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream_data()
 {
-    // A list as a cache blob holds it: a count, then records of any layout.
+    // Records of any layout in a list blob.
     QTest::addColumn<QByteArray>("blob");
     const auto record = [](QDataStream& out, const QString& version, int id, const QString& t1, const QString& t2) {
         const double v = version.toDouble();
@@ -713,14 +728,9 @@ void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream_data()
             out << qint32(9);
     };
     const auto list = [&](const QList<QStringList>& records) {
-        QByteArray b;
-        QDataStream out(&b, QIODevice::WriteOnly);
-        out.setVersion(12);
-        out << quint32(records.size());
-        for (int i = 0; i < records.size(); ++i)
-            record(out, records.at(i).at(0), i, records.at(i).value(1), records.at(i).value(2));
-        out << qint32(0x5EED); // what follows the list
-        return b;
+        return ListBlob(records, [&](QDataStream& out, const QStringList& texts, int id) {
+            record(out, texts.at(0), id, texts.value(1), texts.value(2));
+        });
     };
     QTest::newRow("current") << list({{"1.03", "pump", "DT1"}, {"1.03", "", "DT1"}, {"1.03", "pump", "DT2"}});
     QTest::newRow("every layout") << list({{"1.00", "a", "b"}, {"1.01", "a", "b"}, {"1.02", "a", "b"}, {"1.03", "a", "b"},
@@ -758,8 +768,7 @@ void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream()
 
 void TestTimeSeriesRetrievers::qualityListFromMemoryAsFromStream_data()
 {
-    // A list as a cache blob holds it: a count, then results of any layout
-    // (version, four texts).
+    // Results of any layout (version, four texts) in a list blob.
     QTest::addColumn<QByteArray>("blob");
     const auto record = [](QDataStream& out, const QStringList& texts, int id) {
         const double v = texts.at(0).toDouble();
@@ -773,16 +782,7 @@ void TestTimeSeriesRetrievers::qualityListFromMemoryAsFromStream_data()
         if (v >= 1.03)
             out << qint32(40 + id);
     };
-    const auto list = [&](const QList<QStringList>& records) {
-        QByteArray b;
-        QDataStream out(&b, QIODevice::WriteOnly);
-        out.setVersion(12);
-        out << quint32(records.size());
-        for (int i = 0; i < records.size(); ++i)
-            record(out, records.at(i), i);
-        out << qint32(0x5EED); // what follows the list
-        return b;
-    };
+    const auto list = [&](const QList<QStringList>& records) { return ListBlob(records, record); };
     QTest::newRow("current") << list({{"1.03", "lab", "DT1", "note", "1"}, {"1.03", "lab", "", "", "2"},
                                       {"1.03", "field", "DT1", "note", "1"}});
     QTest::newRow("every layout") << list({{"1.00", "a", "b", "c"}, {"1.01", "a", "b", "c"}, {"1.02", "a", "b", "c", "2"},
