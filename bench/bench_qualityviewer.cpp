@@ -44,6 +44,7 @@
 #include <QPen>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -165,7 +166,7 @@ struct Service
         }
         const QString idList = wellIds.join(QLatin1Char(','));
         // One sample a month per well; the values wander, a few lack one,
-        // about one in a hundred needs attention.
+        // the eighth of every hundred needs attention.
         const bool written =
             db.Exec(QStringLiteral("INSERT INTO Analyte (AnalyteID, Name, UnitID) VALUES (%1, '%2', 1)")
                         .arg(kAnalyte)
@@ -180,7 +181,7 @@ struct Service
             db.Exec(QStringLiteral("INSERT INTO SampleResult (SampleID, AnalyteID, Result, ConvertedResultValue, "
                                    "MeasurementMethodID, NeedAttention) SELECT SampleID, %1, CASE WHEN SampleID % 97 = 0 "
                                    "THEN NULL ELSE 5 + (SampleID % 13) * 0.7 END, CASE WHEN SampleID % 97 = 0 THEN NULL "
-                                   "ELSE 5 + (SampleID % 13) * 0.7 END, 1 + SampleID % 2, SampleID % 101 = 0 FROM Sample "
+                                   "ELSE 5 + (SampleID % 13) * 0.7 END, 1 + SampleID % 2, SampleID % 100 = 7 FROM Sample "
                                    "WHERE SampleID >= 50000000")
                         .arg(kAnalyte)) &&
             db.Exec(QStringLiteral("UPDATE Well SET LastUpdateGWQ = '2000-01-01 00:00:00' WHERE WellID IN (%1)")
@@ -312,7 +313,9 @@ void BM_QualityViewerApply(benchmark::State& state)
         state.SkipWithError("the viewer did not draw a curve for every well");
         return;
     }
-    if (viewer.DataModel()->rowCount() == 0 || viewer.curves.first()->valueMarkers.isEmpty()) {
+    if (viewer.DataModel()->rowCount() == 0 ||
+        std::none_of(viewer.curves.cbegin(), viewer.curves.cend(),
+                     [](const XPlotCurve* curve) { return !curve->valueMarkers.isEmpty(); })) {
         state.SkipWithError("the viewer shows no data table or no need-attention mark");
         return;
     }
