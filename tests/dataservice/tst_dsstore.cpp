@@ -313,19 +313,24 @@ private slots:
                      "INSERT INTO SWSample VALUES (11, 1, '2022-01-01 00:00:00'), (12, 2, '2022-01-01 00:00:00'), "
                      "(13, 3, '2022-01-01 00:00:00');"
                      "CREATE TABLE SWSampleResult (ID INTEGER PRIMARY KEY, SWSampleID INT, AnalyteID INT);"
-                     "INSERT INTO SWSampleResult VALUES (21, 11, 7), (22, 12, 7), (23, 13, 7);"));
+                     "INSERT INTO SWSampleResult VALUES (21, 11, 7), (22, 12, 7), (23, 13, 7);"
+                     "CREATE TABLE Analyte (AnalyteID INTEGER PRIMARY KEY);"
+                     "INSERT INTO Analyte VALUES (7), (11), (12), (13);"));
         QString error;
         QVERIFY2(DsStore::Prepare(main, &error), qPrintable(error));
         DsStore store(main);
         QVERIFY2(store.Open(&error), qPrintable(error));
 
         // Each read alone and inside an exists test, as the chemistry layers
-        // read the results of a station's samples.
+        // read the results of a station's samples (the last from a table
+        // of no station, so that the results' own filter alone decides).
         const QStringList reads{
             QStringLiteral("select SWSampleID - 10 from SWSampleResult order by 1"),
             QStringLiteral("select SWStationID from SWStation order by 1"),
             QStringLiteral("select s.SWStationID from SWSample as s where exists (select * from SWSampleResult as sr "
-                           "where sr.SWSampleID = s.ID and sr.AnalyteID = 7) order by 1")};
+                           "where sr.SWSampleID = s.ID and sr.AnalyteID = 7) order by 1"),
+            QStringLiteral("select a.AnalyteID - 10 from Analyte as a where exists (select * from SWSampleResult as sr "
+                           "where sr.SWSampleID = a.AnalyteID and sr.AnalyteID = 7) order by 1")};
         const auto seen = [&](int user, const QString& sql) {
             DsStore::Viewer viewer;
             viewer.database = QStringLiteral("Quillmere");
