@@ -10,7 +10,9 @@
 // since, through another connection (PRAGMA data_version) or through this
 // one (the update hook, which sees the batch's own writes as they happen).
 // A batch that fails takes back what it filled, so its lists are filled
-// again next time.
+// again next time. (SQLite does not tell the hook of a DELETE without WHERE
+// on a table without triggers; this connection makes none on the tables the
+// station rights are read from.)
 
 #include <QHash>
 #include <QSet>
