@@ -160,27 +160,6 @@ double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The processor time of every thread of a process, in seconds (the
-// service's threads live as long as it does); -1 where it cannot be read.
-double ProcessCpuSeconds(qint64 pid)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    double total = 0;
-    bool read = false;
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        bool ok = false;
-        const double ns = stat.readAll().split(' ').value(0).toDouble(&ok);
-        if (ok) {
-            total += ns * 1e-9;
-            read = true;
-        }
-    }
-    return read ? total : -1;
-}
-
 double Milliseconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -210,9 +189,9 @@ void BM_CrossSectionLoad(benchmark::State& state)
         b->line.wellDataStale = true;
         const auto start = std::chrono::steady_clock::now();
         const double ownStart = ThreadCpuSeconds();
-        const double serviceStart = ProcessCpuSeconds(service);
+        const double serviceStart = qmxbench::ProcessCpuSeconds(service);
         const bool loaded = b->line.LoadWellData();
-        const double serviceEnd = ProcessCpuSeconds(service);
+        const double serviceEnd = qmxbench::ProcessCpuSeconds(service);
         const double own = ThreadCpuSeconds() - ownStart;
         wall += Milliseconds(std::chrono::steady_clock::now() - start);
         if (!loaded) {

@@ -4,7 +4,8 @@
 // (ZStiff::LoadData), each against plain SQLite running a hand-written
 // equivalent of the same selection on the same file, and the batch at a
 // growing number of samples (it should stay linear: the (sample, analyte)
-// index stays in use).
+// index stays in use). The service's own processor time per iteration is
+// its counter service_cpu_ms (the CPU column is this process's alone).
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -161,11 +162,31 @@ int PlainRows(const QByteArray& sql, int columns)
     return rows;
 }
 
+// The service's processor time over an iteration, added to the mean that
+// the counter reports.
+class ServiceCpu
+{
+public:
+    explicit ServiceCpu(double* sum) : m_sum(sum), m_start(Read()) {}
+    ~ServiceCpu() { *m_sum += Read() - m_start; }
+    static void Report(benchmark::State& state, double sum)
+    {
+        state.counters["service_cpu_ms"] = benchmark::Counter(sum * 1e3 / double(qMax<qint64>(1, state.iterations())));
+    }
+
+private:
+    static double Read() { return qmxbench::ProcessCpuSeconds(g_service->server.Process().processId()); }
+    double* m_sum;
+    double m_start;
+};
+
 void BM_PiperLoadData(benchmark::State& state)
 {
     if (!Ready(state))
         return;
+    double serviceCpu = 0;
     for (auto _ : state) {
+        ServiceCpu cpu(&serviceCpu);
         ZPiper piper;
         piper.dataType = 1;
         piper.minLongitude = -120.45;
@@ -177,6 +198,7 @@ void BM_PiperLoadData(benchmark::State& state)
             state.SkipWithError("the Piper layer did not find the fixture's sites");
         benchmark::DoNotOptimize(piper.sites.size());
     }
+    ServiceCpu::Report(state, serviceCpu);
     state.SetItemsProcessed(state.iterations() * kSites);
 }
 
@@ -219,7 +241,9 @@ void BM_StiffLoadData(benchmark::State& state)
     if (!Ready(state))
         return;
     const int stations = int(state.range(0));
+    double serviceCpu = 0;
     for (auto _ : state) {
+        ServiceCpu cpu(&serviceCpu);
         ZStiff stiff;
         stiff.dataType = 1;
         Span(&stiff.startTime, &stiff.endTime);
@@ -229,6 +253,7 @@ void BM_StiffLoadData(benchmark::State& state)
             state.SkipWithError("the Stiff map did not read the fixture's samples");
         benchmark::DoNotOptimize(stiff.samples.size());
     }
+    ServiceCpu::Report(state, serviceCpu);
     state.SetComplexityN(stations * kSamplesPerStation);
     state.SetItemsProcessed(state.iterations() * stations * kSamplesPerStation);
 }

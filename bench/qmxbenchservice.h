@@ -4,6 +4,9 @@
 
 #include "qmxtest.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdio>
 
 namespace qmxbench {
@@ -16,6 +19,27 @@ inline bool StartDataService(qmxtest::DataService& server)
         return true;
     std::fprintf(stderr, "%s\n", qPrintable(server.Output()));
     return false;
+}
+
+// The processor time of every thread of a process (the service's threads
+// live as long as it does), in seconds; -1 where it cannot be read.
+inline double ProcessCpuSeconds(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double total = 0;
+    bool read = false;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const double ns = stat.readAll().split(' ').value(0).toDouble(&ok);
+        if (ok) {
+            total += ns * 1e-9;
+            read = true;
+        }
+    }
+    return read ? total : -1;
 }
 
 } // namespace qmxbench

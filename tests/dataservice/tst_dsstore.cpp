@@ -281,6 +281,101 @@ private slots:
         QVERIFY2(opened.load(), qPrintable(error));
         QCOMPARE(store.Databases(), (QStringList{"Quillmere", "Second"}));
     }
+
+    // What a user reads of station-keyed rows follows the station rights as
+    // they are at each request, however they changed since the last one: by
+    // another connection, by the store's own, or with a batch that failed
+    // after the rows it would see were listed.
+    void stationRowsFollowTheRights()
+    {
+        const QString main = m_dir.filePath(QStringLiteral("stations.db"));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(main.toUtf8().constData(), &other), SQLITE_OK);
+        // Station 1 is open, 2 restricted to organisation 2, 3 restricted
+        // and granted to user 7; each has one sample with one result.
+        QVERIFY(Exec(other,
+                     "CREATE TABLE \"database\" (DatabaseID INTEGER PRIMARY KEY, Name VARCHAR(128), IsActive BIT);"
+                     "INSERT INTO \"database\" VALUES (1, 'Quillmere', 1);"
+                     "CREATE TABLE \"User\" (UserID INTEGER PRIMARY KEY, UserName VARCHAR(100), Password VARCHAR(200), "
+                     "IsAuthorized BIT, OrganizationID INT);"
+                     "INSERT INTO \"User\" VALUES (7, 'ada', '', 1, 1), (8, 'bob', '', 1, 1);"
+                     "CREATE TABLE UserInRole (UserID INT, UserRoleID INT);"
+                     "INSERT INTO UserInRole VALUES (8, 43), (8, 44);"
+                     "CREATE TABLE DataTracking (DataTrackingID INTEGER PRIMARY KEY, AddedBy INT, DataManager INT, "
+                     "DataProcessor INT);"
+                     "CREATE TABLE SWStation (SWStationID INTEGER PRIMARY KEY, Name VARCHAR(100), AccessModeID INT, "
+                     "DataTrackingID INT, OwnerOrganizationId INT);"
+                     "INSERT INTO SWStation VALUES (1, 'open', 1, NULL, 1), (2, 'other', 3, NULL, 2), "
+                     "(3, 'granted', 2, NULL, 2);"
+                     "CREATE TABLE SWStationAccessControlPro (UserID INT, SWStationID INT);"
+                     "INSERT INTO SWStationAccessControlPro VALUES (7, 3);"
+                     "CREATE TABLE SWSample (ID INTEGER PRIMARY KEY, SWStationID INT NOT NULL, SampleDate DATETIME);"
+                     "INSERT INTO SWSample VALUES (11, 1, '2022-01-01 00:00:00'), (12, 2, '2022-01-01 00:00:00'), "
+                     "(13, 3, '2022-01-01 00:00:00');"
+                     "CREATE TABLE SWSampleResult (ID INTEGER PRIMARY KEY, SWSampleID INT, AnalyteID INT);"
+                     "INSERT INTO SWSampleResult VALUES (21, 11, 7), (22, 12, 7), (23, 13, 7);"
+                     "CREATE TABLE Analyte (AnalyteID INTEGER PRIMARY KEY);"
+                     "INSERT INTO Analyte VALUES (7), (11), (12), (13);"));
+        QString error;
+        QVERIFY2(DsStore::Prepare(main, &error), qPrintable(error));
+        DsStore store(main);
+        QVERIFY2(store.Open(&error), qPrintable(error));
+
+        // Each read alone and inside an exists test, as the chemistry layers
+        // read the results of a station's samples (the last from a table
+        // of no station, so that the results' own filter alone decides).
+        const QStringList reads{
+            QStringLiteral("select SWSampleID - 10 from SWSampleResult order by 1"),
+            QStringLiteral("select SWStationID from SWStation order by 1"),
+            QStringLiteral("select s.SWStationID from SWSample as s where exists (select * from SWSampleResult as sr "
+                           "where sr.SWSampleID = s.ID and sr.AnalyteID = 7) order by 1"),
+            QStringLiteral("select a.AnalyteID - 10 from Analyte as a where exists (select * from SWSampleResult as sr "
+                           "where sr.SWSampleID = a.AnalyteID and sr.AnalyteID = 7) order by 1")};
+        const auto seen = [&](int user, const QString& sql) {
+            DsStore::Viewer viewer;
+            viewer.database = QStringLiteral("Quillmere");
+            viewer.userId = user;
+            const TsqlBridge::Result r = store.Query(viewer.database, sql, viewer);
+            return r.ok ? r.rows.join(QLatin1Char(',')) : QStringLiteral("failed: ") + r.error;
+        };
+        enum By { Other, Own, OtherThenFailedBatch };
+        const struct
+        {
+            const char* step;
+            const char* change;
+            By by;
+            const char* user7;
+            const char* user8;
+        } steps[] = {
+            {"as made", "", Other, "1,3", "1,2,3"},
+            {"open station restricted elsewhere", "UPDATE SWStation SET AccessModeID = 3 WHERE SWStationID = 1",
+             Other, "3", "1,2,3"},
+            {"granted elsewhere", "INSERT INTO SWStationAccessControlPro VALUES (7, 1)", Other, "1,3", "1,2,3"},
+            {"grant taken back, then a failed batch",
+             "DELETE FROM SWStationAccessControlPro WHERE SWStationID = 1", OtherThenFailedBatch, "3", "1,2,3"},
+            {"opened by the store's own connection",
+             "UPDATE \"Quillmere\".SWStation SET AccessModeID = 1 WHERE SWStationID = 2", Own, "2,3", "1,2,3"},
+            {"rights taken from user 8 elsewhere", "DELETE FROM UserInRole WHERE UserID = 8", Other, "2,3", "2"},
+        };
+        for (const auto& step : steps) {
+            if (step.by == Own)
+                QVERIFY2(store.Run(QString::fromLatin1(step.change), {}, &error, true), qPrintable(error));
+            else if (*step.change)
+                QVERIFY2(Exec(other, step.change), step.step);
+            if (step.by == OtherThenFailedBatch) {
+                // Lists the rows, then fails: what it listed goes back with it.
+                const QString failed = seen(7, reads[0] + QStringLiteral("; select convert(datetime, 'no date')"));
+                QVERIFY2(failed.startsWith(QLatin1String("failed: ")), qPrintable(failed));
+            }
+            for (const QString& sql : reads) {
+                const QString what = QStringLiteral("%1: %2").arg(QLatin1String(step.step), sql);
+                const QString user7 = seen(7, sql), user8 = seen(8, sql);
+                QVERIFY2(user7 == QLatin1String(step.user7), qPrintable(what + QStringLiteral(", user 7: ") + user7));
+                QVERIFY2(user8 == QLatin1String(step.user8), qPrintable(what + QStringLiteral(", user 8: ") + user8));
+            }
+        }
+        sqlite3_close(other);
+    }
 };
 
 QMX_TEST_MAIN_CORE(TestDsStore)

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <limits>
 
@@ -461,6 +463,82 @@ private slots:
         const QString inText = QStringLiteral("x = ") + literal + QStringLiteral(" and");
         const SType inPlace = TsqlTypes::OfLiteral(inText.constData() + 4, literal.size());
         QVERIFY(inPlace.kind == t.kind && inPlace.precision == t.precision && inPlace.scale == t.scale);
+    }
+
+    // A date-time column compared with a date literal reads stored text in
+    // any of the forms the bridge reads, and text that is no date as it is.
+    void dateColumnAgainstALiteral_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("equal"); // to 5/6/2021 7:08:09 AM
+        QTest::newRow("stored form") << "2021-05-06 07:08:09" << 1;
+        QTest::newRow("stored form, a second later") << "2021-05-06 07:08:10" << 0;
+        QTest::newRow("with T") << "2021-05-06T07:08:09" << 1;
+        QTest::newRow("with no milliseconds") << "2021-05-06 07:08:09.000" << 1;
+        QTest::newRow("with milliseconds") << "2021-05-06 07:08:09.500" << 0;
+        QTest::newRow("leading blank") << " 2021-05-06 07:08:09" << 1;
+        QTest::newRow("US text") << "5/6/2021 7:08:09 AM" << 1;
+        QTest::newRow("no such day, as it is") << "2021-05-32 07:08:09" << 0;
+    }
+
+    void dateColumnAgainstALiteral()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, equal);
+        const auto set = [&](const QString& value) {
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(m_bridge.Handle(),
+                                        "UPDATE \"QuillmereDemo\".Well SET LastUpdateGWL = ?1 WHERE WellID = 1001", -1,
+                                        &st, nullptr),
+                     SQLITE_OK);
+            const QByteArray utf8 = value.toUtf8();
+            value.isNull() ? sqlite3_bind_null(st, 1) : sqlite3_bind_text(st, 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_finalize(st);
+        };
+        set(stored);
+        const TsqlBridge::Result r = m_bridge.Query(
+            QStringLiteral("QuillmereDemo"),
+            QStringLiteral("select count(*) from Well where WellID = 1001 and LastUpdateGWL = '5/6/2021 7:08:09 AM'"));
+        set(QString());
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.rows, QStringList{QString::number(equal)});
+    }
+
+    // The statement check runs before each statement, inside the batch's
+    // transaction; when it fails the batch fails and leaves nothing behind.
+    void statementCheckRunsBeforeEachStatement()
+    {
+        int calls = 0;
+        bool inTransaction = true;
+        int failAt = 0;
+        m_bridge.SetStatementCheck([&](QString* error) {
+            ++calls;
+            inTransaction = inTransaction && !sqlite3_get_autocommit(m_bridge.Handle());
+            if (calls == failAt) {
+                *error = QStringLiteral("check refused");
+                return false;
+            }
+            return true;
+        });
+        TsqlBridge::Result r = m_bridge.Query(QStringLiteral("QuillmereDemo"), QStringLiteral("select count(*) from Well"));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(calls, 1);
+        QVERIFY(inTransaction);
+        calls = 0;
+        failAt = 2;
+        r = m_bridge.Execute(QStringLiteral("QuillmereDemo"),
+                             QStringLiteral("update QMXPreferences set MapCacheLimit = 9 where UserID = 5; "
+                                            "update QMXPreferences set MapCacheLimit = 8 where UserID = 6"));
+        m_bridge.SetStatementCheck({});
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QLatin1String("check refused")), qPrintable(r.error));
+        QCOMPARE(calls, 2);
+        QVERIFY(inTransaction);
+        r = m_bridge.Query(QStringLiteral("QuillmereDemo"),
+                           QStringLiteral("select count(*) from QMXPreferences where MapCacheLimit in (8, 9)"));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.rows, QStringList{QStringLiteral("0")});
     }
 
 private:

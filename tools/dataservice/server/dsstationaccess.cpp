@@ -22,20 +22,29 @@ QString Mode(int mode, bool every, bool organisationToo, int user, int organisat
 bool DsStationAccess::Condition(DsStore* store, const QString& db, int userId, const QString& column,
                                 QString* condition, QString* error)
 {
-    const QString stations = QStringLiteral("%1 IN (SELECT sws.SWStationID FROM \"%2\".SWStation AS sws WHERE "
+    QString stations;
+    if (!Visible(store, db, userId, &stations, error))
+        return false;
+    *condition = QStringLiteral("%1 IN (%2)").arg(column, stations);
+    return true;
+}
+
+bool DsStationAccess::Visible(DsStore* store, const QString& db, int userId, QString* select, QString* error)
+{
+    const QString stations = QStringLiteral("SELECT sws.SWStationID FROM \"%1\".SWStation AS sws WHERE "
                                             "coalesce(sws.AccessModeID, 1) = 1")
-                                 .arg(column, db);
+                                 .arg(db);
     if (userId <= 0) {
-        *condition = stations + QLatin1Char(')');
+        *select = stations;
         return true;
     }
     QList<int> held;
     int organisation = 0;
     if (!DsWellAccess::UserRights(store, db, userId, &held, &organisation, error))
         return false;
-    *condition = stations
-                 + QStringLiteral(" OR %1 OR %2)")
-                       .arg(Mode(2, held.contains(43), held.contains(41), userId, organisation, db),
-                            Mode(3, held.contains(44), held.contains(42), userId, organisation, db));
+    *select = stations
+              + QStringLiteral(" OR %1 OR %2")
+                    .arg(Mode(2, held.contains(43), held.contains(41), userId, organisation, db),
+                         Mode(3, held.contains(44), held.contains(42), userId, organisation, db));
     return true;
 }

@@ -16,6 +16,8 @@ namespace DsStationAccess {
 // see; false with *error when the user's rights could not be read.
 bool Condition(DsStore* store, const QString& db, int userId, const QString& column, QString* condition,
                QString* error);
+// The same stations as one query of their ids (column SWStationID).
+bool Visible(DsStore* store, const QString& db, int userId, QString* select, QString* error);
 
 } // namespace DsStationAccess
 

@@ -6,6 +6,7 @@
 #include "dsflagedits.h"
 #include "dswriteallowlist.h"
 #include "dsstationaccess.h"
+#include "dsvisiblelists.h"
 #include "dswellaccess.h"
 #include "dswellsiteguard.h"
 
@@ -294,6 +295,7 @@ bool ListedDatabases(const QString& mainFile, int busyTimeoutMs, QList<QPair<QSt
 DsStore::DsStore(const QString& mainFile, int busyTimeoutMs)
     : m_mainFile(mainFile)
     , m_busyTimeoutMs(busyTimeoutMs)
+    , m_lists(std::make_unique<DsVisibleLists>(this, m_bridge.Handle()))
 {
     m_bridge.SetBusyTimeout(busyTimeoutMs);
 }
@@ -712,8 +714,8 @@ TsqlBridge::RowFilter DsStore::FilterFor(const Viewer& viewer)
                 },
                 [&](const QString& column) {
                     QString stations, why;
-                    if (!DsStationAccess::Condition(this, db, user, column, &stations, &why))
-                        throw TsqlError(QStringLiteral("the user's station rights could not be read: %1").arg(why));
+                    if (!m_lists->StationCondition(db, user, column, &stations, &why))
+                        throw TsqlError(QStringLiteral("the user's stations could not be listed: %1").arg(why));
                     return stations;
                 });
         }
@@ -725,8 +727,11 @@ TsqlBridge::RowFilter DsStore::FilterFor(const Viewer& viewer)
 TsqlBridge::Result DsStore::Query(const QString& database, const QString& sql, const Viewer& viewer)
 {
     m_bridge.SetRowFilter(FilterFor(viewer));
+    m_bridge.SetStatementCheck([this](QString* error) { return m_lists->Refresh(error); });
     m_matched.clear();
     TsqlBridge::Result result = m_bridge.Query(database, sql);
+    m_lists->EndBatch(result.ok);
+    m_bridge.SetStatementCheck({});
     m_bridge.SetRowFilter({});
     result.rows = AnswerPasswords(result.rows);
     m_matched.clear();
@@ -783,7 +788,10 @@ TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql,
             m_flagEditTable = edit.table;
     }
     m_bridge.SetRowFilter(FilterFor(viewer));
+    m_bridge.SetStatementCheck([this](QString* error) { return m_lists->Refresh(error); });
     TsqlBridge::Result result = m_bridge.Execute(database, sql);
+    m_lists->EndBatch(result.ok);
+    m_bridge.SetStatementCheck({});
     m_bridge.SetRowFilter({});
     const QString touch = m_flagEditTable.isEmpty() ? QString() : DsFlagEdits::StationTouch(edit, database);
     if (result.ok && result.affected > 0 && !touch.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <memory>
 
 struct sqlite3;
+class DsVisibleLists;
 
 class DsStore
 {
@@ -109,6 +110,8 @@ public:
     static QString CleanLogMessage(const QString& message);
 
     TsqlBridge& Bridge() { return m_bridge; }
+    // The stations users see, as the row filter reads them.
+    const DsVisibleLists& VisibleLists() const { return *m_lists; }
 
 private:
     TsqlBridge::RowFilter FilterFor(const Viewer& viewer);
@@ -122,6 +125,7 @@ private:
     QString m_mainFile;
     int m_busyTimeoutMs;
     TsqlBridge m_bridge;
+    std::unique_ptr<DsVisibleLists> m_lists; // on m_bridge's connection
     QHash<QString, QString> m_names; // lower-case name -> attached name
     sqlite3* m_secrets = nullptr; // reads qmx_password
     int m_currentUser = 0; // qmx_current_user() of the running statement

@@ -350,6 +350,7 @@ struct TsqlBridge::Private
     };
     static constexpr size_t MaxVariants = 8;
     RowFilter rowFilter;
+    StatementCheck statementCheck;
     Timings timings;
     // While a translation runs: what it asks of the filter, and whether it met
     // a table that is not there (yet), which makes it not worth keeping.
@@ -817,6 +818,11 @@ void TsqlBridge::HideTable(const QString& tableName)
     d->hiddenTables.insert(tableName.toLower());
 }
 
+void TsqlBridge::SetStatementCheck(StatementCheck check)
+{
+    d->statementCheck = std::move(check);
+}
+
 void TsqlBridge::SetRowFilter(RowFilter filter)
 {
     d->rowFilter = std::move(filter);
@@ -897,7 +903,8 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
 
     // A lone query changes nothing; everything else runs inside one savepoint
     // so that a failing batch leaves no trace.
-    const bool savepoint = program.steps.size() != 1 || program.steps[0].kind != TsqlStep::Rows;
+    const bool savepoint =
+        d->statementCheck || program.steps.size() != 1 || program.steps[0].kind != TsqlStep::Rows;
     if (savepoint && !d->Exec("SAVEPOINT qmx_batch")) {
         result.error = d->Error();
         return result;
@@ -914,6 +921,16 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         if (step.sql.isEmpty()) { // DECLARE without a value
             values.insert(step.variable, nullptr);
             continue;
+        }
+        if (d->statementCheck) {
+            sqlite3_set_authorizer(d->db, nullptr, nullptr);
+            const bool checked = d->statementCheck(&error);
+            sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
+            if (!checked) {
+                if (error.isEmpty())
+                    error = QStringLiteral("the statement's check failed");
+                break;
+            }
         }
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = step.sql.toUtf8();

@@ -83,6 +83,13 @@ public:
     // rowFilter); asked while each batch is translated. Empty: every row.
     using RowFilter = std::function<QString(const QString& database, const QString& table)>;
     void SetRowFilter(RowFilter filter);
+    // Called before each statement of a batch, without the authorizer and
+    // inside the batch's transaction: while one is set every batch runs in its
+    // savepoint, so that what the check reads is the snapshot the statement
+    // reads and what it writes goes back with a failed batch. False with
+    // *error fails the batch. Empty: none.
+    using StatementCheck = std::function<bool(QString* error)>;
+    void SetStatementCheck(StatementCheck check);
 
     // Translations are kept by batch shape (the text and database with the
     // literals taken out), least recently used first out: batches that

@@ -281,11 +281,44 @@ void FnAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
+// "yyyy-MM-dd HH:mm:ss" of a valid date and time, as ToStored writes it.
+bool IsStoredForm(const unsigned char* text, int bytes)
+{
+    static const char shape[] = "0000-00-00 00:00:00";
+    if (!text || bytes != 19)
+        return false;
+    int v[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0, field = 0; i < 19; ++i) {
+        if (shape[i] == '0') {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            v[field] = v[field] * 10 + (text[i] - '0');
+        } else if (text[i] != shape[i]) {
+            return false;
+        } else {
+            ++field;
+        }
+    }
+    TsqlDateTime dt;
+    dt.year = v[0];
+    dt.month = v[1];
+    dt.day = v[2];
+    dt.hour = v[3];
+    dt.minute = v[4];
+    dt.second = v[5];
+    dt.msec = 0;
+    return ValidDate(dt) && ValidTime(dt);
+}
+
 // Comparison key of a value next to a date literal: date-like text in its
 // stored form, anything else unchanged.
 void FnDateKey(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        // Stored dates are already in that form, and every row of a
+        // date-bounded query asks: such a value is its own key.
+        if (IsStoredForm(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0])))
+            return sqlite3_result_value(ctx, argv[0]);
         TsqlDateTime dt;
         if (TsqlFunctions::ParseDateTime(ValueText(argv[0]), &dt)) {
             ResultText(ctx, TsqlFunctions::ToStored(dt));
