@@ -393,3 +393,63 @@ bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* outpu
         return false;
     }
 }
+
+bool XGzipCodec::CompressFastLikeQt(const QByteArray& input, QByteArray* output, Failure* failure)
+{
+    return CompressFastLikeQt(input.constData(), input.size(), output, failure);
+}
+
+bool XGzipCodec::CompressFastLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
+{
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    constexpr int kHeader = 4;
+    // One compressor per thread: it holds a large match table.
+    struct Holder
+    {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+        ~Holder()
+        {
+            if (compressor)
+                libdeflate_free_compressor(compressor);
+        }
+    };
+    thread_local Holder holder;
+    try {
+        // Empty input gives four zero bytes, as qCompress writes.
+        if (size == 0) {
+            *output = QByteArray(kHeader, '\0');
+            return true;
+        }
+        if (!holder.compressor) {
+            SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
+            return false;
+        }
+        const qint64 room = qint64(libdeflate_zlib_compress_bound(holder.compressor, size_t(size)));
+        if (room > kMaxByteArray - kHeader) {
+            SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+            return false;
+        }
+        output->resize(int(kHeader + room));
+        const size_t packed = libdeflate_zlib_compress(holder.compressor, data, size_t(size), output->data() + kHeader,
+                                                       size_t(room));
+        if (packed == 0) {
+            output->clear();
+            SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+            return false;
+        }
+        output->resize(int(kHeader + qint64(packed)));
+        // Records pack well: the bound's slack would stay with each of them.
+        if (room - qint64(packed) > kMinGrowth)
+            output->squeeze();
+        qToBigEndian(quint32(size), output->data());
+        return true;
+    } catch (const std::bad_alloc&) {
+        output->clear();
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        return false;
+    }
+}
