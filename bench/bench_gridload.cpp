@@ -10,6 +10,8 @@
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
 
+#include "dsdemogrids.h"
+
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/zrm.h"
 #include "service/dataserviceclient.h"
@@ -81,28 +83,21 @@ struct Setup
         server.Stop();
     }
 
+    // The file as the service keeps its grids (GeoTIFF, one float band per
+    // step, band-interleaved), written by the service's own writer.
     bool WriteRaster()
     {
-        GDALAllRegister();
-        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-        GDALDataset* ds = driver ? driver->Create(rasterPath.toUtf8().constData(), kSide, kSide, kSteps, GDT_Float32,
-                                                  nullptr)
-                                 : nullptr;
-        if (!ds)
-            return false;
-        double transform[6] = {-122.4, 0.001, 0, 38.3 + kSide * 0.001, 0, -0.001};
-        ds->SetGeoTransform(transform);
-        QVector<float> cells(kSide * kSide);
-        bool written = true;
-        for (int b = 0; b < kSteps && written; ++b) {
-            for (int i = 0; i < cells.size(); ++i)
-                cells[i] = i % 97 == 0 ? float(kNoData) : float((i * 7 + b * 13) % 1000) / 10.0f;
-            GDALRasterBand* band = ds->GetRasterBand(b + 1);
-            band->SetNoDataValue(kNoData);
-            written = band->RasterIO(GF_Write, 0, 0, kSide, kSide, cells.data(), kSide, kSide, GDT_Float32, 0, 0)
-                      == CE_None;
-        }
-        GDALClose(ds);
+        const double transform[6] = {-122.4, 0.001, 0, 38.3 + kSide * 0.001, 0, -0.001};
+        QString error;
+        const bool written = DsDemoGrids::WriteBands(rasterPath, kSide, kSide, kSteps, transform,
+                                                     [](int b, QVector<float>& cells) {
+                                                         for (int i = 0; i < cells.size(); ++i)
+                                                             cells[i] = i % 97 == 0 ? float(kNoData)
+                                                                                    : float((i * 7 + b * 13) % 1000) / 10.0f;
+                                                     },
+                                                     &error);
+        if (!written)
+            std::fprintf(stderr, "%s\n", qPrintable(error));
         return written;
     }
 
