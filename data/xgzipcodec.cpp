@@ -83,6 +83,8 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
     qint64 produced = 0;
     // The trailer's size is exact for the usual single member.
     qint64 room = std::min(limit, std::max(SizeHint(data, size, limit), std::min(size * 4, kMinGrowth * 16)));
+    // Whether the current member has been given more room already.
+    bool grownForMember = false;
     bool ok = false;
     try {
         output->resize(int(base + room));
@@ -104,13 +106,26 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
                 produced += qint64(got);
                 next += used;
                 left -= qint64(used);
+                grownForMember = false;
                 continue;
             }
             // Too little room: the member is unpacked again into more, up to
-            // the bound; past it zlib tells the caller so.
+            // the bound; past it zlib tells the caller so. After members that
+            // came out whole (a payload packed in many members, whose trailer
+            // tells only the last one's size), the room first grows to what
+            // the rest would unpack to at their ratio, so that few members
+            // are unpacked twice; then it doubles.
             if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room >= limit)
                 break;
-            room = std::min(limit, room + std::max(room, kMinGrowth));
+            qint64 grown = room + std::max(room, kMinGrowth);
+            const qint64 consumed = size - left;
+            if (!grownForMember && consumed > 0 && produced > 0) {
+                const double rest = double(produced) / double(consumed) * double(left) * 1.125;
+                grown = std::max(room + kMinGrowth,
+                                 produced + qint64(std::min(rest, double(limit))) + kMinGrowth);
+            }
+            grownForMember = true;
+            room = std::min(limit, grown);
             output->resize(int(base + room));
         }
     } catch (const std::bad_alloc&) {
