@@ -17,8 +17,10 @@
 
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr double kNoDataTolerance = 0.001;
@@ -707,16 +709,34 @@ void ZRM::ComputeCellAreas()
 {
     cellAreas.clear();
     const double s = grid.cellsize;
-    for (int i = 0; i < grid.nrows; ++i) {
-        for (int j = 0; j < grid.ncols; ++j) {
-            const double x0 = (grid.xllcorner + j * s) * kDegreesToRadians;
-            const double x1 = (grid.xllcorner + (j + 1) * s) * kDegreesToRadians;
-            const double y0 = (grid.yllcorner + i * s) * kDegreesToRadians;
-            const double y1 = (grid.yllcorner + (i + 1) * s) * kDegreesToRadians;
-            cellAreas.append(XUtility::SphericalPolygonArea(
-                {ZPoint2D(x0, y0), ZPoint2D(x1, y0), ZPoint2D(x1, y1), ZPoint2D(x0, y1)}));
+    const int columns = qMax(0, grid.ncols), rows = qMax(0, grid.nrows);
+    std::vector<double> areas(size_t(columns) * size_t(rows));
+    const auto rowsFrom = [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const double x0 = (grid.xllcorner + j * s) * kDegreesToRadians;
+                const double x1 = (grid.xllcorner + (j + 1) * s) * kDegreesToRadians;
+                const double y0 = (grid.yllcorner + i * s) * kDegreesToRadians;
+                const double y1 = (grid.yllcorner + (i + 1) * s) * kDegreesToRadians;
+                areas[size_t(i) * size_t(columns) + size_t(j)] = XUtility::SphericalPolygonArea(
+                    {ZPoint2D(x0, y0), ZPoint2D(x1, y0), ZPoint2D(x1, y1), ZPoint2D(x0, y1)});
+            }
         }
-    }
+    };
+    // A large block's rows are shared out: every cell is worked out as
+    // alone, so the areas are the same.
+    constexpr qint64 kCellsPerHelper = 65536;
+    const int bands = int(qBound<qint64>(1, qint64(columns) * rows / kCellsPerHelper,
+                                         qMin(rows, QThread::idealThreadCount())));
+    std::vector<std::future<void>> helpers;
+    for (int b = 1; b < bands; ++b)
+        helpers.push_back(std::async(std::launch::async, rowsFrom, rows * b / bands, rows * (b + 1) / bands));
+    rowsFrom(0, rows / bands);
+    for (auto& helper : helpers)
+        helper.get();
+    cellAreas.reserve(int(areas.size()));
+    for (double area : areas)
+        cellAreas.append(area);
 }
 
 QList<QList<ZPoint2D>> ZRM::GetRowLines() const
