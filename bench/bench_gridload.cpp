@@ -19,6 +19,7 @@
 #include "tests/layers/grids/gridsfixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QVector>
 #include <QtEndian>
 
@@ -29,6 +30,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +151,23 @@ struct Setup
 
 Setup* g_setup = nullptr;
 
+// The CPU seconds the service process has spent so far (its own threads),
+// from /proc; 0 where that cannot be read.
+double ServiceCpuSeconds()
+{
+    if (!g_setup)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(g_setup->server.Process().processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which ends with the last ')'.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 QDate LastDayOfSteps()
 {
     return QDate(kFirstYear + (kSteps - 1) / 12, 12, 31);
@@ -159,7 +179,9 @@ void BM_GridLoadThroughService(benchmark::State& state)
         state.SkipWithError("the local data service or the benchmark grid could not be set up");
         return;
     }
+    double serviceCpu = 0;
     for (auto _ : state) {
+        const double serviceBefore = ServiceCpuSeconds();
         ZRM rm;
         rm.gridTypeId = kGridType;
         rm.timeSpanStart = QDateTime(QDate(kFirstYear, 1, 1), QTime(0, 0));
@@ -173,9 +195,12 @@ void BM_GridLoadThroughService(benchmark::State& state)
             return;
         }
         state.PauseTiming();
+        serviceCpu += ServiceCpuSeconds() - serviceBefore;
         rm.DropRasterRows();
         state.ResumeTiming();
     }
+    // The service's share, which the process CPU time of this program leaves out.
+    state.counters["service_cpu_s"] = benchmark::Counter(serviceCpu, benchmark::Counter::kAvgIterations);
 }
 
 void BM_GdalRasterIO(benchmark::State& state)
@@ -275,13 +300,23 @@ void BM_SqliteZlibSteps(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GridLoadThroughService)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GdalRasterIO)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+// CPU time counts every thread of this program (the download's own and the
+// packers'); the service's is its counter.
+BENCHMARK(BM_GridLoadThroughService)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdalRasterIO)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AggregatePeriod)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteZlibSteps)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
 static const bool qmx_bench_pair_load =
-    qmxbench::ComparePair("BM_GridLoadThroughService/iterations:1/real_time",
-                          "BM_GdalRasterIO/" + qmxbench::IterationsName(3) + "/real_time");
+    qmxbench::CompareCpuPair("BM_GridLoadThroughService/" + qmxbench::IterationsName(3) + "/process_time/real_time",
+                             "BM_GdalRasterIO/" + qmxbench::IterationsName(3) + "/process_time/real_time");
 static const bool qmx_bench_pair_month = qmxbench::ComparePair("BM_AggregatePeriod/1/real_time", "BM_SqliteZlibSteps/1/real_time");
 static const bool qmx_bench_pair_year = qmxbench::ComparePair("BM_AggregatePeriod/12/real_time", "BM_SqliteZlibSteps/12/real_time");
 

@@ -453,7 +453,7 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         in.Int(&k);
         // The step's list keeps its storage from step to step.
         const qint32 kept = qMin(k, blockCells);
-        double* cells = GridLists::Filled(step.cells, kept, 0.0);
+        double* cells = GridLists::Sized(step.cells, kept);
         const uchar* stepValues = in.Take(k, 8);
         for (qint32 c = 0; c < kept; ++c) {
             double v = doubleAt(stepValues, c);

@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -707,7 +708,6 @@ void ZRM::BuildNodePoints()
 
 void ZRM::ComputeCellAreas()
 {
-    cellAreas.clear();
     const double s = grid.cellsize;
     const int columns = qMax(0, grid.ncols), rows = qMax(0, grid.nrows);
     std::vector<double> areas(size_t(columns) * size_t(rows));
@@ -734,9 +734,10 @@ void ZRM::ComputeCellAreas()
     rowsFrom(0, rows / bands);
     for (auto& helper : helpers)
         helper.get();
-    cellAreas.reserve(int(areas.size()));
-    for (double area : areas)
-        cellAreas.append(area);
+    if (areas.empty())
+        cellAreas.clear();
+    else
+        std::copy(areas.begin(), areas.end(), GridLists::Sized(cellAreas, int(areas.size())));
 }
 
 QList<QList<ZPoint2D>> ZRM::GetRowLines() const

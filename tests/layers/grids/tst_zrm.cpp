@@ -667,6 +667,13 @@ void TestZRM::cellAreasRowByRow()
     rm.cellAreas = {1.0, 2.0};
     rm.ComputeCellAreas();
     QCOMPARE(rm.cellAreas.size(), columns * rows);
+    // Again over a list of that size: every cell is worked out anew.
+    for (double& area : rm.cellAreas)
+        area = -1;
+    rm.ComputeCellAreas();
+    QCOMPARE(rm.cellAreas.size(), columns * rows);
+    for (int i = 0; i < rm.cellAreas.size(); ++i)
+        QVERIFY2(rm.cellAreas.at(i) > 0, qPrintable(QStringLiteral("cell %1").arg(i)));
     const double toRadians = 3.14159265358979323846 / 180.0;
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; j += qMax(1, columns / 50)) {
