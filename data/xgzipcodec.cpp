@@ -351,6 +351,54 @@ z_stream* QtLikeDeflater(int* initCode)
     *initCode = holder.init;
     return holder.init == Z_OK ? &holder.stream : nullptr;
 }
+
+// One libdeflate compressor at its fastest level per thread: it holds a
+// large match table.
+libdeflate_compressor* FastCompressor()
+{
+    struct Holder
+    {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+        ~Holder()
+        {
+            if (compressor)
+                libdeflate_free_compressor(compressor);
+        }
+    };
+    thread_local Holder holder;
+    return holder.compressor;
+}
+
+constexpr int kQtHeader = 4;
+
+// What both packers of qCompress's layout share: the checks of the
+// arguments, four zero bytes for empty input, the input's length in front
+// and running out of memory. stream() resizes *output and writes the zlib
+// stream after the header, or sets the failure and answers false.
+template <class Stream>
+bool PackInQtLayout(const char* data, qint64 size, QByteArray* output, XGzipCodec::Failure* failure, Stream stream)
+{
+    using Outcome = XGzipCodec::Outcome;
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    try {
+        if (size == 0) {
+            *output = QByteArray(kQtHeader, '\0');
+            return true;
+        }
+        if (!stream())
+            return false;
+        qToBigEndian(quint32(size), output->data());
+        return true;
+    } catch (const std::bad_alloc&) {
+        output->clear();
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        return false;
+    }
+}
 } // namespace
 
 bool XGzipCodec::CompressLikeQt(const QByteArray& input, QByteArray* output, Failure* failure)
@@ -360,17 +408,7 @@ bool XGzipCodec::CompressLikeQt(const QByteArray& input, QByteArray* output, Fai
 
 bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
 {
-    SetFailure(failure, Outcome::Ok, Z_OK);
-    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
-        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
-        return false;
-    }
-    constexpr int kHeader = 4;
-    try {
-        if (size == 0) {
-            *output = QByteArray(kHeader, '\0');
-            return true;
-        }
+    return PackInQtLayout(data, size, output, failure, [&] {
         int init = Z_OK;
         z_stream* stream = QtLikeDeflater(&init);
         if (!stream) {
@@ -384,14 +422,14 @@ bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* outpu
         }
         // With the whole input and zlib's bound as room, one call finishes.
         const qint64 room = qint64(deflateBound(stream, uLong(size)));
-        if (room > kMaxByteArray - kHeader) {
+        if (room > kMaxByteArray - kQtHeader) {
             SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
             return false;
         }
-        output->resize(int(kHeader + room));
+        output->resize(int(kQtHeader + room));
         stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         stream->avail_in = uInt(size);
-        stream->next_out = reinterpret_cast<Bytef*>(output->data() + kHeader);
+        stream->next_out = reinterpret_cast<Bytef*>(output->data() + kQtHeader);
         stream->avail_out = uInt(room);
         const int rc = deflate(stream, Z_FINISH);
         if (rc != Z_STREAM_END) {
@@ -399,14 +437,9 @@ bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* outpu
             SetFailure(failure, rc == Z_MEM_ERROR ? Outcome::OutOfMemory : Outcome::DataError, rc);
             return false;
         }
-        output->resize(int(kHeader + qint64(stream->total_out)));
-        qToBigEndian(quint32(size), output->data());
+        output->resize(int(kQtHeader + qint64(stream->total_out)));
         return true;
-    } catch (const std::bad_alloc&) {
-        output->clear();
-        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
-        return false;
-    }
+    });
 }
 
 bool XGzipCodec::CompressFastLikeQt(const QByteArray& input, QByteArray* output, Failure* failure)
@@ -416,55 +449,29 @@ bool XGzipCodec::CompressFastLikeQt(const QByteArray& input, QByteArray* output,
 
 bool XGzipCodec::CompressFastLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
 {
-    SetFailure(failure, Outcome::Ok, Z_OK);
-    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
-        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
-        return false;
-    }
-    constexpr int kHeader = 4;
-    // One compressor per thread: it holds a large match table.
-    struct Holder
-    {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-        ~Holder()
-        {
-            if (compressor)
-                libdeflate_free_compressor(compressor);
-        }
-    };
-    thread_local Holder holder;
-    try {
-        // Empty input gives four zero bytes, as qCompress writes.
-        if (size == 0) {
-            *output = QByteArray(kHeader, '\0');
-            return true;
-        }
-        if (!holder.compressor) {
+    return PackInQtLayout(data, size, output, failure, [&] {
+        libdeflate_compressor* compressor = FastCompressor();
+        if (!compressor) {
             SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
             return false;
         }
-        const qint64 room = qint64(libdeflate_zlib_compress_bound(holder.compressor, size_t(size)));
-        if (room > kMaxByteArray - kHeader) {
+        const qint64 room = qint64(libdeflate_zlib_compress_bound(compressor, size_t(size)));
+        if (room > kMaxByteArray - kQtHeader) {
             SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
             return false;
         }
-        output->resize(int(kHeader + room));
-        const size_t packed = libdeflate_zlib_compress(holder.compressor, data, size_t(size), output->data() + kHeader,
-                                                       size_t(room));
+        output->resize(int(kQtHeader + room));
+        const size_t packed =
+            libdeflate_zlib_compress(compressor, data, size_t(size), output->data() + kQtHeader, size_t(room));
         if (packed == 0) {
             output->clear();
             SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
             return false;
         }
-        output->resize(int(kHeader + qint64(packed)));
+        output->resize(int(kQtHeader + qint64(packed)));
         // Records pack well: the bound's slack would stay with each of them.
         if (room - qint64(packed) > kMinGrowth)
             output->squeeze();
-        qToBigEndian(quint32(size), output->data());
         return true;
-    } catch (const std::bad_alloc&) {
-        output->clear();
-        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
-        return false;
-    }
+    });
 }
