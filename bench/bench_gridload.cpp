@@ -10,6 +10,8 @@
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
 
+#include "dsdemogrids.h"
+
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/zrm.h"
 #include "service/dataserviceclient.h"
@@ -17,6 +19,7 @@
 #include "tests/layers/grids/gridsfixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QVector>
 #include <QtEndian>
 
@@ -27,6 +30,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -81,28 +86,21 @@ struct Setup
         server.Stop();
     }
 
+    // The file as the service keeps its grids (GeoTIFF, one float band per
+    // step, band-interleaved), written by the service's own writer.
     bool WriteRaster()
     {
-        GDALAllRegister();
-        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-        GDALDataset* ds = driver ? driver->Create(rasterPath.toUtf8().constData(), kSide, kSide, kSteps, GDT_Float32,
-                                                  nullptr)
-                                 : nullptr;
-        if (!ds)
-            return false;
-        double transform[6] = {-122.4, 0.001, 0, 38.3 + kSide * 0.001, 0, -0.001};
-        ds->SetGeoTransform(transform);
-        QVector<float> cells(kSide * kSide);
-        bool written = true;
-        for (int b = 0; b < kSteps && written; ++b) {
-            for (int i = 0; i < cells.size(); ++i)
-                cells[i] = i % 97 == 0 ? float(kNoData) : float((i * 7 + b * 13) % 1000) / 10.0f;
-            GDALRasterBand* band = ds->GetRasterBand(b + 1);
-            band->SetNoDataValue(kNoData);
-            written = band->RasterIO(GF_Write, 0, 0, kSide, kSide, cells.data(), kSide, kSide, GDT_Float32, 0, 0)
-                      == CE_None;
-        }
-        GDALClose(ds);
+        const double transform[6] = {-122.4, 0.001, 0, 38.3 + kSide * 0.001, 0, -0.001};
+        QString error;
+        const bool written = DsDemoGrids::WriteBands(rasterPath, kSide, kSide, kSteps, transform,
+                                                     [](int b, QVector<float>& cells) {
+                                                         for (int i = 0; i < cells.size(); ++i)
+                                                             cells[i] = i % 97 == 0 ? float(kNoData)
+                                                                                    : float((i * 7 + b * 13) % 1000) / 10.0f;
+                                                     },
+                                                     &error);
+        if (!written)
+            std::fprintf(stderr, "%s\n", qPrintable(error));
         return written;
     }
 
@@ -153,6 +151,23 @@ struct Setup
 
 Setup* g_setup = nullptr;
 
+// The CPU seconds the service process has spent so far (its own threads),
+// from /proc; 0 where that cannot be read.
+double ServiceCpuSeconds()
+{
+    if (!g_setup)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(g_setup->server.Process().processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which ends with the last ')'.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 QDate LastDayOfSteps()
 {
     return QDate(kFirstYear + (kSteps - 1) / 12, 12, 31);
@@ -164,7 +179,9 @@ void BM_GridLoadThroughService(benchmark::State& state)
         state.SkipWithError("the local data service or the benchmark grid could not be set up");
         return;
     }
+    double serviceCpu = 0;
     for (auto _ : state) {
+        const double serviceBefore = ServiceCpuSeconds();
         ZRM rm;
         rm.gridTypeId = kGridType;
         rm.timeSpanStart = QDateTime(QDate(kFirstYear, 1, 1), QTime(0, 0));
@@ -178,9 +195,12 @@ void BM_GridLoadThroughService(benchmark::State& state)
             return;
         }
         state.PauseTiming();
+        serviceCpu += ServiceCpuSeconds() - serviceBefore;
         rm.DropRasterRows();
         state.ResumeTiming();
     }
+    // The service's share, which the process CPU time of this program leaves out.
+    state.counters["service_cpu_s"] = benchmark::Counter(serviceCpu, benchmark::Counter::kAvgIterations);
 }
 
 void BM_GdalRasterIO(benchmark::State& state)
@@ -280,13 +300,23 @@ void BM_SqliteZlibSteps(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GridLoadThroughService)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GdalRasterIO)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+// CPU time counts every thread of this program (the download's own and the
+// packers'); the service's is its counter.
+BENCHMARK(BM_GridLoadThroughService)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdalRasterIO)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AggregatePeriod)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteZlibSteps)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
 static const bool qmx_bench_pair_load =
-    qmxbench::ComparePair("BM_GridLoadThroughService/iterations:1/real_time",
-                          "BM_GdalRasterIO/" + qmxbench::IterationsName(3) + "/real_time");
+    qmxbench::CompareCpuPair("BM_GridLoadThroughService/" + qmxbench::IterationsName(3) + "/process_time/real_time",
+                             "BM_GdalRasterIO/" + qmxbench::IterationsName(3) + "/process_time/real_time");
 static const bool qmx_bench_pair_month = qmxbench::ComparePair("BM_AggregatePeriod/1/real_time", "BM_SqliteZlibSteps/1/real_time");
 static const bool qmx_bench_pair_year = qmxbench::ComparePair("BM_AggregatePeriod/12/real_time", "BM_SqliteZlibSteps/12/real_time");
 

@@ -8,7 +8,8 @@ std::atomic<XDocumentRows*> gInstalled{nullptr};
 
 XDocumentRows::~XDocumentRows() = default;
 
-bool XDocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+bool XDocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
+                               XGzipCodec::Packing)
 {
     for (const auto& row : rows) {
         if (!WriteBlob(row.first, row.second, table))

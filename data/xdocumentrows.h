@@ -5,6 +5,8 @@
 // and the application installs that implementation. Without one, every call
 // finds nothing and writes nothing.
 
+#include "data/xgzipcodec.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -25,8 +27,10 @@ public:
     virtual bool ReadBlob(const QString& key, QByteArray& data, const QString& table) = 0;
     virtual bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) = 0;
     // Keyed blobs written together: all of them or, when one fails, none
-    // (here one by one; the store writes them in one transaction).
-    virtual bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
+    // (here one by one; the store writes them in one transaction), packed as
+    // packing says (the fast form for large steps written in numbers).
+    virtual bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
+                            XGzipCodec::Packing packing = XGzipCodec::Packing::LikeQt);
     // The blob writes from BeginBlobs to EndBlobs are one transaction, kept
     // by EndBlobs(true) when every write succeeded, else undone (here each
     // write stands alone).

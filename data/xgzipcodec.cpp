@@ -83,6 +83,8 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
     qint64 produced = 0;
     // The trailer's size is exact for the usual single member.
     qint64 room = std::min(limit, std::max(SizeHint(data, size, limit), std::min(size * 4, kMinGrowth * 16)));
+    // Whether the current member has been given more room already.
+    bool grownForMember = false;
     bool ok = false;
     try {
         output->resize(int(base + room));
@@ -104,13 +106,26 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
                 produced += qint64(got);
                 next += used;
                 left -= qint64(used);
+                grownForMember = false;
                 continue;
             }
             // Too little room: the member is unpacked again into more, up to
-            // the bound; past it zlib tells the caller so.
+            // the bound; past it zlib tells the caller so. After members that
+            // came out whole (a payload packed in many members, whose trailer
+            // tells only the last one's size), the room first grows to what
+            // the rest would unpack to at their ratio, so that few members
+            // are unpacked twice; then it doubles.
             if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room >= limit)
                 break;
-            room = std::min(limit, room + std::max(room, kMinGrowth));
+            qint64 grown = room + std::max(room, kMinGrowth);
+            const qint64 consumed = size - left;
+            if (!grownForMember && consumed > 0 && produced > 0) {
+                const double rest = double(produced) / double(consumed) * double(left) * 1.125;
+                grown = std::max(room + kMinGrowth,
+                                 produced + qint64(std::min(rest, double(limit))) + kMinGrowth);
+            }
+            grownForMember = true;
+            room = std::min(limit, grown);
             output->resize(int(base + room));
         }
     } catch (const std::bad_alloc&) {
@@ -336,6 +351,54 @@ z_stream* QtLikeDeflater(int* initCode)
     *initCode = holder.init;
     return holder.init == Z_OK ? &holder.stream : nullptr;
 }
+
+// One libdeflate compressor at its fastest level per thread: it holds a
+// large match table.
+libdeflate_compressor* FastCompressor()
+{
+    struct Holder
+    {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+        ~Holder()
+        {
+            if (compressor)
+                libdeflate_free_compressor(compressor);
+        }
+    };
+    thread_local Holder holder;
+    return holder.compressor;
+}
+
+constexpr int kQtHeader = 4;
+
+// What both packers of qCompress's layout share: the checks of the
+// arguments, four zero bytes for empty input, the input's length in front
+// and running out of memory. stream() resizes *output and writes the zlib
+// stream after the header, or sets the failure and answers false.
+template <class Stream>
+bool PackInQtLayout(const char* data, qint64 size, QByteArray* output, XGzipCodec::Failure* failure, Stream stream)
+{
+    using Outcome = XGzipCodec::Outcome;
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    try {
+        if (size == 0) {
+            *output = QByteArray(kQtHeader, '\0');
+            return true;
+        }
+        if (!stream())
+            return false;
+        qToBigEndian(quint32(size), output->data());
+        return true;
+    } catch (const std::bad_alloc&) {
+        output->clear();
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        return false;
+    }
+}
 } // namespace
 
 bool XGzipCodec::CompressLikeQt(const QByteArray& input, QByteArray* output, Failure* failure)
@@ -345,17 +408,7 @@ bool XGzipCodec::CompressLikeQt(const QByteArray& input, QByteArray* output, Fai
 
 bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
 {
-    SetFailure(failure, Outcome::Ok, Z_OK);
-    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
-        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
-        return false;
-    }
-    constexpr int kHeader = 4;
-    try {
-        if (size == 0) {
-            *output = QByteArray(kHeader, '\0');
-            return true;
-        }
+    return PackInQtLayout(data, size, output, failure, [&] {
         int init = Z_OK;
         z_stream* stream = QtLikeDeflater(&init);
         if (!stream) {
@@ -369,14 +422,14 @@ bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* outpu
         }
         // With the whole input and zlib's bound as room, one call finishes.
         const qint64 room = qint64(deflateBound(stream, uLong(size)));
-        if (room > kMaxByteArray - kHeader) {
+        if (room > kMaxByteArray - kQtHeader) {
             SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
             return false;
         }
-        output->resize(int(kHeader + room));
+        output->resize(int(kQtHeader + room));
         stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         stream->avail_in = uInt(size);
-        stream->next_out = reinterpret_cast<Bytef*>(output->data() + kHeader);
+        stream->next_out = reinterpret_cast<Bytef*>(output->data() + kQtHeader);
         stream->avail_out = uInt(room);
         const int rc = deflate(stream, Z_FINISH);
         if (rc != Z_STREAM_END) {
@@ -384,12 +437,41 @@ bool XGzipCodec::CompressLikeQt(const char* data, qint64 size, QByteArray* outpu
             SetFailure(failure, rc == Z_MEM_ERROR ? Outcome::OutOfMemory : Outcome::DataError, rc);
             return false;
         }
-        output->resize(int(kHeader + qint64(stream->total_out)));
-        qToBigEndian(quint32(size), output->data());
+        output->resize(int(kQtHeader + qint64(stream->total_out)));
         return true;
-    } catch (const std::bad_alloc&) {
-        output->clear();
-        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
-        return false;
-    }
+    });
+}
+
+bool XGzipCodec::CompressFastLikeQt(const QByteArray& input, QByteArray* output, Failure* failure)
+{
+    return CompressFastLikeQt(input.constData(), input.size(), output, failure);
+}
+
+bool XGzipCodec::CompressFastLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
+{
+    return PackInQtLayout(data, size, output, failure, [&] {
+        libdeflate_compressor* compressor = FastCompressor();
+        if (!compressor) {
+            SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
+            return false;
+        }
+        const qint64 room = qint64(libdeflate_zlib_compress_bound(compressor, size_t(size)));
+        if (room > kMaxByteArray - kQtHeader) {
+            SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+            return false;
+        }
+        output->resize(int(kQtHeader + room));
+        const size_t packed =
+            libdeflate_zlib_compress(compressor, data, size_t(size), output->data() + kQtHeader, size_t(room));
+        if (packed == 0) {
+            output->clear();
+            SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+            return false;
+        }
+        output->resize(int(kQtHeader + qint64(packed)));
+        // Records pack well: the bound's slack would stay with each of them.
+        if (room - qint64(packed) > kMinGrowth)
+            output->squeeze();
+        return true;
+    });
 }

@@ -62,4 +62,19 @@ public:
     // setting a stream up costs more than packing a small record.
     static bool CompressLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure = nullptr);
     static bool CompressLikeQt(const QByteArray& input, QByteArray* output, Failure* failure = nullptr);
+
+    // The same layout (four big-endian length bytes, then a zlib stream), at
+    // libdeflate's fastest level: several times quicker than zlib's default
+    // for large records at about the same size, and undone by qUncompress and
+    // every reader of qCompress's bytes, though the bytes differ from them.
+    static bool CompressFastLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure = nullptr);
+    static bool CompressFastLikeQt(const QByteArray& input, QByteArray* output, Failure* failure = nullptr);
+
+    // How a stored record is packed: qCompress's own bytes, or the fast form.
+    enum class Packing { LikeQt, Fast };
+    static bool Pack(Packing packing, const QByteArray& input, QByteArray* output, Failure* failure = nullptr)
+    {
+        return packing == Packing::Fast ? CompressFastLikeQt(input, output, failure)
+                                        : CompressLikeQt(input, output, failure);
+    }
 };

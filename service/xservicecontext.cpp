@@ -10,10 +10,33 @@ XServiceContext::Provider& CurrentProvider()
     static XServiceContext::Provider provider;
     return provider;
 }
+
+thread_local const XServiceContext* tPinned = nullptr;
 } // namespace
+
+XServiceContext::Pinned::Pinned(const XServiceContext& context) : m_previous(tPinned)
+{
+    tPinned = &context;
+}
+
+XServiceContext::Pinned::~Pinned()
+{
+    tPinned = m_previous;
+}
+
+XServiceContext XServiceContext::ForOtherThread(std::unique_ptr<DataServiceClient>* own) const
+{
+    const QByteArray endpoint = Client()->Endpoint();
+    *own = endpoint.isEmpty() ? std::make_unique<DataServiceClient>() : std::make_unique<DataServiceClient>(endpoint);
+    XServiceContext other = *this;
+    other.client = own->get();
+    return other;
+}
 
 XServiceContext XServiceContext::Current()
 {
+    if (tPinned)
+        return *tPinned;
     const Provider& provider = CurrentProvider();
     return provider ? provider() : Defaults();
 }

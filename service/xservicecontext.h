@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class DataServiceClient;
 struct DataServiceAccount;
@@ -49,4 +50,24 @@ public:
     DataServiceClient* Client() const;
     // The service account, user and database, as requests carry them.
     DataServiceAccount Account() const;
+
+    // This context for work on another thread: the same account, user and
+    // retry rule, with a client of its own (kept in *own) pointed at the
+    // same service, since a client belongs to one thread.
+    XServiceContext ForOtherThread(std::unique_ptr<DataServiceClient>* own) const;
+
+    // While a Pinned lives, Current() on its thread answers that context
+    // instead of asking the provider, which reads the program's state, and
+    // that belongs to the main thread.
+    class Pinned
+    {
+    public:
+        explicit Pinned(const XServiceContext& context);
+        ~Pinned();
+        Pinned(const Pinned&) = delete;
+        Pinned& operator=(const Pinned&) = delete;
+
+    private:
+        const XServiceContext* m_previous;
+    };
 };

@@ -155,7 +155,8 @@ bool DocumentRows::EndBlobs(bool keep)
     return kept;
 }
 
-bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
+                              XGzipCodec::Packing packing)
 {
     const QString path = DocumentPath();
     if (!XUtility::IsWritable(path))
@@ -167,5 +168,5 @@ bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, con
         own = std::make_unique<ObjectStore>(path);
         store = own.get();
     }
-    return store->WriteBlobs(rows, table);
+    return store->WriteBlobs(rows, table, packing);
 }

@@ -18,7 +18,8 @@ public:
     QStringList RasterKeys(const QString& guid) override;
     bool ReadBlob(const QString& key, QByteArray& data, const QString& table) override;
     bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) override;
-    bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table) override;
+    bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
+                    XGzipCodec::Packing packing = XGzipCodec::Packing::LikeQt) override;
     void BeginBlobs() override;
     bool EndBlobs(bool keep) override;
 

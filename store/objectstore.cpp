@@ -98,7 +98,8 @@ private:
 // one at a time, so all are packed even when no pool thread comes free, and
 // the caller waits only for rows a helper has begun. A helper that starts
 // after the caller has gone finds nothing left and touches nothing of it.
-bool PackRows(const QList<QPair<QString, QByteArray>>& rows, std::vector<QByteArray>& packed)
+bool PackRows(const QList<QPair<QString, QByteArray>>& rows, std::vector<QByteArray>& packed,
+              XGzipCodec::Packing packing)
 {
     constexpr qint64 kBytesPerHelper = 32 * 1024;
     const int n = rows.size();
@@ -112,6 +113,7 @@ bool PackRows(const QList<QPair<QString, QByteArray>>& rows, std::vector<QByteAr
     {
         const QList<QPair<QString, QByteArray>>* rows = nullptr;
         std::vector<QByteArray>* packed = nullptr;
+        XGzipCodec::Packing packing = XGzipCodec::Packing::LikeQt;
         int count = 0;
         std::atomic<int> next{0};
         std::atomic<bool> failed{false};
@@ -122,13 +124,14 @@ bool PackRows(const QList<QPair<QString, QByteArray>>& rows, std::vector<QByteAr
     auto shared = std::make_shared<Shared>();
     shared->rows = &rows;
     shared->packed = &packed;
+    shared->packing = packing;
     shared->count = n;
     const auto work = [shared] {
         for (;;) {
             const int i = shared->next.fetch_add(1);
             if (i >= shared->count)
                 return;
-            if (!XGzipCodec::CompressLikeQt(shared->rows->at(i).second, &(*shared->packed)[size_t(i)]))
+            if (!XGzipCodec::Pack(shared->packing, shared->rows->at(i).second, &(*shared->packed)[size_t(i)]))
                 shared->failed = true;
             const QMutexLocker lock(&shared->mutex);
             if (++shared->done == shared->count)
@@ -547,12 +550,13 @@ bool ObjectStore::WriteBlob(const QString& key, const QByteArray& data, const QS
     return WritePacked(key, packed, table);
 }
 
-bool ObjectStore::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+bool ObjectStore::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
+                             XGzipCodec::Packing packing)
 {
     if (!m_valid || !Writable() || BatchRefuses())
         return false;
     std::vector<QByteArray> packed;
-    if (!PackRows(rows, packed)) {
+    if (!PackRows(rows, packed, packing)) {
         WriteFailed();
         return false;
     }

@@ -14,6 +14,7 @@
 // to a message box; the application state is reached only through
 // XDocumentState, XDocumentTree and XDocumentWindow.
 
+#include "data/xgzipcodec.h"
 #include "store/cppsqlite3db.h"
 
 #include <QByteArray>
@@ -110,8 +111,11 @@ public:
     bool WriteBlob(const QString& key, const QByteArray& data, const QString& table);
     // Stores the rows compressed in one batch (joining an open one): all of
     // them, or none when one fails. The compression of many rows is shared
-    // with the global thread pool.
-    bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
+    // with the global thread pool; large records that are written often (the
+    // steps of a download) may take the fast packing, which every reader of
+    // the store undoes as well.
+    bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
+                    XGzipCodec::Packing packing = XGzipCodec::Packing::LikeQt);
     bool WriteText(const QString& text, const QString& key, const QString& table);
     // True when the record exists and holds data; a missing, empty or damaged
     // record gives false and empty data.

@@ -48,6 +48,13 @@ public:
         Advance(qint64(n) * size);
         return true;
     }
+    // Where n elements of size bytes each begin, passing over them; null
+    // when they are not all there.
+    const uchar* Take(qint32 n, int size)
+    {
+        const auto* at = reinterpret_cast<const uchar*>(m_data);
+        return Skip(n, size) ? at : nullptr;
+    }
     // A count of elements of size bytes that the rest must hold.
     bool Count(qint32* n, int size) { return Int(n) && *n >= 0 && qint64(*n) * size <= m_left; }
 
@@ -404,21 +411,27 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
     grid.totalSum += scaled(chunkSum);
     grid.totalCount += chunkCount;
 
+    // The lists were checked by the first walk; their values are read in
+    // place.
+    const auto doubleAt = [](const uchar* at, qint32 c) {
+        const quint64 bits = qFromLittleEndian<quint64>(at + 8 * qint64(c));
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    };
     qint32 n = 0;
     in.Int(&n);
-    for (qint32 c = 0; c < n; ++c) {
-        double v = 0;
-        in.Double(&v);
-        if (c < blockCells && !missing(v))
-            grid.cellSums[c] += scaled(v);
+    const uchar* values = in.Take(n, 8);
+    double* sums = blockCells > 0 ? &grid.cellSums[0] : nullptr;
+    for (qint32 c = 0; c < qMin(n, blockCells); ++c) {
+        const double v = doubleAt(values, c);
+        if (!missing(v))
+            sums[c] += scaled(v);
     }
     in.Int(&n);
-    for (qint32 c = 0; c < n; ++c) {
-        qint32 count = 0;
-        in.Int(&count);
-        if (c < sumCells)
-            grid.cellCounts[c] += count;
-    }
+    const uchar* counts = in.Take(n, 4);
+    for (qint32 c = 0; c < qMin(n, sumCells); ++c)
+        grid.cellCounts[c] += qFromLittleEndian<qint32>(counts + 4 * qint64(c));
     qint32 m = 0;
     in.Int(&m);
     GridResult step;
@@ -440,12 +453,10 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         in.Int(&k);
         // The step's list keeps its storage from step to step.
         const qint32 kept = qMin(k, blockCells);
-        double* cells = GridLists::Filled(step.cells, kept, 0.0);
-        for (qint32 c = 0; c < k; ++c) {
-            double v = 0;
-            in.Double(&v);
-            if (c >= blockCells)
-                continue;
+        double* cells = GridLists::Sized(step.cells, kept);
+        const uchar* stepValues = in.Take(k, 8);
+        for (qint32 c = 0; c < kept; ++c) {
+            double v = doubleAt(stepValues, c);
             if (!missing(v))
                 v = scaled(v);
             // Steps are kept at the precision the service measures them in.

@@ -36,6 +36,16 @@ inline double* Filled(QList<double>& list, int n, double value)
     return values;
 }
 
+// Makes list hold n elements and answers where they lie, for a caller that
+// writes every one of them: a list of that size keeps its storage and its
+// old values until they are overwritten.
+inline double* Sized(QList<double>& list, int n)
+{
+    if (n > 0 && list.size() == n)
+        return &list[0];
+    return Filled(list, n, 0.0);
+}
+
 // XUtility::FuzzyEqual(v, marker, tolerance) for many values against one
 // marker: values further from it than twice the tolerance's share of it are
 // told apart by a subtraction; the others take the division itself.

@@ -7,14 +7,21 @@
 #include "layers/grids/gridlists.h"
 #include "layers/grids/xgridsstate.h"
 #include "service/retrieverprogress.h"
+#include "service/xservicecontext.h"
 #include "service/xutility_service.h"
 
 #include <QDataStream>
+#include <QThread>
 #include <QUuid>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr double kNoDataTolerance = 0.001;
@@ -38,6 +45,40 @@ void ReadDoubles(QDataStream& in, QList<double>& values)
 {
     XStreamLists::ReadList<double>(in, values, 8, [](QDataStream& s, double& v) { s >> v; });
 }
+
+// A chunk fetched on a thread of its own under the context given, while the
+// caller merges and keeps the one before.
+class ChunkAhead
+{
+public:
+    ChunkAhead(const XServiceContext& context, std::function<bool(QByteArray*)> fetch)
+        : m_context(context), m_fetch(std::move(fetch))
+    {
+        m_thread.reset(QThread::create([this] {
+            const XServiceContext::Pinned pinned(m_context);
+            m_ok = m_fetch(&m_payload);
+        }));
+        m_thread->start();
+    }
+    ~ChunkAhead() { m_thread->wait(); }
+    ChunkAhead(const ChunkAhead&) = delete;
+    ChunkAhead& operator=(const ChunkAhead&) = delete;
+
+    // Waits for the chunk.
+    bool Take(QByteArray* payload)
+    {
+        m_thread->wait();
+        *payload = std::move(m_payload);
+        return m_ok;
+    }
+
+private:
+    const XServiceContext m_context;
+    const std::function<bool(QByteArray*)> m_fetch;
+    QByteArray m_payload;
+    bool m_ok = false;
+    std::unique_ptr<QThread> m_thread;
+};
 
 // The date of a cached step's key "raster.<guid>_<y>_<m>_<d>_<h>"; *dated
 // false for a key of four parts or fewer, which names no date.
@@ -186,33 +227,54 @@ bool ZRM::LoadData()
     const bool shownHere = BeginPieces(progress, chunks);
 
     const QString stagingGuid = QUuid::createUuid().toString();
+    // A chunk as it will be merged: fetched and inflated.
+    const auto fetch = [this](const DataServiceClient::GridDataRequest& asked, QByteArray* payload) {
+        QByteArray packed;
+        return FetchChunk(asked, &packed) && XUtility::inflater(packed, payload);
+    };
+    // Each chunk after the first is asked for, on a thread of its own, while
+    // the one before is merged and kept: the service reads and packs while
+    // this side unpacks and writes.
+    std::unique_ptr<DataServiceClient> aheadClient;
+    std::unique_ptr<ChunkAhead> ahead;
+    XServiceContext aheadContext;
+    if (pieces.size() > 1)
+        aheadContext = XServiceContext::Current().ForOtherThread(&aheadClient);
     bool ok = true;
-    for (const LoadChunk& piece : pieces) {
+    for (int k = 0; k < pieces.size(); ++k) {
+        const LoadChunk& piece = pieces.at(k);
         if (progress)
             progress->SetSecondaryText(piece.progressText);
         request.startDateTime = piece.start;
         request.endDateTime = piece.end;
-        QByteArray packed;
-        if (!FetchChunk(request, &packed)) {
+        QByteArray payload;
+        const bool fetched = ahead ? ahead->Take(&payload) : fetch(request, &payload);
+        ahead.reset();
+        if (!fetched) {
             ok = false;
             break;
+        }
+        if (k + 1 < pieces.size()) {
+            DataServiceClient::GridDataRequest next = request;
+            next.startDateTime = pieces.at(k + 1).start;
+            next.endDateTime = pieces.at(k + 1).end;
+            ahead = std::make_unique<ChunkAhead>(aheadContext, [fetch, next](QByteArray* p) { return fetch(next, p); });
         }
         if (chunks > 1 && progress)
             progress->StepSecondary(1);
-        QByteArray payload;
-        if (!XUtility::inflater(packed, &payload)) {
-            ok = false;
-            break;
-        }
         QString why;
-        // A chunk's steps are written in one transaction as they arrive.
-        XDocumentRows* chunkRows = XDocumentRows::Installed();
-        if (chunkRows)
-            chunkRows->BeginBlobs();
+        // A chunk's steps are packed together and written in one transaction.
+        QList<QPair<QString, QByteArray>> steps;
         bool merged = GridPayload::Merge(staged, payload,
-                                         [&](const GridResult& step) { return CacheStep(step, stagingGuid); }, &why,
-                                         PayloadRules());
-        if (chunkRows && !chunkRows->EndBlobs(merged) && merged) {
+                                         [&](const GridResult& step) {
+                                             steps.append(qMakePair(step.CacheKey(stagingGuid), step.ToByteArray()));
+                                             return true;
+                                         },
+                                         &why, PayloadRules());
+        payload.clear();
+        XDocumentRows* chunkRows = XDocumentRows::Installed();
+        if (merged && !steps.isEmpty()
+            && (!chunkRows || !chunkRows->WriteBlobs(steps, kRasterTable, XGzipCodec::Packing::Fast))) {
             why = QStringLiteral("the chunk's steps could not be kept in the document");
             merged = false;
         }
@@ -223,6 +285,7 @@ bool ZRM::LoadData()
             ok = false;
         }
     }
+    ahead.reset();
     EndPieces(progress, chunks, shownHere);
 
     XDocumentRows* documentRows = XDocumentRows::Installed();
@@ -645,18 +708,36 @@ void ZRM::BuildNodePoints()
 
 void ZRM::ComputeCellAreas()
 {
-    cellAreas.clear();
     const double s = grid.cellsize;
-    for (int i = 0; i < grid.nrows; ++i) {
-        for (int j = 0; j < grid.ncols; ++j) {
-            const double x0 = (grid.xllcorner + j * s) * kDegreesToRadians;
-            const double x1 = (grid.xllcorner + (j + 1) * s) * kDegreesToRadians;
-            const double y0 = (grid.yllcorner + i * s) * kDegreesToRadians;
-            const double y1 = (grid.yllcorner + (i + 1) * s) * kDegreesToRadians;
-            cellAreas.append(XUtility::SphericalPolygonArea(
-                {ZPoint2D(x0, y0), ZPoint2D(x1, y0), ZPoint2D(x1, y1), ZPoint2D(x0, y1)}));
+    const int columns = qMax(0, grid.ncols), rows = qMax(0, grid.nrows);
+    std::vector<double> areas(size_t(columns) * size_t(rows));
+    const auto rowsFrom = [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const double x0 = (grid.xllcorner + j * s) * kDegreesToRadians;
+                const double x1 = (grid.xllcorner + (j + 1) * s) * kDegreesToRadians;
+                const double y0 = (grid.yllcorner + i * s) * kDegreesToRadians;
+                const double y1 = (grid.yllcorner + (i + 1) * s) * kDegreesToRadians;
+                areas[size_t(i) * size_t(columns) + size_t(j)] = XUtility::SphericalPolygonArea(
+                    {ZPoint2D(x0, y0), ZPoint2D(x1, y0), ZPoint2D(x1, y1), ZPoint2D(x0, y1)});
+            }
         }
-    }
+    };
+    // A large block's rows are shared out: every cell is worked out as
+    // alone, so the areas are the same.
+    constexpr qint64 kCellsPerHelper = 65536;
+    const int bands = int(qBound<qint64>(1, qint64(columns) * rows / kCellsPerHelper,
+                                         qMin(rows, QThread::idealThreadCount())));
+    std::vector<std::future<void>> helpers;
+    for (int b = 1; b < bands; ++b)
+        helpers.push_back(std::async(std::launch::async, rowsFrom, rows * b / bands, rows * (b + 1) / bands));
+    rowsFrom(0, rows / bands);
+    for (auto& helper : helpers)
+        helper.get();
+    if (areas.empty())
+        cellAreas.clear();
+    else
+        std::copy(areas.begin(), areas.end(), GridLists::Sized(cellAreas, int(areas.size())));
 }
 
 QList<QList<ZPoint2D>> ZRM::GetRowLines() const

@@ -1,6 +1,9 @@
 // XGzipCodec::CompressLikeQt against qCompress itself: the same bytes for
-// every kind of input, from a reused stream and from several threads.
+// every kind of input, from a reused stream and from several threads. The
+// fast form against qUncompress and the program's own reader of stored
+// records.
 #include "data/xgzipcodec.h"
+#include "data/xutility.h"
 #include "qmxtest.h"
 
 #include <QRandomGenerator>
@@ -62,6 +65,10 @@ private slots:
     void reusedStreamForgetsTheLastInput();
     void sameBytesOnEveryThread();
     void refusesBadArguments();
+    void fastFormReadsBack_data();
+    void fastFormReadsBack();
+    void fastFormOnEveryThread();
+    void fastFormRefusesBadArguments();
 };
 
 void TestXGzipCodecCompress::sameBytesAsQCompress_data()
@@ -131,6 +138,64 @@ void TestXGzipCodecCompress::refusesBadArguments()
     QVERIFY(XGzipCodec::CompressLikeQt("abc", 3, &out, &failure));
     QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::Ok));
     QCOMPARE(out, qCompress(QByteArray("abc")));
+}
+
+void TestXGzipCodecCompress::fastFormReadsBack_data()
+{
+    sameBytesAsQCompress_data();
+    QTest::newRow("grid step of a million cells") << GridStep(1000000);
+}
+
+void TestXGzipCodecCompress::fastFormReadsBack()
+{
+    QFETCH(QByteArray, input);
+    QByteArray packed("old");
+    QVERIFY(XGzipCodec::CompressFastLikeQt(input, &packed));
+    // qCompress's header: the length, big-endian.
+    QVERIFY(packed.size() >= 4);
+    QCOMPARE(qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(packed.constData())), quint32(input.size()));
+    QCOMPARE(qUncompress(packed), input);
+    QCOMPARE(XUtility::BoundedUncompress(packed), input);
+    QByteArray chosen;
+    QVERIFY(XGzipCodec::Pack(XGzipCodec::Packing::Fast, input, &chosen));
+    QCOMPARE(chosen, packed);
+    QVERIFY(XGzipCodec::Pack(XGzipCodec::Packing::LikeQt, input, &chosen));
+    QCOMPARE(chosen, qCompress(input));
+}
+
+void TestXGzipCodecCompress::fastFormOnEveryThread()
+{
+    std::vector<QByteArray> inputs;
+    for (int i = 0; i < 8; ++i)
+        inputs.push_back(i % 2 ? Text(20000 + 3000 * i) : GridStep(1000 + 700 * i));
+    std::vector<QByteArray> results(inputs.size() * 4);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (size_t i = 0; i < inputs.size(); ++i)
+                XGzipCodec::CompressFastLikeQt(inputs[(i + t) % inputs.size()], &results[t * inputs.size() + i]);
+        }));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads)
+        QVERIFY(thread->wait(60000));
+    for (int t = 0; t < 4; ++t)
+        for (size_t i = 0; i < inputs.size(); ++i)
+            QCOMPARE(qUncompress(results[t * inputs.size() + i]), inputs[(i + t) % inputs.size()]);
+}
+
+void TestXGzipCodecCompress::fastFormRefusesBadArguments()
+{
+    XGzipCodec::Failure failure;
+    QByteArray out("kept");
+    QVERIFY(!XGzipCodec::CompressFastLikeQt("abc", -1, &out, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::DataError));
+    QVERIFY(!XGzipCodec::CompressFastLikeQt(nullptr, 3, &out, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::DataError));
+    QVERIFY(!XGzipCodec::CompressFastLikeQt("abc", 3, nullptr, &failure));
+    QVERIFY(XGzipCodec::CompressFastLikeQt("abc", 3, &out, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::Ok));
+    QCOMPARE(qUncompress(out), QByteArray("abc"));
 }
 
 QMX_TEST_MAIN_CORE(TestXGzipCodecCompress)

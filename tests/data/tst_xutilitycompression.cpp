@@ -200,6 +200,15 @@ void TestXUtilityCompression::inflatesGoodPayloads_data()
     const QByteArray large = Records(3000000);
     QTest::newRow("a large member before a small one") << Gzip(large) + Gzip(hello) << large + hello;
     QTest::newRow("header with its CRC") << GzipWithHeaderCrc(block, false) << block;
+    // A grid chunk as the service packs it: a head, then a member per step.
+    QByteArray members = Gzip(Records(1500000));
+    QByteArray joined = Records(1500000);
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray step = Noise(1000 * i, quint32(i)) + Records(900000 + 7 * i);
+        members += Gzip(step);
+        joined += step;
+    }
+    QTest::newRow("a large head, then twelve steps") << members << joined;
 }
 
 void TestXUtilityCompression::inflatesGoodPayloads()

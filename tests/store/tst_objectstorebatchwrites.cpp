@@ -1,5 +1,6 @@
 // Rows written together through ObjectStore::WriteBlobs: every row stored as
-// qCompress stores it, whether packed here or on the pool's threads; one
+// qCompress stores it, whether packed here or on the pool's threads, or in
+// the fast packing that qUncompress and the store's reader undo alike; one
 // failing row keeps none; inside an open batch the rows are the batch's.
 #include "store/objectstore.h"
 
@@ -73,6 +74,8 @@ private slots:
     void init();
     void storesEveryRowAsQCompress_data();
     void storesEveryRowAsQCompress();
+    void fastPackingReadsBack_data();
+    void fastPackingReadsBack();
     void oneFailingRowKeepsNone();
     void joinsAnOpenBatch_data();
     void joinsAnOpenBatch();
@@ -111,6 +114,31 @@ void TestObjectStoreBatchWrites::storesEveryRowAsQCompress()
     QCOMPARE(store.Count(QString(), kTable), count);
     for (const auto& row : rows) {
         QCOMPARE(StoredBytes(m_path, row.first), qCompress(row.second));
+        QByteArray read;
+        QCOMPARE(store.ReadBlob(read, row.first, kTable), !row.second.isEmpty());
+        QCOMPARE(read, row.second);
+    }
+}
+
+void TestObjectStoreBatchWrites::fastPackingReadsBack_data()
+{
+    storesEveryRowAsQCompress_data();
+}
+
+void TestObjectStoreBatchWrites::fastPackingReadsBack()
+{
+    QFETCH(int, count);
+    QFETCH(int, size);
+    const Rows rows = MakeRows(count, size);
+    ObjectStore store(m_path);
+    QVERIFY(store.WriteBlobs(rows, kTable, XGzipCodec::Packing::Fast));
+    QCOMPARE(store.Count(QString(), kTable), count);
+    for (const auto& row : rows) {
+        const QByteArray stored = StoredBytes(m_path, row.first);
+        QByteArray fast;
+        QVERIFY(XGzipCodec::CompressFastLikeQt(row.second, &fast));
+        QCOMPARE(stored, fast);
+        QCOMPARE(qUncompress(stored), row.second);
         QByteArray read;
         QCOMPARE(store.ReadBlob(read, row.first, kTable), !row.second.isEmpty());
         QCOMPARE(read, row.second);

@@ -120,6 +120,8 @@ class TestZRM : public QObject
     Q_OBJECT
 
 private slots:
+    void cellAreasRowByRow_data();
+    void cellAreasRowByRow();
     void timeIntervalsByName_data();
     void timeIntervalsByName();
     void unitConversions_data();
@@ -642,6 +644,49 @@ void TestZRM::olderRecordsReadByTheirGates()
     QCOMPARE(progress.secondarySteps, 2);
     rm.AggregatePeriod(QDate(2011, 5, 1), QDate(2011, 5, 31));
     QCOMPARE(rm.periodSums, (QList<double>{3, 4}));
+}
+
+void TestZRM::cellAreasRowByRow_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("cellSize");
+    QTest::newRow("three by two") << 3 << 2 << 0.5;
+    QTest::newRow("one long row") << 200000 << 1 << 0.0001;
+    // Large enough for the rows to be shared out, in an odd count.
+    QTest::newRow("401 by 397") << 401 << 397 << 0.001;
+}
+
+void TestZRM::cellAreasRowByRow()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(double, cellSize);
+    ZRM rm;
+    rm.grid.ResetForBlock(-121.3, 36.7, cellSize, columns, rows);
+    rm.cellAreas = {1.0, 2.0};
+    rm.ComputeCellAreas();
+    QCOMPARE(rm.cellAreas.size(), columns * rows);
+    // Again over a list of that size: every cell is worked out anew.
+    for (double& area : rm.cellAreas)
+        area = -1;
+    rm.ComputeCellAreas();
+    QCOMPARE(rm.cellAreas.size(), columns * rows);
+    for (int i = 0; i < rm.cellAreas.size(); ++i)
+        QVERIFY2(rm.cellAreas.at(i) > 0, qPrintable(QStringLiteral("cell %1").arg(i)));
+    const double toRadians = 3.14159265358979323846 / 180.0;
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; j += qMax(1, columns / 50)) {
+            const double x0 = (-121.3 + j * cellSize) * toRadians, x1 = (-121.3 + (j + 1) * cellSize) * toRadians;
+            const double y0 = (36.7 + i * cellSize) * toRadians, y1 = (36.7 + (i + 1) * cellSize) * toRadians;
+            const double expected = XUtility::SphericalPolygonArea(
+                {ZPoint2D(x0, y0), ZPoint2D(x1, y0), ZPoint2D(x1, y1), ZPoint2D(x0, y1)});
+            QCOMPARE(rm.cellAreas.at(i * columns + j), expected);
+        }
+    }
+    // Cells further north are smaller.
+    if (rows > 1)
+        QVERIFY(rm.cellAreas.last() < rm.cellAreas.first());
 }
 
 QMX_TEST_MAIN(TestZRM)

@@ -7,12 +7,14 @@
 #include "qmxserviceuser.h"
 #include "gridsfixture.h"
 
+#include "data/xgzipcodec.h"
 #include "data/xutility.h"
 #include "layers/grids/zrm.h"
 
 #include <QVector>
 
 #include <gdal_priv.h>
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -54,6 +56,25 @@ Raster ReadRaster(const QString& path)
     return r;
 }
 
+// The stored bytes of a cached step, read with SQLite's own interface.
+QByteArray StoredBytes(const QString& path, const QString& key)
+{
+    sqlite3* db = nullptr;
+    QByteArray result;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "select Data from tempRasters where GuidKey = ?", -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray k = key.toUtf8();
+            sqlite3_bind_text(st, 1, k.constData(), k.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                result = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
 bool Close(double a, double b)
 {
     return std::fabs(a - b) <= 1e-9 * qMax(1.0, std::fabs(b));
@@ -85,6 +106,7 @@ private slots:
     void loadMatchesServiceRaster();
     void maskedBlockHoldsOnlyCellsInside();
     void otherDatumIsConvertedToWgs84();
+    void failedReloadKeepsGridAndSteps_data();
     void failedReloadKeepsGridAndSteps();
     void gridTypeServedOnlyToProjectMembers_data();
     void gridTypeServedOnlyToProjectMembers();
@@ -179,6 +201,9 @@ void TestZRMLoad::loadMatchesServiceRaster()
         QVERIFY(rm.ReadDocumentBlob(GridResult::CacheKey(rm.guid, year, month, 0, 0), blob, ZRM::kRasterTable));
         const GridResult step(blob);
         QCOMPARE(step.cells.size(), cells);
+        // The stored bytes are qCompress's layout, whatever packed them.
+        QCOMPARE(qUncompress(StoredBytes(document.documentPath, GridResult::CacheKey(rm.guid, year, month, 0, 0))),
+                 blob);
         for (int i = 0; i < cells; ++i) {
             const double v = raster.bands[b][i];
             const double expected = v == -9999.0 ? -9999.0 : double(float(v / multiplier));
@@ -258,8 +283,28 @@ void TestZRMLoad::otherDatumIsConvertedToWgs84()
     QCOMPARE(rm.CountTimeSteps(), 12);
 }
 
+void TestZRMLoad::failedReloadKeepsGridAndSteps_data()
+{
+    // Of three yearly chunks: the one that fails, and how. Chunks after the
+    // first are fetched while the one before is merged.
+    QTest::addColumn<int>("failChunk");
+    QTest::addColumn<int>("damagedChunk");
+    QTest::addColumn<bool>("cutShort");
+    // A chunk that cannot be fetched or inflated ends the download.
+    QTest::addColumn<int>("asked");
+    QTest::newRow("first chunk not fetched") << 0 << -1 << false << 1;
+    QTest::newRow("second chunk not fetched") << 1 << -1 << false << 2;
+    QTest::newRow("last chunk not fetched") << 2 << -1 << false << 3;
+    QTest::newRow("second chunk not gzip") << -1 << 1 << false << 2;
+    QTest::newRow("last chunk's payload cut short") << -1 << 2 << true << 3;
+}
+
 void TestZRMLoad::failedReloadKeepsGridAndSteps()
 {
+    QFETCH(int, failChunk);
+    QFETCH(int, damagedChunk);
+    QFETCH(bool, cutShort);
+    QFETCH(int, asked);
     ServiceUser user(m_client.get(), 2);
     Document document;
     State state;
@@ -273,10 +318,25 @@ void TestZRMLoad::failedReloadKeepsGridAndSteps()
     const GridData before = rm.grid;
     QCOMPARE(keys.size(), 12);
 
-    // A longer span whose second chunk fails.
+    // A longer span one of whose chunks fails.
     Span(rm, QDate(2011, 1, 1), QDate(2013, 12, 31));
-    state.failChunk = 1;
+    state.requests.clear();
+    state.failChunk = failChunk;
+    int fetched = 0;
+    state.fetch = [&](const DataServiceClient::GridDataRequest& request, QByteArray* payload) {
+        const bool answered = state.XGridsState::FetchGridChunk(request, payload);
+        if (fetched++ == damagedChunk) {
+            QByteArray inflated;
+            XUtility::inflater(*payload, &inflated);
+            if (cutShort)
+                XGzipCodec::Deflate(inflated.left(inflated.size() / 2), payload);
+            else
+                *payload = inflated;
+        }
+        return answered;
+    };
     QVERIFY(!rm.LoadData());
+    QCOMPARE(state.requests.size(), asked);
     QCOMPARE(rm.guid, guid);
     QCOMPARE(document.Keys(), keys);
     QCOMPARE(rm.grid.cellSums, before.cellSums);
@@ -286,6 +346,7 @@ void TestZRMLoad::failedReloadKeepsGridAndSteps()
 
     // One that succeeds replaces them.
     state.failChunk = -1;
+    state.fetch = nullptr;
     QVERIFY(rm.LoadData());
     QCOMPARE(document.Keys().size(), 36);
     QVERIFY(!document.Keys().contains(keys.first()));

@@ -23,8 +23,6 @@
 #include <cstdio>
 #include <limits>
 
-#include <libdeflate.h>
-
 namespace {
 
 // A file chunk of a download is at most this large.
@@ -207,29 +205,27 @@ xsd__base64Binary* DsService::Gzipped(const QByteArray& bytes)
     return result;
 }
 
-xsd__base64Binary* DsService::GzippedLarge(const unsigned char* data, size_t size)
+xsd__base64Binary* DsService::GzipMembers(const std::vector<std::vector<unsigned char>>& members)
 {
-    // libdeflate's fastest level: a chunk of grid steps packs in a fraction
-    // of the time zlib's default level takes, to a stream any gzip reader
-    // takes.
-    struct Compressor
-    {
-        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
-        ~Compressor() { libdeflate_free_compressor(c); }
-    };
-    thread_local Compressor compressor;
-    if (!compressor.c)
+    size_t total = 0;
+    for (const auto& member : members) {
+        if (member.empty())
+            return nullptr;
+        total += member.size();
+    }
+    if (total > size_t(std::numeric_limits<int>::max()))
         return nullptr;
-    const size_t bound = libdeflate_gzip_compress_bound(compressor.c, size);
-    auto* out = static_cast<unsigned char*>(soap_malloc(this, qMax<size_t>(1, bound)));
+    auto* out = static_cast<unsigned char*>(soap_malloc(this, qMax<size_t>(1, total)));
     if (!out)
         return nullptr;
-    const size_t packed = libdeflate_gzip_compress(compressor.c, data, size, out, bound);
-    if (packed == 0 || packed > size_t(std::numeric_limits<int>::max()))
-        return nullptr;
+    size_t at = 0;
+    for (const auto& member : members) {
+        memcpy(out + at, member.data(), member.size());
+        at += member.size();
+    }
     auto* result = soap_new_xsd__base64Binary(this);
     result->__ptr = out;
-    result->__size = int(packed);
+    result->__size = int(total);
     return result;
 }
 

@@ -265,9 +265,10 @@ private:
     int Counted(const QString& sql, const QVariantList& values, int* count, const QString& what);
     char* Text(const QString& text);
     xsd__base64Binary* Gzipped(const QByteArray& bytes);
-    // The gzip stream of a large payload packed for speed rather than size
-    // (grids of a million cells a step), straight into the reply's memory.
-    xsd__base64Binary* GzippedLarge(const unsigned char* data, size_t size);
+    // A reply of gzip members one after the other, each packed apart (the
+    // steps of a grid chunk, packed on several threads); a gzip reader
+    // unpacks them into one payload.
+    xsd__base64Binary* GzipMembers(const std::vector<std::vector<unsigned char>>& members);
     // A reply's gzip payload of the little-endian records write makes, or
     // the fault "<what> could not be packed".
     int Packed(xsd__base64Binary** result, const QString& what, const std::function<void(QDataStream&)>& write);

@@ -20,11 +20,19 @@
 
 #include <gdal_priv.h>
 
+#include <QThread>
+
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
+
+#include <libdeflate.h>
 
 namespace {
 // "yyyy.MM" as a month count, or -1.
@@ -56,6 +64,70 @@ namespace {
 struct GdalClose
 {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
+};
+
+// One gzip member of the bytes at libdeflate's fastest level (a chunk of
+// grid steps packs in a fraction of the time zlib's default level takes);
+// empty when it cannot be packed.
+std::vector<unsigned char> GzipMember(const std::vector<unsigned char>& bytes)
+{
+    struct Compressor
+    {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Compressor()
+        {
+            if (c)
+                libdeflate_free_compressor(c);
+        }
+    };
+    thread_local Compressor compressor;
+    if (!compressor.c)
+        return {};
+    const size_t bound = libdeflate_gzip_compress_bound(compressor.c, bytes.size());
+    std::unique_ptr<unsigned char[]> room(new (std::nothrow) unsigned char[bound]);
+    if (!room)
+        return {};
+    const size_t packed = libdeflate_gzip_compress(compressor.c, bytes.data(), bytes.size(), room.get(), bound);
+    return std::vector<unsigned char>(room.get(), room.get() + packed);
+}
+
+// The members of a reply, packed on threads of their own, a few at a time,
+// while the caller goes on producing the next; Finish waits for them all.
+class GzipMembersInFlight
+{
+public:
+    explicit GzipMembersInFlight(int count) : m_packed(static_cast<size_t>(count)) {}
+    ~GzipMembersInFlight() { Finish(); }
+
+    void Pack(int index, std::vector<unsigned char> bytes)
+    {
+        static const size_t threads = size_t(qMax(1, QThread::idealThreadCount() - 1));
+        while (m_running.size() >= threads) {
+            m_running.front().get();
+            m_running.pop_front();
+        }
+        std::vector<unsigned char>* into = &m_packed[size_t(index)];
+        m_running.push_back(std::async(std::launch::async, [into, input = std::move(bytes)] {
+            // A member that cannot be packed stays empty and fails the reply.
+            try {
+                *into = GzipMember(input);
+            } catch (const std::bad_alloc&) {
+                into->clear();
+            }
+        }));
+    }
+
+    const std::vector<std::vector<unsigned char>>& Finish()
+    {
+        for (auto& running : m_running)
+            running.get();
+        m_running.clear();
+        return m_packed;
+    }
+
+private:
+    std::vector<std::vector<unsigned char>> m_packed;
+    std::deque<std::future<void>> m_running;
 };
 } // namespace
 
@@ -137,20 +209,21 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
             return Fail(QStringLiteral("the raster of grid type %1 cannot be read").arg(p->GridTypeID));
     }
 
-    // The payload is laid out in place: its size follows from the block and
-    // the steps, and each step's cells go straight to where they belong.
+    // Each step becomes a gzip member of its own, packed on other threads
+    // while the next band is read; the head with the chunk's totals and the
+    // per-cell sums and counts, known only after the last step, is the first
+    // member. A gzip reader unpacks the members one after the other into the
+    // payload the grids read.
     const int stepHead = 8 + 8 + 4 + 4 + 4 + (climateModel ? 4 : 0) + 4;
-    const qint64 sumsAt = 8 + 4 + 4 + 8 + 8 + 4 + 8 + 8;
-    const qint64 countsAt = sumsAt + 4 + 8 * cells;
-    const qint64 stepsAt = countsAt + 4 + 4 * cells;
+    const qint64 headSize = 8 + 4 + 4 + 8 + 8 + 4 + 8 + 8;
+    const qint64 sumsSize = 4 + 8 * cells;
+    const qint64 countsSize = 4 + 4 * cells;
     const qint64 stepSize = stepHead + 8 * cells;
-    const qint64 total = stepsAt + 4 + stepSize * steps.size();
+    const qint64 total = headSize + sumsSize + countsSize + 4 + stepSize * steps.size();
     if (total > (qint64(1) << 30))
         return Fail(QStringLiteral("the grid chunk of %1 steps over %2 cells is too large for one reply")
                         .arg(steps.size())
                         .arg(cells));
-    std::vector<uchar> payload(static_cast<size_t>(total));
-    uchar* const base = payload.data();
     const auto putDouble = [](uchar* at, double v) {
         quint64 bits;
         memcpy(&bits, &v, 8);
@@ -158,11 +231,15 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
     };
     const auto putInt = [](uchar* at, qint32 v) { qToLittleEndian(v, at); };
 
-    QVector<double> cellSums(static_cast<int>(cells), 0.0);
-    QVector<qint32> cellCounts(static_cast<int>(cells), 0);
+    GzipMembersInFlight members(steps.size() + 1);
+    std::vector<double> cellSums(static_cast<size_t>(cells), 0.0);
+    std::vector<qint32> cellCounts(static_cast<size_t>(cells), 0);
+    double* const sums = cellSums.data();
+    qint32* const counts = cellCounts.data();
+    const char* const inside = wanted.isEmpty() ? nullptr : wanted.constData();
     double sum = 0, minimum = std::numeric_limits<double>::max(), maximum = std::numeric_limits<double>::lowest();
     qint32 count = 0;
-    QVector<double> window(static_cast<int>(cells));
+    std::vector<double> window(static_cast<size_t>(cells));
     for (int s = 0; s < steps.size(); ++s) {
         GDALRasterBand* band = ds->GetRasterBand(steps[s][2].toInt());
         // The file's rows run from the north.
@@ -173,16 +250,18 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
             return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(steps[s][2].toInt()).arg(p->GridTypeID));
         int hasNoData = 0;
         const double fileNoData = band->GetNoDataValue(&hasNoData);
-        uchar* const step = base + stepsAt + 4 + stepSize * s;
+        std::vector<unsigned char> bytes(static_cast<size_t>(stepSize));
+        uchar* const step = bytes.data();
         uchar* const stepCells = step + stepHead;
         double stepSum = 0;
         qint32 stepCount = 0;
         for (int r = 0; r < height; ++r) {
-            const double* line = window.constData() + qint64(height - 1 - r) * width;
+            const double* line = window.data() + qint64(height - 1 - r) * width;
+            const int first = r * width;
             for (int c = 0; c < width; ++c) {
-                const int i = r * width + c;
+                const int i = first + c;
                 const double v = line[c];
-                const bool missing = (hasNoData && v == fileNoData) || std::isnan(v) || (!wanted.isEmpty() && !wanted[i]);
+                const bool missing = (hasNoData && v == fileNoData) || std::isnan(v) || (inside && !inside[i]);
                 if (missing) {
                     putDouble(stepCells + 8 * qint64(i), nodata);
                     continue;
@@ -190,8 +269,8 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
                 putDouble(stepCells + 8 * qint64(i), v);
                 stepSum += v;
                 ++stepCount;
-                cellSums[i] += v;
-                ++cellCounts[i];
+                sums[i] += v;
+                ++counts[i];
                 minimum = qMin(minimum, v);
                 maximum = qMax(maximum, v);
             }
@@ -207,10 +286,13 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
         if (climateModel)
             putInt(step + 28, qint32(steps[s][3].toInt()));
         putInt(step + stepHead - 4, qint32(cells));
+        members.Pack(s + 1, std::move(bytes));
     }
     if (count == 0)
         minimum = maximum = nodata;
 
+    std::vector<unsigned char> head(static_cast<size_t>(headSize + sumsSize + countsSize + 4));
+    uchar* const base = head.data();
     putDouble(base, 1.0);
     putInt(base + 8, qint32(width));
     putInt(base + 12, qint32(height));
@@ -219,14 +301,17 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
     putInt(base + 32, count);
     putDouble(base + 36, minimum);
     putDouble(base + 44, maximum);
-    putInt(base + sumsAt, qint32(cells));
-    putInt(base + countsAt, qint32(cells));
-    for (int i = 0; i < cells; ++i) {
-        putDouble(base + sumsAt + 4 + 8 * qint64(i), cellCounts[i] == 0 ? nodata : cellSums[i]);
-        putInt(base + countsAt + 4 + 4 * qint64(i), cellCounts[i]);
+    uchar* const sumsAt = base + headSize;
+    uchar* const countsAt = sumsAt + sumsSize;
+    putInt(sumsAt, qint32(cells));
+    putInt(countsAt, qint32(cells));
+    for (qint64 i = 0; i < cells; ++i) {
+        putDouble(sumsAt + 4 + 8 * i, counts[i] == 0 ? nodata : sums[i]);
+        putInt(countsAt + 4 + 4 * i, counts[i]);
     }
-    putInt(base + stepsAt, qint32(steps.size()));
+    putInt(countsAt + countsSize, qint32(steps.size()));
+    members.Pack(0, std::move(head));
 
-    *result = GzippedLarge(payload.data(), payload.size());
+    *result = GzipMembers(members.Finish());
     return *result ? int(SOAP_OK) : Fail(QStringLiteral("the grid could not be packed"));
 }
