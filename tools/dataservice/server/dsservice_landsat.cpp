@@ -11,14 +11,15 @@
 
 #include "soapH.h"
 
-#include <QDataStream>
 #include <QVector>
 #include <QtEndian>
 
 #include <gdal_priv.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 struct GdalClose
@@ -85,10 +86,22 @@ int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__Get
             != CE_None)
             return Fail(QStringLiteral("the raster of image %1 cannot be read").arg(sceneId));
     }
+    // The payload is written in place and packed at libdeflate's fastest
+    // level: still gzip, in a fraction of zlib's default time.
     const qint64 offset = qint64(firstRow) * ncols;
-    return Packed(&response.GetNDVIGridDataGZipResult, QStringLiteral("the image's values"), [&](QDataStream& out) {
-        out << 1.0 << qint32(n);
-        for (qint32 index : cells)
-            out << window[int(index - offset)];
-    });
+    std::vector<uchar> payload(12 + 2 * size_t(n));
+    uchar* at = payload.data();
+    const double version = 1.0;
+    quint64 versionBits = 0;
+    std::memcpy(&versionBits, &version, 8);
+    qToLittleEndian(versionBits, at);
+    qToLittleEndian(qint32(n), at + 8);
+    at += 12;
+    for (qint32 index : cells) {
+        qToLittleEndian(window[int(index - offset)], at);
+        at += 2;
+    }
+    response.GetNDVIGridDataGZipResult = GzippedLarge(payload.data(), payload.size());
+    return response.GetNDVIGridDataGZipResult ? int(SOAP_OK)
+                                              : Fail(QStringLiteral("the image's values could not be packed"));
 }
