@@ -25,6 +25,7 @@
 #include <future>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 const QString kWgs = QStringLiteral("WGE");
@@ -252,6 +253,30 @@ void NDVIResult::ComputeStatistics()
     count = n;
     variance = squares / n;
     stdDev = std::sqrt(variance);
+    // The service's values are whole numbers within the valid range: their
+    // median is found by counting them, which a selection takes many times
+    // longer for.
+    constexpr int kLimit = 10000;
+    bool whole = true;
+    for (double v : valid) {
+        if (!(v >= -kLimit && v <= kLimit) || v != std::floor(v)) {
+            whole = false;
+            break;
+        }
+    }
+    if (whole) {
+        std::vector<int> counts(2 * kLimit + 1, 0);
+        for (double v : valid)
+            ++counts[size_t(int(v) + kLimit)];
+        int below = 0;
+        for (int b = 0; b <= 2 * kLimit; ++b) {
+            below += counts[size_t(b)];
+            if (below > n / 2) {
+                median = double(b - kLimit);
+                return;
+            }
+        }
+    }
     std::nth_element(valid.begin(), valid.begin() + n / 2, valid.end());
     median = valid.at(n / 2);
 }

@@ -17,6 +17,7 @@
 #include <gdal_priv.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,15 +58,17 @@ int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__Get
         return Refuse(QStringLiteral("the cell list is not a gzip stream of the image's cells"));
     const int n = list.size() / 4;
     QVector<qint32> cells(n);
-    int firstRow = nrows, lastRow = -1;
+    qint32 lowest = std::numeric_limits<qint32>::max(), highest = -1;
     for (int i = 0; i < n; ++i) {
         const qint32 index = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(list.constData() + 4 * i));
         if (index < 0 || index >= cellCount)
             return Refuse(QStringLiteral("cell %1 lies outside the image's %2 by %3 cells").arg(index).arg(ncols).arg(nrows));
         cells[i] = index;
-        firstRow = qMin(firstRow, index / ncols);
-        lastRow = qMax(lastRow, index / ncols);
+        lowest = qMin(lowest, index);
+        highest = qMax(highest, index);
     }
+    // The rows between the lowest and the highest cell hold every cell.
+    const int firstRow = n > 0 ? lowest / ncols : nrows, lastRow = n > 0 ? highest / ncols : -1;
 
     QVector<qint16> window;
     if (n > 0) {
