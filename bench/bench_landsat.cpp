@@ -235,7 +235,7 @@ void BM_LandsatLoadThroughService(benchmark::State& state)
     }
     state.counters["cells"] = double(g_setup->cells.size());
     state.counters["service_cpu_ms"] =
-        benchmark::Counter((ProcessCpuMs(servicePid) - serviceBefore), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(ProcessCpuMs(servicePid) - serviceBefore, benchmark::Counter::kAvgIterations);
 }
 
 // The plainest way to the same values: each scene file opened with GDAL, the
@@ -357,6 +357,8 @@ void BM_LoadStage_Queries(benchmark::State& state)
 {
     if (!StagesReady(state))
         return;
+    const qint64 servicePid = g_setup->server.Process().processId();
+    const double serviceBefore = ProcessCpuMs(servicePid);
     for (auto _ : state) {
         for (const Setup::Image& image : g_setup->images) {
             const QString scene = XUtility::QuotedLiteral(image.sceneId);
@@ -379,6 +381,8 @@ void BM_LoadStage_Queries(benchmark::State& state)
             }
         }
     }
+    state.counters["service_cpu_ms"] =
+        benchmark::Counter(ProcessCpuMs(servicePid) - serviceBefore, benchmark::Counter::kAvgIterations);
 }
 
 // One fetch after the other: the service's read, pack and answer, the
@@ -389,6 +393,8 @@ void BM_LoadStage_Fetches(benchmark::State& state)
         return;
     QByteArray reply;
     qint64 bytes = 0;
+    const qint64 servicePid = g_setup->server.Process().processId();
+    const double serviceBefore = ProcessCpuMs(servicePid);
     for (auto _ : state) {
         for (const Setup::Image& image : g_setup->images) {
             if (!XLandsatState::Current().FetchIndexValues(image.sceneId, image.type, g_setup->packedCells, &reply)) {
@@ -399,6 +405,8 @@ void BM_LoadStage_Fetches(benchmark::State& state)
         }
     }
     state.counters["reply_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+    state.counters["service_cpu_ms"] =
+        benchmark::Counter(ProcessCpuMs(servicePid) - serviceBefore, benchmark::Counter::kAvgIterations);
 }
 
 // The service's pack of the values: gzip at libdeflate's fastest level.
@@ -417,8 +425,8 @@ void BM_LoadStage_ServicePack(benchmark::State& state)
     for (auto _ : state) {
         for (const QByteArray& payload : payloads) {
             out.resize(libdeflate_gzip_compress_bound(compressor, size_t(payload.size())));
-            benchmark::DoNotOptimize(
-                libdeflate_gzip_compress(compressor, payload.constData(), size_t(payload.size()), out.data(), out.size()));
+            benchmark::DoNotOptimize(libdeflate_gzip_compress(compressor, payload.constData(), size_t(payload.size()),
+                                                              out.data(), out.size()));
         }
     }
     libdeflate_free_compressor(compressor);
@@ -514,7 +522,8 @@ void BM_LoadStage_SqliteWrite(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         for (const Setup::Image& image : g_setup->images) {
-            const QByteArray key = ZNDVI::CacheKey(g_setup->aggregateGuid, image.type, QDate(2020, 1, 1), image.sceneId).toUtf8();
+            const QByteArray key =
+                ZNDVI::CacheKey(g_setup->aggregateGuid, image.type, QDate(2020, 1, 1), image.sceneId).toUtf8();
             sqlite3_bind_text(st, 1, key.constData(), key.size(), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, now.constData(), now.size(), SQLITE_STATIC);
             sqlite3_bind_blob(st, 3, image.packedBlob.constData(), image.packedBlob.size(), SQLITE_STATIC);
@@ -543,7 +552,7 @@ BENCHMARK(BM_GdalRasterIOCells)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LandsatAggregateTimeStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteZlibImages)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadStage_Queries)->Iterations(qmxbench::Iterations(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_Queries)->Iterations(qmxbench::Iterations(2))->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStage_Fetches)->Iterations(qmxbench::Iterations(2))->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStage_ServicePack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStage_Inflate)->Unit(benchmark::kMillisecond);
