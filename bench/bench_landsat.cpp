@@ -6,6 +6,16 @@
 // against plain SQLite reading and zlib inflating the same blobs. Goals:
 // the load at most 1.5 times GDAL's read; the aggregation at most 1.3 times
 // SQLite and zlib.
+//
+// The load and GDAL's read are timed on the wall and on the CPU of this
+// process (the load's helper threads and the store's packers count); the
+// service's own CPU for a load is the counter service_cpu_ms. The
+// BM_LoadStage_* runs take the load apart over the same images, one stage
+// at a time and on one thread: the per-image queries, the fetches (service
+// read, pack, transfer and parse; the read alone is GDAL's RasterIO above),
+// the service's pack, the inflate, the statistics and blob, the cache pack
+// (the store's, and libdeflate's fastest level for comparison) and the
+// SQLite write of the packed blobs.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -21,9 +31,19 @@
 #include <QVector>
 #include <QtEndian>
 
+#include "data/xgzipcodec.h"
+#include "layers/grids/landsatstate.h"
+#include "layers/grids/xgridsstate.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gdal_priv.h>
+#include <libdeflate.h>
 #include <sqlite3.h>
 #include <zlib.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -60,6 +80,19 @@ struct Setup
     QStringList scenes[2];
     QList<qint32> cells;
     QString aggregateGuid;
+    // What the stages work on: per image of both index types, its type,
+    // SceneID, the packed cell list, the reply and the cache blob a load
+    // makes of it.
+    struct Image
+    {
+        int type = 0;
+        QString sceneId;
+        QByteArray reply;
+        QByteArray blob;
+        QByteArray packedBlob;
+    };
+    std::vector<Image> images;
+    QByteArray packedCells;
     bool ok = false;
 
     Setup()
@@ -95,6 +128,54 @@ struct Setup
             cells = layer.grid.cells;
             aggregateGuid = layer.guid;
         }
+        if (ok)
+            ok = PrepareStages();
+    }
+
+    // The replies and blobs of every image, as a load makes them.
+    bool PrepareStages()
+    {
+        QByteArray raw(cells.size() * 4, Qt::Uninitialized);
+        for (int i = 0; i < cells.size(); ++i)
+            qToLittleEndian(cells.at(i), reinterpret_cast<uchar*>(raw.data()) + 4 * i);
+        if (!XGzipCodec::Deflate(raw, &packedCells))
+            return false;
+        for (int t = 0; t < 2; ++t) {
+            for (const QString& scene : scenes[t]) {
+                Image image;
+                image.type = kTypes[t];
+                image.sceneId = scene;
+                if (!XLandsatState::Current().FetchIndexValues(scene, image.type, packedCells, &image.reply))
+                    return false;
+                NDVIResult result;
+                if (!Reduce(image.reply, &result))
+                    return false;
+                image.blob = result.ToByteArray();
+                if (!XGzipCodec::CompressLikeQt(image.blob, &image.packedBlob))
+                    return false;
+                images.push_back(image);
+            }
+        }
+        return true;
+    }
+
+    // A reply's values with the no-data mark and their statistics.
+    bool Reduce(const QByteArray& reply, NDVIResult* result) const
+    {
+        QByteArray payload;
+        if (!XGzipCodec::Inflate(reply, &payload) || payload.size() < 12)
+            return false;
+        const auto* p = reinterpret_cast<const uchar*>(payload.constData());
+        const int n = qFromLittleEndian<qint32>(p + 8);
+        if (n != cells.size() || qint64(payload.size()) < 12 + 2 * qint64(n))
+            return false;
+        result->values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const double v = qFromLittleEndian<qint16>(p + 12 + 2 * i);
+            result->values.append(ZNDVI::IsNoData(v, result->fillValue) ? ZNDVI::kNoData : v);
+        }
+        result->ComputeStatistics();
+        return true;
     }
     ~Setup()
     {
@@ -112,6 +193,21 @@ struct Setup
 
 Setup* g_setup = nullptr;
 
+// User and system CPU of a process so far, in milliseconds (0 when unknown).
+double ProcessCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis: utime and stime
+    // are the 12th and 13th of them.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return 0;
+    return (f.at(11).toDouble() + f.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 void BM_LandsatLoadThroughService(benchmark::State& state)
 {
     if (!g_setup || !g_setup->ok) {
@@ -119,6 +215,8 @@ void BM_LandsatLoadThroughService(benchmark::State& state)
         return;
     }
     const ZPolygon2D region = Region();
+    const qint64 servicePid = g_setup->server.Process().processId();
+    const double serviceBefore = ProcessCpuMs(servicePid);
     for (auto _ : state) {
         for (int t = 0; t < 2; ++t) {
             ZNDVI layer;
@@ -136,6 +234,8 @@ void BM_LandsatLoadThroughService(benchmark::State& state)
         }
     }
     state.counters["cells"] = double(g_setup->cells.size());
+    state.counters["service_cpu_ms"] =
+        benchmark::Counter(ProcessCpuMs(servicePid) - serviceBefore, benchmark::Counter::kAvgIterations);
 }
 
 // The plainest way to the same values: each scene file opened with GDAL, the
@@ -241,15 +341,228 @@ void BM_SqliteZlibImages(benchmark::State& state)
     }
 }
 
+
+// --- The load's stages, one at a time over the same images -----------------
+
+bool StagesReady(benchmark::State& state)
+{
+    if (g_setup && g_setup->ok && !g_setup->images.empty())
+        return true;
+    state.SkipWithError("the images could not be set up");
+    return false;
+}
+
+// The two queries a load sends per image: its facts and its grid row.
+void BM_LoadStage_Queries(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    const qint64 servicePid = g_setup->server.Process().processId();
+    const double serviceBefore = ProcessCpuMs(servicePid);
+    for (auto _ : state) {
+        for (const Setup::Image& image : g_setup->images) {
+            const QString scene = XUtility::QuotedLiteral(image.sceneId);
+            const QStringList facts = XGridsState::Current().Content(
+                QStringLiteral("select distinct fill_value, Dt.DataTypeID, AcquisitionDateTime, scale_factor from "
+                               "Image join DataTracking as Dt on Image.DataTrackingID = Dt.DataTrackingID where "
+                               "SceneID = %1 and ImageTypeID = %2")
+                    .arg(scene)
+                    .arg(image.type),
+                4);
+            const QStringList grid = XGridsState::Current().Content(
+                QStringLiteral("select top 1 xllcorner, yllcorner, xcellsize, ycellsize, ncols, nrows, c.ZoneNumber, "
+                               "c.Hemisphere, c.ProjectionID from Image as i join CoordinateSystem as c on "
+                               "i.CoordinateSystemID = c.CoordinateSystemID where SceneID = ")
+                    + scene,
+                9);
+            if (facts.isEmpty() || grid.isEmpty()) {
+                state.SkipWithError("a query found nothing");
+                return;
+            }
+        }
+    }
+    state.counters["service_cpu_ms"] =
+        benchmark::Counter(ProcessCpuMs(servicePid) - serviceBefore, benchmark::Counter::kAvgIterations);
+}
+
+// One fetch after the other: the service's read, pack and answer, the
+// transfer and the client's parse.
+void BM_LoadStage_Fetches(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    QByteArray reply;
+    qint64 bytes = 0;
+    const qint64 servicePid = g_setup->server.Process().processId();
+    const double serviceBefore = ProcessCpuMs(servicePid);
+    for (auto _ : state) {
+        for (const Setup::Image& image : g_setup->images) {
+            if (!XLandsatState::Current().FetchIndexValues(image.sceneId, image.type, g_setup->packedCells, &reply)) {
+                state.SkipWithError("a fetch failed");
+                return;
+            }
+            bytes += reply.size();
+        }
+    }
+    state.counters["reply_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+    state.counters["service_cpu_ms"] =
+        benchmark::Counter(ProcessCpuMs(servicePid) - serviceBefore, benchmark::Counter::kAvgIterations);
+}
+
+// The service's pack of the values: gzip at libdeflate's fastest level.
+void BM_LoadStage_ServicePack(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    std::vector<QByteArray> payloads;
+    for (const Setup::Image& image : g_setup->images) {
+        QByteArray payload;
+        XGzipCodec::Inflate(image.reply, &payload);
+        payloads.push_back(payload);
+    }
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    std::vector<char> out;
+    for (auto _ : state) {
+        for (const QByteArray& payload : payloads) {
+            out.resize(libdeflate_gzip_compress_bound(compressor, size_t(payload.size())));
+            benchmark::DoNotOptimize(libdeflate_gzip_compress(compressor, payload.constData(), size_t(payload.size()),
+                                                              out.data(), out.size()));
+        }
+    }
+    libdeflate_free_compressor(compressor);
+}
+
+// The client's inflate of the replies.
+void BM_LoadStage_Inflate(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    QByteArray payload;
+    for (auto _ : state) {
+        for (const Setup::Image& image : g_setup->images) {
+            payload.clear();
+            XGzipCodec::Inflate(image.reply, &payload);
+            benchmark::DoNotOptimize(payload.data());
+        }
+    }
+}
+
+// The values, the no-data mark, the statistics and the cache blob.
+void BM_LoadStage_Statistics(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    for (auto _ : state) {
+        for (const Setup::Image& image : g_setup->images) {
+            NDVIResult result;
+            g_setup->Reduce(image.reply, &result);
+            const QByteArray blob = result.ToByteArray();
+            benchmark::DoNotOptimize(blob.constData());
+        }
+    }
+}
+
+// The store's pack of the cache blobs (qCompress's bytes), one after the other.
+void BM_LoadStage_CachePack(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    QByteArray packed;
+    for (auto _ : state) {
+        for (const Setup::Image& image : g_setup->images) {
+            XGzipCodec::CompressLikeQt(image.blob, &packed);
+            benchmark::DoNotOptimize(packed.constData());
+        }
+    }
+}
+
+// The same blobs as zlib streams at libdeflate's fastest level behind
+// qCompress's length header: what a faster packer of the store would take.
+void BM_LoadStage_CachePackFastest(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    std::vector<char> out;
+    for (auto _ : state) {
+        for (const Setup::Image& image : g_setup->images) {
+            const size_t size = size_t(image.blob.size());
+            out.resize(4 + libdeflate_zlib_compress_bound(compressor, size));
+            qToBigEndian(quint32(size), reinterpret_cast<uchar*>(out.data()));
+            benchmark::DoNotOptimize(
+                libdeflate_zlib_compress(compressor, image.blob.constData(), size, out.data() + 4, out.size() - 4));
+        }
+    }
+    libdeflate_free_compressor(compressor);
+}
+
+// The packed blobs written with SQLite into a document of their own, in one
+// transaction, as the store writes a batch.
+void BM_LoadStage_SqliteWrite(benchmark::State& state)
+{
+    if (!StagesReady(state))
+        return;
+    QTemporaryDir dir;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dir.filePath(QStringLiteral("stage.quill")).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK
+        || sqlite3_exec(db,
+                        "CREATE TABLE tempRasters (GuidKey varchar(512) primary key, t TIMESTAMP DEFAULT "
+                        "CURRENT_TIMESTAMP, Data BLOB);",
+                        nullptr, nullptr, nullptr)
+               != SQLITE_OK) {
+        sqlite3_close(db);
+        state.SkipWithError("SQLite could not make the document");
+        return;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "REPLACE INTO tempRasters VALUES(?,?,?);", -1, &st, nullptr);
+    const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+        for (const Setup::Image& image : g_setup->images) {
+            const QByteArray key =
+                ZNDVI::CacheKey(g_setup->aggregateGuid, image.type, QDate(2020, 1, 1), image.sceneId).toUtf8();
+            sqlite3_bind_text(st, 1, key.constData(), key.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, now.constData(), now.size(), SQLITE_STATIC);
+            sqlite3_bind_blob(st, 3, image.packedBlob.constData(), image.packedBlob.size(), SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                state.SkipWithError("SQLite could not write a blob");
+                break;
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
 } // namespace
 
-BENCHMARK(BM_LandsatLoadThroughService)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GdalRasterIOCells)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandsatLoadThroughService)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdalRasterIOCells)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LandsatAggregateTimeStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteZlibImages)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_Queries)->Iterations(qmxbench::Iterations(2))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_Fetches)->Iterations(qmxbench::Iterations(2))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_ServicePack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_Inflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_Statistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_CachePack)->Iterations(qmxbench::Iterations(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_CachePackFastest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStage_SqliteWrite)->Iterations(qmxbench::Iterations(3))->Unit(benchmark::kMillisecond);
 static const bool qmx_bench_pair_load =
-    qmxbench::ComparePair("BM_LandsatLoadThroughService/iterations:1/real_time",
-                          "BM_GdalRasterIOCells/" + qmxbench::IterationsName(3) + "/real_time");
+    qmxbench::CompareCpuPair("BM_LandsatLoadThroughService/iterations:1/process_time/real_time",
+                             "BM_GdalRasterIOCells/" + qmxbench::IterationsName(3) + "/process_time/real_time");
 static const bool qmx_bench_pair_aggregate =
     qmxbench::ComparePair("BM_LandsatAggregateTimeStep/real_time", "BM_SqliteZlibImages/real_time");
 

@@ -2,6 +2,11 @@
 
 #include "service/xservicecall.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <memory>
+
 namespace {
 XLandsatState* g_installed = nullptr;
 } // namespace
@@ -29,9 +34,22 @@ bool XLandsatState::FetchIndexValues(const QString& sceneId, int imageTypeId, co
                                      QByteArray* payload) const
 {
     XServiceCall call;
-    if (!call.Client())
+    DataServiceClient* client = call.Client();
+    if (!client)
         return false;
-    return call.Client()->GetNDVIGridDataGZip(call.Account(), sceneId, imageTypeId, cells, payload)
+    // A client belongs to one thread: a fetch on a helper thread (a load
+    // fetching ahead) goes through a client of its own to the same endpoint,
+    // with the same time-outs.
+    std::unique_ptr<DataServiceClient> own;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        const QByteArray endpoint = client->Endpoint();
+        own = endpoint.isEmpty() ? std::make_unique<DataServiceClient>()
+                                 : std::make_unique<DataServiceClient>(endpoint);
+        own->SetCallTimeouts(client->CallTimeouts());
+        client = own.get();
+    }
+    return client->GetNDVIGridDataGZip(call.Account(), sceneId, imageTypeId, cells, payload)
            == DataServiceClient::Outcome::Ok;
 }
 

@@ -38,7 +38,9 @@ public:
     // The current project's extent corners in map units.
     virtual bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const;
     // One call of GetNDVIGridDataGZip, never repeated: a failed image is
-    // named to the user instead. The reply's gzip payload as it came.
+    // named to the user instead. The reply's gzip payload as it came. A load
+    // calls it on a helper thread while it works on the image before, so
+    // an override must not touch what the GUI thread uses unguarded.
     virtual bool FetchIndexValues(const QString& sceneId, int imageTypeId, const QByteArray& cells,
                                   QByteArray* payload) const;
 

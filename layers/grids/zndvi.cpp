@@ -1,5 +1,7 @@
 #include "layers/grids/zndvi.h"
 
+#include "data/xdocumentrows.h"
+#include "data/xgzipcodec.h"
 #include "data/xmessagesink.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
@@ -19,10 +21,20 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 const QString kWgs = QStringLiteral("WGE");
 constexpr double kStepTolerance = 0.001;
+// Fetches a load keeps in flight while it works on the image before them.
+constexpr int kFetchesAhead = 3;
+// Cache blobs gathered before they are written together (an image of a
+// 10 km region is about 900 KB).
+constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
 
 void ReadDoubles(QDataStream& in, QList<double>& values)
 {
@@ -68,6 +80,80 @@ void ResetCellLists(QList<double>& sums, QList<qint32>& counts, QList<double>& m
     } else {
         counts = QVector<qint32>(qMax(0, n), 0).toList();
     }
+}
+
+// The cell list as the service takes it: little-endian qint32 indices, as a
+// stream of version 12 writes them, deflated.
+bool PackCells(const QList<qint32>& cells, QByteArray* packed)
+{
+    QByteArray raw(cells.size() * 4, Qt::Uninitialized);
+    uchar* at = reinterpret_cast<uchar*>(raw.data());
+    for (qint32 c : cells) {
+        qToLittleEndian(c, at);
+        at += 4;
+    }
+    QByteArray out(qMax(1024, raw.size() / 2), Qt::Uninitialized);
+    if (!XUtility::deflater(raw, &out))
+        return false;
+    *packed = out;
+    return true;
+}
+
+// The service's unpacked reply: a format double, the count, then one
+// little-endian int16 a cell. False, with no values, when it is too short.
+bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<double>* values)
+{
+    values->clear();
+    if (payload.size() < 12)
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(payload.constData());
+    const quint64 versionBits = qFromLittleEndian<quint64>(p);
+    std::memcpy(formatVersion, &versionBits, 8);
+    const qint32 n = qFromLittleEndian<qint32>(p + 8);
+    if (n < 0 || qint64(n) * 2 > payload.size() - 12)
+        return false;
+    double* out = GridLists::Filled(*values, n, 0.0);
+    for (qint32 i = 0; i < n; ++i)
+        out[i] = double(qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i)));
+    return true;
+}
+
+// One image of a load: what the GUI thread learned of it before its fetch
+// (facts, packed cells) and what the fetch ahead made of it on a helper
+// thread (values with the no-data mark, statistics, the cache blob).
+struct ImageLoad
+{
+    NDVIResult result;
+    QByteArray packedCells;
+    bool notUtm = false;
+    double formatVersion = 0;
+    QByteArray blob;
+    // A reply that did not unpack, for the GUI thread's run-time log.
+    QByteArray unreadableReply;
+};
+
+// The helper thread's part of an image: the one fetch, the values, and when
+// they fit the reference's cells, the statistics and the blob.
+ImageLoad FetchAndReduce(ImageLoad image, int imageTypeId, int nCells)
+{
+    QByteArray reply, payload;
+    if (!XLandsatState::Current().FetchIndexValues(image.result.sceneId, imageTypeId, image.packedCells, &reply))
+        return image;
+    if (!XGzipCodec::Inflate(reply, &payload)) {
+        image.unreadableReply = reply;
+        return image;
+    }
+    DecodeIndexValues(payload, &image.formatVersion, &image.result.values);
+    const int n = image.result.values.size();
+    if (n == 0 || n != nCells)
+        return image;
+    double* v = &image.result.values[0];
+    for (int i = 0; i < n; ++i)
+        if (ZNDVI::IsNoData(v[i], image.result.fillValue))
+            v[i] = ZNDVI::kNoData;
+    image.result.ComputeStatistics();
+    image.blob = image.result.ToByteArray();
+    return image;
 }
 } // namespace
 
@@ -167,6 +253,30 @@ void NDVIResult::ComputeStatistics()
     count = n;
     variance = squares / n;
     stdDev = std::sqrt(variance);
+    // The service's values are whole numbers within the valid range: their
+    // median is found by counting them, which a selection takes many times
+    // longer for.
+    constexpr int kLimit = 10000;
+    bool whole = true;
+    for (double v : valid) {
+        if (!(v >= -kLimit && v <= kLimit) || v != std::floor(v)) {
+            whole = false;
+            break;
+        }
+    }
+    if (whole) {
+        std::vector<int> counts(2 * kLimit + 1, 0);
+        for (double v : valid)
+            ++counts[size_t(int(v) + kLimit)];
+        int below = 0;
+        for (int b = 0; b <= 2 * kLimit; ++b) {
+            below += counts[size_t(b)];
+            if (below > n / 2) {
+                median = double(b - kLimit);
+                return;
+            }
+        }
+    }
     std::nth_element(valid.begin(), valid.begin() + n / 2, valid.end());
     median = valid.at(n / 2);
 }
@@ -369,38 +479,16 @@ QList<double> ZNDVI::FetchImageValues(const QString& sceneId, const ZPolygon2D& 
     const QList<qint32> cells = CellsInRegion(sceneId, polygon, notUtm, region);
     if (cells.isEmpty())
         return values;
-    if (region->packedCells.isEmpty()) {
-        // Little-endian qint32 indices, as a stream of version 12 writes them.
-        QByteArray raw(cells.size() * 4, Qt::Uninitialized);
-        uchar* at = reinterpret_cast<uchar*>(raw.data());
-        for (qint32 c : cells) {
-            qToLittleEndian(c, at);
-            at += 4;
-        }
-        QByteArray packed(qMax(1024, raw.size() / 2), Qt::Uninitialized);
-        if (!XUtility::deflater(raw, &packed))
-            return values;
-        region->packedCells = packed;
-    }
+    if (region->packedCells.isEmpty() && !PackCells(cells, &region->packedCells))
+        return values;
     QByteArray reply, payload;
     if (!XLandsatState::Current().FetchIndexValues(sceneId, imageTypeId, region->packedCells, &reply))
         return values;
     if (!XUtility::inflater(reply, &payload))
         return values;
-    // A format double, the count, then one little-endian int16 a cell.
-    if (payload.size() < 12)
-        return values;
-    const auto* p = reinterpret_cast<const uchar*>(payload.constData());
-    const quint64 versionBits = qFromLittleEndian<quint64>(p);
     double formatVersion = 0;
-    std::memcpy(&formatVersion, &versionBits, 8);
-    const qint32 n = qFromLittleEndian<qint32>(p + 8);
-    if (n < 0 || qint64(n) * 2 > payload.size() - 12)
-        return values;
-    grid.formatVersion = formatVersion;
-    double* out = GridLists::Filled(values, n, 0.0);
-    for (qint32 i = 0; i < n; ++i)
-        out[i] = double(qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i)));
+    if (DecodeIndexValues(payload, &formatVersion, &values))
+        grid.formatVersion = formatVersion;
     return values;
 }
 
@@ -480,10 +568,75 @@ bool ZNDVI::LoadData()
         progress->SetSecondaryRange(0, images);
     }
 
-    int cached = 0;
-    QStringList notFetched, notUtm, mismatched;
-    for (const QString& sceneId : sceneIds) {
-        NDVIResult result;
+    // Each image is fetched once, on a helper thread, while the images
+    // before it are summed and cached; the cache blobs go to the document a
+    // batch at a time, packed side by side.
+    enum class Outcome { Cached, NotFetched, NotUtm, Mismatched };
+    QVector<Outcome> outcomes(images, Outcome::NotFetched);
+    std::deque<std::pair<int, std::future<ImageLoad>>> inFlight;
+    QList<QPair<QString, QByteArray>> batch;
+    QVector<int> batchImages;
+    qint64 batchBytes = 0;
+    XDocumentRows* rows = XDocumentRows::Installed();
+    const auto writeBatch = [&] {
+        if (batch.isEmpty())
+            return;
+        const bool written = rows && rows->WriteBlobs(batch, kRasterTable);
+        for (int i : batchImages)
+            outcomes[i] = written ? Outcome::Cached : Outcome::NotFetched;
+        batch.clear();
+        batchImages.clear();
+        batchBytes = 0;
+    };
+    const auto finishOldest = [&] {
+        const int i = inFlight.front().first;
+        ImageLoad image = inFlight.front().second.get();
+        inFlight.pop_front();
+        if (images > 1 && progress)
+            progress->StepSecondary(1);
+        if (!image.unreadableReply.isEmpty()) {
+            QByteArray payload;
+            XUtility::inflater(image.unreadableReply, &payload);
+        }
+        const QString& sceneId = image.result.sceneId;
+        if (image.notUtm || (sceneId == referenceSceneId && referenceNotUtm)) {
+            outcomes[i] = Outcome::NotUtm;
+            return;
+        }
+        if (image.result.values.isEmpty())
+            return;
+        grid.formatVersion = image.formatVersion;
+        if (image.result.values.size() != nCells) {
+            outcomes[i] = Outcome::Mismatched;
+            return;
+        }
+        const double* v = &image.result.values.at(0);
+        double* sum = &grid.cellSum[0];
+        double* maximum = &grid.cellMax[0];
+        double* minimum = &grid.cellMin[0];
+        // A QList of qint32 keeps one pointer-sized slot an element.
+        QList<qint32>& count = grid.cellCount;
+        for (int c = 0; c < nCells; ++c) {
+            if (v[c] == kNoData)
+                continue;
+            sum[c] += v[c];
+            grid.total += v[c];
+            count[c] += 1;
+            grid.count += 1;
+            maximum[c] = qMax(maximum[c], v[c]);
+            minimum[c] = qMin(minimum[c], v[c]);
+        }
+        batch.append(qMakePair(CacheKey(guid, imageTypeId, image.result.acquisitionDate, sceneId), image.blob));
+        batchImages.append(i);
+        batchBytes += image.blob.size();
+        if (batchBytes >= kBatchBytes)
+            writeBatch();
+    };
+
+    for (int i = 0; i < images; ++i) {
+        const QString& sceneId = sceneIds.at(i);
+        ImageLoad image;
+        NDVIResult& result = image.result;
         result.sceneId = sceneId;
         const QStringList facts = state.Content(
             QStringLiteral("select distinct fill_value, Dt.DataTypeID, AcquisitionDateTime, scale_factor from Image "
@@ -506,43 +659,53 @@ bool ZNDVI::LoadData()
         if (progress)
             progress->SetSecondaryText(QStringLiteral("SceneID: %1; Acquisition Date: %2 ")
                                            .arg(sceneId, result.acquisitionDate.toString(QStringLiteral("MM/dd/yyyy"))));
-        bool imageNotUtm = false;
-        QList<double> values = FetchImageValues(sceneId, region, &imageNotUtm, &scanned);
-        if (images > 1 && progress)
-            progress->StepSecondary(1);
-        for (double& v : values)
-            if (IsNoData(v, result.fillValue))
-                v = kNoData;
-        if (imageNotUtm || (sceneId == referenceSceneId && referenceNotUtm)) {
-            notUtm << sceneId;
-            continue;
+        // The grid query and the packed cells on this thread; an image whose
+        // region holds no cell is not fetched.
+        bool fetch = false;
+        if (!region.vertices.isEmpty()) {
+            const QList<qint32> cells = CellsInRegion(sceneId, region, &image.notUtm, &scanned);
+            fetch = !cells.isEmpty() && (!scanned.packedCells.isEmpty() || PackCells(cells, &scanned.packedCells));
+            image.packedCells = scanned.packedCells;
         }
-        if (values.isEmpty()) {
-            notFetched << sceneId;
-            continue;
+        std::future<ImageLoad> done;
+        if (fetch) {
+            try {
+                done = std::async(std::launch::async, FetchAndReduce, image, imageTypeId, nCells);
+            } catch (const std::system_error&) {
+                // No thread to be had: this image is fetched here.
+                image = FetchAndReduce(image, imageTypeId, nCells);
+            }
         }
-        if (values.size() != nCells) {
-            mismatched << sceneId;
-            continue;
+        if (!done.valid()) {
+            std::promise<ImageLoad> ready;
+            ready.set_value(std::move(image));
+            done = ready.get_future();
         }
-        result.values = values;
-        for (int i = 0; i < nCells; ++i) {
-            const double v = values.at(i);
-            if (v == kNoData)
-                continue;
-            grid.cellSum[i] += v;
-            grid.total += v;
-            grid.cellCount[i] += 1;
-            grid.count += 1;
-            grid.cellMax[i] = qMax(grid.cellMax.at(i), v);
-            grid.cellMin[i] = qMin(grid.cellMin.at(i), v);
-        }
-        result.ComputeStatistics();
-        if (WriteDocumentBlob(CacheKey(guid, imageTypeId, result.acquisitionDate, sceneId), result.ToByteArray(),
-                              kRasterTable))
+        inFlight.emplace_back(i, std::move(done));
+        if (int(inFlight.size()) > kFetchesAhead)
+            finishOldest();
+    }
+    while (!inFlight.empty())
+        finishOldest();
+    writeBatch();
+
+    int cached = 0;
+    QStringList notFetched, notUtm, mismatched;
+    for (int i = 0; i < images; ++i) {
+        switch (outcomes.at(i)) {
+        case Outcome::Cached:
             ++cached;
-        else
-            notFetched << sceneId;
+            break;
+        case Outcome::NotFetched:
+            notFetched << sceneIds.at(i);
+            break;
+        case Outcome::NotUtm:
+            notUtm << sceneIds.at(i);
+            break;
+        case Outcome::Mismatched:
+            mismatched << sceneIds.at(i);
+            break;
+        }
     }
     if (grid.count > 0)
         grid.mean = grid.total / grid.count;

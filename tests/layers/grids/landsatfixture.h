@@ -7,6 +7,7 @@
 #include "gridsfixture.h"
 #include "layers/grids/landsatstate.h"
 
+#include <QMutex>
 #include <QSet>
 
 namespace landsattest {
@@ -69,7 +70,11 @@ public:
     }
     bool FetchIndexValues(const QString& sceneId, int type, const QByteArray& cells, QByteArray* payload) const override
     {
-        fetched << sceneId;
+        {
+            // Loads fetch on helper threads, several at a time.
+            const QMutexLocker lock(&m_fetchedMutex);
+            fetched << sceneId;
+        }
         if (failing.contains(sceneId))
             return false;
         return XLandsatState::FetchIndexValues(sceneId, type, cells, payload);
@@ -84,6 +89,7 @@ public:
 
 private:
     XLandsatState* m_previous = nullptr;
+    mutable QMutex m_fetchedMutex;
 };
 
 } // namespace landsattest

@@ -72,6 +72,11 @@ void TestZNDVI::statistics_data()
     QTest::newRow("no-data left out") << QList<double>{nd, 10, nd, 20, 30} << 3 << 20.0 << 200.0 / 3 << 20.0;
     QTest::newRow("one value") << QList<double>{-0.5} << 1 << -0.5 << 0.0 << -0.5;
     QTest::newRow("nothing valid") << QList<double>{nd, nd} << 0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("whole negative values, even count")
+        << QList<double>{-3, -1, -2, -4} << 4 << -2.5 << 1.25 << -2.0;
+    QTest::newRow("whole values at the range's ends")
+        << QList<double>{10000, -10000, 10000, -10000, 10000} << 5 << 2000.0 << 96e6 << 10000.0;
+    QTest::newRow("whole and fractional values") << QList<double>{2, 0.5, 1, 3} << 4 << 1.625 << 0.921875 << 2.0;
 }
 
 void TestZNDVI::statistics()

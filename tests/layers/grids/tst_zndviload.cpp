@@ -12,6 +12,7 @@
 #include "data/xutility.h"
 #include "layers/grids/zndvi.h"
 #include "service/xutility_service.h"
+#include "store/documentrows.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,6 +32,14 @@ using landsattest::LandsatState;
 using qmxtest::ServiceUser;
 
 namespace {
+
+// The document's rows refusing every blob, as a full disk would.
+class RefusingRows : public DocumentRows
+{
+public:
+    bool WriteBlob(const QString&, const QByteArray&, const QString&) override { return false; }
+    bool WriteBlobs(const QList<QPair<QString, QByteArray>>&, const QString&) override { return false; }
+};
 const QString kWgs = QStringLiteral("WGE");
 
 // Longitude/latitude corners of a UTM zone 10 rectangle.
@@ -225,39 +234,58 @@ void TestZNDVILoad::loadMatchesGdal()
 
 void TestZNDVILoad::unusableImagesAreNamed_data()
 {
-    QTest::addColumn<int>("good");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("cacheRefuses");
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("some good") << 3 << true;
-    QTest::newRow("none good") << 0 << false;
+    QTest::newRow("some good") << 3 << 0 << false << true;
+    QTest::newRow("none good") << 0 << 0 << false << false;
+    // More images after the failing one than a load fetches ahead.
+    QTest::newRow("failing among many") << 2 << 7 << false << true;
+    QTest::newRow("cache refuses the blobs") << 3 << 2 << true << false;
 }
 
 void TestZNDVILoad::unusableImagesAreNamed()
 {
-    QFETCH(int, good);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, cacheRefuses);
     QFETCH(bool, loaded);
     ServiceUser user(m_client.get(), 2);
     Document document;
+    RefusingRows refusing;
+    XDocumentRows* documentRows = cacheRefuses ? XDocumentRows::Install(&refusing) : nullptr;
     GridsState grids;
     LandsatState landsat;
     qmxtest::MessageCapture messages;
     QString notUtm;
     const QStringList all = Scenes(1, &notUtm);
     QVERIFY(!notUtm.isEmpty());
+    QVERIFY(all.size() >= 6 + after);
     const QString failing = all.at(5);
     landsat.failing << failing;
 
     ZNDVI layer;
     layer.region = Region(623000, 4263000, 624000, 4264000);
-    layer.sceneIds = all.mid(0, good) << failing << notUtm;
-    layer.referenceSceneId = good > 0 ? all.first() : failing;
-    QCOMPARE(layer.LoadData(), loaded);
-    QCOMPARE(layer.RasterKeys().size(), good);
-    // One message names both.
+    const QStringList good = all.mid(0, before) + all.mid(6, after);
+    layer.sceneIds = all.mid(0, before) << failing << all.mid(6, after) << notUtm;
+    layer.referenceSceneId = before > 0 ? all.first() : failing;
+    const bool result = layer.LoadData();
+    if (cacheRefuses)
+        XDocumentRows::Install(documentRows);
+    QCOMPARE(result, loaded);
+    QCOMPARE(layer.RasterKeys().size(), cacheRefuses ? 0 : good.size());
+    // One message names them all, in the order they were chosen.
     QCOMPARE(messages.Messages().size(), 1);
     const QString text = messages.Messages().first().text;
-    QVERIFY2(text.contains(failing) && text.contains(notUtm), qPrintable(text));
-    // Each image is asked for once.
-    QCOMPARE(landsat.fetched.count(failing), 1);
+    const QStringList unfetched = cacheRefuses ? QStringList(layer.sceneIds.mid(0, layer.sceneIds.size() - 1))
+                                               : QStringList{failing};
+    QVERIFY2(text.contains(QStringLiteral("Could not be fetched: ") + unfetched.join(QStringLiteral(", ")) + '\n'),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Not given in the UTM system: ") + notUtm), qPrintable(text));
+    // Each image is asked for once; the one not in UTM never.
+    for (const QString& scene : layer.sceneIds)
+        QCOMPARE(landsat.fetched.count(scene), scene == notUtm ? 0 : 1);
 }
 
 void TestZNDVILoad::reopenedDocumentKeepsZone()

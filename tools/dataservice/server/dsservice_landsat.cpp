@@ -11,14 +11,16 @@
 
 #include "soapH.h"
 
-#include <QDataStream>
 #include <QVector>
 #include <QtEndian>
 
 #include <gdal_priv.h>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 struct GdalClose
@@ -56,15 +58,17 @@ int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__Get
         return Refuse(QStringLiteral("the cell list is not a gzip stream of the image's cells"));
     const int n = list.size() / 4;
     QVector<qint32> cells(n);
-    int firstRow = nrows, lastRow = -1;
+    qint32 lowest = std::numeric_limits<qint32>::max(), highest = -1;
     for (int i = 0; i < n; ++i) {
         const qint32 index = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(list.constData() + 4 * i));
         if (index < 0 || index >= cellCount)
             return Refuse(QStringLiteral("cell %1 lies outside the image's %2 by %3 cells").arg(index).arg(ncols).arg(nrows));
         cells[i] = index;
-        firstRow = qMin(firstRow, index / ncols);
-        lastRow = qMax(lastRow, index / ncols);
+        lowest = qMin(lowest, index);
+        highest = qMax(highest, index);
     }
+    // The rows between the lowest and the highest cell hold every cell.
+    const int firstRow = n > 0 ? lowest / ncols : nrows, lastRow = n > 0 ? highest / ncols : -1;
 
     QVector<qint16> window;
     if (n > 0) {
@@ -85,10 +89,22 @@ int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__Get
             != CE_None)
             return Fail(QStringLiteral("the raster of image %1 cannot be read").arg(sceneId));
     }
+    // The payload is written in place and packed at libdeflate's fastest
+    // level: still gzip, in a fraction of zlib's default time.
     const qint64 offset = qint64(firstRow) * ncols;
-    return Packed(&response.GetNDVIGridDataGZipResult, QStringLiteral("the image's values"), [&](QDataStream& out) {
-        out << 1.0 << qint32(n);
-        for (qint32 index : cells)
-            out << window[int(index - offset)];
-    });
+    std::vector<uchar> payload(12 + 2 * size_t(n));
+    uchar* at = payload.data();
+    const double version = 1.0;
+    quint64 versionBits = 0;
+    std::memcpy(&versionBits, &version, 8);
+    qToLittleEndian(versionBits, at);
+    qToLittleEndian(qint32(n), at + 8);
+    at += 12;
+    for (qint32 index : cells) {
+        qToLittleEndian(window[int(index - offset)], at);
+        at += 2;
+    }
+    response.GetNDVIGridDataGZipResult = GzippedLarge(payload.data(), payload.size());
+    return response.GetNDVIGridDataGZipResult ? int(SOAP_OK)
+                                              : Fail(QStringLiteral("the image's values could not be packed"));
 }
