@@ -581,7 +581,7 @@ bool ZNDVI::LoadData()
     const auto writeBatch = [&] {
         if (batch.isEmpty())
             return;
-        const bool written = rows && rows->WriteBlobs(batch, kRasterTable);
+        const bool written = rows && rows->WriteBlobs(batch, kRasterTable, XGzipCodec::Packing::Fast);
         for (int i : batchImages)
             outcomes[i] = written ? Outcome::Cached : Outcome::NotFetched;
         batch.clear();

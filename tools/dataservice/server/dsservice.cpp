@@ -1,4 +1,5 @@
 #include "dsservice.h"
+
 #include "dsrecordpayload.h"
 
 #include "dspasswordhash.h"
@@ -22,6 +23,10 @@
 
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <new>
+
+#include <libdeflate.h>
 
 namespace {
 
@@ -203,6 +208,31 @@ xsd__base64Binary* DsService::Gzipped(const QByteArray& bytes)
     result->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(qMax(1, packed.size()))));
     memcpy(result->__ptr, packed.constData(), size_t(packed.size()));
     return result;
+}
+
+// One gzip member of the bytes at libdeflate's fastest level (a chunk of
+// grid steps packs in a fraction of the time zlib's default level takes);
+// empty when it cannot be packed.
+std::vector<unsigned char> DsService::GzipMember(const std::vector<unsigned char>& bytes)
+{
+    struct Compressor
+    {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Compressor()
+        {
+            if (c)
+                libdeflate_free_compressor(c);
+        }
+    };
+    thread_local Compressor compressor;
+    if (!compressor.c)
+        return {};
+    const size_t bound = libdeflate_gzip_compress_bound(compressor.c, bytes.size());
+    std::unique_ptr<unsigned char[]> room(new (std::nothrow) unsigned char[bound]);
+    if (!room)
+        return {};
+    const size_t packed = libdeflate_gzip_compress(compressor.c, bytes.data(), bytes.size(), room.get(), bound);
+    return std::vector<unsigned char>(room.get(), room.get() + packed);
 }
 
 xsd__base64Binary* DsService::GzipMembers(const std::vector<std::vector<unsigned char>>& members)

@@ -269,6 +269,9 @@ private:
     // steps of a grid chunk, packed on several threads); a gzip reader
     // unpacks them into one payload.
     xsd__base64Binary* GzipMembers(const std::vector<std::vector<unsigned char>>& members);
+    // One gzip member of the bytes at libdeflate's fastest level; empty
+    // when they cannot be packed.
+    static std::vector<unsigned char> GzipMember(const std::vector<unsigned char>& bytes);
     // A reply's gzip payload of the little-endian records write makes, or
     // the fault "<what> could not be packed".
     int Packed(xsd__base64Binary** result, const QString& what, const std::function<void(QDataStream&)>& write);

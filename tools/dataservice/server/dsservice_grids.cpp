@@ -66,31 +66,6 @@ struct GdalClose
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
 };
 
-// One gzip member of the bytes at libdeflate's fastest level (a chunk of
-// grid steps packs in a fraction of the time zlib's default level takes);
-// empty when it cannot be packed.
-std::vector<unsigned char> GzipMember(const std::vector<unsigned char>& bytes)
-{
-    struct Compressor
-    {
-        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
-        ~Compressor()
-        {
-            if (c)
-                libdeflate_free_compressor(c);
-        }
-    };
-    thread_local Compressor compressor;
-    if (!compressor.c)
-        return {};
-    const size_t bound = libdeflate_gzip_compress_bound(compressor.c, bytes.size());
-    std::unique_ptr<unsigned char[]> room(new (std::nothrow) unsigned char[bound]);
-    if (!room)
-        return {};
-    const size_t packed = libdeflate_gzip_compress(compressor.c, bytes.data(), bytes.size(), room.get(), bound);
-    return std::vector<unsigned char>(room.get(), room.get() + packed);
-}
-
 // The members of a reply, packed on threads of their own, a few at a time,
 // while the caller goes on producing the next; Finish waits for them all.
 class GzipMembersInFlight
@@ -110,7 +85,7 @@ public:
         m_running.push_back(std::async(std::launch::async, [into, input = std::move(bytes)] {
             // A member that cannot be packed stays empty and fails the reply.
             try {
-                *into = GzipMember(input);
+                *into = DsService::GzipMember(input);
             } catch (const std::bad_alloc&) {
                 into->clear();
             }

@@ -104,7 +104,7 @@ int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__Get
         qToLittleEndian(window[int(index - offset)], at);
         at += 2;
     }
-    response.GetNDVIGridDataGZipResult = GzippedLarge(payload.data(), payload.size());
+    response.GetNDVIGridDataGZipResult = GzipMembers({GzipMember(payload)});
     return response.GetNDVIGridDataGZipResult ? int(SOAP_OK)
                                               : Fail(QStringLiteral("the image's values could not be packed"));
 }
