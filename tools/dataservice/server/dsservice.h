@@ -71,6 +71,8 @@ public:
     {
         bool timed = false;
         std::chrono::steady_clock::time_point began, admitted, queried;
+        // The same moments as CPU time of the worker (TsqlBridge::ThreadCpuNs).
+        qint64 beganCpu = 0, admittedCpu = 0, queriedCpu = 0;
         TsqlBridge::Timings bridge;
     };
     Stages stages;

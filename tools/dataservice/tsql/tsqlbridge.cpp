@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <ctime>
 #include <list>
 
 namespace {
@@ -941,6 +942,13 @@ TsqlBridge::Result TsqlBridge::Execute(const QString& databaseName, const QStrin
     return Run(databaseName, tsql, false);
 }
 
+qint64 TsqlBridge::ThreadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 TsqlBridge::Timings TsqlBridge::LastTimings() const
 {
     return d->timings;
@@ -951,15 +959,24 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     // Whatever way the batch ends, the time after its translation is its run.
     struct Clock
     {
-        explicit Clock(Timings* t) : timings(t)
+        explicit Clock(Timings* t) : timings(t), cpu(ThreadCpuNs())
         {
             *timings = Timings();
             clock.start();
         }
-        ~Clock() { timings->runNs = clock.nsecsElapsed() - timings->translateNs; }
-        void Translated() { timings->translateNs = clock.nsecsElapsed(); }
+        ~Clock()
+        {
+            timings->runNs = clock.nsecsElapsed() - timings->translateNs;
+            timings->runCpuNs = ThreadCpuNs() - cpu - timings->translateCpuNs;
+        }
+        void Translated()
+        {
+            timings->translateNs = clock.nsecsElapsed();
+            timings->translateCpuNs = ThreadCpuNs() - cpu;
+        }
         Timings* timings;
         QElapsedTimer clock;
+        qint64 cpu;
     } clock(&d->timings);
     Result result;
     if (!d->db) {

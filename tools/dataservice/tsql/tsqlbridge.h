@@ -104,7 +104,13 @@ public:
     {
         qint64 translateNs = 0;
         qint64 runNs = 0;
+        // The same as CPU time of the calling thread, which a loaded
+        // machine does not inflate.
+        qint64 translateCpuNs = 0;
+        qint64 runCpuNs = 0;
     };
+    // CPU time of the calling thread so far, in nanoseconds.
+    static qint64 ThreadCpuNs();
     Timings LastTimings() const;
 
     sqlite3* Handle() const;
