@@ -106,6 +106,19 @@ QString RecordBlobReader::Text(int slot)
     return text;
 }
 
+QString RecordBlobReader::PlainText()
+{
+    const char* bytes = nullptr;
+    quint32 length = 0;
+    if (!TextBytes(&bytes, &length) || !bytes)
+        return QString();
+    if (length == 0)
+        return QString(QLatin1String(""));
+    QString text(int(length / 2), Qt::Uninitialized);
+    qFromBigEndian<quint16>(bytes, length / 2, text.data());
+    return text;
+}
+
 void RecordBlobReader::SkipText()
 {
     const char* bytes = nullptr;
