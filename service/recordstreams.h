@@ -48,6 +48,8 @@ public:
     double VersionNumber();
 
     static constexpr int Slots = 4;
+    // Text(NoSlot): a text shared with no other.
+    static constexpr int NoSlot = -1;
 
 private:
     // The next `bytes` bytes, or nullptr (and the reader failed) when fewer are left.
