@@ -4,7 +4,8 @@
 // table-status list, the lists that are never cached, and the rest read from
 // the cache). The ratio printed is cold time / warm time; it is printed again
 // without the fixed 100 ms pause at the end of every initialisation, whose
-// length on this machine is measured in the same run.
+// length on this machine is measured in the same run, and once more as the
+// CPU time the program and the service spent per initialisation.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -19,8 +20,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
+#include <ctime>
+
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -83,6 +88,28 @@ Service* g_service = nullptr;
 
 // Mean milliseconds per initialisation, as timed, and the pause's own length.
 double g_coldMs = 0, g_warmMs = 0, g_pauseMs = 0;
+// Mean CPU milliseconds per initialisation of this program and of the
+// service together, which other work on the machine does not inflate.
+double g_coldCpuMs = 0, g_warmCpuMs = 0;
+
+// CPU time used so far by this process and by the service's.
+double CpuMs(qint64 servicePid)
+{
+    double ms = 0;
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
+        ms += double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(servicePid));
+    if (servicePid > 0 && stat.open(QIODevice::ReadOnly)) {
+        // The fields after the command's closing parenthesis; utime and stime
+        // are the 12th and 13th of them, in clock ticks.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ms += double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1e3 / double(sysconf(_SC_CLK_TCK));
+    }
+    return ms;
+}
 
 // The pause as the initialisation takes it: a wait of 100 ms with events.
 void MeasurePause()
@@ -111,19 +138,25 @@ void BM_ProjectDataCold(benchmark::State& state)
         return;
     }
     qint64 ns = 0;
+    double cpuMs = 0;
+    const qint64 pid = g_service->server.Process().processId();
     for (auto _ : state) {
         state.PauseTiming();
         g_service->EmptyCache();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
+        const double cpu = CpuMs(pid);
         g_service->app->InitializeProjectData();
+        cpuMs += CpuMs(pid) - cpu;
         ns += timer.nsecsElapsed();
         if (!g_service->Loaded())
             state.SkipWithError("cold initialisation failed");
     }
     g_coldMs = double(ns) / 1e6 / double(state.iterations());
+    g_coldCpuMs = cpuMs / double(state.iterations());
     Report(state, g_coldMs);
+    state.counters["cpu_ms_with_service"] = g_coldCpuMs;
 }
 
 void BM_ProjectDataWarm(benchmark::State& state)
@@ -134,16 +167,22 @@ void BM_ProjectDataWarm(benchmark::State& state)
     }
     g_service->app->InitializeProjectData();
     qint64 ns = 0;
+    double cpuMs = 0;
+    const qint64 pid = g_service->server.Process().processId();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = CpuMs(pid);
         g_service->app->InitializeProjectData();
+        cpuMs += CpuMs(pid) - cpu;
         ns += timer.nsecsElapsed();
         if (!g_service->Loaded())
             state.SkipWithError("warm initialisation failed");
     }
     g_warmMs = double(ns) / 1e6 / double(state.iterations());
+    g_warmCpuMs = cpuMs / double(state.iterations());
     Report(state, g_warmMs);
+    state.counters["cpu_ms_with_service"] = g_warmCpuMs;
 }
 
 } // namespace
@@ -169,6 +208,9 @@ int main(int argc, char** argv)
     if (g_coldMs > 0 && g_warmMs > g_pauseMs)
         std::printf("pause %.1f ms; without it: cold %.1f ms, warm %.1f ms, speed ratio warm vs cold: %.3f\n", g_pauseMs,
                     g_coldMs - g_pauseMs, g_warmMs - g_pauseMs, (g_coldMs - g_pauseMs) / (g_warmMs - g_pauseMs));
+    if (g_coldCpuMs > 0 && g_warmCpuMs > 0)
+        std::printf("CPU of the program and the service per initialisation: cold %.1f ms, warm %.1f ms, ratio %.3f\n",
+                    g_coldCpuMs, g_warmCpuMs, g_coldCpuMs / g_warmCpuMs);
     g_service = nullptr;
     return rc;
 }

@@ -4,6 +4,10 @@
 #include "service/lookuplistpayload.h"
 #include "service/recordstreams.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 // The smallest string of a cached list (a null string's length field).
 const int kMinimumString = 4;
@@ -124,9 +128,24 @@ QDateTime DBGetMappedList::loadFromCache()
         ids.clear();
         return ReferenceTime();
     }
-    for (int i = 0; i < names.size(); ++i) {
-        idToName.insert(ids.at(i), names.at(i));
-        nameToId.insert(names.at(i), ids.at(i));
-    }
+    FillMap(idToName, ids, names);
+    FillMap(nameToId, names, ids);
     return written;
+}
+
+void DBGetMappedList::FillMap(QMap<QString, QString>& map, const QStringList& keys, const QStringList& values)
+{
+    // In key order with the end as hint, which QMap takes in constant time,
+    // rather than entry by entry through the tree; of a repeated key the last
+    // entry wins, as inserting in list order gives.
+    std::vector<int> order(size_t(keys.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+    map.clear();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const QString& key = keys.at(order[i]);
+        if (i + 1 < order.size() && !(key < keys.at(order[i + 1])))
+            continue; // a later entry of the same key follows
+        map.insert(map.cend(), key, values.at(order[i]));
+    }
 }

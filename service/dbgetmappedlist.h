@@ -63,6 +63,10 @@ protected:
     // fetches without looking at it.
     void Fetch() override;
 
+    // map := key i -> value i over both lists (of the same length), the
+    // last of a repeated key kept.
+    static void FillMap(QMap<QString, QString>& map, const QStringList& keys, const QStringList& values);
+
 private:
     bool m_lookAtUseCache = false;
 };

@@ -68,9 +68,7 @@ QDateTime DBGetMappedListWithSymbol::loadFromCache()
         ClearEntries();
         return ReferenceTime();
     }
-    for (int i = 0; i < names.size(); ++i) {
-        idToName.insert(ids.at(i), names.at(i));
-        nameToId.insert(names.at(i), ids.at(i));
-    }
+    FillMap(idToName, ids, names);
+    FillMap(nameToId, names, ids);
     return written;
 }

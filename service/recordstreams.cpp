@@ -96,14 +96,23 @@ QString RecordBlobReader::Text(int slot)
         return QString();
     if (length == 0)
         return QString(QLatin1String(""));
-    QByteArray& last = m_lastBytes[slot];
-    if (last.size() == int(length) && std::memcmp(last.constData(), bytes, length) == 0)
-        return m_lastText[slot];
+    if (slot != NoSlot) {
+        const QByteArray& last = m_lastBytes[slot];
+        if (last.size() == int(length) && std::memcmp(last.constData(), bytes, length) == 0)
+            return m_lastText[slot];
+    }
     QString text(int(length / 2), Qt::Uninitialized);
     qFromBigEndian<quint16>(bytes, length / 2, text.data());
-    last = QByteArray(bytes, int(length));
-    m_lastText[slot] = text;
+    if (slot != NoSlot) {
+        m_lastBytes[slot] = QByteArray(bytes, int(length));
+        m_lastText[slot] = text;
+    }
     return text;
+}
+
+QString RecordBlobReader::PlainText()
+{
+    return Text(NoSlot);
 }
 
 void RecordBlobReader::SkipText()

@@ -40,6 +40,8 @@ public:
     // A text field; slot names the field, so that records repeating the same
     // text in it share one copy.
     QString Text(int slot);
+    // A text field of a list of texts, where repeats are rare.
+    QString PlainText();
     void SkipText();
     // A record's version text as its number (see RecordStreams::VersionNumber),
     // without making a text of it when it repeats the one before.
@@ -49,6 +51,8 @@ public:
     double Layout(double newest);
 
     static constexpr int Slots = 4;
+    // Text(NoSlot): a text shared with no other.
+    static constexpr int NoSlot = -1;
 
 private:
     // The next `bytes` bytes, or nullptr (and the reader failed) when fewer are left.
@@ -94,6 +98,25 @@ public:
             return;
         }
         list.reserve(int(count));
+        if constexpr (std::is_same_v<Record, QString>) {
+            // A list of texts in memory (the lookup lists) is read from its bytes.
+            if (QBuffer* buffer = InMemory(in)) {
+                const QByteArray& bytes = buffer->buffer();
+                const qint64 start = buffer->pos();
+                RecordBlobReader texts(bytes.constData() + start, bytes.constData() + bytes.size());
+                for (quint32 i = 0; i < count; ++i) {
+                    list.append(texts.PlainText());
+                    if (!texts.Ok()) {
+                        list.clear();
+                        in.setStatus(texts.Failed() == RecordBlobReader::PastEnd ? QDataStream::ReadPastEnd
+                                                                                  : QDataStream::ReadCorruptData);
+                        return;
+                    }
+                }
+                buffer->seek(start + (texts.Position() - (bytes.constData() + start)));
+                return;
+            }
+        }
         if constexpr (HasBlobRead<Record>::value) {
             // A blob in memory is read field by field from its bytes.
             if (QBuffer* buffer = InMemory(in)) {

@@ -423,9 +423,15 @@ bool ObjectStore::ReadSteps(const std::function<bool()>& steps)
 
 bool ObjectStore::TableExists(const QString& table)
 {
+    // Asked before nearly every read: the statement is kept prepared.
     return ReadSteps([&] {
         OpenForReading();
-        return m_db->tableExists(table.toUtf8().constData());
+        CppSQLite3Statement& statement = Prepared("select count(*) from sqlite_master where type='table' and name=?;");
+        statement.bindText(1, table.toUtf8().constData());
+        CppSQLite3Query cursor = statement.execQuery();
+        const bool exists = !cursor.eof() && cursor.intValue(0, 0) > 0;
+        cursor.finalize();
+        return exists;
     });
 }
 

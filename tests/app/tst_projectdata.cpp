@@ -163,6 +163,7 @@ private slots:
     void cleanupTestCase();
     void coldLoadsEveryList();
     void warmAsksOnlyWhatIsNeverCached();
+    void warmStateEqualsCold();
     void tableChangeRefetchesItsListsOnly();
     void failedFetchKeepsPreviousEntries();
     void switchProjectReplacesProjectLists();
@@ -359,6 +360,109 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
     QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
+}
+
+// Everything an initialisation leaves for the rest of the program, as text,
+// list by list; a symbol list's pictures by their pixels. The unknown id a
+// fetched symbol list answers is left out: the cache does not keep it.
+static QStringList ProjectState(GAppData& app)
+{
+    QStringList state;
+    auto pairs = [](const QMap<QString, QString>& map) {
+        QStringList out;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            out << it.key() + QLatin1Char('=') + it.value();
+        return out.join(QLatin1Char('|'));
+    };
+    for (const GAppData::LookupList& entry : app.LookupLists()) {
+        DBGetMappedList* list = entry.list;
+        QMap<QString, QString> idToName = list->idToName;
+        QMap<QString, QString> nameToId = list->nameToId;
+        if (entry.symbols) {
+            idToName.remove(QStringLiteral("-1"));
+            if (nameToId.value(QStringLiteral("Unknown")) == QLatin1String("-1"))
+                nameToId.remove(QStringLiteral("Unknown"));
+        }
+        state << entry.key + entry.sql + QStringLiteral(": status ") + QString::number(list->status)
+              << QStringLiteral("names ") + list->names.join(QLatin1Char('|'))
+              << QStringLiteral("ids ") + list->ids.join(QLatin1Char('|'))
+              << QStringLiteral("idToName ") + pairs(idToName) << QStringLiteral("nameToId ") + pairs(nameToId);
+        if (entry.symbols) {
+            for (const QImage& image : static_cast<DBGetMappedListWithSymbol*>(list)->symbols) {
+                const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+                state << QStringLiteral("symbol %1x%2 ").arg(pixels.width()).arg(pixels.height())
+                             + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(pixels.constBits()),
+                                                              int(pixels.sizeInBytes()))
+                                                       .toHex()
+                                                       .left(4096));
+            }
+        }
+    }
+    for (const CoordinateSystemRecord& c : app.m_DBCoordinateSystemTable.systems)
+        state << QStringLiteral("system %1 %2 %3 %4 %5 %6 %7 %8")
+                     .arg(c.CoordinateSystemId)
+                     .arg(c.ProjectionID)
+                     .arg(c.DatumID)
+                     .arg(c.ZoneNumber)
+                     .arg(c.FalseEasting, 0, 'g', 17)
+                     .arg(c.FalseNorthing, 0, 'g', 17)
+                     .arg(c.Hemisphere, c.Description);
+    for (const GWLByTimePeriodRecord& r : app.m_DBGWLByTimePeriodData.records)
+        state << QStringLiteral("level %1 %2 %3 %4")
+                     .arg(r.WellID)
+                     .arg(r.TimePeriodID)
+                     .arg(r.GWLElevation, 0, 'g', 17)
+                     .arg(r.GWLDateTime, 0, 'g', 17);
+    for (const ZTimePeriod& p : app.m_DBTimePeriod.timePeriods)
+        state << QStringLiteral("period %1 ").arg(p.TimePeriodID) + p.Name + p.Start.toString(Qt::ISODateWithMs)
+                     + p.End.toString(Qt::ISODateWithMs);
+    for (const ShapefileData& f : app.m_DBShapefileTable.shapefiles)
+        state << QStringLiteral("shapefile ") + f.Name + f.Path + f.FileDateTime.toString(Qt::ISODateWithMs);
+    // Read from the cache, the analyte groups come in GUID order, fetched in
+    // reply order: the same groups either way.
+    QStringList groups = app.m_DBAnalyteGroup.names;
+    groups.sort();
+    state << QStringLiteral("analyte groups ") + groups.join(QLatin1Char('|'))
+          << QStringLiteral("grid types ") + app.m_DBGridTypeTable.names.join(QLatin1Char('|'))
+          << QStringLiteral("photos %1, base maps %2, projects %3")
+                 .arg(app.m_DBMapTable.photos.size())
+                 .arg(app.m_DBOpenStreetMapTable.BaseMaps.size())
+                 .arg(app.m_DBProject.Projects.size())
+          << QStringLiteral("conversion 85-86 %1").arg(app.m_DBUnitConversionTable.GetConversionFactor(85, 86), 0, 'g', 17)
+          << QStringLiteral("stations ")
+                 + (app.accessibleStationIDs ? QString::number(app.accessibleStationIDs->size()) : QStringLiteral("none"));
+    return state;
+}
+
+void TestProjectData::warmStateEqualsCold()
+{
+    GAppData& app = *m_app;
+    // Cold: nothing cached.
+    for (const QString& table : {QStringLiteral("Objects"), dataRetriever::OwnerTable()})
+        if (app.cacheStore->TableExists(table))
+            QVERIFY(app.cacheStore->DropTable(table));
+    InitializeCounted();
+    QVERIFY(m_client->counts.value(QStringLiteral("GetMappedList2GZip")) > 30);
+    const QStringList cold = ProjectState(app);
+    // Warm, in the same state object and in a new one (a new start of the
+    // program on the same cache).
+    InitializeCounted();
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedList2GZip")), 6);
+    const QStringList warm = ProjectState(app);
+    QStringList started;
+    {
+        GAppData fresh;
+        *fresh.userData = *app.userData;
+        fresh.databaseName = app.databaseName;
+        fresh.InitializeProjectData();
+        started = ProjectState(fresh);
+    }
+    gAppData = &app; // the state of the other tests again
+    QCOMPARE(warm.size(), cold.size());
+    for (int i = 0; i < cold.size(); ++i) {
+        QCOMPARE(warm.at(i), cold.at(i));
+        QCOMPARE(started.at(i), cold.at(i));
+    }
 }
 
 void TestProjectData::tableChangeRefetchesItsListsOnly()

@@ -39,6 +39,8 @@ enum Kind {
     ReportList,   // getReports (text: project): the number of reports
     Levels,       // GetNumberofGWLRecords (text: well)
     Release,      // GetLastQuillGUIReleaseInfo: "ok"
+    PeriodLevels, // GetNumberofGWLByTimePeriodRecords and GetGWLByTimePeriodRecords (text: period):
+                  // "<count>/<well ids, comma-joined>"
 };
 
 // The viewer (user 3 of "Quillmere", member of project 1 only) and the demo's
@@ -270,6 +272,26 @@ class TestDataServiceVisibility : public QObject
             _ns1__GetNumberofGWLRecordsResponse a;
             return proxy.GetNumberofGWLRecords(&r, a) == 0 ? QByteArray::number(a.GetNumberofGWLRecordsResult) : Fault;
         }
+        case PeriodLevels: {
+            _ns1__GetNumberofGWLByTimePeriodRecords c;
+            c.timePeriodID = text.toInt();
+            Carry(c, t, userId);
+            _ns1__GetNumberofGWLByTimePeriodRecordsResponse counted;
+            if (proxy.GetNumberofGWLByTimePeriodRecords(&c, counted) != 0)
+                return Fault;
+            _ns1__GetGWLByTimePeriodRecords r;
+            r.TimePeriodID = text.toInt();
+            r.startingRecord = 0;
+            r.requestedChunkSize = 100000;
+            Carry(r, t, userId);
+            _ns1__GetGWLByTimePeriodRecordsResponse a;
+            if (proxy.GetGWLByTimePeriodRecords(&r, a) != 0 || !a.GetGWLByTimePeriodRecordsResult)
+                return Fault;
+            QStringList wells;
+            for (const ns1__GWLByTimePeriodRecord* level : a.GetGWLByTimePeriodRecordsResult->GWLByTimePeriodRecord)
+                wells << (level ? QString::number(level->WellID) : QStringLiteral("missing"));
+            return QByteArray::number(counted.GetNumberofGWLByTimePeriodRecordsResult) + '/' + wells.join(',').toUtf8();
+        }
         case Release: {
             _ns1__GetLastQuillGUIReleaseInfo r;
             r.UserName = t(ServiceUser());
@@ -390,6 +412,27 @@ private slots:
     }
 
     void init() { Present(QByteArray()); }
+
+    // A time period's levels are those of the wells the user may see: the
+    // count and the records agree, and none is of a well hidden from him.
+    void periodLevelsAreTheVisibleWells()
+    {
+        Present(m_demo);
+        const QByteArray all = Ask(PeriodLevels, QStringLiteral("1"), DemoID);
+        Present(m_viewer);
+        const QByteArray seen = Ask(PeriodLevels, QStringLiteral("1"), ViewerID);
+        QVERIFY2(all != Fault && seen != Fault, seen.constData());
+        const QStringList allWells = QString::fromUtf8(all.mid(all.indexOf('/') + 1)).split(',', Qt::SkipEmptyParts);
+        const QStringList seenWells = QString::fromUtf8(seen.mid(seen.indexOf('/') + 1)).split(',', Qt::SkipEmptyParts);
+        QCOMPARE(all.left(all.indexOf('/')).toInt(), allWells.size());
+        QCOMPARE(seen.left(seen.indexOf('/')).toInt(), seenWells.size());
+        QStringList expected;
+        for (const QString& well : allWells)
+            if (m_visible.contains(well))
+                expected << well;
+        QVERIFY(!expected.isEmpty() && expected.size() < allWells.size());
+        QCOMPARE(seenWells, expected);
+    }
 
     void hostileRequests_data()
     {

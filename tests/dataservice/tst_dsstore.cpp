@@ -3,6 +3,7 @@
 #include "qmxtest.h"
 
 #include "dspasswordhash.h"
+#include "dsrecordpayload.h"
 #include "dsstore.h"
 
 #include <sqlite3.h>
@@ -263,6 +264,34 @@ private slots:
 
     // A store that meets a held file waits for it and then reads every
     // database: workers starting together never settle for a shorter list.
+    // Stored times as the record operations send them: milliseconds since
+    // 1900-01-01 in wall-clock arithmetic; 0 for what is no time.
+    void storedTimes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("milliseconds");
+        QTest::newRow("date") << "1999-12-31" << 3155587200000.0;
+        QTest::newRow("date and time") << "2021-05-06 07:08:09" << 3829273689000.0;
+        QTest::newRow("with milliseconds") << "2021-05-06 07:08:09.123" << 3829273689123.0;
+        QTest::newRow("T between") << "2021-05-06T07:08:09" << 3829273689000.0;
+        QTest::newRow("blanks around") << "  2021-05-06 07:08:09 " << 3829273689000.0;
+        QTest::newRow("hour a local clock skips") << "2021-03-14 02:30:00" << 3824677800000.0;
+        QTest::newRow("first day") << "1900-01-01 00:00:00" << 0.0;
+        QTest::newRow("no such day") << "2021-02-30 07:08:09" << 0.0;
+        QTest::newRow("no such hour") << "2021-05-06 25:08:09" << 0.0;
+        QTest::newRow("no such minute, milliseconds") << "2021-05-06 07:61:09.123" << 0.0;
+        QTest::newRow("minutes only") << "2021-05-06 07:08" << 0.0;
+        QTest::newRow("letters for digits") << "2021-O5-06" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+    }
+
+    void storedTimes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, milliseconds);
+        QCOMPARE(DsRecordPayload::Milliseconds(QVariant(stored)), milliseconds);
+    }
+
     void waitsForAHeldFile()
     {
         QVERIFY(SetJournalMode(m_main, "WAL"));

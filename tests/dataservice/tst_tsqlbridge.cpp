@@ -396,6 +396,90 @@ private slots:
                  (QStringList{QStringLiteral("6"), QStringLiteral("7")}));
     }
 
+    // Statements are kept prepared between batches: what another connection
+    // changes in between, and a table hidden in between, still count.
+    void keptStatementsFollowChanges_data()
+    {
+        QTest::addColumn<QString>("change"); // run on a second connection between the two batches
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("row changed")
+            << "UPDATE Well SET WellName = 'MW-9' WHERE WellID = 1000"
+            << "select WellName from Well where WellID = 1000" << QStringList{QStringLiteral("MW-1")}
+            << QStringList{QStringLiteral("MW-9")};
+        QTest::newRow("row added") << "INSERT INTO Well (WellID, WellName, WellSiteID) VALUES (1099, 'MW-99', 100)"
+                                   << "select count(*) from Well" << QStringList{QStringLiteral("3")}
+                                   << QStringList{QStringLiteral("4")};
+        QTest::newRow("column added, table rebuilt")
+            << "ALTER TABLE Well ADD COLUMN Extra INTEGER; CREATE INDEX qmx_test_index ON Well (WellName)"
+            << "select WellName from Well where WellID = 1001" << QStringList{QStringLiteral("MW-2")}
+            << QStringList{QStringLiteral("MW-2")};
+    }
+
+    void keptStatementsFollowChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, batch);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QTemporaryDir dir;
+        TsqlBridge bridge;
+        QString error;
+        QVERIFY2(tsqldemo::Build(bridge, dir.path(), &error), qPrintable(error));
+        const QString db = QStringLiteral("QuillmereDemo");
+        TsqlBridge::Result r = bridge.Query(db, batch);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.rows, before);
+        r = bridge.Query(db, batch);
+        QCOMPARE(r.rows, before);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(dir.filePath(QStringLiteral("QuillmereDemo.sqlite")).toUtf8().constData(), &other),
+                 SQLITE_OK);
+        char* message = nullptr;
+        const int rc = sqlite3_exec(other, change.toUtf8().constData(), nullptr, nullptr, &message);
+        const QString failed = QString::fromUtf8(message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(other);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(failed));
+        r = bridge.Query(db, batch);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.rows, after);
+    }
+
+    void keptStatementsAreJudgedAgain()
+    {
+        QTemporaryDir dir;
+        TsqlBridge bridge;
+        QString error;
+        QVERIFY2(tsqldemo::Build(bridge, dir.path(), &error), qPrintable(error));
+        const QString db = QStringLiteral("QuillmereDemo");
+        const QString batch = QStringLiteral("select WellName from Well where WellID = 1000");
+        QCOMPARE(bridge.Query(db, batch).rows, QStringList{QStringLiteral("MW-1")});
+        // Hidden after its statement was kept: refused from then on.
+        bridge.HideTable(QStringLiteral("Well"));
+        TsqlBridge::Result r = bridge.Query(db, batch);
+        QVERIFY(!r.ok);
+        QVERIFY(r.rows.isEmpty());
+        // The service's own look-up of the very text a batch becomes is
+        // prepared unjudged; the batch never gets that statement.
+        const QByteArray text = bridge.Translate(db, batch, &error).toUtf8();
+        QVERIFY2(!text.isEmpty(), qPrintable(error));
+        sqlite3_stmt* own = bridge.TakeStatement(text);
+        QVERIFY(own);
+        QCOMPARE(sqlite3_step(own), SQLITE_ROW);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(own, 0))), QByteArray("MW-1"));
+        bridge.ReturnStatement(text, own);
+        r = bridge.Query(db, batch);
+        QVERIFY(!r.ok);
+        QVERIFY(r.rows.isEmpty());
+        // And the look-up still answers, from its kept statement.
+        own = bridge.TakeStatement(text);
+        QVERIFY(own);
+        QCOMPARE(sqlite3_step(own), SQLITE_ROW);
+        bridge.ReturnStatement(text, own);
+    }
+
     void attachRefusesBadNames_data()
     {
         QTest::addColumn<QString>("name");

@@ -138,6 +138,8 @@ private slots:
     void levelListFromMemoryAsFromStream();
     void qualityListFromMemoryAsFromStream_data();
     void qualityListFromMemoryAsFromStream();
+    void textListFromMemoryAsFromStream_data();
+    void textListFromMemoryAsFromStream();
     void foreignBlobs_data();
     void foreignBlobs();
     void qualityRecords_data();
@@ -746,6 +748,72 @@ void TestTimeSeriesRetrievers::levelListFromMemoryAsFromStream_data()
     const int at = odd.indexOf(QByteArray::fromHex("000000020061"));
     odd[at + 3] = 3;
     QTest::newRow("odd text length") << odd;
+}
+
+void TestTimeSeriesRetrievers::textListFromMemoryAsFromStream_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    const auto list = [](const QStringList& texts) {
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out.setVersion(12);
+        out << quint32(texts.size());
+        for (const QString& text : texts)
+            out << text;
+        out << qint32(0x5EED); // what follows the list
+        return b;
+    };
+    QTest::newRow("names") << list({"Colusa, CA", "MW-1", "Quillmere Water Agency"});
+    QStringList nullAndEmpty{QString(), QString(QLatin1String("")), QStringLiteral("x")};
+    QTest::newRow("null, empty and wide texts") << list(nullAndEmpty + QStringList{"\u00e9t\u00e9", "\U0001F4A7"});
+    QTest::newRow("none") << list({});
+    QByteArray odd = list({"ab", "c"});
+    const int at = odd.indexOf(QByteArray::fromHex("000000040061"));
+    odd[at + 3] = 3; // the first text's length made odd: no UTF-16 text
+    QTest::newRow("odd text length") << odd;
+    QByteArray counted = list({"a"});
+    counted[3] = 2; // two counted, one there
+    QTest::newRow("fewer texts than counted") << counted;
+}
+
+// A list of texts read from a blob in memory is the one a stream over any
+// other device reads, null and empty texts apart, with the same failures and
+// the same position after it, for the whole blob and every cut of it.
+void TestTimeSeriesRetrievers::textListFromMemoryAsFromStream()
+{
+    QFETCH(QByteArray, blob);
+    QTemporaryDir dir;
+    for (int length = blob.size(); length >= 0; --length) {
+        const QByteArray bytes = blob.left(length);
+        QDataStream memory(bytes);
+        memory.setVersion(12);
+        QStringList fromMemory;
+        RecordStreams::ReadList(memory, fromMemory, 4);
+        qint32 after = 0;
+        memory >> after;
+
+        QFile file(dir.filePath("blob"));
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        QVERIFY(file.seek(0));
+        QDataStream stream(&file);
+        stream.setVersion(12);
+        QStringList fromStream;
+        RecordStreams::ReadList(stream, fromStream, 4);
+        qint32 afterStream = 0;
+        stream >> afterStream;
+        file.close();
+
+        const QByteArray where = "cut at " + QByteArray::number(length);
+        QVERIFY2(memory.status() == stream.status(), where);
+        if (memory.status() == QDataStream::Ok)
+            QVERIFY2(after == afterStream, where);
+        QVERIFY2(fromMemory == fromStream, where);
+        for (int i = 0; i < fromMemory.size(); ++i)
+            QVERIFY2(fromMemory.at(i).isNull() == fromStream.at(i).isNull(), where);
+        if (length == blob.size() && memory.status() == QDataStream::Ok)
+            QCOMPARE(after, qint32(0x5EED));
+    }
 }
 
 // The water levels read from a blob in memory as from a stream.

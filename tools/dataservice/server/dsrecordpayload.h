@@ -33,9 +33,52 @@ inline const QDateTime& Origin()
 // A stored "yyyy-MM-dd[ HH:mm:ss[.zzz]]" text as a wall-clock date-time
 // (in UTC, see Origin); invalid for anything else. Parsed in two parts, so
 // a time that a local clock skips (the hour daylight saving jumps) still reads.
+// The usual forms ("yyyy-MM-dd", with " HH:mm:ss" or " HH:mm:ss.zzz"), read
+// digit by digit; the reading of a list of times went mostly into Qt's
+// format parser. False, leaving the rest to it, for any other text.
+inline bool ReadCanonicalTime(const QString& text, QDate* date, QTime* time)
+{
+    const int n = text.size();
+    if (n != 10 && n != 19 && n != 23)
+        return false;
+    const QChar* c = text.constData();
+    auto digits = [c](int at, int count, int* value) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            const ushort u = c[i].unicode();
+            if (u < '0' || u > '9')
+                return false;
+            v = v * 10 + (u - '0');
+        }
+        *value = v;
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (!digits(0, 4, &y) || c[4] != QLatin1Char('-') || !digits(5, 2, &mo) || c[7] != QLatin1Char('-')
+        || !digits(8, 2, &d))
+        return false;
+    if (n > 10) {
+        if (!digits(11, 2, &h) || c[13] != QLatin1Char(':') || !digits(14, 2, &mi) || c[16] != QLatin1Char(':')
+            || !digits(17, 2, &sec))
+            return false;
+        if (n == 23 && (c[19] != QLatin1Char('.') || !digits(20, 3, &ms)))
+            return false;
+    }
+    *date = QDate(y, mo, d);
+    *time = QTime(h, mi, sec, ms);
+    return true;
+}
+
 inline QDateTime WallClock(const QVariant& value)
 {
     const QString text = value.toString().trimmed();
+    QDate canonicalDate;
+    QTime canonicalTime;
+    if (ReadCanonicalTime(text, &canonicalDate, &canonicalTime)) {
+        if (!canonicalDate.isValid() || !canonicalTime.isValid())
+            return QDateTime();
+        return QDateTime(canonicalDate, canonicalTime, Qt::UTC);
+    }
     const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         return QDateTime();

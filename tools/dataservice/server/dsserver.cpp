@@ -381,6 +381,10 @@ void DsServer::PrintTimings()
                  "parse %.1f admit %.1f translate %.1f run %.1f pack %.1f\n",
                  static_cast<unsigned long long>(s.calls), s.read / n, s.queue / n, s.parse / n, s.admit / n,
                  s.translate / n, s.run / n, s.pack / n);
+    std::fprintf(stderr,
+                 "quillmere-dataservice: getContent timings: worker CPU microseconds per call: parse %.1f admit %.1f "
+                 "translate %.1f run %.1f pack %.1f\n",
+                 s.parseCpu / n, s.admitCpu / n, s.translateCpu / n, s.runCpu / n, s.packCpu / n);
 }
 
 void DsServer::Accept(std::vector<std::unique_ptr<Connection>>& connections)
@@ -570,6 +574,7 @@ void DsServer::Work()
             m_jobs.pop_front();
         }
         const auto picked = Clock::now();
+        const qint64 pickedCpu = m_options.timings ? TsqlBridge::ThreadCpuNs() : 0;
         if (!store)
             open();
         auto* service = static_cast<DsService*>(m_listener.copy());
@@ -581,6 +586,7 @@ void DsServer::Work()
         if (store)
             store->Bridge().SetCancelCheck({});
         const auto served = Clock::now();
+        const qint64 servedCpu = m_options.timings ? TsqlBridge::ThreadCpuNs() : 0;
         const DsService::Stages stages = service->stages;
         service->destroy();
         delete service; // closes the connection unless Serve kept it
@@ -598,6 +604,11 @@ void DsServer::Work()
                 s.translate += stages.bridge.translateNs;
                 s.run += stages.bridge.runNs;
                 s.pack += ns(served - stages.queried);
+                s.parseCpu += stages.beganCpu - pickedCpu;
+                s.admitCpu += stages.admittedCpu - stages.beganCpu;
+                s.translateCpu += stages.bridge.translateCpuNs;
+                s.runCpu += stages.bridge.runCpuNs;
+                s.packCpu += servedCpu - stages.queriedCpu;
             }
         }
         Wake();

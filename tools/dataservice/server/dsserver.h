@@ -69,6 +69,8 @@ private:
     {
         uint64_t calls = 0;
         int64_t read = 0, queue = 0, parse = 0, admit = 0, translate = 0, run = 0, pack = 0;
+        // The worker's stages again as its CPU time.
+        int64_t parseCpu = 0, admitCpu = 0, translateCpu = 0, runCpu = 0, packCpu = 0;
     };
     void PrintTimings();
 

@@ -528,11 +528,14 @@ int DsService::GetProjectUsers(_ns1__GetProjectUsers* request, _ns1__GetProjectU
 int DsService::getContent(_ns1__getContent* request, _ns1__getContentResponse& response)
 {
     stages.began = std::chrono::steady_clock::now();
+    stages.beganCpu = TsqlBridge::ThreadCpuNs();
     QMX_ADMIT_SESSION(request)
     const QString sql = XScrambleCodec::ReadScrambledContent(ContentBytes(request->content), m_config.passPhrase);
     stages.admitted = std::chrono::steady_clock::now();
+    stages.admittedCpu = TsqlBridge::ThreadCpuNs();
     const TsqlBridge::Result result = Query(db, sql);
     stages.queried = std::chrono::steady_clock::now();
+    stages.queriedCpu = TsqlBridge::ThreadCpuNs();
     stages.bridge = m_store->Bridge().LastTimings();
     stages.timed = true;
     if (!result.ok)

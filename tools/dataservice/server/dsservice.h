@@ -71,6 +71,8 @@ public:
     {
         bool timed = false;
         std::chrono::steady_clock::time_point began, admitted, queried;
+        // The same moments as CPU time of the worker (TsqlBridge::ThreadCpuNs).
+        qint64 beganCpu = 0, admittedCpu = 0, queriedCpu = 0;
         TsqlBridge::Timings bridge;
     };
     Stages stages;
@@ -158,6 +160,10 @@ public:
     QMX_DS_OPERATION(GetSampleResultsForPiperDiagram2)
     QMX_DS_OPERATION(GetNumberofSWSamples)
     QMX_DS_OPERATION(GetSWSampleResultsForPiperDiagram2)
+
+    // One gzip member of the bytes at libdeflate's fastest level; empty
+    // when they cannot be packed.
+    static std::vector<unsigned char> GzipMember(const std::vector<unsigned char>& bytes);
 
 private:
     // Account: the public lists. Session: a proven sign-in, the request's
@@ -269,9 +275,6 @@ private:
     // steps of a grid chunk, packed on several threads); a gzip reader
     // unpacks them into one payload.
     xsd__base64Binary* GzipMembers(const std::vector<std::vector<unsigned char>>& members);
-    // One gzip member of the bytes at libdeflate's fastest level; empty
-    // when they cannot be packed.
-    static std::vector<unsigned char> GzipMember(const std::vector<unsigned char>& bytes);
     // A reply's gzip payload of the little-endian records write makes, or
     // the fault "<what> could not be packed".
     int Packed(xsd__base64Binary** result, const QString& what, const std::function<void(QDataStream&)>& write);

@@ -136,8 +136,9 @@ int DsService::GetNumberofGWLByTimePeriodRecords(_ns1__GetNumberofGWLByTimePerio
                                                  _ns1__GetNumberofGWLByTimePeriodRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    QMX_VISIBLE_WELLS(request, "WellID", visible)
-    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GWLByTimePeriod WHERE TimePeriodID = ?1 AND %2")
+    // One period holds few of the wells: each level's well is looked up.
+    QMX_VISIBLE_ROW_WELLS(request, "g.WellID", visible)
+    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".GWLByTimePeriod AS g WHERE g.TimePeriodID = ?1 AND %2")
                      .arg(db, visible),
                  {request->timePeriodID}, &response.GetNumberofGWLByTimePeriodRecordsResult);
 }
@@ -146,12 +147,12 @@ int DsService::GetGWLByTimePeriodRecords(_ns1__GetGWLByTimePeriodRecords* reques
                                          _ns1__GetGWLByTimePeriodRecordsResponse& response)
 {
     QMX_ADMIT(request)
-    QMX_VISIBLE_WELLS(request, "WellID", visible)
+    QMX_VISIBLE_ROW_WELLS(request, "g.WellID", visible)
     QMX_WINDOW(request, limit)
     QList<QVariantList> rows;
-    if (int rc =
-            Lookup(QStringLiteral("SELECT WellID, TimePeriodID, GWLElevation, GWLDateTime FROM \"%1\".GWLByTimePeriod "
-                                  "WHERE TimePeriodID = ?1 AND %2 ORDER BY WellID LIMIT ?2 OFFSET ?3")
+    if (int rc = Lookup(QStringLiteral("SELECT g.WellID, g.TimePeriodID, g.GWLElevation, g.GWLDateTime FROM "
+                                       "\"%1\".GWLByTimePeriod AS g WHERE g.TimePeriodID = ?1 AND %2 "
+                                       "ORDER BY g.WellID LIMIT ?2 OFFSET ?3")
                        .arg(db, visible),
                    {request->TimePeriodID, limit, request->startingRecord}, &rows))
         return rc;

@@ -811,13 +811,14 @@ TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql,
 QList<QVariantList> DsStore::Select(const QString& sql, const QVariantList& values, QString* error)
 {
     QList<QVariantList> rows;
-    sqlite3_stmt* st = nullptr;
+    // The same few look-ups come with every request: their statements are
+    // kept prepared.
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_bridge.Handle(), text.constData(), text.size(), &st, nullptr) != SQLITE_OK
-        || !Bind(st, values)) {
+    sqlite3_stmt* st = m_bridge.TakeStatement(text);
+    if (!st || !Bind(st, values)) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
-        sqlite3_finalize(st);
+        m_bridge.ReturnStatement(text, st);
         return rows;
     }
     const int n = sqlite3_column_count(st);
@@ -834,7 +835,7 @@ QList<QVariantList> DsStore::Select(const QString& sql, const QVariantList& valu
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
     }
-    sqlite3_finalize(st);
+    m_bridge.ReturnStatement(text, st);
     return rows;
 }
 

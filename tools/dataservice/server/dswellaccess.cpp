@@ -39,15 +39,40 @@ bool DsWellAccess::Condition(DsStore* store, const QString& db, int userId, cons
                          .arg(column, db);
         return true;
     }
+    QString modes;
+    if (!Modes(store, db, userId, &modes, error))
+        return false;
+    *condition = QStringLiteral("%1 IN (SELECT w.WellID FROM \"%2\".Well AS w JOIN \"%2\".WellSite AS ws ON "
+                                "ws.WellSiteID = w.WellSiteID WHERE %3)")
+                     .arg(column, db, modes);
+    return true;
+}
+
+bool DsWellAccess::RowWellCondition(DsStore* store, const QString& db, int userId, const QString& column,
+                                    QString* condition, QString* error)
+{
+    QString modes;
+    if (!Modes(store, db, userId, &modes, error))
+        return false;
+    *condition = QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".Well AS w JOIN \"%2\".WellSite AS ws ON "
+                                "ws.WellSiteID = w.WellSiteID WHERE w.WellID = %1 AND (%3))")
+                     .arg(column, db, modes);
+    return true;
+}
+
+bool DsWellAccess::Modes(DsStore* store, const QString& db, int userId, QString* modes, QString* error)
+{
+    if (userId <= 0) {
+        *modes = QStringLiteral("ws.AccessModeID = 1");
+        return true;
+    }
     QList<int> held;
     int organisation = 0;
     if (!UserRights(store, db, userId, &held, &organisation, error))
         return false;
-    *condition = QStringLiteral("%1 IN (SELECT w.WellID FROM \"%2\".Well AS w JOIN \"%2\".WellSite AS ws ON "
-                                "ws.WellSiteID = w.WellSiteID WHERE ws.AccessModeID = 1 OR %3 OR %4)")
-                     .arg(column, db,
-                          Mode(2, held.contains(33), held.contains(31), userId, organisation, db),
-                          Mode(3, held.contains(34), held.contains(32), userId, organisation, db));
+    *modes = QStringLiteral("ws.AccessModeID = 1 OR %1 OR %2")
+                 .arg(Mode(2, held.contains(33), held.contains(31), userId, organisation, db),
+                      Mode(3, held.contains(34), held.contains(32), userId, organisation, db));
     return true;
 }
 

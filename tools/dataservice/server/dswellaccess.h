@@ -30,6 +30,15 @@ QString RestrictedMode(const QString& modeTest, bool every, const QStringList& a
 // *error when they could not be read.
 bool Condition(DsStore* store, const QString& db, int userId, const QString& column, QString* condition,
                QString* error);
+// The same wells as a test of each row's own well: "EXISTS (...)" over the
+// qualified column (a column of the outer query, named so that the inner
+// tables do not hide it). Faster where a query reads few rows of many
+// wells' (one time period's levels), as the list of every visible well is
+// not built first.
+bool RowWellCondition(DsStore* store, const QString& db, int userId, const QString& column, QString* condition,
+                      QString* error);
+// What the access modes of Condition ask of a well site ws and well w.
+bool Modes(DsStore* store, const QString& db, int userId, QString* modes, QString* error);
 
 // The tables whose rows belong to a well, and the key that ties a row to it:
 // the well itself (WellID), its site (WellSiteID: a site is seen when one of
@@ -66,5 +75,16 @@ QString RowCondition(const QString& db, const QString& table, int userId,
     {                                                                                                        \
         QString why;                                                                                         \
         if (!DsWellAccess::Condition(m_store, db, request->UserID, QStringLiteral(column), &condition, &why)) \
+            return CouldNotLook(QStringLiteral("the user's well rights"), why);                              \
+    }
+
+// The same as a test of each row's well (RowWellCondition); column names
+// the outer query's column with its table or alias.
+#define QMX_VISIBLE_ROW_WELLS(request, column, condition)                                                   \
+    QString condition;                                                                                       \
+    {                                                                                                        \
+        QString why;                                                                                         \
+        if (!DsWellAccess::RowWellCondition(m_store, db, request->UserID, QStringLiteral(column), &condition,  \
+                                            &why))                                                           \
             return CouldNotLook(QStringLiteral("the user's well rights"), why);                              \
     }

@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <ctime>
 #include <list>
 
 namespace {
@@ -96,18 +97,28 @@ void AppendValue(QString& row, sqlite3_stmt* st, int i, ColumnClass cls)
     }
 }
 
+// What the authorizer judges by. It stays installed for the connection's
+// life, since installing it again expires every prepared statement; it
+// judges only while a batch's own statements are prepared.
+struct AuthorizerState
+{
+    const QSet<QString>* hidden = nullptr;
+    bool judging = false;
+};
+
 // Translated text only ever creates and drops table variables; anything else
 // that would reach the connection's setup is refused.
-int Authorize(void* hidden, int action, const char* table, const char*, const char*, const char*)
+int Authorize(void* state, int action, const char* table, const char*, const char*, const char*)
 {
+    const auto* authorizer = static_cast<const AuthorizerState*>(state);
+    if (!authorizer->judging)
+        return SQLITE_OK;
     switch (action) {
     case SQLITE_READ:
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        return table && static_cast<const QSet<QString>*>(hidden)->contains(QString::fromUtf8(table).toLower())
-            ? SQLITE_DENY
-            : SQLITE_OK;
+        return table && authorizer->hidden->contains(QString::fromUtf8(table).toLower()) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_PRAGMA:
@@ -312,6 +323,68 @@ struct TsqlBridge::Private
     QHash<QString, std::shared_ptr<TsqlTableColumns>> tableColumns;
     QHash<QPair<QString, QString>, std::shared_ptr<TsqlTableColumns>> tableColumnsAsWritten;
     QSet<QString> hiddenTables; // lower case
+    AuthorizerState authorizer{&hiddenTables, false};
+    // Prepared statements by their text, most recently used first: preparing
+    // a lookup took longer than running it. A statement in use is out of the
+    // cache, so a nested use of the same text prepares its own. A statement
+    // judged by the authorizer (a batch's) and one that was not (the
+    // service's own) are never taken for each other.
+    struct KeptStatement
+    {
+        QByteArray sql;
+        bool judged = false;
+        sqlite3_stmt* st = nullptr;
+    };
+    std::list<KeptStatement> statements;
+    static constexpr size_t MaxKeptStatements = 64;
+    static constexpr int MaxKeptStatementBytes = 32 * 1024;
+
+    // The statement of sql, kept or newly prepared; nullptr when it does not
+    // prepare (*rc, and the connection's error, say why). *tail is set for a
+    // newly prepared one, whose rest the caller checks.
+    sqlite3_stmt* TakeStatement(const QByteArray& sql, const char** tail, int* rc)
+    {
+        *tail = nullptr;
+        for (auto it = statements.begin(); it != statements.end(); ++it) {
+            if (it->judged == authorizer.judging && it->sql == sql) {
+                sqlite3_stmt* st = it->st;
+                statements.erase(it);
+                *rc = SQLITE_OK;
+                return st;
+            }
+        }
+        sqlite3_stmt* st = nullptr;
+        const unsigned flags = sql.size() <= MaxKeptStatementBytes ? SQLITE_PREPARE_PERSISTENT : 0;
+        *rc = sqlite3_prepare_v3(db, sql.constData(), sql.size(), flags, &st, tail);
+        if (*rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        return st;
+    }
+    // Back into the cache, reset and unbound; the oldest goes when it is full.
+    void ReturnStatement(const QByteArray& sql, sqlite3_stmt* st)
+    {
+        if (!st)
+            return;
+        if (sql.size() > MaxKeptStatementBytes) {
+            sqlite3_finalize(st);
+            return;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        statements.push_front({sql, authorizer.judging, st});
+        while (statements.size() > MaxKeptStatements) {
+            sqlite3_finalize(statements.back().st);
+            statements.pop_back();
+        }
+    }
+    void DropStatements()
+    {
+        for (const KeptStatement& k : statements)
+            sqlite3_finalize(k.st);
+        statements.clear();
+    }
     int statementTimeoutMs = 0;
     std::function<bool()> cancelCheck;
     QElapsedTimer batchClock;
@@ -711,12 +784,14 @@ TsqlBridge::TsqlBridge() : d(std::make_unique<Private>())
         d->db = nullptr;
         return;
     }
+    sqlite3_set_authorizer(d->db, Authorize, &d->authorizer);
     d->context.tableColumns = [this](const QString& db, const QString& table) { return d->TableColumns(db, table); };
     d->context.rowFilter = [this](const QString& db, const QString& table) { return d->AskRowFilter(db, table); };
 }
 
 TsqlBridge::~TsqlBridge()
 {
+    d->DropStatements();
     if (d->db)
         sqlite3_close_v2(d->db);
 }
@@ -747,6 +822,20 @@ sqlite3* TsqlBridge::Handle() const
     return d->db;
 }
 
+sqlite3_stmt* TsqlBridge::TakeStatement(const QByteArray& sql)
+{
+    if (!d->db)
+        return nullptr;
+    const char* tail = nullptr;
+    int rc = SQLITE_OK;
+    return d->TakeStatement(sql, &tail, &rc);
+}
+
+void TsqlBridge::ReturnStatement(const QByteArray& sql, sqlite3_stmt* statement)
+{
+    d->ReturnStatement(sql, statement);
+}
+
 bool TsqlBridge::AttachDatabase(const QString& name, const QString& filePath, QString* error)
 {
     auto fail = [error](const QString& message) {
@@ -772,6 +861,7 @@ bool TsqlBridge::AttachDatabase(const QString& name, const QString& filePath, QS
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         return fail(d->Error());
+    d->DropStatements();
     d->context.databases.insert(name.toLower(), name);
     d->databases << name;
     d->tableColumns.clear();
@@ -816,6 +906,8 @@ void TsqlBridge::ProtectColumn(const QString& columnName, const QString& answerF
 void TsqlBridge::HideTable(const QString& tableName)
 {
     d->hiddenTables.insert(tableName.toLower());
+    // Statements prepared before were not judged against this table.
+    d->DropStatements();
 }
 
 void TsqlBridge::SetStatementCheck(StatementCheck check)
@@ -856,6 +948,13 @@ TsqlBridge::Result TsqlBridge::Execute(const QString& databaseName, const QStrin
     return Run(databaseName, tsql, false);
 }
 
+qint64 TsqlBridge::ThreadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 TsqlBridge::Timings TsqlBridge::LastTimings() const
 {
     return d->timings;
@@ -866,15 +965,24 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
     // Whatever way the batch ends, the time after its translation is its run.
     struct Clock
     {
-        explicit Clock(Timings* t) : timings(t)
+        explicit Clock(Timings* t) : timings(t), cpu(ThreadCpuNs())
         {
             *timings = Timings();
             clock.start();
         }
-        ~Clock() { timings->runNs = clock.nsecsElapsed() - timings->translateNs; }
-        void Translated() { timings->translateNs = clock.nsecsElapsed(); }
+        ~Clock()
+        {
+            timings->runNs = clock.nsecsElapsed() - timings->translateNs;
+            timings->runCpuNs = ThreadCpuNs() - cpu - timings->translateCpuNs;
+        }
+        void Translated()
+        {
+            timings->translateNs = clock.nsecsElapsed();
+            timings->translateCpuNs = ThreadCpuNs() - cpu;
+        }
         Timings* timings;
         QElapsedTimer clock;
+        qint64 cpu;
     } clock(&d->timings);
     Result result;
     if (!d->db) {
@@ -909,7 +1017,7 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         result.error = d->Error();
         return result;
     }
-    sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
+    d->authorizer.judging = true;
     d->stop = Private::Stop::None;
     d->lastCancelCheck = 0;
     d->batchClock.start();
@@ -936,21 +1044,27 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         const QByteArray sql = step.sql.toUtf8();
         const char* tail = nullptr;
         // Temporary tables of table variables are the one thing we create;
-        // the statement runs before the authorizer returns (setting it makes
-        // SQLite prepare the statement again, under the authorizer).
-        if (step.kind == TsqlStep::Plain)
-            sqlite3_set_authorizer(d->db, nullptr, nullptr);
-        const int prc = sqlite3_prepare_v3(d->db, sql.constData(), sql.size(), 0, &st, &tail);
+        // the statement runs before the authorizer judges again, and is not
+        // kept (a kept one prepared again after a schema change would be
+        // judged).
+        const bool keep = step.kind != TsqlStep::Plain;
+        int prc = SQLITE_OK;
+        if (keep) {
+            st = d->TakeStatement(sql, &tail, &prc);
+        } else {
+            d->authorizer.judging = false;
+            prc = sqlite3_prepare_v3(d->db, sql.constData(), sql.size(), 0, &st, &tail);
+        }
         if (prc != SQLITE_OK) {
             error = d->Error();
             sqlite3_finalize(st);
-            if (step.kind == TsqlStep::Plain)
-                sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
+            d->authorizer.judging = true;
             break;
         }
         if (tail && QByteArray(tail).trimmed().size() > 0) { // one translated statement, one SQLite statement
             error = QStringLiteral("internal error: translated statement holds more than one statement");
             sqlite3_finalize(st);
+            d->authorizer.judging = true;
             break;
         }
         for (int i = 0; i < step.params.size(); ++i) {
@@ -995,7 +1109,7 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
             if (rc == SQLITE_DONE && step.kind == TsqlStep::Change)
                 result.affected += sqlite3_changes64(d->db);
             if (step.kind == TsqlStep::Plain)
-                sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
+                d->authorizer.judging = true;
             break;
         case TsqlStep::DeclareScalar:
         case TsqlStep::SetScalar: {
@@ -1011,13 +1125,16 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
         }
         if (rc != SQLITE_DONE && error.isEmpty())
             error = d->Error();
-        sqlite3_finalize(st);
+        if (keep && error.isEmpty())
+            d->ReturnStatement(sql, st);
+        else
+            sqlite3_finalize(st);
         if (!error.isEmpty())
             break;
     }
     for (sqlite3_value* v : qAsConst(values))
         sqlite3_value_free(v);
-    sqlite3_set_authorizer(d->db, nullptr, nullptr);
+    d->authorizer.judging = false;
     sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
     if (d->stop == Private::Stop::TimedOut)
         error =

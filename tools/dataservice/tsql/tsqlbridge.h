@@ -8,6 +8,7 @@
 // One bridge serves one thread at a time; a server with worker threads keeps
 // one per thread or guards it with a mutex.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class TsqlBridge
 {
@@ -109,10 +111,23 @@ public:
     {
         qint64 translateNs = 0;
         qint64 runNs = 0;
+        // The same as CPU time of the calling thread, which a loaded
+        // machine does not inflate.
+        qint64 translateCpuNs = 0;
+        qint64 runCpuNs = 0;
     };
+    // CPU time of the calling thread so far, in nanoseconds.
+    static qint64 ThreadCpuNs();
     Timings LastTimings() const;
 
     sqlite3* Handle() const;
+    // A prepared statement of the connection for the service's own look-ups,
+    // kept after use for the next use of the same text; nullptr when it does
+    // not prepare (the connection's error says why). Give it back with
+    // ReturnStatement, which resets it and clears its values, and never
+    // finalize it.
+    sqlite3_stmt* TakeStatement(const QByteArray& sql);
+    void ReturnStatement(const QByteArray& sql, sqlite3_stmt* statement);
 
 private:
     Result Run(const QString& databaseName, const QString& tsql, bool wantRows);
