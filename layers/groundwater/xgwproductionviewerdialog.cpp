@@ -53,14 +53,6 @@
 
 using XWellViewerParts::CurvePen;
 
-namespace {
-// Replaces a unit tag whatever its case.
-void ReplaceTag(QString& text, const QString& from, const QString& to)
-{
-    text.replace(QRegularExpression(QRegularExpression::escape(from), QRegularExpression::CaseInsensitiveOption), to);
-}
-} // namespace
-
 // --- Construction ------------------------------------------------------------------
 
 XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
@@ -258,33 +250,10 @@ XPlotCurve* XGWProductionViewerDialog::BuildProductionCurve(const QString& id, c
 
 XPlotCurve* XGWProductionViewerDialog::BuildLevelCurve(const QString& id, bool currentWell)
 {
-    ZStationData* data = Data();
-    const WellData* well = Well(id);
-    if (!data || !LevelsChosen())
+    if (!LevelsChosen())
         return nullptr;
-    const QSharedPointer<DBGWLElevationData> levels = data->GetGWLElevationData(id, false);
-    if (!levels)
-        return nullptr;
-    const double f = well ? ZStationData::LengthUnitFactor(*well) : 1.0;
-    const bool dubious = cbShowDubiousData->isChecked();
-    QVector<QPointF> points;
-    points.reserve(levels->records.size());
-    for (const GWLElevationRecord& r : levels->records)
-        if (dubious || r.IsDubious == 0)
-            points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * f));
-    if (points.isEmpty())
-        return nullptr;
-    auto* curve = new XWLCurve(id);
-    curve->setTitle(id);
-    curve->secondary = true;
-    curve->pickable = !currentWell;
-    const QColor colour = currentWell || !well ? QColor(Qt::black) : well->FourthStyle.lineColor;
-    curve->setPen(CurvePen(colour, currentWell ? 2 : 1, Qt::DotLine));
-    curve->setYAxis(QwtPlot::yRight);
-    curve->setStyle(QwtPlotCurve::Lines);
-    curve->SetLevelSamples(points);
-    curve->attach(m_chart);
-    return curve;
+    return XWellViewerParts::BuildLevelCurve(m_chart, id, Data(), cbShowDubiousData->isChecked(), currentWell,
+                                             &WellData::FourthStyle);
 }
 
 XPlotCurve* XGWProductionViewerDialog::AddCurve(QString id)
@@ -347,11 +316,7 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
     if (!curve)
         return;
     focusCurve = curve;
-    const QRectF bounds = curve->boundingRect();
-    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
-    const double span = bounds.bottom() - bounds.top(); // Qwt's rect: top is the minimum
-    if (curves.isEmpty() || span > 10 * std::fabs(left.upperBound() - left.lowerBound()) ||
-        bounds.top() > left.upperBound() || bounds.bottom() < left.lowerBound())
+    if (curves.isEmpty() || XWellViewerParts::OffLeftAxis(m_chart, curve->boundingRect()))
         RescaleAndReplot();
 }
 
@@ -428,40 +393,8 @@ void XGWProductionViewerDialog::UpdateAxisScales()
 
 void XGWProductionViewerDialog::UpdateGWLAxisScale()
 {
-    ZStationData* data = Data();
-    if (!m_chart || !data)
-        return;
-    chartOptions& o = *Options();
-    double from = -std::numeric_limits<double>::max(), to = std::numeric_limits<double>::max();
-    if (o.xRangeMode == 0) {
-        XChartContext::Current().CurrentTimePeriod(&from, &to);
-    } else if (o.xRangeMode == 2) {
-        from = o.x0 * 1000.0;
-        to = o.x1 * 1000.0;
-    }
-    const bool levels = LevelsChosen();
-    const bool dubious = cbShowDubiousData->isChecked();
-    GWProductionScales::Bounds bounds;
-    auto add = [&](const WellData& well) {
-        const double f = ZStationData::LengthUnitFactor(well);
-        bounds.AddProfile(well.GroundSurfaceElevation, well.WellDepth, well.MinPerforatedDepth, f);
-        if (!levels)
-            return;
-        const QSharedPointer<DBGWLElevationData> records = data->GetGWLElevationData(QString::number(well.WellID), false);
-        if (!records)
-            return;
-        for (const GWLElevationRecord& r : records->records)
-            if ((dubious || r.IsDubious == 0) && r.MeasurementDateTime >= from && r.MeasurementDateTime <= to)
-                bounds.Add(r.GWLElevation * f);
-    };
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown && well.DisplayValue4)
-            add(well);
-    const WellData* picked = Well(XSiteItemHost::PickedFeatureId());
-    if (picked && picked->DisplayValue4 && !(picked->IsSelected && picked->IsShown))
-        add(*picked);
-    const GWProductionScales::Range r = GWProductionScales::RightAxis(o, bounds);
-    m_chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
+    XWellViewerParts::ScaleLevelAxis(m_chart, Data(), *Options(), LevelsChosen(), cbShowDubiousData->isChecked(),
+                                     &WellData::DisplayValue4);
 }
 
 void XGWProductionViewerDialog::DrawWellProfile(QString id)
@@ -608,9 +541,9 @@ void XGWProductionViewerDialog::TimePeriodChanged()
     const bool metric = XWellsState::Current().unitSystem == 2;
     const QString rate[2] = {QStringLiteral("[acre-ft/day]"), QStringLiteral("[m^3/day]")};
     const QString length[2] = {QStringLiteral("[ft]"), QStringLiteral("[m]")};
-    ReplaceTag(o.yTitle, rate[metric ? 0 : 1], rate[metric ? 1 : 0]);
-    ReplaceTag(o.yRightTitle1, length[metric ? 0 : 1], length[metric ? 1 : 0]);
-    ReplaceTag(o.yRightTitle2, length[metric ? 0 : 1], length[metric ? 1 : 0]);
+    XWellViewerParts::ReplaceUnitTag(o.yTitle, rate[metric ? 0 : 1], rate[metric ? 1 : 0]);
+    XWellViewerParts::ReplaceUnitTag(o.yRightTitle1, length[metric ? 0 : 1], length[metric ? 1 : 0]);
+    XWellViewerParts::ReplaceUnitTag(o.yRightTitle2, length[metric ? 0 : 1], length[metric ? 1 : 0]);
     if (m_chart) {
         QwtText left(o.yTitle);
         left.setFont(QFont(QStringLiteral("Arial"), 8));
