@@ -23,33 +23,26 @@
 #include "layers/groundwater/xgwproductionplot.h"
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/groundwater/xwellviewerparts.h"
-#include "layers/groundwater/xwlcurve.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
-#include "service/dbgwlelevationdata.h"
 #include "service/dbgwproductiondata.h"
 #include "service/retrieverprogress.h"
 #include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTimer>
 
-#include <cmath>
-#include <limits>
 
 using XWellViewerParts::CurvePen;
 
@@ -69,13 +62,7 @@ XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationIt
 
 XGWProductionViewerDialog::~XGWProductionViewerDialog()
 {
-    closing = true;
-    try {
-        SaveSettings();
-        TearDown();
-    } catch (...) {
-        qDebug() << "XGWProductionViewerDialog destruction failed!";
-    }
+    TearDown();
 }
 
 void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
@@ -181,27 +168,9 @@ void XGWProductionViewerDialog::RemoveWells(QStringList ids)
         m_controlTable->show();
 }
 
-bool XGWProductionViewerDialog::RemoveWell(QString id, bool drop)
+void XGWProductionViewerDialog::DropCachedRecords(const QString& id)
 {
-    MarkModified();
-    RemoveControlTableRow(id);
-    // The data model shares the retriever: it keeps the periods it shows
-    // until it is refilled, whatever the cache drops.
-    if (drop && Data())
-        XSiteDownloads::Drop(Data()->productionCache, id);
-    RemoveCurve(id);
-    return true;
-}
-
-bool XGWProductionViewerDialog::RemoveWellList(QStringList ids, bool drop)
-{
-    MarkModified();
-    m_table->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            XSiteDownloads::Drop(Data()->productionCache, id);
-    RemoveCurves(ids);
-    return true;
+    XSiteDownloads::Drop(Data()->productionCache, id);
 }
 
 // --- Curves -------------------------------------------------------------------------
@@ -315,9 +284,7 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
     XPlotCurve* curve = BuildProductionCurve(id, *data, true);
     if (!curve)
         return;
-    focusCurve = curve;
-    if (curves.isEmpty() || XWellViewerParts::OffLeftAxis(m_chart, curve->boundingRect()))
-        RescaleAndReplot();
+    TakeCurrentWellCurve(curve);
 }
 
 void XGWProductionViewerDialog::PlotCurrentWellGWLCurve(QString id)
@@ -563,19 +530,13 @@ void XGWProductionViewerDialog::TimePeriodChanged()
 
 void XGWProductionViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = *Options();
-    dialog.SetData(&o);
     // The production chart offers water levels on the right axis.
-    dialog.cbAuxCurve->setEnabled(true);
-    dialog.groupBoxYRight->setEnabled(o.auxCurve > 0);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, [&o](HydrographOptionDialog& dialog) {
+            dialog.cbAuxCurve->setEnabled(true);
+            dialog.groupBoxYRight->setEnabled(o.auxCurve > 0);
+        }))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    ApplyChartOptions(o);
     UpdateAxisScales();
     UpdateGWLAxisScale();
     m_chart->replot();

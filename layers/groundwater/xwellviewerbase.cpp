@@ -1,10 +1,12 @@
 #include "layers/groundwater/xwellviewerbase.h"
 
+#include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 
 XWellViewerBase::XWellViewerBase(QWidget* parent, Qt::WindowFlags flags, bool withHeaderStates)
     : XDataViewerDialog(parent, flags), XWellViewerCore(this, this, {1, 2, 3}, withHeaderStates)
@@ -24,10 +26,16 @@ XWellViewerParts::Pages XWellViewerBase::StartBuilding(XStationItem* item,
 
 void XWellViewerBase::TearDown()
 {
-    StopPicks();
-    RemoveAllCurves();
-    RemoveExtraItems();
-    RemoveFocusCurves();
+    closing = true;
+    try {
+        SaveSettings();
+        StopPicks();
+        RemoveAllCurves();
+        RemoveExtraItems();
+        RemoveFocusCurves();
+    } catch (...) {
+        qDebug() << objectName() << "destruction failed!";
+    }
 }
 
 void XWellViewerBase::CreateControlTable(QWidget* page)
@@ -48,6 +56,20 @@ bool XWellViewerBase::InsertControlTableRow(const WellData& well)
 bool XWellViewerBase::RemoveControlTableRow(QString id)
 {
     return XWellViewerCore::RemoveControlTableRow(id);
+}
+
+bool XWellViewerBase::RemoveWell(QString id, bool drop)
+{
+    ForgetWells({id}, drop);
+    RemoveCurve(id);
+    return true;
+}
+
+bool XWellViewerBase::RemoveWellList(QStringList ids, bool drop)
+{
+    ForgetWells(ids, drop);
+    RemoveCurves(ids);
+    return true;
 }
 
 void XWellViewerBase::UpdateAliasColumn()
@@ -120,6 +142,16 @@ void XWellViewerBase::DropWellCurves(const QString& id)
 void XWellViewerBase::RescaleAxes()
 {
     UpdateAxisScales();
+}
+
+void XWellViewerBase::ShowStoredRanges(chartOptions& o)
+{
+    if (!plot)
+        return;
+    plot->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
+    if (o.y0 == o.y1)
+        o.y1 += 1;
+    plot->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
 }
 
 void XWellViewerBase::Goto_Clicked()

@@ -11,6 +11,7 @@
 #include <QString>
 
 class XPlotCurve;
+class chartOptions;
 
 class XWellViewerBase : public XDataViewerDialog, public XWellViewerCore
 {
@@ -35,10 +36,14 @@ signals:
 public slots:
     bool InsertControlTableRow(const WellData& well);
     bool RemoveControlTableRow(QString id);
+    // The well's row and curves go; with drop its records in the
+    // collection's cache too.
+    bool RemoveWell(QString id, bool drop);
+    bool RemoveWellList(QStringList ids, bool drop);
     void UpdateAliasColumn();
     void RefreshPlot() override;
     // UpdateAxisScales, a replot and the zoom base.
-    void RescaleAndReplot();
+    void RescaleAndReplot() override;
     // UpdateAxisScales and RefreshPlot.
     void RescaleAndRefresh();
     void UpdatePlot() override;
@@ -60,6 +65,10 @@ protected:
     // The pages in the dialog's grid; see XWellViewerCore::StartBuilding.
     XWellViewerParts::Pages StartBuilding(XStationItem* item,
                                           const std::function<XTimeSeriesPlot*(QWidget* page)>& makeChart);
-    // Stops the pick timer and frees the curves (a destructor's first steps).
+    // The options' stored time and left ranges on the chart until the next
+    // axis update; a left range without height gets 1 more on top.
+    void ShowStoredRanges(chartOptions& options);
+    // A destructor's first steps: closing set, the settings saved, the pick
+    // timer stopped and the curves freed.
     void TearDown();
 };

@@ -1,6 +1,7 @@
 #include "layers/groundwater/xwellviewercore.h"
 
 #include "charts/chartoptions.h"
+#include "charts/hydrographoptiondialog.h"
 #include "charts/viewerdatatable.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xplotcurve.h"
@@ -142,6 +143,15 @@ bool XWellViewerCore::RemoveControlTableRow(const QString& id)
     return m_table->RemoveRow(id);
 }
 
+void XWellViewerCore::ForgetWells(const QStringList& ids, bool drop)
+{
+    MarkModified();
+    m_table->RemoveRows(ids);
+    if (drop && Data())
+        for (const QString& id : ids)
+            DropCachedRecords(id);
+}
+
 bool XWellViewerCore::SelectWellRow(const QString& id)
 {
     return m_table->SelectRow(id);
@@ -162,6 +172,13 @@ void XWellViewerCore::ForgetZoomerCurve(XPlotCurve* curve)
         chart->zoomer->selectedCurve = nullptr;
     if (chart->zoomer->selectedSecondaryCurve == curve)
         chart->zoomer->selectedSecondaryCurve = nullptr;
+}
+
+void XWellViewerCore::TakeCurrentWellCurve(XPlotCurve* curve)
+{
+    m_curves->focusCurve = curve;
+    if (m_curves->curves.isEmpty() || XWellViewerParts::OffLeftAxis(m_curves->plot, curve->boundingRect()))
+        RescaleAndReplot();
 }
 
 void XWellViewerCore::ResetZoomBase()
@@ -244,6 +261,24 @@ void XWellViewerCore::ApplyChartOptions(const chartOptions& o, bool resizeSymbol
     const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
     for (XPlotCurve* curve : qAsConst(m_curves->curves))
         XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+}
+
+bool XWellViewerCore::EditChartOptions(chartOptions& o,
+                                       const std::function<void(HydrographOptionDialog& dialog)>& prepare,
+                                       bool resizeSymbols)
+{
+    if (!m_curves->plot)
+        return false;
+    HydrographOptionDialog dialog(m_dialog, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    dialog.SetData(&o);
+    if (prepare)
+        prepare(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    MarkModified();
+    dialog.GetData(&o);
+    ApplyChartOptions(o, resizeSymbols);
+    return true;
 }
 
 void XWellViewerCore::ControlTableHeaderClicked(int column)

@@ -32,6 +32,7 @@ class XTableView;
 class XTableWidget;
 class XTimeSeriesPlot;
 class XViewerCurves;
+class HydrographOptionDialog;
 class ZStationData;
 class chartOptions;
 
@@ -99,12 +100,29 @@ protected:
     // Accepted chart options on the chart: title, grid, axis titles, canvas
     // colour, and with resizeSymbols the curves' symbols in the options' size.
     void ApplyChartOptions(const chartOptions& options, bool resizeSymbols = true);
+    // The chart options dialog over the options (prepare, when given, adjusts
+    // it first); once accepted the options are stored and on the chart
+    // (ApplyChartOptions) and true returned.
+    bool EditChartOptions(chartOptions& options, const std::function<void(HydrographOptionDialog& dialog)>& prepare,
+                          bool resizeSymbols = true);
     // The well's curves of this viewer, the main one returned.
     virtual XPlotCurve* PlotWellCurves(const QString& id) = 0;
     // The well's curves off the chart.
     virtual void DropWellCurves(const QString& id) = 0;
+    // The well's records of this viewer out of the collection's cache.
+    virtual void DropCachedRecords(const QString& id) = 0;
+    // The wells' rows go, and with drop their records in the collection's
+    // cache (a data model sharing a retriever keeps the records it shows
+    // until it is refilled); the curves stay the caller's.
+    void ForgetWells(const QStringList& ids, bool drop);
     // The axis scalings that follow a change of the plotted wells.
     virtual void RescaleAxes() = 0;
+    // UpdateAxisScales, a replot and the zoom base.
+    virtual void RescaleAndReplot() = 0;
+    // The new current-well curve becomes the focus curve; the axes follow
+    // (RescaleAndReplot) when no listed curve is beside it or it lies off the
+    // left axis.
+    void TakeCurrentWellCurve(XPlotCurve* curve);
     void ForgetZoomerCurve(XPlotCurve* curve);
     bool ZoomedIn() const;
     void ResetZoomBase();

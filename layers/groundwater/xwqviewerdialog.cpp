@@ -55,6 +55,7 @@ const char* const kDefaultTitle = "GW Quality/Subsurface Parameter";
 
 // --- Construction ------------------------------------------------------------------
 
+// Header 0 neither sorts nor styles; 1 to 3 restyle every row.
 XWQViewerDialog::XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
     : XWQViewerDialogBase(parent, flags), XWellViewerCore(this, this, {0, 1, 2, 3}, true)
 {
@@ -74,8 +75,6 @@ XWQViewerDialog::XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
     for (const QString& id : qAsConst(methods))
         cbMeasurementMethod->addItem(lists.Name(XGroundwaterState::MeasurementMethods, id), id);
 
-    // Column 0 does not sort (a style header the style columns leave
-    // alone); 1 to 3 restyle every row.
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XWQViewerDialog::ControlTableValueChanged);
     if (!item)
         return;
@@ -245,23 +244,21 @@ void XWQViewerDialog::RemoveWells(QStringList ids)
 
 bool XWQViewerDialog::RemoveWell(QString id, bool drop)
 {
-    MarkModified();
-    RemoveControlTableRow(id);
-    if (drop && Data())
-        XSiteDownloads::Drop(Data()->qualityCache, id);
+    ForgetWells({id}, drop);
     RemoveCurve(id);
     return true;
 }
 
 bool XWQViewerDialog::RemoveWellList(QStringList ids, bool drop)
 {
-    MarkModified();
-    m_table->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            XSiteDownloads::Drop(Data()->qualityCache, id);
+    ForgetWells(ids, drop);
     RemoveCurves(ids);
     return true;
+}
+
+void XWQViewerDialog::DropCachedRecords(const QString& id)
+{
+    XSiteDownloads::Drop(Data()->qualityCache, id);
 }
 
 void XWQViewerDialog::SyncWithCollection()
@@ -507,9 +504,7 @@ void XWQViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData>
     XPlotCurve* curve = BuildResultCurve(id, *data, true);
     if (!curve)
         return;
-    focusCurve = curve;
-    if (curves.isEmpty() || XWellViewerParts::OffLeftAxis(m_chart, curve->boundingRect()))
-        RescaleAndReplot();
+    TakeCurrentWellCurve(curve);
 }
 
 void XWQViewerDialog::PlotCurrentWellGWLCurve(QString id)
@@ -771,18 +766,11 @@ void XWQViewerDialog::TimePeriodChanged()
 
 void XWQViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = Options();
-    dialog.SetData(&o);
-    dialog.cbAuxCurve->setEnabled(true);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    MarkModified();
-    dialog.GetData(&o);
     // The curves keep their symbol sizes.
-    ApplyChartOptions(o, false);
+    if (!EditChartOptions(
+            o, [](HydrographOptionDialog& dialog) { dialog.cbAuxCurve->setEnabled(true); }, false))
+        return;
     UpdateAxisScales();
     UpdateGWLAxisScale();
     m_chart->replot();

@@ -90,7 +90,7 @@ public slots:
     void SyncWithCollection();
     void UpdateAnalyteList();
     void RefreshPlot();
-    void RescaleAndReplot();
+    void RescaleAndReplot() override;
     void UpdateAxisScales();
     void UpdateGWLAxisScale();
     XPlotCurve* PlotWellCurve(QString id);
@@ -122,6 +122,7 @@ protected:
     // The level curve, then the analyte curve (returned).
     XPlotCurve* PlotWellCurves(const QString& id) override;
     void DropWellCurves(const QString& id) override;
+    void DropCachedRecords(const QString& id) override;
     // Both axis scalings.
     void RescaleAxes() override;
 
