@@ -273,8 +273,7 @@ void XGWProductionViewerDialog::PlotCheckedWells(bool replot)
 
 void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWProductionData> data)
 {
-    const WellData* well = Well(id);
-    if (focusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, false))
         return;
     if (!data && Data())
         data = Data()->GetGWProductionData(id, false);
@@ -289,8 +288,7 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
 
 void XGWProductionViewerDialog::PlotCurrentWellGWLCurve(QString id)
 {
-    const WellData* well = Well(id);
-    if (secondaryFocusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, true))
         return;
     secondaryFocusCurve = BuildLevelCurve(id, true);
 }

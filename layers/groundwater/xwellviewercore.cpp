@@ -174,6 +174,13 @@ void XWellViewerCore::ForgetZoomerCurve(XPlotCurve* curve)
         chart->zoomer->selectedSecondaryCurve = nullptr;
 }
 
+bool XWellViewerCore::WantsCurrentWellCurve(const QString& id, bool secondary) const
+{
+    const WellData* well = Well(id);
+    const XPlotCurve* shown = secondary ? m_curves->secondaryFocusCurve : m_curves->focusCurve;
+    return !shown && well && !well->IsSelected && m_curves->plot;
+}
+
 void XWellViewerCore::TakeCurrentWellCurve(XPlotCurve* curve)
 {
     m_curves->focusCurve = curve;

@@ -117,6 +117,10 @@ protected:
     void ForgetWells(const QStringList& ids, bool drop);
     // The axis scalings that follow a change of the plotted wells.
     virtual void RescaleAxes() = 0;
+    // Whether the well gets a current-well curve: the collection holds it
+    // unselected, and the chart has none yet (the secondary one with
+    // secondary).
+    bool WantsCurrentWellCurve(const QString& id, bool secondary) const;
     // UpdateAxisScales, a replot and the zoom base.
     virtual void RescaleAndReplot() = 0;
     // The new current-well curve becomes the focus curve; the axes follow

@@ -353,8 +353,7 @@ void XWLViewerDialog::PlotCheckedWells(bool replot)
 
 void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLElevationData> data)
 {
-    const WellData* well = Well(id);
-    if (focusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, false))
         return;
     if (!data && Data())
         data = Data()->GetGWLElevationData(id, false);

@@ -493,8 +493,7 @@ void XWQViewerDialog::PlotCheckedWells()
 
 void XWQViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData> data)
 {
-    const WellData* well = Well(id);
-    if (focusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, false))
         return;
     if (!data)
         data = FetchGWQData(id);
@@ -509,8 +508,7 @@ void XWQViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData>
 
 void XWQViewerDialog::PlotCurrentWellGWLCurve(QString id)
 {
-    const WellData* well = Well(id);
-    if (secondaryFocusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, true))
         return;
     secondaryFocusCurve = BuildLevelCurve(id, true);
 }
