@@ -3,9 +3,9 @@
 // well efficiency) build alike around their charts: the splitter with the
 // chart page above and the "Wells" and "Data" pages below, the 16-column
 // wells table with its editors, one row of it from a well and that
-// viewer's display fields, the data table's view, the data header label's
-// text, symbol copies and the profile bars of the current well at the
-// zoom rectangle's right edge.
+// viewer's display fields, the data header label's text, symbol copies,
+// the dotted level curves and the right axis over levels and profiles, and
+// the profile bars of the current well at the zoom rectangle's right edge.
 
 #include "service/welldata.h"
 
