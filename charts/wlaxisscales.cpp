@@ -106,9 +106,14 @@ Axes TimeAxis(chartOptions& o, double s, double e, const QRectF& periodData, con
     return a;
 }
 
+bool ValueAxisDefined(const chartOptions& o)
+{
+    return o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1;
+}
+
 bool DefinedValueAxis(chartOptions& o, Axes* a)
 {
-    if (o.yRangeMode == 0 || (o.y0 == 0 && o.y1 == 0) || o.yStep == -1)
+    if (!ValueAxisDefined(o))
         return false;
     if (o.y1 == o.y0)
         o.y1 += 1;
@@ -159,7 +164,7 @@ Axes QualityAxes(chartOptions& o, double s, double e, const QRectF& periodData, 
         EvenRange(data, minimum, maximum);
         AddMargins(minimum, maximum);
     });
-    if (o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1) {
+    if (ValueAxisDefined(o)) {
         TenfoldRange(o.y0, o.y1, &a.yMin, &a.yMax);
         a.yStep = o.yStep;
         return a;

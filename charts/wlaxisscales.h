@@ -39,9 +39,11 @@ using RangeRounding = std::function<void(const QRectF& data, double* minimum, do
 Axes TimeAxis(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
               const QRectF& allData, const RangeRounding& round);
 
-// The value axis the user defined, when one holds (mode not automatic, not
-// 0 to 0, step not -1); a maximum equal to the minimum is raised by 1 and
-// stored.
+// Whether the options hold a value axis the user defined: mode not
+// automatic, not 0 to 0, step not -1.
+bool ValueAxisDefined(const chartOptions& options);
+// The value axis the user defined, when one holds; a maximum equal to the
+// minimum is raised by 1 and stored.
 bool DefinedValueAxis(chartOptions& options, Axes* axes);
 
 // The level chart's automatic ranges. periodStart and periodEnd are the

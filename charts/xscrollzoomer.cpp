@@ -10,6 +10,7 @@
 #include <qwt_scale_widget.h>
 
 #include <QChildEvent>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 namespace {
@@ -300,6 +301,28 @@ bool XScrollZoomer::eventFilter(QObject* object, QEvent* event)
                                    size.height() - m.top() - m.bottom()));
             break;
         }
+        case QEvent::MouseButtonPress:
+            moved = false;
+            break;
+        case QEvent::MouseMove:
+            moved = true;
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint position = mouse->pos();
+            const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+            if (mouse->button() == Qt::RightButton) {
+                const bool result = QwtPlotZoomer::eventFilter(object, event);
+                RightButtonReleased();
+                return result;
+            }
+            if (mouse->button() == Qt::LeftButton && !moved) {
+                const bool result = QwtPlotZoomer::eventFilter(object, event);
+                StillClicked(position, modifiers);
+                return result;
+            }
+            break;
+        }
         case QEvent::ChildRemoved: {
             const QObject* child = static_cast<QChildEvent*>(event)->child();
             if (child == m_cornerWidget)
@@ -316,6 +339,10 @@ bool XScrollZoomer::eventFilter(QObject* object, QEvent* event)
     }
     return QwtPlotZoomer::eventFilter(object, event);
 }
+
+void XScrollZoomer::StillClicked(const QPoint&, Qt::KeyboardModifiers) {}
+
+void XScrollZoomer::RightButtonReleased() {}
 
 void XScrollZoomer::Select(QwtPlotCurve* curve, QwtPlotCurve** selected, QPen* saved)
 {

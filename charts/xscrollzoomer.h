@@ -1,8 +1,10 @@
 #pragma once
 // The zoomer of every time-series chart: Qwt's zoomer plus scroll bars that
 // move the zoomed window over the zoom base while the chart is zoomed in,
-// two selected curves drawn with a wider pen, and the pick of the curve
-// nearest to a click (announced through FeaturePicked).
+// two selected curves drawn with a wider pen, the pick of the curve
+// nearest to a click (announced through FeaturePicked), and the still
+// clicks and right-button releases on the canvas handed to the viewers'
+// zoomers.
 
 #include <qwt_plot_zoomer.h>
 
@@ -28,8 +30,8 @@ public:
     QPen savedPen;
     QwtPlotCurve* selectedSecondaryCurve = nullptr;
     QPen savedSecondaryPen;
-    // Set by the viewers' zoomers while the mouse moves over the canvas and
-    // cleared on a press: a release after a move is no click.
+    // Set while the mouse moves over the canvas and cleared on a press: a
+    // release after a move is no click.
     bool moved = false;
 
     void setHScrollBarPosition(int position);
@@ -65,6 +67,13 @@ signals:
 
 protected:
     void rescale() override;
+    // A left press and release on the canvas without a move between them
+    // (a click, not a drag), once Qwt has had the release; the position on
+    // the canvas and the release's modifiers. Nothing here.
+    virtual void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    // A right-button release on the canvas once Qwt has had it (the zoom
+    // back at its base). Nothing here.
+    virtual void RightButtonReleased();
 
 private slots:
     void scrollBarMoved(Qt::Orientation orientation, double minimum, double maximum);

@@ -8,9 +8,6 @@
 
 #include <qwt_plot_grid.h>
 
-#include <QDebug>
-#include <QMouseEvent>
-
 namespace {
 
 QwtText AxisText(const QString& text)
@@ -29,42 +26,17 @@ XCDTimeSeriesZoomer::XCDTimeSeriesZoomer(QWidget* canvas, XWeatherStationItem* i
 
 XCDTimeSeriesZoomer::~XCDTimeSeriesZoomer() = default;
 
-bool XCDTimeSeriesZoomer::eventFilter(QObject* watched, QEvent* event)
+void XCDTimeSeriesZoomer::StillClicked(const QPoint& position, Qt::KeyboardModifiers)
 {
-    if (!watched || watched != canvas())
-        return XScrollZoomer::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        moved = false;
-        break;
-    case QEvent::MouseMove:
-        moved = true;
-        break;
-    case QEvent::Leave:
-        qDebug() << "leave zoomer/canvas";
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            auto* viewer = m_item ? qobject_cast<XCDTimeSeriesViewerDialog*>(m_item->Viewer()) : nullptr;
-            if (viewer) {
-                viewer->RescaleAxes();
-                setZoomBase(true);
-            }
-            break;
-        }
-        if (mouse->button() == Qt::LeftButton && !moved) {
-            const QPoint at = mouse->pos();
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            PickNearestCurve(at);
-            return result;
-        }
-        break;
+    PickNearestCurve(position);
+}
+
+void XCDTimeSeriesZoomer::RightButtonReleased()
+{
+    if (auto* viewer = m_item ? qobject_cast<XCDTimeSeriesViewerDialog*>(m_item->Viewer()) : nullptr) {
+        viewer->RescaleAxes();
+        setZoomBase(true);
     }
-    default:
-        break;
-    }
-    return XScrollZoomer::eventFilter(watched, event);
 }
 
 XCDTimeSeriesPlot::XCDTimeSeriesPlot(QWidget* parent, XWeatherStationItem* item, const QString& name)

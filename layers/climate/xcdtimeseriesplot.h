@@ -19,7 +19,10 @@ public:
     XCDTimeSeriesZoomer(QWidget* canvas, XWeatherStationItem* item);
     ~XCDTimeSeriesZoomer() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers) override;
+    // The viewer's full scales become the zoom base.
+    void RightButtonReleased() override;
 
 private:
     XWeatherStationItem* m_item = nullptr;

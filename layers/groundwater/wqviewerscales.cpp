@@ -95,7 +95,7 @@ WLAxisScales::Axes QualityAxes(chartOptions& o, double periodStart, double perio
                                const QRectF& allData, bool reverse)
 {
     const bool fixedStep = o.xRangeMode == 2 && o.xStep != -1;
-    const bool definedLeft = o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1;
+    const bool definedLeft = WLAxisScales::ValueAxisDefined(o);
     WLAxisScales::Axes a = WLAxisScales::LevelAxes(o, periodStart, periodEnd, periodData, allData);
     if (a.xMax - a.xMin < kHundredDays) {
         a.xMax = a.xMin + kHundredDays;

@@ -7,45 +7,22 @@
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/zstationdata.h"
 
-#include <QMouseEvent>
 
 XGWProductionZoomer::XGWProductionZoomer(QWidget* canvas) : XScrollZoomer(canvas) {}
 
 XGWProductionZoomer::~XGWProductionZoomer() = default;
 
-bool XGWProductionZoomer::eventFilter(QObject* watched, QEvent* event)
+void XGWProductionZoomer::StillClicked(const QPoint& position, Qt::KeyboardModifiers)
 {
-    if (!watched || watched != canvas())
-        return XScrollZoomer::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        moved = false;
-        break;
-    case QEvent::MouseMove:
-        moved = true;
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            if (rescaleAxes) {
-                rescaleAxes();
-                setZoomBase(true);
-            }
-            return result;
-        }
-        if (mouse->button() == Qt::LeftButton && !moved) {
-            const QPoint position = mouse->pos();
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            PickNearestCurve(position);
-            return result;
-        }
-        break;
+    PickNearestCurve(position);
+}
+
+void XGWProductionZoomer::RightButtonReleased()
+{
+    if (rescaleAxes) {
+        rescaleAxes();
+        setZoomBase(true);
     }
-    default:
-        break;
-    }
-    return XScrollZoomer::eventFilter(watched, event);
 }
 
 XGWProductionPlot::XGWProductionPlot(QWidget* parent, XStationItem* item) : XTimeSeriesPlot(parent, item), m_item(item)

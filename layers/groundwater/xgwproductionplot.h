@@ -25,7 +25,9 @@ public:
     // scales its time and left axes, and the result becomes the zoom base.
     std::function<void()> rescaleAxes;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers) override;
+    void RightButtonReleased() override;
 };
 
 class XGWProductionPlot : public XTimeSeriesPlot

@@ -23,43 +23,28 @@
 #include "layers/groundwater/xgwproductionplot.h"
 #include "layers/groundwater/xgwproductionreportdialog.h"
 #include "layers/groundwater/xwellviewerparts.h"
-#include "layers/groundwater/xwlcurve.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
-#include "service/dbgwlelevationdata.h"
 #include "service/dbgwproductiondata.h"
 #include "service/retrieverprogress.h"
 #include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTimer>
 
-#include <cmath>
-#include <limits>
 
 using XWellViewerParts::CurvePen;
-
-namespace {
-// Replaces a unit tag whatever its case.
-void ReplaceTag(QString& text, const QString& from, const QString& to)
-{
-    text.replace(QRegularExpression(QRegularExpression::escape(from), QRegularExpression::CaseInsensitiveOption), to);
-}
-} // namespace
 
 // --- Construction ------------------------------------------------------------------
 
@@ -77,13 +62,7 @@ XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationIt
 
 XGWProductionViewerDialog::~XGWProductionViewerDialog()
 {
-    closing = true;
-    try {
-        SaveSettings();
-        TearDown();
-    } catch (...) {
-        qDebug() << "XGWProductionViewerDialog destruction failed!";
-    }
+    TearDown();
 }
 
 void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
@@ -189,27 +168,9 @@ void XGWProductionViewerDialog::RemoveWells(QStringList ids)
         m_controlTable->show();
 }
 
-bool XGWProductionViewerDialog::RemoveWell(QString id, bool drop)
+void XGWProductionViewerDialog::DropCachedRecords(const QString& id)
 {
-    MarkModified();
-    RemoveControlTableRow(id);
-    // The data model shares the retriever: it keeps the periods it shows
-    // until it is refilled, whatever the cache drops.
-    if (drop && Data())
-        XSiteDownloads::Drop(Data()->productionCache, id);
-    RemoveCurve(id);
-    return true;
-}
-
-bool XGWProductionViewerDialog::RemoveWellList(QStringList ids, bool drop)
-{
-    MarkModified();
-    m_table->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            XSiteDownloads::Drop(Data()->productionCache, id);
-    RemoveCurves(ids);
-    return true;
+    XSiteDownloads::Drop(Data()->productionCache, id);
 }
 
 // --- Curves -------------------------------------------------------------------------
@@ -258,33 +219,10 @@ XPlotCurve* XGWProductionViewerDialog::BuildProductionCurve(const QString& id, c
 
 XPlotCurve* XGWProductionViewerDialog::BuildLevelCurve(const QString& id, bool currentWell)
 {
-    ZStationData* data = Data();
-    const WellData* well = Well(id);
-    if (!data || !LevelsChosen())
+    if (!LevelsChosen())
         return nullptr;
-    const QSharedPointer<DBGWLElevationData> levels = data->GetGWLElevationData(id, false);
-    if (!levels)
-        return nullptr;
-    const double f = well ? ZStationData::LengthUnitFactor(*well) : 1.0;
-    const bool dubious = cbShowDubiousData->isChecked();
-    QVector<QPointF> points;
-    points.reserve(levels->records.size());
-    for (const GWLElevationRecord& r : levels->records)
-        if (dubious || r.IsDubious == 0)
-            points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * f));
-    if (points.isEmpty())
-        return nullptr;
-    auto* curve = new XWLCurve(id);
-    curve->setTitle(id);
-    curve->secondary = true;
-    curve->pickable = !currentWell;
-    const QColor colour = currentWell || !well ? QColor(Qt::black) : well->FourthStyle.lineColor;
-    curve->setPen(CurvePen(colour, currentWell ? 2 : 1, Qt::DotLine));
-    curve->setYAxis(QwtPlot::yRight);
-    curve->setStyle(QwtPlotCurve::Lines);
-    curve->SetLevelSamples(points);
-    curve->attach(m_chart);
-    return curve;
+    return XWellViewerParts::BuildLevelCurve(m_chart, id, Data(), cbShowDubiousData->isChecked(), currentWell,
+                                             &WellData::FourthStyle);
 }
 
 XPlotCurve* XGWProductionViewerDialog::AddCurve(QString id)
@@ -335,8 +273,7 @@ void XGWProductionViewerDialog::PlotCheckedWells(bool replot)
 
 void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWProductionData> data)
 {
-    const WellData* well = Well(id);
-    if (focusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, false))
         return;
     if (!data && Data())
         data = Data()->GetGWProductionData(id, false);
@@ -346,19 +283,12 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
     XPlotCurve* curve = BuildProductionCurve(id, *data, true);
     if (!curve)
         return;
-    focusCurve = curve;
-    const QRectF bounds = curve->boundingRect();
-    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
-    const double span = bounds.bottom() - bounds.top(); // Qwt's rect: top is the minimum
-    if (curves.isEmpty() || span > 10 * std::fabs(left.upperBound() - left.lowerBound()) ||
-        bounds.top() > left.upperBound() || bounds.bottom() < left.lowerBound())
-        RescaleAndReplot();
+    TakeCurrentWellCurve(curve);
 }
 
 void XGWProductionViewerDialog::PlotCurrentWellGWLCurve(QString id)
 {
-    const WellData* well = Well(id);
-    if (secondaryFocusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, true))
         return;
     secondaryFocusCurve = BuildLevelCurve(id, true);
 }
@@ -428,40 +358,8 @@ void XGWProductionViewerDialog::UpdateAxisScales()
 
 void XGWProductionViewerDialog::UpdateGWLAxisScale()
 {
-    ZStationData* data = Data();
-    if (!m_chart || !data)
-        return;
-    chartOptions& o = *Options();
-    double from = -std::numeric_limits<double>::max(), to = std::numeric_limits<double>::max();
-    if (o.xRangeMode == 0) {
-        XChartContext::Current().CurrentTimePeriod(&from, &to);
-    } else if (o.xRangeMode == 2) {
-        from = o.x0 * 1000.0;
-        to = o.x1 * 1000.0;
-    }
-    const bool levels = LevelsChosen();
-    const bool dubious = cbShowDubiousData->isChecked();
-    GWProductionScales::Bounds bounds;
-    auto add = [&](const WellData& well) {
-        const double f = ZStationData::LengthUnitFactor(well);
-        bounds.AddProfile(well.GroundSurfaceElevation, well.WellDepth, well.MinPerforatedDepth, f);
-        if (!levels)
-            return;
-        const QSharedPointer<DBGWLElevationData> records = data->GetGWLElevationData(QString::number(well.WellID), false);
-        if (!records)
-            return;
-        for (const GWLElevationRecord& r : records->records)
-            if ((dubious || r.IsDubious == 0) && r.MeasurementDateTime >= from && r.MeasurementDateTime <= to)
-                bounds.Add(r.GWLElevation * f);
-    };
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown && well.DisplayValue4)
-            add(well);
-    const WellData* picked = Well(XSiteItemHost::PickedFeatureId());
-    if (picked && picked->DisplayValue4 && !(picked->IsSelected && picked->IsShown))
-        add(*picked);
-    const GWProductionScales::Range r = GWProductionScales::RightAxis(o, bounds);
-    m_chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
+    XWellViewerParts::ScaleLevelAxis(m_chart, Data(), *Options(), LevelsChosen(), cbShowDubiousData->isChecked(),
+                                     &WellData::DisplayValue4);
 }
 
 void XGWProductionViewerDialog::DrawWellProfile(QString id)
@@ -608,9 +506,9 @@ void XGWProductionViewerDialog::TimePeriodChanged()
     const bool metric = XWellsState::Current().unitSystem == 2;
     const QString rate[2] = {QStringLiteral("[acre-ft/day]"), QStringLiteral("[m^3/day]")};
     const QString length[2] = {QStringLiteral("[ft]"), QStringLiteral("[m]")};
-    ReplaceTag(o.yTitle, rate[metric ? 0 : 1], rate[metric ? 1 : 0]);
-    ReplaceTag(o.yRightTitle1, length[metric ? 0 : 1], length[metric ? 1 : 0]);
-    ReplaceTag(o.yRightTitle2, length[metric ? 0 : 1], length[metric ? 1 : 0]);
+    XWellViewerParts::ReplaceUnitTag(o.yTitle, rate[metric ? 0 : 1], rate[metric ? 1 : 0]);
+    XWellViewerParts::ReplaceUnitTag(o.yRightTitle1, length[metric ? 0 : 1], length[metric ? 1 : 0]);
+    XWellViewerParts::ReplaceUnitTag(o.yRightTitle2, length[metric ? 0 : 1], length[metric ? 1 : 0]);
     if (m_chart) {
         QwtText left(o.yTitle);
         left.setFont(QFont(QStringLiteral("Arial"), 8));
@@ -630,19 +528,13 @@ void XGWProductionViewerDialog::TimePeriodChanged()
 
 void XGWProductionViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = *Options();
-    dialog.SetData(&o);
     // The production chart offers water levels on the right axis.
-    dialog.cbAuxCurve->setEnabled(true);
-    dialog.groupBoxYRight->setEnabled(o.auxCurve > 0);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, [&o](HydrographOptionDialog& dialog) {
+            dialog.cbAuxCurve->setEnabled(true);
+            dialog.groupBoxYRight->setEnabled(o.auxCurve > 0);
+        }))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    ApplyChartOptions(o);
     UpdateAxisScales();
     UpdateGWLAxisScale();
     m_chart->replot();

@@ -65,8 +65,6 @@ public slots:
     bool AddWell(QString id);
     void AddWells(QStringList ids);
     void RemoveWells(QStringList ids);
-    bool RemoveWell(QString id, bool drop);
-    bool RemoveWellList(QStringList ids, bool drop);
     XPlotCurve* PlotGWLCurve(QString id);
     void UpdateGWLAxisScale();
     void UpdateAxisScales() override;
@@ -90,6 +88,7 @@ protected:
     XPlotCurve* PlotWellCurves(const QString& id) override;
     // Both axis scalings.
     void RescaleAxes() override;
+    void DropCachedRecords(const QString& id) override;
 
 private:
     chartOptions* Options() const;

@@ -8,6 +8,7 @@
 #include "charts/viewerdatatable.h"
 #include "charts/xcolorpicker.h"
 #include "charts/chartoptions.h"
+#include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
@@ -18,6 +19,8 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/xgwreportdialog.h"
+#include "layers/groundwater/gwproductionscales.h"
+#include "layers/groundwater/xwlcurve.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
@@ -25,9 +28,11 @@
 #include "service/retrieverprogress.h"
 #include "tree/xtreestate.h"
 #include "layers/wells/zstationdata.h"
+#include "service/dbgwlelevationdata.h"
 #include "service/dbwellperforationdata.h"
 
 #include <qwt_plot_grid.h>
+#include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
 #include <QColorDialog>
@@ -40,10 +45,13 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPen>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kMissing = -999999;
@@ -62,6 +70,14 @@ QTableWidgetItem* ReadOnlyItem(const QString& text)
     return item;
 }
 
+WellData* WellOf(ZStationData* data, const QString& id)
+{
+    if (!data)
+        return nullptr;
+    const auto it = data->wellDataMap.find(id);
+    return it == data->wellDataMap.end() ? nullptr : &it.value();
+}
+
 QString AliasSource(ZStationData* data)
 {
     return data ? XWellsState::Current().wellAliasSources.value(
@@ -75,6 +91,18 @@ namespace XWellViewerParts {
 QString LengthTag()
 {
     return XWellsState::Current().unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+}
+
+void ReplaceUnitTag(QString& text, const QString& from, const QString& to)
+{
+    text.replace(QRegularExpression(QRegularExpression::escape(from), QRegularExpression::CaseInsensitiveOption), to);
+}
+
+QwtText AxisText(const QString& text, const QString& font)
+{
+    QwtText t(text);
+    t.setFont(QFont(font, 8));
+    return t;
 }
 
 QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style)
@@ -227,11 +255,6 @@ void UpdateAliasColumn(QTableWidget* table, ZStationData* data)
     }
 }
 
-XTableView* CreateDataTable(XTabWidget* lowerTabs, QWidget** page, QLabel** header, const QList<int>& widths)
-{
-    return ViewerDataTable::Create(lowerTabs, nullptr, widths, page, header);
-}
-
 QString DataHeaderText(const QString& id, ZStationData* data)
 {
     const QString alias = data ? data->wellAliasList.idToName.value(id).simplified() : QString();
@@ -258,11 +281,6 @@ void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush
 
 void DressChart(XTimeSeriesPlot* chart, const chartOptions& o, XScrollZoomer* z, XStationItem* item)
 {
-    auto text = [](const QString& t, const QString& font) {
-        QwtText title(t);
-        title.setFont(QFont(font, 8));
-        return title;
-    };
     chart->setAutoReplot(false);
     chart->setAutoDelete(true);
     chart->setMinimumHeight(50);
@@ -270,11 +288,11 @@ void DressChart(XTimeSeriesPlot* chart, const chartOptions& o, XScrollZoomer* z,
     chart->grid = new QwtPlotGrid;
     XWLPlot::ApplyGrid(chart->grid, o);
     chart->grid->attach(chart);
-    chart->setAxisTitle(QwtPlot::xBottom, text(o.xTitle, QStringLiteral("Arial")));
-    chart->setAxisTitle(QwtPlot::yLeft, text(o.yTitle, QStringLiteral("Arial")));
+    chart->setAxisTitle(QwtPlot::xBottom, AxisText(o.xTitle, QStringLiteral("Arial")));
+    chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Arial")));
     chart->enableAxis(QwtPlot::yRight, o.displayWellProfile);
     chart->setAxisTitle(QwtPlot::yRight,
-                        text(QStringLiteral("Well Profile %1").arg(LengthTag()), QStringLiteral("Helvetica")));
+                        AxisText(QStringLiteral("Well Profile %1").arg(LengthTag()), QStringLiteral("Helvetica")));
     auto* dates = new XScaleDraw;
     dates->setLabelAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     chart->setAxisScaleDraw(QwtPlot::xBottom, dates);
@@ -333,15 +351,82 @@ void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const W
             bar(top - p.DepthTop, top - p.DepthBottom, QColor(0, 0, 255, 255));
 }
 
-namespace {
-WellData* WellOf(ZStationData* data, const QString& id)
+XPlotCurve* BuildLevelCurve(XTimeSeriesPlot* chart, const QString& id, ZStationData* data, bool dubious,
+                            bool currentWell, WellData::ChartStyle WellData::*style)
 {
-    if (!data)
+    if (!chart || !data)
         return nullptr;
-    const auto it = data->wellDataMap.find(id);
-    return it == data->wellDataMap.end() ? nullptr : &it.value();
+    const QSharedPointer<DBGWLElevationData> levels = data->GetGWLElevationData(id, false);
+    if (!levels)
+        return nullptr;
+    const auto it = data->wellDataMap.constFind(id);
+    const WellData* well = it == data->wellDataMap.constEnd() ? nullptr : &it.value();
+    const double f = well ? ZStationData::LengthUnitFactor(*well) : 1.0;
+    QVector<QPointF> points;
+    points.reserve(int(levels->records.size()));
+    for (const GWLElevationRecord& r : levels->records)
+        if (dubious || r.IsDubious == 0)
+            points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * f));
+    if (points.isEmpty())
+        return nullptr;
+    auto* curve = new XWLCurve(id);
+    curve->setTitle(id);
+    curve->secondary = true;
+    curve->pickable = !currentWell;
+    const QColor colour = currentWell || !well ? QColor(Qt::black) : (well->*style).lineColor;
+    curve->setPen(CurvePen(colour, currentWell ? 2 : 1, Qt::DotLine));
+    curve->setYAxis(QwtPlot::yRight);
+    curve->setStyle(QwtPlotCurve::Lines);
+    curve->SetLevelSamples(points);
+    curve->attach(chart);
+    return curve;
 }
-} // namespace
+
+void ScaleLevelAxis(XTimeSeriesPlot* chart, ZStationData* data, chartOptions& o, bool levels, bool dubious,
+                    int WellData::*on)
+{
+    if (!chart || !data)
+        return;
+    double from = -std::numeric_limits<double>::max(), to = std::numeric_limits<double>::max();
+    if (o.xRangeMode == 0) {
+        XChartContext::Current().CurrentTimePeriod(&from, &to);
+    } else if (o.xRangeMode == 2) {
+        from = o.x0 * 1000.0;
+        to = o.x1 * 1000.0;
+    }
+    GWProductionScales::Bounds bounds;
+    auto add = [&](const WellData& well) {
+        const double f = ZStationData::LengthUnitFactor(well);
+        bounds.AddProfile(well.GroundSurfaceElevation, well.WellDepth, well.MinPerforatedDepth, f);
+        if (!levels)
+            return;
+        const QSharedPointer<DBGWLElevationData> records =
+            data->GetGWLElevationData(QString::number(well.WellID), false);
+        if (!records)
+            return;
+        for (const GWLElevationRecord& r : records->records)
+            if ((dubious || r.IsDubious == 0) && r.MeasurementDateTime >= from && r.MeasurementDateTime <= to)
+                bounds.Add(r.GWLElevation * f);
+    };
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown && well.*on)
+            add(well);
+    const WellData* picked = WellOf(data, XSiteItemHost::PickedFeatureId());
+    if (picked && picked->*on && !(picked->IsSelected && picked->IsShown))
+        add(*picked);
+    const GWProductionScales::Range r = GWProductionScales::RightAxis(o, bounds);
+    chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
+}
+
+bool OffLeftAxis(const XTimeSeriesPlot* chart, const QRectF& bounds)
+{
+    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
+    // A reversed axis has its bounds the other way round.
+    const double low = std::min(left.lowerBound(), left.upperBound());
+    const double high = std::max(left.lowerBound(), left.upperBound());
+    const double span = bounds.bottom() - bounds.top();
+    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
+}
 
 bool EditStyleCell(const StyleColumns& c, int row, int column)
 {
@@ -491,14 +576,17 @@ void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTim
 }
 
 void RunReport(QWidget* parent, XStationItem* item, int kind,
-               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback)
+               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,
+               const std::function<void(QDialog* report)>& prepare)
 {
     const XStationWindows::ReportFactory& factory = XStationWindows::Windows().reports[kind];
     const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     QDialog* report = factory ? factory(parent, item, flags) : fallback(flags);
     if (!report)
         return;
-    if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
+    if (prepare)
+        prepare(report);
+    else if (auto* dialog = qobject_cast<XGWReportDialog*>(report))
         dialog->initialize();
     report->exec();
     delete report;

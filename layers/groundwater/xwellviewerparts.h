@@ -3,15 +3,18 @@
 // well efficiency) build alike around their charts: the splitter with the
 // chart page above and the "Wells" and "Data" pages below, the 16-column
 // wells table with its editors, one row of it from a well and that
-// viewer's display fields, the data table's view, the data header label's
-// text, symbol copies and the profile bars of the current well at the
-// zoom rectangle's right edge.
+// viewer's display fields, the data header label's text, symbol copies,
+// the dotted level curves and the right axis over levels and profiles, and
+// the profile bars of the current well at the zoom rectangle's right edge.
 
 #include "service/welldata.h"
+
+#include <qwt_text.h>
 
 #include <QColor>
 #include <QList>
 #include <QPen>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +45,10 @@ enum { ColumnCount = 16, IdColumn = 4 };
 
 // "[m]" in unit system 2, else "[ft]".
 QString LengthTag();
+// Replaces a unit tag in the text whatever its case.
+void ReplaceUnitTag(QString& text, const QString& from, const QString& to);
+// An axis title in the font at 8 points.
+QwtText AxisText(const QString& text, const QString& font);
 // Solid or dotted, square caps and bevel joins.
 QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine);
 // "None" to "Cross", the symbol column's choices.
@@ -72,10 +79,6 @@ bool FillControlTableRow(QTableWidget* table, int row, const WellData& well, int
 // The alias column of every row again.
 void UpdateAliasColumn(QTableWidget* table, ZStationData* data);
 
-// The data table on a new "Data" page of the lower tabs under a header
-// label: sorted by column 0, single row selection, the model's widths.
-XTableView* CreateDataTable(XTabWidget* lowerTabs, QWidget** page, QLabel** header,
-                            const QList<int>& widths);
 // "Well ID = [<id>]  <alias part>  <name part>".
 QString DataHeaderText(const QString& id, ZStationData* data);
 
@@ -95,6 +98,23 @@ void DressChart(XTimeSeriesPlot* chart, const chartOptions& options, XScrollZoom
 // when that load fails).
 void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data,
                      bool reload = false);
+
+// The well's level curve, dotted on the chart's right axis, from the
+// collection's levels (dubious ones only with dubious): black, width 2 and
+// unpickable for the current well, else in the line colour of the well's
+// style; attached, or null without levels or points.
+XPlotCurve* BuildLevelCurve(XTimeSeriesPlot* chart, const QString& id, ZStationData* data, bool dubious,
+                            bool currentWell, WellData::ChartStyle WellData::*style);
+// The right axis over the wells' profiles and, with levels, their levels
+// within the options' time range (dubious ones only with dubious): of the
+// selected, shown wells whose field on is set, and of the picked well when
+// it is set there but not one of them.
+void ScaleLevelAxis(XTimeSeriesPlot* chart, ZStationData* data, chartOptions& options, bool levels,
+                    bool dubious, int WellData::*on);
+// Whether a current-well curve of these bounds (Qwt's rectangle: top is the
+// minimum) lies off the chart's left axis or spans over ten times its
+// range, so the axes are to be scaled again.
+bool OffLeftAxis(const XTimeSeriesPlot* chart, const QRectF& bounds);
 
 // What the style columns (1 line colour, 2 symbol, 3 symbol colour) of a
 // viewer's wells table change: the well's style of that viewer, and its
@@ -133,9 +153,10 @@ void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve);
 // Every listed curve whose title is one of the ids, deleted in one pass.
 void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart);
 
-// The registered report of the kind (or fallback's) initialised and run
-// modally over parent, then deleted.
+// The registered report of the kind (or fallback's) initialised (by
+// prepare when given) and run modally over parent, then deleted.
 void RunReport(QWidget* parent, XStationItem* item, int report,
-               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback);
+               const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,
+               const std::function<void(QDialog* report)>& prepare = nullptr);
 
 } // namespace XWellViewerParts

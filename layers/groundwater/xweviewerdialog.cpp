@@ -3,7 +3,6 @@
 #include "charts/chartoptions.h"
 #include "charts/ensurewidgetonscreen.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/hydrographoptiondialog.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
@@ -27,18 +26,15 @@
 #include "service/dbwellefficiencydata.h"
 #include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QTimer>
 
-#include <cmath>
 
 using XWellViewerParts::CurvePen;
 
@@ -71,13 +67,7 @@ XWEViewerDialog::XWEViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
 
 XWEViewerDialog::~XWEViewerDialog()
 {
-    closing = true;
-    try {
-        SaveSettings();
-        TearDown();
-    } catch (...) {
-        qDebug() << "XWEViewerDialog destruction failed!";
-    }
+    TearDown();
 }
 
 void XWEViewerDialog::BuildViewer(XStationItem* item)
@@ -163,27 +153,9 @@ void XWEViewerDialog::AddWells(QStringList ids)
     RefreshPlot();
 }
 
-bool XWEViewerDialog::RemoveWell(QString id, bool drop)
+void XWEViewerDialog::DropCachedRecords(const QString& id)
 {
-    MarkModified();
-    RemoveControlTableRow(id);
-    // The data model shares the retriever: it keeps the tests it shows
-    // until it is refilled, whatever the cache drops.
-    if (drop && Data())
-        XSiteDownloads::Drop(Data()->efficiencyCache, id);
-    RemoveCurve(id);
-    return true;
-}
-
-bool XWEViewerDialog::RemoveWellList(QStringList ids, bool drop)
-{
-    MarkModified();
-    m_table->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            XSiteDownloads::Drop(Data()->efficiencyCache, id);
-    RemoveCurves(ids);
-    return true;
+    XSiteDownloads::Drop(Data()->efficiencyCache, id);
 }
 
 // --- Curves -------------------------------------------------------------------------
@@ -272,13 +244,7 @@ void XWEViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBWellEffi
     curve->setCurveFitter(new XQwtWeedingCurveFitter(2));
     curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
     curve->attach(m_chart);
-    focusCurve = curve;
-    const QRectF bounds = curve->boundingRect();
-    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
-    const double span = bounds.bottom() - bounds.top(); // Qwt's rect: top is the minimum
-    if (curves.isEmpty() || span > 10 * std::fabs(left.upperBound() - left.lowerBound()) ||
-        bounds.top() > left.upperBound() || bounds.bottom() < left.lowerBound())
-        RescaleAndReplot();
+    TakeCurrentWellCurve(curve);
 }
 
 void XWEViewerDialog::RemoveCurve(QString id)
@@ -498,23 +464,13 @@ void XWEViewerDialog::TimePeriodChanged()
 
 void XWEViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = *Options();
-    dialog.SetData(&o);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, nullptr))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    ApplyChartOptions(o);
     RescaleAndReplot();
     // The stored ranges apply until the next axis update; the right axis
     // stays as the profiles scaled it.
-    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    if (o.y0 == o.y1)
-        o.y1 += 1;
-    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
+    ShowStoredRanges(o);
     m_chart->zoomer->updateScrollBars();
     RemoveExtraItems();
     DrawWellProfile(m_currentWellID);

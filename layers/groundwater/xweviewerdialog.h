@@ -55,8 +55,6 @@ public:
 public slots:
     bool AddWell(QString id);
     void AddWells(QStringList ids);
-    bool RemoveWell(QString id, bool drop);
-    bool RemoveWellList(QStringList ids, bool drop);
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
     void RemoveCurve(QString id) override;
@@ -74,6 +72,9 @@ protected slots:
 
 private slots:
     void WellPickedSlot(int wellId, int CallerID);
+
+protected:
+    void DropCachedRecords(const QString& id) override;
 
 private:
     chartOptions* Options() const;

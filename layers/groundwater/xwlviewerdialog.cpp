@@ -2,7 +2,6 @@
 
 #include "charts/chartoptions.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
@@ -108,8 +107,6 @@ XWLViewerDialog::XWLViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
 
 XWLViewerDialog::~XWLViewerDialog()
 {
-    closing = true;
-    SaveSettings();
     TearDown();
 }
 
@@ -210,27 +207,9 @@ void XWLViewerDialog::RemoveWells(QStringList ids)
         m_controlTable->show();
 }
 
-bool XWLViewerDialog::RemoveWell(QString id, bool drop)
+void XWLViewerDialog::DropCachedRecords(const QString& id)
 {
-    MarkModified();
-    RemoveControlTableRow(id);
-    // The data model shares the retriever: it keeps the records it shows
-    // until it is refilled, whatever the cache drops.
-    if (drop && Data())
-        XSiteDownloads::Drop(Data()->levelCache, id);
-    RemoveCurve(id);
-    return true;
-}
-
-bool XWLViewerDialog::RemoveWellList(QStringList ids, bool drop)
-{
-    MarkModified();
-    m_table->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            XSiteDownloads::Drop(Data()->levelCache, id);
-    RemoveCurves(ids);
-    return true;
+    XSiteDownloads::Drop(Data()->levelCache, id);
 }
 
 void XWLViewerDialog::SyncWithCollection()
@@ -374,8 +353,7 @@ void XWLViewerDialog::PlotCheckedWells(bool replot)
 
 void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLElevationData> data)
 {
-    const WellData* well = Well(id);
-    if (focusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, false))
         return;
     if (!data && Data())
         data = Data()->GetGWLElevationData(id, false);
@@ -647,21 +625,11 @@ void XWLViewerDialog::TimePeriodChanged()
 
 void XWLViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = *Options();
-    dialog.SetData(&o);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!EditChartOptions(o, nullptr))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    ApplyChartOptions(o);
     RescaleAndReplot();
-    m_chart->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    if (o.y0 == o.y1)
-        o.y1 += 1;
-    m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
+    ShowStoredRanges(o);
     m_chart->setAxisScale(QwtPlot::yRight, o.y0, o.y1, o.yStep);
     RemoveExtraItems();
     DrawWellProfile(m_currentWellID);

@@ -58,8 +58,6 @@ public slots:
     bool AddWell(QString id);
     void AddWells(QStringList ids);
     void RemoveWells(QStringList ids);
-    bool RemoveWell(QString id, bool drop);
-    bool RemoveWellList(QStringList ids, bool drop);
     void SyncWithCollection();
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
@@ -79,6 +77,9 @@ public slots:
 
 private slots:
     void WellPickedSlot(int wellId, int CallerID);
+
+protected:
+    void DropCachedRecords(const QString& id) override;
 
 private:
     chartOptions* Options() const;

@@ -11,8 +11,6 @@
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>
 
-#include <QDebug>
-#include <QMouseEvent>
 
 namespace {
 XWLViewerDialog* LevelViewer(XStationItem* item)
@@ -25,56 +23,27 @@ XWLZoomer::XWLZoomer(QWidget* canvas, XStationItem* item) : XScrollZoomer(canvas
 
 XWLZoomer::~XWLZoomer() = default;
 
-bool XWLZoomer::eventFilter(QObject* watched, QEvent* event)
+void XWLZoomer::RightButtonReleased()
 {
-    if (!watched || watched != canvas())
-        return XScrollZoomer::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        moved = false;
-        break;
-    case QEvent::MouseMove:
-        moved = true;
-        break;
-    case QEvent::Leave:
-        qDebug() << "leave zoomer/canvas";
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            if (XWLViewerDialog* viewer = LevelViewer(m_item)) {
-                viewer->UpdateAxisScales();
-                setZoomBase(true);
-            }
-            return result;
-        }
-        if (mouse->button() == Qt::LeftButton && !moved) {
-            const Qt::KeyboardModifiers modifiers =
-                mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-            const QPoint position = mouse->pos();
-            if (modifiers == Qt::NoModifier) {
-                const bool result = XScrollZoomer::eventFilter(watched, event);
-                PickNearestCurve(position);
-                return result;
-            }
-            if (ModifierClick(modifiers, position)) {
-                const bool result = XScrollZoomer::eventFilter(watched, event);
-                if (modifiers != Qt::AltModifier && m_item && m_item->Folder()) {
-                    // The stored level shows on the map and in the sections.
-                    for (XStationItem* collection : m_item->Folder()->Collections())
-                        collection->Rebuild(true);
-                    m_item->Folder()->UpdateCrossSectionViewers();
-                }
-                return result;
-            }
-        }
-        break;
+    if (XWLViewerDialog* viewer = LevelViewer(m_item)) {
+        viewer->UpdateAxisScales();
+        setZoomBase(true);
     }
-    default:
-        break;
+}
+
+void XWLZoomer::StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers)
+{
+    modifiers &= Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    if (modifiers == Qt::NoModifier) {
+        PickNearestCurve(position);
+        return;
     }
-    return XScrollZoomer::eventFilter(watched, event);
+    if (ModifierClick(modifiers, position) && modifiers != Qt::AltModifier && m_item && m_item->Folder()) {
+        // The stored level shows on the map and in the sections.
+        for (XStationItem* collection : m_item->Folder()->Collections())
+            collection->Rebuild(true);
+        m_item->Folder()->UpdateCrossSectionViewers();
+    }
 }
 
 bool XWLZoomer::ModifierClick(Qt::KeyboardModifiers modifiers, const QPoint& position)

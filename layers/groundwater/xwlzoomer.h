@@ -19,8 +19,6 @@ public:
     explicit XWLZoomer(QWidget* canvas, XStationItem* item = nullptr);
     ~XWLZoomer() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     // The data table's model whose records an Alt click flags: the level
     // viewer's, which sets it.
     QPointer<GWLevelModel> levelModel;
@@ -28,9 +26,13 @@ public:
 protected:
     // The base rescale; then the right axis copies the left one.
     void rescale() override;
+    void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers) override;
+    // The viewer's full scales become the zoom base.
+    void RightButtonReleased() override;
 
 private:
-    // The click's outcome once the base has handled it.
+    // A still click with modifiers on the selected curve; whether it changed
+    // something.
     bool ModifierClick(Qt::KeyboardModifiers modifiers, const QPoint& position);
 
     XStationItem* m_item = nullptr;

@@ -15,15 +15,12 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsitedownloads.h"
 #include "layers/common/xsiteviewertable.h"
-#include "layers/groundwater/gwproductionscales.h"
 #include "layers/groundwater/gwqmodel.h"
 #include "layers/groundwater/gwrecordfields.h"
 #include "layers/groundwater/wqviewerscales.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/groundwater/xgwqproxymodel.h"
-#include "layers/groundwater/xwlcurvefitter.h"
-#include "layers/groundwater/xwlplot.h"
 #include "layers/groundwater/xwqplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
@@ -35,74 +32,32 @@
 #include "service/xutility_service.h"
 #include "tree/xtreestate.h"
 
-#include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QSplitter>
-#include <QTimer>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
+using XWellViewerParts::AxisText;
 using XWellViewerParts::CurvePen;
 
 namespace {
 constexpr double kMissing = -999999;
 const char* const kDefaultTitle = "GW Quality/Subsurface Parameter";
 
-bool Rights(int right)
-{
-    return XWellsState::Current().HasRight(right);
-}
-
-void MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
-}
-
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(XSiteItemHost::SetWaitCursor()) {}
-    ~WaitCursor() { XSiteItemHost::RestoreCursor(m_shown); }
-
-private:
-    bool m_shown;
-};
-
-void ReplaceTag(QString& text, const QString& from, const QString& to)
-{
-    text.replace(QRegularExpression(QRegularExpression::escape(from), QRegularExpression::CaseInsensitiveOption), to);
-}
-
-QwtText AxisText(const QString& text, const QString& font)
-{
-    QwtText t(text);
-    t.setFont(QFont(font, 8));
-    return t;
-}
-
-// A user-defined left range holds: then the analyte's reversal is not asked.
-bool DefinedLeftRange(const chartOptions& o)
-{
-    return o.yRangeMode != 0 && !(o.y0 == 0 && o.y1 == 0) && o.yStep != -1;
-}
 } // namespace
 
 // --- Construction ------------------------------------------------------------------
 
+// Header 0 neither sorts nor styles; 1 to 3 restyle every row.
 XWQViewerDialog::XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XWQViewerDialogBase(parent, flags)
+    : XWQViewerDialogBase(parent, flags), XWellViewerCore(this, this, {0, 1, 2, 3}, true)
 {
     setObjectName(QStringLiteral("XWQViewerDialog"));
     setSizeGripEnabled(true);
@@ -120,10 +75,6 @@ XWQViewerDialog::XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
     for (const QString& id : qAsConst(methods))
         cbMeasurementMethod->addItem(lists.Name(XGroundwaterState::MeasurementMethods, id), id);
 
-    // Column 0 does not sort; 1 to 3 restyle every row.
-    m_table = new XSiteViewerTable(this, XWellViewerParts::IdColumn, {1, 3}, {0, 1, 2, 3});
-    connect(m_table, &XSiteViewerTable::pickRequested, this, &XWQViewerDialog::UpdateDataTable);
-    connect(m_table, &XSiteViewerTable::styleHeaderClicked, this, &XWQViewerDialog::ControlTableHeaderClicked);
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XWQViewerDialog::ControlTableValueChanged);
     if (!item)
         return;
@@ -137,31 +88,13 @@ XWQViewerDialog::~XWQViewerDialog()
     closing = true;
     try {
         SaveSettings();
-        m_table->PickTimer()->stop();
-        if (m_chart && m_chart->zoomer) {
-            m_chart->zoomer->selectedCurve = nullptr;
-            m_chart->zoomer->selectedSecondaryCurve = nullptr;
-        }
+        StopPicks();
         RemoveAllCurves();
         RemoveExtraItems();
         RemoveFocusCurves();
     } catch (...) {
         qDebug() << "XWQViewerDialog destruction failed!";
     }
-}
-
-ZStationData* XWQViewerDialog::Data() const
-{
-    return m_item ? m_item->StationData() : nullptr;
-}
-
-WellData* XWQViewerDialog::Well(const QString& id) const
-{
-    ZStationData* data = Data();
-    if (!data)
-        return nullptr;
-    const auto it = data->wellDataMap.find(id);
-    return it == data->wellDataMap.end() ? nullptr : &it.value();
 }
 
 chartOptions& XWQViewerDialog::Options() const
@@ -185,30 +118,18 @@ void XWQViewerDialog::BuildViewer(XStationItem* item)
 {
     if (m_ready || !item)
         return;
-    m_item = item;
-    m_currentWellID = XSiteItemHost::PickedFeatureId();
-    if (!m_currentWellID.isEmpty() && !Well(m_currentWellID))
-        m_currentWellID.clear();
-    m_symbolNames = XWellViewerParts::SymbolNames();
-    chartOptions& o = Options();
-
-    cbShowDubiousData->setVisible(Rights(14));
-    cbShowDubiousData->setChecked(o.showDubious);
-
     // The base's row 1 holds the pages.
     auto* pagesGrid = new QGridLayout;
     pagesGrid->setContentsMargins(0, 0, 0, 0);
     gridLayout->addLayout(pagesGrid, 1, 0);
-    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(this, pagesGrid);
-    m_splitter = pages.splitter;
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-    m_chartPage = pages.chartPage;
-    m_wellsPage = pages.wellsPage;
-    m_chart = new XWQPlot(m_chartPage, item);
-    plot = m_chart;
-    m_chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
-    pages.chartLayout->addWidget(m_chart, 0, 0);
-    CreateControlTable(m_wellsPage);
+    const XWellViewerParts::Pages pages = StartBuilding(item, pagesGrid, [this, item](QWidget* page) {
+        m_chart = new XWQPlot(page, item);
+        return m_chart;
+    });
+    controlTable = m_controlTable;
+    chartOptions& o = Options();
+    cbShowDubiousData->setVisible(HasRight(14));
+    cbShowDubiousData->setChecked(o.showDubious);
     FillControlTable();
 
     const QString remembered = o.propertyCode;
@@ -221,12 +142,9 @@ void XWQViewerDialog::BuildViewer(XStationItem* item)
     m_dataModel = new GWQModel(this);
     m_proxyModel = new XGWQProxyModel(this);
     m_proxyModel->setSourceModel(m_dataModel);
-    m_dataTable = XWellViewerParts::CreateDataTable(pages.lowerTabs, &m_dataPage, &m_headerLabel,
-                                                    m_dataModel->columnWidths);
-    m_dataTable->setModel(m_proxyModel);
-    m_dataTable->sortByColumn(0, Qt::AscendingOrder);
+    CreateDataTable(pages, m_proxyModel, m_dataModel->columnWidths);
     m_dataTable->setColumnHidden(12, true);
-    m_dataTable->setColumnHidden(10, !Rights(14));
+    m_dataTable->setColumnHidden(10, !HasRight(14));
     connect(m_dataModel, &GWQModel::TimeSeriesDataChanged, this, &XWQViewerDialog::ReplotCurve);
 
     if (LevelsChosen() && Data())
@@ -253,44 +171,11 @@ void XWQViewerDialog::BuildViewer(XStationItem* item)
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
     EnsureWidgetOnScreen(this);
     connect(cbAnalyte, QOverload<int>::of(&QComboBox::activated), this, &XWQViewerDialog::Analyte_Clicked);
-    m_armed = true;
+    m_listening = true;
     m_ready = true;
 }
 
 // --- Wells table ---------------------------------------------------------------------
-
-void XWQViewerDialog::CreateControlTable(QWidget* page)
-{
-    m_armed = false;
-    m_controlTable = XWellViewerParts::CreateControlTable(page, m_symbolNames);
-    controlTable = m_controlTable;
-    SetControlTableHeaders();
-    m_table->ResetSortOrders();
-    m_table->Attach(m_controlTable);
-}
-
-void XWQViewerDialog::SetControlTableHeaders()
-{
-    XWellViewerParts::SetControlTableHeaders(m_controlTable, Data());
-}
-
-void XWQViewerDialog::FillControlTable()
-{
-    ZStationData* data = Data();
-    if (!m_controlTable || !data)
-        return;
-    XSiteViewerTable::Hold held(m_table);
-    QList<const WellData*> wells;
-    QStringList ids;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown) {
-            wells << &well;
-            ids << QString::number(well.WellID);
-        }
-    m_table->Reset(ids);
-    for (int row = 0; row < wells.size(); ++row)
-        FillControlTableRow(row, *wells.at(row));
-}
 
 bool XWQViewerDialog::FillControlTableRow(int row, const WellData& well)
 {
@@ -300,35 +185,22 @@ bool XWQViewerDialog::FillControlTableRow(int row, const WellData& well)
 
 bool XWQViewerDialog::InsertControlTableRow(const WellData& well)
 {
-    XSiteViewerTable::Hold held(m_table);
-    const int row = m_table->AppendRow(QString::number(well.WellID));
-    return row >= 0 && FillControlTableRow(row, well);
+    return XWellViewerCore::InsertControlTableRow(well);
 }
 
 bool XWQViewerDialog::RemoveControlTableRow(QString id)
 {
-    return m_table->RemoveRow(id);
-}
-
-QString XWQViewerDialog::ControlTableWellId(int row) const
-{
-    return m_table->SiteId(row);
-}
-
-bool XWQViewerDialog::IsWellListed(const QString& id) const
-{
-    return m_table->IsListed(id);
+    return XWellViewerCore::RemoveControlTableRow(id);
 }
 
 bool XWQViewerDialog::SelectWellRow(QString id)
 {
-    return m_table->SelectRow(id);
+    return XWellViewerCore::SelectWellRow(id);
 }
 
 void XWQViewerDialog::UpdateAliasColumn()
 {
-    XSiteViewerTable::Hold held(m_table);
-    XWellViewerParts::UpdateAliasColumn(m_controlTable, Data());
+    XWellViewerCore::UpdateAliasColumn();
 }
 
 // --- The collection's calls ----------------------------------------------------------
@@ -338,15 +210,15 @@ bool XWQViewerDialog::AddWell(QString id)
     WellData* well = Well(id);
     if (!well || IsWellListed(id))
         return false;
-    const bool armed = m_armed;
-    m_armed = false;
+    const bool armed = m_listening;
+    m_listening = false;
     MarkModified();
     const bool inserted = InsertControlTableRow(*well);
     if (inserted && well->DisplayValue3) {
         PlotWellCurve(id);
         PlotGWLCurve(id);
     }
-    m_armed = armed || m_ready;
+    m_listening = armed || m_ready;
     return inserted;
 }
 
@@ -372,23 +244,21 @@ void XWQViewerDialog::RemoveWells(QStringList ids)
 
 bool XWQViewerDialog::RemoveWell(QString id, bool drop)
 {
-    MarkModified();
-    RemoveControlTableRow(id);
-    if (drop && Data())
-        XSiteDownloads::Drop(Data()->qualityCache, id);
+    ForgetWells({id}, drop);
     RemoveCurve(id);
     return true;
 }
 
 bool XWQViewerDialog::RemoveWellList(QStringList ids, bool drop)
 {
-    MarkModified();
-    m_table->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : qAsConst(ids))
-            XSiteDownloads::Drop(Data()->qualityCache, id);
+    ForgetWells(ids, drop);
     RemoveCurves(ids);
     return true;
+}
+
+void XWQViewerDialog::DropCachedRecords(const QString& id)
+{
+    XSiteDownloads::Drop(Data()->qualityCache, id);
 }
 
 void XWQViewerDialog::SyncWithCollection()
@@ -575,7 +445,7 @@ XPlotCurve* XWQViewerDialog::PlotWellCurve(QString id)
     XPlotCurve* curve = BuildResultCurve(id, *results, false);
     if (!curve)
         return nullptr;
-    if (Rights(17)) {
+    if (HasRight(17)) {
         const QString method = Options().itemId;
         const bool allMethods = method == QLatin1String("0");
         for (const GWQRecord& r : results->records)
@@ -590,35 +460,10 @@ XPlotCurve* XWQViewerDialog::PlotWellCurve(QString id)
 
 XPlotCurve* XWQViewerDialog::BuildLevelCurve(const QString& id, bool currentWell)
 {
-    ZStationData* data = Data();
-    const WellData* well = Well(id);
-    if (!data || !LevelsChosen())
+    if (!LevelsChosen())
         return nullptr;
-    const QSharedPointer<DBGWLElevationData> levels = data->GetGWLElevationData(id, false);
-    if (!levels)
-        return nullptr;
-    const double f = well ? ZStationData::LengthUnitFactor(*well) : 1.0;
-    const bool dubious = cbShowDubiousData->isChecked();
-    QVector<QPointF> points;
-    points.reserve(levels->records.size());
-    for (const GWLElevationRecord& r : levels->records)
-        if (dubious || r.IsDubious == 0)
-            points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * f));
-    if (points.isEmpty())
-        return nullptr;
-    auto* curve = new XPlotCurve(id);
-    curve->setTitle(id);
-    curve->secondary = true;
-    curve->pickable = !currentWell;
-    const QColor colour = currentWell || !well ? QColor(Qt::black) : well->WaterQualityStyle.lineColor;
-    curve->setPen(CurvePen(colour, currentWell ? 2 : 1, Qt::DotLine));
-    curve->setYAxis(QwtPlot::yRight);
-    curve->setStyle(QwtPlotCurve::Lines);
-    curve->setSamples(points);
-    curve->setCurveFitter(new XWLCurveFitter(2.0, curve));
-    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
-    curve->attach(m_chart);
-    return curve;
+    return XWellViewerParts::BuildLevelCurve(m_chart, id, Data(), cbShowDubiousData->isChecked(), currentWell,
+                                             &WellData::WaterQualityStyle);
 }
 
 XPlotCurve* XWQViewerDialog::PlotGWLCurve(QString id)
@@ -648,8 +493,7 @@ void XWQViewerDialog::PlotCheckedWells()
 
 void XWQViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData> data)
 {
-    const WellData* well = Well(id);
-    if (focusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, false))
         return;
     if (!data)
         data = FetchGWQData(id);
@@ -659,20 +503,12 @@ void XWQViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData>
     XPlotCurve* curve = BuildResultCurve(id, *data, true);
     if (!curve)
         return;
-    focusCurve = curve;
-    const QRectF bounds = curve->boundingRect();
-    const QwtScaleDiv& left = m_chart->axisScaleDiv(QwtPlot::yLeft);
-    const double low = std::min(left.lowerBound(), left.upperBound());
-    const double high = std::max(left.lowerBound(), left.upperBound());
-    const double span = bounds.bottom() - bounds.top(); // Qwt's rect: top is the minimum
-    if (curves.isEmpty() || span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low)
-        RescaleAndReplot();
+    TakeCurrentWellCurve(curve);
 }
 
 void XWQViewerDialog::PlotCurrentWellGWLCurve(QString id)
 {
-    const WellData* well = Well(id);
-    if (secondaryFocusCurve || !well || well->IsSelected || !m_chart)
+    if (!WantsCurrentWellCurve(id, true))
         return;
     secondaryFocusCurve = BuildLevelCurve(id, true);
 }
@@ -685,16 +521,6 @@ void XWQViewerDialog::RemoveCurve(QString id)
 void XWQViewerDialog::RemoveCurves(QStringList ids)
 {
     XWQViewerDialogBase::RemoveCurves(ids);
-}
-
-void XWQViewerDialog::ForgetZoomerCurve(XPlotCurve* curve)
-{
-    if (!curve || !m_chart || !m_chart->zoomer)
-        return;
-    if (m_chart->zoomer->selectedCurve == curve)
-        m_chart->zoomer->selectedCurve = nullptr;
-    if (m_chart->zoomer->selectedSecondaryCurve == curve)
-        m_chart->zoomer->selectedSecondaryCurve = nullptr;
 }
 
 void XWQViewerDialog::RemoveFocusCurves()
@@ -737,7 +563,7 @@ void XWQViewerDialog::UpdateAxisScales()
     bool reverse = false;
     bool integer = false;
     const QString analyte = XUtility::IntegerLiteral(AnalyteId(), &integer);
-    if (integer && !DefinedLeftRange(o))
+    if (integer && !WLAxisScales::ValueAxisDefined(o))
         reverse = XUtility::GetStringValue(QStringLiteral("Select ReverseYAxis from Analyte where AnalyteID = %1")
                                                .arg(analyte))
                       .trimmed()
@@ -751,41 +577,8 @@ void XWQViewerDialog::UpdateAxisScales()
 
 void XWQViewerDialog::UpdateGWLAxisScale()
 {
-    ZStationData* data = Data();
-    if (!m_chart || !data)
-        return;
-    chartOptions& o = Options();
-    double from = -std::numeric_limits<double>::max(), to = std::numeric_limits<double>::max();
-    if (o.xRangeMode == 0) {
-        XChartContext::Current().CurrentTimePeriod(&from, &to);
-    } else if (o.xRangeMode == 2) {
-        from = o.x0 * 1000.0;
-        to = o.x1 * 1000.0;
-    }
-    const bool levels = LevelsChosen();
-    const bool dubious = cbShowDubiousData->isChecked();
-    GWProductionScales::Bounds bounds;
-    auto add = [&](const WellData& well) {
-        const double f = ZStationData::LengthUnitFactor(well);
-        bounds.AddProfile(well.GroundSurfaceElevation, well.WellDepth, well.MinPerforatedDepth, f);
-        if (!levels)
-            return;
-        const QSharedPointer<DBGWLElevationData> records =
-            data->GetGWLElevationData(QString::number(well.WellID), false);
-        if (!records)
-            return;
-        for (const GWLElevationRecord& r : records->records)
-            if ((dubious || r.IsDubious == 0) && r.MeasurementDateTime >= from && r.MeasurementDateTime <= to)
-                bounds.Add(r.GWLElevation * f);
-    };
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown && well.DisplayValue3)
-            add(well);
-    const WellData* picked = Well(XSiteItemHost::PickedFeatureId());
-    if (picked && picked->DisplayValue3 && !(picked->IsSelected && picked->IsShown))
-        add(*picked);
-    const GWProductionScales::Range r = GWProductionScales::RightAxis(o, bounds);
-    m_chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
+    XWellViewerParts::ScaleLevelAxis(m_chart, Data(), Options(), LevelsChosen(), cbShowDubiousData->isChecked(),
+                                     &WellData::DisplayValue3);
 }
 
 void XWQViewerDialog::RescaleAndReplot()
@@ -796,17 +589,6 @@ void XWQViewerDialog::RescaleAndReplot()
     m_chart->replot();
     ResetZoomBase();
     m_chart->zoomer->updateScrollBars();
-}
-
-bool XWQViewerDialog::ZoomedIn() const
-{
-    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() > 0;
-}
-
-void XWQViewerDialog::ResetZoomBase()
-{
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->setZoomBase(true);
 }
 
 void XWQViewerDialog::DrawWellProfile(QString id)
@@ -831,19 +613,12 @@ void XWQViewerDialog::RedrawWellProfile(QString id)
 
 XWellViewerParts::StyleColumns XWQViewerDialog::StyleColumnsOf()
 {
-    XWellViewerParts::StyleColumns c;
-    c.parent = this;
-    c.table = m_controlTable;
-    c.rows = m_table;
-    c.data = Data();
-    c.chart = m_chart;
-    c.symbolNames = m_symbolNames;
+    XWellViewerParts::StyleColumns c = BaseStyleColumns();
     c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WaterQualityStyle; };
     c.on = [](const WellData& well) { return well.DisplayValue3 != 0; };
     c.redraw = [this](const QString& id) {
         RemoveCurve(id);
-        PlotGWLCurve(id);
-        return PlotWellCurve(id);
+        return PlotWellCurves(id);
     };
     c.symbolCurve = [this](const QString& id) { return FindCurve(id, true); };
     return c;
@@ -851,96 +626,35 @@ XWellViewerParts::StyleColumns XWQViewerDialog::StyleColumnsOf()
 
 void XWQViewerDialog::ControlTableValueChanged(int row, int column)
 {
-    if (!m_ready)
-        return;
-    MarkModified();
-    const QString id = ControlTableWellId(row);
-    WellData* well = Well(id);
-    if (!well || !m_chart)
-        return;
-    if (column != 0) {
-        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
-        return;
-    }
-    const QTableWidgetItem* item = m_controlTable->item(row, 0);
-    const int on = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
-    if (on) {
-        PlotGWLCurve(id);
-        if (XPlotCurve* curve = PlotWellCurve(id))
-            m_chart->zoomer->SelectCurve(curve);
-    } else {
-        RemoveCurve(id);
-    }
-    well->DisplayValue3 = on;
-    if (!ZoomedIn()) {
-        UpdateAxisScales();
-        UpdateGWLAxisScale();
-        ResetZoomBase();
-    }
-    m_chart->replot();
+    EditControlTableCell(row, column, &WellData::DisplayValue3);
 }
 
-void XWQViewerDialog::ControlTableHeaderClicked(int column)
+XPlotCurve* XWQViewerDialog::PlotWellCurves(const QString& id)
 {
-    if (!m_controlTable || m_controlTable->rowCount() == 0 || column == 0)
-        return;
-    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column))
-        m_table->SortBy(column);
+    PlotGWLCurve(id);
+    return PlotWellCurve(id);
 }
 
-void XWQViewerDialog::ControlTableClicked(int row, int, int button, QPoint)
+void XWQViewerDialog::DropWellCurves(const QString& id)
 {
-    if (button == 1 && m_armed && m_controlTable && row != m_controlTable->currentRow())
-        m_table->PickTimer()->start();
+    RemoveCurve(id);
 }
 
-void XWQViewerDialog::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
+void XWQViewerDialog::RescaleAxes()
 {
-    if (m_armed)
-        m_table->CurrentRowChanged(currentRow, previousRow);
-}
-
-void XWQViewerDialog::UpdateVObject(int row, int)
-{
-    if (!m_armed)
-        return;
-    const QString id = ControlTableWellId(row);
-    if (m_item && !id.isEmpty() && id != XSiteItemHost::PickedFeatureId())
-        m_item->FeaturePicked(id, -1);
-}
-
-void XWQViewerDialog::SetSelection(int row, bool checked)
-{
-    MarkModified();
-    const QString id = ControlTableWellId(row);
-    if (Data() && Well(id)) {
-        Data()->SetFeatureSelected(id, checked);
-        if (m_item)
-            m_item->Rebuild(true);
-    }
+    UpdateAxisScales();
+    UpdateGWLAxisScale();
 }
 
 // --- The current well ----------------------------------------------------------------------
 
-void XWQViewerDialog::UpdateDataTable()
-{
-    const QString id = m_table->CurrentSiteId();
-    if (id.isEmpty() || !m_item)
-        return;
-    m_currentWellID = id;
-    m_item->FeaturePicked(id, -1);
-}
-
 void XWQViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
-    if (CallerID == IgnoredCallerId || !m_armed || closing)
+    if (CallerID == IgnoredCallerId || !m_listening || closing)
         return;
-    const bool armed = m_armed;
-    m_armed = false;
-    const bool cursor = QApplication::overrideCursor() == nullptr ||
-                        QApplication::overrideCursor()->shape() != Qt::WaitCursor;
-    if (cursor)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool armed = m_listening;
+    m_listening = false;
+    WaitCursor cursor;
     m_currentWellID = QString::number(wellId);
     UpdateAnalyteList();
     PopulateData(m_currentWellID, true);
@@ -959,9 +673,7 @@ void XWQViewerDialog::WellPickedSlot(int wellId, int CallerID)
     }
     if (m_chart)
         m_chart->replot();
-    if (cursor)
-        QApplication::restoreOverrideCursor();
-    m_armed = armed;
+    m_listening = armed;
 }
 
 void XWQViewerDialog::PopulateData(QString WellID, bool enforce)
@@ -1035,8 +747,8 @@ void XWQViewerDialog::TimePeriodChanged()
     const bool metric = XWellsState::Current().unitSystem == 2;
     const QString from = metric ? QStringLiteral("[ft]") : QStringLiteral("[m]");
     const QString to = metric ? QStringLiteral("[m]") : QStringLiteral("[ft]");
-    ReplaceTag(o.yRightTitle1, from, to);
-    ReplaceTag(o.yRightTitle2, from, to);
+    XWellViewerParts::ReplaceUnitTag(o.yRightTitle1, from, to);
+    XWellViewerParts::ReplaceUnitTag(o.yRightTitle2, from, to);
     if (m_chart) {
         UpdateAxisScales();
         UpdateGWLAxisScale();
@@ -1052,21 +764,11 @@ void XWQViewerDialog::TimePeriodChanged()
 
 void XWQViewerDialog::Options_Clicked()
 {
-    if (!m_chart)
-        return;
-    HydrographOptionDialog dialog(this, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = Options();
-    dialog.SetData(&o);
-    dialog.cbAuxCurve->setEnabled(true);
-    if (dialog.exec() != QDialog::Accepted)
+    // The curves keep their symbol sizes.
+    if (!EditChartOptions(
+            o, [](HydrographOptionDialog& dialog) { dialog.cbAuxCurve->setEnabled(true); }, false))
         return;
-    MarkModified();
-    dialog.GetData(&o);
-    m_chart->setTitle(o.title);
-    XWLPlot::ApplyGrid(m_chart->grid, o);
-    m_chart->setAxisTitle(QwtPlot::xBottom, AxisText(o.xTitle, QStringLiteral("Arial")));
-    m_chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Arial")));
-    m_chart->setCanvasBackground(o.backgroundColor);
     UpdateAxisScales();
     UpdateGWLAxisScale();
     m_chart->replot();
@@ -1083,36 +785,17 @@ void XWQViewerDialog::Options_Clicked()
 
 void XWQViewerDialog::Export_Clicked()
 {
-    if (curves.isEmpty() && !focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
-        return;
-    }
-    const Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    const XStationWindows::ReportFactory& factory = XStationWindows::Windows().reports[XStationWindows::QualityReport];
-    QDialog* report = nullptr;
-    if (factory) {
-        report = factory(this, m_item, flags);
-    } else {
-        auto* dialog = new XGroundwaterQualityReportDialog(this, flags);
-        dialog->SetStationItem(m_item);
-        report = dialog;
-    }
-    if (!report)
-        return;
-    if (auto* quality = qobject_cast<XGroundwaterQualityReportDialog*>(report))
-        quality->initialize(1, 1, QStringList{AnalyteId()}, Options().itemId, QStringLiteral("-1"));
-    report->exec();
-    delete report;
-}
-
-void XWQViewerDialog::FlyToCurrentWell(bool zoom)
-{
-    const WellData* well = Well(m_currentWellID);
-    if (!m_currentWellID.isEmpty() && !well)
-        return;
-    XSiteViewerTable::FlyTo(m_currentWellID, well ? well->MapX : 0, well ? well->MapY : 0, zoom,
-                            QStringLiteral("Pick a well first!"), XWellsState::Current().appTitle);
+    ExportReport(
+        XStationWindows::QualityReport,
+        [this](Qt::WindowFlags flags) {
+            auto* dialog = new XGroundwaterQualityReportDialog(this, flags);
+            dialog->SetStationItem(m_item);
+            return dialog;
+        },
+        [this](QDialog* report) {
+            if (auto* quality = qobject_cast<XGroundwaterQualityReportDialog*>(report))
+                quality->initialize(1, 1, QStringList{AnalyteId()}, Options().itemId, QStringLiteral("-1"));
+        });
 }
 
 void XWQViewerDialog::Goto_Clicked()
@@ -1125,15 +808,6 @@ void XWQViewerDialog::Panto_Clicked()
     FlyToCurrentWell(false);
 }
 
-void XWQViewerDialog::SaveSettings()
-{
-    if (!m_ready)
-        return;
-    SaveViewerSettings(this, m_splitter, m_controlTable ? m_controlTable->horizontalHeader() : nullptr,
-                       m_dataTable ? m_dataTable->horizontalHeader() : nullptr);
-    MarkModified();
-}
-
 void XWQViewerDialog::OK_Clicked()
 {
     SaveSettings();
@@ -1143,11 +817,7 @@ void XWQViewerDialog::OK_Clicked()
 
 void XWQViewerDialog::setPlotSize()
 {
-    if (!m_chart || !m_chartPage)
-        return;
-    const int width = m_chartPage->width() - 22;
-    if (m_chart->width() < width)
-        m_chart->setGeometry(10, m_chart->y(), width, m_chart->height());
+    FitChartToPage();
 }
 
 void XWQViewerDialog::closeEvent(QCloseEvent* event)

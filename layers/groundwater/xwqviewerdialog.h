@@ -7,13 +7,12 @@
 // right 17 mark single results as needing attention from the chart (the
 // zoomer). Picks carrying caller id 1 are not for this viewer.
 //
-// It stands on the quality viewer base, not on XWellViewerBase, so the
-// wells-table mechanics are its own, built from XWellViewerParts and
-// XSiteViewerTable as the other groundwater viewers build theirs.
+// It stands on the quality viewer base; its wells table and current well
+// are XWellViewerCore's, as the other groundwater viewers' are.
 
 #include "charts/xwqviewerdialogbase.h"
 #include "layers/common/xsitedownloads.h"
-#include "layers/groundwater/xwellviewerparts.h"
+#include "layers/groundwater/xwellviewercore.h"
 #include "service/welldata.h"
 
 #include <QSharedPointer>
@@ -35,7 +34,7 @@ class XWQPlot;
 class ZStationData;
 class chartOptions;
 
-class XWQViewerDialog : public XWQViewerDialogBase
+class XWQViewerDialog : public XWQViewerDialogBase, public XWellViewerCore
 {
     Q_OBJECT
     Q_PROPERTY(QString currentWellID READ CurrentWellID)
@@ -46,15 +45,11 @@ public:
     XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags);
     ~XWQViewerDialog() override;
 
-    QString CurrentWellID() const { return m_currentWellID; }
     XWQPlot* Chart() const { return m_chart; }
-    XTableWidget* ControlTable() const { return m_controlTable; }
-    XTableView* DataTable() const { return m_dataTable; }
     GWQModel* DataModel() const { return m_dataModel; }
-    QLabel* DataHeaderLabel() const { return m_headerLabel; }
     DBGetMappedList* AnalyteList() const { return m_analytes; }
-    bool IsArmed() const { return m_armed; }
-    bool IsReady() const { return m_ready; }
+    // Clear while the viewer changes its table or follows a pick itself.
+    bool IsArmed() const { return m_listening; }
     int UnitId() const { return m_unitId; }
     QString UnitAbbreviation() const { return m_unit; }
     // The id of the analyte the combo shows; empty when none maps.
@@ -62,13 +57,7 @@ public:
     chartOptions& Options() const;
 
     void BuildViewer(XStationItem* item);
-    void CreateControlTable(QWidget* page);
-    void FillControlTable();
-    bool FillControlTableRow(int row, const WellData& well);
-    void SetControlTableHeaders();
-    void SaveSettings();
-    QString ControlTableWellId(int row) const;
-    bool IsWellListed(const QString& id) const;
+    bool FillControlTableRow(int row, const WellData& well) override;
 
     // A new fetch of the well's results of the current analyte (served from
     // the local cache store while fresh); the collection does not keep it.
@@ -101,7 +90,7 @@ public slots:
     void SyncWithCollection();
     void UpdateAnalyteList();
     void RefreshPlot();
-    void RescaleAndReplot();
+    void RescaleAndReplot() override;
     void UpdateAxisScales();
     void UpdateGWLAxisScale();
     XPlotCurve* PlotWellCurve(QString id);
@@ -110,19 +99,13 @@ public slots:
     void RemoveCurves(QStringList ids) override;
     bool SelectWellRow(QString id);
 
-    void UpdateDataTable();
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }
     void setPlotSize();
     void TimePeriodChanged();
     void WellPickedSlot(int wellId, int CallerID);
     void MeasurementMethodChangedSlot(int index);
-    void ControlTableClicked(int row, int column, int button, QPoint mousePos);
-    void ControlTableHeaderClicked(int col);
-    void ControlTableCurrentChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
     void ControlTableValueChanged(int row, int column);
-    void UpdateVObject(int row, int col);
-    void SetSelection(int row, bool checked);
     void ReplotCurve(int WellID);
     void Analyte_Clicked(int index);
     void ShowDubiousDataClicked() override;
@@ -136,24 +119,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // The level curve, then the analyte curve (returned).
+    XPlotCurve* PlotWellCurves(const QString& id) override;
+    void DropWellCurves(const QString& id) override;
+    void DropCachedRecords(const QString& id) override;
+    // Both axis scalings.
+    void RescaleAxes() override;
+
 private:
-    ZStationData* Data() const;
-    WellData* Well(const QString& id) const;
     bool LevelsChosen() const;
-    bool ZoomedIn() const;
-    void ResetZoomBase();
     void TakeUnitOf(const QString& analyte);
     // The analyte curve of the results (black squares and unpickable for
     // the current well); null without points.
     XPlotCurve* BuildResultCurve(const QString& id, const DBGWQData& results, bool currentWell);
     // The dotted level curve on the right axis; null without data or points.
     XPlotCurve* BuildLevelCurve(const QString& id, bool currentWell);
-    XWellViewerParts::StyleColumns StyleColumnsOf();
-    void ForgetZoomerCurve(XPlotCurve* curve);
-    void FlyToCurrentWell(bool zoom);
+    XWellViewerParts::StyleColumns StyleColumnsOf() override;
 
-    XStationItem* m_item = nullptr;
-    QString m_currentWellID;
     DBGetMappedList* m_analytes = nullptr;
     // The retrievers of the running application's download, by well id;
     // emptied when the application ends.
@@ -161,18 +143,6 @@ private:
     int m_unitId = 0;
     QString m_unit;
     XWQPlot* m_chart = nullptr;
-    XTableWidget* m_controlTable = nullptr;
-    XSiteViewerTable* m_table = nullptr;
-    XTableView* m_dataTable = nullptr;
     GWQModel* m_dataModel = nullptr;
     XGWQProxyModel* m_proxyModel = nullptr;
-    QSplitter* m_splitter = nullptr;
-    QWidget* m_chartPage = nullptr;
-    QWidget* m_wellsPage = nullptr;
-    QWidget* m_dataPage = nullptr;
-    QLabel* m_headerLabel = nullptr;
-    QStringList m_symbolNames;
-    bool m_drawsWellProfile = true;
-    bool m_armed = false;
-    bool m_ready = false;
 };

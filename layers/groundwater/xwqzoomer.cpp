@@ -11,7 +11,6 @@
 
 #include <qwt_plot.h>
 
-#include <QMouseEvent>
 
 namespace {
 XWQViewerDialog* QualityViewer(XStationItem* item)
@@ -24,53 +23,28 @@ XWQZoomer::XWQZoomer(QWidget* canvas, XStationItem* item) : XScrollZoomer(canvas
 
 XWQZoomer::~XWQZoomer() = default;
 
-bool XWQZoomer::eventFilter(QObject* watched, QEvent* event)
+void XWQZoomer::RightButtonReleased()
 {
-    if (!watched || watched != canvas())
-        return XScrollZoomer::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        moved = false;
-        break;
-    case QEvent::MouseMove:
-        moved = true;
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            if (XWQViewerDialog* viewer = QualityViewer(m_item)) {
-                viewer->UpdateAxisScales();
-                setZoomBase(true);
-            }
-            return result;
-        }
-        if (mouse->button() != Qt::LeftButton || moved)
-            break;
-        const Qt::KeyboardModifiers modifiers =
-            mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-        const QPoint position = mouse->pos();
-        if (modifiers == Qt::NoModifier) {
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            PickNearestCurve(position);
-            return result;
-        }
-        auto* curve = dynamic_cast<XPlotCurve*>(selectedCurve);
-        if ((modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier) && curve &&
-            XWellsState::Current().HasRight(17)) {
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            if (MarkNearestSample(curve, position, modifiers == Qt::ControlModifier) && m_item && m_item->Folder())
-                // The marks show on the map's wells too.
-                for (XStationItem* collection : m_item->Folder()->Collections())
-                    collection->Rebuild(true);
-            return result;
-        }
-        break;
+    if (XWQViewerDialog* viewer = QualityViewer(m_item)) {
+        viewer->UpdateAxisScales();
+        setZoomBase(true);
     }
-    default:
-        break;
+}
+
+void XWQZoomer::StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers)
+{
+    modifiers &= Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (modifiers == Qt::NoModifier) {
+        PickNearestCurve(position);
+        return;
     }
-    return XScrollZoomer::eventFilter(watched, event);
+    auto* curve = dynamic_cast<XPlotCurve*>(selectedCurve);
+    if ((modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier) && curve &&
+        XWellsState::Current().HasRight(17) &&
+        MarkNearestSample(curve, position, modifiers == Qt::ControlModifier) && m_item && m_item->Folder())
+        // The marks show on the map's wells too.
+        for (XStationItem* collection : m_item->Folder()->Collections())
+            collection->Rebuild(true);
 }
 
 bool XWQZoomer::MarkNearestSample(XPlotCurve* curve, const QPoint& canvasPoint, bool mark)

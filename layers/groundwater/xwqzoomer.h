@@ -17,13 +17,16 @@ public:
     explicit XWQZoomer(QWidget* canvas, XStationItem* item = nullptr);
     ~XWQZoomer() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     // Sets (mark) or clears the need-attention flag of the curve's sample
     // nearest to the canvas point, and shows or removes its marker when the
     // service changed that one row. False when nothing was sent (no such
     // sample, or the marker already as asked) or the service refused.
     bool MarkNearestSample(XPlotCurve* curve, const QPoint& canvasPoint, bool mark);
+
+protected:
+    void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers) override;
+    // The viewer's own scales become the zoom base.
+    void RightButtonReleased() override;
 
 private:
     XStationItem* m_item = nullptr;

@@ -6,48 +6,25 @@
 
 #include <qwt_plot_grid.h>
 
-#include <QMouseEvent>
 #include <QPen>
 
 XSWStationZoomer::XSWStationZoomer(QWidget* canvas) : XScrollZoomer(canvas) {}
 
 XSWStationZoomer::~XSWStationZoomer() = default;
 
-bool XSWStationZoomer::eventFilter(QObject* watched, QEvent* event)
+void XSWStationZoomer::StillClicked(const QPoint& position, Qt::KeyboardModifiers)
 {
-    if (!watched || watched != canvas())
-        return XScrollZoomer::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        moved = false;
-        break;
-    case QEvent::MouseMove:
-        moved = true;
-        break;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            if (rescale)
-                rescale();
-            setZoomBase(true);
-            updateScrollBars();
-            if (plot())
-                plot()->replot();
-            return result;
-        }
-        if (mouse->button() == Qt::LeftButton && !moved) {
-            const QPoint position = mouse->pos();
-            const bool result = XScrollZoomer::eventFilter(watched, event);
-            PickNearestCurve(position);
-            return result;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return XScrollZoomer::eventFilter(watched, event);
+    PickNearestCurve(position);
+}
+
+void XSWStationZoomer::RightButtonReleased()
+{
+    if (rescale)
+        rescale();
+    setZoomBase(true);
+    updateScrollBars();
+    if (plot())
+        plot()->replot();
 }
 
 XSWStationPlot::XSWStationPlot(QWidget* parent, XSWStationItem* item, const chartOptions& o,

@@ -25,7 +25,9 @@ public:
     // scales as its base.
     std::function<void()> rescale;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers) override;
+    void RightButtonReleased() override;
 };
 
 class XSWStationPlot : public XTimeSeriesPlot

@@ -22,7 +22,9 @@ class DemoProgram
 {
 public:
     // False, with the service's output in *why, when it does not start.
-    bool Start(QString* why)
+    // signIn, when given, completes the signed-in user before the project
+    // data is read (false there stops the start, its reason in *why).
+    bool Start(QString* why, const std::function<bool(UserData* user, QString* why)>& signIn = nullptr)
     {
         if (!server.Start()) {
             *why = server.Output();
@@ -49,6 +51,8 @@ public:
         user->password = QStringLiteral("quillmere-demo");
         user->databaseID = 1;
         user->projectID = 1;
+        if (signIn && !signIn(user, why))
+            return false;
         app->databaseName = "Quillmere";
         app->InitializeProjectData();
         window = std::make_unique<Mainform>();

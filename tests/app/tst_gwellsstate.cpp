@@ -4,9 +4,6 @@
 // time period from the project's records, the saved views from the tree's
 // "Views" folder; and the well import dialog, run on that state, lists the
 // wells a plain SQLite query of the service's database finds.
-#include "app/gappdata.h"
-#include "app/mainform.h"
-#include "app/mapandtree.h"
 #include "app/userdata.h"
 #include "data/xutility.h"
 #include "layers/views/xviewfolder.h"
@@ -18,11 +15,9 @@
 #include "map/xmapstate.h"
 #include "map/zviewdata.h"
 #include "qmxtest.h"
-#include "service/dataserviceclient.h"
-#include "service/retrievercontext.h"
-#include "service/xservicecontext.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
+#include "tests/app/demoprogram.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,65 +87,42 @@ private slots:
 private:
     QList<int> Oracle(const QString& condition);
 
-    qmxtest::DataService m_server;
-    std::unique_ptr<DataServiceClient> m_client;
-    std::function<XServiceContext()> m_previous;
-    std::unique_ptr<GAppData> m_app;
-    std::unique_ptr<Mainform> m_window;
-    std::unique_ptr<MapAndTree> m_mapAndTree;
+    apptest::DemoProgram m_program;
+    GAppData* m_app = nullptr;
     sqlite3* m_db = nullptr;
 };
 
 void TestGWellsState::initTestCase()
 {
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
-    QCOMPARE(sqlite3_open_v2(m_server.DatabasePath().toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr),
-             SQLITE_OK);
-    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
-    DataServiceClient* client = m_client.get();
-    m_previous = XServiceContext::SetProvider([client] {
-        XServiceContext context = XServiceContext::Defaults();
-        context.client = client;
-        context.retry.wait = [](qint64) {};
-        return context;
+    // The demo user's roles and organisation from the service's database,
+    // read before the project data.
+    QString why;
+    const bool started = m_program.Start(&why, [this](UserData* user, QString* failure) {
+        if (sqlite3_open_v2(m_program.server.DatabasePath().toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK) {
+            *failure = QStringLiteral("the service's database does not open");
+            return false;
+        }
+        for (const QString& role : Rows(m_db, QStringLiteral("select UserRoleID from UserInRole where UserID = 2")))
+            user->roleIDs << role.toInt();
+        user->organizationID =
+            Rows(m_db, QStringLiteral("select OrganizationID from [User] where UserID = 2")).value(0).toInt();
+        *failure = QStringLiteral("the demo user has no roles or organisation");
+        return !user->roleIDs.isEmpty() && user->organizationID > 0;
     });
-    RetrieverContext::SetProvider([] {
-        RetrieverContext context = RetrieverContext::Defaults();
-        context.wait = [](qint64) {};
-        return context;
-    });
-    m_app = std::make_unique<GAppData>();
-    UserData* user = m_app->userData;
-    user->userID = 2;
-    user->userName = QStringLiteral("demo");
-    user->password = QStringLiteral("quillmere-demo");
-    user->databaseID = 1;
-    user->projectID = 1;
-    for (const QString& role : Rows(m_db, QStringLiteral("select UserRoleID from UserInRole where UserID = 2")))
-        user->roleIDs << role.toInt();
-    user->organizationID = Rows(m_db, QStringLiteral("select OrganizationID from [User] where UserID = 2")).value(0).toInt();
-    QVERIFY(!user->roleIDs.isEmpty() && user->organizationID > 0);
-    m_app->databaseName = "Quillmere";
-    m_app->InitializeProjectData();
+    QVERIFY2(started, qPrintable(why));
+    m_app = m_program.app.get();
     QCOMPARE(m_app->m_DBGWBasinList.status, 5);
-    m_window = std::make_unique<Mainform>();
-    // The program's map and tree, which install the application's states.
-    m_mapAndTree = std::make_unique<MapAndTree>(m_window.get(), m_app.get());
     QVERIFY(XTreeState::Current().tree);
 }
 
 void TestGWellsState::cleanupTestCase()
 {
-    m_mapAndTree.reset();
-    m_window.reset();
-    m_app.reset();
-    RetrieverContext::SetProvider(nullptr);
-    XServiceContext::SetProvider(m_previous);
-    m_client.reset();
+    m_program.Stop();
+    m_app = nullptr;
     sqlite3_close(m_db);
     m_db = nullptr;
-    m_server.Stop();
 }
 
 void TestGWellsState::init()

@@ -1,6 +1,8 @@
 // The scroll zoomer: the scroll bar's slider maths, scroll bars shown while
 // zoomed and the chart's margins, alignment and border distances given back
-// afterwards, scrolling, the pick of the nearest curve and curve selection.
+// afterwards, scrolling, the pick of the nearest curve, curve selection,
+// and which canvas gestures reach a viewer's zoomer as still clicks or
+// right-button releases.
 #include "charts/scrollbar.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
@@ -28,6 +30,8 @@ private slots:
     void pickNearestCurve_data();
     void pickNearestCurve();
     void selectCurve();
+    void canvasGestures_data();
+    void canvasGestures();
 };
 
 void TestXScrollZoomer::moveSlider_data()
@@ -353,4 +357,97 @@ void TestXScrollZoomer::selectCurve()
 }
 
 QMX_TEST_MAIN(TestXScrollZoomer)
+namespace {
+// Writes down what the base hands to a viewer's zoomer.
+class RecordingZoomer : public XScrollZoomer
+{
+public:
+    using XScrollZoomer::XScrollZoomer;
+    QStringList seen;
+
+protected:
+    void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers) override
+    {
+        seen << QStringLiteral("click %1,%2%3")
+                    .arg(position.x())
+                    .arg(position.y())
+                    .arg(modifiers & Qt::ControlModifier ? QStringLiteral(" ctrl") : QString());
+    }
+    void RightButtonReleased() override { seen << QStringLiteral("right at zoom %1").arg(zoomRectIndex()); }
+};
+
+void SendMouse(QWidget* canvas, QEvent::Type type, Qt::MouseButton button, const QPoint& at,
+               Qt::KeyboardModifiers modifiers)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+    QCoreApplication::sendEvent(canvas, &event);
+}
+} // namespace
+
+void TestXScrollZoomer::canvasGestures_data()
+{
+    // Steps on the canvas: p (press), m (move a quarter of the canvas to the
+    // lower right), r (release), all with the button; the zoomer starts
+    // zoomed in when zoomed is set.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("zoomed");
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<bool>("zoomedAfter");
+    QTest::newRow("still click") << "pr" << int(Qt::LeftButton) << int(Qt::NoModifier) << false << "click 100,80"
+                                 << false;
+    QTest::newRow("still Ctrl click") << "pr" << int(Qt::LeftButton) << int(Qt::ControlModifier) << false
+                                      << "click 100,80 ctrl" << false;
+    // A drag zooms and is no click.
+    QTest::newRow("drag") << "pmr" << int(Qt::LeftButton) << int(Qt::NoModifier) << false << "" << true;
+    // The press forgets an earlier drag's move.
+    QTest::newRow("drag, then still click") << "pmrpr" << int(Qt::LeftButton) << int(Qt::NoModifier) << false
+                                            << "click 100,80" << true;
+    QTest::newRow("release without press after a move") << "mr" << int(Qt::LeftButton) << int(Qt::NoModifier)
+                                                         << false << "" << false;
+    // The right button's release comes once Qwt has zoomed out to the base.
+    QTest::newRow("right release, zoomed in") << "pr" << int(Qt::RightButton) << int(Qt::NoModifier) << true
+                                              << "right at zoom 0" << false;
+    QTest::newRow("middle release") << "pr" << int(Qt::MiddleButton) << int(Qt::NoModifier) << false << "" << false;
+}
+
+void TestXScrollZoomer::canvasGestures()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(bool, zoomed);
+    QFETCH(QString, seen);
+    QFETCH(bool, zoomedAfter);
+    QwtPlot plot;
+    BuildChart(&plot);
+    RecordingZoomer zoomer(plot.canvas());
+    zoomer.setZoomBase(true);
+    if (zoomed) {
+        zoomer.zoom(QRectF(100, 20, 200, 40));
+        QVERIFY(zoomer.zoomRectIndex() > 0);
+    }
+    QWidget* canvas = plot.canvas();
+    const QPoint start(100, 80);
+    const QPoint end = start + QPoint(canvas->width() / 4, canvas->height() / 4);
+    QPoint at = start;
+    const auto b = Qt::MouseButton(button);
+    const auto m = Qt::KeyboardModifiers(modifiers);
+    for (const QChar step : steps) {
+        if (step == QLatin1Char('p')) {
+            at = start;
+            SendMouse(canvas, QEvent::MouseButtonPress, b, at, m);
+        } else if (step == QLatin1Char('m')) {
+            at = end;
+            SendMouse(canvas, QEvent::MouseMove, b, at, m);
+        } else {
+            SendMouse(canvas, QEvent::MouseButtonRelease, b, at, m);
+        }
+    }
+    QCOMPARE(zoomer.seen.join(QLatin1Char('|')), seen);
+    QCOMPARE(zoomer.zoomRectIndex() > 0, zoomedAfter);
+}
+
 #include "tst_xscrollzoomer.moc"

@@ -1,0 +1,382 @@
+#include "layers/groundwater/xwellviewercore.h"
+
+#include "charts/chartoptions.h"
+#include "charts/hydrographoptiondialog.h"
+#include "charts/viewerdatatable.h"
+#include "charts/wlaxisscales.h"
+#include "charts/xplotcurve.h"
+#include "charts/xscrollzoomer.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "charts/xtimeseriesplot.h"
+#include "charts/xviewercurves.h"
+#include "charts/xviewersettings.h"
+#include "data/xmessagesink.h"
+#include "layers/common/xsiteviewertable.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "tree/xtreestate.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTimer>
+
+XWellViewerCore::XWellViewerCore(QWidget* dialog, XViewerCurves* chart, const QList<int>& styleColumns,
+                                 bool withHeaderStates)
+    : m_dialog(dialog), m_curves(chart), m_styleColumns(styleColumns), m_withHeaderStates(withHeaderStates)
+{
+    m_table = new XSiteViewerTable(dialog, XWellViewerParts::IdColumn, {1, 3}, styleColumns);
+    QObject::connect(m_table, &XSiteViewerTable::pickRequested, dialog, [this] { UpdateDataTable(); });
+    QObject::connect(m_table, &XSiteViewerTable::styleHeaderClicked, dialog,
+                     [this](int column) { ControlTableHeaderClicked(column); });
+}
+
+XWellViewerCore::~XWellViewerCore() = default;
+
+XWellViewerParts::Pages XWellViewerCore::StartBuilding(XStationItem* item, QGridLayout* grid,
+                                                       const std::function<XTimeSeriesPlot*(QWidget* page)>& makeChart)
+{
+    m_item = item;
+    m_currentWellID = XSiteItemHost::PickedFeatureId();
+    if (!m_currentWellID.isEmpty() && !Well(m_currentWellID))
+        m_currentWellID.clear();
+    m_symbolNames = XWellViewerParts::SymbolNames();
+
+    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(m_dialog, grid);
+    m_splitter = pages.splitter;
+    QObject::connect(m_splitter, &QSplitter::splitterMoved, m_dialog, [this](int, int) { FitChartToPage(); });
+    m_chartPage = pages.chartPage;
+    XTimeSeriesPlot* chart = makeChart(m_chartPage);
+    m_curves->plot = chart;
+    chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
+    pages.chartLayout->addWidget(chart, 0, 0);
+    CreateControlTable(pages.wellsPage);
+    return pages;
+}
+
+void XWellViewerCore::CreateDataTable(const XWellViewerParts::Pages& pages, QAbstractItemModel* proxy,
+                                      const QList<int>& widths)
+{
+    // The widths once the table has the model's columns.
+    m_dataTable = ViewerDataTable::Create(pages.lowerTabs, proxy, widths, &m_dataPage, &m_headerLabel);
+}
+
+void XWellViewerCore::StopPicks()
+{
+    m_table->PickTimer()->stop();
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (chart && chart->zoomer) {
+        chart->zoomer->selectedCurve = nullptr;
+        chart->zoomer->selectedSecondaryCurve = nullptr;
+    }
+}
+
+void XWellViewerCore::CreateControlTable(QWidget* page)
+{
+    m_listening = false;
+    m_controlTable = XWellViewerParts::CreateControlTable(page, m_symbolNames);
+    SetControlTableHeaders();
+    m_table->ResetSortOrders();
+    m_table->Attach(m_controlTable);
+}
+
+void XWellViewerCore::SetControlTableHeaders()
+{
+    XWellViewerParts::SetControlTableHeaders(m_controlTable, Data());
+}
+
+void XWellViewerCore::FillControlTable()
+{
+    ZStationData* data = Data();
+    if (!m_controlTable || !data)
+        return;
+    XSiteViewerTable::Hold held(m_table);
+    QList<const WellData*> wells;
+    QStringList ids;
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown) {
+            wells << &well;
+            ids << QString::number(well.WellID);
+        }
+    m_table->Reset(ids);
+    for (int row = 0; row < wells.size(); ++row)
+        FillControlTableRow(row, *wells.at(row));
+    m_controlTable->repaint();
+}
+
+ZStationData* XWellViewerCore::Data() const
+{
+    return m_item ? m_item->StationData() : nullptr;
+}
+
+WellData* XWellViewerCore::Well(const QString& id) const
+{
+    ZStationData* data = Data();
+    if (!data)
+        return nullptr;
+    const auto it = data->wellDataMap.find(id);
+    return it == data->wellDataMap.end() ? nullptr : &it.value();
+}
+
+QString XWellViewerCore::ControlTableWellId(int row) const
+{
+    return m_table->SiteId(row);
+}
+
+bool XWellViewerCore::IsWellListed(const QString& id) const
+{
+    return m_table->IsListed(id);
+}
+
+bool XWellViewerCore::InsertControlTableRow(const WellData& well)
+{
+    XSiteViewerTable::Hold held(m_table);
+    const int row = m_table->AppendRow(QString::number(well.WellID));
+    return row >= 0 && FillControlTableRow(row, well);
+}
+
+bool XWellViewerCore::RemoveControlTableRow(const QString& id)
+{
+    return m_table->RemoveRow(id);
+}
+
+void XWellViewerCore::ForgetWells(const QStringList& ids, bool drop)
+{
+    MarkModified();
+    m_table->RemoveRows(ids);
+    if (drop && Data())
+        for (const QString& id : ids)
+            DropCachedRecords(id);
+}
+
+bool XWellViewerCore::SelectWellRow(const QString& id)
+{
+    return m_table->SelectRow(id);
+}
+
+void XWellViewerCore::UpdateAliasColumn()
+{
+    XSiteViewerTable::Hold held(m_table);
+    XWellViewerParts::UpdateAliasColumn(m_controlTable, Data());
+}
+
+void XWellViewerCore::ForgetZoomerCurve(XPlotCurve* curve)
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!curve || !chart || !chart->zoomer)
+        return;
+    if (chart->zoomer->selectedCurve == curve)
+        chart->zoomer->selectedCurve = nullptr;
+    if (chart->zoomer->selectedSecondaryCurve == curve)
+        chart->zoomer->selectedSecondaryCurve = nullptr;
+}
+
+bool XWellViewerCore::WantsCurrentWellCurve(const QString& id, bool secondary) const
+{
+    const WellData* well = Well(id);
+    const XPlotCurve* shown = secondary ? m_curves->secondaryFocusCurve : m_curves->focusCurve;
+    return !shown && well && !well->IsSelected && m_curves->plot;
+}
+
+void XWellViewerCore::TakeCurrentWellCurve(XPlotCurve* curve)
+{
+    m_curves->focusCurve = curve;
+    if (m_curves->curves.isEmpty() || XWellViewerParts::OffLeftAxis(m_curves->plot, curve->boundingRect()))
+        RescaleAndReplot();
+}
+
+void XWellViewerCore::ResetZoomBase()
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (chart && chart->zoomer)
+        chart->zoomer->setZoomBase(true);
+}
+
+bool XWellViewerCore::ZoomedIn() const
+{
+    const XTimeSeriesPlot* chart = m_curves->plot;
+    return chart && chart->zoomer && chart->zoomer->zoomRectIndex() > 0;
+}
+
+bool XWellViewerCore::HasRight(int right)
+{
+    return XWellsState::Current().HasRight(right);
+}
+
+void XWellViewerCore::MarkModified()
+{
+    XTreeState::Current().SetDocumentModified();
+}
+
+XWellViewerParts::StyleColumns XWellViewerCore::BaseStyleColumns()
+{
+    XWellViewerParts::StyleColumns c;
+    c.parent = m_dialog;
+    c.table = m_controlTable;
+    c.rows = m_table;
+    c.data = Data();
+    c.chart = m_curves->plot;
+    c.symbolNames = m_symbolNames;
+    return c;
+}
+
+void XWellViewerCore::EditControlTableCell(int row, int column, int WellData::*on)
+{
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    WellData* well = Well(id);
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!m_ready || !well || !chart)
+        return;
+    if (column != 0) {
+        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
+        return;
+    }
+    const QTableWidgetItem* item = m_controlTable->item(row, 0);
+    const int shown = item && item->data(Qt::EditRole).toInt() >= 1 ? 1 : 0;
+    if (shown) {
+        if (XPlotCurve* curve = PlotWellCurves(id))
+            chart->zoomer->SelectCurve(curve);
+    } else {
+        DropWellCurves(id);
+    }
+    well->*on = shown;
+    if (!ZoomedIn()) {
+        RescaleAxes();
+        chart->replot();
+        ResetZoomBase();
+    } else {
+        chart->replot();
+    }
+}
+
+void XWellViewerCore::ApplyChartOptions(const chartOptions& o, bool resizeSymbols)
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart)
+        return;
+    chart->setTitle(o.title);
+    XWLPlot::ApplyGrid(chart->grid, o);
+    chart->setAxisTitle(QwtPlot::xBottom, XWellViewerParts::AxisText(o.xTitle, QStringLiteral("Arial")));
+    chart->setAxisTitle(QwtPlot::yLeft, XWellViewerParts::AxisText(o.yTitle, QStringLiteral("Arial")));
+    chart->setCanvasBackground(o.backgroundColor);
+    if (!resizeSymbols)
+        return;
+    const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
+    for (XPlotCurve* curve : qAsConst(m_curves->curves))
+        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+}
+
+bool XWellViewerCore::EditChartOptions(chartOptions& o,
+                                       const std::function<void(HydrographOptionDialog& dialog)>& prepare,
+                                       bool resizeSymbols)
+{
+    if (!m_curves->plot)
+        return false;
+    HydrographOptionDialog dialog(m_dialog, QStringLiteral("GW"), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    dialog.SetData(&o);
+    if (prepare)
+        prepare(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    MarkModified();
+    dialog.GetData(&o);
+    ApplyChartOptions(o, resizeSymbols);
+    return true;
+}
+
+void XWellViewerCore::ControlTableHeaderClicked(int column)
+{
+    if (!m_controlTable || m_controlTable->rowCount() == 0)
+        return;
+    // A style header the style columns do not take (the on/off column of
+    // some viewers) neither styles nor sorts.
+    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column) && !m_styleColumns.contains(column))
+        m_table->SortBy(column);
+}
+
+void XWellViewerCore::ControlTableClicked(int row, int, int button, QPoint)
+{
+    if (button == 1 && m_listening)
+        m_table->RowClicked(row);
+}
+
+void XWellViewerCore::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
+{
+    if (m_listening)
+        m_table->CurrentRowChanged(currentRow, previousRow);
+}
+
+void XWellViewerCore::UpdateDataTable()
+{
+    if (!m_item)
+        return;
+    const QString id = m_table->CurrentSiteId();
+    if (id.isEmpty())
+        return;
+    m_currentWellID = id;
+    m_item->FeaturePicked(id, -1);
+}
+
+void XWellViewerCore::UpdateVObject(int row, int)
+{
+    if (!m_listening)
+        return;
+    const QString id = ControlTableWellId(row);
+    if (m_item && !id.isEmpty() && id != XSiteItemHost::PickedFeatureId())
+        m_item->FeaturePicked(id, -1);
+}
+
+void XWellViewerCore::SetSelection(int row, bool checked)
+{
+    MarkModified();
+    const QString id = ControlTableWellId(row);
+    if (Data() && Well(id)) {
+        Data()->SetFeatureSelected(id, checked);
+        if (m_item)
+            m_item->Rebuild(true);
+    }
+}
+
+void XWellViewerCore::FlyToCurrentWell(bool zoom)
+{
+    const WellData* well = Well(m_currentWellID);
+    if (!m_currentWellID.isEmpty() && !well)
+        return;
+    XSiteViewerTable::FlyTo(m_currentWellID, well ? well->MapX : 0, well ? well->MapY : 0, zoom,
+                            QStringLiteral("Pick a well first!"), XWellsState::Current().appTitle);
+}
+
+void XWellViewerCore::ExportReport(int report, const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,
+                                   const std::function<void(QDialog* report)>& prepare)
+{
+    if (m_curves->curves.isEmpty() && !m_curves->focusCurve) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
+                           XWellsState::Current().appTitle);
+        return;
+    }
+    XWellViewerParts::RunReport(m_dialog, m_item, report, fallback, prepare);
+}
+
+void XWellViewerCore::SaveSettings()
+{
+    if (!m_ready)
+        return;
+    SaveViewerSettings(m_dialog, m_splitter,
+                       m_withHeaderStates && m_controlTable ? m_controlTable->horizontalHeader() : nullptr,
+                       m_withHeaderStates && m_dataTable ? m_dataTable->horizontalHeader() : nullptr);
+    MarkModified();
+}
+
+void XWellViewerCore::FitChartToPage()
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart || !m_chartPage)
+        return;
+    const int width = m_chartPage->width() - 22;
+    if (chart->width() < width)
+        chart->setGeometry(10, chart->y(), width, chart->height());
+}

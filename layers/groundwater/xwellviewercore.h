@@ -1,0 +1,170 @@
+#pragma once
+// What every groundwater viewer keeps of its wells whatever dialog it
+// stands on (the time-series dialog or the quality viewer base): the wells
+// table of the collection's selected, shown wells (rows, edits, clicks,
+// picks, style headers, selection), the current well, the data table and
+// its header, the pages and the chart's width on them, Goto and Pan To,
+// the report export and the settings kept on closing. The dialog derives
+// from it beside its own base and hands over its chart's curves; its named
+// slots forward here.
+
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/groundwater/xwellviewerparts.h"
+#include "service/welldata.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemModel;
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QSplitter;
+class QWidget;
+class XPlotCurve;
+class XSiteViewerTable;
+class XStationItem;
+class XTableView;
+class XTableWidget;
+class XTimeSeriesPlot;
+class XViewerCurves;
+class HydrographOptionDialog;
+class ZStationData;
+class chartOptions;
+
+class XWellViewerCore
+{
+public:
+    // dialog: the viewer's window, which owns the table helper; chart: its
+    // curves. styleColumns: the wells-table headers handed to the style
+    // columns instead of sorting. withHeaderStates: the settings keep the
+    // tables' header states too.
+    XWellViewerCore(QWidget* dialog, XViewerCurves* chart, const QList<int>& styleColumns, bool withHeaderStates);
+    virtual ~XWellViewerCore();
+    XWellViewerCore(const XWellViewerCore&) = delete;
+    XWellViewerCore& operator=(const XWellViewerCore&) = delete;
+
+    QString CurrentWellID() const { return m_currentWellID; }
+    XTableWidget* ControlTable() const { return m_controlTable; }
+    XTableView* DataTable() const { return m_dataTable; }
+    QLabel* DataHeaderLabel() const { return m_headerLabel; }
+    QSplitter* Splitter() const { return m_splitter; }
+    bool IsReady() const { return m_ready; }
+    bool IsListening() const { return m_listening; }
+
+    QString ControlTableWellId(int row) const;
+    bool IsWellListed(const QString& id) const;
+    // One row from the well and this viewer's display fields.
+    virtual bool FillControlTableRow(int row, const WellData& well) = 0;
+    // Every selected, shown well's row, in well-map order.
+    void FillControlTable();
+    void SetControlTableHeaders();
+    void SaveSettings();
+    bool InsertControlTableRow(const WellData& well);
+    bool RemoveControlTableRow(const QString& id);
+    bool SelectWellRow(const QString& id);
+    void UpdateAliasColumn();
+    // The chart as wide as its page allows.
+    void FitChartToPage();
+
+    void UpdateDataTable();
+    void UpdateVObject(int row, int col);
+    void SetSelection(int row, bool checked);
+    void ControlTableClicked(int row, int column, int button = 1, QPoint mousePos = QPoint());
+    void ControlTableCurrentChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
+    void ControlTableHeaderClicked(int column);
+    void FlyToCurrentWell(bool zoom);
+
+protected:
+    // The map's wait cursor for the life of the object.
+    using WaitCursor = XSiteCollectionItem::WaitCursor;
+    static bool HasRight(int right);
+    static void MarkModified();
+
+    ZStationData* Data() const;
+    WellData* Well(const QString& id) const;
+    // What the wells table's style columns change in this viewer.
+    virtual XWellViewerParts::StyleColumns StyleColumnsOf() = 0;
+    // The common part of the style columns: table, rows, collection, chart.
+    XWellViewerParts::StyleColumns BaseStyleColumns();
+    // An edit of a wells-table cell once the viewer is ready: column 0
+    // switches the well's curves (PlotWellCurves, the main one selected, or
+    // DropWellCurves) and stores the flag in the well's field on, then the
+    // axes (RescaleAxes and the zoom base) unless zoomed in; columns 1 to 3
+    // go to the style columns.
+    void EditControlTableCell(int row, int column, int WellData::*on);
+    // Accepted chart options on the chart: title, grid, axis titles, canvas
+    // colour, and with resizeSymbols the curves' symbols in the options' size.
+    void ApplyChartOptions(const chartOptions& options, bool resizeSymbols = true);
+    // The chart options dialog over the options (prepare, when given, adjusts
+    // it first); once accepted the options are stored and on the chart
+    // (ApplyChartOptions) and true returned.
+    bool EditChartOptions(chartOptions& options, const std::function<void(HydrographOptionDialog& dialog)>& prepare,
+                          bool resizeSymbols = true);
+    // The well's curves of this viewer, the main one returned.
+    virtual XPlotCurve* PlotWellCurves(const QString& id) = 0;
+    // The well's curves off the chart.
+    virtual void DropWellCurves(const QString& id) = 0;
+    // The well's records of this viewer out of the collection's cache.
+    virtual void DropCachedRecords(const QString& id) = 0;
+    // The wells' rows go, and with drop their records in the collection's
+    // cache (a data model sharing a retriever keeps the records it shows
+    // until it is refilled); the curves stay the caller's.
+    void ForgetWells(const QStringList& ids, bool drop);
+    // The axis scalings that follow a change of the plotted wells.
+    virtual void RescaleAxes() = 0;
+    // Whether the well gets a current-well curve: the collection holds it
+    // unselected, and the chart has none yet (the secondary one with
+    // secondary).
+    bool WantsCurrentWellCurve(const QString& id, bool secondary) const;
+    // UpdateAxisScales, a replot and the zoom base.
+    virtual void RescaleAndReplot() = 0;
+    // The new current-well curve becomes the focus curve; the axes follow
+    // (RescaleAndReplot) when no listed curve is beside it or it lies off the
+    // left axis.
+    void TakeCurrentWellCurve(XPlotCurve* curve);
+    void ForgetZoomerCurve(XPlotCurve* curve);
+    bool ZoomedIn() const;
+    void ResetZoomBase();
+    // "No data to be exported!" without curves; else the registered report
+    // of the kind (or fallback's), set up by prepare when given.
+    void ExportReport(int report, const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,
+                      const std::function<void(QDialog* report)>& prepare = nullptr);
+    // The symbol names, the current well from the pick (when the collection
+    // holds it), the pages in grid with the chart that makeChart builds on
+    // its page, and the wells table.
+    XWellViewerParts::Pages StartBuilding(XStationItem* item, QGridLayout* grid,
+                                          const std::function<XTimeSeriesPlot*(QWidget* page)>& makeChart);
+    // The data table on the lower tabs over proxy, sorted by its first column.
+    void CreateDataTable(const XWellViewerParts::Pages& pages, QAbstractItemModel* proxy, const QList<int>& widths);
+    void CreateControlTable(QWidget* page);
+    // Stops the pick timer and lets the zoomer forget its selections (a
+    // destructor's first steps, before the curves go).
+    void StopPicks();
+
+    QWidget* m_dialog = nullptr;
+    XViewerCurves* m_curves = nullptr;
+    XStationItem* m_item = nullptr;
+    XTableWidget* m_controlTable = nullptr;
+    XTableView* m_dataTable = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_chartPage = nullptr;
+    QWidget* m_dataPage = nullptr;
+    QLabel* m_headerLabel = nullptr;
+    QString m_currentWellID;
+    XSiteViewerTable* m_table = nullptr;
+    QStringList m_symbolNames;
+    bool m_ready = false;
+    // Clear while the viewer changes the table itself (AddWell,
+    // WellPickedSlot): row changes, clicks and picks then do nothing.
+    bool m_listening = false;
+    bool m_drawsWellProfile = true;
+
+private:
+    QList<int> m_styleColumns;
+    bool m_withHeaderStates = false;
+};
