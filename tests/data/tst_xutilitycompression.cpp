@@ -200,6 +200,9 @@ void TestXUtilityCompression::inflatesGoodPayloads_data()
     const QByteArray large = Records(3000000);
     QTest::newRow("a large member before a small one") << Gzip(large) + Gzip(hello) << large + hello;
     QTest::newRow("header with its CRC") << GzipWithHeaderCrc(block, false) << block;
+    // Past the size where the output is given huge pages.
+    const QByteArray huge = Records(12 << 20);
+    QTest::newRow("twelve megabytes") << Gzip(huge) << huge;
 }
 
 void TestXUtilityCompression::inflatesGoodPayloads()
@@ -241,6 +244,13 @@ void TestXUtilityCompression::refusesBadPayloads_data()
     QTest::newRow("cut in the trailer") << gz.left(gz.size() - 3) << truncated << plain;
     QTest::newRow("second member cut") << gz + Gzip("more").left(15) << truncated << plain;
     QTest::newRow("damaged header CRC") << GzipWithHeaderCrc(plain, true) << dataError << QByteArray();
+    const QByteArray huge = Records(12 << 20);
+    const QByteArray hugeGz = Gzip(huge);
+    QByteArray hugeBadCrc = hugeGz;
+    hugeBadCrc[hugeBadCrc.size() - 6] = char(hugeBadCrc[hugeBadCrc.size() - 6] ^ 0x55);
+    QTest::newRow("twelve megabytes cut short") << hugeGz.left(hugeGz.size() - 100) << truncated
+                                                << huge.left(huge.size() - 4096);
+    QTest::newRow("twelve megabytes, bad check value") << hugeBadCrc << dataError << QByteArray();
 }
 
 void TestXUtilityCompression::refusesBadPayloads()
