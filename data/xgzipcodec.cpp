@@ -7,12 +7,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <new>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace {
 // zlib counts in unsigned int; larger inputs are handed over in pieces.
@@ -57,26 +52,6 @@ qint64 SizeHint(const char* data, qint64 size, qint64 limit)
     return isize;
 }
 
-// A large output is filled once from start to end; asking for huge pages
-// spares the kernel one fault per 4 KiB page of it, which costs a large
-// payload about a tenth of its unpacking time. Only advice: where it is not
-// taken, nothing changes.
-void AdviseHugePages(char* begin, qint64 size)
-{
-#ifdef Q_OS_LINUX
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-    if (size < qint64(4 * kHugePage))
-        return;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + std::uintptr_t(size)) & ~(kHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(begin);
-    Q_UNUSED(size);
-#endif
-}
-
 // One decompressor per thread: setting one up costs more than a small payload.
 libdeflate_decompressor* Decompressor()
 {
@@ -111,7 +86,6 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
     bool ok = false;
     try {
         output->resize(int(base + room));
-        AdviseHugePages(output->data() + base, room);
         for (;;) {
             if (left == 0) {
                 ok = true;

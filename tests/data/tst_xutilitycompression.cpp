@@ -200,7 +200,7 @@ void TestXUtilityCompression::inflatesGoodPayloads_data()
     const QByteArray large = Records(3000000);
     QTest::newRow("a large member before a small one") << Gzip(large) + Gzip(hello) << large + hello;
     QTest::newRow("header with its CRC") << GzipWithHeaderCrc(block, false) << block;
-    // Past the size where the output is given huge pages.
+    // A payload of the size a large record set comes in.
     const QByteArray huge = Records(12 << 20);
     QTest::newRow("twelve megabytes") << Gzip(huge) << huge;
 }
