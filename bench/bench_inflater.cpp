@@ -1,12 +1,15 @@
 // Unpacking a large service payload: XUtility::inflater against zlib's own
 // streaming inflate (16 KB output steps appended to a byte array) on the same
-// 100 MB gzip stream.
+// 100 MB gzip stream, and against libdeflate alone unpacking it whole into a
+// byte array of the trailer's size: the most a whole-buffer inflate can give.
+// Ratios on wall time and on CPU time, which a busy machine scatters less.
 #include "data/xutility.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -102,9 +105,31 @@ void BM_ZlibStreamingInflate(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * payload.size());
 }
+void BM_LibdeflateWhole(benchmark::State& state)
+{
+    const QByteArray& payload = Payload();
+    const auto* trailer = reinterpret_cast<const uchar*>(payload.constData() + payload.size() - 4);
+    const int size = int(qFromLittleEndian<quint32>(trailer));
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        QByteArray out;
+        out.resize(size);
+        size_t got = 0;
+        if (libdeflate_gzip_decompress(decompressor, payload.constData(), size_t(payload.size()), out.data(),
+                                       size_t(out.size()), &got) != LIBDEFLATE_SUCCESS
+            || got != size_t(size))
+            state.SkipWithError("libdeflate failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_decompressor(decompressor);
+    state.SetBytesProcessed(state.iterations() * payload.size());
+}
 } // namespace
 
 BENCHMARK(BM_Inflater)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibStreamingInflate)->Unit(benchmark::kMillisecond);
-QMX_BENCH_COMPARE(BM_Inflater, BM_ZlibStreamingInflate);
+BENCHMARK(BM_LibdeflateWhole)->Unit(benchmark::kMillisecond);
+static const bool g_pairs = qmxbench::CompareCpuPair("BM_Inflater", "BM_ZlibStreamingInflate")
+                            && qmxbench::CompareCpuPair("BM_Inflater", "BM_LibdeflateWhole")
+                            && qmxbench::CompareCpuPair("BM_LibdeflateWhole", "BM_ZlibStreamingInflate");
 QMX_BENCH_MAIN()

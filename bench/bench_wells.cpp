@@ -1,11 +1,12 @@
 // A well collection of 50,000 and of 500,000 wells in four legend groups
 // (the larger size in full runs only; one size alone runs with
-// --benchmark_filter=/500000$ and the like): the collection's
+// --benchmark_filter=/500000/ and the like): the collection's
 // visual built and rendered once, and rebuilt and rendered as after a camera
 // pause, against the plainest VTK pipeline drawing the same textured squares
 // (one poly data of quads with texture coordinates, a mapper, an actor and
 // the group's texture per group) in the same window. The bytes each well
 // takes in the collection and in each visual are counted ("bytes/well").
+// Ratios are printed on wall time and on the process's CPU time.
 // Runs on a display: under xvfb-run on a machine without one.
 #include "layers/wells/vstation.h"
 #include "layers/wells/xwellsstate.h"
@@ -316,10 +317,16 @@ void BM_PlainWellsRebuild(benchmark::State& state)
     CountBytes(state, wells, collectionBytes, visualBytes);
 }
 
-// Growth from the smaller to the larger size: linear (oN) is the goal.
+// Growth from the smaller to the larger size: linear (oN) is the goal. The
+// software renderer draws on threads of its own, whose wall time a loaded
+// machine scatters: the process's CPU time is compared as well.
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(kWells)->Apply(qmxbench::LargerArgs<kLargeWells>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    b->Arg(kWells)
+        ->Apply(qmxbench::LargerArgs<kLargeWells>)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->Complexity(benchmark::oN);
 }
 BENCHMARK(BM_OursWellsFirstBuild)->Apply(Sizes);
 BENCHMARK(BM_PlainWellsFirstBuild)->Apply(Sizes);
@@ -331,9 +338,10 @@ bool ComparePairs()
     if (!qmxbench::Smoke())
         sizes.push_back(kLargeWells);
     for (const int n : sizes) {
-        const std::string size = "/" + std::to_string(n);
-        qmxbench::ComparePair("BM_OursWellsFirstBuild" + size, "BM_PlainWellsFirstBuild" + size);
-        qmxbench::ComparePair("BM_OursWellsRebuild" + size, "BM_PlainWellsRebuild" + size);
+        // The name Google Benchmark gives a run timed on the process's CPU.
+        const std::string size = "/" + std::to_string(n) + "/process_time";
+        qmxbench::CompareCpuPair("BM_OursWellsFirstBuild" + size, "BM_PlainWellsFirstBuild" + size);
+        qmxbench::CompareCpuPair("BM_OursWellsRebuild" + size, "BM_PlainWellsRebuild" + size);
     }
     return true;
 }

@@ -32,6 +32,11 @@ private:
     // The sort keys of column by source row: numbers for a numeric column,
     // texts when every value is a text; none otherwise.
     void ReadSortKeys(int column);
+    // Replaces the keys by each row's rank among them (equal keys, equal
+    // ranks), where the keys' order allows: a large table's comparisons
+    // then read one small number per row, not its text scattered in memory.
+    void RankNumbers();
+    void RankTexts();
 
     // Whether each column asked so far holds numbers only; forgotten when
     // the source's rows or values change.
@@ -45,4 +50,5 @@ private:
     std::vector<QChar> m_textChars;
     std::vector<size_t> m_textStarts;
     std::vector<QString> m_textKeys;
+    std::vector<quint32> m_ranks;
 };

@@ -26,6 +26,16 @@ int XBaseTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : columnNames.size();
 }
 
+// As QAbstractTableModel gives it, without counting the rows: a sorting
+// proxy asks for two indexes per comparison.
+QModelIndex XBaseTableModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || parent.isValid() || column >= columnNames.size()
+        || qint64(row + 1) * (columnNames.size() + 1) > qint64(cells.size()))
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 int XBaseTableModel::EditorType(int column) const
 {
     return columnEditorTypes.value(column, XEnum::ET_Unknown);

@@ -209,6 +209,9 @@ void TestXUtilityCompression::inflatesGoodPayloads_data()
         joined += step;
     }
     QTest::newRow("a large head, then twelve steps") << members << joined;
+    // A payload of the size a large record set comes in.
+    const QByteArray huge = Records(12 << 20);
+    QTest::newRow("twelve megabytes") << Gzip(huge) << huge;
 }
 
 void TestXUtilityCompression::inflatesGoodPayloads()
@@ -250,6 +253,13 @@ void TestXUtilityCompression::refusesBadPayloads_data()
     QTest::newRow("cut in the trailer") << gz.left(gz.size() - 3) << truncated << plain;
     QTest::newRow("second member cut") << gz + Gzip("more").left(15) << truncated << plain;
     QTest::newRow("damaged header CRC") << GzipWithHeaderCrc(plain, true) << dataError << QByteArray();
+    const QByteArray huge = Records(12 << 20);
+    const QByteArray hugeGz = Gzip(huge);
+    QByteArray hugeBadCrc = hugeGz;
+    hugeBadCrc[hugeBadCrc.size() - 6] = char(hugeBadCrc[hugeBadCrc.size() - 6] ^ 0x55);
+    QTest::newRow("twelve megabytes cut short") << hugeGz.left(hugeGz.size() - 100) << truncated
+                                                << huge.left(huge.size() - 4096);
+    QTest::newRow("twelve megabytes, bad check value") << hugeBadCrc << dataError << QByteArray();
 }
 
 void TestXUtilityCompression::refusesBadPayloads()

@@ -186,6 +186,13 @@ void TestAttributeTableModel::numbersSortByValue_data()
     // One id that is no number: the whole column stays in text order.
     QTest::newRow("ids with a text id") << 0 << int(Qt::AscendingOrder) << QStringList{"10", "9", "A7", "100"}
                                         << QStringList() << QStringList{"10", "100", "9", "A7"};
+    // Equal values keep their row order, whichever way the column sorts.
+    QTest::newRow("equal depths ascending")
+        << 4 << int(Qt::AscendingOrder) << QStringList() << QStringList{"3", "", "3.0", "1", "", "03"}
+        << QStringList{"", "", "1", "3", "3.0", "03"};
+    QTest::newRow("equal depths descending")
+        << 4 << int(Qt::DescendingOrder) << QStringList() << QStringList{"3", "", "3.0", "1", "", "03"}
+        << QStringList{"3", "3.0", "03", "1", "", ""};
 }
 
 void TestAttributeTableModel::numbersSortByValue()
@@ -243,23 +250,35 @@ void TestAttributeTableModel::textsSortAsTheBaseProxy()
     QFETCH(int, order);
     QFETCH(int, caseSensitivity);
     QFETCH(bool, localeAware);
-    AttributeLayer layer(14);
-    layer.ids = QStringList{"b", "B", "a", "A", "\u00e9t\u00e9", "ete", "b", "", "Z", "a b", "ab", "\U0001F4A7", "10", "9"};
-    AttributeTableModel model(&layer);
-    XAttributeTableProxyModel ours;
-    QSortFilterProxyModel base;
-    for (QSortFilterProxyModel* proxy : {static_cast<QSortFilterProxyModel*>(&ours), &base}) {
-        proxy->setSortCaseSensitivity(Qt::CaseSensitivity(caseSensitivity));
-        proxy->setSortLocaleAware(localeAware);
-        proxy->setSourceModel(&model);
-        proxy->sort(0, Qt::SortOrder(order));
+    const QString nul(QChar(0));
+    const QList<QStringList> columns = {
+        {"b", "B", "a", "A", "\u00e9t\u00e9", "ete", "b", "", "Z", "a b", "ab", "\U0001F4A7", "10", "9"},
+        // Texts alike in their first four or eight units, around those
+        // lengths, with a NUL unit, surrogates and repeats.
+        {"MW-0001-A", "MW-0001", "MW-0001-B", "MW-0001", "MW-00", "MW-0", "MW-0001" + nul, "MW-0" + nul + "1",
+         "MW-00011", "MW-0001-A", "\U0001F4A7abcdefg", "\U0001F4A7abcdefh", "\uFFFFabc", "\uFFFF", "MW",
+         "mw-0001", "MW-0001-a", "MW-0001" + nul + nul, "", "MW-0001-A"},
+    };
+    for (const QStringList& texts : columns) {
+        AttributeLayer layer(texts.size());
+        layer.ids = texts;
+        AttributeTableModel model(&layer);
+        XAttributeTableProxyModel ours;
+        QSortFilterProxyModel base;
+        for (QSortFilterProxyModel* proxy : {static_cast<QSortFilterProxyModel*>(&ours), &base}) {
+            proxy->setSortCaseSensitivity(Qt::CaseSensitivity(caseSensitivity));
+            proxy->setSortLocaleAware(localeAware);
+            proxy->setSourceModel(&model);
+            proxy->sort(0, Qt::SortOrder(order));
+        }
+        QCOMPARE(model.rowCount(), texts.size());
+        QList<int> oursRows, baseRows;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            oursRows << ours.mapToSource(ours.index(r, 0)).row();
+            baseRows << base.mapToSource(base.index(r, 0)).row();
+        }
+        QCOMPARE(oursRows, baseRows);
     }
-    QList<int> oursRows, baseRows;
-    for (int r = 0; r < model.rowCount(); ++r) {
-        oursRows << ours.mapToSource(ours.index(r, 0)).row();
-        baseRows << base.mapToSource(base.index(r, 0)).row();
-    }
-    QCOMPARE(oursRows, baseRows);
 }
 
 void TestAttributeTableModel::rowOfFeature_data()

@@ -88,6 +88,7 @@ void TestXBaseTableModel::rowCountCountsWholeRows_data()
     QTest::newRow("empty") << 0 << 0;
     QTest::newRow("3 columns, 7 entries") << 7 << 1;
     QTest::newRow("3 columns, 8 entries") << 8 << 2;
+    QTest::newRow("3 columns, 11 entries") << 11 << 2;
 }
 
 void TestXBaseTableModel::rowCountCountsWholeRows()
@@ -101,6 +102,17 @@ void TestXBaseTableModel::rowCountCountsWholeRows()
     QCOMPARE(model.columnCount(), 3);
     // A row past the whole rows gives nothing.
     QVERIFY(!model.data(model.index(rows, 0), Qt::DisplayRole).isValid());
+    // Indexes exist for the whole rows' cells alone, and cells have no children.
+    for (int r = -1; r <= rows + 1; ++r)
+        for (int c = -1; c <= 4; ++c) {
+            const QModelIndex index = model.index(r, c);
+            QCOMPARE(index.isValid(), r >= 0 && r < rows && c >= 0 && c < 3);
+            if (index.isValid()) {
+                QCOMPARE(index.row(), r);
+                QCOMPARE(index.column(), c);
+                QVERIFY(!model.index(0, 0, index).isValid());
+            }
+        }
 }
 
 void TestXBaseTableModel::cellsByEditorType_data()
