@@ -38,7 +38,10 @@ class RefusingRows : public DocumentRows
 {
 public:
     bool WriteBlob(const QString&, const QByteArray&, const QString&) override { return false; }
-    bool WriteBlobs(const QList<QPair<QString, QByteArray>>&, const QString&) override { return false; }
+    bool WriteBlobs(const QList<QPair<QString, QByteArray>>&, const QString&, XGzipCodec::Packing) override
+    {
+        return false;
+    }
 };
 const QString kWgs = QStringLiteral("WGE");
 
