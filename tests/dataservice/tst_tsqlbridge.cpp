@@ -625,6 +625,35 @@ private slots:
         QCOMPARE(r.rows, QStringList{QStringLiteral("0")});
     }
 
+    // A check run before each statement leaves the judging as it was: hidden
+    // tables stay refused, open ones answer, also from kept statements.
+    void statementCheckKeepsTheJudging()
+    {
+        QTemporaryDir dir;
+        TsqlBridge bridge;
+        QString error;
+        QVERIFY2(tsqldemo::Build(bridge, dir.path(), &error), qPrintable(error));
+        const QString db = QStringLiteral("QuillmereDemo");
+        int calls = 0;
+        bridge.SetStatementCheck([&](QString*) {
+            ++calls;
+            return true;
+        });
+        const QString batch = QStringLiteral("select WellName from Well where WellID = 1000");
+        for (int pass = 0; pass < 2; ++pass) {
+            const TsqlBridge::Result r = bridge.Query(db, batch);
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.rows, QStringList{QStringLiteral("MW-1")});
+        }
+        bridge.HideTable(QStringLiteral("Well"));
+        for (int pass = 0; pass < 2; ++pass) {
+            const TsqlBridge::Result r = bridge.Query(db, batch);
+            QVERIFY(!r.ok);
+            QVERIFY(r.rows.isEmpty());
+        }
+        QVERIFY(calls >= 3);
+    }
+
 private:
     QTemporaryDir m_dir;
     TsqlBridge m_bridge;

@@ -1031,9 +1031,11 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
             continue;
         }
         if (d->statementCheck) {
-            sqlite3_set_authorizer(d->db, nullptr, nullptr);
+            // The check reads the service's own tables: unjudged, and without
+            // reinstalling the authorizer (which would drop kept statements).
+            d->authorizer.judging = false;
             const bool checked = d->statementCheck(&error);
-            sqlite3_set_authorizer(d->db, Authorize, &d->hiddenTables);
+            d->authorizer.judging = true;
             if (!checked) {
                 if (error.isEmpty())
                     error = QStringLiteral("the statement's check failed");
