@@ -53,6 +53,37 @@ QByteArray Packed(const QByteArray& input)
     QByteArray packed;
     return XGzipCodec::CompressLikeQt(input, &packed) ? packed : QByteArray("failed");
 }
+
+// Eight inputs of both kinds, each packed by four threads at once (thread t
+// starting at input t); result t * 8 + i holds the packing of input (i + t) % 8.
+struct ThreadedPacking
+{
+    std::vector<QByteArray> inputs;
+    std::vector<QByteArray> results;
+    bool finished = true;
+    const QByteArray& InputOf(int t, size_t i) const { return inputs[(i + size_t(t)) % inputs.size()]; }
+};
+
+template <typename Pack>
+ThreadedPacking PackOnFourThreads(Pack pack)
+{
+    ThreadedPacking run;
+    for (int i = 0; i < 8; ++i)
+        run.inputs.push_back(i % 2 ? Text(20000 + 3000 * i) : GridStep(1000 + 700 * i));
+    run.results.resize(run.inputs.size() * 4);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([&run, &pack, t] {
+            for (size_t i = 0; i < run.inputs.size(); ++i)
+                run.results[t * run.inputs.size() + i] = pack(run.InputOf(t, i));
+        }));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads)
+        run.finished = thread->wait(60000) && run.finished;
+    return run;
+}
+
 } // namespace
 
 class TestXGzipCodecCompress : public QObject
@@ -109,23 +140,11 @@ void TestXGzipCodecCompress::reusedStreamForgetsTheLastInput()
 
 void TestXGzipCodecCompress::sameBytesOnEveryThread()
 {
-    std::vector<QByteArray> inputs;
-    for (int i = 0; i < 8; ++i)
-        inputs.push_back(i % 2 ? Text(20000 + 3000 * i) : GridStep(1000 + 700 * i));
-    std::vector<QByteArray> results(inputs.size() * 4);
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([&, t] {
-            for (size_t i = 0; i < inputs.size(); ++i)
-                results[t * inputs.size() + i] = Packed(inputs[(i + t) % inputs.size()]);
-        }));
-        threads.back()->start();
-    }
-    for (const auto& thread : threads)
-        QVERIFY(thread->wait(60000));
+    const ThreadedPacking run = PackOnFourThreads([](const QByteArray& input) { return Packed(input); });
+    QVERIFY(run.finished);
     for (int t = 0; t < 4; ++t)
-        for (size_t i = 0; i < inputs.size(); ++i)
-            QCOMPARE(results[t * inputs.size() + i], qCompress(inputs[(i + t) % inputs.size()]));
+        for (size_t i = 0; i < run.inputs.size(); ++i)
+            QCOMPARE(run.results[t * run.inputs.size() + i], qCompress(run.InputOf(t, i)));
 }
 
 void TestXGzipCodecCompress::refusesBadArguments()
@@ -165,23 +184,15 @@ void TestXGzipCodecCompress::fastFormReadsBack()
 
 void TestXGzipCodecCompress::fastFormOnEveryThread()
 {
-    std::vector<QByteArray> inputs;
-    for (int i = 0; i < 8; ++i)
-        inputs.push_back(i % 2 ? Text(20000 + 3000 * i) : GridStep(1000 + 700 * i));
-    std::vector<QByteArray> results(inputs.size() * 4);
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([&, t] {
-            for (size_t i = 0; i < inputs.size(); ++i)
-                XGzipCodec::CompressFastLikeQt(inputs[(i + t) % inputs.size()], &results[t * inputs.size() + i]);
-        }));
-        threads.back()->start();
-    }
-    for (const auto& thread : threads)
-        QVERIFY(thread->wait(60000));
+    const ThreadedPacking run = PackOnFourThreads([](const QByteArray& input) {
+        QByteArray packed;
+        XGzipCodec::CompressFastLikeQt(input, &packed);
+        return packed;
+    });
+    QVERIFY(run.finished);
     for (int t = 0; t < 4; ++t)
-        for (size_t i = 0; i < inputs.size(); ++i)
-            QCOMPARE(qUncompress(results[t * inputs.size() + i]), inputs[(i + t) % inputs.size()]);
+        for (size_t i = 0; i < run.inputs.size(); ++i)
+            QCOMPARE(qUncompress(run.results[t * run.inputs.size() + i]), run.InputOf(t, i));
 }
 
 void TestXGzipCodecCompress::fastFormRefusesBadArguments()
