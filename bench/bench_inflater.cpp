@@ -1,7 +1,7 @@
 // Unpacking a large service payload: XUtility::inflater against zlib's own
 // streaming inflate (16 KB output steps appended to a byte array) on the same
 // 100 MB gzip stream, and against libdeflate alone unpacking it whole into a
-// byte array of the trailer's size: the most a whole-buffer inflate can give.
+// byte array of the trailer's size (the inflater itself unpacks with ISA-L).
 // Ratios on wall time and on CPU time, which a busy machine scatters less.
 #include "data/xutility.h"
 

@@ -58,6 +58,7 @@ qmx_find_pkg(GEOTRANS geotranz libgeotranz3-dev)
 qmx_find_pkg(GSOAP gsoap++ libgsoap-dev)
 qmx_find_pkg(XLSXWRITER xlsxwriter libxlsxwriter-dev)
 qmx_find_pkg(LIBDEFLATE libdeflate libdeflate-dev)
+qmx_find_pkg(ISAL libisal libisal-dev)
 qmx_find_pkg(CAIRO cairo libcairo2-dev)
 
 find_program(QMX_SOAPCPP2 soapcpp2)

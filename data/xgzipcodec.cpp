@@ -2,11 +2,14 @@
 
 #include <QtEndian>
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <memory>
 #include <new>
 
 namespace {
@@ -68,65 +71,79 @@ libdeflate_decompressor* Decompressor()
     return holder.decompressor;
 }
 
-// Unpacks a whole payload, member by member, with libdeflate, which is
-// several times faster than zlib's streaming inflate. Only a clean success
-// counts: on false *output is back at base, and zlib unpacks the payload
-// again, so that refusals, their codes and the bytes kept before a failure
-// stay exactly zlib's.
+// One ISA-L inflate state per thread: it holds large tables.
+inflate_state* InflateState()
+{
+    thread_local std::unique_ptr<inflate_state> state(new (std::nothrow) inflate_state);
+    return state.get();
+}
+
+// Unpacks a whole payload, member by member, with ISA-L's inflate, which is
+// several times faster than zlib's streaming inflate and checks each
+// member's CRC and length. Only a clean success counts: on false *output is
+// back at base, and zlib unpacks the payload again, so that refusals, their
+// codes and the bytes kept before a failure stay exactly zlib's.
 bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base, qint64 limit)
 {
-    libdeflate_decompressor* decompressor = Decompressor();
-    if (!decompressor)
+    inflate_state* state = InflateState();
+    // ISA-L counts input and output in 32 bits.
+    if (!state || size > qint64(UINT32_MAX))
         return false;
     const auto* next = reinterpret_cast<const unsigned char*>(data);
     qint64 left = size;
     qint64 produced = 0;
     // The trailer's size is exact for the usual single member.
     qint64 room = std::min(limit, std::max(SizeHint(data, size, limit), std::min(size * 4, kMinGrowth * 16)));
-    // Whether the current member has been given more room already.
-    bool grownForMember = false;
     bool ok = false;
     try {
         output->resize(int(base + room));
-        for (;;) {
-            if (left == 0) {
-                ok = true;
-                break;
-            }
-            // libdeflate skips a header CRC unchecked; zlib checks it.
+        while (left > 0) {
+            // zlib checks a header CRC and refuses reserved flags; ISA-L
+            // does neither, so such members are left to zlib.
             constexpr unsigned char kHeaderCrcFlag = 0x02;
-            if (left < 4 || (next[3] & kHeaderCrcFlag))
+            constexpr unsigned char kReservedFlags = 0xE0;
+            if (left < 4 || (next[3] & (kHeaderCrcFlag | kReservedFlags)))
                 break;
-            size_t used = 0;
-            size_t got = 0;
-            const libdeflate_result rc =
-                libdeflate_gzip_decompress_ex(decompressor, next, size_t(left), output->data() + base + produced,
-                                              size_t(room - produced), &used, &got);
-            if (rc == LIBDEFLATE_SUCCESS && used > 0) {
-                produced += qint64(got);
-                next += used;
-                left -= qint64(used);
-                grownForMember = false;
-                continue;
+            isal_inflate_init(state);
+            state->crc_flag = ISAL_GZIP;
+            state->next_in = const_cast<unsigned char*>(next);
+            state->avail_in = uint32_t(left);
+            bool failed = false;
+            for (;;) {
+                state->next_out = reinterpret_cast<uint8_t*>(output->data() + base + produced);
+                state->avail_out = uint32_t(std::min<qint64>(room - produced, UINT32_MAX));
+                const uint32_t before = state->avail_out;
+                const int rc = isal_inflate(state);
+                produced += qint64(before - state->avail_out);
+                if (rc != ISAL_DECOMP_OK) {
+                    failed = true;
+                    break;
+                }
+                if (state->block_state == ISAL_BLOCK_FINISH)
+                    break;
+                // Not finished: either the input ran out (cut short) or the
+                // room did, which grows towards the bound.
+                if (state->avail_out > 0 || room >= limit) {
+                    failed = true;
+                    break;
+                }
+                // A payload packed in many members tells only the last one's
+                // size: grow to what the rest would unpack to at the ratio so
+                // far, else by half.
+                const qint64 consumed = size - qint64(state->avail_in);
+                qint64 grown = room + std::max(room / 2, kMinGrowth);
+                if (consumed > 0 && produced > 0)
+                    grown = std::max(grown, qint64(double(produced) / double(consumed) * double(size) * 1.125));
+                room = std::min(limit, grown);
+                output->resize(int(base + room));
             }
-            // Too little room: the member is unpacked again into more, up to
-            // the bound; past it zlib tells the caller so. After members that
-            // came out whole (a payload packed in many members, whose trailer
-            // tells only the last one's size), the room first grows to what
-            // the rest would unpack to at their ratio, so that few members
-            // are unpacked twice; then it doubles.
-            if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room >= limit)
+            if (failed)
                 break;
-            qint64 grown = room + std::max(room, kMinGrowth);
-            const qint64 consumed = size - left;
-            if (!grownForMember && consumed > 0 && produced > 0) {
-                const double rest = double(produced) / double(consumed) * double(left) * 1.125;
-                grown = std::max(room + kMinGrowth,
-                                 produced + qint64(std::min(rest, double(limit))) + kMinGrowth);
-            }
-            grownForMember = true;
-            room = std::min(limit, grown);
-            output->resize(int(base + room));
+            const qint64 used = left - qint64(state->avail_in);
+            next += used;
+            left -= used;
+            if (left == 0)
+                ok = true;
         }
     } catch (const std::bad_alloc&) {
         ok = false;

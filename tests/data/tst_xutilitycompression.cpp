@@ -247,6 +247,13 @@ void TestXUtilityCompression::refusesBadPayloads_data()
     QTest::newRow("not compressed") << plain << dataError << QByteArray();
     QTest::newRow("bad check value") << badCrc << dataError << QByteArray();
     QTest::newRow("corrupt data") << badBody << dataError << QByteArray();
+    // The trailer's length must match as well as its CRC.
+    QByteArray badLength = gz;
+    badLength[badLength.size() - 4] = char(badLength[badLength.size() - 4] ^ 0x01);
+    QTest::newRow("bad length in the trailer") << badLength << dataError << QByteArray();
+    QByteArray reservedFlag = gz;
+    reservedFlag[3] = char(reservedFlag[3] | 0x20);
+    QTest::newRow("reserved header flag") << reservedFlag << dataError << QByteArray();
     QTest::newRow("garbage after a member") << gz + "trailing" << dataError << plain;
     QTest::newRow("header only") << gz.left(10) << truncated << QByteArray();
     QTest::newRow("cut in the data") << gz.left(gz.size() / 2) << truncated << plain.left(1000);
