@@ -126,10 +126,12 @@ void BM_LibdeflateWhole(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Inflater)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibStreamingInflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibdeflateWhole)->Unit(benchmark::kMillisecond);
-static const bool g_pairs = qmxbench::CompareCpuPair("BM_Inflater", "BM_ZlibStreamingInflate")
-                            && qmxbench::CompareCpuPair("BM_Inflater", "BM_LibdeflateWhole")
-                            && qmxbench::CompareCpuPair("BM_LibdeflateWhole", "BM_ZlibStreamingInflate");
+// CPU time counts every thread of the process: the inflater maps fresh output
+// pages on a second core.
+BENCHMARK(BM_Inflater)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibStreamingInflate)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibdeflateWhole)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+static const bool g_pairs = qmxbench::CompareCpuPair("BM_Inflater/process_time", "BM_ZlibStreamingInflate/process_time")
+                            && qmxbench::CompareCpuPair("BM_Inflater/process_time", "BM_LibdeflateWhole/process_time")
+                            && qmxbench::CompareCpuPair("BM_LibdeflateWhole/process_time", "BM_ZlibStreamingInflate/process_time");
 QMX_BENCH_MAIN()

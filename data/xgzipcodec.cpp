@@ -7,10 +7,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // zlib counts in unsigned int; larger inputs are handed over in pieces.
@@ -71,6 +77,52 @@ libdeflate_decompressor* Decompressor()
     return holder.decompressor;
 }
 
+// Fresh output memory costs a page fault per page on first write, a sixth of
+// the time of unpacking a large payload. For a large output another core
+// maps the pages ahead of the decoder; MADV_POPULATE_WRITE only maps them and
+// never writes, so it cannot disturb bytes already unpacked. Where the kernel
+// lacks it the decoder simply faults the pages in itself.
+class Prefaulter
+{
+public:
+    static constexpr qint64 kMinBytes = qint64(64) << 20;
+
+    Prefaulter(char* begin, qint64 size)
+    {
+        if (size < kMinBytes)
+            return;
+        constexpr qint64 kLead = qint64(4) << 20; // the decoder faults these itself
+        const auto page = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr first = (quintptr(begin) + quintptr(kLead) + page - 1) & ~(page - 1);
+        const quintptr end = (quintptr(begin) + quintptr(size)) & ~(page - 1);
+        if (end <= first)
+            return;
+        try {
+            worker = std::thread([this, first, end] {
+                constexpr quintptr kStep = quintptr(2) << 20;
+                for (quintptr at = first; at < end && !stop.load(std::memory_order_relaxed); at += kStep) {
+                    constexpr int kPopulateWrite = 23; // MADV_POPULATE_WRITE, Linux 5.14
+                    if (madvise(reinterpret_cast<void*>(at), std::min(kStep, end - at), kPopulateWrite) != 0)
+                        break;
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~Prefaulter() { Stop(); }
+    // Before the memory is given up or moved.
+    void Stop()
+    {
+        stop.store(true, std::memory_order_relaxed);
+        if (worker.joinable())
+            worker.join();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::thread worker;
+};
+
 // One ISA-L inflate state per thread: it holds large tables.
 inflate_state* InflateState()
 {
@@ -97,6 +149,7 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
     bool ok = false;
     try {
         output->resize(int(base + room));
+        auto prefaulter = std::make_unique<Prefaulter>(output->data() + base, room);
         while (left > 0) {
             // zlib checks a header CRC and refuses reserved flags; ISA-L
             // does neither, so such members are left to zlib.
@@ -135,7 +188,9 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
                 if (consumed > 0 && produced > 0)
                     grown = std::max(grown, qint64(double(produced) / double(consumed) * double(size) * 1.125));
                 room = std::min(limit, grown);
+                prefaulter.reset();
                 output->resize(int(base + room));
+                prefaulter = std::make_unique<Prefaulter>(output->data() + base + produced, room - produced);
             }
             if (failed)
                 break;

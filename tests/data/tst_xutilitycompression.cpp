@@ -212,6 +212,13 @@ void TestXUtilityCompression::inflatesGoodPayloads_data()
     // A payload of the size a large record set comes in.
     const QByteArray huge = Records(12 << 20);
     QTest::newRow("twelve megabytes") << Gzip(huge) << huge;
+    // Outputs this large have their pages mapped ahead on another thread:
+    // once from the start (the trailer tells the size), once as the output
+    // grows (the small last member tells nothing of the first).
+    const QByteArray vast = Records(90 << 20);
+    const QByteArray vastGz = Gzip(vast);
+    QTest::newRow("ninety megabytes") << vastGz << vast;
+    QTest::newRow("ninety megabytes, a small member last") << vastGz + Gzip(hello) << vast + hello;
 }
 
 void TestXUtilityCompression::inflatesGoodPayloads()
