@@ -369,6 +369,22 @@ libdeflate_compressor* FastCompressor()
     return holder.compressor;
 }
 
+// One libdeflate compressor at its default level per thread.
+libdeflate_compressor* WholeCompressor()
+{
+    struct Holder
+    {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+        ~Holder()
+        {
+            if (compressor)
+                libdeflate_free_compressor(compressor);
+        }
+    };
+    thread_local Holder holder;
+    return holder.compressor;
+}
+
 constexpr int kQtHeader = 4;
 
 // What both packers of qCompress's layout share: the checks of the
@@ -474,4 +490,45 @@ bool XGzipCodec::CompressFastLikeQt(const char* data, qint64 size, QByteArray* o
             output->squeeze();
         return true;
     });
+}
+
+bool XGzipCodec::DeflateWhole(const QByteArray& input, QByteArray* output, Failure* failure)
+{
+    return DeflateWhole(input.constData(), input.size(), output, failure);
+}
+
+bool XGzipCodec::DeflateWhole(const char* data, qint64 size, QByteArray* output, Failure* failure)
+{
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    libdeflate_compressor* compressor = WholeCompressor();
+    if (!compressor) {
+        SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
+        return false;
+    }
+    const qint64 room = qint64(libdeflate_gzip_compress_bound(compressor, size_t(size)));
+    if (room > kMaxByteArray) {
+        SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+        return false;
+    }
+    try {
+        output->resize(int(room));
+        const size_t packed = libdeflate_gzip_compress(compressor, data, size_t(size), output->data(), size_t(room));
+        if (packed == 0) {
+            output->clear();
+            SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+            return false;
+        }
+        output->resize(int(packed));
+        if (room - qint64(packed) > kMinGrowth)
+            output->squeeze();
+        return true;
+    } catch (const std::bad_alloc&) {
+        output->clear();
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        return false;
+    }
 }

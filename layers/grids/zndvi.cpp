@@ -83,7 +83,9 @@ void ResetCellLists(QList<double>& sums, QList<qint32>& counts, QList<double>& m
 }
 
 // The cell list as the service takes it: little-endian qint32 indices, as a
-// stream of version 12 writes them, deflated.
+// stream of version 12 writes them, deflated. Packed once per load and
+// unpacked by the service once per image, so small matters; zlib takes ten
+// times longer than libdeflate for the same size on ascending indices.
 bool PackCells(const QList<qint32>& cells, QByteArray* packed)
 {
     QByteArray raw(cells.size() * 4, Qt::Uninitialized);
@@ -92,8 +94,8 @@ bool PackCells(const QList<qint32>& cells, QByteArray* packed)
         qToLittleEndian(c, at);
         at += 4;
     }
-    QByteArray out(qMax(1024, raw.size() / 2), Qt::Uninitialized);
-    if (!XUtility::deflater(raw, &out))
+    QByteArray out;
+    if (!XGzipCodec::DeflateWhole(raw, &out))
         return false;
     *packed = out;
     return true;
