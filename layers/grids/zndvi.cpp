@@ -33,7 +33,7 @@ constexpr double kStepTolerance = 0.001;
 // Fetches a load keeps in flight while it works on the image before them.
 constexpr int kFetchesAhead = 3;
 // Cache blobs gathered before they are written together (an image of a
-// 10 km region is about 900 KB).
+// 10 km region is about 900 KB before packing).
 constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
 
 void ReadDoubles(QDataStream& in, QList<double>& values)
@@ -122,20 +122,23 @@ bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<d
 
 // One image of a load: what the GUI thread learned of it before its fetch
 // (facts, packed cells) and what the fetch ahead made of it on a helper
-// thread (values with the no-data mark, statistics, the cache blob).
+// thread (values with the no-data mark, statistics, the cache blob packed
+// for the document, and its size before packing).
 struct ImageLoad
 {
     NDVIResult result;
     QByteArray packedCells;
     bool notUtm = false;
     double formatVersion = 0;
-    QByteArray blob;
+    QByteArray packedBlob;
+    qint64 blobBytes = 0;
     // A reply that did not unpack, for the GUI thread's run-time log.
     QByteArray unreadableReply;
 };
 
 // The helper thread's part of an image: the one fetch, the values, and when
-// they fit the reference's cells, the statistics and the blob.
+// they fit the reference's cells, the statistics and the packed blob. An
+// image whose blob does not pack is left without values, as one not fetched.
 ImageLoad FetchAndReduce(ImageLoad image, int imageTypeId, int nCells)
 {
     QByteArray reply, payload;
@@ -154,7 +157,10 @@ ImageLoad FetchAndReduce(ImageLoad image, int imageTypeId, int nCells)
         if (ZNDVI::IsNoData(v[i], image.result.fillValue))
             v[i] = ZNDVI::kNoData;
     image.result.ComputeStatistics();
-    image.blob = image.result.ToByteArray();
+    const QByteArray blob = image.result.ToByteArray();
+    image.blobBytes = blob.size();
+    if (!XGzipCodec::Pack(XGzipCodec::Packing::Fast, blob, &image.packedBlob))
+        image.result.values.clear();
     return image;
 }
 } // namespace
@@ -571,8 +577,8 @@ bool ZNDVI::LoadData()
     }
 
     // Each image is fetched once, on a helper thread, while the images
-    // before it are summed and cached; the cache blobs go to the document a
-    // batch at a time, packed side by side.
+    // before it are summed and cached; the helper packs the image's cache
+    // blob too, and the packed blobs go to the document a batch at a time.
     enum class Outcome { Cached, NotFetched, NotUtm, Mismatched };
     QVector<Outcome> outcomes(images, Outcome::NotFetched);
     std::deque<std::pair<int, std::future<ImageLoad>>> inFlight;
@@ -583,7 +589,7 @@ bool ZNDVI::LoadData()
     const auto writeBatch = [&] {
         if (batch.isEmpty())
             return;
-        const bool written = rows && rows->WriteBlobs(batch, kRasterTable, XGzipCodec::Packing::Fast);
+        const bool written = rows && rows->WritePackedBlobs(batch, kRasterTable);
         for (int i : batchImages)
             outcomes[i] = written ? Outcome::Cached : Outcome::NotFetched;
         batch.clear();
@@ -628,9 +634,9 @@ bool ZNDVI::LoadData()
             maximum[c] = qMax(maximum[c], v[c]);
             minimum[c] = qMin(minimum[c], v[c]);
         }
-        batch.append(qMakePair(CacheKey(guid, imageTypeId, image.result.acquisitionDate, sceneId), image.blob));
+        batch.append(qMakePair(CacheKey(guid, imageTypeId, image.result.acquisitionDate, sceneId), image.packedBlob));
         batchImages.append(i);
-        batchBytes += image.blob.size();
+        batchBytes += image.blobBytes;
         if (batchBytes >= kBatchBytes)
             writeBatch();
     };
