@@ -31,7 +31,7 @@ namespace {
 const QString kWgs = QStringLiteral("WGE");
 constexpr double kStepTolerance = 0.001;
 // Fetches a load keeps in flight while it works on the image before them.
-constexpr int kFetchesAhead = 3;
+constexpr int kFetchesAhead = 7;
 // Cache blobs gathered before they are written together (an image of a
 // 10 km region is about 900 KB before packing).
 constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
@@ -103,7 +103,11 @@ bool PackCells(const QList<qint32>& cells, QByteArray* packed)
 
 // The service's unpacked reply: a format double, the count, then one
 // little-endian int16 a cell. False, with no values, when it is too short.
-bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<double>* values)
+// Given the image's fill value, the values ZNDVI::IsNoData refuses come out
+// as ZNDVI::kNoData (for whole values that is: outside the valid range, or
+// the fill value itself).
+bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<double>* values,
+                       const qint16* fillValue = nullptr)
 {
     values->clear();
     if (payload.size() < 12)
@@ -115,8 +119,16 @@ bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<d
     if (n < 0 || qint64(n) * 2 > payload.size() - 12)
         return false;
     double* out = GridLists::Filled(*values, n, 0.0);
-    for (qint32 i = 0; i < n; ++i)
-        out[i] = double(qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i)));
+    if (!fillValue) {
+        for (qint32 i = 0; i < n; ++i)
+            out[i] = double(qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i)));
+        return true;
+    }
+    const qint16 fill = *fillValue;
+    for (qint32 i = 0; i < n; ++i) {
+        const qint16 v = qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i));
+        out[i] = v < -10000 || v > 10000 || v == fill ? ZNDVI::kNoData : double(v);
+    }
     return true;
 }
 
@@ -148,14 +160,10 @@ ImageLoad FetchAndReduce(ImageLoad image, int imageTypeId, int nCells)
         image.unreadableReply = reply;
         return image;
     }
-    DecodeIndexValues(payload, &image.formatVersion, &image.result.values);
+    DecodeIndexValues(payload, &image.formatVersion, &image.result.values, &image.result.fillValue);
     const int n = image.result.values.size();
     if (n == 0 || n != nCells)
         return image;
-    double* v = &image.result.values[0];
-    for (int i = 0; i < n; ++i)
-        if (ZNDVI::IsNoData(v[i], image.result.fillValue))
-            v[i] = ZNDVI::kNoData;
     image.result.ComputeStatistics();
     const QByteArray blob = image.result.ToByteArray();
     image.blobBytes = blob.size();
@@ -243,50 +251,58 @@ NDVIResult NDVIResult::ParseFields(const QByteArray& blob, const uchar** values,
 
 void NDVIResult::ComputeStatistics()
 {
-    QVector<double> valid;
-    valid.reserve(values.size());
-    for (double v : values)
-        if (v != ZNDVI::kNoData)
-            valid.append(v);
-    if (valid.isEmpty())
+    // The service's values are whole numbers within the valid range: their
+    // median is found by counting them as the sum is taken, which a
+    // selection takes many times longer for. A value that is not such a
+    // number leaves the counting to a selection over the valid values.
+    constexpr int kLimit = 10000;
+    thread_local std::vector<int> counted;
+    counted.assign(2 * kLimit + 1, 0);
+    int* counts = counted.data();
+    bool whole = true;
+    int n = 0;
+    double total = 0;
+    for (double v : values) {
+        if (v == ZNDVI::kNoData)
+            continue;
+        ++n;
+        total += v;
+        if (whole) {
+            // In the range, a whole value is its own truncation.
+            if (v >= -kLimit && v <= kLimit && double(int(v)) == v)
+                ++counts[int(v) + kLimit];
+            else
+                whole = false;
+        }
+    }
+    if (n == 0)
         return;
-    const int n = valid.size();
-    sum = 0;
-    for (double v : valid)
-        sum += v;
+    sum = total;
     mean = sum / n;
     double squares = 0;
-    for (double v : valid)
-        squares += (v - mean) * (v - mean);
+    for (double v : values)
+        if (v != ZNDVI::kNoData)
+            squares += (v - mean) * (v - mean);
     count = n;
     variance = squares / n;
     stdDev = std::sqrt(variance);
-    // The service's values are whole numbers within the valid range: their
-    // median is found by counting them, which a selection takes many times
-    // longer for.
-    constexpr int kLimit = 10000;
-    bool whole = true;
-    for (double v : valid) {
-        if (!(v >= -kLimit && v <= kLimit) || v != std::floor(v)) {
-            whole = false;
-            break;
-        }
-    }
     if (whole) {
-        std::vector<int> counts(2 * kLimit + 1, 0);
-        for (double v : valid)
-            ++counts[size_t(int(v) + kLimit)];
         int below = 0;
         for (int b = 0; b <= 2 * kLimit; ++b) {
-            below += counts[size_t(b)];
+            below += counts[b];
             if (below > n / 2) {
                 median = double(b - kLimit);
                 return;
             }
         }
     }
+    std::vector<double> valid;
+    valid.reserve(size_t(n));
+    for (double v : values)
+        if (v != ZNDVI::kNoData)
+            valid.push_back(v);
     std::nth_element(valid.begin(), valid.begin() + n / 2, valid.end());
-    median = valid.at(n / 2);
+    median = valid[size_t(n / 2)];
 }
 
 // --- ZNDVI --------------------------------------------------------------------
