@@ -30,11 +30,13 @@
 namespace {
 const QString kWgs = QStringLiteral("WGE");
 constexpr double kStepTolerance = 0.001;
-// Fetches a load keeps in flight while it works on the image before them.
+// Fetches a load keeps in flight while it works on the image before them:
+// each waits mostly on the service, which answers several at once.
 constexpr int kFetchesAhead = 7;
 // Cache blobs gathered before they are written together (an image of a
-// 10 km region is about 900 KB before packing).
-constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
+// 10 km region is about 900 KB before packing); a batch of a few images is
+// written while the fetches after them are still on their way.
+constexpr qint64 kBatchBytes = 8 * 1024 * 1024;
 
 void ReadDoubles(QDataStream& in, QList<double>& values)
 {
