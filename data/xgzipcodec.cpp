@@ -352,29 +352,14 @@ z_stream* QtLikeDeflater(int* initCode)
     return holder.init == Z_OK ? &holder.stream : nullptr;
 }
 
-// One libdeflate compressor at its fastest level per thread: it holds a
-// large match table.
-libdeflate_compressor* FastCompressor()
+// One libdeflate compressor a level per thread: it holds a large match
+// table. Level 1 is libdeflate's fastest, 6 its default.
+template <int kLevel>
+libdeflate_compressor* ThreadCompressor()
 {
     struct Holder
     {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-        ~Holder()
-        {
-            if (compressor)
-                libdeflate_free_compressor(compressor);
-        }
-    };
-    thread_local Holder holder;
-    return holder.compressor;
-}
-
-// One libdeflate compressor at its default level per thread.
-libdeflate_compressor* WholeCompressor()
-{
-    struct Holder
-    {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLevel);
         ~Holder()
         {
             if (compressor)
@@ -466,7 +451,7 @@ bool XGzipCodec::CompressFastLikeQt(const QByteArray& input, QByteArray* output,
 bool XGzipCodec::CompressFastLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
 {
     return PackInQtLayout(data, size, output, failure, [&] {
-        libdeflate_compressor* compressor = FastCompressor();
+        libdeflate_compressor* compressor = ThreadCompressor<1>();
         if (!compressor) {
             SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
             return false;
@@ -504,7 +489,7 @@ bool XGzipCodec::DeflateWhole(const char* data, qint64 size, QByteArray* output,
         SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
         return false;
     }
-    libdeflate_compressor* compressor = WholeCompressor();
+    libdeflate_compressor* compressor = ThreadCompressor<6>();
     if (!compressor) {
         SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
         return false;
