@@ -14,8 +14,13 @@
 // at a time and on one thread: the per-image queries, the fetches (service
 // read, pack, transfer and parse; the read alone is GDAL's RasterIO above),
 // the service's pack, the inflate, the statistics and blob, the cache pack
-// (the store's, and libdeflate's fastest level for comparison) and the
-// SQLite write of the packed blobs.
+// (qCompress's own bytes for comparison, and the fast form the load takes)
+// and the SQLite write of the packed blobs.
+//
+// At the end the floor is printed: the CPU of the stages no load through the
+// service can leave out (the service's GDAL read, its pack, the inflate, the
+// statistics and blob, the fast cache pack and the write, one thread each)
+// against GDAL's read alone, beside what the load took.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -45,9 +50,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -88,6 +97,7 @@ struct Setup
         int type = 0;
         QString sceneId;
         QByteArray reply;
+        QByteArray payload; // the reply unpacked
         QByteArray blob;
         QByteArray packedBlob;
     };
@@ -145,10 +155,11 @@ struct Setup
                 Image image;
                 image.type = kTypes[t];
                 image.sceneId = scene;
-                if (!XLandsatState::Current().FetchIndexValues(scene, image.type, packedCells, &image.reply))
+                if (!XLandsatState::Current().FetchIndexValues(scene, image.type, packedCells, &image.reply)
+                    || !XGzipCodec::Inflate(image.reply, &image.payload))
                     return false;
                 NDVIResult result;
-                if (!Reduce(image.reply, &result))
+                if (!Reduce(image.payload, &result))
                     return false;
                 image.blob = result.ToByteArray();
                 if (!XGzipCodec::CompressLikeQt(image.blob, &image.packedBlob))
@@ -159,11 +170,10 @@ struct Setup
         return true;
     }
 
-    // A reply's values with the no-data mark and their statistics.
-    bool Reduce(const QByteArray& reply, NDVIResult* result) const
+    // An unpacked reply's values with the no-data mark and their statistics.
+    bool Reduce(const QByteArray& payload, NDVIResult* result) const
     {
-        QByteArray payload;
-        if (!XGzipCodec::Inflate(reply, &payload) || payload.size() < 12)
+        if (payload.size() < 12)
             return false;
         const auto* p = reinterpret_cast<const uchar*>(payload.constData());
         const int n = qFromLittleEndian<qint32>(p + 8);
@@ -193,6 +203,46 @@ struct Setup
 
 Setup* g_setup = nullptr;
 
+// Per iteration, in milliseconds: the CPU of each stage and of GDAL's read,
+// and the load's wall, program CPU and service CPU; read for the floor.
+std::map<std::string, double> g_figures;
+
+double ProcessCpuNowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
+double WallNowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Times the benchmark's loop on the process's CPU (and the wall) and keeps
+// the figures per iteration under its name when the loop ran to its end.
+class Figures
+{
+public:
+    Figures(benchmark::State& state, std::string name)
+        : m_state(state), m_name(std::move(name)), m_cpu(ProcessCpuNowMs()), m_wall(WallNowMs())
+    {
+    }
+    ~Figures()
+    {
+        if (m_state.error_occurred() || m_state.iterations() == 0)
+            return;
+        const double n = double(m_state.iterations());
+        g_figures[m_name + " cpu"] = (ProcessCpuNowMs() - m_cpu) / n;
+        g_figures[m_name + " wall"] = (WallNowMs() - m_wall) / n;
+    }
+
+private:
+    benchmark::State& m_state;
+    std::string m_name;
+    double m_cpu, m_wall;
+};
+
 // User and system CPU of a process so far, in milliseconds (0 when unknown).
 double ProcessCpuMs(qint64 pid)
 {
@@ -217,8 +267,10 @@ void BM_LandsatLoadThroughService(benchmark::State& state)
     const ZPolygon2D region = Region();
     const qint64 servicePid = g_setup->server.Process().processId();
     const double serviceBefore = ProcessCpuMs(servicePid);
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
         for (int t = 0; t < 2; ++t) {
+            const double wall0 = WallNowMs(), cpu0 = ProcessCpuNowMs();
             ZNDVI layer;
             layer.imageTypeId = kTypes[t];
             layer.region = region;
@@ -228,11 +280,17 @@ void BM_LandsatLoadThroughService(benchmark::State& state)
                 state.SkipWithError("the images did not load");
                 return;
             }
+            wall += WallNowMs() - wall0;
+            cpu += ProcessCpuNowMs() - cpu0;
             state.PauseTiming();
             layer.DropRasterRows();
             state.ResumeTiming();
         }
     }
+    const double n = double(state.iterations());
+    g_figures["load wall"] = wall / n;
+    g_figures["load cpu"] = cpu / n;
+    g_figures["load service cpu"] = (ProcessCpuMs(servicePid) - serviceBefore) / n;
     state.counters["cells"] = double(g_setup->cells.size());
     state.counters["service_cpu_ms"] =
         benchmark::Counter(ProcessCpuMs(servicePid) - serviceBefore, benchmark::Counter::kAvgIterations);
@@ -251,6 +309,7 @@ void BM_GdalRasterIOCells(benchmark::State& state)
     const int height = lastRow - firstRow + 1;
     QVector<qint16> window(kScenesColumns * height);
     QVector<double> values(cells.size());
+    const Figures figures(state, "gdal");
     for (auto _ : state) {
         for (int t = 0; t < 2; ++t) {
             for (const QString& scene : g_setup->scenes[t]) {
@@ -415,13 +474,11 @@ void BM_LoadStage_ServicePack(benchmark::State& state)
     if (!StagesReady(state))
         return;
     std::vector<QByteArray> payloads;
-    for (const Setup::Image& image : g_setup->images) {
-        QByteArray payload;
-        XGzipCodec::Inflate(image.reply, &payload);
-        payloads.push_back(payload);
-    }
+    for (const Setup::Image& image : g_setup->images)
+        payloads.push_back(image.payload);
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
     std::vector<char> out;
+    const Figures figures(state, "service pack");
     for (auto _ : state) {
         for (const QByteArray& payload : payloads) {
             out.resize(libdeflate_gzip_compress_bound(compressor, size_t(payload.size())));
@@ -438,6 +495,7 @@ void BM_LoadStage_Inflate(benchmark::State& state)
     if (!StagesReady(state))
         return;
     QByteArray payload;
+    const Figures figures(state, "inflate");
     for (auto _ : state) {
         for (const Setup::Image& image : g_setup->images) {
             payload.clear();
@@ -447,22 +505,25 @@ void BM_LoadStage_Inflate(benchmark::State& state)
     }
 }
 
-// The values, the no-data mark, the statistics and the cache blob.
+// The values, the no-data mark, the statistics and the cache blob, from the
+// unpacked replies.
 void BM_LoadStage_Statistics(benchmark::State& state)
 {
     if (!StagesReady(state))
         return;
+    const Figures figures(state, "statistics");
     for (auto _ : state) {
         for (const Setup::Image& image : g_setup->images) {
             NDVIResult result;
-            g_setup->Reduce(image.reply, &result);
+            g_setup->Reduce(image.payload, &result);
             const QByteArray blob = result.ToByteArray();
             benchmark::DoNotOptimize(blob.constData());
         }
     }
 }
 
-// The store's pack of the cache blobs (qCompress's bytes), one after the other.
+// The cache blobs packed as qCompress packs them, one after the other: what
+// the load took before it packed in the fast form.
 void BM_LoadStage_CachePack(benchmark::State& state)
 {
     if (!StagesReady(state))
@@ -476,24 +537,21 @@ void BM_LoadStage_CachePack(benchmark::State& state)
     }
 }
 
-// The same blobs as zlib streams at libdeflate's fastest level behind
-// qCompress's length header: what a faster packer of the store would take.
+// The same blobs in the fast form the load packs them in (zlib streams at
+// libdeflate's fastest level behind qCompress's length header), one after
+// the other.
 void BM_LoadStage_CachePackFastest(benchmark::State& state)
 {
     if (!StagesReady(state))
         return;
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-    std::vector<char> out;
+    QByteArray packed;
+    const Figures figures(state, "cache pack");
     for (auto _ : state) {
         for (const Setup::Image& image : g_setup->images) {
-            const size_t size = size_t(image.blob.size());
-            out.resize(4 + libdeflate_zlib_compress_bound(compressor, size));
-            qToBigEndian(quint32(size), reinterpret_cast<uchar*>(out.data()));
-            benchmark::DoNotOptimize(
-                libdeflate_zlib_compress(compressor, image.blob.constData(), size, out.data() + 4, out.size() - 4));
+            XGzipCodec::CompressFastLikeQt(image.blob, &packed);
+            benchmark::DoNotOptimize(packed.constData());
         }
     }
-    libdeflate_free_compressor(compressor);
 }
 
 // The packed blobs written with SQLite into a document of their own, in one
@@ -519,6 +577,7 @@ void BM_LoadStage_SqliteWrite(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "REPLACE INTO tempRasters VALUES(?,?,?);", -1, &st, nullptr);
     const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
+    const Figures figures(state, "write");
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         for (const Setup::Image& image : g_setup->images) {
@@ -566,6 +625,40 @@ static const bool qmx_bench_pair_load =
 static const bool qmx_bench_pair_aggregate =
     qmxbench::ComparePair("BM_LandsatAggregateTimeStep/real_time", "BM_SqliteZlibImages/real_time");
 
+namespace {
+// The floor of a load through the service beside GDAL's read and the load,
+// when every figure was taken.
+void PrintFloor()
+{
+    const char* parts[][2] = {{"gdal cpu", "service's GDAL read"},   {"service pack cpu", "service's pack"},
+                              {"inflate cpu", "inflate"},            {"statistics cpu", "statistics and blob"},
+                              {"cache pack cpu", "fast cache pack"}, {"write cpu", "SQLite write"}};
+    for (const char* key : {"gdal cpu", "gdal wall", "load wall", "load cpu", "load service cpu"})
+        if (!g_figures.count(key))
+            return;
+    double floor = 0;
+    std::string sum;
+    for (const auto& part : parts) {
+        if (!g_figures.count(part[0]))
+            return;
+        const double ms = g_figures.at(part[0]);
+        floor += ms;
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%s %.1f", sum.empty() ? "" : " + ", part[1], ms);
+        sum += text;
+    }
+    const double gdal = g_figures.at("gdal wall"), gdalCpu = g_figures.at("gdal cpu");
+    const double wall = g_figures.at("load wall"), cpu = g_figures.at("load cpu"),
+                 service = g_figures.at("load service cpu");
+    std::printf("load floor (CPU ms, one thread each): %s = %.1f ms, %.2f x GDAL's read (%.1f ms CPU, %.1f ms "
+                "wall; the goal of 1.5 x is %.1f ms)\n",
+                sum.c_str(), floor, floor / gdalCpu, gdalCpu, gdal, 1.5 * gdal);
+    std::printf("load: %.1f ms wall (%.2f x GDAL's read), %.1f ms program CPU + %.1f ms service CPU = %.1f ms "
+                "(%.2f x GDAL's CPU, %.2f x the floor)\n",
+                wall, wall / gdal, cpu, service, cpu + service, (cpu + service) / gdalCpu, (cpu + service) / floor);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     qmxtest::PrepareEnvironment(false);
@@ -573,6 +666,7 @@ int main(int argc, char** argv)
     Setup setup;
     g_setup = &setup;
     const int rc = qmxbench::Main(argc, argv);
+    PrintFloor();
     g_setup = nullptr;
     return rc;
 }

@@ -31,6 +31,11 @@ public:
     // packing says (the fast form for large steps written in numbers).
     virtual bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
                             XGzipCodec::Packing packing = XGzipCodec::Packing::LikeQt);
+    // The same for blobs their writer has packed already in qCompress's
+    // layout (either packing), so that the packing can be done on the
+    // writer's helper threads: stored as given (here unpacked and written
+    // one by one; a blob that does not unpack fails the call).
+    virtual bool WritePackedBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
     // The blob writes from BeginBlobs to EndBlobs are one transaction, kept
     // by EndBlobs(true) when every write succeeded, else undone (here each
     // write stands alone).

@@ -424,13 +424,14 @@ z_stream* QtLikeDeflater(int* initCode)
     return holder.init == Z_OK ? &holder.stream : nullptr;
 }
 
-// One libdeflate compressor at its fastest level per thread: it holds a
-// large match table.
-libdeflate_compressor* FastCompressor()
+// One libdeflate compressor a level per thread: it holds a large match
+// table. Level 1 is libdeflate's fastest, 6 its default.
+template <int kLevel>
+libdeflate_compressor* ThreadCompressor()
 {
     struct Holder
     {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLevel);
         ~Holder()
         {
             if (compressor)
@@ -522,7 +523,7 @@ bool XGzipCodec::CompressFastLikeQt(const QByteArray& input, QByteArray* output,
 bool XGzipCodec::CompressFastLikeQt(const char* data, qint64 size, QByteArray* output, Failure* failure)
 {
     return PackInQtLayout(data, size, output, failure, [&] {
-        libdeflate_compressor* compressor = FastCompressor();
+        libdeflate_compressor* compressor = ThreadCompressor<1>();
         if (!compressor) {
             SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
             return false;
@@ -546,4 +547,45 @@ bool XGzipCodec::CompressFastLikeQt(const char* data, qint64 size, QByteArray* o
             output->squeeze();
         return true;
     });
+}
+
+bool XGzipCodec::DeflateWhole(const QByteArray& input, QByteArray* output, Failure* failure)
+{
+    return DeflateWhole(input.constData(), input.size(), output, failure);
+}
+
+bool XGzipCodec::DeflateWhole(const char* data, qint64 size, QByteArray* output, Failure* failure)
+{
+    SetFailure(failure, Outcome::Ok, Z_OK);
+    if (!output || size < 0 || (size > 0 && !data) || size > kMaxByteArray) {
+        SetFailure(failure, Outcome::DataError, Z_STREAM_ERROR);
+        return false;
+    }
+    libdeflate_compressor* compressor = ThreadCompressor<6>();
+    if (!compressor) {
+        SetFailure(failure, Outcome::InitFailed, Z_MEM_ERROR);
+        return false;
+    }
+    const qint64 room = qint64(libdeflate_gzip_compress_bound(compressor, size_t(size)));
+    if (room > kMaxByteArray) {
+        SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+        return false;
+    }
+    try {
+        output->resize(int(room));
+        const size_t packed = libdeflate_gzip_compress(compressor, data, size_t(size), output->data(), size_t(room));
+        if (packed == 0) {
+            output->clear();
+            SetFailure(failure, Outcome::OutputFull, Z_BUF_ERROR);
+            return false;
+        }
+        output->resize(int(packed));
+        if (room - qint64(packed) > kMinGrowth)
+            output->squeeze();
+        return true;
+    } catch (const std::bad_alloc&) {
+        output->clear();
+        SetFailure(failure, Outcome::OutOfMemory, Z_MEM_ERROR);
+        return false;
+    }
 }

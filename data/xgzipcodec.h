@@ -55,6 +55,13 @@ public:
     static bool Deflate(const char* data, qint64 size, QByteArray* output, Failure* failure = nullptr);
     static bool Deflate(const QByteArray& input, QByteArray* output, Failure* failure = nullptr);
 
+    // Replaces *output with a gzip stream of the input, packed in one call by
+    // libdeflate at its default level. Where the input repeats only in short
+    // pieces (a list of ascending cell indices) it is as small as zlib's
+    // default in a tenth of the time; long runs pack somewhat larger.
+    static bool DeflateWhole(const char* data, qint64 size, QByteArray* output, Failure* failure = nullptr);
+    static bool DeflateWhole(const QByteArray& input, QByteArray* output, Failure* failure = nullptr);
+
     // Replaces *output with what qCompress writes for the input, byte for
     // byte: the input's length as four big-endian bytes, then its zlib
     // stream (RFC 1950) at zlib's default level; empty input gives four zero

@@ -155,18 +155,27 @@ bool DocumentRows::EndBlobs(bool keep)
     return kept;
 }
 
-bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
-                              XGzipCodec::Packing packing)
+template <class Write>
+bool DocumentRows::WithStore(Write write)
 {
     const QString path = DocumentPath();
     if (!XUtility::IsWritable(path))
         return false;
     // Inside gathered writes the batch joins their transaction.
-    std::unique_ptr<ObjectStore> own;
-    ObjectStore* store = m_store.get();
-    if (!store) {
-        own = std::make_unique<ObjectStore>(path);
-        store = own.get();
-    }
-    return store->WriteBlobs(rows, table, packing);
+    if (m_store)
+        return write(*m_store);
+    ObjectStore own(path);
+    return write(own);
 }
+
+bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
+                              XGzipCodec::Packing packing)
+{
+    return WithStore([&](ObjectStore& store) { return store.WriteBlobs(rows, table, packing); });
+}
+
+bool DocumentRows::WritePackedBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+{
+    return WithStore([&](ObjectStore& store) { return store.WritePackedBlobs(rows, table); });
+}
+

@@ -20,10 +20,15 @@ public:
     bool WriteBlob(const QString& key, const QByteArray& data, const QString& table) override;
     bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
                     XGzipCodec::Packing packing = XGzipCodec::Packing::LikeQt) override;
+    bool WritePackedBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table) override;
     void BeginBlobs() override;
     bool EndBlobs(bool keep) override;
 
 private:
+    // Calls write with the gathering store, or with one of its own.
+    template <class Write>
+    bool WithStore(Write write);
+
     // The store and its transaction while blob writes are gathered.
     std::unique_ptr<ObjectStore> m_store;
     std::unique_ptr<ObjectStore::Batch> m_batch;

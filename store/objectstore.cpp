@@ -566,9 +566,20 @@ bool ObjectStore::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, cons
         WriteFailed();
         return false;
     }
+    QList<QPair<QString, QByteArray>> packedRows;
+    packedRows.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        packedRows.append(qMakePair(rows.at(i).first, std::move(packed[size_t(i)])));
+    return WritePackedBlobs(packedRows, table);
+}
+
+bool ObjectStore::WritePackedBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table)
+{
+    if (!m_valid || !Writable() || BatchRefuses())
+        return false;
     Batch batch(*this);
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!WritePacked(rows.at(i).first, packed[size_t(i)], table))
+    for (const auto& row : rows) {
+        if (!WritePacked(row.first, row.second, table))
             return false;
     }
     return batch.Commit();

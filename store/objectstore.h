@@ -116,6 +116,9 @@ public:
     // the store undoes as well.
     bool WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
                     XGzipCodec::Packing packing = XGzipCodec::Packing::LikeQt);
+    // The same for rows packed already in qCompress's layout (by
+    // XGzipCodec::Pack): stored as given.
+    bool WritePackedBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table);
     bool WriteText(const QString& text, const QString& key, const QString& table);
     // True when the record exists and holds data; a missing, empty or damaged
     // record gives false and empty data.

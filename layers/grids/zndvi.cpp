@@ -30,11 +30,13 @@
 namespace {
 const QString kWgs = QStringLiteral("WGE");
 constexpr double kStepTolerance = 0.001;
-// Fetches a load keeps in flight while it works on the image before them.
-constexpr int kFetchesAhead = 3;
+// Fetches a load keeps in flight while it works on the image before them:
+// each waits mostly on the service, which answers several at once.
+constexpr int kFetchesAhead = 7;
 // Cache blobs gathered before they are written together (an image of a
-// 10 km region is about 900 KB).
-constexpr qint64 kBatchBytes = 32 * 1024 * 1024;
+// 10 km region is about 900 KB before packing); a batch of a few images is
+// written while the fetches after them are still on their way.
+constexpr qint64 kBatchBytes = 8 * 1024 * 1024;
 
 void ReadDoubles(QDataStream& in, QList<double>& values)
 {
@@ -83,7 +85,9 @@ void ResetCellLists(QList<double>& sums, QList<qint32>& counts, QList<double>& m
 }
 
 // The cell list as the service takes it: little-endian qint32 indices, as a
-// stream of version 12 writes them, deflated.
+// stream of version 12 writes them, deflated. Packed once per load and
+// unpacked by the service once per image, so small matters; zlib takes ten
+// times longer than libdeflate for the same size on ascending indices.
 bool PackCells(const QList<qint32>& cells, QByteArray* packed)
 {
     QByteArray raw(cells.size() * 4, Qt::Uninitialized);
@@ -92,8 +96,8 @@ bool PackCells(const QList<qint32>& cells, QByteArray* packed)
         qToLittleEndian(c, at);
         at += 4;
     }
-    QByteArray out(qMax(1024, raw.size() / 2), Qt::Uninitialized);
-    if (!XUtility::deflater(raw, &out))
+    QByteArray out;
+    if (!XGzipCodec::DeflateWhole(raw, &out))
         return false;
     *packed = out;
     return true;
@@ -101,7 +105,11 @@ bool PackCells(const QList<qint32>& cells, QByteArray* packed)
 
 // The service's unpacked reply: a format double, the count, then one
 // little-endian int16 a cell. False, with no values, when it is too short.
-bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<double>* values)
+// Given the image's fill value, the values ZNDVI::IsNoData refuses come out
+// as ZNDVI::kNoData (for whole values that is: outside the valid range, or
+// the fill value itself).
+bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<double>* values,
+                       const qint16* fillValue = nullptr)
 {
     values->clear();
     if (payload.size() < 12)
@@ -113,27 +121,38 @@ bool DecodeIndexValues(const QByteArray& payload, double* formatVersion, QList<d
     if (n < 0 || qint64(n) * 2 > payload.size() - 12)
         return false;
     double* out = GridLists::Filled(*values, n, 0.0);
-    for (qint32 i = 0; i < n; ++i)
-        out[i] = double(qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i)));
+    if (!fillValue) {
+        for (qint32 i = 0; i < n; ++i)
+            out[i] = double(qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i)));
+        return true;
+    }
+    const qint16 fill = *fillValue;
+    for (qint32 i = 0; i < n; ++i) {
+        const qint16 v = qFromLittleEndian<qint16>(p + 12 + 2 * qint64(i));
+        out[i] = v < -10000 || v > 10000 || v == fill ? ZNDVI::kNoData : double(v);
+    }
     return true;
 }
 
 // One image of a load: what the GUI thread learned of it before its fetch
 // (facts, packed cells) and what the fetch ahead made of it on a helper
-// thread (values with the no-data mark, statistics, the cache blob).
+// thread (values with the no-data mark, statistics, the cache blob packed
+// for the document, and its size before packing).
 struct ImageLoad
 {
     NDVIResult result;
     QByteArray packedCells;
     bool notUtm = false;
     double formatVersion = 0;
-    QByteArray blob;
+    QByteArray packedBlob;
+    qint64 blobBytes = 0;
     // A reply that did not unpack, for the GUI thread's run-time log.
     QByteArray unreadableReply;
 };
 
 // The helper thread's part of an image: the one fetch, the values, and when
-// they fit the reference's cells, the statistics and the blob.
+// they fit the reference's cells, the statistics and the packed blob. An
+// image whose blob does not pack is left without values, as one not fetched.
 ImageLoad FetchAndReduce(ImageLoad image, int imageTypeId, int nCells)
 {
     QByteArray reply, payload;
@@ -143,16 +162,15 @@ ImageLoad FetchAndReduce(ImageLoad image, int imageTypeId, int nCells)
         image.unreadableReply = reply;
         return image;
     }
-    DecodeIndexValues(payload, &image.formatVersion, &image.result.values);
+    DecodeIndexValues(payload, &image.formatVersion, &image.result.values, &image.result.fillValue);
     const int n = image.result.values.size();
     if (n == 0 || n != nCells)
         return image;
-    double* v = &image.result.values[0];
-    for (int i = 0; i < n; ++i)
-        if (ZNDVI::IsNoData(v[i], image.result.fillValue))
-            v[i] = ZNDVI::kNoData;
     image.result.ComputeStatistics();
-    image.blob = image.result.ToByteArray();
+    const QByteArray blob = image.result.ToByteArray();
+    image.blobBytes = blob.size();
+    if (!XGzipCodec::Pack(XGzipCodec::Packing::Fast, blob, &image.packedBlob))
+        image.result.values.clear();
     return image;
 }
 } // namespace
@@ -235,50 +253,58 @@ NDVIResult NDVIResult::ParseFields(const QByteArray& blob, const uchar** values,
 
 void NDVIResult::ComputeStatistics()
 {
-    QVector<double> valid;
-    valid.reserve(values.size());
-    for (double v : values)
-        if (v != ZNDVI::kNoData)
-            valid.append(v);
-    if (valid.isEmpty())
+    // The service's values are whole numbers within the valid range: their
+    // median is found by counting them as the sum is taken, which a
+    // selection takes many times longer for. A value that is not such a
+    // number leaves the counting to a selection over the valid values.
+    constexpr int kLimit = 10000;
+    thread_local std::vector<int> counted;
+    counted.assign(2 * kLimit + 1, 0);
+    int* counts = counted.data();
+    bool whole = true;
+    int n = 0;
+    double total = 0;
+    for (double v : values) {
+        if (v == ZNDVI::kNoData)
+            continue;
+        ++n;
+        total += v;
+        if (whole) {
+            // In the range, a whole value is its own truncation.
+            if (v >= -kLimit && v <= kLimit && double(int(v)) == v)
+                ++counts[int(v) + kLimit];
+            else
+                whole = false;
+        }
+    }
+    if (n == 0)
         return;
-    const int n = valid.size();
-    sum = 0;
-    for (double v : valid)
-        sum += v;
+    sum = total;
     mean = sum / n;
     double squares = 0;
-    for (double v : valid)
-        squares += (v - mean) * (v - mean);
+    for (double v : values)
+        if (v != ZNDVI::kNoData)
+            squares += (v - mean) * (v - mean);
     count = n;
     variance = squares / n;
     stdDev = std::sqrt(variance);
-    // The service's values are whole numbers within the valid range: their
-    // median is found by counting them, which a selection takes many times
-    // longer for.
-    constexpr int kLimit = 10000;
-    bool whole = true;
-    for (double v : valid) {
-        if (!(v >= -kLimit && v <= kLimit) || v != std::floor(v)) {
-            whole = false;
-            break;
-        }
-    }
     if (whole) {
-        std::vector<int> counts(2 * kLimit + 1, 0);
-        for (double v : valid)
-            ++counts[size_t(int(v) + kLimit)];
         int below = 0;
         for (int b = 0; b <= 2 * kLimit; ++b) {
-            below += counts[size_t(b)];
+            below += counts[b];
             if (below > n / 2) {
                 median = double(b - kLimit);
                 return;
             }
         }
     }
+    std::vector<double> valid;
+    valid.reserve(size_t(n));
+    for (double v : values)
+        if (v != ZNDVI::kNoData)
+            valid.push_back(v);
     std::nth_element(valid.begin(), valid.begin() + n / 2, valid.end());
-    median = valid.at(n / 2);
+    median = valid[size_t(n / 2)];
 }
 
 // --- ZNDVI --------------------------------------------------------------------
@@ -569,8 +595,8 @@ bool ZNDVI::LoadData()
     }
 
     // Each image is fetched once, on a helper thread, while the images
-    // before it are summed and cached; the cache blobs go to the document a
-    // batch at a time, packed side by side.
+    // before it are summed and cached; the helper packs the image's cache
+    // blob too, and the packed blobs go to the document a batch at a time.
     enum class Outcome { Cached, NotFetched, NotUtm, Mismatched };
     QVector<Outcome> outcomes(images, Outcome::NotFetched);
     std::deque<std::pair<int, std::future<ImageLoad>>> inFlight;
@@ -581,7 +607,7 @@ bool ZNDVI::LoadData()
     const auto writeBatch = [&] {
         if (batch.isEmpty())
             return;
-        const bool written = rows && rows->WriteBlobs(batch, kRasterTable, XGzipCodec::Packing::Fast);
+        const bool written = rows && rows->WritePackedBlobs(batch, kRasterTable);
         for (int i : batchImages)
             outcomes[i] = written ? Outcome::Cached : Outcome::NotFetched;
         batch.clear();
@@ -626,9 +652,9 @@ bool ZNDVI::LoadData()
             maximum[c] = qMax(maximum[c], v[c]);
             minimum[c] = qMin(minimum[c], v[c]);
         }
-        batch.append(qMakePair(CacheKey(guid, imageTypeId, image.result.acquisitionDate, sceneId), image.blob));
+        batch.append(qMakePair(CacheKey(guid, imageTypeId, image.result.acquisitionDate, sceneId), image.packedBlob));
         batchImages.append(i);
-        batchBytes += image.blob.size();
+        batchBytes += image.blobBytes;
         if (batchBytes >= kBatchBytes)
             writeBatch();
     };

@@ -1,7 +1,7 @@
 // XGzipCodec::CompressLikeQt against qCompress itself: the same bytes for
 // every kind of input, from a reused stream and from several threads. The
 // fast form against qUncompress and the program's own reader of stored
-// records.
+// records; the whole-input gzip form against zlib's own inflate.
 #include "data/xgzipcodec.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <cstring>
 #include <memory>
@@ -84,6 +86,40 @@ ThreadedPacking PackOnFourThreads(Pack pack)
     return run;
 }
 
+// Unpacks a gzip stream with zlib alone; "failed" when zlib refuses it or it
+// does not end where the input does.
+QByteArray ZlibGunzip(const QByteArray& packed)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 31) != Z_OK)
+        return "failed";
+    QByteArray out;
+    char room[65536];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(room);
+        stream.avail_out = sizeof room;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        out.append(room, int(sizeof room - stream.avail_out));
+    }
+    const bool whole = rc == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole ? out : QByteArray("failed");
+}
+
+// A region's cell indices as a load sends them: rows of ascending
+// little-endian qint32 with a jump between rows.
+QByteArray CellList(int rows, int columns, int stride)
+{
+    QByteArray bytes(rows * columns * 4, '\0');
+    int at = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c, at += 4)
+            qToLittleEndian(qint32((r + 7) * stride + c + 5), bytes.data() + at);
+    return bytes;
+}
 } // namespace
 
 class TestXGzipCodecCompress : public QObject
@@ -100,6 +136,10 @@ private slots:
     void fastFormReadsBack();
     void fastFormOnEveryThread();
     void fastFormRefusesBadArguments();
+    void wholeFormReadsBack_data();
+    void wholeFormReadsBack();
+    void wholeFormPacksCellListsAsZlibDoes();
+    void wholeFormRefusesBadArguments();
 };
 
 void TestXGzipCodecCompress::sameBytesAsQCompress_data()
@@ -207,6 +247,55 @@ void TestXGzipCodecCompress::fastFormRefusesBadArguments()
     QVERIFY(XGzipCodec::CompressFastLikeQt("abc", 3, &out, &failure));
     QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::Ok));
     QCOMPARE(qUncompress(out), QByteArray("abc"));
+}
+
+void TestXGzipCodecCompress::wholeFormReadsBack_data()
+{
+    sameBytesAsQCompress_data();
+    QTest::newRow("cell list of 334 by 334 cells") << CellList(334, 334, 400);
+}
+
+void TestXGzipCodecCompress::wholeFormReadsBack()
+{
+    QFETCH(QByteArray, input);
+    QByteArray packed("old bytes that must go");
+    QVERIFY(XGzipCodec::DeflateWhole(input, &packed));
+    // A gzip member: its magic, deflate, and the length modulo 2^32 last.
+    QVERIFY(packed.size() >= 18);
+    QCOMPARE(quint8(packed.at(0)), quint8(0x1f));
+    QCOMPARE(quint8(packed.at(1)), quint8(0x8b));
+    QCOMPARE(quint8(packed.at(2)), quint8(8));
+    QCOMPARE(qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(packed.constData()) + packed.size() - 4),
+             quint32(input.size()));
+    QCOMPARE(ZlibGunzip(packed), input);
+}
+
+// The cell lists a load sends once per image pack as small as zlib's default.
+void TestXGzipCodecCompress::wholeFormPacksCellListsAsZlibDoes()
+{
+    for (const QByteArray& cells : {CellList(334, 334, 400), CellList(40, 1000, 7000)}) {
+        QByteArray packed, zlibPacked;
+        QVERIFY(XGzipCodec::DeflateWhole(cells, &packed));
+        QVERIFY(XGzipCodec::Deflate(cells, &zlibPacked));
+        QVERIFY2(packed.size() <= zlibPacked.size() * 51 / 50,
+                 qPrintable(QStringLiteral("%1 bytes against zlib's %2").arg(packed.size()).arg(zlibPacked.size())));
+        QCOMPARE(ZlibGunzip(packed), cells);
+    }
+}
+
+void TestXGzipCodecCompress::wholeFormRefusesBadArguments()
+{
+    XGzipCodec::Failure failure;
+    QByteArray out("kept");
+    QVERIFY(!XGzipCodec::DeflateWhole("abc", -1, &out, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::DataError));
+    QVERIFY(!XGzipCodec::DeflateWhole(nullptr, 3, &out, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::DataError));
+    QVERIFY(!XGzipCodec::DeflateWhole("abc", 3, nullptr, &failure));
+    QCOMPARE(out, QByteArray("kept"));
+    QVERIFY(XGzipCodec::DeflateWhole("abc", 3, &out, &failure));
+    QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::Ok));
+    QCOMPARE(ZlibGunzip(out), QByteArray("abc"));
 }
 
 QMX_TEST_MAIN_CORE(TestXGzipCodecCompress)

@@ -10,6 +10,9 @@
 #include <QDataStream>
 #include <QFile>
 #include <QTcpSocket>
+#include <QtEndian>
+
+#include <gdal_priv.h>
 
 #include <atomic>
 #include <thread>
@@ -46,6 +49,61 @@ QList<QByteArray> PayloadFields(const xsd__base64Binary* payload)
     return fields;
 }
 
+// A Landsat cell list as a load sends it: little-endian qint32, gzip'd.
+QByteArray PackedCells(const QList<qint32>& cells)
+{
+    QByteArray raw(cells.size() * 4, '\0');
+    for (int i = 0; i < cells.size(); ++i)
+        qToLittleEndian(cells.at(i), raw.data() + 4 * i);
+    QByteArray packed;
+    XGzipCodec::Deflate(raw, &packed);
+    return packed;
+}
+
+// A block of cells of a 400-column image.
+QList<qint32> Block(int row, int column, int rows, int columns)
+{
+    QList<qint32> cells;
+    for (int r = row; r < row + rows; ++r)
+        for (int c = column; c < column + columns; ++c)
+            cells << r * 400 + c;
+    return cells;
+}
+
+// The int16 values of a scene file at the cells, as GDAL reads them.
+QList<qint32> GdalCells(const QString& path, const QList<qint32>& cells)
+{
+    QList<qint32> values;
+    GDALAllRegister();
+    GDALDataset* ds = static_cast<GDALDataset*>(GDALOpen(path.toUtf8().constData(), GA_ReadOnly));
+    if (!ds)
+        return values;
+    const int w = ds->GetRasterXSize(), h = ds->GetRasterYSize();
+    QVector<qint16> all(w * h);
+    if (ds->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, w, h, all.data(), w, h, GDT_Int16, 0, 0) == CE_None) {
+        for (qint32 c : cells)
+            values << all.value(c);
+    }
+    GDALClose(ds);
+    return values;
+}
+
+// The values of a GetNDVIGridDataGZip reply, or nothing when it is not one.
+QList<qint32> IndexValues(const xsd__base64Binary* reply)
+{
+    QList<qint32> values;
+    QByteArray raw;
+    if (!reply || !XGzipCodec::Inflate(reinterpret_cast<const char*>(reply->__ptr), reply->__size, &raw)
+        || raw.size() < 12)
+        return values;
+    const auto* p = reinterpret_cast<const uchar*>(raw.constData());
+    const qint32 n = qFromLittleEndian<qint32>(p + 8);
+    if (n < 0 || raw.size() != 12 + 2 * n)
+        return values;
+    for (int i = 0; i < n; ++i)
+        values << qFromLittleEndian<qint16>(p + 12 + 2 * i);
+    return values;
+}
 } // namespace
 
 class TestDataServiceServer : public QObject
@@ -264,6 +322,67 @@ private slots:
         QCOMPARE(rows, (QStringList{"20\tft/s", "21\tm/s"}));
         QCOMPARE(Query(QStringLiteral("use SierraFoothills; select p.Name, p.IsActive from Project as p"), &rows), 0);
         QCOMPARE(rows, QStringList{"Yuba River Foothills\t1"});
+    }
+
+    // Each list is asked for twice, as a load asks for the same cells of
+    // every image: the second answer (or refusal) must be the first one's.
+    void landsatCellLists_data()
+    {
+        QTest::addColumn<QByteArray>("packed");
+        QTest::addColumn<QList<qint32>>("cells"); // what GDAL is asked for; none when refused
+        const QList<qint32> block = Block(30, 40, 20, 25);
+        QList<qint32> shifted = block;
+        for (qint32& c : shifted)
+            c += 1;
+        QTest::newRow("block") << PackedCells(block) << block;
+        QTest::newRow("the block one cell further") << PackedCells(shifted) << shifted;
+        QTest::newRow("first and last cell") << PackedCells({0, 159999}) << QList<qint32>{0, 159999};
+        QTest::newRow("no cell") << PackedCells({}) << QList<qint32>{};
+        QTest::newRow("a cell past the last") << PackedCells(block + QList<qint32>{160000}) << QList<qint32>{};
+        QTest::newRow("a negative cell") << PackedCells(QList<qint32>{-1} + block) << QList<qint32>{};
+        QTest::newRow("not gzip") << QByteArray("these bytes are no gzip stream") << QList<qint32>{};
+        QByteArray cut = PackedCells(block);
+        cut.chop(9);
+        QTest::newRow("cut short") << cut << QList<qint32>{};
+    }
+
+    void landsatCellLists()
+    {
+        QFETCH(QByteArray, packed);
+        QFETCH(QList<qint32>, cells);
+        QStringList scenes;
+        QCOMPARE(Query(QStringLiteral("select SceneID, FilePath from Image where ImageTypeID = 1 and "
+                                      "CoordinateSystemID <> 3 order by AcquisitionDateTime"),
+                       &scenes),
+                 0);
+        QVERIFY(scenes.size() >= 2);
+        const bool served = !cells.isEmpty() || QTest::currentDataTag() == QLatin1String("no cell");
+        for (int image = 0; image < 2; ++image) {
+            const QStringList scene = scenes.at(image).split(QLatin1Char('\t'));
+            QCOMPARE(scene.size(), 2);
+            const QList<qint32> expected = GdalCells(m_server.FilesFolder() + QLatin1Char('/') + scene.at(1), cells);
+            QCOMPARE(expected.size(), cells.size());
+            for (int round = 0; round < 2; ++round) {
+                DataService2SoapProxy proxy(m_endpoint.constData());
+                Texts t;
+                Content content(packed);
+                ns1__NDVIGridDataRequestParameters parameters;
+                parameters.SceneID = t(scene.at(0).toUtf8());
+                parameters.DataType = 1;
+                parameters.cells = &content.binary;
+                _ns1__GetNDVIGridDataGZip request;
+                request.requestParameters = &parameters;
+                request.UserName = t(ServiceUser());
+                request.Password = t(ServicePassword());
+                request.UserID = 2;
+                request.databaseName = t("Quillmere");
+                _ns1__GetNDVIGridDataGZipResponse response;
+                const int rc = proxy.GetNDVIGridDataGZip(&request, response);
+                QCOMPARE(rc == 0, served);
+                if (served)
+                    QCOMPARE(IndexValues(response.GetNDVIGridDataGZipResult), expected);
+            }
+        }
     }
 
     void requestsAreChecked_data()

@@ -1,8 +1,12 @@
 // Rows written together through ObjectStore::WriteBlobs: every row stored as
 // qCompress stores it, whether packed here or on the pool's threads, or in
-// the fast packing that qUncompress and the store's reader undo alike; one
-// failing row keeps none; inside an open batch the rows are the batch's.
+// the fast packing that qUncompress and the store's reader undo alike; rows
+// packed by their writer are stored as given, through the store and through
+// the interface's own fallback; one failing row keeps none; inside an open
+// batch the rows are the batch's.
 #include "store/objectstore.h"
+
+#include "data/xdocumentrows.h"
 
 #include "qmxtest.h"
 
@@ -64,6 +68,23 @@ bool Exec(const QString& path, const char* sql)
     sqlite3_close(db);
     return ok;
 }
+// Document rows that know only single writes, so that packed rows take the
+// interface's own fallback.
+class SingleWrites : public XDocumentRows
+{
+public:
+    void PruneRasterRows(const QString&, const QDate&, const QDate&) override {}
+    void DropRasterRows(const QString&) override {}
+    bool RasterDateRange(const QString&, QDate&, QDate&) override { return false; }
+    QStringList RasterKeys(const QString&) override { return {}; }
+    bool ReadBlob(const QString&, QByteArray&, const QString&) override { return false; }
+    bool WriteBlob(const QString& key, const QByteArray& data, const QString&) override
+    {
+        written.append(qMakePair(key, data));
+        return true;
+    }
+    Rows written;
+};
 } // namespace
 
 class TestObjectStoreBatchWrites : public QObject
@@ -76,6 +97,8 @@ private slots:
     void storesEveryRowAsQCompress();
     void fastPackingReadsBack_data();
     void fastPackingReadsBack();
+    void packedRowsAreStoredAsGiven_data();
+    void packedRowsAreStoredAsGiven();
     void oneFailingRowKeepsNone();
     void joinsAnOpenBatch_data();
     void joinsAnOpenBatch();
@@ -143,6 +166,50 @@ void TestObjectStoreBatchWrites::fastPackingReadsBack()
         QCOMPARE(store.ReadBlob(read, row.first, kTable), !row.second.isEmpty());
         QCOMPARE(read, row.second);
     }
+}
+
+void TestObjectStoreBatchWrites::packedRowsAreStoredAsGiven_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("no rows") << 0 << 0 << true;
+    QTest::newRow("one row, qCompress's packing") << 1 << 2000 << false;
+    QTest::newRow("large rows, the fast packing") << 4 << 150000 << true;
+    QTest::newRow("a window of steps, the fast packing") << 72 << 1700 << true;
+    QTest::newRow("empty data") << 3 << 0 << true;
+}
+
+void TestObjectStoreBatchWrites::packedRowsAreStoredAsGiven()
+{
+    QFETCH(int, count);
+    QFETCH(int, size);
+    QFETCH(bool, fast);
+    const Rows rows = MakeRows(count, size);
+    Rows packed;
+    for (const auto& row : rows) {
+        QByteArray bytes;
+        QVERIFY(XGzipCodec::Pack(fast ? XGzipCodec::Packing::Fast : XGzipCodec::Packing::LikeQt, row.second, &bytes));
+        packed.append(qMakePair(row.first, bytes));
+    }
+    ObjectStore store(m_path);
+    QVERIFY(store.WritePackedBlobs(packed, kTable));
+    QCOMPARE(store.Count(QString(), kTable), count);
+    SingleWrites single;
+    QVERIFY(single.WritePackedBlobs(packed, kTable));
+    QCOMPARE(single.written, rows);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(StoredBytes(m_path, packed.at(i).first), packed.at(i).second);
+        QByteArray read;
+        QCOMPARE(store.ReadBlob(read, rows.at(i).first, kTable), !rows.at(i).second.isEmpty());
+        QCOMPARE(read, rows.at(i).second);
+    }
+    // A blob that does not unpack is refused by the fallback, not written empty.
+    SingleWrites refusing;
+    QTest::ignoreMessage(QtWarningMsg, "qUncompress: Z_DATA_ERROR: Input data is corrupted");
+    QVERIFY(!refusing.WritePackedBlobs({qMakePair(QStringLiteral("damaged"), QByteArray("\0\0\0\x10garbage", 11))},
+                                       kTable));
+    QVERIFY(refusing.written.isEmpty());
 }
 
 void TestObjectStoreBatchWrites::oneFailingRowKeepsNone()

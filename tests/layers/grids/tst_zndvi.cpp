@@ -77,6 +77,10 @@ void TestZNDVI::statistics_data()
     QTest::newRow("whole values at the range's ends")
         << QList<double>{10000, -10000, 10000, -10000, 10000} << 5 << 2000.0 << 96e6 << 10000.0;
     QTest::newRow("whole and fractional values") << QList<double>{2, 0.5, 1, 3} << 4 << 1.625 << 0.921875 << 2.0;
+    QTest::newRow("a fractional value after whole ones")
+        << QList<double>{5, 7, nd, 6, 2.5} << 4 << 5.125 << 2.796875 << 6.0;
+    QTest::newRow("a value beyond the range after whole ones")
+        << QList<double>{1, 2, 20000} << 3 << 20003.0 / 3 << 88875556.222222222 << 2.0;
 }
 
 void TestZNDVI::statistics()

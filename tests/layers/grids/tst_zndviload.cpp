@@ -42,6 +42,7 @@ public:
     {
         return false;
     }
+    bool WritePackedBlobs(const QList<QPair<QString, QByteArray>>&, const QString&) override { return false; }
 };
 const QString kWgs = QStringLiteral("WGE");
 

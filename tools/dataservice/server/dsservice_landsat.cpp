@@ -27,6 +27,88 @@ struct GdalClose
 {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
 };
+
+// A request's cell list, unpacked and checked against an image's size.
+struct CellList
+{
+    QByteArray packed;
+    qint64 cellCount = 0;
+    QVector<qint32> cells;
+    qint32 lowest = 0, highest = -1;
+};
+
+// A load asks for the same cells of every image it fetches: the lists last
+// unpacked are kept, so that each further image of the load skips the
+// unpacking and the checks. The list is found by its packed bytes and the
+// image's size, so a hit is exactly what unpacking would give.
+class RecentCellLists
+{
+public:
+    std::shared_ptr<const CellList> Find(const char* packed, int size, qint64 cellCount)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_lists.begin(); it != m_lists.end(); ++it) {
+            const CellList& list = **it;
+            if (list.cellCount == cellCount && list.packed.size() == size
+                && std::memcmp(list.packed.constData(), packed, size_t(size)) == 0) {
+                std::shared_ptr<const CellList> found = *it;
+                m_lists.erase(it);
+                m_lists.insert(m_lists.begin(), found);
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    void Keep(std::shared_ptr<const CellList> list)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lists.insert(m_lists.begin(), std::move(list));
+        if (m_lists.size() > kKept)
+            m_lists.pop_back();
+    }
+
+private:
+    // Loads of a few layers at once.
+    static constexpr size_t kKept = 4;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<const CellList>> m_lists;
+};
+
+RecentCellLists& CellLists()
+{
+    static RecentCellLists lists;
+    return lists;
+}
+
+// Unpacks and checks a cell list: null when it is no gzip stream or names a
+// cell outside the image (*outside holds that cell).
+std::shared_ptr<const CellList> UnpackCells(const char* packed, int size, qint64 cellCount, qint32* outside)
+{
+    QByteArray raw;
+    if (!XGzipCodec::Inflate(packed, size, &raw, cellCount * 4 + 1024))
+        return nullptr;
+    auto list = std::make_shared<CellList>();
+    list->packed = QByteArray(packed, size);
+    list->cellCount = cellCount;
+    const int n = raw.size() / 4;
+    list->cells.resize(n);
+    qint32 lowest = std::numeric_limits<qint32>::max(), highest = -1;
+    const auto* at = reinterpret_cast<const uchar*>(raw.constData());
+    qint32* out = list->cells.data();
+    for (int i = 0; i < n; ++i) {
+        const qint32 index = qFromLittleEndian<qint32>(at + 4 * i);
+        if (index < 0 || index >= cellCount) {
+            *outside = index;
+            return nullptr;
+        }
+        out[i] = index;
+        lowest = qMin(lowest, index);
+        highest = qMax(highest, index);
+    }
+    list->lowest = n > 0 ? lowest : 0;
+    list->highest = highest;
+    return list;
+}
 } // namespace
 
 int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__GetNDVIGridDataGZipResponse& response)
@@ -52,23 +134,25 @@ int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__Get
     const int ncols = rows[0][0].toInt(), nrows = rows[0][1].toInt();
     const qint64 cellCount = qint64(ncols) * nrows;
 
-    QByteArray list;
-    if (!p->cells || !XGzipCodec::Inflate(reinterpret_cast<const char*>(p->cells->__ptr), p->cells->__size, &list,
-                                          cellCount * 4 + 1024))
+    if (!p->cells)
         return Refuse(QStringLiteral("the cell list is not a gzip stream of the image's cells"));
-    const int n = list.size() / 4;
-    QVector<qint32> cells(n);
-    qint32 lowest = std::numeric_limits<qint32>::max(), highest = -1;
-    for (int i = 0; i < n; ++i) {
-        const qint32 index = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(list.constData() + 4 * i));
-        if (index < 0 || index >= cellCount)
-            return Refuse(QStringLiteral("cell %1 lies outside the image's %2 by %3 cells").arg(index).arg(ncols).arg(nrows));
-        cells[i] = index;
-        lowest = qMin(lowest, index);
-        highest = qMax(highest, index);
+    const char* packed = reinterpret_cast<const char*>(p->cells->__ptr);
+    std::shared_ptr<const CellList> list =
+        p->cells->__size > 0 && packed ? CellLists().Find(packed, p->cells->__size, cellCount) : nullptr;
+    if (!list) {
+        qint32 outside = -1;
+        list = UnpackCells(packed, p->cells->__size, cellCount, &outside);
+        if (!list && outside >= 0)
+            return Refuse(
+                QStringLiteral("cell %1 lies outside the image's %2 by %3 cells").arg(outside).arg(ncols).arg(nrows));
+        if (!list)
+            return Refuse(QStringLiteral("the cell list is not a gzip stream of the image's cells"));
+        CellLists().Keep(list);
     }
+    const QVector<qint32>& cells = list->cells;
+    const int n = cells.size();
     // The rows between the lowest and the highest cell hold every cell.
-    const int firstRow = n > 0 ? lowest / ncols : nrows, lastRow = n > 0 ? highest / ncols : -1;
+    const int firstRow = n > 0 ? list->lowest / ncols : nrows, lastRow = n > 0 ? list->highest / ncols : -1;
 
     QVector<qint16> window;
     if (n > 0) {
@@ -100,8 +184,9 @@ int DsService::GetNDVIGridDataGZip(_ns1__GetNDVIGridDataGZip* request, _ns1__Get
     qToLittleEndian(versionBits, at);
     qToLittleEndian(qint32(n), at + 8);
     at += 12;
+    const qint16* values = window.constData();
     for (qint32 index : cells) {
-        qToLittleEndian(window[int(index - offset)], at);
+        qToLittleEndian(values[index - offset], at);
         at += 2;
     }
     response.GetNDVIGridDataGZipResult = GzipMembers({GzipMember(payload)});
