@@ -138,9 +138,36 @@ void DBGetMappedList::FillMap(QMap<QString, QString>& map, const QStringList& ke
     // In key order with the end as hint, which QMap takes in constant time,
     // rather than entry by entry through the tree; of a repeated key the last
     // entry wins, as inserting in list order gives.
-    std::vector<int> order(size_t(keys.size()));
+    const int n = keys.size();
+    std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+    // Lists the service sorted by their keys need no sorting.
+    bool sorted = true;
+    for (int i = 1; i < n && sorted; ++i)
+        sorted = !(keys.at(i) < keys.at(i - 1));
+    if (!sorted) {
+        // The first four UTF-16 units as one number decide most comparisons
+        // without reaching into the texts; equal keys keep their list order.
+        using Ranked = std::pair<quint64, int>;
+        std::vector<Ranked> ranked(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const QString& key = keys.at(i);
+            const int length = key.size();
+            const ushort* units = key.utf16();
+            quint64 prefix = 0;
+            for (int k = 0; k < 4; ++k)
+                prefix = (prefix << 16) | (k < length ? units[k] : 0u);
+            ranked[size_t(i)] = {prefix, i};
+        }
+        std::sort(ranked.begin(), ranked.end(), [&keys](const Ranked& a, const Ranked& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            const int c = keys.at(a.second).compare(keys.at(b.second), Qt::CaseSensitive);
+            return c != 0 ? c < 0 : a.second < b.second;
+        });
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = ranked[size_t(i)].second;
+    }
     map.clear();
     for (size_t i = 0; i < order.size(); ++i) {
         const QString& key = keys.at(order[i]);
