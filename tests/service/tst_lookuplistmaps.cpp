@@ -64,7 +64,8 @@ void TestLookupListMaps::mapsAsInsertedInOrder_data()
     QStringList shuffled;
     QRandomGenerator random(42);
     for (int i = 0; i < 3000; ++i)
-        shuffled.append(QString::number(random.bounded(2000)) + (random.bounded(3) == 0 ? QStringLiteral(" x") : QString()));
+        shuffled.append(QString::number(random.bounded(2000))
+                        + (random.bounded(3) == 0 ? QStringLiteral(" x") : QString()));
     QTest::newRow("many, repeated and shuffled") << shuffled;
 }
 
@@ -84,7 +85,9 @@ void TestLookupListMaps::oldEntriesGo()
 {
     QMap<QString, QString> map{{QStringLiteral("old"), QStringLiteral("gone")}};
     MapBuilder::FillMap(map, {QStringLiteral("10"), QStringLiteral("9")}, {QStringLiteral("a"), QStringLiteral("b")});
-    QCOMPARE(map, (QMap<QString, QString>{{QStringLiteral("10"), QStringLiteral("a")}, {QStringLiteral("9"), QStringLiteral("b")}}));
+    const QMap<QString, QString> expected{{QStringLiteral("10"), QStringLiteral("a")},
+                                          {QStringLiteral("9"), QStringLiteral("b")}};
+    QCOMPARE(map, expected);
 }
 
 QMX_TEST_MAIN_CORE(TestLookupListMaps)
