@@ -69,8 +69,10 @@ DataService2SoapProxy::DataService2SoapProxy(const DataService2SoapProxy& other)
     soap_endpoint = other.soap_endpoint == other.m_defaultEndpoint.c_str()
                         ? m_defaultEndpoint.c_str()
                         : other.soap_endpoint;
-    // The copied context points at the other client's table.
+    // The copied context points at the other client's table; the connection
+    // the other keeps open stays its own.
     InstallNamespaces();
+    socket = SOAP_INVALID_SOCKET;
 }
 
 DataService2SoapProxy::~DataService2SoapProxy()
