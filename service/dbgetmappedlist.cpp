@@ -146,27 +146,34 @@ void DBGetMappedList::FillMap(QMap<QString, QString>& map, const QStringList& ke
     for (int i = 1; i < n && sorted; ++i)
         sorted = !(keys.at(i) < keys.at(i - 1));
     if (!sorted) {
-        // The first four UTF-16 units as one number decide most comparisons
-        // without reaching into the texts; equal keys keep their list order.
-        using Ranked = std::pair<quint64, int>;
-        std::vector<Ranked> ranked(static_cast<size_t>(n));
+        // Ids of digits alone (at most 15) as one number each, four bits a
+        // digit from the first, which orders them as their texts are ordered;
+        // equal ids keep their list order.
+        std::vector<std::pair<quint64, int>> numbers;
+        numbers.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             const QString& key = keys.at(i);
-            const int length = key.size();
-            const ushort* units = key.utf16();
-            quint64 prefix = 0;
-            for (int k = 0; k < 4; ++k)
-                prefix = (prefix << 16) | (k < length ? units[k] : 0u);
-            ranked[size_t(i)] = {prefix, i};
+            if (key.size() > 15)
+                break;
+            quint64 number = 0;
+            int k = 0;
+            for (; k < key.size(); ++k) {
+                const ushort unit = key.at(k).unicode();
+                if (unit < '0' || unit > '9')
+                    break;
+                number |= quint64(unit - '0' + 1) << (4 * (15 - k));
+            }
+            if (k < key.size())
+                break;
+            numbers.emplace_back(number, i);
         }
-        std::sort(ranked.begin(), ranked.end(), [&keys](const Ranked& a, const Ranked& b) {
-            if (a.first != b.first)
-                return a.first < b.first;
-            const int c = keys.at(a.second).compare(keys.at(b.second), Qt::CaseSensitive);
-            return c != 0 ? c < 0 : a.second < b.second;
-        });
-        for (int i = 0; i < n; ++i)
-            order[size_t(i)] = ranked[size_t(i)].second;
+        if (numbers.size() == order.size()) {
+            std::sort(numbers.begin(), numbers.end());
+            for (int i = 0; i < n; ++i)
+                order[size_t(i)] = numbers[size_t(i)].second;
+        } else {
+            std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+        }
     }
     map.clear();
     for (size_t i = 0; i < order.size(); ++i) {

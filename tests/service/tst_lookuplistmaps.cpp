@@ -67,6 +67,15 @@ void TestLookupListMaps::mapsAsInsertedInOrder_data()
         shuffled.append(QString::number(random.bounded(2000))
                         + (random.bounded(3) == 0 ? QStringLiteral(" x") : QString()));
     QTest::newRow("many, repeated and shuffled") << shuffled;
+    // Ids of digits alone, with leading zeros, repeats and the longest ids
+    // taken as numbers, beside one that is too long for that.
+    QStringList digits;
+    for (int i = 0; i < 3000; ++i)
+        digits.append(QString::number(random.bounded(5000)));
+    digits << "007" << "07" << "0" << "" << "999999999999999" << "100000000000000" << "07";
+    QTest::newRow("ids of digits") << digits;
+    QTest::newRow("ids of digits and one longer")
+        << (QStringList(digits) << QStringLiteral("1000000000000000") << QStringLiteral("99"));
 }
 
 void TestLookupListMaps::mapsAsInsertedInOrder()
