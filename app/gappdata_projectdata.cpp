@@ -229,11 +229,20 @@ void GAppData::InitializeProjectData()
     m_DBTableStatusList.run(true);
     StepProgress();
 
+    // The cached lists are read from the store in one go rather than one
+    // transaction each; the lists that are always fetched are left out.
+    const QList<LookupList> lists = LookupLists();
+    QStringList cachedKeys;
+    for (const LookupList& entry : lists) {
+        if (!entry.key.isEmpty() && (entry.symbols || entry.useCache))
+            cachedKeys.append(QString::fromLatin1(databaseName) + QLatin1Char('_') + entry.key);
+    }
+    const dataRetriever::ReadAhead cached(cacheStore, QStringLiteral("Objects"), cachedKeys);
+
     m_DBUnitConversionTable.cache = cacheStore;
     m_DBUnitConversionTable.Load();
     StepProgress();
 
-    const QList<LookupList> lists = LookupLists();
     RunLookupList(lists.at(0), true);
 
     const QStringList account = XUtility::GetGeocodingAccountData(userData->userName, userData->password);

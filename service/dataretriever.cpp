@@ -5,6 +5,67 @@
 
 #include <QBuffer>
 
+#include <memory>
+
+namespace {
+// The innermost read-ahead of each thread.
+thread_local dataRetriever::ReadAhead* t_readAhead = nullptr;
+} // namespace
+
+dataRetriever::ReadAhead::ReadAhead(ObjectStore* store, const QString& table, const QStringList& keys)
+    : m_store(store), m_table(table), m_outer(t_readAhead)
+{
+    t_readAhead = this;
+    if (!store || keys.isEmpty())
+        return;
+    QHash<QString, ObjectStore::KeyedRow> rows, owners;
+    {
+        // The entries and their owners as one state of the cache.
+        ObjectStore::ReadScope scope(*store);
+        if (!store->TableExists(table) || !store->TableExists(OwnerTable())
+            || !store->ReadKeyedRows(keys, table, true, rows))
+            return;
+        QStringList ownerKeys;
+        ownerKeys.reserve(rows.size());
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            ownerKeys.append(table + QLatin1Char('/') + it.key());
+        if (!store->ReadKeyedRows(ownerKeys, OwnerTable(), false, owners))
+            return;
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const auto owner = owners.constFind(table + QLatin1Char('/') + it.key());
+        m_entries.insert(it.key(), Entry{it.value().time,
+                                         owner == owners.cend() ? QString() : QString::fromUtf8(owner.value().data),
+                                         it.value().data});
+    }
+}
+
+dataRetriever::ReadAhead::~ReadAhead()
+{
+    t_readAhead = m_outer;
+}
+
+const dataRetriever::ReadAhead::Entry* dataRetriever::ReadAhead::Find(const ObjectStore* store, const QString& table,
+                                                                      const QString& key)
+{
+    for (ReadAhead* ahead = t_readAhead; ahead; ahead = ahead->m_outer) {
+        if (ahead->m_store != store || ahead->m_table != table)
+            continue;
+        const auto it = ahead->m_entries.constFind(key);
+        if (it != ahead->m_entries.cend())
+            return &it.value();
+    }
+    return nullptr;
+}
+
+void dataRetriever::ReadAhead::Drop(const ObjectStore* store, const QString& table, const QString& key)
+{
+    for (ReadAhead* ahead = t_readAhead; ahead; ahead = ahead->m_outer) {
+        if (ahead->m_store == store && ahead->m_table == table)
+            ahead->m_entries.remove(key);
+    }
+}
+
 dataRetriever::dataRetriever(QObject*) : QObject(nullptr), m_context(RetrieverContext::Current()) {}
 
 dataRetriever::~dataRetriever() = default;
@@ -61,6 +122,7 @@ bool dataRetriever::WriteCacheEntry(const QString& table, const QString& format,
 {
     if (!cache || cacheKey.isEmpty())
         return false;
+    ReadAhead::Drop(cache, table, cacheKey);
     QByteArray blob;
     {
         QDataStream out(&blob, QIODevice::WriteOnly);
@@ -92,7 +154,13 @@ QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, dou
         return ReferenceTime();
     QString owner;
     QByteArray blob;
-    {
+    if (const ReadAhead::Entry* entry = ReadAhead::Find(cache, table, cacheKey)) {
+        owner = entry->owner;
+        blob = entry->data;
+        ReadAhead::Drop(cache, table, cacheKey);
+        if (owner != QString::number(m_context.userID) || blob.isEmpty())
+            return ReferenceTime();
+    } else {
         // The owner and the records are read as one state of the cache.
         ObjectStore::ReadScope scope(*cache);
         if (!cache->TableExists(OwnerTable())
@@ -127,14 +195,19 @@ bool dataRetriever::IsCacheEntryFresh(const QString& table, const QDateTime& ser
 {
     if (!cache || cacheKey.isEmpty())
         return false;
-    // The row's time and the entry itself as one state of the cache, on one
-    // connection.
-    ObjectStore::ReadScope scope(*cache);
-    if (!cache->TableExists(table))
-        return false;
     QString rowTime;
-    if (!cache->ReadValue(rowTime, cacheKey, QStringLiteral("t"), table))
-        return false;
+    std::unique_ptr<ObjectStore::ReadScope> scope;
+    if (const ReadAhead::Entry* entry = ReadAhead::Find(cache, table, cacheKey)) {
+        rowTime = entry->time;
+    } else {
+        // The row's time and the entry itself as one state of the cache, on
+        // one connection.
+        scope = std::make_unique<ObjectStore::ReadScope>(*cache);
+        if (!cache->TableExists(table))
+            return false;
+        if (!cache->ReadValue(rowTime, cacheKey, QStringLiteral("t"), table))
+            return false;
+    }
     const QDateTime written = QDateTime::fromString(rowTime, Qt::ISODate);
     if (!written.isValid() || written < serverTime)
         return false;

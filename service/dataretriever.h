@@ -28,6 +28,7 @@
 #include "service/taskstatus.h"
 
 #include <QDataStream>
+#include <QHash>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -45,6 +46,38 @@ public:
     // The parent is ignored: the owner deletes the retriever.
     explicit dataRetriever(QObject* parent = nullptr);
     ~dataRetriever() override;
+
+    // Cache entries read ahead for a run of retrievers: while one lives, the
+    // entries of its keys in its table are answered from what it read in one
+    // go (one transaction instead of one per retriever), each entry once and
+    // only on the thread that made it; a key written meanwhile, or not found,
+    // is read from the store as before. For runs of reads only: what it holds
+    // is the store as it was when it was made.
+    class ReadAhead
+    {
+    public:
+        ReadAhead(ObjectStore* store, const QString& table, const QStringList& keys);
+        ~ReadAhead();
+        ReadAhead(const ReadAhead&) = delete;
+        ReadAhead& operator=(const ReadAhead&) = delete;
+
+        struct Entry
+        {
+            QString time;  // the row's write time
+            QString owner; // the user who wrote it; empty when untagged
+            QByteArray data;
+        };
+        // The entry of key in table of store, when one is held for it.
+        static const Entry* Find(const ObjectStore* store, const QString& table, const QString& key);
+        // Forgets the entry (it was read, or is being written).
+        static void Drop(const ObjectStore* store, const QString& table, const QString& key);
+
+    private:
+        ObjectStore* m_store;
+        QString m_table;
+        QHash<QString, Entry> m_entries;
+        ReadAhead* m_outer;
+    };
 
     // 1900-01-01 00:00 local time: "nothing cached" and "no server time".
     static QDateTime ReferenceTime();

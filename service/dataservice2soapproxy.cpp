@@ -69,8 +69,10 @@ DataService2SoapProxy::DataService2SoapProxy(const DataService2SoapProxy& other)
     soap_endpoint = other.soap_endpoint == other.m_defaultEndpoint.c_str()
                         ? m_defaultEndpoint.c_str()
                         : other.soap_endpoint;
-    // The copied context points at the other client's table.
+    // The copied context points at the other client's table; the connection
+    // the other keeps open stays its own.
     InstallNamespaces();
+    socket = SOAP_INVALID_SOCKET;
 }
 
 DataService2SoapProxy::~DataService2SoapProxy()
@@ -80,9 +82,12 @@ DataService2SoapProxy::~DataService2SoapProxy()
 
 void DataService2SoapProxy::DataService2SoapProxy_init(soap_mode imode, soap_mode omode)
 {
-    // Text is UTF-8 in both directions, so names outside ASCII survive.
-    soap_imode(this, imode | SOAP_C_UTFSTRING);
-    soap_omode(this, omode | SOAP_C_UTFSTRING);
+    // Text is UTF-8 in both directions, so names outside ASCII survive. The
+    // connection stays open between calls while the service keeps it (a
+    // connection it closed is found closed before the next call and made
+    // again): a project's start-up makes a score of small calls in a row.
+    soap_imode(this, imode | SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
+    soap_omode(this, omode | SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
     soap_endpoint = nullptr;
     m_namespace = XSettings::Value(QStringLiteral("Service/Namespace")).toString().toStdString();
     InstallNamespaces();

@@ -138,9 +138,43 @@ void DBGetMappedList::FillMap(QMap<QString, QString>& map, const QStringList& ke
     // In key order with the end as hint, which QMap takes in constant time,
     // rather than entry by entry through the tree; of a repeated key the last
     // entry wins, as inserting in list order gives.
-    std::vector<int> order(size_t(keys.size()));
+    const int n = keys.size();
+    std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+    // Lists the service sorted by their keys need no sorting.
+    bool sorted = true;
+    for (int i = 1; i < n && sorted; ++i)
+        sorted = !(keys.at(i) < keys.at(i - 1));
+    if (!sorted) {
+        // Ids of digits alone (at most 15) as one number each, four bits a
+        // digit from the first, which orders them as their texts are ordered;
+        // equal ids keep their list order.
+        std::vector<std::pair<quint64, int>> numbers;
+        numbers.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const QString& key = keys.at(i);
+            if (key.size() > 15)
+                break;
+            quint64 number = 0;
+            int k = 0;
+            for (; k < key.size(); ++k) {
+                const ushort unit = key.at(k).unicode();
+                if (unit < '0' || unit > '9')
+                    break;
+                number |= quint64(unit - '0' + 1) << (4 * (15 - k));
+            }
+            if (k < key.size())
+                break;
+            numbers.emplace_back(number, i);
+        }
+        if (numbers.size() == order.size()) {
+            std::sort(numbers.begin(), numbers.end());
+            for (int i = 0; i < n; ++i)
+                order[size_t(i)] = numbers[size_t(i)].second;
+        } else {
+            std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+        }
+    }
     map.clear();
     for (size_t i = 0; i < order.size(); ++i) {
         const QString& key = keys.at(order[i]);

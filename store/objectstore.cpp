@@ -703,6 +703,47 @@ bool ObjectStore::ReadAllTexts(const QString& table, QHash<QString, QString>& te
     return ok;
 }
 
+bool ObjectStore::ReadKeyedRows(const QStringList& keys, const QString& table, bool blobs,
+                                QHash<QString, KeyedRow>& rows)
+{
+    rows.clear();
+    const bool ok = ReadSteps([&] {
+        const QByteArray name = Identifier(table);
+        OpenForReading();
+        // Few statement texts, each prepared once: whole runs of 256 keys and
+        // the shorter last run.
+        const int run = 256;
+        for (int first = 0; first < keys.size(); first += run) {
+            const int n = std::min(run, int(keys.size()) - first);
+            QByteArray sql = "Select GuidKey, t, Data from " + name + " where GuidKey in (?";
+            for (int i = 1; i < n; ++i)
+                sql += ",?";
+            sql += ");";
+            CppSQLite3Statement& statement = Prepared(sql);
+            for (int i = 0; i < n; ++i)
+                statement.bindText(i + 1, keys.at(first + i).toUtf8().constData());
+            CppSQLite3Query cursor = statement.execQuery();
+            while (!cursor.eof()) {
+                KeyedRow& row = rows[QString::fromUtf8(cursor.textValue(0))];
+                row.time = QString::fromUtf8(cursor.textValue(1));
+                if (blobs) {
+                    int length = 0;
+                    const unsigned char* blob = cursor.blobValue(2, length);
+                    row.data = XUtility::BoundedUncompress(blob, length);
+                } else {
+                    row.data = QByteArray(cursor.textValue(2));
+                }
+                cursor.nextRow();
+            }
+            cursor.finalize();
+        }
+        return true;
+    });
+    if (!ok)
+        rows.clear();
+    return ok;
+}
+
 bool ObjectStore::ReadValue(QString& text, const QString& key, const QString& column, const QString& table)
 {
     return ReadSteps([&] {

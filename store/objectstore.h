@@ -128,6 +128,16 @@ public:
     bool ReadAllBlobs(const QString& table, QVector<KeyedBlob>& rows);
     // Every key and text of a text table, read through one statement.
     bool ReadAllTexts(const QString& table, QHash<QString, QString>& texts);
+    // The rows of these keys in one statement per few hundred keys: each
+    // row's write time ("t") and its data, uncompressed as ReadBlob gives it
+    // (blobs) or as the text WriteText stored. Keys without a row are left
+    // out. False (and no rows) when the table cannot be read.
+    struct KeyedRow
+    {
+        QString time;
+        QByteArray data;
+    };
+    bool ReadKeyedRows(const QStringList& keys, const QString& table, bool blobs, QHash<QString, KeyedRow>& rows);
     // True also when no row matched; text is then left as it was.
     bool ReadValue(QString& text, const QString& key, const QString& column, const QString& table);
     // Rows with that key, or all rows when key is empty; 0 on failure.

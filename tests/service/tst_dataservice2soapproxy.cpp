@@ -165,7 +165,7 @@ QByteArray ExpectedRequest(quint16 port, const QByteArray& op, const QByteArray&
            "User-Agent: gSOAP/2.8\r\n"
            "Content-Type: application/soap+xml; charset=utf-8; action=" + action + "\r\n"
            "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-           "Connection: close\r\n"
+           "Connection: keep-alive\r\n"
            "SOAPAction: " + action + "\r\n"
            "\r\n" + body;
 }
@@ -201,6 +201,7 @@ private slots:
     void nonAsciiTextBothWays();
     void defaultEndpointTakenAtFirstCall();
     void ownEndpointNeverFallsBack();
+    void connectionClosedByTheServiceIsMadeAgain();
 
 private:
     template <class Request>
@@ -649,6 +650,25 @@ void TestDataService2SoapProxy::ownEndpointNeverFallsBack()
     DataService2SoapProxy empty("");
     QVERIFY(empty.GetUnitID(&r, a) != SOAP_OK);
     QCOMPARE(server.Requests().size(), 2);
+}
+
+void TestDataService2SoapProxy::connectionClosedByTheServiceIsMadeAgain()
+{
+    // The reply lets the client keep the connection, and the server closes it
+    // all the same: the next call must not be sent into the closed one.
+    const QByteArray body = Soap12("<GetUnitIDResponse xmlns=\"" + Ns() + "\"/>");
+    CaptureServer server("HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: "
+                         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const QByteArray endpoint = server.Endpoint();
+    DataService2SoapProxy proxy(endpoint.constData());
+    _ns1__GetUnitID r;
+    _ns1__GetUnitIDResponse a;
+    for (int call = 1; call <= 3; ++call) {
+        QCOMPARE(proxy.GetUnitID(&r, a), SOAP_OK);
+        proxy.destroy();
+        QTRY_COMPARE(server.Requests().size(), call);
+    }
+    QVERIFY(server.LastRequest().contains("Connection: keep-alive\r\n"));
 }
 
 QMX_TEST_MAIN_CORE(TestDataService2SoapProxy)
