@@ -6,6 +6,13 @@
 // same blobs and zlib inflating them. Goals: the load at most 1.5 times
 // GDAL's read; the aggregation at most 1.3 times SQLite and zlib, growing
 // with the steps of the period rather than with all cached steps.
+//
+// Beside them, the floor the formats allow: every stage the payload and the
+// cache require done once, plainly, one after the other on one thread (the
+// service's read of the windows, one pass laying the doubles out, the
+// fastest gzip of the reply, its base64 both ways, one inflate, one merge
+// into the cache layout, the fastest cache packing, one write), each timed
+// apart in CPU time, against GDAL's read.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -20,16 +27,21 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QVector>
 #include <QtEndian>
 
 #include <gdal_priv.h>
+#include <libdeflate.h>
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -298,6 +310,235 @@ void BM_SqliteZlibSteps(benchmark::State& state)
     }
 }
 
+
+// --- The floor ----------------------------------------------------------------
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
+// Runs f, adding the CPU milliseconds it took to *ms.
+template <class F>
+auto Timed(double* ms, F f)
+{
+    const double start = ThreadCpuMs();
+    struct Add
+    {
+        double* ms;
+        double start;
+        ~Add() { *ms += ThreadCpuMs() - start; }
+    } add{ms, start};
+    return f();
+}
+
+void PutLittle(uchar* at, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    qToLittleEndian(bits, at);
+}
+
+double GetLittle(const uchar* at)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(at);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+// The stages of one load, each done once and plainly; false when a library
+// refused one.
+struct Floor
+{
+    double read = 0, layout = 0, gzip = 0, base64 = 0, inflate = 0, merge = 0, cachePack = 0, write = 0;
+    double replyBytes = 0, cacheBytes = 0;
+
+    double Sum() const { return read + layout + gzip + base64 + inflate + merge + cachePack + write; }
+
+    bool Run(GDALDataset* ds, sqlite3* db)
+    {
+        const qint64 cells = qint64(kSide) * kSide;
+        const int stepHead = 8 + 8 + 4 + 4 + 4 + 4;
+        libdeflate_compressor* packer = libdeflate_alloc_compressor(1);
+        libdeflate_decompressor* unpacker = libdeflate_alloc_decompressor();
+        std::vector<double> window(static_cast<size_t>(cells));
+        std::vector<uchar> step(static_cast<size_t>(stepHead + 8 * cells));
+        std::vector<uchar> head(static_cast<size_t>(4 + 8 * cells + 4 + 4 * cells));
+        std::vector<uchar> packed(libdeflate_gzip_compress_bound(packer, head.size()));
+        std::vector<uchar> inflated(head.size());
+        std::vector<uchar> blob(static_cast<size_t>(8 + 6 * 4 + 8 * cells));
+        std::vector<uchar> cached(4 + libdeflate_zlib_compress_bound(packer, blob.size()));
+        std::vector<double> sums(static_cast<size_t>(cells)), gridSums(static_cast<size_t>(cells));
+        std::vector<qint32> counts(static_cast<size_t>(cells)), gridCounts(static_cast<size_t>(cells));
+        sqlite3_stmt* insert = nullptr;
+        bool ok = packer && unpacker
+                  && sqlite3_prepare_v2(db, "INSERT INTO tempRasters VALUES (?1, '', ?2)", -1, &insert, nullptr)
+                         == SQLITE_OK;
+        // The payload's no-data and the unit multiplier of the benchmark grid.
+        const double multiplier = 10;
+        for (int chunk = 0; ok && chunk * 12 < kSteps; ++chunk) {
+            std::fill(sums.begin(), sums.end(), 0.0);
+            std::fill(counts.begin(), counts.end(), 0);
+            ok = Exec(db, QStringLiteral("BEGIN"));
+            for (int b = chunk * 12; ok && b < qMin(kSteps, chunk * 12 + 12); ++b) {
+                ok = Timed(&read, [&] {
+                    return ds->GetRasterBand(b + 1)->RasterIO(GF_Read, 0, 0, kSide, kSide, window.data(), kSide,
+                                                              kSide, GDT_Float64, 0, 0)
+                           == CE_None;
+                });
+                // The step as the payload holds it, rows from the south, and
+                // the chunk's per-cell totals.
+                Timed(&layout, [&] {
+                    uchar* at = step.data() + stepHead;
+                    for (int r = 0; r < kSide; ++r) {
+                        const double* line = window.data() + qint64(kSide - 1 - r) * kSide;
+                        for (int c = 0; c < kSide; ++c, at += 8) {
+                            const double v = line[c];
+                            PutLittle(at, v);
+                            if (v != kNoData) {
+                                sums[size_t(r * kSide + c)] += v;
+                                ++counts[size_t(r * kSide + c)];
+                            }
+                        }
+                    }
+                });
+                const size_t packedSize = Timed(&gzip, [&] {
+                    return libdeflate_gzip_compress(packer, step.data(), step.size(), packed.data(), packed.size());
+                });
+                replyBytes += double(packedSize);
+                // What the reply's XML carries, and what the program reads back.
+                const QByteArray text = Timed(&base64, [&] {
+                    return QByteArray::fromRawData(reinterpret_cast<const char*>(packed.data()), int(packedSize))
+                        .toBase64();
+                });
+                const QByteArray wire = Timed(&base64, [&] { return QByteArray::fromBase64(text); });
+                ok = ok && Timed(&inflate, [&] {
+                    return libdeflate_gzip_decompress(unpacker, wire.constData(), size_t(wire.size()),
+                                                      inflated.data(), step.size(), nullptr)
+                           == LIBDEFLATE_SUCCESS;
+                });
+                // The merge straight into the cache layout: scaled, rounded
+                // to single precision, big-endian.
+                Timed(&merge, [&] {
+                    const uchar* in = inflated.data() + stepHead;
+                    quint64* out = reinterpret_cast<quint64*>(blob.data() + 8 + 6 * 4);
+                    for (qint64 i = 0; i < cells; ++i) {
+                        double v = GetLittle(in + 8 * i);
+                        if (std::fabs(v - kNoData) > 0.001 * std::fabs(kNoData))
+                            v = double(float(v / multiplier));
+                        quint64 bits;
+                        std::memcpy(&bits, &v, 8);
+                        out[i] = qToBigEndian(bits);
+                    }
+                });
+                const size_t cachedSize = Timed(&cachePack, [&] {
+                    qToBigEndian(quint32(blob.size()), cached.data());
+                    return libdeflate_zlib_compress(packer, blob.data(), blob.size(), cached.data() + 4,
+                                                    cached.size() - 4);
+                });
+                cacheBytes += double(cachedSize + 4);
+                ok = ok && Timed(&write, [&] {
+                    const QByteArray key = GridResult::CacheKey(QStringLiteral("{floor}"), kFirstYear + b / 12,
+                                                                b % 12 + 1, 0, 0)
+                                               .toUtf8();
+                    sqlite3_bind_text(insert, 1, key.constData(), key.size(), SQLITE_TRANSIENT);
+                    sqlite3_bind_blob(insert, 2, cached.data(), int(cachedSize + 4), SQLITE_STATIC);
+                    const bool done = sqlite3_step(insert) == SQLITE_DONE;
+                    sqlite3_reset(insert);
+                    return done;
+                });
+            }
+            // The chunk's head: its per-cell sums and counts, packed, sent,
+            // unpacked and added into the grid's.
+            Timed(&layout, [&] {
+                for (qint64 i = 0; i < cells; ++i) {
+                    PutLittle(head.data() + 4 + 8 * i, counts[size_t(i)] ? sums[size_t(i)] : kNoData);
+                    qToLittleEndian(counts[size_t(i)], head.data() + 4 + 8 * cells + 4 + 4 * i);
+                }
+            });
+            const size_t headSize = Timed(&gzip, [&] {
+                return libdeflate_gzip_compress(packer, head.data(), head.size(), packed.data(), packed.size());
+            });
+            replyBytes += double(headSize);
+            const QByteArray text = Timed(&base64, [&] {
+                return QByteArray::fromRawData(reinterpret_cast<const char*>(packed.data()), int(headSize)).toBase64();
+            });
+            const QByteArray wire = Timed(&base64, [&] { return QByteArray::fromBase64(text); });
+            ok = ok && Timed(&inflate, [&] {
+                return libdeflate_gzip_decompress(unpacker, wire.constData(), size_t(wire.size()), inflated.data(),
+                                                  head.size(), nullptr)
+                       == LIBDEFLATE_SUCCESS;
+            });
+            Timed(&merge, [&] {
+                for (qint64 i = 0; i < cells; ++i) {
+                    const double v = GetLittle(inflated.data() + 4 + 8 * i);
+                    if (v != kNoData)
+                        gridSums[size_t(i)] += v / multiplier;
+                    gridCounts[size_t(i)] +=
+                        qFromLittleEndian<qint32>(inflated.data() + 4 + 8 * cells + 4 + 4 * i);
+                }
+            });
+            ok = ok && Timed(&write, [&] { return Exec(db, QStringLiteral("COMMIT")); });
+        }
+        benchmark::DoNotOptimize(gridSums.data());
+        benchmark::DoNotOptimize(gridCounts.data());
+        sqlite3_finalize(insert);
+        libdeflate_free_compressor(packer);
+        libdeflate_free_decompressor(unpacker);
+        return ok;
+    }
+};
+
+void BM_LoadFloor(benchmark::State& state)
+{
+    if (!g_setup || !g_setup->ok) {
+        state.SkipWithError("the benchmark grid could not be set up");
+        return;
+    }
+    QTemporaryDir folder;
+    Floor total;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* db = nullptr;
+        const QString path = folder.filePath(QStringLiteral("floor.sqlite"));
+        QFile::remove(path);
+        const bool opened = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                            && Exec(db, QStringLiteral("CREATE TABLE tempRasters (GuidKey TEXT PRIMARY KEY, "
+                                                       "DateTime TEXT, Data BLOB)"));
+        GDALDataset* ds = static_cast<GDALDataset*>(GDALOpen(g_setup->rasterPath.toUtf8().constData(), GA_ReadOnly));
+        state.ResumeTiming();
+        Floor floor;
+        const bool ok = opened && ds && floor.Run(ds, db);
+        if (ds)
+            GDALClose(ds);
+        sqlite3_close(db);
+        if (!ok) {
+            state.SkipWithError("a stage of the floor failed");
+            return;
+        }
+        state.SetIterationTime(floor.Sum() / 1e3);
+        for (double Floor::*stage : {&Floor::read, &Floor::layout, &Floor::gzip, &Floor::base64, &Floor::inflate,
+                                     &Floor::merge, &Floor::cachePack, &Floor::write, &Floor::replyBytes,
+                                     &Floor::cacheBytes})
+            total.*stage += floor.*stage;
+    }
+    // Milliseconds of CPU a load, stage by stage; the sizes in MB.
+    const auto perLoad = [&](double value) { return benchmark::Counter(value / double(state.iterations())); };
+    state.counters["read_ms"] = perLoad(total.read);
+    state.counters["layout_ms"] = perLoad(total.layout);
+    state.counters["gzip_ms"] = perLoad(total.gzip);
+    state.counters["base64_ms"] = perLoad(total.base64);
+    state.counters["inflate_ms"] = perLoad(total.inflate);
+    state.counters["merge_ms"] = perLoad(total.merge);
+    state.counters["cachepack_ms"] = perLoad(total.cachePack);
+    state.counters["write_ms"] = perLoad(total.write);
+    state.counters["reply_MB"] = perLoad(total.replyBytes / 1e6);
+    state.counters["cache_MB"] = perLoad(total.cacheBytes / 1e6);
+}
+
 } // namespace
 
 // CPU time counts every thread of this program (the download's own and the
@@ -312,11 +553,16 @@ BENCHMARK(BM_GdalRasterIO)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+// Its time is the sum of the stages' CPU times.
+BENCHMARK(BM_LoadFloor)->Iterations(qmxbench::Iterations(2))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AggregatePeriod)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteZlibSteps)->Arg(1)->Arg(12)->UseRealTime()->Unit(benchmark::kMillisecond);
 static const bool qmx_bench_pair_load =
     qmxbench::CompareCpuPair("BM_GridLoadThroughService/" + qmxbench::IterationsName(3) + "/process_time/real_time",
                              "BM_GdalRasterIO/" + qmxbench::IterationsName(3) + "/process_time/real_time");
+static const bool qmx_bench_pair_floor =
+    qmxbench::ComparePair("BM_LoadFloor/" + qmxbench::IterationsName(2) + "/manual_time",
+                          "BM_GdalRasterIO/" + qmxbench::IterationsName(3) + "/process_time/real_time");
 static const bool qmx_bench_pair_month = qmxbench::ComparePair("BM_AggregatePeriod/1/real_time", "BM_SqliteZlibSteps/1/real_time");
 static const bool qmx_bench_pair_year = qmxbench::ComparePair("BM_AggregatePeriod/12/real_time", "BM_SqliteZlibSteps/12/real_time");
 

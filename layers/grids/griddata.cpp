@@ -8,9 +8,16 @@
 #include <QDataStream>
 #include <QtEndian>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace {
 // Caches and masks keep the stream format the service's peers read.
@@ -85,12 +92,9 @@ GridResult::GridResult(const QByteArray& cacheBlob)
 
 GridResult::~GridResult() = default;
 
-QByteArray GridResult::ToByteArray() const
+void GridResult::WriteBlobHead(uchar* head, quint32 cellCount) const
 {
     // The fields in stream order, big-endian, as QDataStream would write them.
-    QByteArray bytes;
-    bytes.reserve(8 + 6 * 4 + cells.size() * 8);
-    uchar head[8 + 6 * 4];
     quint64 bits = 0;
     std::memcpy(&bits, &sum, 8);
     qToBigEndian(bits, head);
@@ -99,11 +103,20 @@ QByteArray GridResult::ToByteArray() const
         qToBigEndian(field, head + at);
         at += 4;
     }
-    qToBigEndian(quint32(cells.size()), head + at);
+    qToBigEndian(cellCount, head + at);
+}
+
+QByteArray GridResult::ToByteArray() const
+{
+    QByteArray bytes;
+    bytes.reserve(kBlobHeadSize + cells.size() * 8);
+    uchar head[kBlobHeadSize];
+    WriteBlobHead(head, quint32(cells.size()));
     bytes.append(reinterpret_cast<const char*>(head), int(sizeof head));
     quint64 block[512];
     int filled = 0;
     for (double v : cells) {
+        quint64 bits;
         std::memcpy(&bits, &v, 8);
         block[filled++] = qToBigEndian(bits);
         if (filled == 512) {
@@ -338,11 +351,64 @@ bool MultiplierIsOne(double multiplier)
     return XUtility::FuzzyEqual(EffectiveMultiplier(multiplier), 1.0, kNoDataTolerance);
 }
 
-bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(const GridResult&)>& storeStep,
-           QString* why, const MergeRules& rules)
+namespace {
+
+// What a merge does to each value of a step, the same whichever form the
+// step is handed on in.
+class StepValueRule
+{
+public:
+    StepValueRule(const GridData& grid, const MergeRules& rules)
+        : m_rules(rules), m_divide(rules.alwaysDivide || !MultiplierIsOne(grid.unitMultiplier)),
+          m_multiplier(grid.unitMultiplier), m_nodata(grid.nodata), m_fuzzyNoData(grid.nodata, kNoDataTolerance)
+    {
+    }
+    double Scaled(double v) const { return m_divide ? v / m_multiplier : v; }
+    bool Missing(double v) const
+    {
+        if (m_rules.exactNoData)
+            return v == m_nodata;
+        return m_rules.absoluteNoData ? std::fabs(v - m_nodata) <= kAbsoluteNoDataTolerance : m_fuzzyNoData(v);
+    }
+    // Steps are kept at the precision the service measures them in.
+    double StepValue(double v) const
+    {
+        if (!Missing(v))
+            v = Scaled(v);
+        return m_rules.doublePrecision ? v : double(float(v));
+    }
+
+private:
+    const MergeRules& m_rules;
+    const bool m_divide;
+    const double m_multiplier;
+    const double m_nodata;
+    const GridLists::NoDataTest m_fuzzyNoData;
+};
+
+double LittleDoubleAt(const uchar* at, qint64 c)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(at + 8 * c);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+// One step of a checked payload: its fields (sum already scaled, no cells)
+// and where its values lie, of which the block keeps the first kept.
+struct PayloadStep
+{
+    GridResult fields;
+    const uchar* values = nullptr;
+    qint32 kept = 0;
+};
+
+// Walks the whole payload first, so a damaged one changes nothing; then
+// merges its header and per-cell lists into grid and answers its steps.
+bool MergePayload(GridData& grid, const QByteArray& payload, const MergeRules& rules, std::vector<PayloadStep>* steps,
+                  QString* why)
 {
     const qint32 blockCells = grid.cellSums.size();
-    // First the whole payload is walked, so a damaged one changes nothing.
     {
         PayloadReader check(payload);
         double d = 0;
@@ -392,41 +458,27 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
 
     if (grid.unitMultiplier == 0.0)
         grid.unitMultiplier = 1.0;
-    const bool divide = rules.alwaysDivide || !MultiplierIsOne(grid.unitMultiplier);
-    const double multiplier = grid.unitMultiplier;
-    auto scaled = [&](double v) { return divide ? v / multiplier : v; };
+    const StepValueRule rule(grid, rules);
     const double nodata = grid.nodata;
-    const GridLists::NoDataTest fuzzyNoData(nodata, kNoDataTolerance);
-    const auto missing = [&](double v) {
-        if (rules.exactNoData)
-            return v == nodata;
-        return rules.absoluteNoData ? std::fabs(v - nodata) <= kAbsoluteNoDataTolerance : fuzzyNoData(v);
-    };
     const qint32 sumCells = qMin(blockCells, qint32(grid.cellCounts.size()));
 
     if (chunkMin != nodata)
-        grid.minValue = qMin(grid.minValue, scaled(chunkMin));
+        grid.minValue = qMin(grid.minValue, rule.Scaled(chunkMin));
     if (chunkMax != nodata)
-        grid.maxValue = qMax(grid.maxValue, scaled(chunkMax));
-    grid.totalSum += scaled(chunkSum);
+        grid.maxValue = qMax(grid.maxValue, rule.Scaled(chunkMax));
+    grid.totalSum += rule.Scaled(chunkSum);
     grid.totalCount += chunkCount;
 
     // The lists were checked by the first walk; their values are read in
     // place.
-    const auto doubleAt = [](const uchar* at, qint32 c) {
-        const quint64 bits = qFromLittleEndian<quint64>(at + 8 * qint64(c));
-        double v;
-        std::memcpy(&v, &bits, 8);
-        return v;
-    };
     qint32 n = 0;
     in.Int(&n);
     const uchar* values = in.Take(n, 8);
     double* sums = blockCells > 0 ? &grid.cellSums[0] : nullptr;
     for (qint32 c = 0; c < qMin(n, blockCells); ++c) {
-        const double v = doubleAt(values, c);
-        if (!missing(v))
-            sums[c] += scaled(v);
+        const double v = LittleDoubleAt(values, c);
+        if (!rule.Missing(v))
+            sums[c] += rule.Scaled(v);
     }
     in.Int(&n);
     const uchar* counts = in.Take(n, 4);
@@ -434,36 +486,106 @@ bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(c
         grid.cellCounts[c] += qFromLittleEndian<qint32>(counts + 4 * qint64(c));
     qint32 m = 0;
     in.Int(&m);
-    GridResult step;
-    for (qint32 s = 0; s < m; ++s) {
+    steps->assign(size_t(m), PayloadStep());
+    for (PayloadStep& step : *steps) {
         double stepVersion = 0;
         qint32 k = 0;
+        GridResult& fields = step.fields;
         in.Double(&stepVersion);
-        in.Double(&step.sum);
-        step.sum = scaled(step.sum);
-        in.Int(&step.count);
-        in.Int(&step.year);
-        in.Int(&step.month);
-        step.day = 0;
+        in.Double(&fields.sum);
+        fields.sum = rule.Scaled(fields.sum);
+        in.Int(&fields.count);
+        in.Int(&fields.year);
+        in.Int(&fields.month);
         if (rules.stepsHaveDay)
-            in.Int(&step.day);
-        step.hour = 0;
+            in.Int(&fields.day);
         if (rules.stepsHaveHour)
-            in.Int(&step.hour);
+            in.Int(&fields.hour);
         in.Int(&k);
+        step.kept = qMin(k, blockCells);
+        step.values = in.Take(k, 8);
+    }
+    return true;
+}
+
+} // namespace
+
+bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(const GridResult&)>& storeStep,
+           QString* why, const MergeRules& rules)
+{
+    std::vector<PayloadStep> steps;
+    if (!MergePayload(grid, payload, rules, &steps, why))
+        return false;
+    const StepValueRule rule(grid, rules);
+    GridResult step;
+    for (const PayloadStep& at : steps) {
         // The step's list keeps its storage from step to step.
-        const qint32 kept = qMin(k, blockCells);
-        double* cells = GridLists::Sized(step.cells, kept);
-        const uchar* stepValues = in.Take(k, 8);
-        for (qint32 c = 0; c < kept; ++c) {
-            double v = doubleAt(stepValues, c);
-            if (!missing(v))
-                v = scaled(v);
-            // Steps are kept at the precision the service measures them in.
-            cells[c] = rules.doublePrecision ? v : double(float(v));
-        }
+        QList<double> cells;
+        cells.swap(step.cells);
+        step = at.fields;
+        step.cells.swap(cells);
+        double* values = GridLists::Sized(step.cells, at.kept);
+        for (qint32 c = 0; c < at.kept; ++c)
+            values[c] = rule.StepValue(LittleDoubleAt(at.values, c));
         if (storeStep && !storeStep(step))
             return Fail(why, QStringLiteral("the step %1/%2 could not be kept").arg(step.month).arg(step.year));
+    }
+    return true;
+}
+
+bool MergeIntoBlobs(GridData& grid, const QByteArray& payload,
+                    const std::function<bool(const GridResult&, const QByteArray&)>& storeBlob, QString* why,
+                    const MergeRules& rules)
+{
+    std::vector<PayloadStep> steps;
+    if (!MergePayload(grid, payload, rules, &steps, why))
+        return false;
+    const StepValueRule rule(grid, rules);
+    std::vector<QByteArray> blobs(steps.size());
+    // Each step's blob is laid out straight from the payload's values;
+    // the steps are shared out among a few threads.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> outOfMemory{false};
+    const auto layOut = [&] {
+        for (size_t s = next++; s < steps.size(); s = next++) {
+            const PayloadStep& at = steps[s];
+            QByteArray& blob = blobs[s];
+            try {
+                blob.resize(GridResult::kBlobHeadSize + 8 * at.kept);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                return;
+            }
+            auto* bytes = reinterpret_cast<uchar*>(blob.data());
+            at.fields.WriteBlobHead(bytes, quint32(at.kept));
+            uchar* cells = bytes + GridResult::kBlobHeadSize;
+            for (qint32 c = 0; c < at.kept; ++c) {
+                const double v = rule.StepValue(LittleDoubleAt(at.values, c));
+                quint64 bits;
+                std::memcpy(&bits, &v, 8);
+                qToBigEndian(bits, cells + 8 * qint64(c));
+            }
+        }
+    };
+    constexpr qint64 kCellsPerHelper = 65536;
+    qint64 cells = 0;
+    for (const PayloadStep& at : steps)
+        cells += at.kept;
+    const int helpers = int(std::min<qint64>({qint64(QThread::idealThreadCount()) - 1, qint64(steps.size()) - 1,
+                                              cells / kCellsPerHelper}));
+    std::vector<std::future<void>> running;
+    for (int h = 0; h < helpers; ++h)
+        running.push_back(std::async(std::launch::async, layOut));
+    layOut();
+    for (auto& helper : running)
+        helper.get();
+    if (outOfMemory)
+        return Fail(why, QStringLiteral("the steps' blobs do not fit into memory"));
+    for (size_t s = 0; s < steps.size(); ++s) {
+        const GridResult& fields = steps[s].fields;
+        if (storeBlob && !storeBlob(fields, blobs[s]))
+            return Fail(why, QStringLiteral("the step %1/%2 could not be kept").arg(fields.month).arg(fields.year));
+        blobs[s] = QByteArray();
     }
     return true;
 }

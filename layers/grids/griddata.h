@@ -37,6 +37,10 @@ public:
 
     // The cache blob: stream format 12, big-endian.
     QByteArray ToByteArray() const;
+    // The blob's fields before its cells: this step's fields and the cell
+    // count, at head (kBlobHeadSize bytes).
+    static constexpr int kBlobHeadSize = 8 + 6 * 4;
+    void WriteBlobHead(uchar* head, quint32 cellCount) const;
     // The fields of a cache blob without its cells, and where in the blob the
     // cells lie (big-endian doubles; none when the blob cannot hold them),
     // for readers that only pass over them.
@@ -148,6 +152,14 @@ struct MergeRules
 // too (grid then holds the chunk's totals; the caller discards it).
 bool Merge(GridData& grid, const QByteArray& payload, const std::function<bool(const GridResult&)>& storeStep,
            QString* why, const MergeRules& rules = MergeRules());
+
+// The same merge, with each step handed on as its cache blob (the bytes
+// GridResult::ToByteArray gives) beside its fields (cells empty), laid out
+// straight from the payload on a few threads side by side; storeBlob is
+// called on the caller's thread, in the payload's order, once all are made.
+bool MergeIntoBlobs(GridData& grid, const QByteArray& payload,
+                    const std::function<bool(const GridResult&, const QByteArray&)>& storeBlob, QString* why,
+                    const MergeRules& rules = MergeRules());
 
 // The gzip'd mask of the cells of a block (columns by rows from x0, y0 in
 // steps of cellSize) whose centres lie in the polygon: little-endian qint32

@@ -225,12 +225,12 @@ bool ZNEXRADStageIV::MergeWindow(GridData& staged, const QByteArray& packed, con
     rules.ignoreExtraCells = true;
     // A window's steps go into the document in one transaction.
     QList<QPair<QString, QByteArray>> steps;
-    if (!GridPayload::Merge(staged, payload,
-                            [&](const GridResult& step) {
-                                steps.append(qMakePair(step.CacheKey(ownerGuid), step.ToByteArray()));
-                                return true;
-                            },
-                            why, rules))
+    if (!GridPayload::MergeIntoBlobs(staged, payload,
+                                     [&](const GridResult& step, const QByteArray& blob) {
+                                         steps.append(qMakePair(step.CacheKey(ownerGuid), blob));
+                                         return true;
+                                     },
+                                     why, rules))
         return false;
     XDocumentRows* rows = XDocumentRows::Installed();
     if (!rows || !rows->WriteBlobs(steps, kRasterTable)) {

@@ -265,12 +265,12 @@ bool ZRM::LoadData()
         QString why;
         // A chunk's steps are packed together and written in one transaction.
         QList<QPair<QString, QByteArray>> steps;
-        bool merged = GridPayload::Merge(staged, payload,
-                                         [&](const GridResult& step) {
-                                             steps.append(qMakePair(step.CacheKey(stagingGuid), step.ToByteArray()));
-                                             return true;
-                                         },
-                                         &why, PayloadRules());
+        bool merged = GridPayload::MergeIntoBlobs(staged, payload,
+                                                  [&](const GridResult& step, const QByteArray& blob) {
+                                                      steps.append(qMakePair(step.CacheKey(stagingGuid), blob));
+                                                      return true;
+                                                  },
+                                                  &why, PayloadRules());
         payload.clear();
         XDocumentRows* chunkRows = XDocumentRows::Installed();
         if (merged && !steps.isEmpty()

@@ -79,6 +79,9 @@ private slots:
     void mergeRoundsStepsToSinglePrecision();
     void damagedPayloadIsRefusedWhole_data();
     void damagedPayloadIsRefusedWhole();
+    void blobMergeGivesTheStepsOwnBytes_data();
+    void blobMergeGivesTheStepsOwnBytes();
+    void blobMergeStopsAtARefusedStep();
     void cacheKeysHaveNoLeadingZeros_data();
     void cacheKeysHaveNoLeadingZeros();
     void cacheBlobIsBigEndianFieldByField();
@@ -263,6 +266,142 @@ void TestGridData::damagedPayloadIsRefusedWhole()
     QCOMPARE(grid.cellSums, before.cellSums);
     QCOMPARE(grid.cellCounts, before.cellCounts);
     QCOMPARE(grid.minValue, before.minValue);
+
+    // The merge into blobs refuses it the same way.
+    QString blobWhy;
+    QVERIFY(!GridPayload::MergeIntoBlobs(grid, payload,
+                                         [&](const GridResult&, const QByteArray&) {
+                                             ++steps;
+                                             return true;
+                                         },
+                                         &blobWhy));
+    QCOMPARE(blobWhy, why);
+    QCOMPARE(steps, 0);
+    QCOMPARE(grid.totalSum, before.totalSum);
+    QCOMPARE(grid.totalCount, before.totalCount);
+    QCOMPARE(grid.cellSums, before.cellSums);
+    QCOMPARE(grid.cellCounts, before.cellCounts);
+    QCOMPARE(grid.minValue, before.minValue);
+}
+
+void TestGridData::blobMergeGivesTheStepsOwnBytes_data()
+{
+    QTest::addColumn<double>("multiplier");
+    QTest::addColumn<int>("rule");       // 0 none, 1 always divide, 2 absolute no-data, 3 double precision, 4 exact no-data
+    QTest::addColumn<int>("cells");      // of the block
+    QTest::addColumn<int>("stepCells");  // of each step
+    QTest::addColumn<int>("steps");
+    // Values near no-data at the tolerance's edges, tenths, and large ones.
+    QTest::newRow("multiplier 10") << 10.0 << 0 << 7 << 7 << 3;
+    QTest::newRow("multiplier 1.0005") << 1.0005 << 0 << 7 << 7 << 2;
+    QTest::newRow("multiplier 0") << 0.0 << 0 << 7 << 7 << 2;
+    QTest::newRow("always divide") << 1.0005 << 1 << 7 << 7 << 2;
+    QTest::newRow("absolute no-data") << 10.0 << 2 << 7 << 7 << 2;
+    QTest::newRow("double precision") << 10.0 << 3 << 7 << 7 << 2;
+    QTest::newRow("exact no-data") << 10.0 << 4 << 7 << 7 << 2;
+    QTest::newRow("steps shorter than the block") << 10.0 << 0 << 7 << 4 << 2;
+    QTest::newRow("no steps") << 10.0 << 0 << 7 << 7 << 0;
+    // Enough cells for the steps to be laid out on several threads.
+    QTest::newRow("many large steps") << 10.0 << 0 << 70001 << 70001 << 9;
+}
+
+void TestGridData::blobMergeGivesTheStepsOwnBytes()
+{
+    QFETCH(double, multiplier);
+    QFETCH(int, rule);
+    QFETCH(int, cells);
+    QFETCH(int, stepCells);
+    QFETCH(int, steps);
+    GridPayload::MergeRules rules;
+    rules.alwaysDivide = rule == 1;
+    rules.absoluteNoData = rule == 2;
+    rules.doublePrecision = rule == 3;
+    rules.exactNoData = rule == 4;
+    const double nodata = -9999;
+    const QList<double> edges = {nodata, nodata * 1.0009, nodata * 1.001, nodata * 1.0011, nodata + 0.000005,
+                                 0.1, 1e7 / 3};
+    QList<double> sums;
+    QList<qint32> counts;
+    for (int c = 0; c < cells; ++c) {
+        sums << edges.at(c % edges.size()) * 2;
+        counts << c % 3;
+    }
+    QList<Step> list;
+    for (int s = 0; s < steps; ++s) {
+        Step step;
+        step.sum = 100.5 + s;
+        step.count = s;
+        step.year = 2001 + s / 12;
+        step.month = s % 12 + 1;
+        for (int c = 0; c < stepCells; ++c)
+            step.cells << edges.at((c + s) % edges.size()) + (c % 11 == 0 ? 0.0 : c * 0.1);
+        list << step;
+    }
+    const QByteArray payload = Payload(cells, 1, nodata, 12.5, 3, 0.1, 1e7 / 3, sums, counts, list);
+
+    GridData byCells = Prepared(cells, multiplier);
+    QList<QByteArray> expected;
+    QList<GridResult> fields;
+    QVERIFY(GridPayload::Merge(byCells, payload,
+                               [&](const GridResult& r) {
+                                   expected << r.ToByteArray();
+                                   fields << r;
+                                   return true;
+                               },
+                               nullptr, rules));
+    GridData byBlobs = Prepared(cells, multiplier);
+    QList<QByteArray> blobs;
+    QString why;
+    QVERIFY2(GridPayload::MergeIntoBlobs(byBlobs, payload,
+                                         [&](const GridResult& r, const QByteArray& blob) {
+                                             // Handed on in the payload's order.
+                                             const GridResult& same = fields.value(blobs.size());
+                                             if (r.year != same.year || r.month != same.month || r.sum != same.sum
+                                                 || r.count != same.count || !r.cells.isEmpty())
+                                                 return false;
+                                             blobs << blob;
+                                             return true;
+                                         },
+                                         &why, rules),
+             qPrintable(why));
+    QCOMPARE(blobs.size(), steps);
+    for (int s = 0; s < steps; ++s)
+        QVERIFY2(blobs.at(s) == expected.at(s), qPrintable(QStringLiteral("step %1").arg(s)));
+    QCOMPARE(byBlobs.cellSums, byCells.cellSums);
+    QCOMPARE(byBlobs.cellCounts, byCells.cellCounts);
+    QCOMPARE(byBlobs.totalSum, byCells.totalSum);
+    QCOMPARE(byBlobs.totalCount, byCells.totalCount);
+    QCOMPARE(byBlobs.minValue, byCells.minValue);
+    QCOMPARE(byBlobs.maxValue, byCells.maxValue);
+    QCOMPARE(byBlobs.unitMultiplier, byCells.unitMultiplier);
+    // And the blob reads back as the cells the merge gives.
+    if (steps > 0) {
+        const GridResult back(blobs.last());
+        QCOMPARE(back.cells, fields.last().cells);
+        QCOMPARE(back.month, fields.last().month);
+    }
+}
+
+void TestGridData::blobMergeStopsAtARefusedStep()
+{
+    Step step;
+    step.cells = {1, 2};
+    QList<Step> list;
+    for (int m = 1; m <= 3; ++m) {
+        step.month = m;
+        list << step;
+    }
+    GridData grid = Prepared(2, 1.0);
+    QList<int> months;
+    QString why;
+    QVERIFY(!GridPayload::MergeIntoBlobs(grid, Payload(2, 1, -9999, 3, 2, 1, 2, {1, 2}, {1, 1}, list),
+                                         [&](const GridResult& r, const QByteArray&) {
+                                             months << r.month;
+                                             return r.month < 2;
+                                         },
+                                         &why));
+    QCOMPARE(months, (QList<int>{1, 2}));
+    QCOMPARE(why, QStringLiteral("the step 2/2001 could not be kept"));
 }
 
 void TestGridData::cacheKeysHaveNoLeadingZeros_data()

@@ -215,6 +215,11 @@ xsd__base64Binary* DsService::Gzipped(const QByteArray& bytes)
 // empty when it cannot be packed.
 std::vector<unsigned char> DsService::GzipMember(const std::vector<unsigned char>& bytes)
 {
+    return GzipMember(bytes.data(), bytes.size());
+}
+
+std::vector<unsigned char> DsService::GzipMember(const unsigned char* bytes, size_t size)
+{
     struct Compressor
     {
         libdeflate_compressor* c = libdeflate_alloc_compressor(1);
@@ -227,11 +232,11 @@ std::vector<unsigned char> DsService::GzipMember(const std::vector<unsigned char
     thread_local Compressor compressor;
     if (!compressor.c)
         return {};
-    const size_t bound = libdeflate_gzip_compress_bound(compressor.c, bytes.size());
+    const size_t bound = libdeflate_gzip_compress_bound(compressor.c, size);
     std::unique_ptr<unsigned char[]> room(new (std::nothrow) unsigned char[bound]);
     if (!room)
         return {};
-    const size_t packed = libdeflate_gzip_compress(compressor.c, bytes.data(), bytes.size(), room.get(), bound);
+    const size_t packed = libdeflate_gzip_compress(compressor.c, bytes, size, room.get(), bound);
     return std::vector<unsigned char>(room.get(), room.get() + packed);
 }
 

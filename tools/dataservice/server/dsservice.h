@@ -164,6 +164,7 @@ public:
     // One gzip member of the bytes at libdeflate's fastest level; empty
     // when they cannot be packed.
     static std::vector<unsigned char> GzipMember(const std::vector<unsigned char>& bytes);
+    static std::vector<unsigned char> GzipMember(const unsigned char* bytes, size_t size);
 
 private:
     // Account: the public lists. Session: a proven sign-in, the request's

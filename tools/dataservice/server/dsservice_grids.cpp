@@ -68,13 +68,14 @@ struct GdalClose
 
 // The members of a reply, packed on threads of their own, a few at a time,
 // while the caller goes on producing the next; Finish waits for them all.
+// A member's bytes are handed over whole and freed once packed.
 class GzipMembersInFlight
 {
 public:
     explicit GzipMembersInFlight(int count) : m_packed(static_cast<size_t>(count)) {}
     ~GzipMembersInFlight() { Finish(); }
 
-    void Pack(int index, std::vector<unsigned char> bytes)
+    void Pack(int index, std::shared_ptr<const unsigned char> bytes, size_t size)
     {
         static const size_t threads = size_t(qMax(1, QThread::idealThreadCount() - 1));
         while (m_running.size() >= threads) {
@@ -82,10 +83,10 @@ public:
             m_running.pop_front();
         }
         std::vector<unsigned char>* into = &m_packed[size_t(index)];
-        m_running.push_back(std::async(std::launch::async, [into, input = std::move(bytes)] {
+        m_running.push_back(std::async(std::launch::async, [into, input = std::move(bytes), size] {
             // A member that cannot be packed stays empty and fails the reply.
             try {
-                *into = DsService::GzipMember(input);
+                *into = DsService::GzipMember(input.get(), size);
             } catch (const std::bad_alloc&) {
                 into->clear();
             }
@@ -104,6 +105,14 @@ private:
     std::vector<std::vector<unsigned char>> m_packed;
     std::deque<std::future<void>> m_running;
 };
+
+// Room for bytes that are all written before they are read: not cleared
+// first (a step is megabytes); null when it cannot be had.
+std::shared_ptr<unsigned char> Room(qint64 size)
+{
+    return std::shared_ptr<unsigned char>(new (std::nothrow) unsigned char[size_t(size)],
+                                          std::default_delete<unsigned char[]>());
+}
 } // namespace
 
 int DsService::GetASCIIGridDataGZip(_ns1__GetASCIIGridDataGZip* request, _ns1__GetASCIIGridDataGZipResponse& response)
@@ -206,7 +215,10 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
     };
     const auto putInt = [](uchar* at, qint32 v) { qToLittleEndian(v, at); };
 
-    GzipMembersInFlight members(steps.size() + 1);
+    // The head is packed as a few members side by side: it is ready only
+    // after the last step, and then nothing else is left to pack.
+    const int headMembers = int(qBound<qint64>(1, (headSize + sumsSize + countsSize + 4) / (2 << 20), 4));
+    GzipMembersInFlight members(steps.size() + headMembers);
     std::vector<double> cellSums(static_cast<size_t>(cells), 0.0);
     std::vector<qint32> cellCounts(static_cast<size_t>(cells), 0);
     double* const sums = cellSums.data();
@@ -214,24 +226,49 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
     const char* const inside = wanted.isEmpty() ? nullptr : wanted.constData();
     double sum = 0, minimum = std::numeric_limits<double>::max(), maximum = std::numeric_limits<double>::lowest();
     qint32 count = 0;
-    std::vector<double> window(static_cast<size_t>(cells));
-    for (int s = 0; s < steps.size(); ++s) {
+    // The next band is read on a thread of its own while this one is laid
+    // out (the dataset is used by one thread at a time).
+    struct Window
+    {
+        std::vector<double> cells;
+        int hasNoData = 0;
+        double noData = 0;
+        bool read = false;
+    };
+    Window windows[2];
+    const auto readBand = [&](int s, Window* into) {
+        if (into->cells.empty())
+            into->cells.resize(static_cast<size_t>(cells));
         GDALRasterBand* band = ds->GetRasterBand(steps[s][2].toInt());
         // The file's rows run from the north.
-        if (!band
-            || band->RasterIO(GF_Read, p->col0, nrows - p->row1, width, height, window.data(), width, height,
-                              GDT_Float64, 0, 0)
-                   != CE_None)
+        into->read = band
+                     && band->RasterIO(GF_Read, p->col0, nrows - p->row1, width, height, into->cells.data(), width,
+                                       height, GDT_Float64, 0, 0)
+                            == CE_None;
+        if (into->read)
+            into->noData = band->GetNoDataValue(&into->hasNoData);
+    };
+    std::future<void> reading;
+    if (!steps.isEmpty())
+        reading = std::async(std::launch::async, readBand, 0, &windows[0]);
+    for (int s = 0; s < steps.size(); ++s) {
+        reading.get();
+        const Window& window = windows[s % 2];
+        if (!window.read)
             return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(steps[s][2].toInt()).arg(p->GridTypeID));
-        int hasNoData = 0;
-        const double fileNoData = band->GetNoDataValue(&hasNoData);
-        std::vector<unsigned char> bytes(static_cast<size_t>(stepSize));
-        uchar* const step = bytes.data();
+        if (s + 1 < steps.size())
+            reading = std::async(std::launch::async, readBand, s + 1, &windows[(s + 1) % 2]);
+        const int hasNoData = window.hasNoData;
+        const double fileNoData = window.noData;
+        const std::shared_ptr<unsigned char> bytes = Room(stepSize);
+        if (!bytes)
+            return Fail(QStringLiteral("the grid chunk does not fit into memory"));
+        uchar* const step = bytes.get();
         uchar* const stepCells = step + stepHead;
         double stepSum = 0;
         qint32 stepCount = 0;
         for (int r = 0; r < height; ++r) {
-            const double* line = window.data() + qint64(height - 1 - r) * width;
+            const double* line = window.cells.data() + qint64(height - 1 - r) * width;
             const int first = r * width;
             for (int c = 0; c < width; ++c) {
                 const int i = first + c;
@@ -261,13 +298,16 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
         if (climateModel)
             putInt(step + 28, qint32(steps[s][3].toInt()));
         putInt(step + stepHead - 4, qint32(cells));
-        members.Pack(s + 1, std::move(bytes));
+        members.Pack(s + headMembers, bytes, size_t(stepSize));
     }
     if (count == 0)
         minimum = maximum = nodata;
 
-    std::vector<unsigned char> head(static_cast<size_t>(headSize + sumsSize + countsSize + 4));
-    uchar* const base = head.data();
+    const qint64 headBytes = headSize + sumsSize + countsSize + 4;
+    const std::shared_ptr<unsigned char> head = Room(headBytes);
+    if (!head)
+        return Fail(QStringLiteral("the grid chunk does not fit into memory"));
+    uchar* const base = head.get();
     putDouble(base, 1.0);
     putInt(base + 8, qint32(width));
     putInt(base + 12, qint32(height));
@@ -285,7 +325,11 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
         putInt(countsAt + 4 + 4 * i, counts[i]);
     }
     putInt(countsAt + countsSize, qint32(steps.size()));
-    members.Pack(0, std::move(head));
+    for (int m = 0; m < headMembers; ++m) {
+        const qint64 from = headBytes * m / headMembers, to = headBytes * (m + 1) / headMembers;
+        // Each slice keeps the whole head alive until it is packed.
+        members.Pack(m, std::shared_ptr<const unsigned char>(head, base + from), size_t(to - from));
+    }
 
     *result = GzipMembers(members.Finish());
     return *result ? int(SOAP_OK) : Fail(QStringLiteral("the grid could not be packed"));
