@@ -7,15 +7,34 @@
 #include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "service/dbgridtypetable.h"
+#include "service/dbgwlbytimeperioddata.h"
+#include "service/dbmaptable.h"
+#include "service/dbproject.h"
+#include "service/dbunitconversiontable.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceprefetch.h"
 #include "service/xutility_service.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 const QString kRF[] = {QStringLiteral("ReferenceFile"), QStringLiteral("ReferenceFileType")};
 // The join of a symbol list's rows to their pictures.
 const QString kW = QStringLiteral(" where ws.ReferenceFileID = rf.ReferenceFileID and rf.FileTypeID = rft.FileTypeID ");
+
+// A list the initialisation fetches at every run, asked ahead as its step
+// asks it.
+void FetchAhead(XServicePrefetch& ahead, const QString& sql)
+{
+    ahead.Add([sql] {
+        DBGetMappedList list;
+        list.sql = sql;
+        list.run(false);
+    });
+}
 } // namespace
 
 QList<GAppData::LookupList> GAppData::LookupLists()
@@ -223,21 +242,66 @@ void GAppData::InitializeProjectData()
         progressWidget->ProcessEvents();
     }
 
-    m_DBTableStatusList.sql = QStringLiteral("SELECT TableName, LastUpdate from TableStatus");
-    m_DBTableStatusList.cacheKey.clear();
-    m_DBTableStatusList.cache = nullptr;
-    m_DBTableStatusList.run(true);
-    StepProgress();
+    // What is fetched at every initialisation, cache or not, is asked ahead
+    // on threads of their own, in the order of the steps below, while the
+    // steps read the cached lists; each step then reads the reply to its own
+    // request (XServicePrefetch), so the service gets the same requests as
+    // the steps make, only sooner. The table-status list goes first.
+    const QList<LookupList> lists = LookupLists();
+    std::optional<XServicePrefetch> ahead;
+    if (userData) {
+        ahead.emplace();
+        FetchAhead(*ahead, QStringLiteral("SELECT TableName, LastUpdate from TableStatus"));
+        const QString userName = userData->userName;
+        const QString password = userData->password;
+        ahead->Add([] {
+            DBUnitConversionTable units;
+            units.Load();
+        });
+        ahead->Add([userName, password] { XUtility::GetGeocodingAccountData(userName, password); });
+        ahead->Add([] {
+            DBProject projects;
+            projects.run();
+        });
+        ahead->Add([] {
+            DBMapTable photos;
+            photos.run();
+        });
+        ahead->Add([] {
+            DBGridTypeTable gridTypes;
+            gridTypes.run(false);
+        });
+        for (const LookupList& entry : lists) {
+            if (!entry.symbols && !entry.useCache)
+                FetchAhead(*ahead, entry.sql);
+        }
+        for (int row = 42; row <= 44; ++row)
+            FetchAhead(*ahead, lists.at(row - 1).sql);
+        const QList<int> rights = userData->roleIDs;
+        const int user = userData->userID;
+        const int organization = userData->organizationID;
+        ahead->Add([rights, user, organization] {
+            bool answered = false;
+            XUtility::GetContent(ZSWStationData::AccessibleStationsQuery(rights, user, organization), 1, true,
+                                 &answered);
+        });
+    }
 
     // The cached lists are read from the store in one go rather than one
-    // transaction each; the lists that are always fetched are left out.
-    const QList<LookupList> lists = LookupLists();
+    // transaction each (while the table-status list is on its way); the
+    // lists that are always fetched are left out.
     QStringList cachedKeys;
     for (const LookupList& entry : lists) {
         if (!entry.key.isEmpty() && (entry.symbols || entry.useCache))
             cachedKeys.append(QString::fromLatin1(databaseName) + QLatin1Char('_') + entry.key);
     }
     const dataRetriever::ReadAhead cached(cacheStore, QStringLiteral("Objects"), cachedKeys);
+
+    m_DBTableStatusList.sql = QStringLiteral("SELECT TableName, LastUpdate from TableStatus");
+    m_DBTableStatusList.cacheKey.clear();
+    m_DBTableStatusList.cache = nullptr;
+    m_DBTableStatusList.run(true);
+    StepProgress();
 
     m_DBUnitConversionTable.cache = cacheStore;
     m_DBUnitConversionTable.Load();
@@ -290,6 +354,19 @@ void GAppData::InitializeProjectData()
     // A period of the previous project is no period of this one.
     if (!m_DBTimePeriod.timePeriods.isEmpty() && m_DBTimePeriod.IndexOfTimePeriod(currentTimePeriodID) < 0)
         currentTimePeriodID = m_DBTimePeriod.timePeriods.first().TimePeriodID;
+    // The levels of the period are asked once the period is known, before
+    // the calls of the steps after theirs.
+    TimePeriod period;
+    if (ahead && CurrentTimePeriod(&period)) {
+        const int periodId = currentTimePeriodID;
+        ahead->Add(
+            [periodId] {
+                DBGWLByTimePeriodData levels;
+                levels.timePeriodId = periodId;
+                levels.run();
+            },
+            true);
+    }
     m_DBGridTypeTable.run(false);
     StepProgress();
 
@@ -322,6 +399,7 @@ void GAppData::InitializeProjectData()
     accessibleStationIDs = userData ? ZSWStationData::GetAccessibleStationIDs(userData->roleIDs, userData->userID,
                                                                               userData->organizationID)
                                     : nullptr;
+    ahead.reset();
 
     XUtility::Wait(100);
     if (progressWidget) {

@@ -5,7 +5,10 @@
 // the cache). The ratio printed is cold time / warm time; it is printed again
 // without the fixed 100 ms pause at the end of every initialisation, whose
 // length on this machine is measured in the same run, and once more as the
-// CPU time the program and the service spent per initialisation.
+// CPU time the program and the service spent per initialisation. The calls
+// made at every initialisation go ahead of their steps on threads of their
+// own; the warm figures count how many of the last one's replies its steps
+// read so, and how many they sent themselves.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -15,6 +18,7 @@
 #include "data/xlocaltimezone.h"
 #include "service/xservicecontext.h"
 #include "service/dataserviceclient.h"
+#include "service/xserviceprefetch.h"
 #include "data/xutility.h"
 #include "store/objectstore.h"
 
@@ -183,6 +187,9 @@ void BM_ProjectDataWarm(benchmark::State& state)
     g_warmCpuMs = cpuMs / double(state.iterations());
     Report(state, g_warmMs);
     state.counters["cpu_ms_with_service"] = g_warmCpuMs;
+    // The last initialisation's calls that went ahead of their steps.
+    state.counters["read_ahead"] = XServicePrefetch::LastTally().read;
+    state.counters["sent_by_steps"] = XServicePrefetch::LastTally().sentByOwner;
 }
 
 } // namespace

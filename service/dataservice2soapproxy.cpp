@@ -2,6 +2,7 @@
 
 #include "data/xservicesession.h"
 #include "data/xsettings.h"
+#include "service/xserviceprefetch.h"
 
 #include "soapH.h"
 
@@ -9,6 +10,8 @@
 #include "DataService2Soap.nsmap"
 
 #include <climits>
+#include <cstring>
+#include <sstream>
 
 namespace {
 // A time-out setting in milliseconds as gSOAP takes it: negative values are
@@ -191,6 +194,75 @@ char* DataService2SoapProxy::soap_sprint_fault(char* buf, size_t len)
     return ::soap_sprint_fault(this, buf, len);
 }
 
+size_t DataService2SoapProxy::ReceiveKept(struct soap* ctx, char* buffer, size_t length)
+{
+    auto* self = static_cast<DataService2SoapProxy*>(ctx);
+    const size_t n = std::min(length, self->m_kept->size() - self->m_keptAt);
+    std::memcpy(buffer, self->m_kept->data() + self->m_keptAt, n);
+    self->m_keptAt += n;
+    return n;
+}
+
+namespace {
+// Whether bytes received hold a whole reply: its head, and as many bytes
+// after it as the head's Content-Length says. A reply without a length (or
+// sent in chunks) is whole only when its reading ends.
+bool WholeReply(const std::string& received)
+{
+    const size_t headEnd = received.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return false;
+    const QByteArray head = QByteArray::fromRawData(received.data(), int(headEnd)).toLower();
+    if (head.contains("\r\ntransfer-encoding:"))
+        return false;
+    const int at = head.indexOf("\r\ncontent-length:");
+    if (at < 0)
+        return false;
+    const int from = at + int(sizeof("\r\ncontent-length:")) - 1;
+    const int lineEnd = head.indexOf("\r\n", from);
+    bool ok = false;
+    const qulonglong length = head.mid(from, lineEnd < 0 ? -1 : lineEnd - from).trimmed().toULongLong(&ok);
+    return ok && received.size() - (headEnd + 4) >= length;
+}
+} // namespace
+
+size_t DataService2SoapProxy::ReceiveRecorded(struct soap* ctx, char* buffer, size_t length)
+{
+    auto* self = static_cast<DataService2SoapProxy*>(ctx);
+    const size_t n = self->m_socketReceive(ctx, buffer, length);
+    self->m_recorded->append(buffer, n);
+    // The owner reads the reply as soon as it is all here, while this side
+    // still reads it for the job's own sake; a fault or an error status is
+    // the owner's to find, as if it had come to its own request.
+    if (self->m_recordedKey && WholeReply(*self->m_recorded)) {
+        XServicePrefetch::End(*self->m_recordedKey, true, *self->m_recorded);
+        self->m_recordedKey = nullptr;
+    }
+    return n;
+}
+
+template <class Put>
+int DataService2SoapProxy::RequestKey(const char* action, Put put, std::string* key)
+{
+    struct soap* const ctx = this;
+    std::ostringstream message;
+    message << soap_endpoint << '\n' << action << '\n';
+    ctx->os = &message;
+    // As a request, never as an answer: a context that never sent reads a
+    // status of 0 as a reply to write a head for.
+    const int status = ctx->status;
+    ctx->status = SOAP_POST;
+    const int rc = soap_begin_send(ctx) || soap_envelope_begin_out(ctx) || soap_putheader(ctx)
+                   || soap_body_begin_out(ctx) || put() || soap_body_end_out(ctx) || soap_envelope_end_out(ctx)
+                   || soap_end_send(ctx);
+    ctx->os = nullptr;
+    ctx->status = status;
+    if (rc)
+        return ctx->error;
+    *key = message.str();
+    return SOAP_OK;
+}
+
 template <class Serialize, class Put, class Get, class Clear>
 int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, const char* operation,
                                   Serialize serialize, Put put, Get get, Clear clear)
@@ -217,6 +289,79 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
     ctx->encodingStyle = nullptr;
     soap_serializeheader(ctx);
     serialize();
+
+    const auto receive = [&] {
+        if (soap_begin_recv(ctx) || soap_envelope_begin_in(ctx) || soap_recv_header(ctx)
+            || soap_body_begin_in(ctx))
+            return soap_closesock(ctx);
+        get();
+        if (ctx->error)
+            return soap_recv_fault(ctx, 0);
+        if (soap_body_end_in(ctx) || soap_envelope_end_in(ctx) || soap_end_recv(ctx))
+            return soap_closesock(ctx);
+        // gSOAP reads a reply under an error status as long as the envelope is
+        // good; an HTTP status other than success is a failed call all the same.
+        if (ctx->status < 200 || ctx->status > 299) {
+            clear();
+            soap_closesock(ctx);
+            return ctx->error = ctx->status;
+        }
+        return soap_closesock(ctx);
+    };
+
+    // Work that asked its calls ahead (XServicePrefetch) reads the reply that
+    // came for the very same request instead of sending it again.
+    const XServicePrefetch::Part part = XServicePrefetch::ThisThread();
+    std::string key;
+    if (part != XServicePrefetch::Part::None) {
+        if (RequestKey(action, put, &key))
+            return ctx->error;
+        std::string kept;
+        if (part == XServicePrefetch::Part::Owner && XServicePrefetch::Take(key, &kept)) {
+            // Read from memory: the connection this client keeps, and whether
+            // it keeps it, are left as they were.
+            const SOAP_SOCKET socket = ctx->socket;
+            const int keepAlive = ctx->keep_alive;
+            const auto socketReceive = ctx->frecv;
+            ctx->socket = SOAP_INVALID_SOCKET;
+            m_kept = &kept;
+            m_keptAt = 0;
+            ctx->frecv = ReceiveKept;
+            const int rc = receive();
+            ctx->frecv = socketReceive;
+            m_kept = nullptr;
+            ctx->socket = socket;
+            ctx->keep_alive = keepAlive;
+            return rc;
+        }
+        if (part == XServicePrefetch::Part::Fetcher && !XServicePrefetch::Begin(key))
+            return soap_set_sender_error(ctx, "Sent by its owner", nullptr, SOAP_USER_ERROR);
+    }
+    // A call asked ahead hands its reply, as received, to its owner.
+    std::string recorded;
+    struct Ahead
+    {
+        DataService2SoapProxy* proxy;
+        bool armed;
+        int rc = SOAP_EOF;
+        ~Ahead()
+        {
+            if (!armed)
+                return;
+            if (proxy->m_recorded) {
+                proxy->frecv = proxy->m_socketReceive;
+                proxy->m_recorded = nullptr;
+            }
+            if (proxy->m_recordedKey) // not handed over while it came
+                XServicePrefetch::End(*proxy->m_recordedKey, rc == SOAP_OK, std::move(*proxy->m_recordedBytes));
+            proxy->m_recordedKey = nullptr;
+        }
+    } ahead{this, part == XServicePrefetch::Part::Fetcher};
+    if (ahead.armed) {
+        m_recordedKey = &key;
+        m_recordedBytes = &recorded;
+    }
+
     // A counting pass first, so the request goes out with a Content-Length.
     if (soap_begin_count(ctx))
         return ctx->error;
@@ -230,23 +375,12 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         || soap_putheader(ctx) || soap_body_begin_out(ctx) || put() || soap_body_end_out(ctx)
         || soap_envelope_end_out(ctx) || soap_end_send(ctx))
         return soap_closesock(ctx);
-
-    if (soap_begin_recv(ctx) || soap_envelope_begin_in(ctx) || soap_recv_header(ctx)
-        || soap_body_begin_in(ctx))
-        return soap_closesock(ctx);
-    get();
-    if (ctx->error)
-        return soap_recv_fault(ctx, 0);
-    if (soap_body_end_in(ctx) || soap_envelope_end_in(ctx) || soap_end_recv(ctx))
-        return soap_closesock(ctx);
-    // gSOAP reads a reply under an error status as long as the envelope is
-    // good; an HTTP status other than success is a failed call all the same.
-    if (ctx->status < 200 || ctx->status > 299) {
-        clear();
-        soap_closesock(ctx);
-        return ctx->error = ctx->status;
+    if (ahead.armed) {
+        m_socketReceive = ctx->frecv;
+        m_recorded = &recorded;
+        ctx->frecv = ReceiveRecorded;
     }
-    return soap_closesock(ctx);
+    return ahead.rc = receive();
 }
 
 #define QMX_DATASERVICE2_DEFINE(Op)                                                                \

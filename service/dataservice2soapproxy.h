@@ -208,9 +208,23 @@ private:
     int Invoke(const char* endpoint, const char* action, const char* operation,
                Serialize serialize, Put put, Get get, Clear clear);
     void InstallNamespaces();
+    // The request's message as it goes out, into *key after the endpoint and
+    // the action (what tells replies asked ahead apart).
+    template <class Put>
+    int RequestKey(const char* action, Put put, std::string* key);
+    static size_t ReceiveKept(struct soap* ctx, char* buffer, size_t length);
+    static size_t ReceiveRecorded(struct soap* ctx, char* buffer, size_t length);
 
     std::string m_defaultEndpoint; // what soap_endpoint points at when it fell back
     std::string m_namespace;       // the "ns1" namespace URI in use
     std::string m_action;          // the action of the call under way
     struct Namespace m_namespaces[6];
+    // A reply asked ahead, read as if it came off the connection; and the
+    // reply of a call asked ahead, kept as it comes.
+    const std::string* m_kept = nullptr;
+    size_t m_keptAt = 0;
+    std::string* m_recorded = nullptr;      // while the reply is read
+    const std::string* m_recordedKey = nullptr; // until it is handed over
+    std::string* m_recordedBytes = nullptr;
+    size_t (*m_socketReceive)(struct soap*, char*, size_t) = nullptr;
 };

@@ -15,10 +15,24 @@ RetrieverContext::Provider& InstalledProvider()
     return provider;
 }
 
+thread_local const RetrieverContext* tPinned = nullptr;
+
 } // namespace
+
+RetrieverContext::Pinned::Pinned(const RetrieverContext& context) : m_previous(tPinned)
+{
+    tPinned = &context;
+}
+
+RetrieverContext::Pinned::~Pinned()
+{
+    tPinned = m_previous;
+}
 
 RetrieverContext RetrieverContext::Current()
 {
+    if (tPinned)
+        return *tPinned;
     const Provider& provider = InstalledProvider();
     return provider ? provider() : Defaults();
 }

@@ -67,4 +67,19 @@ public:
     bool QueryValue(const QString& sql, QString* value) const;
     QStringList Content(const QString& sql, int nValues) const;
     void SetBusy(bool busy) const;
+
+    // While a Pinned lives, Current() on its thread answers that context
+    // instead of asking the provider, which reads the program's state, and
+    // that belongs to the main thread.
+    class Pinned
+    {
+    public:
+        explicit Pinned(const RetrieverContext& context);
+        ~Pinned();
+        Pinned(const Pinned&) = delete;
+        Pinned& operator=(const Pinned&) = delete;
+
+    private:
+        const RetrieverContext* m_previous;
+    };
 };

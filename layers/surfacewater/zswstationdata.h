@@ -137,6 +137,8 @@ public:
     // new list owned by the caller. Null when the query failed.
     static QList<int>* GetAccessibleStationIDs();
     static QList<int>* GetAccessibleStationIDs(const QList<int>& rights, int userId, int organizationId);
+    // The query GetAccessibleStationIDs sends.
+    static QString AccessibleStationsQuery(const QList<int>& rights, int userId, int organizationId);
 
     // --- Files (zswstationdata_import.cpp) --------------------------------
     // Asks for a file of station ids and reads it (ReadStationIDFile).

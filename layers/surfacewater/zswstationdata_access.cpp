@@ -66,10 +66,15 @@ QList<int>* ZSWStationData::GetAccessibleStationIDs()
     return GetAccessibleStationIDs(state.rights, state.userID, state.organizationID);
 }
 
+QString ZSWStationData::AccessibleStationsQuery(const QList<int>& rights, int userId, int organizationId)
+{
+    return QStringLiteral("SELECT distinct sws.SWStationID from SWStation as sws where ")
+           + BuildStationAccessCondition(rights, userId, organizationId);
+}
+
 QList<int>* ZSWStationData::GetAccessibleStationIDs(const QList<int>& rights, int userId, int organizationId)
 {
-    const QString sql = QStringLiteral("SELECT distinct sws.SWStationID from SWStation as sws where ")
-                        + BuildStationAccessCondition(rights, userId, organizationId);
+    const QString sql = AccessibleStationsQuery(rights, userId, organizationId);
     QStringList rows;
     if (!XWellsState::Current().Rows(sql, 1, &rows))
         return nullptr;

@@ -20,6 +20,7 @@
 #include "service/dbgetsimplemappedlist.h"
 #include "service/dbgwlbytimeperioddata.h"
 #include "service/xservicecontext.h"
+#include "service/xserviceprefetch.h"
 #include "store/filemenu.h"
 #include "store/objectstore.h"
 
@@ -345,6 +346,11 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     // The analyte groups' and base maps' counts go as SQL: not asked either;
     // the stations the user may see are asked each time.
     QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 4);
+    // Asked ahead of their steps, never more than the steps ask: every reply
+    // that came ahead was read by its step.
+    const XServicePrefetch::Counts ahead = XServicePrefetch::LastTally();
+    QCOMPARE(ahead.read, ahead.asked);
+    QCOMPARE(ahead.read + ahead.sentByOwner, m_client->Total());
 
     for (const GAppData::LookupList& entry : app.LookupLists())
         QVERIFY2(entry.list->status == 5, qPrintable(entry.key));
