@@ -317,7 +317,11 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         if (RequestKey(action, put, &key))
             return ctx->error;
         std::string kept;
-        if (part == XServicePrefetch::Part::Owner && XServicePrefetch::Take(key, &kept)) {
+        bool unreachable = false;
+        if (part == XServicePrefetch::Part::Owner && !XServicePrefetch::Take(key, &kept, &unreachable)
+            && unreachable)
+            return soap_set_sender_error(ctx, "The service could not be reached", nullptr, SOAP_TCP_ERROR);
+        if (!kept.empty()) {
             // Read from memory: the connection this client keeps, and whether
             // it keeps it, are left as they were.
             const SOAP_SOCKET socket = ctx->socket;
@@ -353,7 +357,8 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
                 proxy->m_recorded = nullptr;
             }
             if (proxy->m_recordedKey) // not handed over while it came
-                XServicePrefetch::End(*proxy->m_recordedKey, rc == SOAP_OK, std::move(*proxy->m_recordedBytes));
+                XServicePrefetch::End(*proxy->m_recordedKey, rc == SOAP_OK, std::move(*proxy->m_recordedBytes),
+                                      soap_tcp_error_check(proxy->error));
             proxy->m_recordedKey = nullptr;
         }
     } ahead{this, part == XServicePrefetch::Part::Fetcher};

@@ -22,6 +22,7 @@ struct XServicePrefetch::Book
     {
         State state = OnItsWay;
         std::string reply;
+        bool unreachable = false;
     };
 
     std::mutex mutex;
@@ -168,8 +169,9 @@ XServicePrefetch::Part XServicePrefetch::ThisThread()
     return book && book->owner == std::this_thread::get_id() ? Part::Owner : Part::None;
 }
 
-bool XServicePrefetch::Take(const std::string& key, std::string* reply)
+bool XServicePrefetch::Take(const std::string& key, std::string* reply, bool* unreachable)
 {
+    *unreachable = false;
     const std::shared_ptr<Book> book = ActiveBook();
     if (!book || book->owner != std::this_thread::get_id())
         return false;
@@ -191,10 +193,13 @@ bool XServicePrefetch::Take(const std::string& key, std::string* reply)
         *reply = std::move(entry.reply);
         entry.reply.clear();
         ++book->counts.read;
+    } else if (entry.state == Book::Failed && entry.unreachable) {
+        *unreachable = true;
     } else {
         ++book->counts.sentByOwner;
     }
     entry.state = Book::OwnersOwn;
+    entry.unreachable = false;
     return arrived;
 }
 
@@ -211,7 +216,7 @@ bool XServicePrefetch::Begin(const std::string& key)
     return true;
 }
 
-void XServicePrefetch::End(const std::string& key, bool ok, std::string reply)
+void XServicePrefetch::End(const std::string& key, bool ok, std::string reply, bool unreachable)
 {
     Book* book = tFetching;
     if (!book)
@@ -224,6 +229,8 @@ void XServicePrefetch::End(const std::string& key, bool ok, std::string reply)
         it->second.state = ok ? Book::Arrived : Book::Failed;
         if (ok)
             it->second.reply = std::move(reply);
+        else
+            it->second.unreachable = unreachable;
     }
     book->changed.notify_all();
 }

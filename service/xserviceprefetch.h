@@ -73,12 +73,15 @@ public:
     // request was asked ahead and its reply came, waiting while it is on its
     // way; false when the owner is to send it itself (it is then never sent
     // ahead).
-    static bool Take(const std::string& key, std::string* reply);
+    // *unreachable tells, when false, that the call asked ahead found the
+    // service out of reach (no connection): the owner's own would find the same.
+    static bool Take(const std::string& key, std::string* reply, bool* unreachable);
     // Fetcher: false when the owner has sent the request already (then it is
     // not sent); otherwise the request is on its way until End().
     static bool Begin(const std::string& key);
-    // Fetcher: the reply's bytes when the call went through, or nothing.
-    static void End(const std::string& key, bool ok, std::string reply);
+    // Fetcher: the reply's bytes when the call went through, or nothing;
+    // unreachable when it found no connection to the service.
+    static void End(const std::string& key, bool ok, std::string reply, bool unreachable = false);
 
     // What the owner and the fetcher share.
     struct Book;

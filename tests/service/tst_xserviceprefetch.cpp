@@ -168,6 +168,7 @@ void TestXServicePrefetch::faultAskedAheadIsTheOwnersToFind()
             bool ok = false;
             Ask(sql, &ok);
         });
+        QTRY_COMPARE(ahead.Tally().asked, 1);
         answered = true;
         const QStringList rows = Ask(sql, &answered);
         QVERIFY(!answered);
