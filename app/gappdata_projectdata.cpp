@@ -288,11 +288,11 @@ void GAppData::InitializeProjectData()
     }
 
     // The cached lists are read from the store in one go rather than one
-    // transaction each (while the table-status list is on its way); the
-    // lists that are always fetched are left out.
+    // transaction each, while the table-status list is on its way; those
+    // that are always fetched too, to be compared with what comes.
     QStringList cachedKeys;
     for (const LookupList& entry : lists) {
-        if (!entry.key.isEmpty() && (entry.symbols || entry.useCache))
+        if (!entry.key.isEmpty())
             cachedKeys.append(QString::fromLatin1(databaseName) + QLatin1Char('_') + entry.key);
     }
     const dataRetriever::ReadAhead cached(cacheStore, QStringLiteral("Objects"), cachedKeys);

@@ -88,9 +88,25 @@ void DBGetMappedList::getAllFields(bool lookAtUseCache)
         }
         if (status == Running) {
             status = Done;
-            saveToCache();
+            // A list asked with the cache off is fetched every time, so the
+            // time of its entry is never consulted: an entry that holds these
+            // very lists already is left as it is rather than written anew at
+            // every initialisation.
+            if (!lookAtUseCache || useCache || !CachedEntryHolds())
+                saveToCache();
         }
     });
+}
+
+bool DBGetMappedList::CachedEntryHolds()
+{
+    QStringList cachedNames;
+    QStringList cachedIds;
+    const QDateTime written = ReadCacheEntry(QStringLiteral("Objects"), 1.0, 1.0, [&](QDataStream& in) {
+        RecordStreams::ReadList(in, cachedNames, kMinimumString);
+        RecordStreams::ReadList(in, cachedIds, kMinimumString);
+    });
+    return written != ReferenceTime() && cachedNames == names && cachedIds == ids;
 }
 
 bool DBGetMappedList::RequestPayload(QByteArray* payload)

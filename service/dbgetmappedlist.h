@@ -68,5 +68,8 @@ protected:
     static void FillMap(QMap<QString, QString>& map, const QStringList& keys, const QStringList& values);
 
 private:
+    // The cached entry holds exactly the lists as they are now, for this user.
+    bool CachedEntryHolds();
+
     bool m_lookAtUseCache = false;
 };

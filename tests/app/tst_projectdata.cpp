@@ -176,6 +176,7 @@ private slots:
     void mappedListEdgeCases();
     void symbolEntriesStayParallel();
     void plainAndPagedLists();
+    void alwaysFetchedListsKeepAnEntryThatHoldsThem();
     void unreachableServiceFailsAtOnce();
 
 private:
@@ -797,6 +798,44 @@ void TestProjectData::plainAndPagedLists()
     broken.run();
     QCOMPARE(broken.status, 4);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetList")), 3);
+}
+
+// The lengths (row 24) are fetched at every initialisation; their cache
+// entry is written when what came differs from what it holds, and left as it
+// is otherwise.
+void TestProjectData::alwaysFetchedListsKeepAnEntryThatHoldsThem()
+{
+    GAppData& app = *m_app;
+    const QString key = QStringLiteral("Quillmere_m_DBLengthUnitList");
+    auto written = [&] {
+        QString time;
+        app.cacheStore->ReadValue(time, key, QStringLiteral("t"), QStringLiteral("Objects"));
+        return time;
+    };
+    auto cached = [&] {
+        DBGetMappedList list;
+        list.cacheKey = key;
+        list.cache = app.cacheStore;
+        list.loadFromCache();
+        return list.names;
+    };
+    InitializeCounted();
+    const QString before = written();
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(cached(), app.m_DBLengthUnitList.names);
+    NextSecond();
+    InitializeCounted();
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetMappedList2GZip")), 6);
+    QCOMPARE(written(), before);
+    QCOMPARE(app.m_DBLengthUnitList.status, 5);
+    QCOMPARE(cached(), app.m_DBLengthUnitList.names);
+
+    QVERIFY(ServiceFile().Exec("UPDATE Unit SET Abbreviation = 'inch' WHERE UnitID = 92;"));
+    NextSecond();
+    InitializeCounted();
+    QVERIFY(app.m_DBLengthUnitList.names.contains(QStringLiteral("inch")));
+    QVERIFY(written() > before);
+    QCOMPARE(cached(), app.m_DBLengthUnitList.names);
 }
 
 // With the service gone, an initialisation, a project switch and a document
