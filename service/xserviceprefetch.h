@@ -1,8 +1,8 @@
 #pragma once
 // Calls asked ahead of need. Work that makes a known series of data-service
 // calls one after another (a project's initialisation) hands the calls it is
-// about to make to a prefetch, which makes them on a thread and a client of
-// its own, in the order given, while the work goes on with what it reads
+// about to make to a prefetch, which makes them on two threads with clients
+// of their own, in the order given, while the work goes on with what it reads
 // from the local cache. When the work then makes a call, its client looks
 // for the reply to the very same request (endpoint, action and every byte
 // of the message) and reads that reply as if it had just come off the
@@ -33,8 +33,8 @@ class DataServiceClient;
 class XServicePrefetch
 {
 public:
-    // Takes the thread's current service and retriever contexts, with a
-    // client of its own pointed at the same service.
+    // Takes the thread's current service and retriever contexts, with
+    // clients of its own pointed at the same service.
     XServicePrefetch();
     // Runs no further job, waits for the one running and drops the replies
     // nobody read.
