@@ -49,6 +49,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_requests;
     }
+    // Connections answered and closed so far.
+    int Closed() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_closed;
+    }
     QByteArray LastRequest() const
     {
         const auto all = Requests();
@@ -81,6 +87,8 @@ private:
             socket->disconnectFromHost();
             if (socket->state() != QAbstractSocket::UnconnectedState)
                 socket->waitForDisconnected(30000);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_closed;
         }
     }
 
@@ -114,6 +122,7 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     QList<QByteArray> m_requests;
+    int m_closed = 0;
 };
 
 QByteArray HttpReply(const QByteArray& body, const QByteArray& status = "200 OK",
@@ -667,6 +676,9 @@ void TestDataService2SoapProxy::connectionClosedByTheServiceIsMadeAgain()
         QCOMPARE(proxy.GetUnitID(&r, a), SOAP_OK);
         proxy.destroy();
         QTRY_COMPARE(server.Requests().size(), call);
+        // The next call comes once the server has closed this connection; a
+        // call made while the close is still on its way cannot know of it.
+        QTRY_COMPARE(server.Closed(), call);
     }
     QVERIFY(server.LastRequest().contains("Connection: keep-alive\r\n"));
 }
