@@ -24,6 +24,8 @@ namespace {
 const QString kRF[] = {QStringLiteral("ReferenceFile"), QStringLiteral("ReferenceFileType")};
 // The join of a symbol list's rows to their pictures.
 const QString kW = QStringLiteral(" where ws.ReferenceFileID = rf.ReferenceFileID and rf.FileTypeID = rft.FileTypeID ");
+// The list every cached list's freshness is judged by.
+const QString kTableStatusSql = QStringLiteral("SELECT TableName, LastUpdate from TableStatus");
 
 // A list the initialisation fetches at every run, asked ahead as its step
 // asks it.
@@ -251,7 +253,7 @@ void GAppData::InitializeProjectData()
     std::optional<XServicePrefetch> ahead;
     if (userData) {
         ahead.emplace();
-        FetchAhead(*ahead, QStringLiteral("SELECT TableName, LastUpdate from TableStatus"));
+        FetchAhead(*ahead, kTableStatusSql);
         const QString userName = userData->userName;
         const QString password = userData->password;
         ahead->Add([] {
@@ -297,7 +299,7 @@ void GAppData::InitializeProjectData()
     }
     const dataRetriever::ReadAhead cached(cacheStore, QStringLiteral("Objects"), cachedKeys);
 
-    m_DBTableStatusList.sql = QStringLiteral("SELECT TableName, LastUpdate from TableStatus");
+    m_DBTableStatusList.sql = kTableStatusSql;
     m_DBTableStatusList.cacheKey.clear();
     m_DBTableStatusList.cache = nullptr;
     m_DBTableStatusList.run(true);

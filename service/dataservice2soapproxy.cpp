@@ -352,19 +352,18 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         {
             if (!armed)
                 return;
-            if (proxy->m_recorded) {
+            if (proxy->frecv == ReceiveRecorded)
                 proxy->frecv = proxy->m_socketReceive;
-                proxy->m_recorded = nullptr;
-            }
             if (proxy->m_recordedKey) // not handed over while it came
-                XServicePrefetch::End(*proxy->m_recordedKey, rc == SOAP_OK, std::move(*proxy->m_recordedBytes),
+                XServicePrefetch::End(*proxy->m_recordedKey, rc == SOAP_OK, std::move(*proxy->m_recorded),
                                       soap_tcp_error_check(proxy->error));
             proxy->m_recordedKey = nullptr;
+            proxy->m_recorded = nullptr;
         }
     } ahead{this, part == XServicePrefetch::Part::Fetcher};
     if (ahead.armed) {
         m_recordedKey = &key;
-        m_recordedBytes = &recorded;
+        m_recorded = &recorded;
     }
 
     // A counting pass first, so the request goes out with a Content-Length.
@@ -382,7 +381,6 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         return soap_closesock(ctx);
     if (ahead.armed) {
         m_socketReceive = ctx->frecv;
-        m_recorded = &recorded;
         ctx->frecv = ReceiveRecorded;
     }
     return ahead.rc = receive();

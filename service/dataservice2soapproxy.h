@@ -223,8 +223,7 @@ private:
     // reply of a call asked ahead, kept as it comes.
     const std::string* m_kept = nullptr;
     size_t m_keptAt = 0;
-    std::string* m_recorded = nullptr;      // while the reply is read
+    std::string* m_recorded = nullptr;
     const std::string* m_recordedKey = nullptr; // until it is handed over
-    std::string* m_recordedBytes = nullptr;
     size_t (*m_socketReceive)(struct soap*, char*, size_t) = nullptr;
 };
