@@ -32,6 +32,12 @@ using namespace dstest;
 
 namespace {
 
+// The service description the build writes beside the generated headers.
+QString WsdlFile()
+{
+    return qmxtest::BinaryDir() + QStringLiteral("/../generated/soap/DataService2Soap.wsdl");
+}
+
 // How long the service under test waits for a whole request (--timeout).
 constexpr int RequestSeconds = 6;
 
@@ -449,7 +455,7 @@ private slots:
     // and every operation the action the program's client sends.
     void descriptionGivesAddressAndActions()
     {
-        const Description d = Description::Read(QStringLiteral(QMX_SOAP_WSDL_FILE));
+        const Description d = Description::Read(WsdlFile());
         QCOMPARE(d.address, QString::fromLatin1(XServiceDefaults::Endpoint));
         QCOMPARE(d.actions.size(), 132);
         QCOMPARE(d.portTypeOperations, d.actions.size());
@@ -470,7 +476,7 @@ private slots:
     void clientSendsTheDescribedAction()
     {
         QFETCH(QString, operation);
-        const Description d = Description::Read(QStringLiteral(QMX_SOAP_WSDL_FILE));
+        const Description d = Description::Read(WsdlFile());
         RequestCatcher catcher;
         const QByteArray endpoint = catcher.Endpoint();
         DataService2SoapProxy proxy(endpoint.constData());
@@ -530,7 +536,7 @@ private slots:
         client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(python, {qmxtest::SourceDir() + QStringLiteral("/tests/dataservice/wsdlclient.py"),
-                              QStringLiteral(QMX_SOAP_WSDL_FILE), QString::number(m_server.Port())});
+                              WsdlFile(), QString::number(m_server.Port())});
         QVERIFY(client.waitForFinished(120000));
         const QString output = QString::fromUtf8(client.readAll());
         QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0, qPrintable(output));

@@ -60,8 +60,39 @@ QString TemporaryHome()
     return gHome ? gHome->path() : QDir::homePath();
 }
 
-QString SourceDir() { return QStringLiteral(QMX_SOURCE_DIR); }
-QString BinaryDir() { return QStringLiteral(QMX_BINARY_DIR); }
+// Test and benchmark programs are built into the build's bin/ folder. Neither
+// folder is compiled in, so objects built in one clone serve every other
+// clone from the compiler cache; both are found from the running program.
+QString BinaryDir()
+{
+    static const QString dir = [] {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
+    }();
+    return dir;
+}
+
+QString SourceDir()
+{
+    static const QString dir = [] {
+        const QString fromEnvironment = qEnvironmentVariable("QMX_SOURCE_DIR");
+        if (!fromEnvironment.isEmpty())
+            return fromEnvironment;
+        // The build folder's CMake cache names the source folder it was configured from.
+        QFile cache(BinaryDir() + QStringLiteral("/../CMakeCache.txt"));
+        if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QByteArray key("CMAKE_HOME_DIRECTORY:INTERNAL=");
+            while (!cache.atEnd()) {
+                const QByteArray line = cache.readLine().trimmed();
+                if (line.startsWith(key))
+                    return QString::fromLocal8Bit(line.mid(key.size()));
+            }
+        }
+        qFatal("cannot find the source folder: set QMX_SOURCE_DIR or run the program from the build's bin/ folder");
+        return QString();
+    }();
+    return dir;
+}
 
 QString TestOutputDir()
 {
