@@ -14,15 +14,23 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimeZone>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace qmxtest {
 
@@ -283,14 +291,93 @@ QString ServerProcess::Output() const
     return QString::fromLocal8Bit(m_output);
 }
 
-DataService::DataService(const QStringList& extraArguments)
+namespace {
+QString ErrnoText(const QString& path)
+{
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool CopyFile(const QString& from, const QString& to, QString* why)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *why = ErrnoText(from);
+        return false;
+    }
+    struct stat status = {};
+    const int out = ::fstat(in, &status) == 0
+                        ? ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                 status.st_mode & 0777)
+                        : -1;
+    if (out < 0) {
+        *why = ErrnoText(to);
+        ::close(in);
+        return false;
+    }
+    bool ok = ::ioctl(out, FICLONE, in) == 0;
+    if (!ok) {
+        // No clone here (ext4, tmpfs, another file system): the kernel copies,
+        // and where it cannot across file systems, plain reads and writes go
+        // on from where it stopped.
+        off_t left = status.st_size;
+        while (left > 0) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+            if (n <= 0)
+                break;
+            left -= n;
+        }
+        std::vector<char> buffer(1 << 20);
+        ok = true;
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n == 0)
+                break;
+            if (n < 0 || ::write(out, buffer.data(), size_t(n)) != n) {
+                ok = false;
+                break;
+            }
+        }
+        if (!ok)
+            *why = ErrnoText(to);
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        *why = ErrnoText(to);
+        ok = false;
+    }
+    return ok;
+}
+} // namespace
+
+bool CopyFolder(const QString& from, const QString& to, QString* why)
+{
+    if (!QDir().mkpath(to)) {
+        *why = QStringLiteral("cannot make ") + to;
+        return false;
+    }
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !CopyFolder(entry.filePath(), target, why) : !CopyFile(entry.filePath(), target, why))
+            return false;
+    }
+    return true;
+}
+
+DataService::DataService(const QStringList& extraArguments, Demo demo)
     : m_dir(QDir::tempPath() + QStringLiteral("/qmx-dataservice-XXXXXX"))
 {
-    m_server = std::make_unique<ServerProcess>(
-        Program(), QStringList{QStringLiteral("--db"), DatabasePath(), QStringLiteral("--files"), FilesFolder(),
-                               QStringLiteral("--init-demo"), QStringLiteral("--listen"),
-                               QStringLiteral("127.0.0.1:{port}")}
-                       + extraArguments);
+    // --init-demo stores the service account the environment names: the
+    // build's demo holds the default one.
+    m_copyDemo = demo == Demo::Copy && !DemoTemplate().isEmpty()
+                 && qEnvironmentVariableIsEmpty("QMX_DATASERVICE_ACCOUNT")
+                 && qEnvironmentVariableIsEmpty("QMX_DATASERVICE_ACCOUNT_PASSWORD");
+    QStringList arguments{QStringLiteral("--db"), DatabasePath(), QStringLiteral("--files"), FilesFolder()};
+    if (!m_copyDemo)
+        arguments << QStringLiteral("--init-demo");
+    arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:{port}");
+    m_server = std::make_unique<ServerProcess>(Program(), arguments + extraArguments);
     m_server->SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));
     m_server->SetPortTakenText(QStringLiteral("cannot listen on 127.0.0.1:{port}"));
 }
@@ -310,11 +397,77 @@ bool DataService::Built()
     return QFileInfo(Program()).isExecutable();
 }
 
+namespace {
+QString DemoTemplateFolder()
+{
+    return QDir::cleanPath(BinaryDir() + QStringLiteral("/../demo-template"));
+}
+const char* const DemoMark = "/demo.complete"; // written last, holding the zone
+} // namespace
+
+QString DataService::DemoTemplate()
+{
+    const QString dir = DemoTemplateFolder();
+    QFile mark(dir + QLatin1String(DemoMark));
+    const QFileInfo program(Program());
+    if (!program.exists() || !mark.open(QIODevice::ReadOnly)
+        || QFileInfo(mark).lastModified() < program.lastModified()
+        || mark.readAll() != QTimeZone::systemTimeZoneId())
+        return QString();
+    return dir;
+}
+
+bool DataService::WriteDemoTemplate(QString* why)
+{
+    if (!DemoTemplate().isEmpty())
+        return true;
+    const QString dir = DemoTemplateFolder();
+    const QString aside = dir + QStringLiteral(".new");
+    QDir(aside).removeRecursively();
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    // The service account of the service's defaults, as a test's own demo has it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QMX_DATASERVICE_ACCOUNT"));
+    environment.remove(QStringLiteral("QMX_DATASERVICE_ACCOUNT_PASSWORD"));
+    writer.setProcessEnvironment(environment);
+    writer.start(Program(), {QStringLiteral("--db"), aside + QStringLiteral("/service.db"), QStringLiteral("--files"),
+                             aside + QStringLiteral("/files"), QStringLiteral("--init-demo"),
+                             QStringLiteral("--no-serve")});
+    const bool finished = writer.waitForFinished(280000);
+    const QString printed = QString::fromLocal8Bit(writer.readAll());
+    if (!finished || writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0) {
+        *why = QStringLiteral("the service did not write the demo: ") + printed + writer.errorString();
+        return false;
+    }
+    QDir(dir).removeRecursively();
+    if (!QDir().rename(aside, dir)) {
+        *why = QStringLiteral("cannot move the demo into ") + dir;
+        return false;
+    }
+    QFile mark(dir + QLatin1String(DemoMark));
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(QTimeZone::systemTimeZoneId()) < 0 || !mark.flush()) {
+        *why = QStringLiteral("cannot mark the demo in ") + dir;
+        return false;
+    }
+    return true;
+}
+
 bool DataService::Start(int timeoutMs)
 {
     if (!m_dir.isValid())
         return false;
     QDir().mkpath(FilesFolder());
+    if (m_copyDemo) {
+        QString why;
+        const QString demo = DemoTemplate();
+        if (demo.isEmpty() || !CopyFolder(demo, m_dir.path(), &why)) {
+            qWarning("cannot copy the written demo of the local data service: %s",
+                     qPrintable(demo.isEmpty() ? QStringLiteral("it is gone or older than the service") : why));
+            return false;
+        }
+        QFile::remove(m_dir.path() + QLatin1String(DemoMark));
+    }
     if (!m_server->Start(timeoutMs))
         return false;
     // The demo's users sign in, as the program's sign-in would, so that the

@@ -1,6 +1,9 @@
 // quillmere-dataservice: the local data service of Quillmere Explorer.
 //
-//   quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo]
+//   quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo] [--no-serve]
+//
+// --no-serve ends once the databases are ready (with --init-demo: once the
+// demo is written), so a build can write the demo once for many copies.
 //
 // Environment: QMX_DATASERVICE_PASSPHRASE (pass phrase of scrambled content),
 // QMX_DATASERVICE_ACCOUNT and QMX_DATASERVICE_ACCOUNT_PASSWORD (the service
@@ -43,7 +46,7 @@ int Usage(const char* message)
     if (message)
         std::fprintf(stderr, "quillmere-dataservice: %s\n", message);
     std::fprintf(stderr,
-                 "usage: quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo]\n"
+                 "usage: quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo] [--no-serve]\n"
                  "                             [--workers N] [--timeout SECONDS] [--statement-timeout SECONDS]\n"
                  "                             [--operation-log FILE] [--timings]\n");
     return 2;
@@ -61,6 +64,7 @@ int main(int argc, char** argv)
     QString files;
     QString operationLog;
     bool initDemo = false;
+    bool serve = true;
 
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -80,6 +84,8 @@ int main(int argc, char** argv)
                 return Usage("--files needs a folder");
         } else if (a == QLatin1String("--init-demo")) {
             initDemo = true;
+        } else if (a == QLatin1String("--no-serve")) {
+            serve = false;
         } else if (a == QLatin1String("--listen")) {
             if (!value(&v))
                 return Usage("--listen needs HOST:PORT");
@@ -146,6 +152,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quillmere-dataservice: cannot prepare the databases: %s\n", error.toUtf8().constData());
         return 1;
     }
+    if (!serve)
+        return 0;
 
     const QHostAddress address(options.host);
     if (!address.isNull() && !address.isLoopback())
