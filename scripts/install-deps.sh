@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
+  # the linker that links fastest (the build falls back to lld or ld)
+  mold
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   # TIFF and the other image formats that Save Image writes
