@@ -30,6 +30,8 @@ PACKAGES=(
   xdg-utils
   # tests and benchmarks
   libbenchmark-dev xvfb xauth libgl1-mesa-dri python3 python3-openpyxl python3-xlrd
+  # xwininfo, with which scripts/ci-timing.sh sees the sign-in window show
+  x11-utils
   # GeographicLib's GeodSolve and Planimeter, the reference for the geodesy tests
   geographiclib-tools
   # a third, independent reader of the workbooks the program writes
