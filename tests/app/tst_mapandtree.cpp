@@ -96,6 +96,11 @@ struct Program
         user->organizationID =
             Rows(database, QStringLiteral("select OrganizationID from [User] where UserID = 2")).value(0).toInt();
         app->databaseName = "Quillmere";
+        // Zoom to Project flies there in two steps rather than the preference's
+        // default 80: each step is a software-rendered frame of the full-screen
+        // map and a pause, and these tests look at where the fly ends (the
+        // steps between are the canvas motion's own tests).
+        app->zoomProjectValue = 2;
         // The window, map, tree and status widgets as the program's start
         // builds them; messages go to the test's log rather than to boxes
         // nobody answers.
