@@ -12,6 +12,12 @@ if [ ${#programs[@]} -eq 0 ]; then
   echo "no benchmark programs in $BIN_DIR" >&2
   exit 1
 fi
+# The service's demo that the benchmarks copy, as the tests' fixture writes
+# it (kept when it is already there for this service and time zone).
+if [ -x "$BIN_DIR/qmx_write_demo_template" ] && ! "$BIN_DIR/qmx_write_demo_template"; then
+  echo "the local data service's demo could not be written" >&2
+  exit 1
+fi
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 start=$(date +%s)

@@ -8,8 +8,9 @@
 #          building one more clone into it first when QMX_TIMING_PRIME=1
 #   run    `bash scripts/run.sh` with no compiler cache, a new HOME and a new
 #          demo folder, until the program's sign-in window ("Login") shows
+#   run-warm  the same with the compiler cache as it is (not run by default)
 # Prints one line per figure. The installs must be done (scripts/install-deps.sh).
-#   scripts/ci-timing.sh [empty] [warm] [run]     (all three when none is named)
+#   scripts/ci-timing.sh [empty] [warm] [run] [run-warm]  (the first three when none is named)
 # The sign-in window is looked for on the X display with xwininfo (x11-utils).
 set -uo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,13 +61,15 @@ for figure in "${figures[@]}"; do
     echo "warm cache, two cores: .ci/run $( [ "$rc" = 0 ] && echo passed || echo "FAILED (exit $rc)") in $(minutes "$seconds")"
     [ "$rc" = 0 ] || tail -n 30 "$work/warm.log"
     ;;
-  run)
+  run | run-warm)
+    if [ "$figure" = run ]; then cache=(CCACHE_DISABLE=1); label="empty cache"; else cache=(); label="warm cache"; fi
     command -v xwininfo >/dev/null || { echo "run: needs xwininfo (Debian package x11-utils)" >&2; exit 1; }
-    clone=$(fresh_clone run) || exit 1
+    clone=$(fresh_clone "$figure") || exit 1
+    rm -rf "$work/run-home" "$work/run-data"
     mkdir -p "$work/run-home"
     # scripts/run.sh and the program in a session of their own under one X
     # server; the figure is taken when the sign-in window is mapped.
-    seconds=$(CCACHE_DISABLE=1 HOME="$work/run-home" QMX_DATASERVICE_DIR="$work/run-data" \
+    seconds=$(env "${cache[@]}" HOME="$work/run-home" QMX_DATASERVICE_DIR="$work/run-data" \
       xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset" \
       env LIBGL_ALWAYS_SOFTWARE=1 bash -c '
         clone=$1 cores=$2 limit=$3 log=$4
@@ -86,14 +89,14 @@ for figure in "${figures[@]}"; do
         wait "$runner" 2>/dev/null
         echo "$seconds"' _ "$clone" "$CORES" "$RUN_TIMEOUT" "$work/run.log")
     if [ "${seconds:--1}" -ge 0 ] 2>/dev/null; then
-      echo "run.sh to the sign-in window, empty cache, two cores: $(minutes "$seconds")"
+      echo "run.sh to the sign-in window, $label, two cores: $(minutes "$seconds")"
     else
       echo "run.sh to the sign-in window: FAILED (no sign-in window); the end of its log:"
       tail -n 20 "$work/run.log"
     fi
     ;;
   *)
-    echo "unknown figure $figure (empty, warm or run)" >&2
+    echo "unknown figure $figure (empty, warm, run or run-warm)" >&2
     exit 2
     ;;
   esac

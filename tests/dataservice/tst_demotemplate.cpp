@@ -1,6 +1,7 @@
 // The demo written once for the tests' local data services: it is the demo
 // the service itself writes, and each test's service serves a copy of its
 // own that no other test sees written.
+#include "qmxdemo.h"
 #include "qmxtest.h"
 
 #include <QCryptographicHash>
@@ -157,8 +158,8 @@ private slots:
         QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service (build quillmere-dataservice)");
         // Already there under CTest (its fixture writes it); run by hand, now.
         QString why;
-        QVERIFY2(qmxtest::DataService::WriteDemoTemplate(&why), qPrintable(why));
-        QVERIFY(!qmxtest::DataService::DemoTemplate().isEmpty());
+        QVERIFY2(qmxtest::WriteDemoTemplate(&why), qPrintable(why));
+        QVERIFY(!qmxtest::DemoTemplate().isEmpty());
     }
 
     // The service writing the demo now, with --no-serve, writes exactly the
@@ -180,7 +181,7 @@ private slots:
         QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0, qPrintable(printed));
         QVERIFY2(!printed.contains(QStringLiteral("listening")), qPrintable(printed));
 
-        const QString demo = qmxtest::DataService::DemoTemplate();
+        const QString demo = qmxtest::DemoTemplate();
         for (const QString& file : DatabaseFiles) {
             QVERIFY2(QFileInfo::exists(dir.filePath(file)), qPrintable(file));
             QVERIFY2(ContentHash(demo + QLatin1Char('/') + file) == ContentHash(dir.filePath(file)), qPrintable(file));
@@ -199,14 +200,16 @@ private slots:
     // databases and files, neither the other nor the written demo sees.
     void eachServiceServesItsOwnCopy()
     {
-        const QString demo = qmxtest::DataService::DemoTemplate();
+        const QString demo = qmxtest::DemoTemplate();
         const QString demoHash = ContentHash(demo + QStringLiteral("/service-geotracker3.db"));
         qmxtest::DataService first;
         qmxtest::DataService second;
-        QVERIFY(first.CopiesDemo());
-        QVERIFY(second.CopiesDemo());
+        // Copied when the guard is made, before the service starts.
+        QVERIFY(QFileInfo::exists(first.DatabasePath()));
+        QVERIFY(QFileInfo::exists(second.DatabasePath()));
         QVERIFY2(first.Start(), qPrintable(first.Output()));
         QVERIFY2(second.Start(), qPrintable(second.Output()));
+        QVERIFY2(!first.Output().contains(QStringLiteral("demo written")), qPrintable(first.Output()));
         // Each serves: the demo's user signs in on either.
         QVERIFY(first.SignIn(QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
         QVERIFY(second.SignIn(QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
@@ -245,27 +248,32 @@ private slots:
     // asks for it, the service writes its own demo instead of the copy.
     void copiesUnlessTheDemoMustDiffer_data()
     {
-        QTest::addColumn<int>("demo");
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<bool>("copies");
-        const int copy = int(qmxtest::DataService::Demo::Copy);
-        const int own = int(qmxtest::DataService::Demo::WriteOwn);
-        QTest::newRow("copy") << copy << QByteArray() << true;
-        QTest::newRow("own demo asked for") << own << QByteArray() << false;
-        QTest::newRow("service account set") << copy << QByteArray("QMX_DATASERVICE_ACCOUNT") << false;
-        QTest::newRow("account password set") << copy << QByteArray("QMX_DATASERVICE_ACCOUNT_PASSWORD") << false;
+        const QStringList log{QStringLiteral("--operation-log"), QStringLiteral("operations.log")};
+        QTest::newRow("copy") << QStringList() << QByteArray() << true;
+        QTest::newRow("other arguments") << log << QByteArray() << true;
+        QTest::newRow("own demo asked for") << (log + QStringList{QStringLiteral("--init-demo")}) << QByteArray()
+                                            << false;
+        QTest::newRow("service account set") << QStringList() << QByteArray("QMX_DATASERVICE_ACCOUNT") << false;
+        QTest::newRow("account password set") << QStringList() << QByteArray("QMX_DATASERVICE_ACCOUNT_PASSWORD")
+                                              << false;
     }
     void copiesUnlessTheDemoMustDiffer()
     {
-        QFETCH(int, demo);
+        QFETCH(QStringList, arguments);
         QFETCH(QByteArray, variable);
         QFETCH(bool, copies);
         if (!variable.isEmpty())
             qputenv(variable.constData(), "someone-else");
-        qmxtest::DataService service({}, qmxtest::DataService::Demo(demo));
+        const bool served = qmxtest::ServesDemoCopy(arguments);
+        qmxtest::DataService service(arguments);
+        const bool copied = QFileInfo::exists(service.DatabasePath());
         if (!variable.isEmpty())
             qunsetenv(variable.constData());
-        QCOMPARE(service.CopiesDemo(), copies);
+        QCOMPARE(served, copies);
+        QCOMPARE(copied, copies);
     }
 };
 

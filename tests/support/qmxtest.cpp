@@ -1,4 +1,5 @@
 #include "qmxtest.h"
+#include "qmxdemo.h"
 
 #include "data/xscramblecodec.h"
 #include "data/xservicesession.h"
@@ -365,16 +366,84 @@ bool CopyFolder(const QString& from, const QString& to, QString* why)
     return true;
 }
 
-DataService::DataService(const QStringList& extraArguments, Demo demo)
-    : m_dir(QDir::tempPath() + QStringLiteral("/qmx-dataservice-XXXXXX"))
+namespace {
+QString DemoTemplateFolder()
+{
+    return QDir::cleanPath(BinaryDir() + QStringLiteral("/../demo-template"));
+}
+const char* const DemoMark = "/demo.complete"; // written last, holding the zone
+} // namespace
+
+QString DemoTemplate()
+{
+    const QString dir = DemoTemplateFolder();
+    QFile mark(dir + QLatin1String(DemoMark));
+    const QFileInfo program(DataService::Program());
+    if (!program.exists() || !mark.open(QIODevice::ReadOnly)
+        || QFileInfo(mark).lastModified() < program.lastModified()
+        || mark.readAll() != QTimeZone::systemTimeZoneId())
+        return QString();
+    return dir;
+}
+
+bool WriteDemoTemplate(QString* why)
+{
+    if (!DemoTemplate().isEmpty())
+        return true;
+    const QString dir = DemoTemplateFolder();
+    const QString aside = dir + QStringLiteral(".new");
+    QDir(aside).removeRecursively();
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    // The service account of the service's defaults, as a test's own demo has it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QMX_DATASERVICE_ACCOUNT"));
+    environment.remove(QStringLiteral("QMX_DATASERVICE_ACCOUNT_PASSWORD"));
+    writer.setProcessEnvironment(environment);
+    writer.start(DataService::Program(),
+                 {QStringLiteral("--db"), aside + QStringLiteral("/service.db"), QStringLiteral("--files"),
+                  aside + QStringLiteral("/files"), QStringLiteral("--init-demo"), QStringLiteral("--no-serve")});
+    const bool finished = writer.waitForFinished(280000);
+    const QString printed = QString::fromLocal8Bit(writer.readAll());
+    if (!finished || writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0) {
+        *why = QStringLiteral("the service did not write the demo: ") + printed + writer.errorString();
+        return false;
+    }
+    QDir(dir).removeRecursively();
+    if (!QDir().rename(aside, dir)) {
+        *why = QStringLiteral("cannot move the demo into ") + dir;
+        return false;
+    }
+    QFile mark(dir + QLatin1String(DemoMark));
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(QTimeZone::systemTimeZoneId()) < 0 || !mark.flush()) {
+        *why = QStringLiteral("cannot mark the demo in ") + dir;
+        return false;
+    }
+    return true;
+}
+
+bool ServesDemoCopy(const QStringList& extraArguments)
 {
     // --init-demo stores the service account the environment names: the
-    // build's demo holds the default one.
-    m_copyDemo = demo == Demo::Copy && !DemoTemplate().isEmpty()
-                 && qEnvironmentVariableIsEmpty("QMX_DATASERVICE_ACCOUNT")
-                 && qEnvironmentVariableIsEmpty("QMX_DATASERVICE_ACCOUNT_PASSWORD");
+    // written demo holds the default one.
+    return !extraArguments.contains(QStringLiteral("--init-demo")) && !DemoTemplate().isEmpty()
+           && qEnvironmentVariableIsEmpty("QMX_DATASERVICE_ACCOUNT")
+           && qEnvironmentVariableIsEmpty("QMX_DATASERVICE_ACCOUNT_PASSWORD");
+}
+
+DataService::DataService(const QStringList& extraArguments)
+    : m_dir(QDir::tempPath() + QStringLiteral("/qmx-dataservice-XXXXXX"))
+{
     QStringList arguments{QStringLiteral("--db"), DatabasePath(), QStringLiteral("--files"), FilesFolder()};
-    if (!m_copyDemo)
+    bool copied = false;
+    if (m_dir.isValid() && ServesDemoCopy(extraArguments)) {
+        QString why;
+        copied = CopyFolder(DemoTemplate(), m_dir.path(), &why);
+        if (!copied)
+            qWarning("the service writes its own demo: cannot copy the written one: %s", qPrintable(why));
+        QFile::remove(m_dir.path() + QLatin1String(DemoMark));
+    }
+    if (!copied && !extraArguments.contains(QStringLiteral("--init-demo")))
         arguments << QStringLiteral("--init-demo");
     arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:{port}");
     m_server = std::make_unique<ServerProcess>(Program(), arguments + extraArguments);
@@ -397,77 +466,11 @@ bool DataService::Built()
     return QFileInfo(Program()).isExecutable();
 }
 
-namespace {
-QString DemoTemplateFolder()
-{
-    return QDir::cleanPath(BinaryDir() + QStringLiteral("/../demo-template"));
-}
-const char* const DemoMark = "/demo.complete"; // written last, holding the zone
-} // namespace
-
-QString DataService::DemoTemplate()
-{
-    const QString dir = DemoTemplateFolder();
-    QFile mark(dir + QLatin1String(DemoMark));
-    const QFileInfo program(Program());
-    if (!program.exists() || !mark.open(QIODevice::ReadOnly)
-        || QFileInfo(mark).lastModified() < program.lastModified()
-        || mark.readAll() != QTimeZone::systemTimeZoneId())
-        return QString();
-    return dir;
-}
-
-bool DataService::WriteDemoTemplate(QString* why)
-{
-    if (!DemoTemplate().isEmpty())
-        return true;
-    const QString dir = DemoTemplateFolder();
-    const QString aside = dir + QStringLiteral(".new");
-    QDir(aside).removeRecursively();
-    QProcess writer;
-    writer.setProcessChannelMode(QProcess::MergedChannels);
-    // The service account of the service's defaults, as a test's own demo has it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QMX_DATASERVICE_ACCOUNT"));
-    environment.remove(QStringLiteral("QMX_DATASERVICE_ACCOUNT_PASSWORD"));
-    writer.setProcessEnvironment(environment);
-    writer.start(Program(), {QStringLiteral("--db"), aside + QStringLiteral("/service.db"), QStringLiteral("--files"),
-                             aside + QStringLiteral("/files"), QStringLiteral("--init-demo"),
-                             QStringLiteral("--no-serve")});
-    const bool finished = writer.waitForFinished(280000);
-    const QString printed = QString::fromLocal8Bit(writer.readAll());
-    if (!finished || writer.exitStatus() != QProcess::NormalExit || writer.exitCode() != 0) {
-        *why = QStringLiteral("the service did not write the demo: ") + printed + writer.errorString();
-        return false;
-    }
-    QDir(dir).removeRecursively();
-    if (!QDir().rename(aside, dir)) {
-        *why = QStringLiteral("cannot move the demo into ") + dir;
-        return false;
-    }
-    QFile mark(dir + QLatin1String(DemoMark));
-    if (!mark.open(QIODevice::WriteOnly) || mark.write(QTimeZone::systemTimeZoneId()) < 0 || !mark.flush()) {
-        *why = QStringLiteral("cannot mark the demo in ") + dir;
-        return false;
-    }
-    return true;
-}
-
 bool DataService::Start(int timeoutMs)
 {
     if (!m_dir.isValid())
         return false;
     QDir().mkpath(FilesFolder());
-    if (m_copyDemo) {
-        QString why;
-        const QString demo = DemoTemplate();
-        if (demo.isEmpty() || !CopyFolder(demo, m_dir.path(), &why)) {
-            qWarning("cannot copy the written demo of the local data service: %s",
-                     qPrintable(demo.isEmpty() ? QStringLiteral("it is gone or older than the service") : why));
-            return false;
-        }
-        QFile::remove(m_dir.path() + QLatin1String(DemoMark));
-    }
     if (!m_server->Start(timeoutMs))
         return false;
     // The demo's users sign in, as the program's sign-in would, so that the

@@ -113,35 +113,16 @@ private:
 // database and files in a temporary folder of its own, a port of its own, and
 // stopped when the guard goes, however the test leaves (a failed assertion
 // too); the folder goes after the service.
-//
-// The demo is a copy of the one written once for the service program and the
-// time zone the tests run in (DemoTemplate(), written by the tests' fixture
-// through WriteDemoTemplate()), so no test waits for the whole demo to be
-// written and none shares a database another test writes. Where that demo is
-// missing, older than the service program or of another zone, or the
-// environment changes what --init-demo stores (the service account), the
-// service writes its own demo, as it does for a test that asks for that.
 class DataService
 {
 public:
-    enum class Demo { Copy, WriteOwn };
-    explicit DataService(const QStringList& extraArguments = {}, Demo demo = Demo::Copy);
+    explicit DataService(const QStringList& extraArguments = {});
     ~DataService();
     DataService(const DataService&) = delete;
     DataService& operator=(const DataService&) = delete;
 
     static QString Program();
     static bool Built();
-    // The written demo's folder (service.db, its sibling databases and
-    // files/), or an empty text when there is none as new as the service
-    // program and of this time zone.
-    static QString DemoTemplate();
-    // Writes that demo unless it is there: the service writes it aside
-    // (--init-demo --no-serve), then it is moved into place and marked.
-    static bool WriteDemoTemplate(QString* why);
-    // Whether Start() serves a copy of DemoTemplate() rather than a demo the
-    // service writes itself.
-    bool CopiesDemo() const { return m_copyDemo; }
 
     bool Start(int timeoutMs = 120000); // writes the demo, waits until it serves
     void Stop();
@@ -160,14 +141,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    bool m_copyDemo = false;
     std::unique_ptr<ServerProcess> m_server;
 };
-
-// Copies the folder from into to (made when missing), sub-folders too: each
-// file as a copy-on-write clone where the file system can, else in the
-// kernel. False, with why, when a file cannot be copied.
-bool CopyFolder(const QString& from, const QString& to, QString* why);
 
 // Runs act on the first visible top-level widget of type T once it shows
 // (a modal dialog opened by the code under test), polling from the event

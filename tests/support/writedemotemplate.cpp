@@ -1,7 +1,8 @@
 // Writes the local data service's demo once for the tests' services to copy
-// (qmxtest::DataService), unless one as new as the service program and of
+// (qmxdemo.h), unless one as new as the service program and of
 // this time zone is there. Without the service built there is nothing to
 // write, and nothing that would copy it.
+#include "qmxdemo.h"
 #include "qmxtest.h"
 
 #include <cstdio>
@@ -14,10 +15,10 @@ int main(int argc, char** argv)
         return 0;
     }
     QString why;
-    if (!qmxtest::DataService::WriteDemoTemplate(&why)) {
+    if (!qmxtest::WriteDemoTemplate(&why)) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 1;
     }
-    std::printf("the demo for the tests' services: %s\n", qPrintable(qmxtest::DataService::DemoTemplate()));
+    std::printf("the demo for the tests' services: %s\n", qPrintable(qmxtest::DemoTemplate()));
     return 0;
 }
