@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -161,6 +162,51 @@ bool SameUpToOneFactor(const QList<double>& written, const QStringList& stored, 
         }
     }
     return true;
+}
+
+bool SymbolsInPiperTriangles(const QImage& image, QString* why)
+{
+    if (image.isNull()) {
+        *why = QStringLiteral("no image");
+        return false;
+    }
+    // The diagram's own units: the window (-1100, -1000, 2200, 2200) on the
+    // square; the cation triangle's corners Ca, Na + K and Mg, the anion
+    // triangle's alkalinity, Cl and SO4, each pulled a tenth towards its
+    // middle so that the frame, its ticks and its labels stay out.
+    const int side = qMin(image.width(), image.height());
+    const QPointF origin((image.width() - side) / 2, (image.height() - side) / 2);
+    const auto toPixel = [&](double x, double y) {
+        return origin + QPointF((x + 1100) / 2200.0 * side, (y + 1000) / 2200.0 * side);
+    };
+    const auto inner = [&](QPointF a, QPointF b, QPointF c) {
+        const QPointF middle = (a + b + c) / 3;
+        QPolygonF triangle;
+        for (const QPointF& corner : {a, b, c})
+            triangle << toPixel(middle.x() + (corner.x() - middle.x()) * 0.9,
+                                middle.y() + (corner.y() - middle.y()) * 0.9);
+        return triangle;
+    };
+    const QPolygonF triangles[2] = {inner({-1050, 952.6}, {-50, 952.6}, {-550, 86.6}),
+                                    inner({50, 952.6}, {1050, 952.6}, {550, 86.6})};
+    int coloured[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        const QRect box = triangles[t].boundingRect().toAlignedRect().intersected(image.rect());
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (!triangles[t].containsPoint(QPointF(x, y), Qt::OddEvenFill))
+                    continue;
+                const QColor colour = image.pixelColor(x, y);
+                coloured[t] += colour.saturation() > 60 && colour.value() > 40 ? 1 : 0;
+            }
+        }
+    }
+    if (coloured[0] > 0 && coloured[1] > 0)
+        return true;
+    *why = QStringLiteral("%1 coloured pixels in the cation triangle, %2 in the anion triangle")
+               .arg(coloured[0])
+               .arg(coloured[1]);
+    return false;
 }
 
 bool CurvesInsideAxes(QwtPlot* plot, QString* why)

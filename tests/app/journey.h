@@ -66,6 +66,11 @@ QList<double> NumbersBelow(const QJsonObject& sheet, const QString& header, int 
 // (one factor over all of them); why not in *why.
 bool SameUpToOneFactor(const QList<double>& written, const QStringList& stored, QString* why);
 
+// Whether a Piper diagram's image (its drawing space the largest square
+// centred in the image) shows coloured symbols inside both of its triangles,
+// away from their edges; the counts in *why otherwise.
+bool SymbolsInPiperTriangles(const QImage& image, QString* why);
+
 class Program
 {
 public:

@@ -665,8 +665,10 @@ void TestJourney::viewerWindowsHoldNoRestrictedWell()
     QString well;
     QPoint pixel;
     QVERIFY2(p.WellStandingAlone(true, &well, &pixel), "a selected well standing alone on the map");
-    QVERIFY2(p.WellMenu(well, pixel, {QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}),
-             qPrintable(p.why));
+    // The menu of the well drawn there (crowded symbols are spread a little).
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    well = p.Collection()->ContextWellID();
+    QVERIFY2(m_viewerWells.contains(well), qPrintable(well));
     auto* viewer = qobject_cast<XWLViewerDialog*>(p.Collection()->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
     QVERIFY(viewer->ControlTable()->rowCount() > 0);
@@ -683,8 +685,8 @@ void TestJourney::viewerWindowsHoldNoRestrictedWell()
         qmxtest::AnswerFileDialog(file);
         dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
     });
-    QVERIFY2(p.WellMenu(well, pixel, {QStringLiteral("Export"), QStringLiteral("Groundwater Level")}),
-             qPrintable(p.why));
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Export"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    QCOMPARE(p.Collection()->ContextWellID(), well);
     qmxtest::DisarmWhenShown();
     const QJsonObject book = qmxbook::ReadBook(file);
     QVERIFY(!qmxbook::SheetNames(book).isEmpty());
@@ -729,24 +731,37 @@ void TestJourney::viewerStationsAreAccessible()
     XObjectList* tree = XTreeState::Current().tree;
     auto* folder = qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow));
     QVERIFY(folder);
+    int listed = -1;
     qmxtest::WhenShown<SWStations>([&](SWStations* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbCounty->setChecked(true);
+        for (QListWidgetItem* county : dialog->lbCounty->findItems(QStringLiteral("Yolo"), Qt::MatchStartsWith))
+            county->setSelected(true);
         dialog->applyFiltersClicked();
+        listed = dialog->table_filteredStations->rowCount();
         dialog->addAllClicked();
         dialog->pbOK->click();
+        if (dialog->isVisible())
+            dialog->pbCancel->click();
     });
     QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
-    QVERIFY(!folder->Collections().isEmpty());
+    QVERIFY2(!folder->Collections().isEmpty(), qPrintable(QStringLiteral("%1 listed; %2 accessible, %3 restricted")
+                                                            .arg(listed)
+                                                            .arg(accessible.size())
+                                                            .arg(restricted.size())));
     XSWStationItem* item = folder->Collections().last();
     QVERIFY(!item->StationData()->stations.isEmpty());
     for (const QString& id : item->StationData()->stations.keys())
         QVERIFY2(accessible.contains(id), qPrintable(id));
     const QString station = item->StationData()->stations.firstKey();
     item->SelectFeature(station);
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
-    QAction* flows = FindEntry(menu.get(), {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")});
-    QVERIFY(flows);
-    flows->trigger();
+    {
+        // The station's menu, as the map shows it.
+        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
+        QAction* flows = FindEntry(menu.get(), {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")});
+        QVERIFY(flows);
+        flows->trigger();
+    }
     auto* viewer = qobject_cast<XFlowViewerDialog*>(item->SiteWindow(XSWStationWindows::StreamFlowViewer));
     QVERIFY(viewer);
     for (const QString& id : restricted)
@@ -764,10 +779,14 @@ void TestJourney::viewerStationsAreAccessible()
 void TestJourney::viewerReopenDropsTheRestrictedWells()
 {
     QVERIFY(QFileInfo::exists(m_document));
+    if (p.Running()) {
+        p.program->Window()->close();
+        EndProgram();
+    }
     StartProgram(kViewerUser, kViewerPassword, m_document);
     QCOMPARE(p.state->documentPath, m_document);
     XStationItem* item = p.Collection();
-    QVERIFY(item);
+    QVERIFY2(item, qPrintable(p.messages->Texts().join('\n')));
     QStringList kept = item->StationData()->wellDataMap.keys();
     std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     QStringList visible, dropped;

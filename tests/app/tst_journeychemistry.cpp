@@ -216,6 +216,9 @@ void TestJourney::AnswerRequest(int dataType, QDate* offered)
         dialog->cbDataType->setCurrentIndex(dataType);
         dialog->cbArea->setCurrentIndex(dialog->cbArea->findText(QStringLiteral("Current View")));
         dialog->pbOK->click();
+        // A choice the dialog refused must not leave the journey waiting.
+        if (dialog->isVisible())
+            dialog->pbCancel->click();
     });
 }
 
@@ -245,7 +248,7 @@ void TestJourney::piperLayerOfTheDemoStations()
     QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
     // The request's span starts as the program's current period.
     QCOMPARE(periodStart, QDate(2022, 9, 1));
-    QCOMPARE(folder->childCount(), before + 1);
+    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
     auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
     QVERIFY(item);
     QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
@@ -305,7 +308,7 @@ void TestJourney::stiffPatternMapOfTheDemoStations()
     QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
     // The request's span starts as the program's current period.
     QCOMPARE(periodStart, QDate(2022, 9, 1));
-    QCOMPARE(folder->childCount(), before + 1);
+    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
     auto* item = qobject_cast<XStiffItem*>(folder->Children().value(before));
     QVERIFY(item);
     QCOMPARE(item->text(0), QStringLiteral("Stiff Pattern Map #1"));
@@ -393,6 +396,7 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     for (const SampleResultForPiperDiagram& s : fetched->Samples)
         inPeriod += GWPiperModel::InCurrentTimePeriod(s) ? 1 : 0;
     QCOMPARE(samples->ControlTable()->rowCount(), inPeriod);
+    const QImage diagram = sites->Plot()->GetImage();
     // A pick on the map moves both; deselecting a site takes its row.
     item->FeaturePicked(ids.at(1), -1);
     QCOMPARE(samples->SiteId(), ids.at(1));
@@ -405,6 +409,11 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     samples->buttonOk->click();
     QTRY_VERIFY(!item->SiteWindow(XPiperWindows::MultiSite) && !item->SiteWindow(XPiperWindows::SingleSite));
     delete item;
+    // What the user sees: the sites' symbols inside the triangles.
+    if (inPeriod == 0)
+        QSKIP("the site has no major-ion sample in the current period");
+    QString why;
+    QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
 }
 
 // A Piper and a Stiff layer saved, closed and started again on the file:

@@ -477,8 +477,8 @@ void TestJourney::everyGridKindReopens()
         QVERIFY(grid && grid->IsChecked());
         QVERIFY2(grid->GridVisual()->CellPolygons(), qPrintable(grid->text(0)));
     }
-    // Together they draw on the map.
-    QVERIFY(p.DrawnShare(grids) > 0);
+    // Together they draw on the map, once their steps are in.
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(grids) > 0, 60000);
     p.Shot(QStringLiteral("grids-reopened"));
 }
 

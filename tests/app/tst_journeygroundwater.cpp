@@ -548,9 +548,16 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     // One control row per sample of the data table, in the same order.
     QCOMPARE(dialog->ControlTable()->rowCount(), dialog->DataModel()->rowCount());
     QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [") + m_well + "]"));
-    QVERIFY(dialog->Plot()->GetImage().save(p.OutputFolder() + QStringLiteral("/single-well-piper.png")));
+    const QImage diagram = dialog->Plot()->GetImage();
+    QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/single-well-piper.png")));
+    const int samples = dialog->ControlTable()->rowCount();
     dialog->OK_Clicked();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
+    // What the user sees: the samples' symbols inside the triangles.
+    if (samples == 0)
+        QSKIP("the well has no major-ion sample in the current period");
+    QString why;
+    QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
 }
 
 // Cross-section viewer: opened from the collection, its baseline drawn on the map and dragged there.
@@ -612,14 +619,14 @@ void TestJourney::levelViewerFollowsTheCollection()
     ZStationData* data = item->StationData();
     const QStringList selected = data->SelectedWellIds();
     QVERIFY(selected.size() >= 3);
-    // Nothing picked: the viewer opens without a current well.
+    // The right click on the well picks it: the viewer opens on it.
     XTreeState::Current().ClearPickedFeature();
     QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Level Time Series [%1]").arg(data->name));
-    QVERIFY(viewer->CurrentWellID().isEmpty());
-    QCOMPARE(viewer->DataModel()->rowCount(), 0);
+    QCOMPARE(viewer->CurrentWellID(), m_well);
+    QVERIFY(viewer->DataModel()->rowCount() > 0);
     int listed = 0;
     for (const WellData& well : data->wellDataMap)
         listed += well.IsSelected && well.IsShown ? 1 : 0;
@@ -631,7 +638,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     QCOMPARE(item->ViewerWindow(XStationWindows::WaterLevelViewer), viewer);
 
     // A pick on the map reaches the viewer: its records, its row, its header.
-    const QString first = selected.at(1);
+    const QString first = selected.at(0) != m_well ? selected.at(0) : selected.at(1);
     item->FeaturePicked(first, -1);
     QCOMPARE(viewer->CurrentWellID(), first);
     QVERIFY(viewer->DataModel()->rowCount() > 0);
@@ -647,7 +654,8 @@ void TestJourney::levelViewerFollowsTheCollection()
     int target = -1;
     for (int row = 0; row < table->rowCount() && target < 0; ++row)
         for (XPlotCurve* c : viewer->curves)
-            if (c->titleText == viewer->ControlTableWellId(row) && viewer->ControlTableWellId(row) != first)
+            if (c->titleText == viewer->ControlTableWellId(row) && viewer->ControlTableWellId(row) != first
+                && viewer->ControlTableWellId(row) != m_well)
                 target = row;
     QVERIFY(target >= 0);
     QSignalSpy picks(item, &XStationItem::WellPickedSignal);
@@ -737,14 +745,15 @@ void TestJourney::levelViewerFollowsTheCollection()
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     QVERIFY(settings.contains(group + QStringLiteral("width")));
 
-    // With a picked well the viewer opens on it.
+    // Opened again from the well's menu while another well is picked: the
+    // right click picks the well the menu is of.
     item->FeaturePicked(first, -1);
     QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
-    QCOMPARE(viewer->CurrentWellID(), first);
+    QCOMPARE(viewer->CurrentWellID(), m_well);
     QVERIFY(viewer->DataModel()->rowCount() > 0);
-    QCOMPARE(viewer->ControlTableWellId(viewer->ControlTable()->currentRow()), first);
+    QCOMPARE(viewer->ControlTableWellId(viewer->ControlTable()->currentRow()), m_well);
     p.Shot(QStringLiteral("level-viewer"));
     viewer->close();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));

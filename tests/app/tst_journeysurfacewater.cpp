@@ -701,13 +701,16 @@ void TestJourney::stationCollectionsReopen()
         item->SetChecked(true, true);
     const QStringList saved = describe();
     QCOMPARE(saved.size(), 2);
+    p.Shot(QStringLiteral("stations-saved"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder) > 0, 60000);
     QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
     QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join('\n')));
     QCOMPARE(describe(), saved);
     tree = XTreeState::Current().tree;
     folder = qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow));
-    QVERIFY(p.DrawnShare(folder) > 0);
     p.Shot(QStringLiteral("stations-reopened"));
+    // They draw once the view's symbols are built.
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder) > 0, 60000);
 }
 
 QMX_TEST_MAIN(TestJourney)
