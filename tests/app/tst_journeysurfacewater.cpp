@@ -702,7 +702,7 @@ void TestJourney::stationCollectionsReopen()
     const QStringList saved = describe();
     QCOMPARE(saved.size(), 2);
     p.Shot(QStringLiteral("stations-saved"));
-    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder->Collections().value(0)) > 0, 60000);
     QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
     QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join('\n')));
     QCOMPARE(describe(), saved);
@@ -710,7 +710,7 @@ void TestJourney::stationCollectionsReopen()
     folder = qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow));
     p.Shot(QStringLiteral("stations-reopened"));
     // They draw once the view's symbols are built.
-    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder->Collections().value(0)) > 0, 60000);
 }
 
 QMX_TEST_MAIN(TestJourney)
