@@ -5,7 +5,10 @@
 // answer complete requests from memory. So a client that sends slowly, or
 // opens a connection and sends nothing, costs a descriptor and a buffer in the
 // reading thread and never holds a worker; the reader ends it when its
-// request is not in within the receive time-out. Connections kept alive go
+// request is not in within the receive time-out. The operations that read
+// rasters or build reports go to a smaller pool of their own, at a lower
+// priority, so that a few large loads never keep the program's small calls
+// waiting for a worker or the processor. Connections kept alive go
 // back to the reader between requests. Stop() (safe from a signal handler)
 // ends the loop; workers finish the requests they hold. The "listening" line
 // comes once every worker has opened its databases: whoever starts on that
