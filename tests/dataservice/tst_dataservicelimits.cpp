@@ -9,6 +9,7 @@
 #include "qmxtest.h"
 
 #include "data/xgzipcodec.h"
+#include "data/xscramblecodec.h"
 #include "data/xservicesession.h"
 #include "service/dataservice2soapproxy.h"
 
@@ -25,9 +26,17 @@ constexpr int ViewerID = 3;
 constexpr int HourlyPrecipitation = 641;
 
 // The bounds the service under test runs with: room for the flood of one
-// user, and an address that a second user's flood fills.
+// user, and an address that a second user's flood fills; replies of at most
+// 64 MiB (a month of the demo's window is a few).
 const QStringList Bounds{QStringLiteral("--sessions-per-user"), QStringLiteral("30"),
-                         QStringLiteral("--sessions-per-peer"), QStringLiteral("40")};
+                         QStringLiteral("--sessions-per-peer"), QStringLiteral("40"),
+                         QStringLiteral("--max-reply-mb"), QStringLiteral("64")};
+
+// A million rows of names, and a few of them.
+const char* const ManyRows = "select a.Name, b.Name, c.Name, u.Abbreviation from Analyte as a, Analyte as b, "
+                             "Analyte as c, [Unit] as u";
+const char* const FewRows = "select top 1000 a.Name, b.Name, c.Name, u.Abbreviation from Analyte as a, Analyte as b, "
+                            "Analyte as c, [Unit] as u";
 
 struct SignInAs
 {
@@ -195,6 +204,50 @@ private slots:
         QVERIFY2(answer == QLatin1String("ok") ? got == answer : got.contains(answer), qPrintable(got));
         QVERIFY(Serving());
         QCOMPARE(m_server.Process().state(), QProcess::Running);
+    }
+
+    // Translated SQL whose rows would not fit a reply stops at the limit,
+    // through the program's client and raw HTTP alike.
+    void overLargeRowsAreRefused_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("answer"); // in the fault, or the number of rows
+        QTest::newRow("a million rows, program's client") << false << ManyRows << "--max-reply-mb";
+        QTest::newRow("a million rows, raw HTTP") << true << ManyRows << "--max-reply-mb";
+        QTest::newRow("a thousand rows, program's client") << false << FewRows << "1000";
+    }
+
+    void overLargeRowsAreRefused()
+    {
+        QFETCH(bool, raw);
+        QFETCH(QString, sql);
+        QFETCH(QString, answer);
+        QString got;
+        if (raw) {
+            const QByteArray reply = RawExchange(
+                m_server.Port(),
+                SoapEnvelope("<ns1:getContent><ns1:content>"
+                             + XScrambleCodec::ScrambledContent(sql, PassPhrase()).toBase64()
+                             + "</ns1:content><ns1:nValues>4</ns1:nValues>" + RawCarry(ViewerID) + "</ns1:getContent>"),
+                m_viewer);
+            got = QString::fromUtf8(reply);
+        } else {
+            XServiceSession::SetToken(m_server.Address(), m_viewer);
+            DataService2SoapProxy proxy(m_endpoint.constData());
+            Texts t;
+            Content content(XScrambleCodec::ScrambledContent(sql, PassPhrase()));
+            _ns1__getContent request;
+            request.content = &content.binary;
+            request.nValues = 4;
+            Carry(request, t, ViewerID);
+            _ns1__getContentResponse response;
+            got = proxy.getContent(&request, response) == 0
+                ? QString::number(Strings(response.getContentResult).size())
+                : QString::fromUtf8(proxy.soap_fault_string() ? proxy.soap_fault_string() : "no fault text");
+        }
+        QVERIFY2(answer.startsWith(QLatin1String("--")) ? got.contains(answer) : got == answer, qPrintable(got.left(400)));
+        QVERIFY(Serving());
     }
 
     // One user signs in thousands of times, through the program's client or

@@ -618,6 +618,7 @@ void DsServer::Work(bool heavy)
         QString error;
         if (candidate->Open(&error)) {
             candidate->Bridge().SetStatementTimeout(m_options.statementTimeoutSeconds * 1000);
+            candidate->Bridge().SetResultBytesLimit(m_config.maxReplyBytes);
             store = std::move(candidate);
         } else
             std::fprintf(stderr, "quillmere-dataservice: worker cannot open the databases: %s\n",
