@@ -342,15 +342,15 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
         QVERIFY2(data->stations.contains(id), qPrintable(id));
         item->SelectFeature(id);
     }
-    item->FeaturePicked(QStringLiteral("16"), -1);
-    // The station's menu on the map.
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(QStringLiteral("16")));
-    QAction* timeSeries = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == QLatin1String("Time Series"))
-            timeSeries = action;
-    QVERIFY(timeSeries);
-    timeSeries->trigger();
+    // The station's menu on the map, from a right click on its symbol.
+    const WeatherStationRecord& sixteen = data->stations[QStringLiteral("16")];
+    // Close enough that no other station is drawn over it.
+    p.Canvas()->FlyTo(sixteen.DisplayX, sixteen.DisplayY, 2000, 1, 1.0);
+    XMapState::Get()->UpdateViewScale();
+    item->Rebuild(true);
+    QPoint pixel;
+    QVERIFY(p.MapPixel(sixteen.DisplayX, sixteen.DisplayY, item->StationVisual()->Depth(), &pixel));
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Time Series")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));

@@ -444,23 +444,24 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     QVERIFY(!folder->Collections().isEmpty());
     XSWStationItem* item = folder->Collections().first();
     ZSWStationData* data = item->StationData();
+    // The station drawn alone first, two more selected with it.
     QStringList ids = data->stations.keys();
-    QVERIFY(ids.size() > 2);
+    QVERIFY(ids.size() > 2 && ids.contains(m_station));
+    ids.removeAll(m_station);
+    ids.prepend(m_station);
     ids = ids.mid(0, 3);
     for (const QString& id : qAsConst(ids))
         item->SelectFeature(id);
-    item->FeaturePicked(ids.at(0));
+    // The station clicked, then its menu.
+    QWidget* widget = p.Canvas()->GetVtkWidget();
+    const QPoint at(m_stationPixel.x(), widget->height() - 1 - m_stationPixel.y());
+    QTest::mouseMove(widget, at);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_station);
     const auto entry = [&](const QString& text) {
-        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.at(0)));
-        QAction* found = nullptr;
-        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
-            if (action->menu() && action->text() == QLatin1String("Piper Diagram"))
-                for (QAction* inner : action->menu()->actions())
-                    found = inner->text() == text ? inner : found;
-        }
-        if (found)
-            found->trigger();
-        return found != nullptr;
+        if (!p.MapMenu(m_stationPixel, {QStringLiteral("Piper Diagram"), text}))
+            qWarning().noquote() << p.why;
+        return p.why.isEmpty();
     };
     QVERIFY(entry(QStringLiteral("Multiple Selected Stations")));
     auto* multiple =
