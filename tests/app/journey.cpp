@@ -11,6 +11,7 @@
 #include "app/viewmenu.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/climate/weatherstationdialog.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
@@ -699,6 +700,44 @@ bool Program::WellMenu(const QString& wellId, const QPoint& pixel, const QString
         return false;
     }
     return true;
+}
+
+int Program::StartWithCountyWells(QString* failure)
+{
+    if (!StartService(failure) || !Start(kDemoUser, kDemoPassword, QString(), failure))
+        return 0;
+    const int imported = ImportCountyWells(kCounties);
+    if (imported <= 100 || !Collection()) {
+        *failure = QStringLiteral("%1 wells imported: %2").arg(imported).arg(why);
+        return 0;
+    }
+    return imported;
+}
+
+bool Program::SelectBandAndFindWell(QString* wellId, QPoint* pixel)
+{
+    SelectBand(Collection());
+    return Collection()->StationData()->GetSelectedCount() >= 3 && WellStandingAlone(true, wellId, pixel);
+}
+
+int Program::AddWeatherStations(const QString& idPattern)
+{
+    int listed = -1;
+    qmxtest::WhenShown<WeatherStationDialog>([&](WeatherStationDialog* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbMatchStationID->setChecked(true);
+        dialog->leStationIDPattern->setText(idPattern);
+        dialog->pbApplyFilters->click();
+        dialog->pushButton->click(); // all filtered stations to be displayed
+        listed = dialog->table_displayedStations->rowCount();
+        dialog->grab().save(OutputFolder() + QStringLiteral("/weather-station-dialog.png"));
+        dialog->pbOK->click();
+    });
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!TreeMenu(tree ? tree->Folder(XObjectList::WeatherStationFolderRow) : nullptr, {QStringLiteral("Add...")}))
+        qWarning().noquote() << why;
+    qmxtest::DisarmWhenShown();
+    return listed;
 }
 
 int Program::ImportCountyWells(const QStringList& counties)

@@ -149,6 +149,17 @@ public:
     // MapMenu on the well's pixel, false too when the menu was another well's.
     bool WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path);
 
+    // The service started, the demo user signed in and the wells of the
+    // counties imported (more than a hundred); the number imported, 0 with
+    // the reason in *failure.
+    int StartWithCountyWells(QString* failure);
+    // A band selected in the middle of the map and a selected well standing
+    // alone there; false when there is none.
+    bool SelectBandAndFindWell(QString* wellId, QPoint* pixel);
+    // The collection added through the weather-station folder's "Add..."
+    // with the stations whose ids match the pattern; the number listed.
+    int AddWeatherStations(const QString& idPattern);
+
     // The wells of the counties added through the wells folder's "Add..."
     // and the import dialog; the number listed in the dialog, -1 when no
     // dialog showed.

@@ -278,21 +278,7 @@ void TestJourney::importWellsThroughTheDialog()
     QVERIFY(p.program);
     XStationFolder* folder = p.WellsFolder();
     QVERIFY(folder);
-    int listed = -1;
-    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
-        dialog->cbAutoApplyFilters->setChecked(false);
-        dialog->cbCounty->setChecked(true);
-        for (const QString& county : kCounties) {
-            for (QListWidgetItem* item : dialog->lvCounty->findItems(county, Qt::MatchStartsWith))
-                item->setSelected(true);
-        }
-        dialog->applyFiltersClicked();
-        listed = dialog->table_filteredWells->rowCount();
-        dialog->addAllClicked();
-        dialog->grab().save(p.OutputFolder() + QStringLiteral("/import-dialog.png"));
-        dialog->pbOK->click();
-    });
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    const int listed = p.ImportCountyWells(kCounties);
     QVERIFY2(listed > 100 && listed <= m_countyWells.size(), qPrintable(QString::number(listed)));
     m_demoWells = listed;
     XStationItem* item = p.Collection();
@@ -621,20 +607,7 @@ void TestJourney::viewerSeesFewerWells()
     QVERIFY(!p.projectDialogShown);
     XStationFolder* folder = p.WellsFolder();
     QVERIFY(folder);
-    int listed = -1;
-    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
-        dialog->cbAutoApplyFilters->setChecked(false);
-        dialog->cbCounty->setChecked(true);
-        for (const QString& county : kCounties) {
-            for (QListWidgetItem* item : dialog->lvCounty->findItems(county, Qt::MatchStartsWith))
-                item->setSelected(true);
-        }
-        dialog->applyFiltersClicked();
-        listed = dialog->table_filteredWells->rowCount();
-        dialog->addAllClicked();
-        dialog->pbOK->click();
-    });
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    const int listed = p.ImportCountyWells(kCounties);
     // The service shows the viewer fewer of those counties' wells.
     QVERIFY2(listed > 0 && listed < m_demoWells, qPrintable(QStringLiteral("%1 of %2").arg(listed).arg(m_demoWells)));
     QVERIFY(p.Collection());

@@ -192,12 +192,9 @@ private:
 void TestJourney::initTestCase()
 {
     QString why;
-    QVERIFY2(p.StartService(&why), qPrintable(why));
+    m_demoWells = p.StartWithCountyWells(&why);
+    QVERIFY2(m_demoWells > 0, qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeychemistry.quill"));
-    QVERIFY2(p.Start(kDemoUser, kDemoPassword, QString(), &why), qPrintable(why));
-    m_demoWells = p.ImportCountyWells(kCounties);
-    QVERIFY2(m_demoWells > 100, qPrintable(QString::number(m_demoWells)));
-    QVERIFY(p.Collection());
 }
 
 void TestJourney::ViewTheChemistryStations()

@@ -189,12 +189,9 @@ private:
 void TestJourney::initTestCase()
 {
     QString why;
-    QVERIFY2(p.StartService(&why), qPrintable(why));
+    m_demoWells = p.StartWithCountyWells(&why);
+    QVERIFY2(m_demoWells > 0, qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeyclimate.quill"));
-    QVERIFY2(p.Start(kDemoUser, kDemoPassword, QString(), &why), qPrintable(why));
-    m_demoWells = p.ImportCountyWells(kCounties);
-    QVERIFY2(m_demoWells > 100, qPrintable(QString::number(m_demoWells)));
-    QVERIFY(p.Collection());
 }
 
 void TestJourney::cleanupTestCase()
@@ -218,18 +215,7 @@ void TestJourney::weatherStationCollectionOnTheMap()
         tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
     QVERIFY(folder);
     QCOMPARE(folder->text(0), QStringLiteral("Weather Stations"));
-    int listed = 0;
-    qmxtest::WhenShown<WeatherStationDialog>([&](WeatherStationDialog* dialog) {
-        dialog->cbAutoApplyFilters->setChecked(false);
-        dialog->cbMatchStationID->setChecked(true);
-        dialog->leStationIDPattern->setText(QStringLiteral("12*"));
-        dialog->pbApplyFilters->click();
-        dialog->pushButton->click(); // all filtered stations to be displayed
-        listed = dialog->table_displayedStations->rowCount();
-        dialog->grab().save(p.OutputFolder() + QStringLiteral("/weather-station-dialog.png"));
-        dialog->pbOK->click();
-    });
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    const int listed = p.AddWeatherStations(QStringLiteral("12*"));
     QVERIFY(listed > 10);
     QCOMPARE(folder->Collections().size(), 1);
     XWeatherStationItem* item = folder->Collections().first();
@@ -320,15 +306,7 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     auto* folder =
         tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
     QVERIFY(folder);
-    qmxtest::WhenShown<WeatherStationDialog>([&](WeatherStationDialog* dialog) {
-        dialog->cbAutoApplyFilters->setChecked(false);
-        dialog->cbMatchStationID->setChecked(true);
-        dialog->leStationIDPattern->setText(QStringLiteral("1*"));
-        dialog->pbApplyFilters->click();
-        dialog->pushButton->click();
-        dialog->pbOK->click();
-    });
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    QVERIFY(p.AddWeatherStations(QStringLiteral("1*")) > 0);
     QVERIFY(!folder->Collections().isEmpty());
     XWeatherStationItem* item = folder->Collections().last();
     ZWeatherStation* data = item->StationData();
@@ -411,15 +389,7 @@ void TestJourney::weatherStationsReopen()
     XObjectList* tree = XTreeState::Current().tree;
     auto* folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
     QVERIFY(folder);
-    qmxtest::WhenShown<WeatherStationDialog>([&](WeatherStationDialog* dialog) {
-        dialog->cbAutoApplyFilters->setChecked(false);
-        dialog->cbMatchStationID->setChecked(true);
-        dialog->leStationIDPattern->setText(QStringLiteral("12*"));
-        dialog->pbApplyFilters->click();
-        dialog->pushButton->click();
-        dialog->pbOK->click();
-    });
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    QVERIFY(p.AddWeatherStations(QStringLiteral("12*")) > 0);
     QVERIFY(!folder->Collections().isEmpty());
     XWeatherStationItem* item = folder->Collections().last();
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));

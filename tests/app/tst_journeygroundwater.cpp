@@ -201,17 +201,11 @@ private:
 void TestJourney::initTestCase()
 {
     QString why;
-    QVERIFY2(p.StartService(&why), qPrintable(why));
+    m_demoWells = p.StartWithCountyWells(&why);
+    QVERIFY2(m_demoWells > 0, qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeygroundwater.quill"));
-    QVERIFY2(p.Start(kDemoUser, kDemoPassword, QString(), &why), qPrintable(why));
-    m_demoWells = p.ImportCountyWells(kCounties);
-    QVERIFY2(m_demoWells > 100, qPrintable(QString::number(m_demoWells)));
-    QVERIFY(p.Collection());
     // A band of them selected on the map, as the user does.
-    p.SelectBand(p.Collection());
-    QVERIFY(p.Collection()->StationData()->GetSelectedCount() >= 3);
-    p.WellStandingAlone(true, &m_well, &m_wellPixel);
-    QVERIFY2(!m_well.isEmpty(), "a selected well standing alone on the map");
+    QVERIFY2(p.SelectBandAndFindWell(&m_well, &m_wellPixel), "a selected well standing alone on the map");
 }
 
 bool TestJourney::WellMenu(const QStringList& path)
