@@ -83,7 +83,9 @@ void TestGGridsState::gridTypesOfTheProject()
 void TestGGridsState::unitFactorsOfTheService()
 {
     QCOMPARE(XGridsState::Current().UnitFactor(85, 86), 0.3048);
-    QCOMPARE(XGridsState::Current().UnitFactor(94, 105), -1.0);
+    QCOMPARE(XGridsState::Current().UnitFactor(93, 105), 25.4);
+    // Depths below ground convert to nothing.
+    QCOMPARE(XGridsState::Current().UnitFactor(98, 105), -1.0);
 }
 
 void TestGGridsState::newGridSpansTheCurrentPeriod()

@@ -276,9 +276,11 @@ void TestProjectData::coldLoadsEveryList()
     QVERIFY(!app.m_DBProject.GetProject(99));
 
     QCOMPARE(app.m_DBTimePeriod.status, 5);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 2020"));
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Start, QDateTime(QDate(2020, 3, 1), QTime(0, 0)));
+    // Two seasons a year from 1960 to 2023, in the order of their starts.
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 1960"));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Start, QDateTime(QDate(1960, 3, 1), QTime(0, 0)));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.last().Name, QStringLiteral("Fall 2023"));
     QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
     QCOMPARE(app.m_DBGWLByTimePeriodData.status, 5);
 
@@ -364,7 +366,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
     QCOMPARE(app.m_DBAnalyteGroup.names.size(), groups);
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
     QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
 }
@@ -553,7 +555,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBWellAliasSourceList.names, (QStringList{"Agency ID", "CASGEM ID", "State well number"}));
     QVERIFY(app.m_DBWellAliasSourceList.names != aliasSources);
     QCOMPARE(app.m_DBWellAliasSourceList.cacheKey, QStringLiteral("Quillmere_m_DBWellAliasSourceList_2"));
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
     for (const ZTimePeriod& period : app.m_DBTimePeriod.timePeriods)
         QVERIFY2(period.Name.contains(QLatin1String("season")), qPrintable(period.Name));
     QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
@@ -576,7 +578,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBWellAliasSourceList.names, aliasSources);
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 3);
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 0);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 2020"));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 1960"));
 }
 
 void TestProjectData::switchDatabase()
