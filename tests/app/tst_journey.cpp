@@ -489,7 +489,7 @@ void TestJourney::signInAndChooseProject()
     QCOMPARE(m_state->databaseName, QByteArray("Quillmere"));
     // The default view: the project's periods, its default one current.
     Mainform* window = m_program->Window();
-    QCOMPARE(window->timePeriodCombo->count(), 6);
+    QCOMPARE(window->timePeriodCombo->count(), 128);
     QCOMPARE(window->timePeriodCombo->currentText(), QStringLiteral("Fall 2022"));
     QCOMPARE(m_state->currentTimePeriodID, 6);
     // The levels of that period are loaded for the wells to show.
@@ -2699,7 +2699,7 @@ void TestJourney::reopenShowsTheSameWells()
     QCOMPARE(WellsFolder()->checkState(0), Qt::Checked);
     QVERIFY(WellsFolder()->isExpanded());
     QCOMPARE(item->checkState(0), Qt::Checked);
-    QCOMPARE(m_program->Window()->timePeriodCombo->count(), 6);
+    QCOMPARE(m_program->Window()->timePeriodCombo->count(), 128);
     QCOMPARE(m_program->Window()->timePeriodCombo->currentData().toInt(), m_state->currentTimePeriodID);
     QCOMPARE(m_state->m_DBGWLByTimePeriodData.timePeriodId, m_state->currentTimePeriodID);
     int inView = 0;

@@ -322,7 +322,7 @@ void TestProjectData::coldLoadsEveryList()
     const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(6);
     QVERIFY(rain.Description.isEmpty());
     QCOMPARE(rain.cellsize, 4000.0); // the columns after an empty one keep their places
-    QCOMPARE(rain.unitid, 92);
+    QCOMPARE(rain.unitid, 93); // inches
     QCOMPARE(app.m_DBGridTypeTable.dataTypeNames.value(QStringLiteral("4")), QStringLiteral("Precipitation"));
 
     QCOMPARE(app.m_DBAnalyteGroup.status, 5);
@@ -330,7 +330,8 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(85, 86), 0.3048);
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(30, 31), 1233.48184);
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(97, 85), 3.0);
-    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(85, 97), -1.0); // no inverse lookup
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(43, 40), 1.54722865);
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(40, 43), -1.0); // no inverse lookup
 }
 
 void TestProjectData::warmAsksOnlyWhatIsNeverCached()
@@ -590,7 +591,8 @@ void TestProjectData::switchDatabase()
     QCOMPARE(app.userData->databaseID, 2);
     QCOMPARE(app.userData->userID, 1); // the same person is user 1 there
     QCOMPARE(app.userData->fullName, QStringLiteral("Dana Whitfield"));
-    QCOMPARE(app.userData->roleIDs, QList<int>{2});
+    // The analyst's rights the demo gives him there too.
+    QCOMPARE(app.userData->roleIDs, (QList<int>{2, 11, 14, 16, 19, 21}));
     QCOMPARE(app.m_DBOrganizationList.cacheKey, QStringLiteral("SierraFoothills_m_DBOrganizationList"));
     // Nothing cached under the other database is used.
     QVERIFY(m_client->counts.value(QStringLiteral("GetMappedListwithSymbolGZip")) >= 8);

@@ -288,7 +288,7 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                          k == 0 ? QStringLiteral("%1 groundwater elevation").arg(project.label)
                                 : QStringLiteral("%1 monthly precipitation").arg(project.label),
                          k == 0 ? QStringLiteral("Kriged spring groundwater elevation") : QString(), project.xmin,
-                         project.ymin, cell, columns, rows, k == 0 ? 85 : 92, k == 0 ? 1 : 12, k, k == 0 ? 1 : 4},
+                         project.ymin, cell, columns, rows, k == 0 ? 85 : 93, k == 0 ? 1 : 12, k, k == 0 ? 1 : 4},
                         error)
                 || !Insert(db, "INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (?1, ?2)", {project.id, gridId},
                            error))
