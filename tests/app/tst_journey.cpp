@@ -1839,17 +1839,17 @@ void TestJourney::surfaceWaterChartsOfTheStations()
         QVERIFY(data->stations.value(id).IsSelected);
     }
 
-    // The demo user lacks the chart right: no command. Granted, the
-    // command is listed and opens the window.
+    // The demo user, an analyst, holds the chart right: the command is
+    // listed and opens the window. Without the right, no command.
     XWellsState& wells = XWellsState::Current();
-    QVERIFY(!wells.HasRight(XSWStationItem::kMultivariateChartRight));
+    QVERIFY(wells.HasRight(XSWStationItem::kMultivariateChartRight));
+    wells.rights.removeAll(XSWStationItem::kMultivariateChartRight);
     {
         std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
         QVERIFY(!MenuEntry(menu.get(), QStringLiteral("Multivariate Chart")));
     }
     wells.rights << XSWStationItem::kMultivariateChartRight;
     std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
-    wells.rights.removeAll(XSWStationItem::kMultivariateChartRight);
     QAction* chart = MenuEntry(menu.get(), QStringLiteral("Multivariate Chart"));
     QVERIFY(chart);
     chart->trigger();
@@ -2749,7 +2749,7 @@ void TestJourney::switchProjectListsItsPeriods()
     for (int i = 0; i < m_program->Window()->timePeriodCombo->count(); ++i)
         periods << m_program->Window()->timePeriodCombo->itemText(i);
     QCOMPARE(periods, Rows(QStringLiteral("select t.Name from TimePeriod as t, ProjectTimePeriod as p where "
-                                          "p.TimePeriodID = t.TimePeriodID and p.ProjectID = 2 order by t.TimePeriodID")));
+                                          "p.TimePeriodID = t.TimePeriodID and p.ProjectID = 2 order by t.StartDate, t.TimePeriodID")));
     QCOMPARE(m_program->Window()->timePeriodCombo->currentText(), QStringLiteral("Dry season 2022"));
     QCOMPARE(m_state->m_DBGWLByTimePeriodData.timePeriodId, 12);
     // Not ticked: the next sign-in asks again.
@@ -2770,8 +2770,9 @@ void TestJourney::switchProjectListsItsPeriods()
     files->fileProjectMemberAction->trigger();
     QCOMPARE(project, QStringLiteral("Salinas Valley Basin"));
     QCOMPARE(members, Rows(QStringLiteral("select UserID from ProjectUser where ProjectID = 2")).size());
-    // The demo user holds no right to change the password.
-    QCOMPARE(files->fileSetPasswordAction->isEnabled(), m_state->userData->roleIDs.contains(19));
+    // The demo user, an analyst, may change the password.
+    QVERIFY(m_state->userData->roleIDs.contains(19));
+    QVERIFY(files->fileSetPasswordAction->isEnabled());
     QVERIFY(m_program->Window()->close());
     EndProgram();
 }
