@@ -60,7 +60,9 @@ void XStiffFolder::AddXItem()
         accepted = RequestHook()(data.get());
     } else {
         StiffDialog dialog(XTreeState::Current().MainWindow());
-        dialog.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+        // A window of its own: the hints alone would make it a child widget
+        // drawn inside the main window.
+        dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                               | Qt::WindowCloseButtonHint);
         dialog.SetData(data.get());
         dialog.initialize();

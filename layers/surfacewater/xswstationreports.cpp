@@ -3,6 +3,8 @@
 #include "layers/common/xsitewindows.h"
 #include "layers/surfacewater/xflowreportdialog.h"
 #include "layers/surfacewater/xswqreportdialog.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/surfacewater/xswstationwindows.h"
 #include "tree/xtreestate.h"
 
 #include <memory>
@@ -55,6 +57,17 @@ void XSWStationReports::RegisterReports()
         dialog->SetStationData(data);
         return dialog;
     };
+    // The collection's Export menu opens the same dialogs over its stations.
+    static_assert(int(XSWStationWindows::FlowReport) == int(StreamFlowReport)
+                      && int(XSWStationWindows::EffluentReport) == int(EffluentReport)
+                      && int(XSWStationWindows::WaterQualityReport) == int(WaterParameterReport),
+                  "the two report numberings");
+    XSWStationWindows::WindowRegistry& windows = XSWStationWindows::Windows();
+    for (int kind = 0; kind < ReportCount; ++kind) {
+        windows.reports[kind] = [kind](QWidget* parent, XSWStationItem* item, Qt::WindowFlags flags) -> QDialog* {
+            return item ? Reports().reports[kind](parent, item->StationData(), flags) : nullptr;
+        };
+    }
 }
 
 bool XSWStationReports::Run(Report report, ZSWStationData* data, QWidget* parent)

@@ -7,7 +7,10 @@
 // Xvfb with pixel checks at known stations, an arrow and a selection square.
 #include "layers/common/xmenu.h"
 #include "layers/surfacewater/vswstation.h"
+#include "layers/surfacewater/xflowreportdialog.h"
+#include "layers/surfacewater/xswqreportdialog.h"
 #include "layers/surfacewater/xswstationfolder.h"
+#include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationpropertytable.h"
 #include "layers/surfacewater/xswstationsettingtable.h"
@@ -35,7 +38,6 @@
 #include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
-
 
 #include <memory>
 
@@ -249,6 +251,8 @@ private slots:
     void timePeriodReachesOpenWindows();
     void everyWindowOfTheTable_data();
     void everyWindowOfTheTable();
+    void exportMenuOpensTheProgramsReports_data();
+    void exportMenuOpensTheProgramsReports();
     void featureMenuEnabling_data();
     void featureMenuEnabling();
     void itemAndSelectionMenus();
@@ -674,6 +678,48 @@ void TestXSWStationItem::everyWindowOfTheTable()
     std::unique_ptr<XSWStationItem> removed(item);
     removed.reset();
     QTRY_VERIFY(!window);
+}
+
+void TestXSWStationItem::exportMenuOpensTheProgramsReports_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("stream flow") << "Stream Flow" << "Export Stream Flow Data";
+    QTest::newRow("effluent") << "Effluent/Water Supply" << "Export Effluent/Water Supply Data";
+    QTest::newRow("water parameter") << "Water Parameter" << "Export Surface Water Data";
+}
+
+// The station menu's Export entries open the report dialogs the program
+// registers at start-up, over the collection's stations.
+void TestXSWStationItem::exportMenuOpensTheProgramsReports()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
+    XSWStationReports::RegisterReports();
+    XSWStationItem* item = AddCollection(AccessibleIds(3));
+    QVERIFY(item);
+    const QString station = item->StationData()->stationIDs.last();
+    const std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->menu() && a->text() == QLatin1String("Export")) {
+            for (QAction* inner : a->menu()->actions())
+                action = inner->text() == entry ? inner : action;
+        }
+    }
+    QVERIFY(action);
+    QString shown;
+    ZSWStationData* over = nullptr;
+    qmxtest::WhenShown<XSWReportDialog>([&](XSWReportDialog* dialog) {
+        shown = dialog->windowTitle();
+        over = dialog->StationData();
+        dialog->reject();
+    });
+    action->trigger();
+    qmxtest::DisarmWhenShown();
+    XSWStationWindows::Windows() = XSWStationWindows::WindowRegistry();
+    QCOMPARE(shown, title);
+    QCOMPARE(over, item->StationData());
 }
 
 void TestXSWStationItem::timePeriodReachesOpenWindows()

@@ -1,0 +1,765 @@
+#include "journey.h"
+
+#include "qmxbook.h"
+
+#include "app/logindialog.h"
+#include "app/mainform.h"
+#include "app/mapandtree.h"
+#include "app/startup.h"
+#include "app/switchproject.h"
+#include "app/userdata.h"
+#include "app/viewmenu.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+#include "layers/climate/weatherstationdialog.h"
+#include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "layers/wells/zstationdata.h"
+#include "map/xcanvas3d.h"
+#include "tree/xitem.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
+
+#include "ui_LoginDialog.h"
+#include "ui_SwitchProject.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPolygonF>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QThread>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
+
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkCommand.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+
+namespace journey {
+
+const QString kDemoUser = QStringLiteral("demo");
+const QString kDemoPassword = QStringLiteral("quillmere-demo");
+const QString kViewerUser = QStringLiteral("viewer");
+const QString kViewerPassword = QStringLiteral("viewer-quillmere");
+const QStringList kCounties = {QStringLiteral("Sutter"), QStringLiteral("Yuba")};
+const QColor kBackground(230, 230, 210);
+
+namespace {
+QString Plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+} // namespace
+
+QAction* FindEntry(QMenu* menu, const QStringList& path)
+{
+    if (!menu || path.isEmpty())
+        return nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || Plain(action->text()) != path.first())
+            continue;
+        if (path.size() == 1)
+            return action;
+        if (QAction* inner = FindEntry(action->menu(), path.mid(1)))
+            return inner;
+    }
+    return nullptr;
+}
+
+QStringList EntryTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = Plain(action->text()) + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        if (action->menu()) {
+            for (const QString& inner : EntryTexts(action->menu()))
+                texts << text + QLatin1Char('/') + inner;
+        } else {
+            texts << text;
+        }
+    }
+    return texts;
+}
+
+QJsonObject SheetHolding(const QJsonObject& book, const QString& label, const QString& value)
+{
+    for (const QString& name : qmxbook::SheetNames(book)) {
+        const QJsonObject sheet = qmxbook::Sheet(book, name);
+        for (const QJsonValue& cell : sheet.value(QStringLiteral("cells")).toArray()) {
+            const QJsonObject c = cell.toObject();
+            if (c.value(QStringLiteral("v")).toVariant().toString() == value && c.value(QStringLiteral("c")).toInt() > 0
+                && qmxbook::Text(sheet, c.value(QStringLiteral("r")).toInt(), c.value(QStringLiteral("c")).toInt() - 1)
+                       == label)
+                return sheet;
+        }
+    }
+    return QJsonObject();
+}
+
+QList<double> NumbersBelow(const QJsonObject& sheet, const QString& header, int column)
+{
+    int headerRow = -1;
+    for (const QJsonValue& cell : sheet.value(QStringLiteral("cells")).toArray()) {
+        const QJsonObject c = cell.toObject();
+        if (c.value(QStringLiteral("v")).toVariant().toString() == header
+            && (headerRow < 0 || c.value(QStringLiteral("r")).toInt() < headerRow))
+            headerRow = c.value(QStringLiteral("r")).toInt();
+    }
+    QList<double> numbers;
+    for (int row = headerRow + 1; headerRow >= 0; ++row) {
+        const QJsonObject cell = qmxbook::Cell(sheet, row, column);
+        if (cell.isEmpty() || cell.value(QStringLiteral("t")).toString() != QLatin1String("n"))
+            break;
+        numbers << cell.value(QStringLiteral("v")).toDouble();
+    }
+    return numbers;
+}
+
+bool SameUpToOneFactor(const QList<double>& written, const QStringList& stored, QString* why)
+{
+    if (written.size() != stored.size() || stored.isEmpty()) {
+        *why = QStringLiteral("%1 values written, %2 stored").arg(written.size()).arg(stored.size());
+        return false;
+    }
+    // The factor of the largest stored value, the one least hurt by rounding.
+    int largest = 0;
+    for (int i = 1; i < stored.size(); ++i)
+        largest = qAbs(stored.at(i).toDouble()) > qAbs(stored.at(largest).toDouble()) ? i : largest;
+    const double base = stored.at(largest).toDouble();
+    const double factor = base != 0 ? written.at(largest) / base : 1.0;
+    if (!(factor > 0)) {
+        *why = QStringLiteral("factor %1").arg(factor);
+        return false;
+    }
+    for (int i = 0; i < stored.size(); ++i) {
+        const double expected = stored.at(i).toDouble() * factor;
+        if (qAbs(written.at(i) - expected) > 1e-6 * qMax(1.0, qAbs(expected))) {
+            *why = QStringLiteral("value %1: %2 written, %3 stored (factor %4)")
+                       .arg(i)
+                       .arg(written.at(i))
+                       .arg(stored.at(i))
+                       .arg(factor);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SymbolsInPiperTriangles(const QImage& image, QString* why)
+{
+    if (image.isNull()) {
+        *why = QStringLiteral("no image");
+        return false;
+    }
+    // The diagram's own units: the window (-1100, -1000, 2200, 2200) on the
+    // square; the cation triangle's corners Ca, Na + K and Mg, the anion
+    // triangle's alkalinity, Cl and SO4, each pulled a tenth towards its
+    // middle so that the frame, its ticks and its labels stay out.
+    const int side = qMin(image.width(), image.height());
+    const QPointF origin((image.width() - side) / 2, (image.height() - side) / 2);
+    const auto toPixel = [&](double x, double y) {
+        return origin + QPointF((x + 1100) / 2200.0 * side, (y + 1000) / 2200.0 * side);
+    };
+    const auto inner = [&](QPointF a, QPointF b, QPointF c) {
+        const QPointF middle = (a + b + c) / 3;
+        QPolygonF triangle;
+        for (const QPointF& corner : {a, b, c})
+            triangle << toPixel(middle.x() + (corner.x() - middle.x()) * 0.9,
+                                middle.y() + (corner.y() - middle.y()) * 0.9);
+        return triangle;
+    };
+    const QPolygonF triangles[2] = {inner({-1050, 952.6}, {-50, 952.6}, {-550, 86.6}),
+                                    inner({50, 952.6}, {1050, 952.6}, {550, 86.6})};
+    int coloured[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        const QRect box = triangles[t].boundingRect().toAlignedRect().intersected(image.rect());
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (!triangles[t].containsPoint(QPointF(x, y), Qt::OddEvenFill))
+                    continue;
+                const QColor colour = image.pixelColor(x, y);
+                coloured[t] += colour.saturation() > 60 && colour.value() > 40 ? 1 : 0;
+            }
+        }
+    }
+    if (coloured[0] > 0 && coloured[1] > 0)
+        return true;
+    *why = QStringLiteral("%1 coloured pixels in the cation triangle, %2 in the anion triangle")
+               .arg(coloured[0])
+               .arg(coloured[1]);
+    return false;
+}
+
+bool CurvesInsideAxes(QwtPlot* plot, QString* why)
+{
+    if (!plot) {
+        *why = QStringLiteral("no plot");
+        return false;
+    }
+    plot->updateAxes();
+    QStringList seen;
+    for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        auto* curve = static_cast<QwtPlotCurve*>(item);
+        if (!curve->isVisible())
+            continue;
+        const QwtScaleDiv& x = plot->axisScaleDiv(curve->xAxis());
+        const QwtScaleDiv& y = plot->axisScaleDiv(curve->yAxis());
+        for (size_t i = 0; i < curve->dataSize(); ++i) {
+            const QPointF point = curve->sample(int(i));
+            if (x.contains(point.x()) && y.contains(point.y()))
+                return true;
+        }
+        seen << QStringLiteral("%1 (%2 points)").arg(curve->title().text()).arg(curve->dataSize());
+    }
+    *why = QStringLiteral("axes x %1..%2, y %3..%4; curves: %5")
+               .arg(plot->axisScaleDiv(QwtPlot::xBottom).lowerBound())
+               .arg(plot->axisScaleDiv(QwtPlot::xBottom).upperBound())
+               .arg(plot->axisScaleDiv(QwtPlot::yLeft).lowerBound())
+               .arg(plot->axisScaleDiv(QwtPlot::yLeft).upperBound())
+               .arg(seen.isEmpty() ? QStringLiteral("none shown") : seen.join(QStringLiteral(", ")));
+    return false;
+}
+
+Program::Program(const QString& folder) : m_folder(folder) {}
+
+Program::~Program()
+{
+    End();
+    StopService();
+}
+
+bool Program::StartService(QString* failure)
+{
+    if (!server.Start()) {
+        *failure = server.Output();
+        return false;
+    }
+    db = std::make_unique<qmxtest::SqliteFile>(server.DatabasePath());
+    // The program's one client talks to this service, as a user's
+    // configured endpoint would make it.
+    XSettings::SetValue(QStringLiteral("Service/Endpoint"), QString::fromLatin1(server.Endpoint()));
+    QApplication::setApplicationVersion(ApplicationVersionText(VersionMajor, VersionMinor));
+    QDir(OutputFolder()).removeRecursively();
+    QDir().mkpath(OutputFolder());
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/journey"));
+    QObject::connect(&m_boxWatch, &QTimer::timeout, [this] {
+        // Only once the box's own exec() waits (see qmxtest::WhenShown).
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            boxes << box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::NoRole) {
+                    button->click();
+                    return;
+                }
+            }
+            box->reject();
+        }
+    });
+    m_boxWatch.start(50);
+    return true;
+}
+
+void Program::StopService()
+{
+    m_boxWatch.stop();
+    db.reset();
+    server.Stop();
+}
+
+bool Program::Start(const QString& user, const QString& password, const QString& documentPath, QString* failure)
+{
+    state = CreateApplicationState();
+    projectDialogShown = false;
+    qmxtest::WhenShown<LoginDialog>([user, password](LoginDialog* dialog) {
+        dialog->Form()->leLogin->setText(user);
+        dialog->Form()->lePassword->setText(password);
+        dialog->Form()->buttonOk->click();
+    });
+    qmxtest::WhenShown<SwitchProject>([this](SwitchProject* chooser) {
+        projectDialogShown = true;
+        chooser->Form()->cbDatabase->setCurrentIndex(chooser->Form()->cbDatabase->findText(QStringLiteral("Quillmere")));
+        chooser->Form()->cbProject->setCurrentIndex(
+            chooser->Form()->cbProject->findText(QStringLiteral("Sacramento Valley Groundwater")));
+        chooser->Form()->buttonOk->click();
+    });
+    QString path = documentPath;
+    qmxtest::MessageCapture signInMessages;
+    const bool signedIn = RunSignIn(path);
+    qmxtest::DisarmWhenShown();
+    if (!signedIn) {
+        *failure = (signInMessages.Texts() + boxes).join(QLatin1Char('\n'));
+        return false;
+    }
+    XUtility::WriteRunTimeLog(QStringLiteral("logged in"));
+    program = std::make_unique<ProgramShell>(state.get());
+    // Messages meant for the user are read here instead of waiting in boxes.
+    messages = std::make_unique<qmxtest::MessageCapture>();
+    if (!QTest::qWaitForWindowExposed(program->Window())) {
+        *failure = QStringLiteral("the main window never showed");
+        return false;
+    }
+    // The window opens maximised; without a window manager to do it, it
+    // takes the screen as a maximised window would, near enough to the
+    // project for well symbols.
+    program->Window()->resize(1900, 1000);
+    if (!QTest::qWaitFor([this] { return program->Window()->width() == 1900; })) {
+        *failure = QStringLiteral("the main window kept its size");
+        return false;
+    }
+    program->OpenStartDocument(path);
+    return true;
+}
+
+void Program::End()
+{
+    messages.reset();
+    program.reset();
+    state.reset();
+}
+
+QString Program::OutputFolder() const
+{
+    return qmxtest::TestOutputDir() + QLatin1Char('/') + m_folder;
+}
+
+QString Program::HomeFile(const QString& name) const
+{
+    return QDir::homePath() + QStringLiteral("/journey/") + name;
+}
+
+void Program::Shot(const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QString stem = QStringLiteral("%1/%2-%3").arg(OutputFolder()).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(name);
+    if (program) {
+        program->Window()->grab().save(stem + QStringLiteral(".png"));
+        Canvas()->GrabImage().save(stem + QStringLiteral("-map.png"));
+    }
+}
+
+bool Program::RunMenu(const std::function<void()>& open, const QStringList& path, bool trigger)
+{
+    bool shown = false;
+    bool chosen = false;
+    QString offered;
+    QPointer<QAction> kept;
+    // A menu of its own watch, not qmxtest::WhenShown: one that never shows
+    // must not answer a later step's menu.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(widget);
+            // The menu itself, not one of its submenus (whose menuAction
+            // another menu holds).
+            if (!menu || !menu->isVisible() || QApplication::activePopupWidget() != menu)
+                continue;
+            watch.stop();
+            shown = true;
+            QAction* entry = FindEntry(menu, path);
+            if (!entry || !entry->isEnabled()) {
+                offered = EntryTexts(menu).join(QStringLiteral(", "));
+                menu->hide();
+                return;
+            }
+            // As a click does: the menu closes, then the entry runs. It runs
+            // once the menu's own loop has ended, at the level the step's
+            // dialog answers were armed at (see qmxtest::WhenShown); the
+            // entry is kept from the menu, which the program deletes then.
+            menu->hide();
+            chosen = true;
+            if (trigger) {
+                entry->setParent(nullptr);
+                kept = entry;
+            }
+            return;
+        }
+    });
+    watch.start();
+    open();
+    watch.stop();
+    if (kept) {
+        kept->activate(QAction::Trigger);
+        delete kept.data();
+    }
+    why.clear();
+    if (!shown)
+        why = QStringLiteral("no menu showed");
+    else if (!chosen)
+        why = QStringLiteral("no entry %1 in: %2").arg(path.join(QLatin1String(" -> ")), offered);
+    return chosen;
+}
+
+bool Program::TreeMenu(XItem* entry, const QStringList& path)
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree || !entry) {
+        why = QStringLiteral("no tree entry");
+        return false;
+    }
+    return RunMenu(
+        [tree, entry] {
+            // The user's right click on the entry: it becomes the selected
+            // one, then the tree's context menu opens.
+            tree->scrollToItem(entry);
+            const QRect rect = tree->visualItemRect(entry);
+            const QPoint at = rect.center();
+            tree->setCurrentItem(entry);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree->viewport(), &event);
+        },
+        path, true);
+}
+
+bool Program::TreeMenuOffers(XItem* entry, const QStringList& path)
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree || !entry)
+        return false;
+    return RunMenu(
+        [tree, entry] {
+            tree->scrollToItem(entry);
+            const QPoint at = tree->visualItemRect(entry).center();
+            tree->setCurrentItem(entry);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree->viewport(), &event);
+        },
+        path, false);
+}
+
+bool Program::MapMenu(const QPoint& pixel, const QStringList& path)
+{
+    QWidget* widget = Canvas()->GetVtkWidget();
+    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
+    return RunMenu(
+        [widget, at] {
+            QTest::mouseMove(widget, at);
+            QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
+        },
+        path, true);
+}
+
+bool Program::MapMenuOffers(const QPoint& pixel, const QStringList& path)
+{
+    QWidget* widget = Canvas()->GetVtkWidget();
+    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
+    return RunMenu(
+        [widget, at] {
+            QTest::mouseMove(widget, at);
+            QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
+        },
+        path, false);
+}
+
+bool Program::MainMenu(const QStringList& path)
+{
+    if (!program || path.isEmpty())
+        return false;
+    QMenuBar* bar = program->Window()->menuBar();
+    QStringList offered;
+    for (QAction* top : bar->actions()) {
+        if (!top->menu())
+            continue;
+        // The main menu fills some submenus as they open.
+        emit top->menu()->aboutToShow();
+        if (Plain(top->text()) != path.first()) {
+            offered << Plain(top->text());
+            continue;
+        }
+        QAction* entry = path.size() == 1 ? top : FindEntry(top->menu(), path.mid(1));
+        if (!entry || !entry->isEnabled()) {
+            why = QStringLiteral("no entry %1 in: %2")
+                           .arg(path.join(QLatin1String(" -> ")), EntryTexts(top->menu()).join(QStringLiteral(", ")));
+            return false;
+        }
+        entry->activate(QAction::Trigger);
+        return true;
+    }
+    why = QStringLiteral("no menu %1 in: %2").arg(path.first(), offered.join(QStringLiteral(", ")));
+    return false;
+}
+
+bool Program::SaveQuitAndReopen(const QString& path, const QString& user, const QString& password)
+{
+    qmxtest::AnswerFileDialog(path);
+    if (!MainMenu({QStringLiteral("File"), QStringLiteral("Save As...")}))
+        return false;
+    if (!QFileInfo::exists(path) || state->documentPath != path) {
+        why = QStringLiteral("the document was not saved as %1").arg(path);
+        return false;
+    }
+    boxes.clear();
+    if (!program->Window()->close()) {
+        why = QStringLiteral("the window stayed open");
+        return false;
+    }
+    End();
+    QString failure;
+    if (!Start(user, password, path, &failure)) {
+        why = failure;
+        return false;
+    }
+    if (state->documentPath != path) {
+        why = QStringLiteral("the program opened %1").arg(state->documentPath);
+        return false;
+    }
+    return true;
+}
+
+double Program::DrawnShare(XItem* layer)
+{
+    if (!layer)
+        return 0;
+    const QImage on = Canvas()->GrabImage();
+    layer->SetChecked(false, true);
+    const QImage off = Canvas()->GrabImage();
+    layer->SetChecked(true, true);
+    return ChangedShare(on, off);
+}
+
+XCanvas3D* Program::Canvas() const
+{
+    return program->MapTree()->Canvas();
+}
+
+XStationFolder* Program::WellsFolder() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree ? qobject_cast<XStationFolder*>(tree->Folder(XObjectList::StationFolderRow)) : nullptr;
+}
+
+XStationItem* Program::Collection() const
+{
+    XStationFolder* folder = WellsFolder();
+    return folder && !folder->Collections().isEmpty() ? folder->Collections().first() : nullptr;
+}
+
+bool Program::MapPixel(double x, double y, double z, QPoint* pixel, int margin) const
+{
+    vtkRenderer* renderer = Canvas()->GetRenderer();
+    renderer->SetWorldPoint(x, y, z, 1.0);
+    renderer->WorldToDisplay();
+    double display[3];
+    renderer->GetDisplayPoint(display);
+    const int* size = Canvas()->GetRenderWindow()->GetSize();
+    *pixel = QPoint(qRound(display[0]), qRound(display[1]));
+    return pixel->x() >= margin && pixel->y() >= margin && pixel->x() < size[0] - margin
+        && pixel->y() < size[1] - margin;
+}
+
+bool Program::WellPixel(const WellData& well, QPoint* pixel) const
+{
+    return MapPixel(well.MapX, well.MapY, 0.0, pixel);
+}
+
+bool Program::DrawnAt(const QImage& map, const QPoint& pixel) const
+{
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint at(pixel.x() + dx, map.height() - 1 - (pixel.y() + dy));
+            if (!map.rect().contains(at))
+                continue;
+            const QColor colour(map.pixel(at));
+            if (qAbs(colour.red() - kBackground.red()) + qAbs(colour.green() - kBackground.green())
+                    + qAbs(colour.blue() - kBackground.blue())
+                > 30)
+                return true;
+        }
+    }
+    return false;
+}
+
+int Program::WellsDrawn(const QImage& map, int* inView) const
+{
+    *inView = 0;
+    int drawn = 0;
+    const ZStationData* data = Collection() ? Collection()->StationData() : nullptr;
+    if (!data || map.isNull())
+        return 0;
+    for (const WellData& well : data->wellDataMap) {
+        QPoint pixel;
+        if (!WellPixel(well, &pixel))
+            continue;
+        ++*inView;
+        if (DrawnAt(map, pixel))
+            ++drawn;
+    }
+    return drawn;
+}
+
+double Program::ChangedShare(const QImage& before, const QImage& after, const QRect& within)
+{
+    if (before.isNull() || before.size() != after.size())
+        return 0;
+    const QRect area = within.isNull() ? after.rect() : within.intersected(after.rect());
+    int changed = 0, sampled = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            ++sampled;
+            changed += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return sampled ? double(changed) / sampled : 0;
+}
+
+void Program::Event(unsigned long event, const QPoint& pixel)
+{
+    vtkRenderWindowInteractor* interactor = Canvas()->GetInteractor();
+    interactor->SetEventInformation(pixel.x(), pixel.y(), 0, 0);
+    interactor->InvokeEvent(event, nullptr);
+}
+
+QStringList Program::Rows(const QString& sql) const
+{
+    QStringList rows;
+    for (const QStringList& row : db->TextRows(sql))
+        rows << row.join(QLatin1Char('\t'));
+    return rows;
+}
+
+QString Program::Text(const QString& sql) const
+{
+    return db->Text(sql);
+}
+
+void Program::SelectBand(XItem* layer)
+{
+    XTreeState::Current().tree->setCurrentItem(layer);
+    XTreeState::Current().tree->ClickedItem(layer, 0);
+    ViewMenu* view = program->Window()->ViewMenuObject();
+    view->selectAction->trigger();
+    const int* size = Canvas()->GetRenderWindow()->GetSize();
+    const QRect band(size[0] / 2, size[1] / 2, size[0] / 8, size[1] / 8);
+    Event(vtkCommand::MouseMoveEvent, band.topLeft());
+    Event(vtkCommand::LeftButtonPressEvent, band.topLeft());
+    for (int step = 1; step <= 4; ++step)
+        Event(vtkCommand::MouseMoveEvent, band.topLeft() + (band.bottomRight() - band.topLeft()) * step / 4);
+    Event(vtkCommand::LeftButtonReleaseEvent, band.bottomRight());
+    QCoreApplication::processEvents();
+    view->panAction->trigger();
+}
+
+bool Program::WellStandingAlone(bool selected, QString* wellId, QPoint* pixel) const
+{
+    const ZStationData* data = Collection() ? Collection()->StationData() : nullptr;
+    if (!data)
+        return false;
+    const QImage map = Canvas()->GrabImage();
+    for (const WellData& well : data->wellDataMap) {
+        QPoint at;
+        if ((selected && !well.IsSelected) || !WellPixel(well, &at) || !DrawnAt(map, at))
+            continue;
+        bool alone = true;
+        for (const WellData& other : data->wellDataMap) {
+            QPoint there;
+            if (&other != &well && WellPixel(other, &there) && (there - at).manhattanLength() < 12) {
+                alone = false;
+                break;
+            }
+        }
+        if (alone) {
+            *wellId = QString::number(well.WellID);
+            *pixel = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Program::WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path)
+{
+    if (!MapMenu(pixel, path))
+        return false;
+    if (Collection()->ContextWellID() != wellId) {
+        why = QStringLiteral("the menu of well %1, not of %2").arg(Collection()->ContextWellID(), wellId);
+        return false;
+    }
+    return true;
+}
+
+int Program::StartWithCountyWells(QString* failure)
+{
+    if (!StartService(failure) || !Start(kDemoUser, kDemoPassword, QString(), failure))
+        return 0;
+    const int imported = ImportCountyWells(kCounties);
+    if (imported <= 100 || !Collection()) {
+        *failure = QStringLiteral("%1 wells imported: %2").arg(imported).arg(why);
+        return 0;
+    }
+    return imported;
+}
+
+bool Program::SelectBandAndFindWell(QString* wellId, QPoint* pixel)
+{
+    SelectBand(Collection());
+    return Collection()->StationData()->GetSelectedCount() >= 3 && WellStandingAlone(true, wellId, pixel);
+}
+
+int Program::AddWeatherStations(const QString& idPattern)
+{
+    int listed = -1;
+    qmxtest::WhenShown<WeatherStationDialog>([&](WeatherStationDialog* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbMatchStationID->setChecked(true);
+        dialog->leStationIDPattern->setText(idPattern);
+        dialog->pbApplyFilters->click();
+        dialog->pushButton->click(); // all filtered stations to be displayed
+        listed = dialog->table_displayedStations->rowCount();
+        dialog->grab().save(OutputFolder() + QStringLiteral("/weather-station-dialog.png"));
+        dialog->pbOK->click();
+    });
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!TreeMenu(tree ? tree->Folder(XObjectList::WeatherStationFolderRow) : nullptr, {QStringLiteral("Add...")}))
+        qWarning().noquote() << why;
+    qmxtest::DisarmWhenShown();
+    return listed;
+}
+
+int Program::ImportCountyWells(const QStringList& counties)
+{
+    int listed = -1;
+    qmxtest::WhenShown<WellImportFromDBDialog>([&](WellImportFromDBDialog* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbCounty->setChecked(true);
+        for (const QString& county : counties) {
+            for (QListWidgetItem* item : dialog->lvCounty->findItems(county, Qt::MatchStartsWith))
+                item->setSelected(true);
+        }
+        dialog->applyFiltersClicked();
+        listed = dialog->table_filteredWells->rowCount();
+        dialog->addAllClicked();
+        dialog->grab().save(OutputFolder() + QStringLiteral("/import-dialog.png"));
+        dialog->pbOK->click();
+    });
+    if (!TreeMenu(WellsFolder(), {QStringLiteral("Add...")}))
+        qWarning().noquote() << why;
+    qmxtest::DisarmWhenShown();
+    return listed;
+}
+
+} // namespace journey

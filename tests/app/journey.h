@@ -1,0 +1,187 @@
+#pragma once
+// The program as a user meets it, for the journey tests: the local data
+// service with its demo, the sign-in through the program's own dialogs, the
+// main window main() builds, and the ways a user reaches a window: a tree
+// entry's context menu (a right click on the entry), a site's menu on the map
+// (a right click on its symbol), the main menu's entries. Each journey
+// program holds one and walks one subsystem; every step leaves a screenshot
+// under test-output/<program>/.
+
+#include "app/gappdata.h"
+#include "app/programshell.h"
+#include "qmxsqlite.h"
+#include "qmxtest.h"
+
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QwtPlot;
+class XCanvas3D;
+class XItem;
+class XStationFolder;
+class XStationItem;
+struct WellData;
+
+namespace journey {
+
+extern const QString kDemoUser;
+extern const QString kDemoPassword;
+extern const QString kViewerUser;
+extern const QString kViewerPassword;
+// The counties whose wells the user imports.
+extern const QStringList kCounties;
+// The map's background colour.
+extern const QColor kBackground;
+
+// The entry reached by the texts of path through a menu and its submenus
+// (the first text an entry of menu, the next ones of the submenu before);
+// null without one.
+QAction* FindEntry(QMenu* menu, const QStringList& path);
+// Every entry's text of menu and its submenus, "Export/Stream Flow" for a
+// submenu's entry: what a failed lookup prints.
+QStringList EntryTexts(QMenu* menu);
+
+// Whether the plot draws a curve with at least one point inside the shown
+// ranges of the curve's axes; what it draws instead in *why.
+bool CurvesInsideAxes(QwtPlot* plot, QString* why);
+
+// A written workbook read back by the independent reader: the first sheet
+// with a cell whose text is value right of a cell whose text is label (the
+// site's "Well ID:" row); empty without one.
+QJsonObject SheetHolding(const QJsonObject& book, const QString& label, const QString& value);
+// The numbers of the column below the first cell of the sheet whose text is
+// header (a cell of the same column), down to the first empty cell.
+QList<double> NumbersBelow(const QJsonObject& sheet, const QString& header, int column);
+// Whether written holds the stored values in their order, all in one unit
+// (one factor over all of them); why not in *why.
+bool SameUpToOneFactor(const QList<double>& written, const QStringList& stored, QString* why);
+
+// Whether a Piper diagram's image (its drawing space the largest square
+// centred in the image) shows coloured symbols inside both of its triangles,
+// away from their edges; the counts in *why otherwise.
+bool SymbolsInPiperTriangles(const QImage& image, QString* why);
+
+class Program
+{
+public:
+    // folder names the program's test-output folder.
+    explicit Program(const QString& folder);
+    ~Program();
+
+    // Starts the service and the watch on message boxes; initTestCase.
+    bool StartService(QString* failure);
+    void StopService();
+
+    // Signs in through the program's sign-in (the project dialog answered
+    // with "Sacramento Valley Groundwater" of "Quillmere" when it shows) and
+    // builds the program on the document path; false with the messages
+    // shown in *failure.
+    bool Start(const QString& user, const QString& password, const QString& documentPath, QString* failure);
+    // The window closed as the user closes it, then the program's state gone.
+    void End();
+    bool Running() const { return program != nullptr; }
+
+    void Shot(const QString& name);
+    QString OutputFolder() const;
+    // A file under the temporary home's journey folder.
+    QString HomeFile(const QString& name) const;
+
+    // A right click on the tree entry; the menu that shows is answered with
+    // the entry of path, whose action runs once the menu has closed, as a
+    // click on it does. beforeTrigger, when given, runs with the menu shown.
+    // False, with the entries the menu offered in why, when it offers no
+    // such entry or it is disabled.
+    bool TreeMenu(XItem* entry, const QStringList& path);
+    // The same through a right click on the map at the pixel (interactor
+    // pixels, origin bottom left): the menu of the site drawn there.
+    bool MapMenu(const QPoint& pixel, const QStringList& path);
+    // The main menu's entry of path ("&" left out of the texts), triggered.
+    bool MainMenu(const QStringList& path);
+    // Whether a menu with the entry of path shows after the right click on
+    // the tree entry (it is closed again unanswered): a command the user is
+    // offered.
+    bool TreeMenuOffers(XItem* entry, const QStringList& path);
+    bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
+
+    // File -> "Save As..." answered with path, the window closed as the user
+    // closes it, and the program started again on the file by the same user;
+    // false with the reason in why.
+    bool SaveQuitAndReopen(const QString& path, const QString& user, const QString& password);
+    // The share of the canvas that changes when the layer is switched off in
+    // the tree (and it is switched on again): what the layer draws.
+    double DrawnShare(XItem* layer);
+
+    XCanvas3D* Canvas() const;
+    XStationFolder* WellsFolder() const;
+    XStationItem* Collection() const;
+    // The site's place on the canvas in the interactor's pixels (origin
+    // bottom left); false when it lies outside the view (margin pixels kept).
+    bool MapPixel(double x, double y, double z, QPoint* pixel, int margin = 3) const;
+    bool WellPixel(const WellData& well, QPoint* pixel) const;
+    // Whether the map shows something other than its background at the
+    // pixel or right beside it.
+    bool DrawnAt(const QImage& map, const QPoint& pixel) const;
+    int WellsDrawn(const QImage& map, int* inView) const;
+    // The share of sampled pixels (every fourth) that differ between two
+    // grabs of the canvas, within the rectangle of the image when given.
+    static double ChangedShare(const QImage& before, const QImage& after, const QRect& within = QRect());
+    void Event(unsigned long event, const QPoint& pixel);
+    QStringList Rows(const QString& sql) const;
+    QString Text(const QString& sql) const;
+
+    // The layer made current in the tree, the map's select tool, a band
+    // dragged over the middle eighth of the map, the pan tool again.
+    void SelectBand(XItem* layer);
+    // A site of the well collection, selected when selected is set, drawn
+    // with no other well within 12 pixels; false when there is none.
+    bool WellStandingAlone(bool selected, QString* wellId, QPoint* pixel) const;
+
+    // MapMenu on the well's pixel, false too when the menu was another well's.
+    bool WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path);
+
+    // The service started, the demo user signed in and the wells of the
+    // counties imported (more than a hundred); the number imported, 0 with
+    // the reason in *failure.
+    int StartWithCountyWells(QString* failure);
+    // A band selected in the middle of the map and a selected well standing
+    // alone there; false when there is none.
+    bool SelectBandAndFindWell(QString* wellId, QPoint* pixel);
+    // The collection added through the weather-station folder's "Add..."
+    // with the stations whose ids match the pattern; the number listed.
+    int AddWeatherStations(const QString& idPattern);
+
+    // The wells of the counties added through the wells folder's "Add..."
+    // and the import dialog; the number listed in the dialog, -1 when no
+    // dialog showed.
+    int ImportCountyWells(const QStringList& counties);
+
+    qmxtest::DataService server;
+    std::unique_ptr<qmxtest::SqliteFile> db;
+    std::unique_ptr<GAppData> state;
+    std::unique_ptr<ProgramShell> program;
+    std::unique_ptr<qmxtest::MessageCapture> messages;
+    // Why the last menu step found no entry.
+    QString why;
+    // The texts of message boxes the program showed directly (answered "No").
+    QStringList boxes;
+    bool projectDialogShown = false;
+
+private:
+    bool RunMenu(const std::function<void()>& open, const QStringList& path, bool trigger);
+
+    QString m_folder;
+    QTimer m_boxWatch;
+    int m_shot = 0;
+};
+
+} // namespace journey

@@ -1,0 +1,457 @@
+// The chemistry layers' journey: Piper and Stiff layers of the demo's
+// stations added through their folders' menus and dialogs, drawn, picked,
+// pruned and exported, and the Piper layer's diagrams.
+#include "journey.h"
+
+#include "app/gappdata.h"
+#include "app/logindialog.h"
+#include "app/mainform.h"
+#include "app/mapandtree.h"
+#include "app/preferencesdialog.h"
+#include "app/programshell.h"
+#include "app/projectmember.h"
+#include "app/startup.h"
+#include "app/switchproject.h"
+#include "app/userdata.h"
+#include "app/viewmenu.h"
+#include "app/xfilemenu.h"
+#include "charts/attributetabledialog.h"
+#include "charts/tableviewdialog.h"
+#include "charts/xchart.h"
+#include "charts/xstatusbarlabels.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+#include "layers/climate/zweatherstation.h"
+#include "layers/crosssection/wellattributedialog.h"
+#include "layers/crosssection/xcrosssectionstate.h"
+#include "layers/crosssection/xsetionplot.h"
+#include "layers/grids/rastermapdialog.h"
+#include "layers/grids/vrm.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/grids/xrmitem.h"
+#include "layers/grids/zrm.h"
+#include "layers/groundwater/gwpipermodel.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xpipersamplesplot.h"
+#include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
+#include "layers/wells/crosssectionbaseline.h"
+#include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "service/reportsetting.h"
+#include "layers/wells/xstationsettingtable.h"
+#include "layers/wells/xstationwindows.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+#include "qmxserviceuser.h"
+#include "qmxsqlite.h"
+#include "qmxtest.h"
+#include "service/xutility_service.h"
+#include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
+#include "tree/xtreestate.h"
+#include "ui_LoginDialog.h"
+#include "ui_ProjectMember.h"
+#include "ui_SwitchProject.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QThread>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkCommand.h>
+#include <vtkPropCollection.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <algorithm>
+#include <memory>
+#include "layers/crosssection/vbaseline.h"
+#include "layers/crosssection/xsectionviewerdialog.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xplotcurve.h"
+#include "charts/xscrollzoomer.h"
+#include "layers/groundwater/gwlevelmodel.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/groundwater/xwlviewerdialog.h"
+#include "layers/surfacewater/xflowreportdialog.h"
+#include "layers/surfacewater/xswqreportdialog.h"
+#include "layers/surfacewater/xswstationreports.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "layers/piper/vpiper.h"
+#include "layers/piper/xpiperfolder.h"
+#include "layers/piper/xchemistryrequestdialog.h"
+#include "layers/piper/xpiperitem.h"
+#include "layers/piper/zpiper.h"
+#include "layers/stiff/xstifffolder.h"
+#include "layers/stiff/xstiffitem.h"
+#include "layers/stiff/xstiffpropertytable.h"
+#include "layers/stiff/xstiffsettingtable.h"
+#include "layers/stiff/zstiff.h"
+#include "layers/surfacewater/swstations.h"
+#include "layers/surfacewater/vswstation.h"
+#include "layers/surfacewater/xswstationfolder.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/climate/vweatherstation.h"
+#include "layers/climate/weatherstationdialog.h"
+#include "layers/climate/xweatherstationfolder.h"
+#include "layers/climate/xweatherstationitem.h"
+#include <vtkCamera.h>
+#include "layers/grids/xcmipitem.h"
+#include "layers/grids/xrgitem.h"
+#include "layers/grids/xrgpropertytable.h"
+#include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/zrg.h"
+#include "layers/piper/xmspiperdiagramdialog.h"
+#include "layers/piper/xsspiperdiagramdialog.h"
+#include "layers/surfacewater/xswstationwindows.h"
+#include "layers/piper/xpiperpropertytable.h"
+#include "layers/piper/xpipersettingtable.h"
+#include "layers/grids/landsatdialog.h"
+#include "layers/grids/xlsfolder.h"
+#include "layers/grids/xndviitem.h"
+#include "layers/grids/xndvipropertytable.h"
+#include "layers/grids/zndvi.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/piper/xindividualsitepiperdiagramdialog.h"
+#include "layers/piper/xpiperdiagramdialog.h"
+#include "layers/piper/xpiperwindows.h"
+#include "service/dbpiperdiagramdata.h"
+#include "layers/climate/cdtimeseriesmodel.h"
+#include "layers/climate/xcdtimeseriesviewerdialog.h"
+#include "layers/climate/xweatherstationsymbolchecklistitem.h"
+#include "layers/groundwater/gwproductionmodel.h"
+#include "layers/groundwater/xgwproductionplot.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xgwproductionviewerdialog.h"
+#include "service/dbgwproductiondata.h"
+#include "layers/grids/xnexradstageivitem.h"
+#include "layers/grids/znexradstageiv.h"
+#include "layers/surfacewater/xflowviewerdialog.h"
+#include "layers/surfacewater/xswqviewerdialog.h"
+#include "layers/surfacewater/qmflowmodel.h"
+#include "layers/surfacewater/xflowplot.h"
+#include "layers/surfacewater/xswqplot.h"
+#include "layers/surfacewater/qmswqmodel.h"
+#include "layers/groundwater/wellefficiencymodel.h"
+#include "layers/groundwater/xweplot.h"
+#include "layers/groundwater/xweviewerdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/groundwater/gwqmodel.h"
+#include "layers/groundwater/xwqplot.h"
+#include "layers/groundwater/xwqviewerdialog.h"
+#include "service/dbwellefficiencydata.h"
+
+using namespace journey;
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void piperLayerOfTheDemoStations();
+    void stiffPatternMapOfTheDemoStations();
+    void piperLayerDiagramsFromTheSiteMenu();
+    void chemistryLayersReopen();
+
+private:
+    Program p{QStringLiteral("journeychemistry")};
+    // The view over the demo's chemistry stations, the area of the layers.
+    void ViewTheChemistryStations();
+    // Answers the next layer request dialog as the user does: the data type,
+    // "Current View", OK; the start date it offered in *offered.
+    void AnswerRequest(int dataType, QDate* offered);
+
+    int m_demoWells = 0;
+    QString m_document;
+};
+
+void TestJourney::initTestCase()
+{
+    QString why;
+    m_demoWells = p.StartWithCountyWells(&why);
+    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    m_document = p.HomeFile(QStringLiteral("journeychemistry.quill"));
+}
+
+void TestJourney::ViewTheChemistryStations()
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QVERIFY(XUtility::GeodeticToMap(38.3, -121.3, QStringLiteral("WGE"), x0, y0, QStringLiteral("WGE")) == 0);
+    QVERIFY(XUtility::GeodeticToMap(38.6, -120.9, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE")) == 0);
+    p.Canvas()->FlyTo((x0 + x1) / 2, (y0 + y1) / 2, (y1 - y0) * 0.5, 1, 1.0);
+    XMapState::Get()->UpdateViewScale();
+}
+
+void TestJourney::AnswerRequest(int dataType, QDate* offered)
+{
+    qmxtest::WhenShown<XChemistryRequestDialog>([dataType, offered](XChemistryRequestDialog* dialog) {
+        *offered = dialog->deStartDate->date();
+        dialog->cbDataType->setCurrentIndex(dataType);
+        dialog->cbArea->setCurrentIndex(dialog->cbArea->findText(QStringLiteral("Current View")));
+        dialog->pbOK->click();
+        // A choice the dialog refused must not leave the journey waiting.
+        if (dialog->isVisible())
+            dialog->pbCancel->click();
+    });
+}
+
+void TestJourney::cleanupTestCase()
+{
+    p.End();
+    p.StopService();
+}
+
+void TestJourney::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+}
+
+// Piper layers: a layer of the demo's stations with complete major-ion samples, selected and pruned.
+void TestJourney::piperLayerOfTheDemoStations()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow)) : nullptr;
+    QVERIFY(folder);
+    ViewTheChemistryStations();
+    const QImage mapBefore = p.Canvas()->GrabImage();
+    QDate periodStart;
+    AnswerRequest(1, &periodStart);
+    const int before = folder->childCount();
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    // The request's span starts as the program's current period.
+    QCOMPARE(periodStart, QDate(2022, 9, 1));
+    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
+    auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
+    QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    // Only sites in the view, and their symbols on the map.
+    for (const PiperSite& site : item->PiperData()->sites) {
+        QPoint at;
+        QVERIFY2(p.MapPixel(site.x, site.y, 0, &at, 0), qPrintable(site.siteId));
+    }
+    QVERIFY(item->PiperVisual());
+    QVERIFY(Program::ChangedShare(mapBefore, p.Canvas()->GrabImage()) > 0);
+    // Stations only: one legend entry; the panes are the layer's.
+    QCOMPARE(item->childCount(), 1);
+    QCOMPARE(item->child(0)->text(0), QStringLiteral("Station"));
+    QVERIFY(qobject_cast<XPiperSettingTable*>(item->SettingPane()));
+    auto* properties = qobject_cast<XPiperPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    item->FeaturePicked(QStringLiteral("S3001"), -1);
+    QCOMPARE(properties->item(XPiperPropertyTable::IdRow, 1)->text(), QStringLiteral("3001"));
+    item->SelectAll();
+    QCOMPARE(item->PiperData()->SelectedFeatureCount(), item->PiperData()->sites.size());
+    std::unique_ptr<QMenu> menu(item->BuildSiteMenu(QStringLiteral("S3001")));
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    QCOMPARE(entries.mid(0, 3), QStringList({QStringLiteral("Select Site"), QStringLiteral("Deselect Site"),
+                                             QStringLiteral("Remove Site from Display")}));
+    QVERIFY(!menu->actions().value(0)->isEnabled());
+    item->DeselectAll();
+    QCOMPARE(item->PiperData()->SelectedFeatureCount(), 0);
+    item->RemoveSiteById(QStringLiteral("S3001"));
+    QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
+    // The remaining sites as a shapefile, from the item's menu.
+    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/piper sites.shp");
+    qmxtest::AnswerFileDialog(shapefile);
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export Sites to Shapefile")}), qPrintable(p.why));
+    QVERIFY(QFileInfo::exists(shapefile));
+    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/piper sites.dbf")));
+    delete item;
+}
+
+// Stiff pattern maps: a map of the demo's stations, picked, a station removed, exported from the item menu.
+void TestJourney::stiffPatternMapOfTheDemoStations()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XStiffFolder*>(tree->Folder(XObjectList::StiffFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Stiff Pattern Maps"));
+    ViewTheChemistryStations();
+    const QImage mapBefore = p.Canvas()->GrabImage();
+    QDate periodStart;
+    AnswerRequest(1, &periodStart);
+    const int before = folder->childCount();
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    // The request's span starts as the program's current period.
+    QCOMPARE(periodStart, QDate(2022, 9, 1));
+    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
+    auto* item = qobject_cast<XStiffItem*>(folder->Children().value(before));
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QStringLiteral("Stiff Pattern Map #1"));
+    ZStiff* stiff = item->StiffData();
+    QVERIFY(!stiff->samples.isEmpty());
+    // The patterns on the map.
+    QVERIFY(Program::ChangedShare(mapBefore, p.Canvas()->GrabImage()) > 0);
+    QVERIFY(qobject_cast<XStiffSettingTable*>(item->SettingPane()));
+    auto* properties = qobject_cast<XStiffPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    // A pick fills the property pane with the sample's station.
+    item->FeaturePicked(QStringLiteral("0"), -1);
+    QCOMPARE(properties->rowCount(), 19);
+    QCOMPARE(properties->item(XStiffPropertyTable::StationIdRow, 1)->text(),
+             QString::number(stiff->samples.at(0).stationId));
+    // Per station the first sample passing the checks: station 3002's first
+    // fails its ion balance, so its second is the one the map holds.
+    QStringList shown;
+    for (int i : stiff->ShownSamples())
+        shown << QString::number(stiff->samples.at(i).stationId);
+    QCOMPARE(shown.count(QStringLiteral("3002")), 1);
+    const int removed = stiff->samples.at(0).stationId;
+    item->RemoveFeature(QStringLiteral("0"));
+    for (const SampleResultForStiffDiagram& s : qAsConst(stiff->samples))
+        QVERIFY(s.stationId != removed);
+    // The patterns as a shapefile, from the item's menu.
+    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/stiff patterns.shp");
+    qmxtest::AnswerFileDialog(shapefile);
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export to Shapefile")}), qPrintable(p.why));
+    QVERIFY(QFileInfo::exists(shapefile));
+    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/stiff patterns.dbf")));
+    delete item;
+}
+
+// Piper layer diagrams: both diagrams from the site menu, following picks and the selection.
+void TestJourney::piperLayerDiagramsFromTheSiteMenu()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow)) : nullptr;
+    QVERIFY(folder);
+    ViewTheChemistryStations();
+    QDate periodStart;
+    AnswerRequest(1, &periodStart);
+    const int before = folder->childCount();
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
+    QVERIFY(item);
+    const QStringList ids = item->PiperData()->sites.keys();
+    QVERIFY(ids.size() >= 2);
+    item->SelectAll();
+    item->FeaturePicked(ids.first(), -1);
+    auto entry = [&](const QString& text, std::unique_ptr<QMenu>* menu) -> QAction* {
+        menu->reset(item->BuildSiteMenu(ids.first()));
+        for (QAction* action : (*menu)->actions())
+            if (action->menu() && action->text() == QLatin1String("Piper Diagram"))
+                for (QAction* sub : action->menu()->actions())
+                    if (sub->text() == text)
+                        return sub;
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> menu;
+    QAction* multi = entry(QStringLiteral("Multiple Selected Sites"), &menu);
+    QVERIFY(multi);
+    multi->trigger();
+    auto* sites = qobject_cast<XPiperDiagramDialog*>(item->SiteWindow(XPiperWindows::MultiSite));
+    QVERIFY(sites);
+    QVERIFY(sites->windowTitle().startsWith(QStringLiteral("Multisite Piper Diagram [")));
+    QCOMPARE(sites->RowIds(), ids);
+    QCOMPARE(sites->CurrentSiteID(), ids.first());
+    QAction* single = entry(QStringLiteral("Individual Sites"), &menu);
+    QVERIFY(single);
+    single->trigger();
+    auto* samples = qobject_cast<XIndividualSitePiperDiagramDialog*>(item->SiteWindow(XPiperWindows::SingleSite));
+    QVERIFY(samples);
+    QVERIFY(samples->IsBuilt());
+    QCOMPARE(samples->SiteId(), ids.first());
+    QVERIFY(samples->SiteLabel()->text().startsWith(QStringLiteral("Station ID = [") + ids.first().mid(1) + "]"));
+    // The rows are the site's fetched samples of the current period.
+    const DBPiperDiagramData* fetched = samples->GetSiteSamples(ids.first());
+    QVERIFY(fetched);
+    // The demo's chemistry stations carry complete major-ion samples.
+    QVERIFY(!fetched->Samples.empty());
+    int inPeriod = 0;
+    for (const SampleResultForPiperDiagram& s : fetched->Samples)
+        inPeriod += GWPiperModel::InCurrentTimePeriod(s) ? 1 : 0;
+    QCOMPARE(samples->ControlTable()->rowCount(), inPeriod);
+    const QImage diagram = sites->Plot()->GetImage();
+    // A pick on the map moves both; deselecting a site takes its row.
+    item->FeaturePicked(ids.at(1), -1);
+    QCOMPARE(samples->SiteId(), ids.at(1));
+    QCOMPARE(sites->CurrentSiteID(), ids.at(1));
+    item->DeselectFeature(ids.first());
+    QVERIFY(!sites->HasSite(ids.first()));
+    QVERIFY(sites->grab().save(p.OutputFolder() + QStringLiteral("/piper-layer-multisite.png")));
+    QVERIFY(samples->grab().save(p.OutputFolder() + QStringLiteral("/piper-layer-singlesite.png")));
+    sites->buttonOk->click();
+    samples->buttonOk->click();
+    QTRY_VERIFY(!item->SiteWindow(XPiperWindows::MultiSite) && !item->SiteWindow(XPiperWindows::SingleSite));
+    delete item;
+    // What the user sees: the sites' symbols inside the triangles.
+    if (inPeriod == 0)
+        QSKIP("the site has no major-ion sample in the current period");
+    QString why;
+    QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
+}
+
+// A Piper and a Stiff layer saved, closed and started again on the file:
+// both come back with their name, sites and samples, and draw.
+void TestJourney::chemistryLayersReopen()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* pipers = qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow));
+    auto* stiffs = qobject_cast<XStiffFolder*>(tree->Folder(XObjectList::StiffFolderRow));
+    QVERIFY(pipers && stiffs);
+    ViewTheChemistryStations();
+    QDate offered;
+    AnswerRequest(1, &offered);
+    QVERIFY2(p.TreeMenu(pipers, {QStringLiteral("Add...")}), qPrintable(p.why));
+    AnswerRequest(1, &offered);
+    QVERIFY2(p.TreeMenu(stiffs, {QStringLiteral("Add...")}), qPrintable(p.why));
+    const auto describe = [&] {
+        QStringList kinds;
+        for (XItem* child : pipers->Children()) {
+            if (auto* piper = qobject_cast<XPiperItem*>(child))
+                kinds << QStringLiteral("%1: %2").arg(piper->text(0), QStringList(piper->PiperData()->sites.keys()).join(','));
+        }
+        for (XItem* child : stiffs->Children()) {
+            if (auto* stiff = qobject_cast<XStiffItem*>(child))
+                kinds << QStringLiteral("%1: %2 samples").arg(stiff->text(0)).arg(stiff->StiffData()->samples.size());
+        }
+        return kinds;
+    };
+    const QStringList saved = describe();
+    QCOMPARE(saved.size(), 2);
+    QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
+    QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join('\n')));
+    tree = XTreeState::Current().tree;
+    pipers = qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow));
+    stiffs = qobject_cast<XStiffFolder*>(tree->Folder(XObjectList::StiffFolderRow));
+    QCOMPARE(describe(), saved);
+    QVERIFY(p.DrawnShare(pipers->Children().value(0)) > 0);
+    QVERIFY(p.DrawnShare(stiffs->Children().value(0)) > 0);
+    p.Shot(QStringLiteral("chemistry-reopened"));
+}
+
+QMX_TEST_MAIN(TestJourney)
+#include "tst_journeychemistry.moc"

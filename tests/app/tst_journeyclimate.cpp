@@ -1,0 +1,422 @@
+// The climate user's journey: weather stations exported in the user's
+// units, a collection added through the weather-station folder's menu and
+// drawn, and its climate viewer.
+#include "journey.h"
+#include "layers/climate/xcdtimeseriesplot.h"
+
+#include "app/gappdata.h"
+#include "app/logindialog.h"
+#include "app/mainform.h"
+#include "app/mapandtree.h"
+#include "app/preferencesdialog.h"
+#include "app/programshell.h"
+#include "app/projectmember.h"
+#include "app/startup.h"
+#include "app/switchproject.h"
+#include "app/userdata.h"
+#include "app/viewmenu.h"
+#include "app/xfilemenu.h"
+#include "charts/attributetabledialog.h"
+#include "charts/tableviewdialog.h"
+#include "charts/xchart.h"
+#include "charts/xstatusbarlabels.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+#include "layers/climate/zweatherstation.h"
+#include "layers/crosssection/wellattributedialog.h"
+#include "layers/crosssection/xcrosssectionstate.h"
+#include "layers/crosssection/xsetionplot.h"
+#include "layers/grids/rastermapdialog.h"
+#include "layers/grids/vrm.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/grids/xrmitem.h"
+#include "layers/grids/zrm.h"
+#include "layers/groundwater/gwpipermodel.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xpipersamplesplot.h"
+#include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
+#include "layers/wells/crosssectionbaseline.h"
+#include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "service/reportsetting.h"
+#include "layers/wells/xstationsettingtable.h"
+#include "layers/wells/xstationwindows.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+#include "qmxserviceuser.h"
+#include "qmxsqlite.h"
+#include "qmxtest.h"
+#include "service/xutility_service.h"
+#include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
+#include "tree/xtreestate.h"
+#include "ui_LoginDialog.h"
+#include "ui_ProjectMember.h"
+#include "ui_SwitchProject.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QThread>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkCommand.h>
+#include <vtkPropCollection.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <algorithm>
+#include <memory>
+#include "layers/crosssection/vbaseline.h"
+#include "layers/crosssection/xsectionviewerdialog.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xplotcurve.h"
+#include "charts/xscrollzoomer.h"
+#include "layers/groundwater/gwlevelmodel.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/groundwater/xwlviewerdialog.h"
+#include "layers/surfacewater/xflowreportdialog.h"
+#include "layers/surfacewater/xswqreportdialog.h"
+#include "layers/surfacewater/xswstationreports.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "layers/piper/vpiper.h"
+#include "layers/piper/xpiperfolder.h"
+#include "layers/piper/xpiperitem.h"
+#include "layers/piper/zpiper.h"
+#include "layers/stiff/xstifffolder.h"
+#include "layers/stiff/xstiffitem.h"
+#include "layers/stiff/xstiffpropertytable.h"
+#include "layers/stiff/xstiffsettingtable.h"
+#include "layers/stiff/zstiff.h"
+#include "layers/surfacewater/swstations.h"
+#include "layers/surfacewater/vswstation.h"
+#include "layers/surfacewater/xswstationfolder.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/climate/vweatherstation.h"
+#include "layers/climate/weatherstationdialog.h"
+#include "layers/climate/xweatherstationfolder.h"
+#include "layers/climate/xweatherstationitem.h"
+#include <vtkCamera.h>
+#include "layers/grids/xcmipitem.h"
+#include "layers/grids/xrgitem.h"
+#include "layers/grids/xrgpropertytable.h"
+#include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/zrg.h"
+#include "layers/piper/xmspiperdiagramdialog.h"
+#include "layers/piper/xsspiperdiagramdialog.h"
+#include "layers/surfacewater/xswstationwindows.h"
+#include "layers/piper/xpiperpropertytable.h"
+#include "layers/piper/xpipersettingtable.h"
+#include "layers/grids/landsatdialog.h"
+#include "layers/grids/xlsfolder.h"
+#include "layers/grids/xndviitem.h"
+#include "layers/grids/xndvipropertytable.h"
+#include "layers/grids/zndvi.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/piper/xindividualsitepiperdiagramdialog.h"
+#include "layers/piper/xpiperdiagramdialog.h"
+#include "layers/piper/xpiperwindows.h"
+#include "service/dbpiperdiagramdata.h"
+#include "layers/climate/cdtimeseriesmodel.h"
+#include "layers/climate/xcdtimeseriesviewerdialog.h"
+#include "layers/climate/xweatherstationsymbolchecklistitem.h"
+#include "layers/groundwater/gwproductionmodel.h"
+#include "layers/groundwater/xgwproductionplot.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xgwproductionviewerdialog.h"
+#include "service/dbgwproductiondata.h"
+#include "layers/grids/xnexradstageivitem.h"
+#include "layers/grids/znexradstageiv.h"
+#include "layers/surfacewater/xflowviewerdialog.h"
+#include "layers/surfacewater/xswqviewerdialog.h"
+#include "layers/surfacewater/qmflowmodel.h"
+#include "layers/surfacewater/xflowplot.h"
+#include "layers/surfacewater/xswqplot.h"
+#include "layers/surfacewater/qmswqmodel.h"
+#include "layers/groundwater/wellefficiencymodel.h"
+#include "layers/groundwater/xweplot.h"
+#include "layers/groundwater/xweviewerdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/groundwater/gwqmodel.h"
+#include "layers/groundwater/xwqplot.h"
+#include "layers/groundwater/xwqviewerdialog.h"
+#include "service/dbwellefficiencydata.h"
+
+using namespace journey;
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void weatherStationCollectionOnTheMap();
+    void weatherStationExportInUserUnits();
+    void climateViewerOfAWeatherStationCollection();
+    void weatherStationsReopen();
+
+private:
+    Program p{QStringLiteral("journeyclimate")};
+    int m_demoWells = 0;
+    QString m_document;
+    // The view before the stations' zoom, for the steps after.
+    double m_focal[3] = {0, 0, 0};
+    double m_scale = 0;
+};
+
+void TestJourney::initTestCase()
+{
+    QString why;
+    m_demoWells = p.StartWithCountyWells(&why);
+    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    m_document = p.HomeFile(QStringLiteral("journeyclimate.quill"));
+}
+
+void TestJourney::cleanupTestCase()
+{
+    p.End();
+    p.StopService();
+}
+
+void TestJourney::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+}
+
+// Weather stations on the map: a collection made through the folder's
+// "Add..." and the station dialog is drawn and picked.
+void TestJourney::weatherStationCollectionOnTheMap()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder =
+        tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Weather Stations"));
+    const int listed = p.AddWeatherStations(QStringLiteral("12*"));
+    QVERIFY(listed > 10);
+    QCOMPARE(folder->Collections().size(), 1);
+    XWeatherStationItem* item = folder->Collections().first();
+    QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QCOMPARE(item->StationData()->stations.size(), listed);
+    // The view the later steps expect comes back afterwards.
+    p.Canvas()->GetCamera()->GetFocalPoint(m_focal);
+    m_scale = p.Canvas()->GetCamera()->GetParallelScale();
+    const QImage before = p.Canvas()->GrabImage();
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    item->Rebuild(true);
+    const QImage after = p.Canvas()->GrabImage();
+    p.Shot(QStringLiteral("weather-stations"));
+    // The stations' symbols are on the map: a network actor with cells.
+    VWeatherStation* visual = item->StationVisual();
+    int cells = 0;
+    for (int j = 0; j < item->StationData()->networkList.ids.size(); ++j)
+        cells += visual->NetworkActor(j) ? visual->CellSites(visual->NetworkActor(j)).size() : 0;
+    QCOMPARE(cells, listed);
+    QVERIFY(after != before);
+    // A pick names the station and makes the collection current.
+    const QString station = item->StationData()->stations.firstKey();
+    item->FeaturePicked(station, -1);
+    QCOMPARE(XMapState::Get()->pickedFeatureID, station);
+    QCOMPARE(tree->currentItem(), static_cast<QTreeWidgetItem*>(item));
+    XTreeState::Current().ClearPickedFeature();
+}
+
+// Weather stations: the collection's "Export Station Data" writes its
+// stations with the elevations in the user's units; the collection is
+// taken out again afterwards.
+void TestJourney::weatherStationExportInUserUnits()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
+    QVERIFY(folder && !folder->Collections().isEmpty());
+    XWeatherStationItem* item = folder->Collections().first();
+    const int listed = item->StationData()->stations.size();
+    const QString path = p.OutputFolder() + QStringLiteral("/weather-stations.tsv");
+    QFile::remove(path);
+    qmxtest::AnswerFileDialog(path);
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export Station Data")}), qPrintable(p.why));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), listed + 2); // the header, the stations, the end of the last line
+    QVERIFY(lines[0].startsWith("Network\tStationName\t"));
+    const QList<QByteArray> first = lines[1].trimmed().split('\t');
+    const QString station = QString::fromUtf8(first.value(3));
+    QVERIFY(item->StationData()->stations.contains(station));
+    // The station's elevation in the signed-in user's units (85 ft, 86 m),
+    // through the program's conversion table.
+    const QStringList stored =
+        XUtility::GetContent(
+            QStringLiteral("Use Climate; select Elevation, ElevationUnitID from WeatherStation where StationID = %1")
+                .arg(station),
+            2, true)
+            .value(0)
+            .split(QLatin1Char('\t'));
+    QCOMPARE(stored.size(), 2);
+    const double elevation = stored.at(0).toDouble();
+    const int unit = stored.at(1).toInt();
+    const bool metric = p.state->userData && p.state->userData->unitSystemID == 2;
+    const int target = metric ? 86 : 85;
+    const double factor = unit == target ? 1.0 : p.state->m_DBUnitConversionTable.GetConversionFactor(unit, target);
+    QVERIFY(factor > 0);
+    QCOMPARE(QString::fromUtf8(first.value(11)),
+             QStringLiteral("%1 [%2]").arg(QString::number(XUtility::Round(elevation * factor, 3), 'G', 9),
+                                           metric ? QStringLiteral("m") : QStringLiteral("ft")));
+    delete item;
+    QVERIFY(folder->Collections().isEmpty());
+    p.Canvas()->SetView(m_focal[0], m_focal[1], m_scale);
+    XMapState::Get()->UpdateViewScale();
+    if (XStationItem* wells = p.Collection())
+        wells->Rebuild(true);
+}
+
+
+// Climate viewer: a weather-station collection's "Time Series" opens the viewer
+// on the picked station, a data-type switch plots the new type, a legend child
+// switched off takes its stations out of the viewer, and "Export Data" writes
+// the climate workbook.
+void TestJourney::climateViewerOfAWeatherStationCollection()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder =
+        tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
+    QVERIFY(folder);
+    QVERIFY(p.AddWeatherStations(QStringLiteral("1*")) > 0);
+    QVERIFY(!folder->Collections().isEmpty());
+    XWeatherStationItem* item = folder->Collections().last();
+    ZWeatherStation* data = item->StationData();
+    double focal[3];
+    p.Canvas()->GetCamera()->GetFocalPoint(focal);
+    const double scale = p.Canvas()->GetCamera()->GetParallelScale();
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    item->Rebuild(true);
+    // Precipitation at 16, snow depth at 17, other types at 10 and 11.
+    for (const QString& id : QStringList{"10", "11", "16", "17"}) {
+        QVERIFY2(data->stations.contains(id), qPrintable(id));
+        item->SelectFeature(id);
+    }
+    // The station's menu on the map, from a right click on its symbol.
+    const WeatherStationRecord& sixteen = data->stations[QStringLiteral("16")];
+    // Close enough that no other station is drawn over it.
+    p.Canvas()->FlyTo(sixteen.DisplayX, sixteen.DisplayY, 2000, 1, 1.0);
+    XMapState::Get()->UpdateViewScale();
+    item->Rebuild(true);
+    QPoint pixel;
+    QVERIFY(p.MapPixel(sixteen.DisplayX, sixteen.DisplayY, item->StationVisual()->Depth(), &pixel));
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Time Series")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->CurrentStationId(), QStringLiteral("16"));
+    QCOMPARE(viewer->ControlTable()->rowCount(), 4);
+    QVERIFY(viewer->FindStationCurve(QStringLiteral("16")));
+    {
+        // What the user sees: a curve with points inside the chart's axes.
+        QString why;
+        QVERIFY2(CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
+    }
+    QVERIFY(viewer->DataModel()->rowCount() > 0);
+    viewer->cbAnalyte->setCurrentIndex(1);
+    viewer->Analyte_Clicked(1);
+    QCOMPARE(data->chartOption.propertyCode, QStringLiteral("Snow depth"));
+    QVERIFY(viewer->FindStationCurve(QStringLiteral("17")));
+    QVERIFY(!viewer->FindStationCurve(QStringLiteral("16")));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/climate-viewer.png"));
+    // The legend child of station 17's network off and on again.
+    XWeatherStationSymbolCheckListItem* legend = nullptr;
+    for (int c = 0; c < item->childCount(); ++c) {
+        auto* child = dynamic_cast<XWeatherStationSymbolCheckListItem*>(item->child(c));
+        if (child && data->networkList.ids.value(child->NetworkPosition()).toInt() == data->stations["17"].NetworkID)
+            legend = child;
+    }
+    QVERIFY(legend);
+    legend->setCheckState(0, Qt::Unchecked);
+    legend->SetVisible(false);
+    QVERIFY(!viewer->isStationIDInControlTable(QStringLiteral("17")));
+    QVERIFY(!viewer->FindStationCurve(QStringLiteral("17")));
+    QVERIFY(data->stations["17"].Selected);
+    legend->setCheckState(0, Qt::Checked);
+    legend->SetVisible(true);
+    QVERIFY(viewer->isStationIDInControlTable(QStringLiteral("17")));
+    QVERIFY(viewer->FindStationCurve(QStringLiteral("17")));
+    // The workbook of the selected stations.
+    const QString workbook = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-climate.xlsx"));
+    qmxtest::AnswerFileDialog(workbook);
+    viewer->exportAction->trigger();
+    QVERIFY(QFileInfo(workbook).size() > 0);
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    QVERIFY(!item->Viewer());
+    XTreeState::Current().ClearPickedFeature();
+    delete item;
+    p.Canvas()->SetView(focal[0], focal[1], scale);
+    XMapState::Get()->UpdateViewScale();
+    if (XStationItem* wells = p.Collection())
+        wells->Rebuild(true);
+}
+
+// A weather-station collection saved, closed and started again on the file:
+// it comes back with its stations and selection, and draws.
+void TestJourney::weatherStationsReopen()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
+    QVERIFY(folder);
+    QVERIFY(p.AddWeatherStations(QStringLiteral("12*")) > 0);
+    QVERIFY(!folder->Collections().isEmpty());
+    XWeatherStationItem* item = folder->Collections().last();
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    item->SelectFeature(item->StationData()->stations.firstKey());
+    const auto describe = [] {
+        XObjectList* t = XTreeState::Current().tree;
+        auto* f = qobject_cast<XWeatherStationFolder*>(t->Folder(XObjectList::WeatherStationFolderRow));
+        QStringList kinds;
+        for (XWeatherStationItem* c : f ? f->Collections() : QList<XWeatherStationItem*>()) {
+            QStringList selected;
+            for (auto it = c->StationData()->stations.cbegin(); it != c->StationData()->stations.cend(); ++it)
+                if (it->Selected)
+                    selected << it.key();
+            kinds << QStringLiteral("%1: %2 selected %3")
+                         .arg(c->text(0), QStringList(c->StationData()->stations.keys()).join(','), selected.join(','));
+        }
+        return kinds;
+    };
+    const QStringList saved = describe();
+    QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
+    QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join('\n')));
+    QCOMPARE(describe(), saved);
+    tree = XTreeState::Current().tree;
+    folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
+    QVERIFY(p.DrawnShare(folder->Collections().value(0)) > 0);
+    p.Shot(QStringLiteral("weather-stations-reopened"));
+}
+
+QMX_TEST_MAIN(TestJourney)
+#include "tst_journeyclimate.moc"

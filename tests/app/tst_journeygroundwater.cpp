@@ -1,0 +1,648 @@
+// The groundwater user's journey: the wells of two counties imported and
+// a band of them selected on the map, then their reports, cross sections,
+// Piper diagrams and charts, each opened from the well's menu, and the
+// collection with its baseline saved and reopened.
+#include "journey.h"
+#include "qmxbook.h"
+
+#include "app/gappdata.h"
+#include "app/logindialog.h"
+#include "app/mainform.h"
+#include "app/mapandtree.h"
+#include "app/preferencesdialog.h"
+#include "app/programshell.h"
+#include "app/projectmember.h"
+#include "app/startup.h"
+#include "app/switchproject.h"
+#include "app/userdata.h"
+#include "app/viewmenu.h"
+#include "app/xfilemenu.h"
+#include "charts/attributetabledialog.h"
+#include "charts/tableviewdialog.h"
+#include "charts/xchart.h"
+#include "charts/xstatusbarlabels.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "data/xsettings.h"
+#include "data/xutility.h"
+#include "layers/climate/zweatherstation.h"
+#include "layers/crosssection/wellattributedialog.h"
+#include "layers/crosssection/xcrosssectionstate.h"
+#include "layers/crosssection/xsetionplot.h"
+#include "layers/grids/rastermapdialog.h"
+#include "layers/grids/vrm.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/grids/xrmitem.h"
+#include "layers/grids/zrm.h"
+#include "layers/groundwater/gwpipermodel.h"
+#include "layers/groundwater/xgroundwaterlevelreportdialog.h"
+#include "layers/groundwater/xgroundwaterqualityreportdialog.h"
+#include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/piper/xmwpiperdiagramdialog.h"
+#include "layers/piper/xpipersamplesplot.h"
+#include "layers/piper/xpipersitesplot.h"
+#include "layers/piper/xswpiperdiagramdialog.h"
+#include "layers/wells/crosssectionbaseline.h"
+#include "layers/wells/wellimportfromdbdialog.h"
+#include "layers/wells/xstationfolder.h"
+#include "layers/wells/xstationitem.h"
+#include "service/reportsetting.h"
+#include "layers/wells/xstationsettingtable.h"
+#include "layers/wells/xstationwindows.h"
+#include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+#include "qmxserviceuser.h"
+#include "qmxsqlite.h"
+#include "qmxtest.h"
+#include "service/xutility_service.h"
+#include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
+#include "tree/xtreestate.h"
+#include "ui_LoginDialog.h"
+#include "ui_ProjectMember.h"
+#include "ui_SwitchProject.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QThread>
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkCommand.h>
+#include <vtkPropCollection.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <algorithm>
+#include <memory>
+#include "layers/crosssection/vbaseline.h"
+#include "layers/crosssection/xsectionviewerdialog.h"
+#include "charts/xcolorpicker.h"
+#include "charts/xplotcurve.h"
+#include "charts/xscrollzoomer.h"
+#include "layers/groundwater/gwlevelmodel.h"
+#include "layers/groundwater/xwlplot.h"
+#include "layers/groundwater/xwlviewerdialog.h"
+#include "layers/surfacewater/xflowreportdialog.h"
+#include "layers/surfacewater/xswqreportdialog.h"
+#include "layers/surfacewater/xswstationreports.h"
+#include "layers/surfacewater/zswstationdata.h"
+#include "layers/piper/vpiper.h"
+#include "layers/piper/xpiperfolder.h"
+#include "layers/piper/xpiperitem.h"
+#include "layers/piper/zpiper.h"
+#include "layers/stiff/xstifffolder.h"
+#include "layers/stiff/xstiffitem.h"
+#include "layers/stiff/xstiffpropertytable.h"
+#include "layers/stiff/xstiffsettingtable.h"
+#include "layers/stiff/zstiff.h"
+#include "layers/surfacewater/swstations.h"
+#include "layers/surfacewater/vswstation.h"
+#include "layers/surfacewater/xswstationfolder.h"
+#include "layers/surfacewater/xswstationitem.h"
+#include "layers/climate/vweatherstation.h"
+#include "layers/climate/weatherstationdialog.h"
+#include "layers/climate/xweatherstationfolder.h"
+#include "layers/climate/xweatherstationitem.h"
+#include <vtkCamera.h>
+#include "layers/grids/xcmipitem.h"
+#include "layers/grids/xrgitem.h"
+#include "layers/grids/xrgpropertytable.h"
+#include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/zrg.h"
+#include "layers/piper/xmspiperdiagramdialog.h"
+#include "layers/piper/xsspiperdiagramdialog.h"
+#include "layers/surfacewater/xswstationwindows.h"
+#include "layers/piper/xpiperpropertytable.h"
+#include "layers/piper/xpipersettingtable.h"
+#include "layers/grids/landsatdialog.h"
+#include "layers/grids/xlsfolder.h"
+#include "layers/grids/xndviitem.h"
+#include "layers/grids/xndvipropertytable.h"
+#include "layers/grids/zndvi.h"
+#include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/piper/xindividualsitepiperdiagramdialog.h"
+#include "layers/piper/xpiperdiagramdialog.h"
+#include "layers/piper/xpiperwindows.h"
+#include "service/dbpiperdiagramdata.h"
+#include "layers/climate/cdtimeseriesmodel.h"
+#include "layers/climate/xcdtimeseriesviewerdialog.h"
+#include "layers/climate/xweatherstationsymbolchecklistitem.h"
+#include "layers/groundwater/gwproductionmodel.h"
+#include "layers/groundwater/xgwproductionplot.h"
+#include "layers/groundwater/xgwproductionreportdialog.h"
+#include "layers/groundwater/xgwproductionviewerdialog.h"
+#include "service/dbgwproductiondata.h"
+#include "layers/grids/xnexradstageivitem.h"
+#include "layers/grids/znexradstageiv.h"
+#include "layers/surfacewater/xflowviewerdialog.h"
+#include "layers/surfacewater/xswqviewerdialog.h"
+#include "layers/surfacewater/qmflowmodel.h"
+#include "layers/surfacewater/xflowplot.h"
+#include "layers/surfacewater/xswqplot.h"
+#include "layers/surfacewater/qmswqmodel.h"
+#include "layers/groundwater/wellefficiencymodel.h"
+#include "layers/groundwater/xweplot.h"
+#include "layers/groundwater/xweviewerdialog.h"
+#include "layers/groundwater/xwellefficiencyreportdialog.h"
+#include "layers/groundwater/gwqmodel.h"
+#include "layers/groundwater/xwqplot.h"
+#include "layers/groundwater/xwqviewerdialog.h"
+#include "service/dbwellefficiencydata.h"
+
+using namespace journey;
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void levelReportFromTheExportMenu();
+    void qualityReportFromTheExportMenu();
+    void constructionReportFromTheExportMenu();
+    void crossSectionThroughTheWells();
+    void wellAttributesFromTheSection();
+    void multivariateChartOfTheCollection();
+    void multiWellPiperDiagramFromTheWellMenu();
+    void singleWellPiperDiagramFromTheWellMenu();
+    void crossSectionViewerWithItsBaseline();
+    void wellsAndBaselinesReopen();
+
+private:
+    Program p{QStringLiteral("journeygroundwater")};
+    // The user's right click on the well's symbol, the entry of path chosen
+    // in the well's menu that shows.
+    bool WellMenu(const QStringList& path);
+
+    int m_demoWells = 0;
+    QString m_document;
+    // A selected well drawn with room around it, so that a click finds it
+    // alone, and its pixel.
+    QString m_well;
+    QPoint m_wellPixel;
+};
+
+void TestJourney::initTestCase()
+{
+    QString why;
+    m_demoWells = p.StartWithCountyWells(&why);
+    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    m_document = p.HomeFile(QStringLiteral("journeygroundwater.quill"));
+    // A band of them selected on the map, as the user does.
+    QVERIFY2(p.SelectBandAndFindWell(&m_well, &m_wellPixel), "a selected well standing alone on the map");
+}
+
+bool TestJourney::WellMenu(const QStringList& path)
+{
+    return p.WellMenu(m_well, m_wellPixel, path);
+}
+
+void TestJourney::cleanupTestCase()
+{
+    p.End();
+    p.StopService();
+}
+
+void TestJourney::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+}
+
+// Groundwater reports: the level report from the well's Export menu.
+void TestJourney::levelReportFromTheExportMenu()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const QString exportEntry = QStringLiteral("Groundwater Level");
+    const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-levels.xlsx"));
+    bool shown = false;
+    qmxtest::WhenShown<XGroundwaterLevelReportDialog>([&](XGroundwaterLevelReportDialog* dialog) {
+        shown = true;
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(2000, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2024, 12, 31));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(p.OutputFolder() + QStringLiteral("/level-report-dialog.png"));
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    QVERIFY2(WellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
+    QVERIFY(shown);
+    QVERIFY(QFileInfo(file).size() > 0);
+    // The well's sheet holds its levels of the period as the service keeps
+    // them, in the user's unit.
+    const QJsonObject sheet = SheetHolding(qmxbook::ReadBook(file), QStringLiteral("Well ID:"), m_well);
+    QVERIFY(!sheet.isEmpty());
+    const QStringList stored = p.Rows(
+        QStringLiteral("SELECT GWLElevation FROM GroundwaterElevation WHERE WellID = %1 AND IsDubious = 0 AND "
+                       "MeasurementDateTime >= '2000-01-01' AND MeasurementDateTime <= '2024-12-31 00:00:00' "
+                       "ORDER BY MeasurementDateTime")
+            .arg(m_well));
+    QString why;
+    QVERIFY2(SameUpToOneFactor(NumbersBelow(sheet, QStringLiteral("Date/Time"), 1), stored, &why), qPrintable(why));
+    const WellReportData& options = item->StationData()->levelReportData;
+    QCOMPARE(options.secondOption, 1);
+    QCOMPARE(options.periodEnd, XUtility::DateTimeToSeconds(QDateTime(QDate(2024, 12, 31), QTime(0, 0))));
+    p.Shot(QStringLiteral("level-report"));
+}
+
+// Groundwater reports: the quality report of an analyte group from the well's Export menu.
+void TestJourney::qualityReportFromTheExportMenu()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const QString exportEntry = QStringLiteral("GW Quality/Subsurface Parameter");
+    const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-quality.xlsx"));
+    QString group;
+    QStringList checked;
+    qmxtest::WhenShown<XGroundwaterQualityReportDialog>([&](XGroundwaterQualityReportDialog* dialog) {
+        // The first group after "Custom" (its GUID holds a quote), chosen
+        // as the user does, checks the group's members as the service
+        // lists them.
+        auto* groups = dialog->findChild<QComboBox*>(QStringLiteral("cbAnalyteGroup"));
+        groups->setFocus();
+        QTest::keyClick(groups, Qt::Key_Down);
+        group = groups->currentText();
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("pTableWidget"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 0)->data(Qt::EditRole).toInt() >= 1)
+                checked << table->item(row, 0)->text();
+        }
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1980, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2024, 12, 31));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(p.OutputFolder() + QStringLiteral("/quality-report-dialog.png"));
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    QVERIFY2(WellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
+    QCOMPARE(group, QStringLiteral("Field parameters"));
+    QStringList members = checked;
+    members.sort();
+    QCOMPARE(members, (QStringList{QStringLiteral("Specific conductance"), QStringLiteral("pH")}));
+    QVERIFY(QFileInfo(file).size() > 0);
+    const WellReportData& options = item->StationData()->qualityReportData;
+    QCOMPARE(options.names, checked);
+    QCOMPARE(options.code, p.db->Text(QStringLiteral("SELECT GUID FROM AnalyteGroup WHERE Name = 'Field parameters'")));
+    p.Shot(QStringLiteral("quality-report"));
+}
+
+// Groundwater reports: the construction report of the selected wells from the well's Export menu.
+void TestJourney::constructionReportFromTheExportMenu()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const QString exportEntry = QStringLiteral("Well Data");
+    const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-wells.xlsx"));
+    int reported = -1;
+    qmxtest::WhenShown<XWellConstructionReportDialog>([&](XWellConstructionReportDialog* dialog) {
+        QVERIFY(dialog->findChild<QCheckBox*>(QStringLiteral("cbExportSelectedWellsOnly"))->isChecked());
+        reported = dialog->ReportedWells().size();
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        dialog->grab().save(p.OutputFolder() + QStringLiteral("/construction-report-dialog.png"));
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    QVERIFY2(WellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
+    QCOMPARE(reported, item->StationData()->GetSelectedCount());
+    QVERIFY(QFileInfo(file).size() > 0);
+    const WellReportData& options = item->StationData()->constructionReportData;
+    QCOMPARE(options.secondOption, 1);
+    QCOMPARE(options.thirdOption, 1);
+    p.Shot(QStringLiteral("construction-report"));
+}
+
+// Cross sections: a line through the collection's first shown wells, its
+// wells' data loaded through the program's service and painted with the
+// program's pattern table; the line is taken out again afterwards.
+void TestJourney::crossSectionThroughTheWells()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    const XCrossSectionState& table = XCrossSectionState::Current();
+    QVERIFY(table.LithologyCodes().contains(QStringLiteral("GW")));
+    // A dashed code has a pattern of its own: not the white of an unknown one.
+    const QImage dashed = table.LithologyPattern(QStringLiteral("SP-SM"));
+    QVERIFY(dashed != table.XCrossSectionState::LithologyPattern(QStringLiteral("SP-SM")));
+    CrossSectionBaseline line;
+    line.owner = data;
+    line.name = QStringLiteral("Journey section");
+    for (const WellData& well : qAsConst(data->wellDataMap)) {
+        if (well.IsShown)
+            line.vertices << ZVertex2D(well.WellID, well.MapX, well.MapY);
+        if (line.vertices.size() == 9)
+            break;
+    }
+    QCOMPARE(line.vertices.size(), 9);
+    line.UpdateGeometry();
+    QCOMPARE(line.wellIds.size(), 9);
+    for (double chainage : qAsConst(line.vertexChainage))
+        line.profile << ZPoint2D(chainage, -999);
+    data->baselines.append(line);
+    XSetionPlot plot(nullptr, item);
+    plot.SetCurrentBaseline(line.id);
+    const CrossSectionBaseline* drawn = plot.CurrentBaseline();
+    QVERIFY(drawn);
+    QVERIFY2(drawn->wellDataFailure.isEmpty(), qPrintable(drawn->wellDataFailure));
+    QVERIFY(!drawn->lithology.isEmpty());
+    QVERIFY(drawn->yMin < drawn->yMax);
+    QImage image(1200, 700, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        plot.Paint(painter, image.width(), image.height());
+    }
+    image.save(p.OutputFolder() + QStringLiteral("/cross-section.png"));
+    // The blocks show the coloured patterns: pixels neither white nor grey.
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c.saturation() > 60 ? 1 : 0;
+        }
+    QVERIFY2(coloured > 100, qPrintable(QString::number(coloured)));
+    QVERIFY(!plot.m_legendCodes.isEmpty());
+    data->baselines.removeLast();
+}
+
+// Well attributes: a right-button release on a well's lithology in the
+// cross-section plot opens its attribute dialog (the demo user holds right
+// 11); OK writes the site through the service, and the property pane and the
+// record show the new values.
+void TestJourney::wellAttributesFromTheSection()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    QVERIFY(XWellsState::Current().HasRight(XSetionPlot::WellAttributeRight));
+    ZStationData* data = item->StationData();
+    CrossSectionBaseline line;
+    line.owner = data;
+    line.name = QStringLiteral("Attribute section");
+    for (const WellData& well : qAsConst(data->wellDataMap)) {
+        if (well.IsShown)
+            line.vertices << ZVertex2D(well.WellID, well.MapX, well.MapY);
+        if (line.vertices.size() == 5)
+            break;
+    }
+    line.UpdateGeometry();
+    for (double chainage : qAsConst(line.vertexChainage))
+        line.profile << ZPoint2D(chainage, -999);
+    data->baselines.append(line);
+    XSetionPlot plot(nullptr, item);
+    plot.resize(1200, 700);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.SetCurrentBaseline(line.id);
+    QVERIFY(plot.CurrentBaseline() && !plot.CurrentBaseline()->lithology.isEmpty());
+    // A pixel of a lithology block.
+    QPoint at;
+    QString wellId;
+    for (int x = 20; x < plot.width() && wellId.isEmpty(); x += 3)
+        for (int y = 40; y < plot.height() && wellId.isEmpty(); y += 5) {
+            const XSetionPlot::Readout r = plot.ReadoutAt(x, y, plot.width(), plot.height());
+            if (r.kind == XSetionPlot::Readout::Lithology) {
+                at = QPoint(x, y);
+                wellId = r.wellId;
+            }
+        }
+    QVERIFY(!wellId.isEmpty());
+    const WellData& well = data->wellDataMap[wellId];
+    const int bedrock = well.BedrockEncountered == 2 ? 0 : 2;
+    QString title;
+    qmxtest::WhenShown<WellAttributeDialog>([&](WellAttributeDialog* d) {
+        title = d->WellText->text();
+        d->grab().save(p.OutputFolder() + QStringLiteral("/well-attributes.png"));
+        d->cbBedrock->setCurrentIndex(bedrock);
+        d->leAttribute1->setText(QStringLiteral("-321.5"));
+        QTest::mouseClick(d->pbOK, Qt::LeftButton);
+    });
+    QSignalSpy changed(&plot, &XSetionPlot::WellAttributesChanged);
+    QTest::mousePress(&plot, Qt::RightButton, Qt::NoModifier, at);
+    plot.grab().save(p.OutputFolder() + QStringLiteral("/cross-section-readout.png"));
+    QTest::mouseRelease(&plot, Qt::RightButton, Qt::NoModifier, at);
+    qmxtest::DisarmWhenShown();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(title, QStringLiteral("Well ID = %1; Well Name = %2").arg(wellId, well.Name));
+    QCOMPARE(well.BedrockEncountered, bedrock);
+    QCOMPARE(well.BaseOfAquiferElevation, -321.5);
+    QCOMPARE(XUtility::GetContent(QStringLiteral("Select BedrockEncountered, BOAElevation from Wellsite where "
+                                                 "wellsiteid = %1")
+                                      .arg(well.WellSiteID),
+                                  2, true),
+             QStringList{QStringLiteral("%1\t-321.5").arg(bedrock)});
+    // The property pane shows the well with its new bedrock value.
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(pane);
+    QStringList texts;
+    for (int r = 0; r < pane->rowCount(); ++r)
+        for (int c = 0; c < pane->columnCount(); ++c)
+            if (pane->item(r, c))
+                texts << pane->item(r, c)->text();
+    QVERIFY2(texts.contains(well.Name), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(bedrock == 2 ? QStringLiteral("yes") : QStringLiteral("no")), qPrintable(texts.join('|')));
+    data->baselines.removeLast();
+}
+
+// Multi-chart windows: the collection's groundwater multivariate chart.
+void TestJourney::multivariateChartOfTheCollection()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    // An analyst holds the chart right (21), and the well's menu lists the command.
+    if (!XWellsState::Current().HasRight(21))
+        QSKIP("the demo user holds no right to the multivariate chart");
+    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}), qPrintable(p.why));
+    auto* window =
+        qobject_cast<QuillmereGroundwaterCharts*>(item->ViewerWindow(XStationWindows::ChartWindow));
+    QVERIFY(window);
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("Groundwater Multivariate Chart [")));
+    QCOMPARE(window->Charts().size(), 1);
+    XChart* levels = window->Charts().first();
+    QCOMPARE(levels->objectName(), QStringLiteral("GWLChart"));
+    QVERIFY(!levels->Graphs().isEmpty());
+    QVERIFY(window->m_ControlTable->rowCount() > 0);
+    QVERIFY(window->RenderChartsImage().save(p.OutputFolder() + QStringLiteral("/multivariate-chart.png")));
+    window->accept();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Multiple Selected Wells" of a picked
+// well lists the collection's selected and shown wells and draws them.
+void TestJourney::multiWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    // The well picked with a click, then its menu.
+    const QPoint at(m_wellPixel.x(), p.Canvas()->GetVtkWidget()->height() - 1 - m_wellPixel.y());
+    QTest::mouseMove(p.Canvas()->GetVtkWidget(), at);
+    QTest::mouseClick(p.Canvas()->GetVtkWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_well);
+    QVERIFY2(WellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Multiple Selected Wells")}), qPrintable(p.why));
+    auto* dialog = qobject_cast<XMwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::MultipleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Multiple-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    int listed = 0;
+    for (const WellData& well : item->StationData()->wellDataMap)
+        listed += well.IsSelected && well.IsShown ? 1 : 0;
+    QCOMPARE(dialog->ControlTable()->rowCount(), listed);
+    QCOMPARE(dialog->CurrentWellID(), m_well);
+    // A row's comment lands in the well record, which the document keeps.
+    dialog->ControlTable()->item(0, 7)->setText(QStringLiteral("journey note"));
+    QCOMPARE(item->StationData()->wellDataMap.value(dialog->RowIds().first()).DiagramLabel,
+             QStringLiteral("journey note"));
+    QVERIFY(dialog->Plot()->GetImage().save(p.OutputFolder() + QStringLiteral("/multi-well-piper.png")));
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
+}
+
+// Piper diagrams: "Piper Diagram" -> "Individual Wells" shows the picked
+// well's samples of the current period, one row each.
+void TestJourney::singleWellPiperDiagramFromTheWellMenu()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const QStringList selected = item->StationData()->SelectedWellIds();
+    QVERIFY(!selected.isEmpty());
+    // The well picked with a click, then its menu.
+    const QPoint at(m_wellPixel.x(), p.Canvas()->GetVtkWidget()->height() - 1 - m_wellPixel.y());
+    QTest::mouseMove(p.Canvas()->GetVtkWidget(), at);
+    QTest::mouseClick(p.Canvas()->GetVtkWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_well);
+    QVERIFY2(WellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Individual Wells")}), qPrintable(p.why));
+    auto* dialog = qobject_cast<XSwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::SingleWellPiper));
+    QVERIFY(dialog);
+    QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Single-Well Piper Diagram [")));
+    QVERIFY(dialog->IsBuilt());
+    QCOMPARE(dialog->CurrentWellID(), m_well);
+    // One control row per sample of the data table, in the same order.
+    QCOMPARE(dialog->ControlTable()->rowCount(), dialog->DataModel()->rowCount());
+    QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [") + m_well + "]"));
+    const QImage diagram = dialog->Plot()->GetImage();
+    QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/single-well-piper.png")));
+    const int samples = dialog->ControlTable()->rowCount();
+    dialog->OK_Clicked();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
+    // What the user sees: the samples' symbols inside the triangles.
+    if (samples == 0)
+        QSKIP("the well has no major-ion sample in the current period");
+    QString why;
+    QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
+}
+
+// Cross-section viewer: opened from the collection, its baseline drawn on the map and dragged there.
+void TestJourney::crossSectionViewerWithItsBaseline()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    const QList<CrossSectionBaseline> before = data->baselines;
+    // No web elevations from a test run.
+    const bool online = data->crossSectionOptions.onlineGroundSurface;
+    data->crossSectionOptions.onlineGroundSurface = false;
+    QVERIFY2(WellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
+    QVERIFY(viewer);
+    QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("Cross Sections [")));
+    QCOMPARE(viewer->ControlTable()->rowCount(), data->baselines.size());
+    QVERIFY(!data->baselines.isEmpty());
+    CrossSectionBaseline* line = item->CurrentBaseline();
+    QVERIFY(line);
+    QCOMPARE(viewer->Plot()->CurrentBaseline(), line);
+    QVERIFY(viewer->grab().save(p.OutputFolder() + QStringLiteral("/cross-section-viewer.png")));
+    // The baseline visual is the program's, on the map.
+    auto* visual = dynamic_cast<VBaseline*>(item->BaselineVisual());
+    QVERIFY(visual);
+    QVERIFY(visual->GetCollection(0)->GetNumberOfItems() > 0);
+    // A handle of the line dragged on the map and let go: the map's pick
+    // road reaches the collection and the viewer.
+    int cell = 0;
+    for (const CrossSectionBaseline& b : qAsConst(data->baselines)) {
+        if (&b == line)
+            break;
+        if (b.shown)
+            cell += b.vertices.size();
+    }
+    const ZVertex2D end = line->vertices.last();
+    const double point[3] = {end.x + 50, end.y + 50, 0};
+    const int last = cell + line->vertices.size() - 1;
+    QVERIFY(visual->MoveVertex(last, point));
+    QCOMPARE(line->vertices.last().x, end.x + 50);
+    QVERIFY(!visual->VertexClicked(last, point));
+    viewer->SetCurrentRowOnControlTable(QString());
+    XMapState::Get()->BaselinePicked(visual, last);
+    QCOMPARE(viewer->RowId(viewer->ControlTable()->currentRow()), line->id);
+    QPointer<XSectionViewerDialog> closed(viewer);
+    viewer->reject();
+    QTRY_VERIFY(!closed);
+    item->SetCurrentBaseline(nullptr);
+    data->baselines = before;
+    data->crossSectionOptions.onlineGroundSurface = online;
+    item->Rebuild(true);
+}
+
+// The collection with a baseline of the cross-section viewer saved, closed
+// and started again on the file: the wells, their selection and the
+// baseline come back, and the baseline is drawn on the map.
+void TestJourney::wellsAndBaselinesReopen()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    data->crossSectionOptions.onlineGroundSurface = false;
+    QVERIFY2(WellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
+    QVERIFY(viewer);
+    QVERIFY(!data->baselines.isEmpty());
+    QPointer<XSectionViewerDialog> closed(viewer);
+    viewer->reject();
+    QTRY_VERIFY(!closed);
+    const auto describe = [](const ZStationData* d) {
+        QStringList lines;
+        for (const CrossSectionBaseline& b : d->baselines) {
+            QStringList wells;
+            for (const ZVertex2D& v : b.vertices)
+                wells << QString::number(v.x, 'f', 1) + QLatin1Char('/') + QString::number(v.y, 'f', 1);
+            lines << QStringLiteral("%1 %2").arg(b.name, wells.join(','));
+        }
+        return lines;
+    };
+    const QStringList baselines = describe(data);
+    const QStringList selected = data->SelectedWellIds();
+    const int wells = data->wellDataMap.size();
+    QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
+    QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join('\n')));
+    item = p.Collection();
+    QVERIFY(item);
+    data = item->StationData();
+    QCOMPARE(data->wellDataMap.size(), wells);
+    QCOMPARE(data->SelectedWellIds(), selected);
+    QCOMPARE(describe(data), baselines);
+    auto* visual = dynamic_cast<VBaseline*>(item->BaselineVisual());
+    QVERIFY(visual);
+    QVERIFY(visual->GetCollection(0)->GetNumberOfItems() > 0);
+    p.Shot(QStringLiteral("wells-reopened"));
+}
+
+QMX_TEST_MAIN(TestJourney)
+#include "tst_journeygroundwater.moc"
