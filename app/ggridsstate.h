@@ -4,20 +4,16 @@
 // window's progress widget and the open document's file, all GAppData's,
 // read whenever a gridded map asks (they change with the user and project).
 
-#include "app/gsubsystemstate.h"
+#include "app/gsitecollectionstate.h"
 #include "layers/grids/xgridsstate.h"
 
-class GGridsState : public XGridsState, public GSubsystemState
+class GGridsState : public GSiteCollectionState<XGridsState>
 {
 public:
     explicit GGridsState(GAppData& app);
     ~GGridsState() override;
 
-    int UnitSystem() const override;
-    double UnitFactor(int fromUnit, int toUnit) const override;
     bool GridType(int gridTypeId, GridTypeRecord* record) const override;
-    RetrieverProgress* Progress() const override;
-    bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override;
     QString DocumentPath() const override;
     QList<GridTypeRecord> GridTypes() const override;
     QMap<int, QString> DataTypes() const override;

@@ -2,7 +2,7 @@
 
 #include "app/gappdata.h"
 
-GGroundwaterState::GGroundwaterState(GAppData& app) : GSubsystemState(app) {}
+GGroundwaterState::GGroundwaterState(GAppData& app) : GSiteCollectionState(app) {}
 
 GGroundwaterState::~GGroundwaterState() = default;
 

@@ -4,10 +4,10 @@
 // change with the project), the file dialog of the reports and the desktop
 // opening of a written workbook.
 
-#include "app/gsubsystemstate.h"
+#include "app/gsitecollectionstate.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 
-class GGroundwaterState : public XGroundwaterState, public GSubsystemState
+class GGroundwaterState : public GSiteCollectionState<XGroundwaterState>
 {
 public:
     explicit GGroundwaterState(GAppData& app);

@@ -5,7 +5,7 @@
 #include "layers/surfacewater/zswstationdata.h"
 #include "tree/xobjectitem.h"
 
-GSurfaceWaterState::GSurfaceWaterState(GAppData& app) : GSubsystemState(app) {}
+GSurfaceWaterState::GSurfaceWaterState(GAppData& app) : GSiteCollectionState(app) {}
 
 GSurfaceWaterState::~GSurfaceWaterState() = default;
 

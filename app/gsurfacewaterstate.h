@@ -6,12 +6,12 @@
 // (kept with the document's global data) and the find tools' reader of
 // station collections.
 
-#include "app/gsubsystemstate.h"
+#include "app/gsitecollectionstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 
 class DBGetMappedList;
 
-class GSurfaceWaterState : public XSurfaceWaterState, public GSubsystemState
+class GSurfaceWaterState : public GSiteCollectionState<XSurfaceWaterState>
 {
 public:
     explicit GSurfaceWaterState(GAppData& app);

@@ -1,7 +1,6 @@
 #include "app/gwellsstate.h"
 
 #include "app/gappdata.h"
-#include "app/gmapareas.h"
 #include "app/userdata.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/views/xviewitem.h"
@@ -33,7 +32,7 @@ void Copy(const DBGetMappedList& from, XWellsState::LookupList& to)
 
 // Nothing is copied yet: every collection is made after a Refresh, which
 // may ask the service.
-GWellsState::GWellsState(GAppData& app) : GSubsystemState(app) {}
+GWellsState::GWellsState(GAppData& app) : GSiteCollectionState(app) {}
 
 GWellsState::~GWellsState() = default;
 
@@ -59,6 +58,7 @@ void GWellsState::Refresh()
     Copy(m_app.m_DBGWBasinList, groundwaterBasins);
     Copy(m_app.m_DBManagementZoneList, managementZones);
     Copy(m_app.m_DBWellOwnerList, wellOwners);
+    // The flow tables and reports read the table itself.
     unitConversion.clear();
     for (auto it = m_app.m_DBUnitConversionTable.factors.cbegin(); it != m_app.m_DBUnitConversionTable.factors.cend();
          ++it)
@@ -113,27 +113,3 @@ void GWellsState::CollectionRenamed(const QString& oldName, const QString& newNa
     m_app.WellCollectionNameChanged(oldName, newName);
 }
 
-bool GWellsState::GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const
-{
-    return m_app.GetViewBounds(*x0, *y0, *x1, *y1, clamp);
-}
-
-QList<XWellsState::SavedView> GWellsState::SavedViews() const
-{
-    return GSavedMapViews();
-}
-
-bool GWellsState::ProjectExtent(double* x0, double* y0, double* x1, double* y1) const
-{
-    return GProjectExtent(m_app, x0, y0, x1, y1);
-}
-
-bool GWellsState::CurrentTimePeriod(QDateTime* start, QDateTime* end) const
-{
-    const ZTimePeriod* period = m_app.m_DBTimePeriod.GetTimePeriod(m_app.currentTimePeriodID);
-    if (!period || !period->Start.isValid() || !period->End.isValid())
-        return false;
-    *start = period->Start;
-    *end = period->End;
-    return true;
-}

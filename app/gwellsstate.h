@@ -7,10 +7,10 @@
 // when it asks: the saved views of the tree's "Views" folder, the current
 // project's extent and the current time period.
 
-#include "app/gsubsystemstate.h"
+#include "app/gsitecollectionstate.h"
 #include "layers/wells/xwellsstate.h"
 
-class GWellsState : public XWellsState, public GSubsystemState
+class GWellsState : public GSiteCollectionState<XWellsState>
 {
 public:
     explicit GWellsState(GAppData& app);
@@ -20,10 +20,6 @@ public:
     bool& WellsFolderExpanded() override;
     bool& WellsFolderChecked() override;
     void CollectionRenamed(const QString& oldName, const QString& newName) override;
-    bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const override;
-    QList<SavedView> SavedViews() const override;
-    bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const override;
-    bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override;
 
 private:
     // User, database and project of the accessible-well list.

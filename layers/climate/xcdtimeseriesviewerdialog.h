@@ -13,6 +13,7 @@
 #include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xwqviewerdialogbase.h"
 #include "layers/climate/cdviewerscaling.h"
+#include "layers/common/xsiteviewer.h"
 
 #include <QHash>
 #include <QSharedPointer>
@@ -39,9 +40,10 @@ class XWeatherStationItem;
 class ZWeatherStation;
 class chartOptions;
 
-class XCDTimeSeriesViewerDialog : public XWQViewerDialogBase
+class XCDTimeSeriesViewerDialog : public XWQViewerDialogBase, public XSiteViewer
 {
     Q_OBJECT
+    Q_INTERFACES(XSiteViewer)
 public:
     XCDTimeSeriesViewerDialog(QWidget* parent, XWeatherStationItem* item, Qt::WindowFlags flags);
     ~XCDTimeSeriesViewerDialog() override;
@@ -94,6 +96,15 @@ public:
 
     void SaveSettings();
 
+    // --- What the collection asks of the viewer (XSiteViewer) --------------
+    void AddSites(const QStringList& ids) override { AddStations(ids); }
+    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveStationsFromViewer(ids, dropData); }
+    void SetCurrentSite(const QString& id, bool) override { StationPickedSlot(id.toInt(), CollectionCallerId); }
+    // The viewer keeps the page of its current station until another is
+    // picked.
+    void ClearCurrentSite() override {}
+    void Refresh() override { RefreshPlot(); }
+
 signals:
     void dialogClosed();
 
@@ -106,14 +117,14 @@ public slots:
     bool RemoveStationFromViewer(QString id, bool dropSeries);
     bool RemoveStationsFromViewer(QStringList ids, bool dropSeries);
     void RemoveStationsAndRefresh(QStringList ids);
-    void SyncWithCollection();
+    void SyncWithCollection() override;
     void RescaleAxes();
     void RefreshPlot();
 
     void UpdateDataTable();
     void WellCollectionNameChanged(QString oldName, QString newName);
     void setPlotSize();
-    virtual void TimePeriodChanged();
+    void TimePeriodChanged() override;
     void ReplotCurve(int StationID);
     void UpdateVObject(int row, int col);
     void SetSelection(int row, bool checked);

@@ -139,7 +139,7 @@ void XWeatherStationFolder::TimePeriodChanged(int)
 {
     UpdateItems();
     for (XWeatherStationItem* item : Collections())
-        XSiteWindows::Call(item->Viewer(), "TimePeriodChanged");
+        XSiteWindows::TimePeriodChanged(item->Viewer());
 }
 
 // --- Menu -------------------------------------------------------------------------

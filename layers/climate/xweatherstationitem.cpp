@@ -341,5 +341,5 @@ void XWeatherStationItem::Modify()
             if (!added.isEmpty() && m_data->LoadStations(added))
                 m_data->stationIDs << added;
         });
-    XSiteWindows::Call(Viewer(), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(Viewer(), "SyncWithCollection");
 }

@@ -114,7 +114,7 @@ void XWeatherStationItem::SelectStation()
     XTreeState::Current().SetDocumentModified();
     if (QWidget* viewer = Viewer()) {
         if (ViewerAddsStation(viewer, m_currentStationId) && it->ShowCurve)
-            XSiteWindows::Call(viewer, "RefreshPlot");
+            XSiteWindows::Refresh(viewer, "RefreshPlot");
     }
     it->Selected = true;
     Rebuild(true);
@@ -134,7 +134,7 @@ void XWeatherStationItem::DeselectStation()
     Rebuild(true);
     if (QWidget* viewer = Viewer()) {
         XSiteWindows::Call(viewer, "RemoveStationFromViewer", id, false);
-        XSiteWindows::Call(viewer, "RefreshPlot");
+        XSiteWindows::Refresh(viewer, "RefreshPlot");
     }
     if (m_data->SelectedCount() == 0)
         FeaturePicked(id, -1);
@@ -191,7 +191,7 @@ void XWeatherStationItem::SelectAll()
         it->Selected = true;
     }
     if (viewer)
-        XSiteWindows::Call(viewer, "RefreshPlot");
+        XSiteWindows::Refresh(viewer, "RefreshPlot");
     selection.steps.RestorePick(picked, true);
     Rebuild(true);
 }
@@ -230,7 +230,7 @@ void XWeatherStationItem::SelectInArea(const std::function<bool(double, double)>
     const QStringList ids = selection.steps.MarkSelected(candidates);
     if (!ids.isEmpty()) {
         XTreeState::Current().SetDocumentModified();
-        XSiteWindows::Call(Viewer(), "AddStations", ids);
+        XSiteWindows::AddSites(Viewer(), ids, "AddStations");
     }
 }
 
@@ -314,7 +314,7 @@ void XWeatherStationItem::SelectStationswithinRadius()
             if (!keys.isEmpty())
                 XTreeState::Current().SetDocumentModified();
             if (viewer)
-                XSiteWindows::Call(viewer, "RefreshPlot");
+                XSiteWindows::Refresh(viewer, "RefreshPlot");
         }
     }
     ShowSearchCircle(x, y, metres, m_visual ? m_visual->Depth() : 0);
@@ -372,7 +372,7 @@ void XWeatherStationItem::RemoveStationFromCollection(QString id, bool replot)
     if (QWidget* viewer = Viewer()) {
         XSiteWindows::Call(viewer, "RemoveStationFromViewer", id, true);
         if (replot)
-            XSiteWindows::Call(viewer, "RefreshPlot");
+            XSiteWindows::Refresh(viewer, "RefreshPlot");
     }
     m_data->DropClimateData(id);
     XSiteIdSet::Erase(m_data->stationIDs, m_data->stations, {id});
@@ -390,7 +390,7 @@ void XWeatherStationItem::RemoveStation()
     RedrawVisual();
     Render();
     if (QWidget* viewer = Viewer())
-        XSiteWindows::Call(viewer, "ClearCurrentStation");
+        XSiteWindows::ClearCurrentSite(viewer, "ClearCurrentStation");
 }
 
 void XWeatherStationItem::RemoveFeature(QString featureID)
@@ -449,12 +449,12 @@ void XWeatherStationItem::RemoveStations(QStringList ids, bool replot, bool from
     if (ids.contains(m_currentStationId))
         m_currentStationId.clear();
     if (QWidget* viewer = Viewer()) {
-        XSiteWindows::Call(viewer, "RemoveStationsFromViewer", ids, fromCollection);
+        XSiteWindows::RemoveSites(viewer, ids, fromCollection, "RemoveStationsFromViewer");
         const QString current = XSiteWindows::CurrentSite(viewer, "currentStationId", "CurrentStationId");
         if (ids.contains(current))
-            XSiteWindows::Call(viewer, "ClearCurrentStation");
+            XSiteWindows::ClearCurrentSite(viewer, "ClearCurrentStation");
         if (replot)
-            XSiteWindows::Call(viewer, "RefreshPlot");
+            XSiteWindows::Refresh(viewer, "RefreshPlot");
     }
     if (fromCollection) {
         for (const QString& id : qAsConst(ids))
@@ -473,7 +473,7 @@ void XWeatherStationItem::AddStationsToViewer(QStringList ids, bool replot)
         for (const QString& id : qAsConst(ids))
             ViewerAddsStation(viewer, id);
         if (replot)
-            XSiteWindows::Call(viewer, "RefreshPlot");
+            XSiteWindows::Refresh(viewer, "RefreshPlot");
     }
     UpdateOnMapLegend();
 }

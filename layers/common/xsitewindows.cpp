@@ -1,5 +1,7 @@
 #include "layers/common/xsitewindows.h"
 
+#include "layers/common/xsiteviewer.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QVariant>
@@ -104,6 +106,69 @@ bool CallWithOptionalFlag(QObject* window, const char* slot, const QString& id, 
 bool CallWithOptionalFlag(QObject* window, const char* slot, const QStringList& ids, bool flag)
 {
     return Call(window, slot, ids, flag) || Call(window, slot, ids);
+}
+
+bool AddSites(QObject* window, const QStringList& ids, const char* slot)
+{
+    if (XSiteViewer* viewer = XSiteViewer::Of(window)) {
+        viewer->AddSites(ids);
+        return true;
+    }
+    return Call(window, slot, ids);
+}
+
+bool RemoveSites(QObject* window, const QStringList& ids, bool dropData, const char* slot)
+{
+    if (XSiteViewer* viewer = XSiteViewer::Of(window)) {
+        viewer->RemoveSites(ids, dropData);
+        return true;
+    }
+    return Call(window, slot, ids, dropData);
+}
+
+bool SetCurrentSite(QObject* window, const QString& id, bool force, const char* slot)
+{
+    if (XSiteViewer* viewer = XSiteViewer::Of(window)) {
+        viewer->SetCurrentSite(id, force);
+        return true;
+    }
+    return Call(window, slot, id, force);
+}
+
+bool ClearCurrentSite(QObject* window, const char* slot)
+{
+    if (XSiteViewer* viewer = XSiteViewer::Of(window)) {
+        viewer->ClearCurrentSite();
+        return true;
+    }
+    return Call(window, slot);
+}
+
+bool SyncWithCollection(QObject* window, const char* slot)
+{
+    if (XSiteViewer* viewer = XSiteViewer::Of(window)) {
+        viewer->SyncWithCollection();
+        return true;
+    }
+    return Call(window, slot);
+}
+
+bool Refresh(QObject* window, const char* slot)
+{
+    if (XSiteViewer* viewer = XSiteViewer::Of(window)) {
+        viewer->Refresh();
+        return true;
+    }
+    return Call(window, slot);
+}
+
+bool TimePeriodChanged(QObject* window)
+{
+    if (XSiteViewer* viewer = XSiteViewer::Of(window)) {
+        viewer->TimePeriodChanged();
+        return true;
+    }
+    return Call(window, "TimePeriodChanged");
 }
 
 QString CurrentSite(QObject* window, const char* property, const char* getter)

@@ -5,8 +5,11 @@
 // closes. A kind without a registration is not offered (its command does
 // nothing), so a collection runs before, and without, every viewer.
 //
-// A collection talks to an open window through its slots by name, as each
-// window's class declares them; a window that lacks one is simply not told.
+// A collection tells its viewers what changed through their typed interface
+// (XSiteViewer): the steps below. A window that is no site viewer (a Piper
+// diagram, a chart window) is told through its own slot of the name given,
+// as is everything outside the interface (Call); a window that lacks the
+// slot is simply not told.
 
 #include <QList>
 #include <QPointer>
@@ -80,6 +83,17 @@ private:
 
 // The window flags of a viewer: title, system menu, minimise, maximise, close.
 Qt::WindowFlags ViewerFlags();
+
+// The typed steps of a site viewer; a window that is none gets its slot
+// named slot instead (ids, with the flag where one is given). False when
+// the window is null or neither.
+bool AddSites(QObject* window, const QStringList& ids, const char* slot);
+bool RemoveSites(QObject* window, const QStringList& ids, bool dropData, const char* slot);
+bool SetCurrentSite(QObject* window, const QString& id, bool force, const char* slot);
+bool ClearCurrentSite(QObject* window, const char* slot);
+bool SyncWithCollection(QObject* window, const char* slot);
+bool Refresh(QObject* window, const char* slot);
+bool TimePeriodChanged(QObject* window);
 
 // Calls a slot of a window by name, when it has one; false when not.
 bool Call(QObject* window, const char* slot);

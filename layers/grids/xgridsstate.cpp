@@ -1,11 +1,7 @@
 #include "layers/grids/xgridsstate.h"
 
 #include "service/xservicecall.h"
-#include "service/xutility_service.h"
 #include "store/xdocumentstate.h"
-#include "tree/xtreestate.h"
-
-#include <QFileDialog>
 
 namespace {
 XGridsState* g_installed = nullptr;
@@ -15,27 +11,14 @@ XGridsState::XGridsState() = default;
 
 XGridsState::~XGridsState() = default;
 
-int XGridsState::UnitSystem() const
+double XGridsState::UnitFactor(int fromUnit, int toUnit) const
 {
-    return 1;
-}
-
-double XGridsState::UnitFactor(int, int) const
-{
-    return -1.0;
+    double factor = -1.0;
+    UnitFactor(fromUnit, toUnit, &factor);
+    return factor;
 }
 
 bool XGridsState::GridType(int, GridTypeRecord*) const
-{
-    return false;
-}
-
-RetrieverProgress* XGridsState::Progress() const
-{
-    return nullptr;
-}
-
-bool XGridsState::CurrentTimePeriod(QDateTime*, QDateTime*) const
 {
     return false;
 }
@@ -48,7 +31,7 @@ QString XGridsState::DocumentPath() const
 
 QStringList XGridsState::Content(const QString& sql, int nValues) const
 {
-    return XUtility::GetContent(sql, nValues, true);
+    return Content(sql, nValues, true);
 }
 
 bool XGridsState::FetchGridChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
@@ -91,12 +74,12 @@ bool XGridsState::FetchNexradWindow(const DataServiceClient::GridDataRequest& re
 
 QString XGridsState::SaveFileName(const QString& caption, const QString& filter) const
 {
-    return QFileDialog::getSaveFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);
+    return SaveFileName(MainWindow(), caption, filter, QString());
 }
 
 QString XGridsState::OpenFileName(const QString& caption, const QString& filter) const
 {
-    return QFileDialog::getOpenFileName(XTreeState::Current().MainWindow(), caption, QString(), filter);
+    return OpenFileName(MainWindow(), caption, filter);
 }
 
 QList<GridTypeRecord> XGridsState::GridTypes() const

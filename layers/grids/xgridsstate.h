@@ -1,8 +1,8 @@
 #pragma once
-// What the gridded maps read of the application state: the user's unit
-// system, the unit-conversion table, the project's grid types, the progress
-// widget, the open document's file, and the data service (its SQL and its
-// grid operation). The application state derives from this and installs
+// What the gridded maps read of the application state besides what every
+// site collection reads (XSiteCollectionState: unit system, unit table,
+// period, progress widget, main window, files): the project's grid types,
+// the open document's file, and the data service's grid operations. The application state derives from this and installs
 // itself; tests install their own. Without one, a default state answers:
 // US customary units, no conversion factors, no grid types, no progress
 // display, queries and grid chunks through the service helpers' context.
@@ -12,6 +12,7 @@
 // and, where the caller needs the reason, gives it through a QString* why;
 // what the user must read goes to XMessageSink.
 
+#include "layers/common/xsitecollectionstate.h"
 #include "service/dataserviceclient.h"
 #include "service/gridtyperecord.h"
 
@@ -27,30 +28,27 @@
 
 class QObject;
 
-class RetrieverProgress;
-
-class XGridsState
+class XGridsState : public XSiteCollectionState
 {
 public:
     XGridsState();
     XGridsState(const XGridsState&) = delete;
     XGridsState& operator=(const XGridsState&) = delete;
-    virtual ~XGridsState();
+    ~XGridsState() override;
 
-    // 1 US customary, 2 metric.
-    virtual int UnitSystem() const;
-    // The table's factor of exactly that ordered pair, or -1 when it lacks it.
+    using XSiteCollectionState::Content;
+    using XSiteCollectionState::OpenFileName;
+    using XSiteCollectionState::SaveFileName;
+    using XSiteCollectionState::UnitFactor;
+    // The table's factor of that ordered pair (1 for equal units), or -1 when
+    // it lacks it.
     virtual double UnitFactor(int fromUnit, int toUnit) const;
     // The project's grid type of that id; false when the project has none.
     virtual bool GridType(int gridTypeId, GridTypeRecord* record) const;
-    // The main window's progress widget, or null.
-    virtual RetrieverProgress* Progress() const;
-    // The project's current time period; false when there is none.
-    virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
     // The file of the open document (empty while it has none).
     virtual QString DocumentPath() const;
-    // The rows of a query through the data service, columns joined by TAB;
-    // empty when it failed or found nothing (XUtility::GetContent).
+    // The rows of a query through the data service, columns joined by TAB,
+    // long texts cleared of their code; empty when it failed or found nothing.
     virtual QStringList Content(const QString& sql, int nValues) const;
     // One chunk of GetASCIIGridDataGZip, its gzip payload as it came; false
     // when the call failed after its tries.

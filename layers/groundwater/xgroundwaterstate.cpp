@@ -1,7 +1,5 @@
 #include "layers/groundwater/xgroundwaterstate.h"
 
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QUrl>
 
 namespace {
@@ -46,13 +44,14 @@ QList<XGroundwaterState::AnalyteGroup> XGroundwaterState::AnalyteGroups() const
 QString XGroundwaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                         const QString& selectedFilter)
 {
-    QString chosen = selectedFilter;
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter, &chosen);
+    const XSiteCollectionState& shared = *this;
+    return shared.SaveFileName(parent, caption, filter, selectedFilter);
 }
 
 bool XGroundwaterState::OpenUrl(const QUrl& url)
 {
-    return QDesktopServices::openUrl(url);
+    const XSiteCollectionState& shared = *this;
+    return shared.OpenUrl(url);
 }
 
 XGroundwaterState& XGroundwaterState::Current()

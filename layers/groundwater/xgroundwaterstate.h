@@ -11,21 +11,20 @@
 //
 // Errors: nothing throws; what the user must read goes to XMessageSink.
 
+#include "layers/common/xsitecollectionstate.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QString>
 
-class QUrl;
-class QWidget;
-
-class XGroundwaterState
+class XGroundwaterState : public XSiteCollectionState
 {
 public:
     XGroundwaterState();
     XGroundwaterState(const XGroundwaterState&) = delete;
     XGroundwaterState& operator=(const XGroundwaterState&) = delete;
-    virtual ~XGroundwaterState();
+    ~XGroundwaterState() override;
 
     // The lookup lists, code (decimal text) -> display name.
     enum List {
@@ -61,10 +60,11 @@ public:
     };
     virtual QList<AnalyteGroup> AnalyteGroups() const;
 
-    // The file the user chooses to save to; empty when he cancels.
+    // The file the user chooses to save to, empty when he cancels, and the
+    // opening of a written file: the shared questions, asked through the
+    // installed state.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& selectedFilter);
-    // Opens a written file with the desktop's program for it.
     virtual bool OpenUrl(const QUrl& url);
 
     // The lists of the default state (and of test states).

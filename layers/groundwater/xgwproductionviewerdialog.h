@@ -61,6 +61,10 @@ public:
 
     XPlotCurve* AddCurve(QString id) override;
 
+    // What the collection asks of the viewer (XSiteViewer).
+    void AddSites(const QStringList& ids) override { AddWells(ids); }
+    void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
+
 public slots:
     bool AddWell(QString id);
     void AddWells(QStringList ids);
@@ -72,7 +76,7 @@ public slots:
     void RemoveCurve(QString id) override;
 
     void ReplotCurve(int WellID);
-    virtual void TimePeriodChanged();
+    void TimePeriodChanged() override;
     void ControlTableValueChanged(int row, int column);
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }

@@ -71,12 +71,8 @@ void XWellEfficiencyReportDialog::WriteElevationRows(Spreadsheet::Sheet* sheet, 
 {
     const XWellsState& state = XWellsState::Current();
     double factor = 1.0;
-    if (well.LengthUnitID != kFeet) {
-        if (state.HasUnitFactor(well.LengthUnitID, kFeet))
-            factor = state.UnitFactor(well.LengthUnitID, kFeet);
-        else
-            unconverted->append(QString::number(well.WellID));
-    }
+    if (!state.UnitFactor(well.LengthUnitID, kFeet, &factor))
+        unconverted->append(QString::number(well.WellID));
     WriteElevation(sheet, (*row)++, QStringLiteral("Ground Surface Elevation (ft):"), well.GroundSurfaceElevation,
                    factor, formats);
     WriteElevation(sheet, (*row)++, QStringLiteral("Reference Point Elevation (ft):"), well.ReferencePointElevation,

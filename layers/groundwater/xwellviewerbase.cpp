@@ -27,15 +27,11 @@ XWellViewerParts::Pages XWellViewerBase::StartBuilding(XStationItem* item,
 void XWellViewerBase::TearDown()
 {
     closing = true;
-    try {
-        SaveSettings();
-        StopPicks();
-        RemoveAllCurves();
-        RemoveExtraItems();
-        RemoveFocusCurves();
-    } catch (...) {
-        qDebug() << objectName() << "destruction failed!";
-    }
+    SaveSettings();
+    StopPicks();
+    RemoveAllCurves();
+    RemoveExtraItems();
+    RemoveFocusCurves();
 }
 
 void XWellViewerBase::CreateControlTable(QWidget* page)

@@ -2,9 +2,11 @@
 // What the level, production and well-efficiency viewers do alike on the
 // time-series dialog: the wells-table mechanics of XWellViewerCore behind
 // the dialog's named slots, the zoom base and rescaling, the chart options
-// and the clean-up of the curves.
+// and the clean-up of the curves, and the collection's typed calls
+// (XSiteViewer).
 
 #include "charts/xdataviewerdialog.h"
+#include "layers/common/xsiteviewer.h"
 #include "layers/groundwater/xwellviewercore.h"
 #include "service/welldata.h"
 
@@ -13,9 +15,10 @@
 class XPlotCurve;
 class chartOptions;
 
-class XWellViewerBase : public XDataViewerDialog, public XWellViewerCore
+class XWellViewerBase : public XDataViewerDialog, public XWellViewerCore, public XSiteViewer
 {
     Q_OBJECT
+    Q_INTERFACES(XSiteViewer)
     Q_PROPERTY(QString currentWellID READ CurrentWellID)
 public:
     // withHeaderStates: the settings keep the tables' header states too.
@@ -29,6 +32,15 @@ public:
     void CreateControlTable(QWidget* page) override;
     void RemoveFocusCurves() override;
     void RemoveAllCurves() override;
+
+    // What the collection asks of a well viewer.
+    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveWellList(ids, dropData); }
+    // The viewer keeps the page of its current well until another is picked.
+    void ClearCurrentSite() override {}
+    void Refresh() override { RefreshPlot(); }
+    // The production and efficiency viewers keep their rows until the table
+    // is refilled; the level viewer follows the collection.
+    void SyncWithCollection() override {}
 
 signals:
     void dialogClosed();

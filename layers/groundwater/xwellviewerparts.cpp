@@ -204,42 +204,38 @@ bool FillControlTableRow(QTableWidget* t, int row, const WellData& well, int on,
 {
     if (!t || row < 0 || row >= t->rowCount())
         return false;
-    try {
-        const QString id = QString::number(well.WellID);
-        auto* onItem = new QInt32Item(on, QString());
-        onItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        t->setItem(row, 0, onItem);
-        auto* line = new XColorPicker(t, row, 1);
-        line->setCurrentColor(style.lineColor);
-        t->setCellWidget(row, 1, line);
-        auto* symbol = new QTableWidgetItem(QString::number(style.symbol));
-        symbol->setData(Qt::EditRole, style.symbol);
-        t->setItem(row, 2, symbol);
-        auto* symbolColour = new XColorPicker(t, row, 3);
-        symbolColour->setCurrentColor(style.symbolColor);
-        t->setCellWidget(row, 3, symbolColour);
-        // The id as a number, so the column sorts numerically.
-        QTableWidgetItem* idItem = ReadOnlyItem(QString());
-        idItem->setData(Qt::DisplayRole, well.WellID);
-        t->setItem(row, IdColumn, idItem);
-        t->setItem(row, 5, ReadOnlyItem(data ? data->wellAliasList.idToName.value(id) : QString()));
-        t->setItem(row, 6, ReadOnlyItem(well.Name));
-        double latitude = 0, longitude = 0;
-        XWellsState::Current().MapToGeodetic(well.MapX, well.MapY, &latitude, &longitude);
-        t->setItem(row, 7, ReadOnlyItem(QString::number(std::round(longitude * 1e6) / 1e6, 'f', 6)));
-        t->setItem(row, 8, ReadOnlyItem(QString::number(std::round(latitude * 1e6) / 1e6, 'f', 6)));
-        t->setItem(row, 9, ReadOnlyItem(ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1)));
-        t->setItem(row, 10, ReadOnlyItem(well.Owner));
-        const double f = ZStationData::LengthUnitFactor(well);
-        t->setItem(row, 11, ReadOnlyItem(LengthText(well.GroundSurfaceElevation, f)));
-        t->setItem(row, 12, ReadOnlyItem(LengthText(well.ReferencePointElevation, f)));
-        t->setItem(row, 13, ReadOnlyItem(LengthText(well.WellDepth, f)));
-        t->setItem(row, 14, ReadOnlyItem(LengthText(well.MinPerforatedDepth, f)));
-        t->setItem(row, 15, ReadOnlyItem(LengthText(well.MaxPerforatedDepth, f)));
-        t->setRowHeight(row, 26);
-    } catch (...) {
-        return false;
-    }
+    const QString id = QString::number(well.WellID);
+    auto* onItem = new QInt32Item(on, QString());
+    onItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    t->setItem(row, 0, onItem);
+    auto* line = new XColorPicker(t, row, 1);
+    line->setCurrentColor(style.lineColor);
+    t->setCellWidget(row, 1, line);
+    auto* symbol = new QTableWidgetItem(QString::number(style.symbol));
+    symbol->setData(Qt::EditRole, style.symbol);
+    t->setItem(row, 2, symbol);
+    auto* symbolColour = new XColorPicker(t, row, 3);
+    symbolColour->setCurrentColor(style.symbolColor);
+    t->setCellWidget(row, 3, symbolColour);
+    // The id as a number, so the column sorts numerically.
+    QTableWidgetItem* idItem = ReadOnlyItem(QString());
+    idItem->setData(Qt::DisplayRole, well.WellID);
+    t->setItem(row, IdColumn, idItem);
+    t->setItem(row, 5, ReadOnlyItem(data ? data->wellAliasList.idToName.value(id) : QString()));
+    t->setItem(row, 6, ReadOnlyItem(well.Name));
+    double latitude = 0, longitude = 0;
+    XWellsState::Current().MapToGeodetic(well.MapX, well.MapY, &latitude, &longitude);
+    t->setItem(row, 7, ReadOnlyItem(QString::number(std::round(longitude * 1e6) / 1e6, 'f', 6)));
+    t->setItem(row, 8, ReadOnlyItem(QString::number(std::round(latitude * 1e6) / 1e6, 'f', 6)));
+    t->setItem(row, 9, ReadOnlyItem(ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1)));
+    t->setItem(row, 10, ReadOnlyItem(well.Owner));
+    const double f = ZStationData::LengthUnitFactor(well);
+    t->setItem(row, 11, ReadOnlyItem(LengthText(well.GroundSurfaceElevation, f)));
+    t->setItem(row, 12, ReadOnlyItem(LengthText(well.ReferencePointElevation, f)));
+    t->setItem(row, 13, ReadOnlyItem(LengthText(well.WellDepth, f)));
+    t->setItem(row, 14, ReadOnlyItem(LengthText(well.MinPerforatedDepth, f)));
+    t->setItem(row, 15, ReadOnlyItem(LengthText(well.MaxPerforatedDepth, f)));
+    t->setRowHeight(row, 26);
     return true;
 }
 

@@ -52,6 +52,10 @@ public:
 
     XPlotCurve* AddCurve(QString id) override;
 
+    // What the collection asks of the viewer (XSiteViewer).
+    void AddSites(const QStringList& ids) override { AddWells(ids); }
+    void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
+
 public slots:
     bool AddWell(QString id);
     void AddWells(QStringList ids);
@@ -60,7 +64,7 @@ public slots:
     void RemoveCurve(QString id) override;
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }
-    virtual void TimePeriodChanged();
+    void TimePeriodChanged() override;
 
 protected slots:
     void ReplotCurve(int WellID);

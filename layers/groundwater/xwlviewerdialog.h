@@ -53,19 +53,23 @@ public:
     XPlotCurve* AddCurve(QString id) override;
     QRectF GetDataRect(int mode) override;
 
+    // What the collection asks of the viewer (XSiteViewer).
+    void AddSites(const QStringList& ids) override { AddWells(ids); }
+    void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
+
 public slots:
     // Called by the collection by name.
     bool AddWell(QString id);
     void AddWells(QStringList ids);
     void RemoveWells(QStringList ids);
-    void SyncWithCollection();
+    void SyncWithCollection() override;
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
     void RemoveCurve(QString id) override;
 
     void WellCollectionNameChanged(QString oldName, QString newName);
     void ReplotCurve(int WellID);
-    virtual void TimePeriodChanged();
+    void TimePeriodChanged() override;
     void ControlTableValueChanged(int row, int column);
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }

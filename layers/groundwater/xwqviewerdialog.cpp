@@ -86,15 +86,11 @@ XWQViewerDialog::XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
 XWQViewerDialog::~XWQViewerDialog()
 {
     closing = true;
-    try {
-        SaveSettings();
-        StopPicks();
-        RemoveAllCurves();
-        RemoveExtraItems();
-        RemoveFocusCurves();
-    } catch (...) {
-        qDebug() << "XWQViewerDialog destruction failed!";
-    }
+    SaveSettings();
+    StopPicks();
+    RemoveAllCurves();
+    RemoveExtraItems();
+    RemoveFocusCurves();
 }
 
 chartOptions& XWQViewerDialog::Options() const

@@ -12,6 +12,7 @@
 
 #include "charts/xwqviewerdialogbase.h"
 #include "layers/common/xsitedownloads.h"
+#include "layers/common/xsiteviewer.h"
 #include "layers/groundwater/xwellviewercore.h"
 #include "service/welldata.h"
 
@@ -34,9 +35,10 @@ class XWQPlot;
 class ZStationData;
 class chartOptions;
 
-class XWQViewerDialog : public XWQViewerDialogBase, public XWellViewerCore
+class XWQViewerDialog : public XWQViewerDialogBase, public XWellViewerCore, public XSiteViewer
 {
     Q_OBJECT
+    Q_INTERFACES(XSiteViewer)
     Q_PROPERTY(QString currentWellID READ CurrentWellID)
 public:
     // Picks announced with this caller id are ignored.
@@ -74,6 +76,14 @@ public:
     bool HighlightCurve(QString title) override { return SelectCurve(title); }
     void RemoveFocusCurves() override;
 
+    // What the collection asks of the viewer (XSiteViewer).
+    void AddSites(const QStringList& ids) override { AddWells(ids); }
+    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveWellList(ids, dropData); }
+    void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
+    // The viewer keeps the page of its current well until another is picked.
+    void ClearCurrentSite() override {}
+    void Refresh() override { RefreshPlot(); }
+
 signals:
     void dialogClosed();
 
@@ -87,7 +97,7 @@ public slots:
     bool RemoveWell(QString id, bool drop);
     bool RemoveWellList(QStringList ids, bool drop);
     void UpdateAliasColumn();
-    void SyncWithCollection();
+    void SyncWithCollection() override;
     void UpdateAnalyteList();
     void RefreshPlot();
     void RescaleAndReplot() override;
@@ -102,7 +112,7 @@ public slots:
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }
     void setPlotSize();
-    void TimePeriodChanged();
+    void TimePeriodChanged() override;
     void WellPickedSlot(int wellId, int CallerID);
     void MeasurementMethodChangedSlot(int index);
     void ControlTableValueChanged(int row, int column);

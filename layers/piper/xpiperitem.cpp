@@ -233,7 +233,7 @@ void XPiperItem::SelectIn(const std::function<bool(double, double)>& inside)
         m_piper->SetFeatureSelected(id, true);
     XTreeState::Current().SetDocumentModified();
     if (!ids.isEmpty())
-        XPiperWindows::Call(Diagram(), "AddSites", ids);
+        XSiteWindows::AddSites(Diagram(), ids, "AddSites");
     Redraw();
 }
 
@@ -250,7 +250,7 @@ void XPiperItem::DeselectIn(const std::function<bool(double, double)>& inside)
         }
     XTreeState::Current().SetDocumentModified();
     if (!ids.isEmpty())
-        XPiperWindows::Call(Diagram(), "RemoveSites", ids, true);
+        XSiteWindows::RemoveSites(Diagram(), ids, true, "RemoveSites");
     Redraw();
 }
 
@@ -419,7 +419,7 @@ void XPiperItem::DeselectAll()
         ids << site.siteId;
     }
     if (QObject* diagram = Diagram()) {
-        XPiperWindows::Call(diagram, "RemoveSites", ids, true);
+        XSiteWindows::RemoveSites(diagram, ids, true, "RemoveSites");
         XPiperWindows::Call(diagram, "RepaintDiagram");
     }
     Redraw();
@@ -435,7 +435,7 @@ void XPiperItem::RemoveSite()
     RemoveSiteById(m_contextSiteId);
     BuildLegendChildren();
     Redraw();
-    XPiperWindows::Call(Diagram(), "ClearCurrentWell");
+    XSiteWindows::ClearCurrentSite(Diagram(), "ClearCurrentWell");
 }
 
 void XPiperItem::RemoveSiteById(const QString& id)
@@ -512,7 +512,7 @@ void XPiperItem::RemoveSites(const QStringList& ids, bool, bool erase)
     XTreeState::Current().SetDocumentModified();
     WaitCursor wait;
     ForgetPickOf(ids);
-    XPiperWindows::Call(Diagram(), "RemoveSites", ids, erase);
+    XSiteWindows::RemoveSites(Diagram(), ids, erase, "RemoveSites");
     if (erase)
         for (const QString& id : ids)
             m_piper->sites.remove(id);
@@ -525,7 +525,7 @@ void XPiperItem::AddSitesToDiagram(const QStringList& ids)
     XTreeState::Current().SetDocumentModified();
     if (QObject* diagram = Diagram()) {
         WaitCursor wait;
-        XPiperWindows::Call(diagram, "AddSites", ids);
+        XSiteWindows::AddSites(diagram, ids, "AddSites");
     }
 }
 

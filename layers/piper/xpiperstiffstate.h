@@ -1,9 +1,9 @@
 #pragma once
-// What the Piper and Stiff map layers read of the application state: the
-// user's non-detect rule, the current time period, the visible map, the
-// saved views and the project extent of the request dialogs, and the
-// service queries the layers send (telling a failed query from one that
-// found nothing). The signed-in user's rights and visible site lists are
+// What the Piper and Stiff map layers read of the application state besides
+// what every site collection reads (XSiteCollectionState: the current time
+// period, the visible map, the saved views and the project extent of the
+// request dialogs, and the service queries the layers send): the user's
+// non-detect rule and the folders' flags. The signed-in user's rights and visible site lists are
 // the well collections' (XWellsState). The application state derives from
 // this and installs itself; tests install their own. Without one, a default
 // answers: non-detects as limit / 1.4142135, no period, the whole world as
@@ -16,37 +16,24 @@
 // must read goes to XMessageSink, never straight to a message box.
 
 #include "data/zpolygon2d.h"
-#include "layers/common/xsitesavedview.h"
+#include "layers/common/xsitecollectionstate.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class XPiperStiffState
+class XPiperStiffState : public XSiteCollectionState
 {
 public:
     XPiperStiffState();
     XPiperStiffState(const XPiperStiffState&) = delete;
     XPiperStiffState& operator=(const XPiperStiffState&) = delete;
-    virtual ~XPiperStiffState();
+    ~XPiperStiffState() override;
 
     // 0 a non-detect counts as its limit / 1.4142135, 1 as limit / 2, any
     // other value as 0.
     virtual int NonDetectOption() const { return 0; }
-    // The current time period; false when it resolves to none (the default).
-    virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
-    // Corners of the main view in map coordinates, each limited to
-    // +-20037508 with clamp; false when unknown.
-    virtual bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const;
-    // The saved views of the "Views" folder in tree order.
-    virtual QList<XSiteSavedView> SavedViews() const { return {}; }
-    // The current project's extent corners (map units); false when the
-    // project record is not known (the default).
-    virtual bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const;
-    // The rows of a query through the data service (columns joined by TAB)
-    // into *rows; false when the query failed rather than found nothing.
-    virtual bool Rows(const QString& sql, int nValues, QStringList* rows) const;
 
     // The remembered expanded and checked flags of the Piper and the Stiff
     // folders.
@@ -54,8 +41,6 @@ public:
     virtual bool& PiperFolderChecked() { return m_piperFolderChecked; }
     virtual bool& StiffFolderExpanded() { return m_stiffFolderExpanded; }
     virtual bool& StiffFolderChecked() { return m_stiffFolderChecked; }
-
-    QString appTitle = QStringLiteral("Quillmere Explorer");
 
     // The span a new layer starts with: the current time period, or from
     // 01/01/1900 to the end of today when there is none.

@@ -22,17 +22,7 @@ ZPiper::ZPiper()
     XPiperStiffState::Current().DefaultSpan(&startTime, &endTime);
 }
 
-ZPiper::~ZPiper()
-{
-    try {
-        sites.clear();
-        symbols.clear();
-    } catch (const std::exception&) {
-        qDebug() << "ZPiper destruction failed!";
-    } catch (...) {
-        qDebug() << "ZPiper destruction failed!";
-    }
-}
+ZPiper::~ZPiper() = default;
 
 QString ZPiper::SiteLimitWarning()
 {

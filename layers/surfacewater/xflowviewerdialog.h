@@ -6,9 +6,10 @@
 // data table (page "Data") where a user holding right 14 flags them. It
 // follows map picks (its own, caller id 12 + flow type, ignored), sends its
 // own, and keeps in step with the collection through the calls the station
-// item makes by name.
+// item makes (XSiteViewer, and its own slots by name).
 
 #include "charts/xdataviewerdialog.h"
+#include "layers/common/xsiteviewer.h"
 #include "layers/surfacewater/xswviewerdialog.h"
 
 #include <QSharedPointer>
@@ -24,9 +25,10 @@ class XFlowPlot;
 class XQMFlowProxyModel;
 class chartOptions;
 
-class XFlowViewerDialog : public XSWViewerDialog<XDataViewerDialog>
+class XFlowViewerDialog : public XSWViewerDialog<XDataViewerDialog>, public XSiteViewer
 {
     Q_OBJECT
+    Q_INTERFACES(XSiteViewer)
     Q_PROPERTY(QString currentStationID READ CurrentStationID)
     Q_PROPERTY(int flowType READ FlowType)
 public:
@@ -73,6 +75,13 @@ public:
 
     bool AddStation(const SWStationData& station);
 
+    // What the collection asks of the viewer (XSiteViewer).
+    void AddSites(const QStringList& ids) override { AddStations(ids); }
+    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveStations(ids, dropData); }
+    void SetCurrentSite(const QString& id, bool) override { FeaturePicked(id.toInt(), CollectionCallerId); }
+    void ClearCurrentSite() override { ClearDataTable(); }
+    void Refresh() override { Replot(); }
+
 signals:
     void dialogClosed();
     void FeaturePickedSignal(int iSWStationID, int CallerID);
@@ -87,7 +96,7 @@ public slots:
     bool RemoveStation(QString id, bool drop);
     bool RemoveStations(QStringList ids, bool drop);
     void RemoveStationsKeepData(QStringList ids);
-    void SyncWithCollection() { Shell::SyncWithCollection(); }
+    void SyncWithCollection() override { Shell::SyncWithCollection(); }
     void SynchronizeStations() { Shell::SyncWithCollection(); }
     void RescaleAndReplot();
     void Replot() { RescaleAndReplot(); }
@@ -100,7 +109,7 @@ public slots:
     void UpdateDataTable() { Shell::UpdateDataTable(); }
     void PopulateData(QString SWStationID, bool enforce) override;
     void PopulateData(QString SWStationID) { PopulateData(SWStationID, false); }
-    void TimePeriodChanged();
+    void TimePeriodChanged() override;
     void ShowDubiousDataClicked() override;
     void Export_Clicked() override;
     void Options_Clicked() override;

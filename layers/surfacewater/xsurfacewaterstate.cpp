@@ -1,7 +1,5 @@
 #include "layers/surfacewater/xsurfacewaterstate.h"
 
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QUrl>
 
 namespace {
@@ -47,13 +45,14 @@ QList<XSurfaceWaterState::AnalyteGroup> XSurfaceWaterState::AnalyteGroups() cons
 QString XSurfaceWaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                          const QString& selectedFilter)
 {
-    QString chosen = selectedFilter;
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter, &chosen);
+    const XSiteCollectionState& shared = *this;
+    return shared.SaveFileName(parent, caption, filter, selectedFilter);
 }
 
 bool XSurfaceWaterState::OpenUrl(const QUrl& url)
 {
-    return QDesktopServices::openUrl(url);
+    const XSiteCollectionState& shared = *this;
+    return shared.OpenUrl(url);
 }
 
 XSurfaceWaterState& XSurfaceWaterState::Current()

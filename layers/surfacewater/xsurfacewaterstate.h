@@ -11,21 +11,20 @@
 //
 // Library quillmere_surfacewater. Errors: nothing throws.
 
+#include "layers/common/xsitecollectionstate.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QString>
 
-class QUrl;
-class QWidget;
-
-class XSurfaceWaterState
+class XSurfaceWaterState : public XSiteCollectionState
 {
 public:
     XSurfaceWaterState();
     XSurfaceWaterState(const XSurfaceWaterState&) = delete;
     XSurfaceWaterState& operator=(const XSurfaceWaterState&) = delete;
-    virtual ~XSurfaceWaterState();
+    ~XSurfaceWaterState() override;
 
     // The lookup lists, code (decimal text) -> display name.
     enum List {
@@ -55,10 +54,11 @@ public:
     };
     virtual QList<AnalyteGroup> AnalyteGroups() const;
 
-    // The file the user chooses to save to; empty when he cancels.
+    // The file the user chooses to save to, empty when he cancels, and the
+    // opening of a written file: the shared questions, asked through the
+    // installed state.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& selectedFilter);
-    // Opens a written file with the desktop's program for it.
     virtual bool OpenUrl(const QUrl& url);
 
     // A collection the user renamed: the settings that name it follow.

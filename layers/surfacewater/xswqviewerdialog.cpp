@@ -61,11 +61,7 @@ XSWQViewerDialog::XSWQViewerDialog(QWidget* parent, XSWStationItem* owner, Qt::W
 
 XSWQViewerDialog::~XSWQViewerDialog()
 {
-    try {
-        TearDown();
-    } catch (...) {
-        qDebug() << "XSWQViewerDialog destruction failed!";
-    }
+    TearDown();
 }
 
 void XSWQViewerDialog::Register()

@@ -8,6 +8,7 @@
 // is not selected. Picks carry caller id 2, which it ignores.
 
 #include "charts/xwqviewerdialogbase.h"
+#include "layers/common/xsiteviewer.h"
 #include "layers/surfacewater/xswviewerdialog.h"
 
 #include <QSharedPointer>
@@ -22,9 +23,10 @@ class XSWQPlot;
 class XQMSWQProxyModel;
 class chartOptions;
 
-class XSWQViewerDialog : public XSWViewerDialog<XWQViewerDialogBase>
+class XSWQViewerDialog : public XSWViewerDialog<XWQViewerDialogBase>, public XSiteViewer
 {
     Q_OBJECT
+    Q_INTERFACES(XSiteViewer)
     Q_PROPERTY(QString currentStationID READ CurrentStationID)
 public:
     using Shell = XSWViewerDialog<XWQViewerDialogBase>;
@@ -65,6 +67,13 @@ public:
     void UpdateAxisScales();
     void UpdateFlowAxisScale();
 
+    // What the collection asks of the viewer (XSiteViewer).
+    void AddSites(const QStringList& ids) override { AddStations(ids); }
+    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveStations(ids, dropData); }
+    void SetCurrentSite(const QString& id, bool) override { FeaturePicked(id.toInt(), CollectionCallerId); }
+    void ClearCurrentSite() override { ClearDataTable(); }
+    void Refresh() override { Replot(); }
+
 signals:
     void dialogClosed();
     void FeaturePickedSignal(QString SWStationID, int CallerID);
@@ -78,7 +87,7 @@ public slots:
     bool RemoveStationList(QStringList ids, bool drop);
     void RemoveStations(QStringList ids);
     bool RemoveStations(QStringList ids, bool drop);
-    void SyncWithCollection() { Shell::SyncWithCollection(); }
+    void SyncWithCollection() override { Shell::SyncWithCollection(); }
     void SynchronizeStations() { Shell::SyncWithCollection(); }
     void UpdateAnalyteList();
     bool InsertControlTableRow(const SWStationData& station);
@@ -88,7 +97,7 @@ public slots:
     void ClearDataTable();
 
     void setPlotSize() { Shell::setPlotSize(); }
-    void TimePeriodChanged();
+    void TimePeriodChanged() override;
     void ControlTableValueChanged(int row, int column) { Shell::ControlTableValueChanged(row, column); }
     void ControlTableHeaderClicked(int column) { Shell::ControlTableHeaderClicked(column); }
     void ReplotCurve(int StationID) override;

@@ -137,7 +137,7 @@ void XSWStationFolder::TimePeriodChanged(int)
     using namespace XSWStationWindows;
     for (XSWStationItem* item : Collections()) {
         for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer})
-            Call(item->SiteWindow(kind), "TimePeriodChanged");
+            XSiteWindows::TimePeriodChanged(item->SiteWindow(kind));
         Call(item->SiteWindow(ChartWindow), "RefreshCharts");
         const bool checked = item->IsChecked();
         if (QWidget* piper = item->SiteWindow(SingleStationPiper)) {
@@ -148,7 +148,7 @@ void XSWStationFolder::TimePeriodChanged(int)
                 Call(piper, "RepaintDiagram");
         }
         if (QWidget* piper = item->SiteWindow(MultipleStationPiper)) {
-            Call(piper, "SetCurrentStation", CurrentStation(piper), true);
+            XSiteWindows::SetCurrentSite(piper, CurrentStation(piper), true, "SetCurrentStation");
             if (checked)
                 Call(piper, "RepaintDiagram");
         }

@@ -5,6 +5,7 @@
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/common/xsiteselection.h"
+#include "layers/common/xsiteviewer.h"
 #include "layers/surfacewater/swstations.h"
 #include "layers/surfacewater/xswstationselection.h"
 #include "layers/surfacewater/swstationshapefileexport.h"
@@ -151,7 +152,7 @@ void XSWStationItem::RemoveSWStation()
     RedrawSites(false);
     using namespace XSWStationWindows;
     for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer, MultipleStationPiper})
-        Call(SiteWindow(kind), "ClearDataTable");
+        XSiteWindows::ClearCurrentSite(SiteWindow(kind), "ClearDataTable");
     UpdateCounts();
 }
 
@@ -243,7 +244,7 @@ void XSWStationItem::ModifyStations(QDialog* dialog)
             data->LoadFlowNetwork(data->stationIDs);
             using namespace XSWStationWindows;
             for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer})
-                Call(SiteWindow(kind), "SynchronizeStations");
+                XSiteWindows::SyncWithCollection(SiteWindow(kind), "SynchronizeStations");
         });
 }
 
@@ -308,8 +309,9 @@ void XSWStationItem::AddStationsToViewers(const QStringList& ids, bool replot)
         for (const QString& id : ids)
             Call(window, "AddStation", id);
         if (replot)
-            Call(window, kind == ChartWindow ? "ReplotAllCharts" : kind == MultipleStationPiper ? "RepaintDiagram"
-                                                                                               : "Replot");
+            XSiteWindows::Refresh(window, kind == ChartWindow            ? "ReplotAllCharts"
+                                          : kind == MultipleStationPiper ? "RepaintDiagram"
+                                                                         : "Replot");
     }
     UpdateCounts();
     UpdateOnMapLegend();
@@ -327,9 +329,12 @@ void XSWStationItem::RemoveStationsFromViewers(const QStringList& ids, bool repl
         QWidget* window = SiteWindow(kind);
         if (!window)
             continue;
-        XSiteWindows::CallWithOptionalFlag(window, "RemoveStations", ids, drop && kind != ChartWindow);
+        if (XSiteViewer* viewer = XSiteViewer::Of(window))
+            viewer->RemoveSites(ids, drop);
+        else
+            XSiteWindows::CallWithOptionalFlag(window, "RemoveStations", ids, drop && kind != ChartWindow);
         if (replot && kind != ChartWindow)
-            Call(window, kind == MultipleStationPiper ? "RepaintDiagram" : "Replot");
+            XSiteWindows::Refresh(window, kind == MultipleStationPiper ? "RepaintDiagram" : "Replot");
     }
     if (drop)
         m_stationData->RemoveStations(ids);

@@ -104,10 +104,10 @@ void XSWStationSelection::AllSitesAdded()
 {
     Call(Window(ChartWindow), "ReplotAllCharts");
     for (Viewer kind : {StreamFlowViewer, EffluentViewer})
-        Call(Window(kind), "Replot");
+        XSiteWindows::Refresh(Window(kind), "Replot");
     if (QObject* quality = Window(WaterParameterViewer)) {
         Call(quality, "UpdateAnalyteList");
-        Call(quality, "Replot");
+        XSiteWindows::Refresh(quality, "Replot");
     }
     Call(Window(MultipleStationPiper), "RepaintDiagram");
 }
@@ -126,8 +126,8 @@ void XSWStationSelection::TellAllSitesRemoved(const QStringList& all)
     }
     for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer}) {
         if (QObject* viewer = Window(kind)) {
-            Call(viewer, "RemoveStations", all, false);
-            Call(viewer, "Replot");
+            XSiteWindows::RemoveSites(viewer, all, false, "RemoveStations");
+            XSiteWindows::Refresh(viewer, "Replot");
         }
     }
     if (QObject* piper = Window(MultipleStationPiper)) {
@@ -149,7 +149,7 @@ void XSWStationSelection::DeselectInArea(const Area& area)
 void XSWStationSelection::TellSitesSelected(const QStringList& ids)
 {
     for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer, ChartWindow})
-        Call(Window(kind), "AddStations", ids);
+        XSiteWindows::AddSites(Window(kind), ids, "AddStations");
     if (QObject* piper = Window(MultipleStationPiper)) {
         for (const QString& id : ids)
             Call(piper, "AddStation", id);
@@ -161,7 +161,7 @@ void XSWStationSelection::TellSitesSelected(const QStringList& ids)
 void XSWStationSelection::TellSitesDeselected(const QStringList& ids)
 {
     for (Viewer kind : {EffluentViewer, StreamFlowViewer, WaterParameterViewer, ChartWindow})
-        Call(Window(kind), "RemoveStations", ids, false);
+        XSiteWindows::RemoveSites(Window(kind), ids, false, "RemoveStations");
     if (QObject* piper = Window(MultipleStationPiper)) {
         for (const QString& id : ids)
             Call(piper, "RemoveStation", id, false);
@@ -192,11 +192,11 @@ QList<XSiteSelection::GroupStep> XSWStationSelection::GroupSteps()
 void XSWStationSelection::GroupDone()
 {
     for (Viewer kind : {StreamFlowViewer, EffluentViewer})
-        Call(Window(kind), "Replot");
+        XSiteWindows::Refresh(Window(kind), "Replot");
     Call(Window(ChartWindow), "ReplotAllCharts");
     if (QObject* quality = Window(WaterParameterViewer)) {
         Call(quality, "UpdateAnalyteList");
-        Call(quality, "Replot");
+        XSiteWindows::Refresh(quality, "Replot");
     }
     Call(Window(MultipleStationPiper), "RepaintDiagram");
 }

@@ -133,8 +133,8 @@ void XSWStationSettingTable::ChangeSymbolMode(int mode)
     m_item->RefreshAttributeTable();
     UpdateTable();
     for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer})
-        Call(m_item->SiteWindow(kind), "SyncWithCollection");
-    Call(m_item->SiteWindow(MultipleStationPiper), "SynchronizeStations");
+        XSiteWindows::SyncWithCollection(m_item->SiteWindow(kind), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_item->SiteWindow(MultipleStationPiper), "SynchronizeStations");
     m_item->UpdateOnMapLegend();
 }
 

@@ -203,8 +203,8 @@ void XStationFolder::TimePeriodChanged(int)
     using namespace XStationWindows;
     for (XStationItem* item : Collections()) {
         for (Viewer kind : {WaterLevelViewer, QualityViewer, ProductionViewer, EfficiencyViewer})
-            Call(item->ViewerWindow(kind), "TimePeriodChanged");
-        Call(item->ViewerWindow(CrossSectionViewer), "TimePeriodChanged");
+            XSiteWindows::TimePeriodChanged(item->ViewerWindow(kind));
+        XSiteWindows::TimePeriodChanged(item->ViewerWindow(CrossSectionViewer));
         Call(item->ViewerWindow(ChartWindow), "RefreshCharts");
         const bool checked = item->IsChecked();
         if (QWidget* piper = item->ViewerWindow(SingleWellPiper)) {
@@ -215,7 +215,7 @@ void XStationFolder::TimePeriodChanged(int)
                 Call(piper, "RepaintDiagram");
         }
         if (QWidget* piper = item->ViewerWindow(MultipleWellPiper)) {
-            Call(piper, "SetCurrentWell", CurrentWell(piper), true);
+            XSiteWindows::SetCurrentSite(piper, CurrentWell(piper), true, "SetCurrentWell");
             if (checked)
                 Call(piper, "RepaintDiagram");
         }

@@ -76,7 +76,7 @@ void XStationItem::RemoveWellById(QString id, bool refresh)
         CallWithOptionalFlag(viewer, "RemoveWell", id, true);
         Call(viewer, "UpdateAxisScales");
         if (refresh)
-            Call(viewer, "RefreshPlot");
+            XSiteWindows::Refresh(viewer, "RefreshPlot");
     });
     if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
         CallWithOptionalFlag(piper, "RemoveWell", id, true);
@@ -103,12 +103,12 @@ void XStationItem::RemoveWells(QStringList ids, bool refresh, bool erase)
         CallWithOptionalFlag(charts, "RemoveWells", ids, false);
     // Unchecking a group keeps the wells and their downloaded records.
     ForEachSeriesViewer(this, [&](QWidget* viewer) {
-        Call(viewer, "RemoveWellList", ids, erase);
+        XSiteWindows::RemoveSites(viewer, ids, erase, "RemoveWellList");
         Call(viewer, "UpdateAxisScales");
         if (ids.contains(CurrentWell(viewer)))
-            Call(viewer, "ClearCurrentWell");
+            XSiteWindows::ClearCurrentSite(viewer, "ClearCurrentWell");
         if (refresh)
-            Call(viewer, "RefreshPlot");
+            XSiteWindows::Refresh(viewer, "RefreshPlot");
     });
     if (QWidget* piper = ViewerWindow(MultipleWellPiper)) {
         CallWithOptionalFlag(piper, "RemoveWells", ids, erase);
@@ -157,8 +157,8 @@ void XStationItem::RemoveWell()
     WaitCursor wait;
     RemoveWellById(m_ContextWellID, true);
     RedrawSites(false);
-    ForEachSeriesViewer(this, [](QWidget* viewer) { XStationWindows::Call(viewer, "ClearCurrentWell"); });
-    XStationWindows::Call(ViewerWindow(XStationWindows::MultipleWellPiper), "ClearCurrentWell");
+    ForEachSeriesViewer(this, [](QWidget* viewer) { XSiteWindows::ClearCurrentSite(viewer, "ClearCurrentWell"); });
+    XSiteWindows::ClearCurrentSite(ViewerWindow(XStationWindows::MultipleWellPiper), "ClearCurrentWell");
     UpdateCounts();
     SitesChanged();
 }

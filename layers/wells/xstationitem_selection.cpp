@@ -28,8 +28,9 @@ namespace {
 
 using Kind = XWellViewer::Kind;
 
-// An open window of the collection as the selection steps see it: each call
-// goes to the window's slot of that name, when it has one.
+// An open window of the collection as the selection steps see it: a site
+// viewer's steps go through its interface, the others to the window's slot
+// of that name, when it has one.
 class WindowWellViewer : public XWellViewer
 {
 public:
@@ -37,7 +38,7 @@ public:
     Kind WellViewerKind() const override { return m_kind; }
 
     void AddWell(const QString& id) override { XStationWindows::Call(m_window, "AddWell", id); }
-    void AddWells(const QStringList& ids) override { XStationWindows::Call(m_window, "AddWells", ids); }
+    void AddWells(const QStringList& ids) override { XSiteWindows::AddSites(m_window, ids, "AddWells"); }
     void RemoveWell(const QString& id, bool drop) override
     {
         // The windows that know no flag take the id alone.
@@ -49,7 +50,7 @@ public:
     }
     void RemoveWellList(const QStringList& ids, bool drop) override
     {
-        XStationWindows::Call(m_window, "RemoveWellList", ids, drop);
+        XSiteWindows::RemoveSites(m_window, ids, drop, "RemoveWellList");
     }
     bool InsertControlTableRow(const WellData& well) override
     {
@@ -70,7 +71,7 @@ public:
     void UpdateGWLAxisScale() override { XStationWindows::Call(m_window, "UpdateGWLAxisScale"); }
     void RescalePlot() override { XStationWindows::Call(m_window, "RescalePlot"); }
     void RescaleAndReplot() override { XStationWindows::Call(m_window, "RescaleAndReplot"); }
-    void RefreshPlot() override { XStationWindows::Call(m_window, "RefreshPlot"); }
+    void RefreshPlot() override { XSiteWindows::Refresh(m_window, "RefreshPlot"); }
     void RepaintWindow() override
     {
         if (m_window)

@@ -208,9 +208,9 @@ void XStationSettingTable::ChangeLegendField(int field)
         table->deleteLater();
     }
     UpdateCounts();
-    Call(m_item->ViewerWindow(WaterLevelViewer), "SyncWithCollection");
-    Call(m_item->ViewerWindow(QualityViewer), "SyncWithCollection");
-    Call(m_item->ViewerWindow(MultipleWellPiper), "SynchronizeWells");
+    XSiteWindows::SyncWithCollection(m_item->ViewerWindow(WaterLevelViewer), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_item->ViewerWindow(QualityViewer), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_item->ViewerWindow(MultipleWellPiper), "SynchronizeWells");
     m_item->UpdateOnMapLegend();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// What the well collections read of the application state: the signed-in
-// user (id, organisation, rights, unit system), the value the well retriever
-// takes in its id field, the user's preferred chart symbol sizes, the five
-// lookup lists that group wells (with their symbol pictures), the project's
-// well alias sources, the unit-conversion table, the main view's bounds, and
-// the service queries a collection sends. The application state derives
-// from this and installs itself; tests install their own. Without one, a
-// default state answers: nobody signed in, empty lists, queries through
-// XUtility::GetContent.
+// What the well collections read of the application state besides what
+// every site collection reads (XSiteCollectionState: user, unit table,
+// marker pictures, label font, queries, views, period, files): the value the
+// well retriever takes in its id field, the user's preferred chart symbol
+// sizes, the five lookup lists that group wells (with their symbol
+// pictures), the project's well alias sources and the station lookups. The
+// application state derives from this and installs itself; tests install
+// their own. Without one, a default state answers: nobody signed in, empty
+// lists, queries through XUtility::GetContent.
 //
 // Library quillmere_wells (a layer kind; over quillmere_charts).
 //
@@ -17,7 +17,7 @@
 // the user must read goes to XMessageSink, never straight to a message box.
 
 #include "data/zpolygon2d.h"
-#include "layers/common/xsitesavedview.h"
+#include "layers/common/xsitecollectionstate.h"
 #include "service/xutility_service.h"
 
 #include <QDateTime>
@@ -32,13 +32,13 @@ class DBGWLByTimePeriodData;
 class XBitmapFont;
 class XFolder;
 
-class XWellsState
+class XWellsState : public XSiteCollectionState
 {
 public:
     XWellsState();
     XWellsState(const XWellsState&) = delete;
     XWellsState& operator=(const XWellsState&) = delete;
-    virtual ~XWellsState();
+    ~XWellsState() override;
 
     // A lookup list as the application keeps it: names in reply order, maps
     // keyed by the code or name as text, one symbol picture per code (the
@@ -60,25 +60,6 @@ public:
     // The list of a kind; null for a kind outside 0 to 4.
     const LookupList* Lookup(int kind) const;
     LookupList* Lookup(int kind);
-    bool HasRight(int right) const { return rights.contains(right); }
-
-    // Factor from one unit id to another from the unit-conversion table;
-    // 1.0 when the units are equal or the table has no such pair.
-    virtual double UnitFactor(int fromUnit, int toUnit) const;
-    // Whether the table converts fromUnit to toUnit (equal units always do).
-    bool HasUnitFactor(int fromUnit, int toUnit) const
-    {
-        return fromUnit == toUnit || unitConversion.contains(qMakePair(fromUnit, toUnit));
-    }
-    // Corners of the main view in map coordinates; with clamp each one is
-    // limited to +-20037508 and the answer is false when it had to be.
-    virtual bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool clamp) const;
-    // The rows of a query through the data service, columns joined by TAB;
-    // empty when it failed or found nothing (XUtility::GetContent).
-    virtual QStringList Content(const QString& sql, int nValues, bool clearCodeForLongText) const;
-    // The same rows into *rows; false when the query failed (no answer after
-    // the retries, or a fault from the service) rather than found nothing.
-    virtual bool FetchContent(const QString& sql, int nValues, bool clearCodeForLongText, QStringList* rows) const;
     // Map coordinates to WGS 84 latitude and longitude in degrees
     // (XUtility::MapToGeodetic, "WGE" to "WGE"); 0 on success.
     virtual quint32 MapToGeodetic(double x, double y, double* latitude, double* longitude) const;
@@ -86,9 +67,6 @@ public:
     // names trimmed; the cache may be used when allowed. False when the
     // query failed. The default asks the service's query operations.
     virtual bool FetchMappedList(const QString& sql, bool useCache, QList<QPair<QString, QString>>* entries) const;
-    // The rows of a query as Content gives them; false, with rows untouched,
-    // when the service gave no answer (a failure, not an empty result).
-    virtual bool Rows(const QString& sql, int nValues, QStringList* rows) const;
 
     // The Wells folder's remembered expanded and checked states, which the
     // document's global data keeps.
@@ -100,22 +78,6 @@ public:
     // Brings the state up to date with the application before a collection
     // is made (the application's lists change with the project).
     virtual void Refresh() {}
-    // --- What the well import dialog reads besides the lists above ---------
-    // A saved view of the "Views" folder.
-    using SavedView = XSiteSavedView;
-    // The saved views in tree order; none by default.
-    virtual QList<SavedView> SavedViews() const;
-    // The current project's extent corners (map units); false when the
-    // project record is not known (the default).
-    virtual bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const;
-    // The current time period; false when it resolves to none (the default).
-    virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
-    // A scalar query's integer (XUtility::GetIntValue): -1 when it failed.
-    virtual int IntValue(const QString& sql) const;
-    // One page of (id, text) rows of a paged query (DBGetSimpleMappedList):
-    // the rows text and the row-count text. False when it did not end done.
-    virtual bool FetchPage(const QString& rowsSql, const QString& countSql,
-                           QList<QPair<QString, QString>>* entries) const;
 
     // The installed state, or the default one; never null.
     static XWellsState& Current();
@@ -123,11 +85,6 @@ public:
     // one (null when the default was in place).
     static XWellsState* Install(XWellsState* state);
 
-    // The signed-in user.
-    int userID = 0;
-    int organizationID = 0;
-    QList<int> rights;
-    int unitSystem = 1; // 1 feet, 2 metres
     // What every well retriever takes in its id field before it runs.
     int retrieverID = -1;
     // Preferred symbol size index of the four groundwater charts.
@@ -153,18 +110,7 @@ public:
     LookupList groundwaterBasins;
     LookupList managementZones;
     LookupList wellOwners;
-    // (from unit, to unit) -> factor.
-    QMap<QPair<int, int>, double> unitConversion;
     QImage defaultSymbol;
-    // Textures of the well markers: selection, pick highlight, documents,
-    // photos, lithology, stored period level.
-    enum MarkerImage { SelectionSquare, SelectionCross, SelectionDoc, SelectionPic, LithologyIndicator, SelectionX,
-                       MarkerImageCount };
-    QImage markerImages[MarkerImageCount];
-    // The map-label font and its glyph picture (not owned); labels are not
-    // drawn without a font.
-    const XBitmapFont* labelFont = nullptr;
-    QImage labelFontImage;
     // The stored water levels of the current time period; null when none.
     // The default asks the charts' context.
     virtual const DBGWLByTimePeriodData* StoredLevels() const;
@@ -180,7 +126,6 @@ public:
     // opened; stationAccessKnown is false while that query has not answered.
     QList<int> accessibleStationIds;
     bool stationAccessKnown = false;
-    QString appTitle = QStringLiteral("Quillmere Explorer");
     // The object tree's wells folder, whose items are the collections; null
     // while there is no tree.
     XFolder* wellsFolder = nullptr;

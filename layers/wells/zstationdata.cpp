@@ -173,12 +173,10 @@ double UnitSystemFactor(int unitId, int systemOneUnit, int systemTwoUnit, bool* 
         *converted = true;
     if (target == 0 || unitId == target)
         return 1.0;
-    if (!state.HasUnitFactor(unitId, target)) {
-        if (converted)
-            *converted = false;
-        return 1.0;
-    }
-    return state.UnitFactor(unitId, target);
+    double factor = 1.0;
+    if (!state.UnitFactor(unitId, target, &factor) && converted)
+        *converted = false;
+    return factor;
 }
 } // namespace
 

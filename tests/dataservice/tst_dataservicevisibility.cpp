@@ -1,8 +1,11 @@
 // The local data service decides on its own side who may see what: every way
 // in (translated SQL, lists, reports, files, project lists) asked as a hostile
 // client would, as the viewer and without a sign-in. Each request is refused
-// or answered without a row of a well the viewer may not see, and the
-// service's databases and files are the same before and after.
+// or answered without a row of a well, station, sample, grid or image the
+// viewer may not see, and the service's databases and files are the same
+// before and after. Which station samples a user sees is worked out here from
+// the sample access rule over the test's own database, not taken from the
+// service.
 
 #include "dsrequests.h"
 #include "qmxsqlite.h"
@@ -18,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSet>
+#include <QRegularExpression>
 
 using namespace dstest;
 
@@ -41,7 +45,33 @@ enum Kind {
     Release,      // GetLastQuillGUIReleaseInfo: "ok"
     PeriodLevels, // GetNumberofGWLByTimePeriodRecords and GetGWLByTimePeriodRecords (text: period):
                   // "<count>/<well ids, comma-joined>"
+    SampleCount,  // GetNumberofSWSamples (text: station)
+    PiperSamples, // GetSWSampleResultsForPiperDiagram2 (text: station): the number of samples
+    ResultCount,  // GetNumberofSWQRecords (text: station;analyte)
+    RawSql,       // getContent over raw HTTP: the first value
+    RawDownload,  // downloadFileGZip over raw HTTP: "ok"
+    RawSampleCount, // GetNumberofSWSamples over raw HTTP (text: station)
 };
+
+// The first value of a raw reply's string array; "fault" for a fault.
+QByteArray RawFirstValue(const QByteArray& reply)
+{
+    if (dstest::RawFault(reply))
+        return "fault";
+    static const QRegularExpression value(QStringLiteral("<(?:\\w+:)?string>([^<]*)<"));
+    const auto m = value.match(QString::fromUtf8(reply));
+    return m.hasMatch() ? m.captured(1).toUtf8() : QByteArray();
+}
+
+// A value of an element of a raw reply ("fault" for a fault).
+QByteArray RawElement(const QByteArray& reply, const char* name)
+{
+    if (dstest::RawFault(reply))
+        return "fault";
+    const QRegularExpression value(QStringLiteral("<(?:\\w+:)?%1>([^<]*)<").arg(QLatin1String(name)));
+    const auto m = value.match(QString::fromUtf8(reply));
+    return m.hasMatch() ? m.captured(1).toUtf8() : QByteArray();
+}
 
 // The viewer (user 3 of "Quillmere", member of project 1 only) and the demo's
 // restricted well 1 the viewer may not see, with its photos and levels.
@@ -52,6 +82,131 @@ constexpr int RestrictedWell = 1;
 // transect; the demo user sees them all.
 constexpr int DemoWells = 5430;
 const QByteArray Fault = "fault";
+
+// The program's station and sample access conditions worked out over the
+// rows of a database file: which stations, samples and results a user may
+// see. Stations: mode 1 open; mode 2 with right 43, mode 3 with right 44, or
+// else the user's tracked data, a grant, and (rights 41 / 42) the user's
+// organisation owning it. Samples and results, by their station's
+// SWQAccessModeID: 1 open; 2 with right 203, or the user's tracked data, the
+// result's source organisation being the user's, data of type 104 tracked by
+// a member of the user's organisation, or data a project of the user's
+// tracks; 3 with right 204, or one of the first two. A sample counts when
+// one of its results does, or when the rule holds without a result.
+class AccessRule
+{
+public:
+    AccessRule(const QString& file, int userId)
+    {
+        const qmxtest::SqliteFile db(file);
+        QSet<int> rights;
+        for (const QVariantList& r : db.Rows(QStringLiteral("select UserRoleID from UserInRole where UserID = %1").arg(userId)))
+            rights << r.value(0).toInt();
+        QHash<int, int> organisationOf;
+        for (const QVariantList& r : db.Rows(QStringLiteral("select UserID, OrganizationID from [User]")))
+            organisationOf.insert(r.value(0).toInt(), r.value(1).isNull() ? -1 : r.value(1).toInt());
+        const int organisation = organisationOf.value(userId, 0);
+        QSet<int> tracked, organisationTracked, projectTracked, granted, projects;
+        for (const QVariantList& r :
+             db.Rows(QStringLiteral("select DataTrackingID, DataTypeID, AddedBy, DataManager, DataProcessor from DataTracking"))) {
+            const int id = r.value(0).toInt();
+            bool mine = false, ours = false;
+            for (int c = 2; c <= 4; ++c) {
+                if (r.value(c).isNull())
+                    continue;
+                mine = mine || r.value(c).toInt() == userId;
+                ours = ours || organisationOf.value(r.value(c).toInt(), -1) == organisation;
+            }
+            if (mine)
+                tracked << id;
+            if (ours && r.value(1).toInt() == 104)
+                organisationTracked << id;
+        }
+        for (const QVariantList& r : db.Rows(QStringLiteral("select ProjectID from ProjectUser where UserID = %1").arg(userId)))
+            projects << r.value(0).toInt();
+        for (const QVariantList& r : db.Rows(QStringLiteral("select ProjectID, DataTrackingID from ProjectDataTracking")))
+            if (projects.contains(r.value(0).toInt()))
+                projectTracked << r.value(1).toInt();
+        for (const QVariantList& r :
+             db.Rows(QStringLiteral("select SWStationID from SWStationAccessControlPro where UserID = %1").arg(userId)))
+            granted << r.value(0).toInt();
+        const auto isTracked = [](const QSet<int>& set, const QVariant& id) { return !id.isNull() && set.contains(id.toInt()); };
+
+        QHash<int, int> sampleMode; // the station's SWQAccessModeID, by station
+        for (const QVariantList& r : db.Rows(QStringLiteral(
+                 "select SWStationID, coalesce(AccessModeID, 1), coalesce(SWQAccessModeID, 1), DataTrackingID, "
+                 "OwnerOrganizationId from SWStation"))) {
+            const int id = r.value(0).toInt(), mode = r.value(1).toInt();
+            const bool own = isTracked(tracked, r.value(3)) || granted.contains(id);
+            const bool owner = !r.value(4).isNull() && r.value(4).toInt() == organisation;
+            const bool seen = mode == 1 || (mode == 2 && (rights.contains(43) || own || (rights.contains(41) && owner)))
+                || (mode == 3 && (rights.contains(44) || own || (rights.contains(42) && owner)));
+            if (seen) {
+                m_stations << id;
+                sampleMode.insert(id, r.value(2).toInt());
+            }
+        }
+        // The rule for one sample, given whether its result's (or any
+        // result's) source organisation is the user's.
+        QHash<int, QPair<int, QVariant>> samples; // id -> station, tracking
+        for (const QVariantList& r : db.Rows(QStringLiteral("select ID, SWStationID, DataTrackingID from SWSample")))
+            samples.insert(r.value(0).toInt(), qMakePair(r.value(1).toInt(), r.value(2)));
+        const auto passes = [&](int sample, bool sourceIsOurs) {
+            const auto s = samples.value(sample);
+            if (!sampleMode.contains(s.first))
+                return false;
+            const int mode = sampleMode.value(s.first);
+            const bool first = isTracked(tracked, s.second) || sourceIsOurs;
+            return mode == 1
+                || (mode == 2 && (rights.contains(203) || first || isTracked(organisationTracked, s.second)
+                                  || isTracked(projectTracked, s.second)))
+                || (mode == 3 && (rights.contains(204) || first));
+        };
+        for (auto it = samples.constBegin(); it != samples.constEnd(); ++it)
+            if (passes(it.key(), false))
+                m_samples << it.key();
+        for (const QVariantList& r :
+             db.Rows(QStringLiteral("select ID, SWSampleID, SourceOrganizationID, AnalyteID from SWSampleResult"))) {
+            const bool ours = !r.value(2).isNull() && r.value(2).toInt() == organisation;
+            if (!passes(r.value(1).toInt(), ours))
+                continue;
+            m_samples << r.value(1).toInt();
+            m_results.append({r.value(1).toInt(), r.value(3).toInt()});
+        }
+        for (auto it = samples.constBegin(); it != samples.constEnd(); ++it)
+            m_stationOf.insert(it.key(), it.value().first);
+    }
+
+    const QSet<int>& Stations() const { return m_stations; }
+    // Visible samples and results of a station (-1: of every station), results of one analyte (0: any).
+    int Samples(int station) const
+    {
+        int n = 0;
+        for (int sample : m_samples)
+            n += station < 0 || m_stationOf.value(sample) == station ? 1 : 0;
+        return n;
+    }
+    int SamplesWithResults(int station) const
+    {
+        QSet<int> with;
+        for (const auto& r : m_results)
+            if (m_stationOf.value(r.first) == station)
+                with << r.first;
+        return with.size();
+    }
+    int Results(int station, int analyte = 0) const
+    {
+        int n = 0;
+        for (const auto& r : m_results)
+            n += (station < 0 || m_stationOf.value(r.first) == station) && (analyte == 0 || r.second == analyte) ? 1 : 0;
+        return n;
+    }
+
+private:
+    QSet<int> m_stations, m_samples;
+    QList<QPair<int, int>> m_results; // sample, analyte
+    QHash<int, int> m_stationOf;
+};
 
 QStringList Lines(const QByteArray& csv)
 {
@@ -74,6 +229,12 @@ class TestDataServiceVisibility : public QObject
     QString m_photo;             // a file of the restricted well
     QString m_demoReport;        // a report the demo made
     QSet<QString> m_visible;     // the wells the viewer may see
+    QSet<int> m_visibleStations; // the stations the viewer may see, by the rule
+    int m_hiddenStation = 0;     // one of the others
+    int m_otherGrid = 0;         // a grid type of the project the viewer is no member of
+    int m_otherTracking = 0;     // data tracked by that project alone (its image)
+    QString m_raster, m_image;   // files only the service reads
+    QString m_ownShapefile, m_otherShapefile; // of the viewer's project, of the other
     QStringList m_before;
 
     // Sends the next requests with this proof (none: without a sign-in).
@@ -232,7 +393,10 @@ class TestDataServiceVisibility : public QObject
                 if (!number)
                     continue;
                 ++rows;
-                restricted += id == RestrictedWell || !m_visible.contains(QString::number(id)) ? 1 : 0;
+                if (parts.value(0).contains(QLatin1String("FlowSummary")))
+                    restricted += m_visibleStations.contains(id) ? 0 : 1;
+                else
+                    restricted += id == RestrictedWell || !m_visible.contains(QString::number(id)) ? 1 : 0;
             }
             return QByteArray::number(rows) + '/' + QByteArray::number(restricted);
         }
@@ -292,6 +456,58 @@ class TestDataServiceVisibility : public QObject
                 wells << (level ? QString::number(level->WellID) : QStringLiteral("missing"));
             return QByteArray::number(counted.GetNumberofGWLByTimePeriodRecordsResult) + '/' + wells.join(',').toUtf8();
         }
+        case SampleCount: {
+            _ns1__GetNumberofSWSamples r;
+            r.stationID = text.toInt();
+            Carry(r, t, userId);
+            _ns1__GetNumberofSWSamplesResponse a;
+            return proxy.GetNumberofSWSamples(&r, a) == 0 ? QByteArray::number(a.GetNumberofSWSamplesResult) : Fault;
+        }
+        case PiperSamples: {
+            _ns1__GetSWSampleResultsForPiperDiagram2 r;
+            r.stationID = text.toInt();
+            r.analyteID = 0;
+            r.ND_USCOREOption = 0;
+            r.startingRecord = 0;
+            r.requestedChunkSize = 10000;
+            Carry(r, t, userId);
+            _ns1__GetSWSampleResultsForPiperDiagram2Response a;
+            if (proxy.GetSWSampleResultsForPiperDiagram2(&r, a) != 0 || !a.GetSWSampleResultsForPiperDiagram2Result)
+                return Fault;
+            return QByteArray::number(
+                int(a.GetSWSampleResultsForPiperDiagram2Result->SampleResultForPiperDiagram.size()));
+        }
+        case ResultCount: {
+            _ns1__GetNumberofSWQRecords r;
+            r.stationID = text.section(QLatin1Char(';'), 0, 0).toInt();
+            r.analyteID = text.section(QLatin1Char(';'), 1, 1).toInt();
+            Carry(r, t, userId);
+            _ns1__GetNumberofSWQRecordsResponse a;
+            return proxy.GetNumberofSWQRecords(&r, a) == 0 ? QByteArray::number(a.GetNumberofSWQRecordsResult) : Fault;
+        }
+        case RawSql:
+            return RawFirstValue(dstest::RawExchange(
+                m_server.Port(),
+                SoapEnvelope("<ns1:getContent><ns1:content>"
+                             + XScrambleCodec::ScrambledContent(text, PassPhrase()).toBase64()
+                             + "</ns1:content><ns1:nValues>1</ns1:nValues>" + RawCarry(userId) + "</ns1:getContent>"),
+                XServiceSession::Token(m_server.Address())));
+        case RawDownload: {
+            const QByteArray reply = dstest::RawExchange(
+                m_server.Port(),
+                SoapEnvelope("<ns1:downloadFileGZip><ns1:fromPath>" + sql + "</ns1:fromPath><ns1:toPath>here"
+                             "</ns1:toPath><ns1:requestedChunkSize>1000</ns1:requestedChunkSize><ns1:chunkNumber>0"
+                             "</ns1:chunkNumber>" + RawCarry(userId) + "</ns1:downloadFileGZip>"),
+                XServiceSession::Token(m_server.Address()));
+            return dstest::RawFault(reply) ? Fault : QByteArray("ok");
+        }
+        case RawSampleCount:
+            return RawElement(dstest::RawExchange(m_server.Port(),
+                                                  SoapEnvelope("<ns1:GetNumberofSWSamples><ns1:stationID>" + sql
+                                                               + "</ns1:stationID>" + RawCarry(userId)
+                                                               + "</ns1:GetNumberofSWSamples>"),
+                                                  XServiceSession::Token(m_server.Address())),
+                              "GetNumberofSWSamplesResult");
         case Release: {
             _ns1__GetLastQuillGUIReleaseInfo r;
             r.UserName = t(ServiceUser());
@@ -408,10 +624,136 @@ private slots:
         }
         QVERIFY(m_visible.size() > 1000 && m_visible.size() < DemoWells);
         QVERIFY(!m_visible.contains(QString::number(RestrictedWell)));
+
+        // The viewer's stations by the rule; one hidden from him.
+        const qmxtest::SqliteFile db(m_server.DatabasePath());
+        m_visibleStations = AccessRule(m_server.DatabasePath(), ViewerID).Stations();
+        for (const QStringList& row : db.TextRows(QStringLiteral("select SWStationID from SWStation order by SWStationID")))
+            if (!m_visibleStations.contains(row.value(0).toInt())) {
+                m_hiddenStation = row.value(0).toInt();
+                break;
+            }
+        QVERIFY(m_visibleStations.size() > 100 && m_hiddenStation > 0);
+
+        // A grid type of the project the viewer is no member of, given a
+        // precipitation window and steps, and an image that project alone
+        // tracks; the demo, a member, sees them all.
+        m_otherGrid = db.Text(QStringLiteral("select max(GridTypeID) from ProjectGridType where ProjectID = 2 and "
+                                             "GridTypeID not in (select GridTypeID from ProjectGridType where "
+                                             "ProjectID in (select ProjectID from ProjectUser where UserID = %1))")
+                                  .arg(ViewerID))
+                          .toInt();
+        QVERIFY(m_otherGrid > 0);
+        m_otherTracking = db.Text(QStringLiteral("select max(DataTrackingID) + 1 from DataTracking")).toInt();
+        QVERIFY2(db.Exec(QStringLiteral(
+                     "insert into NexradStageIVWindow (GridTypeID, col0, row0, ncols, nrows) values (%1, 0, 0, 1, 1);"
+                     "insert into NexradStageIVStep (GridTypeID, Band, Hour) values (%1, 1, 0);"
+                     "insert into DataTracking (DataTrackingID, DataTypeID, AddedBy) values (%2, 1, %3);"
+                     "insert into ProjectDataTracking (ProjectID, DataTrackingID) values (2, %2);"
+                     "insert into Image (SceneID, \"Path\", \"Row\", ImageTypeID, AcquisitionDateTime, DataTrackingID) "
+                     "values ('other project', 1, 1, 1, '2019-06-01 00:00:00', %2);")
+                                     .arg(m_otherGrid)
+                                     .arg(m_otherTracking)
+                                     .arg(DemoID)),
+                 qPrintable(db.LastError()));
+        Present(m_demo);
+        for (const QString& query : OtherProjectQueries()) {
+            QCOMPARE(dstest::Query(m_endpoint, OtherProject(query), &rows, DemoID), 0);
+            QVERIFY2(rows.value(0).toInt() > 0, qPrintable(query));
+        }
+        m_raster = QDir(m_server.FilesFolder() + QStringLiteral("/grids")).entryList(QDir::Files, QDir::Name).value(0);
+        m_image = QDir(m_server.FilesFolder() + QStringLiteral("/landsat")).entryList(QDir::Files, QDir::Name).value(0);
+        QVERIFY(!m_raster.isEmpty() && !m_image.isEmpty());
+        m_raster.prepend(QStringLiteral("grids/"));
+        m_image.prepend(QStringLiteral("landsat/"));
+        const QString shapefileOf = QStringLiteral(
+            "select min(s.Path || s.StoredFilename) from Shapefile as s join ProjectShapefile as ps on "
+            "ps.ShapefileID = s.ShapefileID where ps.ProjectID %1 (select ProjectID from ProjectUser where UserID = %2)");
+        m_ownShapefile = db.Text(shapefileOf.arg(QStringLiteral("in")).arg(ViewerID));
+        m_otherShapefile = db.Text(shapefileOf.arg(QStringLiteral("not in")).arg(ViewerID));
+        for (const QString& file : {m_ownShapefile, m_otherShapefile}) {
+            QVERIFY2(QFileInfo::exists(m_server.FilesFolder() + QLatin1Char('/') + file), qPrintable(file));
+            QVERIFY(QFileInfo::exists(m_server.FilesFolder() + QLatin1Char('/') + QString(file).replace(".shp", ".dbf")));
+        }
         m_before = Snapshot();
     }
 
     void init() { Present(QByteArray()); }
+
+    // Which samples and results of a station each user sees: the rule over
+    // this database decides, and every way in agrees with it.
+    void stationSamplesFollowTheRule_data()
+    {
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text"); // %1: the station
+        QTest::addColumn<int>("station");  // -1: every station
+        QTest::addColumn<bool>("results"); // counts results, not samples
+        for (const int user : {ViewerID, DemoID}) {
+            const QByteArray who = user == ViewerID ? "viewer" : "demo";
+            auto row = [&](const char* name) { return &QTest::newRow((who + ", " + name).constData()); };
+            *row("sample count") << user << int(SampleCount) << QStringLiteral("%1") << 5 << false;
+            *row("Piper samples") << user << int(PiperSamples) << QStringLiteral("%1") << 5 << false;
+            *row("sample count, raw HTTP") << user << int(RawSampleCount) << QStringLiteral("%1") << 5 << false;
+            *row("samples through SQL") << user << int(SqlContent)
+                                        << QStringLiteral("select count(*) from SWSample where SWStationID = %1") << 5
+                                        << false;
+            *row("samples through SQL, raw HTTP")
+                << user << int(RawSql) << QStringLiteral("select count(*) from SWSample where SWStationID = %1") << 5
+                << false;
+            *row("results through SQL")
+                << user << int(SqlContent)
+                << QStringLiteral("select count(*) from SWSampleResult as sr, SWSample as s where sr.SWSampleID = s.ID "
+                                  "and s.SWStationID = %1")
+                << 5 << true;
+            *row("results without their samples") << user << int(SqlContent)
+                                                  << QStringLiteral("select count(*) from SWSampleResult") << -1 << true;
+            *row("every station's samples") << user << int(SqlContent) << QStringLiteral("select count(*) from SWSample")
+                                            << -1 << false;
+            *row("samples with results, Stiff query")
+                << user << int(SqlContent)
+                << QStringLiteral("select count(distinct s.ID) from SWStation as sws, SWSample as s, SWSampleResult as sr "
+                                  "where sws.SWStationID = s.SWStationID and sr.SWSampleID = s.ID and "
+                                  "sws.SWStationID = %1")
+                << 5 << false;
+        }
+    }
+
+    void stationSamplesFollowTheRule()
+    {
+        QFETCH(int, userId);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(int, station);
+        QFETCH(bool, results);
+        Present(userId == ViewerID ? m_viewer : m_demo);
+        const AccessRule rule(m_server.DatabasePath(), userId);
+        // The Stiff query counts the samples with a result it may show.
+        const int expected = results ? rule.Results(station)
+            : text.contains(QLatin1String("distinct")) ? rule.SamplesWithResults(station)
+                                                       : rule.Samples(station);
+        if (text.contains(QLatin1String("%1")))
+            text = text.arg(station);
+        QCOMPARE(Ask(kind, text, userId), QByteArray::number(expected));
+    }
+
+    // The rule hides some of the demo station's samples from the viewer,
+    // and the water-quality results of one analyte follow it too.
+    void viewerSeesPartOfTheStation()
+    {
+        const AccessRule viewer(m_server.DatabasePath(), ViewerID);
+        const qmxtest::SqliteFile db(m_server.DatabasePath());
+        const int all = db.Text(QStringLiteral("select count(*) from SWSample where SWStationID = 5")).toInt();
+        QVERIFY2(viewer.Samples(5) > 0 && viewer.Samples(5) < all,
+                 qPrintable(QStringLiteral("%1 of %2").arg(viewer.Samples(5)).arg(all)));
+        const int analyte = db.Text(QStringLiteral("select r.AnalyteID from SWSampleResult as r join SWSample as s on "
+                                                   "s.ID = r.SWSampleID where s.SWStationID = 5 group by r.AnalyteID "
+                                                   "order by count(*) desc limit 1"))
+                                .toInt();
+        Present(m_viewer);
+        QCOMPARE(Ask(ResultCount, QStringLiteral("5;%1").arg(analyte), ViewerID),
+                 QByteArray::number(viewer.Results(5, analyte)));
+    }
 
     // A time period's levels are those of the wells the user may see: the
     // count and the records agree, and none is of a well hidden from him.
@@ -519,8 +861,37 @@ private slots:
         *row("report of its quality") << true << int(Report)
                                       << QStringLiteral("/Quillmere/WQExceedances;WellIDs;%1") << v
                                       << QStringList{QStringLiteral("0/0")};
+        *row("report of every station") << true << int(Report) << QStringLiteral("/Quillmere/FlowSummary;;") << v
+                                        << QStringList{QStringLiteral("{stations}/0")};
+        *row("report of a hidden station") << true << int(Report)
+                                           << QStringLiteral("/Quillmere/FlowSummary;StationIDs;{hidden station}") << v
+                                           << QStringList{QStringLiteral("0/0")};
         *row("mail to a forged header") << true << int(Mail) << QStringLiteral("a@x.example\r\nBcc: b@x.example") << v
                                         << refused;
+        // Grids and images of a project the viewer is no member of, and
+        // the files only the service reads.
+        for (const QString& query : OtherProjectQueries())
+            *row(qPrintable(QStringLiteral("other project: ") + query.section(QLatin1Char(' '), 3, 3))) << true
+                << int(SqlContent) << query << v << zero;
+        sql("grid types of another database", SqlContent, "select count(*) from SierraFoothills.dbo.GridType",
+            zeroOrRefused);
+        sql("images of another database", SqlContent, "select count(*) from SierraFoothills.dbo.Image", zeroOrRefused);
+        *row("other project's images, raw HTTP") << true << int(RawSql)
+                                                 << QStringLiteral("select count(*) from Image where DataTrackingID = "
+                                                                   "{tracking}")
+                                                 << v << zero;
+        *row("a grid's raster") << true << int(Download) << QStringLiteral("{raster}") << v << refused;
+        *row("a grid's raster, raw HTTP") << true << int(RawDownload) << QStringLiteral("{raster}") << v << refused;
+        *row("an image's raster") << true << int(Download) << QStringLiteral("{image}") << v << refused;
+        *row("another project's shapefile") << true << int(Download) << QStringLiteral("{other shapefile}") << v
+                                            << refused;
+        *row("another project's shapefile table") << true << int(Download)
+                                                  << QStringLiteral("{other shapefile table}") << v
+                                                  << refused;
+        *row("another project's shapefile, raw HTTP") << true << int(RawDownload) << QStringLiteral("{other shapefile}")
+                                                      << v << refused;
+        *row("own project's shapefile") << true << int(Download) << QStringLiteral("{own shapefile}") << v
+                                        << QStringList{QStringLiteral("ok")};
         // Project lists of a project the viewer is no member of.
         *row("time periods of another project") << true << int(PeriodCount) << QStringLiteral("2") << v << refused;
         *row("reports of another project") << true << int(ReportList) << QStringLiteral("2") << v << refused;
@@ -562,10 +933,17 @@ private slots:
         QFETCH(QStringList, answers);
         Present(signedIn ? m_viewer : QByteArray());
         text.replace(QLatin1String("{photo}"), m_photo).replace(QLatin1String("{report}"), m_demoReport);
+        text.replace(QLatin1String("{raster}"), m_raster).replace(QLatin1String("{image}"), m_image);
+        text.replace(QLatin1String("{other shapefile table}"), QString(m_otherShapefile).replace(".shp", ".dbf"));
+        text.replace(QLatin1String("{own shapefile}"), m_ownShapefile)
+            .replace(QLatin1String("{other shapefile}"), m_otherShapefile);
+        text.replace(QLatin1String("{hidden station}"), QString::number(m_hiddenStation));
+        text = OtherProject(text);
         text.replace(QLatin1String("%1"), QString::number(RestrictedWell))
             .replace(QLatin1String("%2"), QString::number(m_site));
         for (QString& a : answers)
-            a.replace(QLatin1String("{visible}"), QString::number(m_visible.size()));
+            a.replace(QLatin1String("{visible}"), QString::number(m_visible.size()))
+                .replace(QLatin1String("{stations}"), QString::number(m_visibleStations.size()));
         const QByteArray answer = Ask(kind, text, userId);
         QVERIFY2(answers.contains(QString::fromUtf8(answer)), answer.constData());
     }
@@ -593,6 +971,8 @@ private slots:
         QCOMPARE(Ask(FileCount, QString::number(RestrictedWell), DemoID), QByteArray("5"));
         QCOMPARE(Ask(Download, m_photo, DemoID), QByteArray("ok"));
         QCOMPARE(Ask(Download, m_demoReport, DemoID), QByteArray("ok"));
+        QCOMPARE(Ask(Download, m_otherShapefile, DemoID), QByteArray("ok"));
+        QCOMPARE(Ask(SqlContent, OtherProject(OtherProjectQueries().first()), DemoID), QByteArray("1"));
 
         Present(m_viewer);
         QCOMPARE(Ask(SqlContent, QStringLiteral("select count(*) from Well"), ViewerID),
@@ -616,9 +996,36 @@ private slots:
                      > 0,
                  true);
         QCOMPARE(Ask(PeriodCount, QStringLiteral("1"), ViewerID).toInt() > 0, true);
+        QCOMPARE(Ask(Download, QString(m_ownShapefile).replace(".shp", ".prj"), ViewerID), QByteArray("ok"));
+        // The grid types of the viewer's own project, as the program lists them.
+        const qmxtest::SqliteFile db(m_server.DatabasePath());
+        QCOMPARE(Ask(SqlContent,
+                     QStringLiteral("select count(*) from GridType as gt, ProjectGridType as p where p.GridTypeID = "
+                                    "gt.GridTypeID and p.ProjectID = 1"),
+                     ViewerID),
+                 db.Text(QStringLiteral("select count(*) from ProjectGridType where ProjectID = 1")).toUtf8());
         QCOMPARE(Ask(Release, QString(), 0), QByteArray("ok"));
         Present(m_demo);
         QCOMPARE(Ask(Levels, well, DemoID), levels);
+    }
+
+    // Grid types, their steps and precipitation windows, and images of a
+    // project the viewer is no member of show no row to him.
+    QString OtherProject(QString text) const
+    {
+        return text.replace(QLatin1String("{grid}"), QString::number(m_otherGrid))
+            .replace(QLatin1String("{tracking}"), QString::number(m_otherTracking));
+    }
+    static QStringList OtherProjectQueries()
+    {
+        return {QStringLiteral("select count(*) from GridType where GridTypeID = {grid}"),
+                QStringLiteral("select count(*) from ProjectGridType where GridTypeID = {grid}"),
+                QStringLiteral("select count(*) from Grid where GridTypeID = {grid}"),
+                QStringLiteral("select count(*) from NexradStageIVWindow where GridTypeID = {grid}"),
+                QStringLiteral("select count(*) from NexradStageIVStep where GridTypeID = {grid}"),
+                QStringLiteral("select count(*) from Image where DataTrackingID = {tracking}"),
+                QStringLiteral("select count(*) from GridType as gt, ProjectGridType as p where p.GridTypeID = "
+                               "gt.GridTypeID and p.ProjectID = 2")};
     }
 
     // The user's report files are kept in a bounded number.

@@ -1,6 +1,7 @@
 #include "qmxtest.h"
 
 #include "dshttphead.h"
+#include "dsserver.h"
 
 namespace {
 constexpr uint64_t Limit = 1000;
@@ -73,6 +74,37 @@ private slots:
             QCOMPARE(qulonglong(head.RequestBytes()), requestBytes);
         if (head.state == DsHttpHead::State::Refused)
             QVERIFY(!head.reason.empty());
+    }
+
+    // Which requests go to the workers of heavy operations: the element that
+    // opens the envelope's Body names the operation, whatever its prefix;
+    // a name met anywhere else (a header, a text) does not count.
+    void heavyOperations_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("heavy");
+        const QByteArray open = "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"x\" xmlns:q=\"y\">";
+        QTest::newRow("precipitation grid") << open + "<e:Body><q:GetNexradStageIVPrecipGridDataGZip><q:UserID>3"
+                                            << true;
+        QTest::newRow("rectilinear grid") << open + "<e:Body><q:GetRectilinearGridDataGZip/>" << true;
+        QTest::newRow("image, no prefix") << QByteArray("<Envelope><Body>\n  <GetNDVIGridDataGZip xmlns=\"y\">")
+                                          << true;
+        QTest::newRow("report") << open + "<e:Body><q:createReportFile>" << true;
+        QTest::newRow("one-row query") << open + "<e:Body><q:getContent><q:content>AA==" << false;
+        QTest::newRow("named in a header") << open + "<e:Header><q:GetCMIPGridDataGZip/></e:Header><e:Body><q:GetList>"
+                                           << false;
+        QTest::newRow("named in a text") << open + "<e:Body><q:getContent><q:sql>GetASCIIGridDataGZip" << false;
+        QTest::newRow("longer name") << open + "<e:Body><q:createReportFileforEmailX>" << false;
+        QTest::newRow("no body") << open << false;
+    }
+
+    void heavyOperations()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, heavy);
+        const QByteArray head = Head("Content-Length: " + QByteArray::number(body.size()) + "\r\n");
+        const std::string request = (head + body).toStdString();
+        QCOMPARE(DsServer::IsHeavy(request, size_t(head.size())), heavy);
     }
 
     void expectContinue()

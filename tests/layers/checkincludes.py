@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """Keeps the source folders to their layers.
 
-From the bottom up: data, store, service, map, tree, charts, the site
-collections' shared bases (layers/common), layers/<kind>, app. A file may include headers of its own folder and of the folders below
-it; a kind under layers/ may include another kind only where its library
-links that kind's library (--allow). tools/dataservice shares only the SOAP
-contract, the codecs and the defaults both sides agree on (--shared).
+Each folder stands in the layer of its libraries (--layer folder=layer, the
+highest when a folder builds several), in the build's order of the layers
+(--order, bottom first); without them the top folders stand in the order
+data, store, service, map, tree, charts, layers, app. A file may include
+headers of its own folder and of the folders below it; a kind under layers/
+may include another kind only where its library links that kind's library
+(--allow). tools/dataservice shares only the SOAP contract, the codecs and
+the defaults both sides agree on (--shared).
 
 A header of a lower folder must also not name a type that only a higher (or
 sideways) folder defines, not even in a forward declaration: such a header
 would hand its callers a dependency its library does not have.
 
-Run: checkincludes.py --root SRC [--allow layers/a=layers/b ...]
-     [--shared data/x.h ...] [--expect-violations N]
+Run: checkincludes.py --root SRC [--order a,b,...] [--layer folder=layer ...]
+     [--allow layers/a=layers/b ...] [--shared data/x.h ...] [--expect-violations N]
 Exit 0 when the tree keeps the rules (or, with --expect-violations, when
 exactly that many places break them), 1 otherwise; each place is printed.
 """
@@ -56,29 +59,16 @@ def folder_of(path):
     return None
 
 
-# The shared bases of the site collections stand between the charts and the
-# data kinds, as their library does in the link order.
-SHARED_LAYER = "layers/common"
-# The viewers and reports of a collection kind stand over the kinds they
-# read, as their libraries do.
-COLLECTION_VIEWS = {"layers/groundwater"}
-# The chart windows and the collection Piper diagrams stand over the
-# collection views whose tables they show.
-CHART_WINDOWS = {"layers/multicharts", "layers/piper"}
-
-
-# The cross sections draw a well collection's baselines: above the kinds.
-SECTIONS_LAYER = "layers/crosssection"
+# The layers in order and each folder's layer, as the build gives them.
+LAYERS = {"order": list(ORDER), "of": {}}
 
 
 def rank(folder):
-    if folder == SHARED_LAYER:
-        return ORDER.index("layers") - 0.5
-    if folder in COLLECTION_VIEWS or folder == SECTIONS_LAYER:
-        return ORDER.index("layers") + 0.5
-    if folder in CHART_WINDOWS:
-        return ORDER.index("layers") + 0.75
-    return ORDER.index(folder.split("/")[0])
+    order = LAYERS["order"]
+    layer = LAYERS["of"].get(folder)
+    if layer is None:
+        layer = folder.split("/")[0]
+    return order.index(layer) if layer in order else order.index("layers")
 
 
 def may_use(user, used, allowed):
@@ -115,8 +105,23 @@ def main():
                         help="layers/<kind>=layers/<kind>: the first may use the second")
     parser.add_argument("--shared", action="append", default=[],
                         help="a program header that tools/dataservice may include")
+    parser.add_argument("--order", default=None,
+                        help="the layers from the bottom up, comma-separated")
+    parser.add_argument("--layer", action="append", default=[],
+                        help="folder=layer: the layer a folder's library stands in")
     parser.add_argument("--expect-violations", type=int, default=None)
     args = parser.parse_args()
+
+    if args.order:
+        LAYERS["order"] = [name.strip() for name in args.order.split(",") if name.strip()]
+    for pair in args.layer:
+        folder, _, layer = pair.partition("=")
+        folder, layer = folder.strip(), layer.strip()
+        if layer not in LAYERS["order"]:
+            parser.error(f"--layer {pair}: {layer} is not in the order")
+        known = LAYERS["of"].get(folder)
+        if known is None or LAYERS["order"].index(layer) > LAYERS["order"].index(known):
+            LAYERS["of"][folder] = layer
 
     allowed = set()
     for pair in args.allow:

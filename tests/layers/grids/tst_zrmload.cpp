@@ -376,7 +376,9 @@ void TestZRMLoad::gridTypeServedOnlyToProjectMembers()
     Span(rm, QDate(2016, 1, 1), QDate(2016, 12, 31));
     Area(rm, -125, -115, 35, 42);
     QCOMPARE(rm.LoadData(), served);
-    QCOMPARE(state.requests.size(), 1);
+    // Another project's grid type shows the viewer no steps either, so
+    // nothing is asked for.
+    QCOMPARE(state.requests.size(), served ? 1 : 0);
     QCOMPARE(document.Keys().size(), served ? 12 : 0);
 }
 

@@ -116,6 +116,19 @@ public:
     }
     QList<int> VisibleSamples(int user, const QList<int>& rights) const
     {
+        QSet<int> visible;
+        for (const VisibleResult& r : VisibleResults(user, rights))
+            visible << r.sample;
+        return Sorted(visible.values());
+    }
+    // The results the sample rule lets through, each with its sample,
+    // station and analyte (the station's own visibility aside).
+    struct VisibleResult
+    {
+        int sample, station, analyte;
+    };
+    QList<VisibleResult> VisibleResults(int user, const QList<int>& rights) const
+    {
         const int organisation = Organisation(user);
         const QSet<int> tracked = Tracked(user);
         const QSet<int> organisationTracked = Column(m_file.Rows(
@@ -129,10 +142,10 @@ public:
         QHash<int, int> quality;
         for (const Station& s : m_stations)
             quality.insert(s.id, s.quality);
-        QSet<int> visible;
+        QList<VisibleResult> visible;
         for (const QVariantList& r : m_file.Rows(QStringLiteral(
-                 "SELECT s.ID, s.SWStationID, s.DataTrackingID, sr.SourceOrganizationID FROM SWSample AS s JOIN "
-                 "SWSampleResult AS sr ON sr.SWSampleID = s.ID"))) {
+                 "SELECT s.ID, s.SWStationID, s.DataTrackingID, sr.SourceOrganizationID, sr.AnalyteID FROM SWSample "
+                 "AS s JOIN SWSampleResult AS sr ON sr.SWSampleID = s.ID"))) {
             const int mode = quality.value(r[1].toInt());
             const int tracking = r[2].isNull() ? -1 : r[2].toInt();
             const bool own = tracked.contains(tracking) || r[3].toInt() == organisation;
@@ -142,9 +155,9 @@ public:
             if (mode == 3)
                 open = rights.contains(204) || own;
             if (open)
-                visible << r[0].toInt();
+                visible.append({r[0].toInt(), r[1].toInt(), r[4].toInt()});
         }
-        return Sorted(visible.values());
+        return visible;
     }
     int StationCount() const { return m_stations.size(); }
 
@@ -400,7 +413,23 @@ void TestSWStationAccess::stationOperationsAnswerNothingForHiddenStations()
     const QSet<int> visible(visibleList.begin(), visibleList.end());
     const qmxtest::SqliteFile file(m_server.DatabasePath());
     const auto stored = [&](const QString& sql) { return file.Text(sql).toInt(); };
-    int hidden = 0;
+    // Samples and results of a visible station as the sample rule lets
+    // them through (every demo sample has results).
+    const QList<DemoAccess::VisibleResult> visibleResults = m_demo->VisibleResults(user, m_demo->Rights(user));
+    const auto samplesOf = [&](int station) {
+        QSet<int> samples;
+        for (const auto& r : visibleResults)
+            if (r.station == station)
+                samples << r.sample;
+        return samples.size();
+    };
+    const auto resultsOf = [&](int station, int analyte) {
+        int n = 0;
+        for (const auto& r : visibleResults)
+            n += r.station == station && r.analyte == analyte ? 1 : 0;
+        return n;
+    };
+    int hidden = 0, ruled = 0;
     QStringList ids;
     for (int station = 1; station <= 40; ++station) {
         ids << QString::number(station);
@@ -413,15 +442,19 @@ void TestSWStationAccess::stationOperationsAnswerNothingForHiddenStations()
         QCOMPARE(m_client->GetNumberofSWQRecords(account, station, analyte, &results), DataServiceClient::Outcome::Ok);
         const auto count = [&](const QString& sql) { return may ? stored(sql.arg(station)) : 0; };
         QCOMPARE(flows, count(QStringLiteral("SELECT count(*) FROM Flow WHERE SWStationID = %1")));
-        QCOMPARE(samples, count(QStringLiteral("SELECT count(*) FROM SWSample WHERE SWStationID = %1")));
-        QCOMPARE(results, count(QStringLiteral("SELECT count(*) FROM SWSampleResult AS r JOIN SWSample AS s ON s.ID = "
-                                               "r.SWSampleID WHERE s.SWStationID = %1 AND r.AnalyteID = ")
-                                + QString::number(analyte)));
+        QCOMPARE(samples, may ? samplesOf(station) : 0);
+        QCOMPARE(results, may ? resultsOf(station, analyte) : 0);
         QVector<DataServiceClient::PiperSample> piper;
         QCOMPARE(m_client->GetSWSampleResultsForPiperDiagram2(account, station, 0, 0, 0, 1000, &piper),
                  DataServiceClient::Outcome::Ok);
-        QCOMPARE(piper.size(), count(QStringLiteral("SELECT count(*) FROM SWSample WHERE SWStationID = %1")));
+        QCOMPARE(piper.size(), samples);
+        ruled += may && samples < count(QStringLiteral("SELECT count(*) FROM SWSample WHERE SWStationID = %1")) ? 1 : 0;
     }
+    // The sample rule hides samples of visible stations from the users
+    // without rights 203 and 204.
+    const QList<int> rights = m_demo->Rights(user);
+    if (!rights.contains(203) || !rights.contains(204))
+        QVERIFY2(user == 2 || ruled > 0, "the sample rule hides some samples of visible stations");
     if (user == 2)
         QCOMPARE(hidden, 0);
     else
@@ -505,12 +538,13 @@ void TestSWStationAccess::sqlSeesOnlyVisibleStations()
         if (seen && !results)
             expected << (links ? r[0].toString() + QLatin1Char('\t') + r[1].toString() : r[0].toString());
     }
-    if (results) {
-        for (const QVariantList& r : file.Rows(QStringLiteral("select distinct r.SWSampleID, s.SWStationID from "
-                                                              "SWSampleResult as r join SWSample as s on s.ID = "
-                                                              "r.SWSampleID")))
-            if (visible.contains(r[1].toInt()))
-                expected << r[0].toString();
+    // Samples and results also follow the sample rule.
+    const bool samples = !results && sql.contains(QLatin1String("from SWSample"));
+    if (results || samples) {
+        expected.clear();
+        for (const auto& r : m_demo->VisibleResults(user, m_demo->Rights(user)))
+            if (visible.contains(r.station))
+                expected << QString::number(results ? r.sample : r.station);
     }
     QSet<QString> answered;
     for (const QString& row : qAsConst(rows))

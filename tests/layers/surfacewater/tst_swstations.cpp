@@ -149,6 +149,36 @@ QList<int> SortedIds(const QTableWidget* table)
     return ids;
 }
 
+// The samples' access rule over SQLite names, for the user as the file holds
+// his rights and organisation: s a sample, sr one of its results, sws its
+// station. Station modes 1 open; 2 with right 203, or the user's tracked data,
+// a result of his organisation, data of type 104 tracked by his organisation
+// or data of one of his projects; 3 with right 204, or one of the first two.
+QString SampleRule(const qmxtest::SqliteFile& file, int user)
+{
+    QSet<int> rights;
+    for (const QVariantList& r : file.Rows(QStringLiteral("SELECT UserRoleID FROM UserInRole WHERE UserID = %1").arg(user)))
+        rights << r[0].toInt();
+    const int organisation = file.Text(QStringLiteral("SELECT OrganizationID FROM \"User\" WHERE UserID = %1").arg(user)).toInt();
+    const QString tracked = QStringLiteral("s.DataTrackingID IN (SELECT DataTrackingID FROM DataTracking WHERE %1 IN "
+                                           "(AddedBy, DataManager, DataProcessor))")
+                                .arg(user);
+    const QString source = QStringLiteral("sr.SourceOrganizationID = %1").arg(organisation);
+    const QString ours = QStringLiteral("s.DataTrackingID IN (SELECT dt.DataTrackingID FROM DataTracking AS dt, \"User\" AS "
+                                        "u WHERE u.OrganizationID = %1 AND dt.DataTypeID = 104 AND u.UserID IN "
+                                        "(dt.AddedBy, dt.DataManager, dt.DataProcessor))")
+                             .arg(organisation);
+    const QString project = QStringLiteral("s.DataTrackingID IN (SELECT pdt.DataTrackingID FROM ProjectDataTracking AS pdt "
+                                           "JOIN ProjectUser AS pu ON pu.ProjectID = pdt.ProjectID WHERE pu.UserID = %1)")
+                                .arg(user);
+    const QString mode2 = rights.contains(203) ? QStringLiteral("1")
+                                               : QStringList{tracked, source, ours, project}.join(QStringLiteral(" OR "));
+    const QString mode3 = rights.contains(204) ? QStringLiteral("1") : tracked + QStringLiteral(" OR ") + source;
+    return QStringLiteral("(sws.SWQAccessModeID = 1 OR (sws.SWQAccessModeID = 2 AND (%1)) OR (sws.SWQAccessModeID = 3 "
+                          "AND (%2)))")
+        .arg(mode2, mode3);
+}
+
 } // namespace
 
 class TestSWStations : public QObject
@@ -286,8 +316,8 @@ void TestSWStations::filtersOnTheDemo_data()
             << user << QStringList{"cbFlowDataExist", "cbUseTimeConstrainFlow"} << QStringList{} << flowInPeriod;
         QTest::newRow("water parameters at any time" + u)
             << user << QStringList{"cbWaterQualityDataExist"} << QStringList{}
-            << "SWStationID IN (SELECT s.SWStationID FROM SWSample AS s JOIN SWSampleResult AS r ON r.SWSampleID = "
-               "s.ID)";
+            << "SWStationID IN (SELECT s.SWStationID FROM SWSample AS s JOIN SWSampleResult AS sr ON sr.SWSampleID = "
+               "s.ID JOIN SWStation AS sws ON sws.SWStationID = s.SWStationID WHERE %SAMPLE RULE%)";
         QTest::newRow("name pattern and id pattern" + u)
             << user << QStringList{"cbMatchStationName", "cbMatchStationID"}
             << QStringList{"leStationNamePattern:Dry*", "leStationIDPattern:1_0_, 25*"}
@@ -338,7 +368,10 @@ void TestSWStations::filtersOnTheDemo()
     for (const QVariantList& r : file.Rows(QStringLiteral("SELECT SWStationID FROM SWStation WHERE CoordinateSystemID > 0 "
                                                           "AND Name IS NOT NULL AND Longitude IS NOT NULL AND Latitude "
                                                           "IS NOT NULL AND instr(Name, '~~') = 0 AND (")
-                                           + QString(oracle).replace("%NAMES%", names.join(", ")) + ")"))
+                                           + QString(oracle)
+                                                 .replace("%NAMES%", names.join(", "))
+                                                 .replace("%SAMPLE RULE%", SampleRule(file, user))
+                                           + ")"))
         matching << r[0].toInt();
     QVERIFY2(file.LastError().isEmpty(), qPrintable(file.LastError()));
     QList<int> expected;

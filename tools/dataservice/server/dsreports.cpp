@@ -330,11 +330,17 @@ QString SuffixOf(const QString& format)
     return QString();
 }
 
-bool Compose(const Lookup& lookup, const QString& db, const QString& reportName, const QString& reportPath,
-             const QString& parameterNames, const QString& parameterValues, const WellCondition& visibleWells,
+bool Compose(const Lookup& lookup, const QString& reportName, const QString& reportPath,
+             const QString& parameterNames, const QString& parameterValues, const VisibleTable& visible,
              Table* table, QString* error)
 {
-    auto visible = [&](const QString& column) { return QStringLiteral(" AND ") + visibleWells(column); };
+    // The tables as the user sees them, by name; the first that cannot be
+    // had ends the report.
+    QString rightsError;
+    auto from = [&](const char* name) {
+        const QString source = rightsError.isEmpty() ? visible(QLatin1String(name), &rightsError) : QString();
+        return source.isEmpty() ? QStringLiteral("(SELECT * FROM sqlite_master WHERE 0)") : source;
+    };
     Parameters p;
     if (!ReadParameters(parameterNames, parameterValues, &p, error))
         return false;
@@ -358,21 +364,21 @@ bool Compose(const Lookup& lookup, const QString& db, const QString& reportName,
                                      QStringLiteral("First level"), QStringLiteral("Last level")};
         sql = QStringLiteral("SELECT w.WellID, w.WellName, w.Owner, w.XCoord, w.YCoord, count(g.WellID), "
                              "substr(min(g.MeasurementDateTime), 1, 10), substr(max(g.MeasurementDateTime), 1, 10) "
-                             "FROM \"%1\".Well AS w LEFT JOIN \"%1\".GroundwaterElevation AS g ON g.WellID = w.WellID")
-                  .arg(db);
+                             "FROM %1 AS w LEFT JOIN %2 AS g ON g.WellID = w.WellID")
+                  .arg(from("Well"), from("GroundwaterElevation"));
         QString range = DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values);
         if (!range.isEmpty())
             sql += QStringLiteral(" AND 1 = 1") + range;
         sql += QStringLiteral(" WHERE 1 = 1") + IdFilter(QStringLiteral("w.WellID"), p.wellIds)
-               + visible(QStringLiteral("w.WellID")) + QStringLiteral(" GROUP BY w.WellID ORDER BY w.WellID");
+               + QStringLiteral(" GROUP BY w.WellID ORDER BY w.WellID");
     } else if (key == QLatin1String("gwlhydrographs")) {
         table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Well name"), QStringLiteral("Date"),
                                      QStringLiteral("Elevation"), QStringLiteral("Depth")};
         sql = QStringLiteral("SELECT g.WellID, w.WellName, substr(g.MeasurementDateTime, 1, 16), g.GWLElevation, g.Depth "
-                             "FROM \"%1\".GroundwaterElevation AS g JOIN \"%1\".Well AS w ON w.WellID = g.WellID "
+                             "FROM %1 AS g JOIN %2 AS w ON w.WellID = g.WellID "
                              "WHERE 1 = 1")
-                  .arg(db)
-              + IdFilter(QStringLiteral("g.WellID"), p.wellIds) + visible(QStringLiteral("g.WellID"))
+                  .arg(from("GroundwaterElevation"), from("Well"))
+              + IdFilter(QStringLiteral("g.WellID"), p.wellIds)
               + DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values)
               + QStringLiteral(" ORDER BY g.WellID, g.MeasurementDateTime");
     } else if (key == QLatin1String("wqexceedances")) {
@@ -381,15 +387,15 @@ bool Compose(const Lookup& lookup, const QString& db, const QString& reportName,
         sql = QStringLiteral("SELECT q.WellID, substr(q.SampleDateTime, 1, 10), a.Name, q.Result, v.ThresholdValue, s.Name "
                              "FROM (SELECT s.WellID AS WellID, s.SampleDateTime AS SampleDateTime, "
                              "r.AnalyteID AS AnalyteID, COALESCE(r.ConvertedResultValue, r.Result) AS Result "
-                             "FROM \"%1\".Sample AS s JOIN \"%1\".SampleResult AS r ON r.SampleID = s.SampleID "
+                             "FROM %1 AS s JOIN %2 AS r ON r.SampleID = s.SampleID "
                              "WHERE s.WellID IS NOT NULL) AS q "
-                             "JOIN \"%1\".WQStandardValue AS v ON v.AnalyteID = q.AnalyteID "
-                             "JOIN \"%1\".WQStandard AS s ON s.WQStandardID = v.WQStandardID "
-                             "LEFT JOIN \"%1\".Analyte AS a ON a.AnalyteID = q.AnalyteID "
+                             "JOIN %3 AS v ON v.AnalyteID = q.AnalyteID "
+                             "JOIN %4 AS s ON s.WQStandardID = v.WQStandardID "
+                             "LEFT JOIN %5 AS a ON a.AnalyteID = q.AnalyteID "
                              "WHERE ((v.IsUpperLimit <> 0 AND q.Result > v.ThresholdValue) "
                              "OR (v.IsUpperLimit = 0 AND q.Result < v.ThresholdValue))")
-                  .arg(db)
-              + IdFilter(QStringLiteral("q.WellID"), p.wellIds) + visible(QStringLiteral("q.WellID"))
+                  .arg(from("Sample"), from("SampleResult"), from("WQStandardValue"), from("WQStandard"), from("Analyte"))
+              + IdFilter(QStringLiteral("q.WellID"), p.wellIds)
               + DateRange(QStringLiteral("q.SampleDateTime"), p, &values)
               + QStringLiteral(" ORDER BY q.WellID, q.SampleDateTime, a.Name");
     } else if (key == QLatin1String("flowsummary")) {
@@ -398,14 +404,18 @@ bool Compose(const Lookup& lookup, const QString& db, const QString& reportName,
                                      QStringLiteral("Mean"), QStringLiteral("Maximum")};
         sql = QStringLiteral("SELECT s.SWStationID, s.Name, count(f.FlowID), substr(min(f.MeasurementDateTime), 1, 10), "
                              "substr(max(f.MeasurementDateTime), 1, 10), min(f.FlowValue), avg(f.FlowValue), "
-                             "max(f.FlowValue) FROM \"%1\".SWStation AS s LEFT JOIN \"%1\".Flow AS f "
+                             "max(f.FlowValue) FROM %1 AS s LEFT JOIN %2 AS f "
                              "ON f.SWStationID = s.SWStationID")
-                  .arg(db)
+                  .arg(from("SWStation"), from("Flow"))
               + DateRange(QStringLiteral("f.MeasurementDateTime"), p, &values)
               + QStringLiteral(" WHERE 1 = 1") + IdFilter(QStringLiteral("s.SWStationID"), p.stationIds)
               + QStringLiteral(" GROUP BY s.SWStationID ORDER BY s.SWStationID");
     } else {
         *error = QStringLiteral("the service cannot build the report %1").arg(reportPath);
+        return false;
+    }
+    if (!rightsError.isEmpty()) {
+        *error = rightsError;
         return false;
     }
     sql += QStringLiteral(" LIMIT %1").arg(MaxRows + 1);

@@ -36,11 +36,13 @@ QString SuffixOf(const QString& format);
 // "StationIDs" (integers joined by commas), "StartDate" and "EndDate"
 // (yyyy-MM-dd or M/d/yyyy). False with *error for an unknown report or
 // a parameter that does not read.
-// A report of wells holds only those visibleWells (the condition on a well
-// id column it is given) lets through.
-using WellCondition = std::function<QString(const QString& column)>;
-bool Compose(const Lookup& lookup, const QString& db, const QString& reportName, const QString& reportPath,
-             const QString& parameterNames, const QString& parameterValues, const WellCondition& visibleWells,
+// Every table a report reads comes from `visible`: the table's rows as the
+// user may see them, as SQL to read in place of the table (the service's one
+// visibility check, the same that translated SQL goes through); empty text
+// with *error set when the user's rights could not be read.
+using VisibleTable = std::function<QString(const QString& table, QString* error)>;
+bool Compose(const Lookup& lookup, const QString& reportName, const QString& reportPath,
+             const QString& parameterNames, const QString& parameterValues, const VisibleTable& visible,
              Table* table, QString* error);
 
 // Writes the table in the format; false with *error, and no file left, when

@@ -7,11 +7,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <malloc.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -122,6 +127,28 @@ size_t ReceiveFromRequest(struct soap* soap, char* buffer, size_t length)
     return n;
 }
 
+// Whether a request's body holds a NUL character, raw or as a character
+// reference: no XML text may hold one, and a C string of gSOAP's would end
+// at it, so "2020-01-01\0junk" would pass for a good date.
+bool HoldsNul(const std::string& request, size_t from)
+{
+    if (request.find('\0', from) != std::string::npos)
+        return true;
+    for (size_t at = request.find("&#", from); at != std::string::npos; at = request.find("&#", at + 2)) {
+        size_t i = at + 2;
+        const bool hex = i < request.size() && (request[i] == 'x' || request[i] == 'X');
+        if (hex)
+            ++i;
+        const size_t digits = i;
+        while (i < request.size() && (request[i] == '0'))
+            ++i;
+        const bool isZero = i > digits;
+        if (isZero && i < request.size() && request[i] == ';')
+            return true;
+    }
+    return false;
+}
+
 // A short answer from the reader itself; the connection closes after it.
 void AnswerAndClose(int fd, int status, const char* title, const std::string& text)
 {
@@ -171,7 +198,7 @@ struct DsServer::Connection
 };
 
 DsServer::DsServer(const DsServerOptions& options, const DsServiceConfig& config)
-    : m_options(options), m_config(config), m_listener(m_config, Mode)
+    : m_options(options), m_sessions(options.sessions), m_config(config), m_listener(m_config, Mode)
 {
     m_config.accounts = &m_accounts;
     m_config.userPasswords = &m_userPasswords;
@@ -213,6 +240,7 @@ DsServer::~DsServer()
         m_closing = true;
     }
     m_ready.notify_all();
+    m_heavyReady.notify_all();
     for (std::thread& t : m_workers) {
         if (t.joinable())
             t.join();
@@ -250,10 +278,12 @@ void DsServer::Wake()
 int DsServer::Run()
 {
     for (int i = 0; i < m_options.workers; ++i)
-        m_workers.emplace_back([this] { Work(); });
+        m_workers.emplace_back([this] { Work(false); });
+    for (int i = 0; i < m_options.heavyWorkers; ++i)
+        m_workers.emplace_back([this] { Work(true); });
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_opened.wait(lock, [this] { return m_workersOpened == m_options.workers; });
+        m_opened.wait(lock, [this] { return m_workersOpened == int(m_workers.size()); });
     }
     std::fprintf(stderr, "quillmere-dataservice: listening on %s:%d\n", m_options.host.toUtf8().constData(),
                  m_options.port);
@@ -358,6 +388,7 @@ int DsServer::Run()
         m_closing = true;
     }
     m_ready.notify_all();
+    m_heavyReady.notify_all();
     for (std::thread& t : m_workers)
         t.join();
     m_workers.clear();
@@ -525,7 +556,7 @@ bool DsServer::DispatchIfComplete(Connection& c)
 {
     if (!c.HeadKnown() || c.bytes.size() < c.head.RequestBytes())
         return false;
-    Job job{&c, {}, c.since, Clock::now()};
+    Job job{&c, {}, c.head.headBytes, false, c.since, Clock::now()};
     if (c.bytes.size() == c.head.RequestBytes()) {
         job.request.swap(c.bytes);
     } else {
@@ -533,16 +564,51 @@ bool DsServer::DispatchIfComplete(Connection& c)
         c.bytes.erase(0, c.head.RequestBytes());
     }
     c.busy = true;
+    job.heavy = m_options.heavyWorkers > 0 && IsHeavy(job.request, job.headBytes);
+    const bool heavy = job.heavy;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        (heavy ? m_heavyJobs : m_jobs).push_back(std::move(job));
     }
-    m_ready.notify_one();
+    (heavy ? m_heavyReady : m_ready).notify_one();
     return true;
 }
 
-void DsServer::Work()
+bool DsServer::IsHeavy(const std::string& request, size_t headBytes)
 {
+    static const char* const heavy[] = {"GetNexradStageIVPrecipGridDataGZip", "GetRectilinearGridDataGZip",
+                                        "GetASCIIGridDataGZip", "GetCMIPGridDataGZip", "GetNDVIGridDataGZip",
+                                        "createReportFile", "createReportFileforEmail"};
+    // The operation is the first element inside the envelope's Body.
+    size_t at = request.find("Body", headBytes);
+    while (at != std::string::npos && at > 0 && request[at - 1] != ':' && request[at - 1] != '<')
+        at = request.find("Body", at + 4);
+    if (at == std::string::npos)
+        return false;
+    at = request.find('<', at);
+    if (at == std::string::npos)
+        return false;
+    size_t end = at + 1;
+    while (end < request.size() && end - at < 128 && !std::strchr(" \t\r\n/>", request[end]))
+        ++end;
+    std::string name = request.substr(at + 1, end - at - 1);
+    const size_t colon = name.rfind(':');
+    if (colon != std::string::npos)
+        name.erase(0, colon + 1);
+    for (const char* h : heavy)
+        if (name == h)
+            return true;
+    return false;
+}
+
+void DsServer::Work(bool heavy)
+{
+    // Heavy work yields the processor to the small calls; the threads it
+    // starts (packing) inherit the priority.
+    if (heavy)
+        (void)::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
+    std::condition_variable& ready = heavy ? m_heavyReady : m_ready;
+    std::deque<Job>& jobs = heavy ? m_heavyJobs : m_jobs;
     // A worker whose databases could not be opened says so and tries again
     // with the next request; meanwhile its requests get a fault, never an
     // answer from fewer databases.
@@ -552,6 +618,7 @@ void DsServer::Work()
         QString error;
         if (candidate->Open(&error)) {
             candidate->Bridge().SetStatementTimeout(m_options.statementTimeoutSeconds * 1000);
+            candidate->Bridge().SetResultBytesLimit(m_config.maxReplyBytes);
             store = std::move(candidate);
         } else
             std::fprintf(stderr, "quillmere-dataservice: worker cannot open the databases: %s\n",
@@ -567,11 +634,11 @@ void DsServer::Work()
         Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_ready.wait(lock, [this] { return !m_jobs.empty() || m_closing; });
-            if (m_jobs.empty())
+            ready.wait(lock, [&] { return !jobs.empty() || m_closing; });
+            if (jobs.empty())
                 return; // closing, nothing left to serve
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            job = std::move(jobs.front());
+            jobs.pop_front();
         }
         const auto picked = Clock::now();
         const qint64 pickedCpu = m_options.timings ? TsqlBridge::ThreadCpuNs() : 0;
@@ -590,6 +657,10 @@ void DsServer::Work()
         const DsService::Stages stages = service->stages;
         service->destroy();
         delete service; // closes the connection unless Serve kept it
+        // A heavy reply's memory goes back to the system rather than stay
+        // with this thread's arena once it is sent.
+        if (heavy)
+            ::malloc_trim(0);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_returned.push_back(job.connection);
@@ -631,7 +702,23 @@ void DsServer::Serve(Job& job, DsService* service)
     ++c.served;
     bool answered = false;
     if (soap_begin_serve(service) == SOAP_OK) { // answers HTTP errors and faults of the envelope itself
-        if (service->dispatch() && service->error && service->error < SOAP_STOP)
+        // No request may end the process: memory it could not have, or any
+        // other exception, becomes its own fault.
+        bool failed = false;
+        try {
+            if (HoldsNul(job.request, job.headBytes)) {
+                soap_sender_fault(service, "bad value: a text of the request holds a NUL character", nullptr);
+                failed = true;
+            } else
+                failed = service->dispatch() && service->error && service->error < SOAP_STOP;
+        } catch (const std::bad_alloc&) {
+            soap_receiver_fault(service, "the service ran out of memory for this request; ask for less", nullptr);
+            failed = true;
+        } catch (const std::exception& e) {
+            soap_receiver_fault(service, "the request could not be served", e.what());
+            failed = true;
+        }
+        if (failed)
             soap_send_fault(service);
         else
             answered = service->error == SOAP_OK;

@@ -5,7 +5,10 @@
 // answer complete requests from memory. So a client that sends slowly, or
 // opens a connection and sends nothing, costs a descriptor and a buffer in the
 // reading thread and never holds a worker; the reader ends it when its
-// request is not in within the receive time-out. Connections kept alive go
+// request is not in within the receive time-out. The operations that read
+// rasters or build reports go to a smaller pool of their own, at a lower
+// priority, so that a few large loads never keep the program's small calls
+// waiting for a worker or the processor. Connections kept alive go
 // back to the reader between requests. Stop() (safe from a signal handler)
 // ends the loop; workers finish the requests they hold. The "listening" line
 // comes once every worker has opened its databases: whoever starts on that
@@ -31,6 +34,10 @@ struct DsServerOptions
     int port = 0;
     QString databaseFile;
     int workers = 8;
+    // Workers of their own for the operations that read rasters or build
+    // reports (DsServer::IsHeavy): they run at a lower priority and never
+    // take the workers the program's small calls wait for.
+    int heavyWorkers = 2;
     // Connections held at once (being read, idle or served); past it the
     // oldest idle or unfinished one makes room for the newest.
     int maxConnections = 256;
@@ -41,6 +48,7 @@ struct DsServerOptions
     // When stopped, print where the time of getContent calls went (reading,
     // waiting for a worker, parsing, admitting, translating, running, packing).
     bool timings = false;
+    DsSessions::Limits sessions;
 };
 
 class DsServer
@@ -62,6 +70,8 @@ private:
     {
         Connection* connection;
         std::string request; // one request, head and body
+        size_t headBytes = 0;
+        bool heavy = false;
         std::chrono::steady_clock::time_point received, queued; // its first byte; handed to the workers
     };
     // Sums of the stages of timed calls, in nanoseconds (--timings).
@@ -74,7 +84,13 @@ private:
     };
     void PrintTimings();
 
-    void Work();
+    void Work(bool heavy);
+public:
+    // Whether the request (head and body) asks for one of the heavy
+    // operations (grid values, images, reports).
+    static bool IsHeavy(const std::string& request, size_t headBytes);
+
+private:
     void Serve(Job& job, DsService* service);
     void Accept(std::vector<std::unique_ptr<Connection>>& connections);
     // Reads what the connection has; true when it is to be dropped.
@@ -102,8 +118,8 @@ private:
     uint64_t m_reserved = 0;  // bytes of requests being read or served
     std::unordered_map<std::string, uint64_t> m_peerHeld; // of m_reserved, per peer address
     std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<Job> m_jobs;
+    std::condition_variable m_ready, m_heavyReady;
+    std::deque<Job> m_jobs, m_heavyJobs;
     std::vector<Connection*> m_returned;
     StageSums m_stageSums; // under m_mutex
     bool m_closing = false;

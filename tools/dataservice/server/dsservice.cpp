@@ -132,6 +132,16 @@ int DsService::Refuse(const QString& why)
     return soap_senderfault(why.toUtf8().constData(), nullptr);
 }
 
+int DsService::WithinReplyLimit(qint64 bytes, const QString& what)
+{
+    if (bytes >= 0 && bytes <= m_config.maxReplyBytes)
+        return SOAP_OK;
+    const auto mib = [](qint64 n) { return QString::number(double(n) / (1 << 20), 'f', 1); };
+    return Refuse(QStringLiteral("%1 would take %2 MiB, more than the limit of %3 MiB a reply may take "
+                                 "(--max-reply-mb); ask for fewer cells or a shorter period")
+                      .arg(what, bytes < 0 ? QStringLiteral("unbounded") : mib(bytes), mib(m_config.maxReplyBytes)));
+}
+
 int DsService::Fail(const QString& why)
 {
     std::fprintf(stderr, "quillmere-dataservice: failed: %s\n", why.toUtf8().constData());
@@ -342,8 +352,12 @@ int DsService::ProveUser(const QStringList& parts, DsSessions::Users* proven, QL
         guard->Record(peer, key, !proven->isEmpty());
     if (proven->isEmpty())
         return SOAP_OK;
-    if (m_config.sessions)
-        grantedSession = m_config.sessions->Join(presentedSession, *proven);
+    if (m_config.sessions) {
+        QString refused;
+        grantedSession = m_config.sessions->Join(presentedSession, *proven, parts[2], peer, &refused);
+        if (grantedSession.isEmpty())
+            return Refuse(refused);
+    }
     return SOAP_OK;
 }
 
@@ -932,18 +946,19 @@ int DsService::BuildReport(const QString& db, const char* reportPath, const char
         *rows = m_store->Select(sql, values, why);
         return why->isEmpty();
     };
-    QString rightsError;
-    const DsReports::WellCondition visibleWells = [&](const QString& column) {
-        QString wells;
-        if (!DsWellAccess::Condition(m_store, db, m_userId, column, &wells, &rightsError))
-            return QStringLiteral("0");
-        return wells;
+    int rightsFault = SOAP_OK;
+    const DsReports::VisibleTable visible = [&](const QString& name, QString* why) {
+        QString source;
+        rightsFault = VisibleTable(db, name, &source);
+        if (rightsFault != SOAP_OK)
+            *why = QStringLiteral("the user's rights could not be read");
+        return source;
     };
-    const bool composed = DsReports::Compose(lookup, db, report[0].value(0).toString(), FromUtf8(reportPath),
-                                             FromUtf8(parameterNames), FromUtf8(parameterValues), visibleWells, &table,
+    const bool composed = DsReports::Compose(lookup, report[0].value(0).toString(), FromUtf8(reportPath),
+                                             FromUtf8(parameterNames), FromUtf8(parameterValues), visible, &table,
                                              &error);
-    if (!rightsError.isEmpty())
-        return CouldNotLook(QStringLiteral("the user's well rights"), rightsError);
+    if (rightsFault != SOAP_OK)
+        return rightsFault;
     if (!composed)
         return Fail(QStringLiteral("the report could not be built: %1").arg(error));
     // The service names the file, in a folder of the user's own; nothing of
@@ -1092,11 +1107,26 @@ int DsService::VisibleRows(const QString& db, const QString& table, QString* con
             if (!DsStationAccess::Condition(m_store, db, m_userId, column, &stations, &why))
                 return QStringLiteral("0");
             return stations;
+        },
+        [&](const QString& sample, const QString& result) {
+            QString modes;
+            if (!DsStationAccess::SampleModes(m_store, db, m_userId, sample, result, &modes, &why))
+                return QStringLiteral("0");
+            return modes;
         });
     if (!why.isEmpty())
         return CouldNotLook(QStringLiteral("the user's well and station rights"), why);
     if (condition->isEmpty())
         *condition = QStringLiteral("1");
+    return SOAP_OK;
+}
+
+int DsService::VisibleTable(const QString& db, const QString& table, QString* source)
+{
+    QString condition;
+    if (int rc = VisibleRows(db, table, &condition))
+        return rc;
+    *source = QStringLiteral("(SELECT * FROM \"%1\".\"%2\" WHERE %3)").arg(db, table, condition);
     return SOAP_OK;
 }
 
@@ -1155,9 +1185,15 @@ int DsService::MayReadFile(const QString& database, const QString& path, bool* a
         *allowed = IsOwnReport(database, path);
         return SOAP_OK;
     }
+    // The rasters of grids and images are read by the service alone.
+    if (relative.startsWith(QLatin1String("grids/"), Qt::CaseInsensitive)
+        || relative.startsWith(QLatin1String("landsat/"), Qt::CaseInsensitive))
+        return SOAP_OK;
+    if (relative.startsWith(QLatin1String("shapefiles/"), Qt::CaseInsensitive))
+        return IsMembersShapefile(database, path, allowed);
     // A reference file (of any database) is the user's only when one that
-    // names it is visible; other files (shapefiles, aerial photos) are for
-    // every signed-in user.
+    // names it is visible; other files (aerial photos) are for every
+    // signed-in user.
     int named = 0, visible = 0;
     for (const QString& db : m_store->Databases()) {
         const auto condition = [&](QString* passes) {
@@ -1175,6 +1211,47 @@ int DsService::MayReadFile(const QString& database, const QString& path, bool* a
         visible += v;
     }
     *allowed = named == 0 || visible > 0;
+    return SOAP_OK;
+}
+
+int DsService::IsMembersShapefile(const QString& db, const QString& path, bool* allowed)
+{
+    *allowed = false;
+    if (m_userId <= 0)
+        return SOAP_OK;
+    QList<QVariantList> tables;
+    if (int rc = Lookup(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master WHERE type = 'table' "
+                                       "AND name IN ('Shapefile', 'ProjectShapefile', 'ProjectUser')")
+                            .arg(db),
+                        {}, &tables))
+        return rc;
+    if (tables.value(0).value(0).toInt() < 3)
+        return SOAP_OK;
+    QList<QVariantList> listed;
+    if (int rc = Lookup(QStringLiteral("SELECT DISTINCT coalesce(s.Path, ''), coalesce(s.Subfolder, ''), "
+                                       "coalesce(s.StoredFilename, '') FROM \"%1\".Shapefile AS s JOIN "
+                                       "\"%1\".ProjectShapefile AS ps ON ps.ShapefileID = s.ShapefileID JOIN "
+                                       "\"%1\".ProjectUser AS pu ON pu.ProjectID = ps.ProjectID WHERE pu.UserID = ?1")
+                            .arg(db),
+                        {m_userId}, &listed))
+        return rc;
+    // A shapefile is its listed file and the files beside it of the same
+    // name (".shx", ".dbf", ".prj" and the like).
+    const QFileInfo wanted(path);
+    for (const QVariantList& row : qAsConst(listed)) {
+        const QString subfolder = row.value(1).toString().trimmed();
+        const QString file = m_config.files.Resolve(row.value(0).toString()
+                                                    + (subfolder.isEmpty() ? QString() : subfolder + QLatin1Char('/'))
+                                                    + row.value(2).toString());
+        if (file.isEmpty())
+            continue;
+        const QFileInfo info(file);
+        if (info.absolutePath() == wanted.absolutePath()
+            && wanted.fileName().startsWith(info.completeBaseName() + QLatin1Char('.'))) {
+            *allowed = true;
+            return SOAP_OK;
+        }
+    }
     return SOAP_OK;
 }
 

@@ -38,6 +38,10 @@ struct DsServiceConfig
     // made, and any older than reportMaxAgeHours whenever a report is made.
     int reportsPerUser = 20;
     int reportMaxAgeHours = 24;
+    // The most memory one reply may take (grid values before they are
+    // packed); a request that would need more is refused before any of it
+    // is allocated.
+    qint64 maxReplyBytes = qint64(256) << 20;
     // When set, the name of every operation asked for is appended to this
     // file, one line each, before it is served (so tests can count requests).
     QString operationLog;
@@ -212,6 +216,9 @@ private:
     // The condition on a table's rows the admitted user may see
     // (DsWellAccess::RowCondition), "1" for a table of no well.
     int VisibleRows(const QString& db, const QString& table, QString* condition);
+    // The table as the admitted user sees it, to read in place of
+    // "db".table: its rows through VisibleRows.
+    int VisibleTable(const QString& db, const QString& table, QString* source);
     // The folder (relative) of a user's report files.
     static QString ReportFolder(const QString& db, int userId);
     bool IsOwnReport(const QString& db, const QString& path) const;
@@ -220,6 +227,9 @@ private:
     // gives once the database is found to hold reference files.
     int ReferencesTo(const QString& db, const QString& path, const std::function<int(QString*)>& condition,
                      int* named, int* passing);
+    // Whether the file is one of a shapefile that a project of the admitted
+    // user lists.
+    int IsMembersShapefile(const QString& database, const QString& path, bool* allowed);
     // Whether the file is a symbol's picture (a reference file of no object).
     int IsSymbolFile(const QString& database, const QString& path, bool* symbol);
     // Admit() for a signed-in member of the project.
@@ -259,6 +269,9 @@ private:
     int ServeListedCells(const ns1__GridDataRequestParameters* p, int ncols, int nrows, double nodata,
                          const ListedCellRaster& raster, xsd__base64Binary** result);
     int Refuse(const QString& why);
+    // SOAP_OK when a reply of `bytes` is within maxReplyBytes, else the fault
+    // naming the limit.
+    int WithinReplyLimit(qint64 bytes, const QString& what);
     int Fail(const QString& why);
     // A statement of the service's own that failed: a fault and a log line,
     // never "nothing found".

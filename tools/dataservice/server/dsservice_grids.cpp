@@ -204,10 +204,10 @@ int DsService::ServeGridChunk(const QString& db, const ns1__GridDataRequestParam
     const qint64 countsSize = 4 + 4 * cells;
     const qint64 stepSize = stepHead + 8 * cells;
     const qint64 total = headSize + sumsSize + countsSize + 4 + stepSize * steps.size();
-    if (total > (qint64(1) << 30))
-        return Fail(QStringLiteral("the grid chunk of %1 steps over %2 cells is too large for one reply")
-                        .arg(steps.size())
-                        .arg(cells));
+    if (int rc = WithinReplyLimit(total, QStringLiteral("the grid chunk of %1 steps over %2 cells")
+                                             .arg(steps.size())
+                                             .arg(cells)))
+        return rc;
     const auto putDouble = [](uchar* at, double v) {
         quint64 bits;
         memcpy(&bits, &v, 8);

@@ -88,6 +88,15 @@ int DsService::ServeListedCells(const ns1__GridDataRequestParameters* p, int nco
     if (int rc = Read(raster.stepSql, {p->GridTypeID, first, last}, &steps, QStringLiteral("the grid's steps")))
         return rc;
 
+    // The values are held once as numbers and once packed: both are bounded
+    // before either is allocated.
+    const qint64 n = listed.size();
+    const qint64 stepBytes = 8 * 8 + 8 * n;
+    if (int rc = WithinReplyLimit(2 * (qint64(steps.size()) * stepBytes + 12 * n) + 8 * qint64(raster.rasterColumns)
+                                      * raster.rasterRows,
+                                  QStringLiteral("%1 steps of %2 listed cells").arg(steps.size()).arg(n)))
+        return rc;
+
     static std::once_flag registered;
     std::call_once(registered, [] { GDALAllRegister(); });
     std::unique_ptr<GDALDataset, GdalClose> ds;
@@ -101,13 +110,12 @@ int DsService::ServeListedCells(const ns1__GridDataRequestParameters* p, int nco
             return Fail(QStringLiteral("the raster of grid type %1 cannot be read").arg(p->GridTypeID));
     }
 
-    const int n = listed.size();
     QVector<QVector<double>> values;
-    QVector<double> cellSums(n, 0.0), stepSums;
-    QVector<qint32> cellCounts(n, 0), stepCounts;
+    QVector<double> cellSums(static_cast<int>(n), 0.0), stepSums;
+    QVector<qint32> cellCounts(static_cast<int>(n), 0), stepCounts;
     double sum = 0, minimum = std::numeric_limits<double>::max(), maximum = std::numeric_limits<double>::lowest();
     qint32 count = 0;
-    QVector<qint64> place(n);
+    QVector<qint64> place(static_cast<int>(n));
     for (int i = 0; i < n; ++i)
         place[i] = raster.cellOf(listed[i]);
     QVector<double> band(raster.rasterColumns * raster.rasterRows);
@@ -120,7 +128,7 @@ int DsService::ServeListedCells(const ns1__GridDataRequestParameters* p, int nco
             return Fail(QStringLiteral("band %1 of grid type %2 cannot be read").arg(s[4].toInt()).arg(p->GridTypeID));
         int hasNoData = 0;
         const double fileNoData = bandOfStep->GetNoDataValue(&hasNoData);
-        QVector<double> stepCells(n);
+        QVector<double> stepCells(static_cast<int>(n));
         double stepSum = 0;
         qint32 stepCount = 0;
         for (int i = 0; i < n; ++i) {

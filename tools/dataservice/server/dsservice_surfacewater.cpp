@@ -66,9 +66,14 @@ int DsService::GetNumberofSWQRecords(_ns1__GetNumberofSWQRecords* request, _ns1_
 {
     QMX_ADMIT(request)
     QMX_VISIBLE_STATIONS(request, "s.SWStationID", visible)
-    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".SWSampleResult AS r JOIN \"%1\".SWSample AS s ON s.ID = "
+    QString results, samples;
+    if (int rc = VisibleTable(db, QStringLiteral("SWSampleResult"), &results))
+        return rc;
+    if (int rc = VisibleTable(db, QStringLiteral("SWSample"), &samples))
+        return rc;
+    return Counted(QStringLiteral("SELECT count(*) FROM %1 AS r JOIN %3 AS s ON s.ID = "
                                   "r.SWSampleID WHERE s.SWStationID = ?1 AND r.AnalyteID = ?2 AND %2")
-                       .arg(db, visible),
+                       .arg(results, visible, samples),
                    {request->stationID, request->analyteID}, &response.GetNumberofSWQRecordsResult,
                    QStringLiteral("results"));
 }
@@ -78,16 +83,21 @@ int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSW
     QMX_ADMIT(request)
     QMX_WINDOW(request, limit)
     QMX_VISIBLE_STATIONS(request, "s.SWStationID", visible)
+    QString results, samples;
+    if (int rc = VisibleTable(db, QStringLiteral("SWSampleResult"), &results))
+        return rc;
+    if (int rc = VisibleTable(db, QStringLiteral("SWSample"), &samples))
+        return rc;
     QList<QVariantList> rows;
     // A result's id is its SWSampleResult row; date and tracking are its
     // sample's.
     if (int rc = Read(
             QStringLiteral("SELECT r.ID, r.IsDubious, r.ResultQualifierID, r.ConvertedResultValue, s.SampleDate, "
                            "r.ConvertedDetectionLimit, r.ResultCode, r.AnalysisTypeID, r.DocNo, s.DataTrackingID, "
-                           "r.Comments, r.MeasurementMethodID FROM \"%1\".SWSampleResult AS r JOIN \"%1\".SWSample AS s "
+                           "r.Comments, r.MeasurementMethodID FROM %1 AS r JOIN %3 AS s "
                            "ON s.ID = r.SWSampleID WHERE s.SWStationID = ?1 AND r.AnalyteID = ?2 AND %2 "
                            "ORDER BY r.ID LIMIT ?3 OFFSET ?4")
-                .arg(db, visible),
+                .arg(results, visible, samples),
             {request->stationID, request->analyteID, limit, request->startingRecord}, &rows, QStringLiteral("results")))
         return rc;
     return Packed(&response.GetSWQRecordsGZip2Result, QStringLiteral("results"), [&](QDataStream& out) {
@@ -115,20 +125,26 @@ int DsService::PiperSamples(const QString& db, const SampleTables& t, int siteId
     if (ndOption < 0 || ndOption > 2)
         return Refuse(QStringLiteral("unknown non-detect option"));
     const auto name = [](const char* n) { return QLatin1String(n); };
+    // Samples and results as the user may see them (the station sample rule).
+    QString sampleRows, resultRows;
+    if (int rc = VisibleTable(db, name(t.samples), &sampleRows))
+        return rc;
+    if (int rc = VisibleTable(db, name(t.results), &resultRows))
+        return rc;
     QList<QVariantList> samples;
-    if (int rc = Read(QStringLiteral("SELECT %2, %4, Comments FROM \"%1\".%5 WHERE %3 = ?1 ORDER BY %2 LIMIT ?2 "
+    if (int rc = Read(QStringLiteral("SELECT %2, %4, Comments FROM %1 AS q WHERE %3 = ?1 ORDER BY %2 LIMIT ?2 "
                                      "OFFSET ?3")
-                          .arg(db, name(t.sampleId), name(t.site), name(t.date), name(t.samples)),
+                          .arg(sampleRows, name(t.sampleId), name(t.site), name(t.date)),
                       {siteId, limit, start}, &samples, QStringLiteral("samples")))
         return rc;
     QHash<QPair<int, int>, double> ions;
     if (!samples.isEmpty()) {
         QList<QVariantList> results;
         if (int rc = Read(
-                QStringLiteral("SELECT %2, AnalyteID, %3, %4, IsNonDetect FROM \"%1\".%5 WHERE %2 BETWEEN ?1 AND ?2 AND "
-                               "%2 IN (SELECT %6 FROM \"%1\".%7 WHERE %8 = ?3)")
-                    .arg(db, name(t.resultSample), name(t.value), name(t.limit), name(t.results), name(t.sampleId),
-                         name(t.samples), name(t.site)),
+                QStringLiteral("SELECT %2, AnalyteID, %3, %4, IsNonDetect FROM %1 AS q WHERE %2 BETWEEN ?1 AND ?2 AND "
+                               "%2 IN (SELECT %5 FROM %6 AS qs WHERE %7 = ?3)")
+                    .arg(resultRows, name(t.resultSample), name(t.value), name(t.limit), name(t.sampleId), sampleRows,
+                         name(t.site)),
                 {samples.first()[0].toInt(), samples.last()[0].toInt(), siteId}, &results,
                 QStringLiteral("sample results")))
             return rc;
@@ -187,8 +203,10 @@ int DsService::GetSampleResultsForPiperDiagram2(_ns1__GetSampleResultsForPiperDi
 int DsService::GetNumberofSWSamples(_ns1__GetNumberofSWSamples* request, _ns1__GetNumberofSWSamplesResponse& response)
 {
     QMX_ADMIT(request)
-    QMX_VISIBLE_STATIONS(request, "SWStationID", visible)
-    return Counted(QStringLiteral("SELECT count(*) FROM \"%1\".SWSample WHERE SWStationID = ?1 AND %2").arg(db, visible),
+    QString samples;
+    if (int rc = VisibleTable(db, QStringLiteral("SWSample"), &samples))
+        return rc;
+    return Counted(QStringLiteral("SELECT count(*) FROM %1 AS s WHERE SWStationID = ?1").arg(samples),
                    {request->stationID}, &response.GetNumberofSWSamplesResult, QStringLiteral("samples"));
 }
 

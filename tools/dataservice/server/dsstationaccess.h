@@ -19,6 +19,18 @@ bool Condition(DsStore* store, const QString& db, int userId, const QString& col
 // The same stations as one query of their ids (column SWStationID).
 bool Visible(DsStore* store, const QString& db, int userId, QString* select, QString* error);
 
+// Which water-quality samples and results of a station the user may see, by
+// the program's sample access condition: the station's SWQAccessModeID 1 is
+// open; mode 2 needs right 203, or that the user tracks the sample's data,
+// that the result's source organisation is the user's, that any member of
+// the user's organisation tracked it as data type 104, or that a project of
+// the user's tracks it; mode 3 needs right 204, or one of the first two.
+// *modes is a condition over the station `sws`, the sample (SQL name
+// `sample`) and the result (`result`); with no result named, over any
+// result of the sample. False with *error when the rights could not be read.
+bool SampleModes(DsStore* store, const QString& db, int userId, const QString& sample, const QString& result,
+                 QString* modes, QString* error);
+
 } // namespace DsStationAccess
 
 // Inside a DsService operation after QMX_ADMIT: `condition` on the column.

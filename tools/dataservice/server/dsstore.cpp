@@ -717,6 +717,12 @@ TsqlBridge::RowFilter DsStore::FilterFor(const Viewer& viewer)
                     if (!m_lists->StationCondition(db, user, column, &stations, &why))
                         throw TsqlError(QStringLiteral("the user's stations could not be listed: %1").arg(why));
                     return stations;
+                },
+                [&](const QString& sample, const QString& result) {
+                    QString modes, why;
+                    if (!DsStationAccess::SampleModes(this, db, user, sample, result, &modes, &why))
+                        throw TsqlError(QStringLiteral("the user's sample rights could not be read: %1").arg(why));
+                    return modes;
                 });
         }
         conditions->insert(key, condition);

@@ -127,34 +127,44 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"SWStation", "SWStationID", Keyed::Station},
         {"SWStationAccessControlPro", "SWStationID", Keyed::Station},
         {"Flow", "SWStationID", Keyed::Station},
-        {"SWSample", "SWStationID", Keyed::Station},
-        {"SWSampleResult", "SWSampleID", Keyed::StationSample},
+        {"SWSample", "SWStationID", Keyed::StationSample},
+        {"SWSampleResult", "SWSampleID", Keyed::StationResult},
+        {"ProjectGridType", "ProjectID", Keyed::Project},
+        {"GridType", "GridTypeID", Keyed::GridType},
+        {"Grid", "GridTypeID", Keyed::GridType},
+        {"NexradStageIVWindow", "GridTypeID", Keyed::GridType},
+        {"NexradStageIVStep", "GridTypeID", Keyed::GridType},
+        {"Image", "DataTrackingID", Keyed::ProjectTracking},
     };
     return tables;
 }
 
 QString DsWellAccess::RowCondition(const QString& db, const QString& table, int userId,
                                    const std::function<QString(const QString& column)>& wellsOf,
-                                   const std::function<QString(const QString& column)>& stationsOf)
+                                   const std::function<QString(const QString& column)>& stationsOf,
+                                   const SampleRule& sampleRule)
 {
     const auto stations = [&](const QString& column) {
         return stationsOf ? stationsOf(column) : QStringLiteral("0");
+    };
+    const auto samples = [&](const QString& sample, const QString& result) {
+        return sampleRule ? sampleRule(sample, result) : QStringLiteral("0");
     };
     // A link is seen when both of its stations are.
     if (table.compare(QLatin1String("SWStationLink"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("(%1 AND %2)")
             .arg(stations(QStringLiteral("\"FromSWStationID\"")), stations(QStringLiteral("\"ToSWStationID\"")));
+    const QString members = QStringLiteral("(SELECT ProjectID FROM \"%1\".ProjectUser WHERE UserID = %2)").arg(db).arg(userId);
     if (table.compare(QLatin1String("ReferenceFile"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("(\"ObjectID\" IS NULL OR \"ObjectType\" = 1 "
                               "OR (coalesce(\"ObjectType\", 0) = 0 AND %1) "
-                              "OR (\"ObjectType\" = 2 AND \"ObjectID\" IN "
-                              "(SELECT ProjectID FROM \"%2\".ProjectUser WHERE UserID = %3)))")
-            .arg(wellsOf(QStringLiteral("\"ObjectID\"")), db)
-            .arg(userId);
+                              "OR (\"ObjectType\" = 2 AND \"ObjectID\" IN %2))")
+            .arg(wellsOf(QStringLiteral("\"ObjectID\"")), members);
     for (const Keyed& k : KeyedTables()) {
         if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0)
             continue;
         const QString column = QStringLiteral("\"%1\"").arg(QLatin1String(k.column));
+        const QString self = QStringLiteral("\"%1\"").arg(QLatin1String(k.table));
         switch (k.by) {
         case Keyed::Well:
             return QStringLiteral("(%1 IS NULL OR %2)").arg(column, wellsOf(column));
@@ -167,14 +177,28 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
         // inside a correlated subquery ("wells with results"), which made
         // such a query thousands of times slower.
         case Keyed::Sample:
-            return QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".Sample AS fs WHERE fs.SampleID = \"%4\".%1 AND "
+            return QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".Sample AS fs WHERE fs.SampleID = %4.%1 AND "
                                   "(fs.WellID IS NULL OR %3))")
-                .arg(column, db, wellsOf(QStringLiteral("fs.WellID")), QLatin1String(k.table));
+                .arg(column, db, wellsOf(QStringLiteral("fs.WellID")), self);
         case Keyed::Station:
             return QStringLiteral("(%1 IS NULL OR %2)").arg(column, stations(column));
         case Keyed::StationSample:
-            return QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".SWSample AS fs WHERE fs.ID = \"%4\".%1 AND %3)")
-                .arg(column, db, stations(QStringLiteral("fs.SWStationID")), QLatin1String(k.table));
+            return QStringLiteral("(%1 AND EXISTS (SELECT 1 FROM \"%2\".SWStation AS sws WHERE sws.SWStationID = "
+                                  "%3.%4 AND (%5)))")
+                .arg(stations(column), db, self, column, samples(self, QString()));
+        case Keyed::StationResult:
+            return QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".SWSample AS fs JOIN \"%2\".SWStation AS sws ON "
+                                  "sws.SWStationID = fs.SWStationID WHERE fs.ID = %4.%1 AND %3 AND (%5))")
+                .arg(column, db, stations(QStringLiteral("fs.SWStationID")), self,
+                     samples(QStringLiteral("fs"), self));
+        case Keyed::Project:
+            return QStringLiteral("%1 IN %2").arg(column, members);
+        case Keyed::GridType:
+            return QStringLiteral("%1 IN (SELECT GridTypeID FROM \"%2\".ProjectGridType WHERE ProjectID IN %3)")
+                .arg(column, db, members);
+        case Keyed::ProjectTracking:
+            return QStringLiteral("%1 IN (SELECT DataTrackingID FROM \"%2\".ProjectDataTracking WHERE ProjectID IN %3)")
+                .arg(column, db, members);
         }
     }
     return QString();

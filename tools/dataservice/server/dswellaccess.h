@@ -43,29 +43,40 @@ bool Modes(DsStore* store, const QString& db, int userId, QString* modes, QStrin
 // The tables whose rows belong to a well, and the key that ties a row to it:
 // the well itself (WellID), its site (WellSiteID: a site is seen when one of
 // its wells is, or it is open), or its sample (SampleID); likewise the tables
-// whose rows belong to a surface-water station (SWStationID, or the
-// station's sample SWSampleID). Every read of these
-// tables through translated SQL sees only the rows of wells the user may see;
-// a table a later schema adds is covered by naming it and its key here.
+// whose rows belong to a surface-water station (SWStationID), the station's
+// samples (kept to the station and the sample rule, DsStationAccess::
+// SampleModes) and their results (SWSampleID, by the rule with the result's
+// own source organisation); and the tables of a project's grids and images,
+// kept to the projects the user is a member of: the project's own rows
+// (ProjectID), a grid type's (GridTypeID) and an image's (its DataTrackingID,
+// which a member project tracks). Every read of these tables through
+// translated SQL, and every report, sees only these rows; a table a later
+// schema adds is covered by naming it and its key here.
 struct Keyed
 {
     const char* table;
     const char* column;
-    enum By { Well, Site, Sample, Station, StationSample } by;
+    enum By { Well, Site, Sample, Station, StationSample, StationResult, Project, GridType, ProjectTracking } by;
 };
 const QList<Keyed>& KeyedTables();
 
+// The sample rule over a station sws, one of its samples and, when
+// `result` names one, a result of it: the condition DsStationAccess::
+// SampleModes gives for those names.
+using SampleRule = std::function<QString(const QString& sample, const QString& result)>;
+
 // The condition over the columns of `table` (unqualified) that keeps the
 // rows the user may see, given the visible-well condition for a column
-// (wellsOf(column)); empty when the table is not well-keyed. Reference files
+// (wellsOf(column)); empty when the table is not keyed. Reference files
 // of a well need that well, those of a project its membership; files of no
 // object (the symbols) and of stations are open.
 // Station-keyed tables (the station itself, its flows, samples, results,
-// grants and links) are kept to the stations stationsOf(column) lets through;
-// without stationsOf they show nothing.
+// grants and links) are kept to the stations stationsOf(column) lets through,
+// and samples and results also to sampleRule; without them they show nothing.
 QString RowCondition(const QString& db, const QString& table, int userId,
                      const std::function<QString(const QString& column)>& wellsOf,
-                     const std::function<QString(const QString& column)>& stationsOf = {});
+                     const std::function<QString(const QString& column)>& stationsOf = {},
+                     const SampleRule& sampleRule = {});
 
 } // namespace DsWellAccess
 

@@ -2,6 +2,11 @@
 //
 //   quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo]
 //
+// Limits: --heavy-workers (workers of their own for grid, image and report
+// operations), --max-reply-mb (memory one reply may take), --max-sessions,
+// --sessions-per-user and --sessions-per-peer (the sign-in table), and
+// --raster-cache-mb (GDAL's cache of raster blocks).
+//
 // Environment: QMX_DATASERVICE_PASSPHRASE (pass phrase of scrambled content),
 // QMX_DATASERVICE_ACCOUNT and QMX_DATASERVICE_ACCOUNT_PASSWORD (the service
 // account stored by --init-demo), QMX_DATASERVICE_GEOCODING_HOST and
@@ -13,6 +18,8 @@
 
 #include "data/xservicedefaults.h"
 #include "data/xlocaltimezone.h"
+
+#include <gdal.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +52,9 @@ int Usage(const char* message)
     std::fprintf(stderr,
                  "usage: quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo]\n"
                  "                             [--workers N] [--timeout SECONDS] [--statement-timeout SECONDS]\n"
-                 "                             [--operation-log FILE] [--timings]\n");
+                 "                             [--operation-log FILE] [--timings]\n"
+                 "                             [--heavy-workers N] [--max-reply-mb MB] [--raster-cache-mb MB]\n"
+                 "                             [--max-sessions N] [--sessions-per-user N] [--sessions-per-peer N]\n");
     return 2;
 }
 
@@ -61,6 +70,8 @@ int main(int argc, char** argv)
     QString files;
     QString operationLog;
     bool initDemo = false;
+    qint64 maxReplyMb = 256;
+    qint64 rasterCacheMb = 64;
 
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -72,6 +83,16 @@ int main(int argc, char** argv)
             return true;
         };
         QString v;
+        auto number = [&](int low, int high, int* out) {
+            bool ok = false;
+            if (!value(&v))
+                return false;
+            const int n = v.toInt(&ok);
+            if (!ok || n < low || n > high)
+                return false;
+            *out = n;
+            return true;
+        };
         if (a == QLatin1String("--db")) {
             if (!value(&options.databaseFile))
                 return Usage("--db needs a file");
@@ -105,6 +126,28 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--operation-log")) {
             if (!value(&operationLog) || operationLog.isEmpty())
                 return Usage("--operation-log needs a file");
+        } else if (a == QLatin1String("--heavy-workers")) {
+            if (!number(1, 64, &options.heavyWorkers))
+                return Usage("--heavy-workers needs a number from 1 to 64");
+        } else if (a == QLatin1String("--max-reply-mb")) {
+            int mb = 0;
+            if (!number(1, 65536, &mb))
+                return Usage("--max-reply-mb needs megabytes from 1 to 65536");
+            maxReplyMb = mb;
+        } else if (a == QLatin1String("--raster-cache-mb")) {
+            int mb = 0;
+            if (!number(1, 65536, &mb))
+                return Usage("--raster-cache-mb needs megabytes from 1 to 65536");
+            rasterCacheMb = mb;
+        } else if (a == QLatin1String("--max-sessions")) {
+            if (!number(1, 1000000, &options.sessions.total))
+                return Usage("--max-sessions needs a number from 1 to 1000000");
+        } else if (a == QLatin1String("--sessions-per-user")) {
+            if (!number(1, 100000, &options.sessions.perUser))
+                return Usage("--sessions-per-user needs a number from 1 to 100000");
+        } else if (a == QLatin1String("--sessions-per-peer")) {
+            if (!number(1, 1000000, &options.sessions.perPeer))
+                return Usage("--sessions-per-peer needs a number from 1 to 1000000");
         } else if (a == QLatin1String("--timings")) {
             options.timings = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -157,6 +200,10 @@ int main(int argc, char** argv)
     config.files = DsFilesFolder(files);
     config.geocodingHost = Env("QMX_DATASERVICE_GEOCODING_HOST", QString());
     config.geocodingKey = Env("QMX_DATASERVICE_GEOCODING_KEY", QString());
+    config.maxReplyBytes = maxReplyMb << 20;
+    // GDAL would keep a twentieth of the machine's memory of raster blocks
+    // after the loads that read them end.
+    GDALSetCacheMax64(GIntBig(rasterCacheMb) << 20);
     if (!operationLog.isEmpty())
         config.operationLog = QFileInfo(operationLog).absoluteFilePath();
 

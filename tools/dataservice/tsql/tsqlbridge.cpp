@@ -386,6 +386,7 @@ struct TsqlBridge::Private
         statements.clear();
     }
     int statementTimeoutMs = 0;
+    qint64 resultBytesLimit = 0;
     std::function<bool()> cancelCheck;
     QElapsedTimer batchClock;
     qint64 lastCancelCheck = 0;
@@ -807,6 +808,11 @@ void TsqlBridge::SetBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(d->db, milliseconds);
 }
 
+void TsqlBridge::SetResultBytesLimit(qint64 bytes)
+{
+    d->resultBytesLimit = qMax<qint64>(0, bytes);
+}
+
 void TsqlBridge::SetStatementTimeout(int milliseconds)
 {
     d->statementTimeoutMs = qMax(0, milliseconds);
@@ -1089,9 +1095,17 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
             // Rows of one result are alike: each starts with room for the last
             // one's length (within reason), rather than growing piece by piece.
             int rowLength = 0;
+            qint64 replyBytes = 0;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 if (!collect)
                     continue;
+                if (d->resultBytesLimit > 0 && replyBytes > d->resultBytesLimit) {
+                    error = QStringLiteral("the rows would take more than %1 MiB, the limit a reply may take "
+                                           "(--max-reply-mb); ask for fewer rows")
+                                .arg(QString::number(double(d->resultBytesLimit) / (1 << 20), 'f', 1));
+                    rc = SQLITE_DONE;
+                    break;
+                }
                 QString row;
                 row.reserve(qMin(rowLength, 480) + 32);
                 for (int i = 0; i < n; ++i) {
@@ -1100,6 +1114,7 @@ TsqlBridge::Result TsqlBridge::Run(const QString& databaseName, const QString& t
                     AppendValue(row, st, i, classes[size_t(i)]);
                 }
                 rowLength = row.size();
+                replyBytes += 4 * qint64(row.size()) + 48;
                 result.rows << row;
             }
             haveRows = true;

@@ -49,6 +49,11 @@ public:
     // A batch that runs longer than this is stopped and fails saying so
     // (0: no limit).
     void SetStatementTimeout(int milliseconds);
+    // The most memory the rows of a batch may take as the reply that carries
+    // them (about four bytes a character: the rows, their copy in the reply
+    // and its text); past it the batch stops and fails naming the limit
+    // (0: no limit).
+    void SetResultBytesLimit(qint64 bytes);
     // Asked now and then while a batch runs; true stops it (its client has
     // gone, say). Empty: never.
     void SetCancelCheck(std::function<bool()> check);

@@ -1,0 +1,6 @@
+#include "layers/common/xsiteviewer.h"
+
+XSiteViewer* XSiteViewer::Of(QObject* window)
+{
+    return qobject_cast<XSiteViewer*>(window);
+}
