@@ -271,8 +271,10 @@ bool Program::StartService(QString* failure)
             if (!box || !box->isVisible())
                 continue;
             boxes << box->text();
+            const QMessageBox::ButtonRole answer =
+                !m_yesTo.isEmpty() && box->text() == m_yesTo ? QMessageBox::YesRole : QMessageBox::NoRole;
             for (QAbstractButton* button : box->buttons()) {
-                if (box->buttonRole(button) == QMessageBox::NoRole) {
+                if (box->buttonRole(button) == answer) {
                     button->click();
                     return;
                 }
@@ -450,6 +452,27 @@ bool Program::TreeMenuOffers(XItem* entry, const QStringList& path)
             QApplication::sendEvent(tree->viewport(), &event);
         },
         path, false);
+}
+
+bool Program::RemoveFromTree(XItem* entry)
+{
+    const QPointer<XItem> kept(entry);
+    const QString question = QStringLiteral("Do you want to remove the selected item from Display?");
+    const int asked = boxes.count(question);
+    m_yesTo = question;
+    const bool ran = TreeMenu(entry, {QStringLiteral("Remove Item")});
+    m_yesTo.clear();
+    if (!ran)
+        return false;
+    if (boxes.count(question) == asked) {
+        why = QStringLiteral("no question before the removal");
+        return false;
+    }
+    if (kept) {
+        why = QStringLiteral("the entry stayed in the tree");
+        return false;
+    }
+    return true;
 }
 
 bool Program::MapMenu(const QPoint& pixel, const QStringList& path)

@@ -111,6 +111,9 @@ public:
     // the tree entry (it is closed again unanswered): a command the user is
     // offered.
     bool TreeMenuOffers(XItem* entry, const QStringList& path);
+    // The tree entry's "Remove Item", its question answered "Yes"; false,
+    // with the reason in why, when the entry is still in the tree after it.
+    bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
 
     // File -> "Save As..." answered with path, the window closed as the user
@@ -181,6 +184,8 @@ private:
 
     QString m_folder;
     QTimer m_boxWatch;
+    // The text of the one question the box watch answers "Yes" to.
+    QString m_yesTo;
     int m_shot = 0;
 };
 

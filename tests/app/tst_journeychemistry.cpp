@@ -286,7 +286,10 @@ void TestJourney::piperLayerOfTheDemoStations()
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export Sites to Shapefile")}), qPrintable(p.why));
     QVERIFY(QFileInfo::exists(shapefile));
     QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/piper sites.dbf")));
-    delete item;
+    // Removed from the tree, its symbols leave the map.
+    const QImage drawn = p.Canvas()->GrabImage();
+    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
+    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
 }
 
 // Stiff pattern maps: a map of the demo's stations, picked, a station removed, exported from the item menu.
@@ -337,7 +340,10 @@ void TestJourney::stiffPatternMapOfTheDemoStations()
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export to Shapefile")}), qPrintable(p.why));
     QVERIFY(QFileInfo::exists(shapefile));
     QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/stiff patterns.dbf")));
-    delete item;
+    // Removed from the tree, its symbols leave the map.
+    const QImage drawn = p.Canvas()->GrabImage();
+    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
+    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
 }
 
 // Piper layer diagrams: both diagrams from the site menu, following picks and the selection.
@@ -405,7 +411,7 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     sites->buttonOk->click();
     samples->buttonOk->click();
     QTRY_VERIFY(!item->SiteWindow(XPiperWindows::MultiSite) && !item->SiteWindow(XPiperWindows::SingleSite));
-    delete item;
+    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
     // What the user sees: the sites' symbols inside the triangles.
     if (inPeriod == 0)
         QSKIP("the site has no major-ion sample in the current period");

@@ -286,7 +286,7 @@ void TestJourney::weatherStationExportInUserUnits()
     QCOMPARE(QString::fromUtf8(first.value(11)),
              QStringLiteral("%1 [%2]").arg(QString::number(XUtility::Round(elevation * factor, 3), 'G', 9),
                                            metric ? QStringLiteral("m") : QStringLiteral("ft")));
-    delete item;
+    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
     QVERIFY(folder->Collections().isEmpty());
     p.Canvas()->SetView(m_focal[0], m_focal[1], m_scale);
     XMapState::Get()->UpdateViewScale();
@@ -374,7 +374,7 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     QTRY_VERIFY(!open);
     QVERIFY(!item->Viewer());
     XTreeState::Current().ClearPickedFeature();
-    delete item;
+    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
     p.Canvas()->SetView(focal[0], focal[1], scale);
     XMapState::Get()->UpdateViewScale();
     if (XStationItem* wells = p.Collection())
