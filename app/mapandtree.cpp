@@ -273,7 +273,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_crossSectionState(*app),
       m_gridsState(*app),
       m_landsatState(*app),
-      m_piperStiffState(*app)
+      m_piperStiffState(*app),
+      m_chartLookupsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -294,6 +295,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
+    m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -391,6 +393,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);

@@ -3,6 +3,7 @@
 // put into the main window, and the states through which the map and the
 // tree reach the application. Lives as long as the window.
 
+#include "app/gchartlookupsstate.h"
 #include "app/ggroundwaterchartsstate.h"
 #include "app/ggroundwaterstate.h"
 #include "app/gclimatestate.h"
@@ -116,6 +117,8 @@ private:
     XTreeState* m_previousTreeState = nullptr;
     GPiperStiffState m_piperStiffState;
     XPiperStiffState* m_previousPiperStiffState = nullptr;
+    GChartLookupsState m_chartLookupsState;
+    XChartLookups* m_previousChartLookups = nullptr;
     // The window owns the canvas and may destroy it first (its children go
     // before it is gone); then there is nothing to take back from it.
     QPointer<XCanvas3D> m_canvas;

@@ -83,7 +83,9 @@ void TestGGridsState::gridTypesOfTheProject()
 void TestGGridsState::unitFactorsOfTheService()
 {
     QCOMPARE(XGridsState::Current().UnitFactor(85, 86), 0.3048);
-    QCOMPARE(XGridsState::Current().UnitFactor(94, 105), -1.0);
+    QCOMPARE(XGridsState::Current().UnitFactor(93, 105), 25.4);
+    // Depths below ground convert to nothing.
+    QCOMPARE(XGridsState::Current().UnitFactor(98, 105), -1.0);
 }
 
 void TestGGridsState::newGridSpansTheCurrentPeriod()
@@ -121,13 +123,18 @@ void TestGGridsState::gridLoadsIntoTheOpenDocument()
     QCOMPARE(rm.CountTimeSteps(), 0); // the document is closed again
     ObjectStore store(path);
     QCOMPARE(store.Count(QString(), QStringLiteral("tempRasters")), 12);
-    // The service has no factor from its millimetres to the metric display
-    // unit: the values stay in their own unit, under its own label.
+    // The grid's millimetres in the user's units: kept for a metric user,
+    // inches for a US one, through the service's factors.
+    QCOMPARE(rm.grid.unitId, 105);
     double value = 12.5;
     QString label;
-    rm.ToUserUnits(value, 94, label);
+    rm.ToUserUnits(value, rm.grid.unitId, label);
     QCOMPARE(value, 12.5);
     QCOMPARE(label, QStringLiteral("mm"));
+    m_program.app->userData->unitSystemID = 1;
+    rm.ToUserUnits(value, rm.grid.unitId, label);
+    QVERIFY2(qAbs(value - 12.5 / 25.4) < 1e-12, qPrintable(QString::number(value, 'g', 17)));
+    QCOMPARE(label, QStringLiteral("inch"));
 }
 
 QMX_TEST_MAIN(TestGGridsState)

@@ -262,7 +262,7 @@ void TestJourney::signInAndChooseProject()
     QCOMPARE(p.state->databaseName, QByteArray("Quillmere"));
     // The default view: the project's periods, its default one current.
     Mainform* window = p.program->Window();
-    QCOMPARE(window->timePeriodCombo->count(), 6);
+    QCOMPARE(window->timePeriodCombo->count(), 128);
     QCOMPARE(window->timePeriodCombo->currentText(), QStringLiteral("Fall 2022"));
     QCOMPARE(p.state->currentTimePeriodID, 6);
     // The levels of that period are loaded for the wells to show.
@@ -523,7 +523,7 @@ void TestJourney::reopenShowsTheSameWells()
     QVERIFY(p.WellsFolder()->isExpanded());
     QCOMPARE(item->checkState(0), Qt::Checked);
     QCOMPARE(CaptionsAndViews(), m_captionsAndViews);
-    QCOMPARE(p.program->Window()->timePeriodCombo->count(), 6);
+    QCOMPARE(p.program->Window()->timePeriodCombo->count(), 128);
     QCOMPARE(p.program->Window()->timePeriodCombo->currentData().toInt(), p.state->currentTimePeriodID);
     QCOMPARE(p.state->m_DBGWLByTimePeriodData.timePeriodId, p.state->currentTimePeriodID);
     int inView = 0;
@@ -573,7 +573,7 @@ void TestJourney::switchProjectListsItsPeriods()
     for (int i = 0; i < p.program->Window()->timePeriodCombo->count(); ++i)
         periods << p.program->Window()->timePeriodCombo->itemText(i);
     QCOMPARE(periods, p.Rows(QStringLiteral("select t.Name from TimePeriod as t, ProjectTimePeriod as p where "
-                                          "p.TimePeriodID = t.TimePeriodID and p.ProjectID = 2 order by t.TimePeriodID")));
+                                          "p.TimePeriodID = t.TimePeriodID and p.ProjectID = 2 order by t.StartDate, t.TimePeriodID")));
     QCOMPARE(p.program->Window()->timePeriodCombo->currentText(), QStringLiteral("Dry season 2022"));
     QCOMPARE(p.state->m_DBGWLByTimePeriodData.timePeriodId, 12);
     // Not ticked: the next sign-in asks again.
@@ -594,8 +594,9 @@ void TestJourney::switchProjectListsItsPeriods()
     QVERIFY2(p.MainMenu({QStringLiteral("File"), QStringLiteral("Project Members...")}), qPrintable(p.why));
     QCOMPARE(project, QStringLiteral("Salinas Valley Basin"));
     QCOMPARE(members, p.Rows(QStringLiteral("select UserID from ProjectUser where ProjectID = 2")).size());
-    // The demo user holds no right to change the password.
-    QCOMPARE(files->fileSetPasswordAction->isEnabled(), p.state->userData->roleIDs.contains(19));
+    // The demo user, an analyst, may change the password.
+    QVERIFY(p.state->userData->roleIDs.contains(19));
+    QVERIFY(files->fileSetPasswordAction->isEnabled());
     QVERIFY(p.program->Window()->close());
     EndProgram();
 }

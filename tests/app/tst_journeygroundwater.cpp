@@ -467,8 +467,7 @@ void TestJourney::multivariateChartOfTheCollection()
     const QStringList selected = item->StationData()->SelectedWellIds();
     QVERIFY(!selected.isEmpty());
     // An analyst holds the chart right (21), and the well's menu lists the command.
-    if (!XWellsState::Current().HasRight(21))
-        QSKIP("the demo user holds no right to the multivariate chart");
+    QVERIFY(XWellsState::Current().HasRight(21));
     QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}), qPrintable(p.why));
     auto* window =
         qobject_cast<QuillmereGroundwaterCharts*>(item->ViewerWindow(XStationWindows::ChartWindow));

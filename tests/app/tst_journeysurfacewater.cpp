@@ -548,17 +548,17 @@ void TestJourney::surfaceWaterChartsOfTheStations()
         QVERIFY(data->stations.value(id).IsSelected);
     }
 
-    // The demo user lacks the chart right: no command. Granted, the
-    // command is listed and opens the window.
+    // The demo user, an analyst, holds the chart right: the command is
+    // listed and opens the window. Without the right, no command.
     XWellsState& wells = XWellsState::Current();
-    QVERIFY(!wells.HasRight(XSWStationItem::kMultivariateChartRight));
+    QVERIFY(wells.HasRight(XSWStationItem::kMultivariateChartRight));
+    wells.rights.removeAll(XSWStationItem::kMultivariateChartRight);
     {
         std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
         QVERIFY(!MenuEntry(menu.get(), QStringLiteral("Multivariate Chart")));
     }
     wells.rights << XSWStationItem::kMultivariateChartRight;
     std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
-    wells.rights.removeAll(XSWStationItem::kMultivariateChartRight);
     QAction* chart = MenuEntry(menu.get(), QStringLiteral("Multivariate Chart"));
     QVERIFY(chart);
     chart->trigger();

@@ -276,9 +276,11 @@ void TestProjectData::coldLoadsEveryList()
     QVERIFY(!app.m_DBProject.GetProject(99));
 
     QCOMPARE(app.m_DBTimePeriod.status, 5);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 2020"));
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Start, QDateTime(QDate(2020, 3, 1), QTime(0, 0)));
+    // Two seasons a year from 1960 to 2023, in the order of their starts.
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 1960"));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Start, QDateTime(QDate(1960, 3, 1), QTime(0, 0)));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.last().Name, QStringLiteral("Fall 2023"));
     QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
     QCOMPARE(app.m_DBGWLByTimePeriodData.status, 5);
 
@@ -320,7 +322,7 @@ void TestProjectData::coldLoadsEveryList()
     const GridTypeRecord rain = app.m_DBGridTypeTable.gridTypes.at(6);
     QVERIFY(rain.Description.isEmpty());
     QCOMPARE(rain.cellsize, 4000.0); // the columns after an empty one keep their places
-    QCOMPARE(rain.unitid, 92);
+    QCOMPARE(rain.unitid, 93); // inches
     QCOMPARE(app.m_DBGridTypeTable.dataTypeNames.value(QStringLiteral("4")), QStringLiteral("Precipitation"));
 
     QCOMPARE(app.m_DBAnalyteGroup.status, 5);
@@ -328,7 +330,8 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(85, 86), 0.3048);
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(30, 31), 1233.48184);
     QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(97, 85), 3.0);
-    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(85, 97), -1.0); // no inverse lookup
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(43, 40), 1.54722865);
+    QCOMPARE(app.m_DBUnitConversionTable.GetConversionFactor(40, 43), -1.0); // no inverse lookup
 }
 
 void TestProjectData::warmAsksOnlyWhatIsNeverCached()
@@ -364,7 +367,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
     QCOMPARE(app.m_DBAnalyteGroup.names.size(), groups);
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
     QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
 }
@@ -553,7 +556,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBWellAliasSourceList.names, (QStringList{"Agency ID", "CASGEM ID", "State well number"}));
     QVERIFY(app.m_DBWellAliasSourceList.names != aliasSources);
     QCOMPARE(app.m_DBWellAliasSourceList.cacheKey, QStringLiteral("Quillmere_m_DBWellAliasSourceList_2"));
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 6);
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
     for (const ZTimePeriod& period : app.m_DBTimePeriod.timePeriods)
         QVERIFY2(period.Name.contains(QLatin1String("season")), qPrintable(period.Name));
     QVERIFY(app.m_DBTimePeriod.IndexOfTimePeriod(app.currentTimePeriodID) >= 0);
@@ -576,7 +579,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBWellAliasSourceList.names, aliasSources);
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 3);
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 0);
-    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 2020"));
+    QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 1960"));
 }
 
 void TestProjectData::switchDatabase()
@@ -588,7 +591,8 @@ void TestProjectData::switchDatabase()
     QCOMPARE(app.userData->databaseID, 2);
     QCOMPARE(app.userData->userID, 1); // the same person is user 1 there
     QCOMPARE(app.userData->fullName, QStringLiteral("Dana Whitfield"));
-    QCOMPARE(app.userData->roleIDs, QList<int>{2});
+    // The analyst's rights the demo gives him there too.
+    QCOMPARE(app.userData->roleIDs, (QList<int>{2, 11, 14, 16, 19, 21}));
     QCOMPARE(app.m_DBOrganizationList.cacheKey, QStringLiteral("SierraFoothills_m_DBOrganizationList"));
     // Nothing cached under the other database is used.
     QVERIFY(m_client->counts.value(QStringLiteral("GetMappedListwithSymbolGZip")) >= 8);

@@ -319,7 +319,7 @@ private slots:
     {
         QStringList rows;
         QCOMPARE(Query(QStringLiteral("SELECT UnitID, Abbreviation from [Unit] where UnitTypeID = 10 order by UnitID"), &rows), 0);
-        QCOMPARE(rows, (QStringList{"20\tft/s", "21\tm/s"}));
+        QCOMPARE(rows, (QStringList{"304\tmph", "306\tm/s"}));
         QCOMPARE(Query(QStringLiteral("use SierraFoothills; select p.Name, p.IsActive from Project as p"), &rows), 0);
         QCOMPARE(rows, QStringList{"Yuba River Foothills\t1"});
     }

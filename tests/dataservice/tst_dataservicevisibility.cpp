@@ -760,9 +760,10 @@ private slots:
     void periodLevelsAreTheVisibleWells()
     {
         Present(m_demo);
-        const QByteArray all = Ask(PeriodLevels, QStringLiteral("1"), DemoID);
+        // The default period, the one with levels.
+        const QByteArray all = Ask(PeriodLevels, QStringLiteral("6"), DemoID);
         Present(m_viewer);
-        const QByteArray seen = Ask(PeriodLevels, QStringLiteral("1"), ViewerID);
+        const QByteArray seen = Ask(PeriodLevels, QStringLiteral("6"), ViewerID);
         QVERIFY2(all != Fault && seen != Fault, seen.constData());
         const QStringList allWells = QString::fromUtf8(all.mid(all.indexOf('/') + 1)).split(',', Qt::SkipEmptyParts);
         const QStringList seenWells = QString::fromUtf8(seen.mid(seen.indexOf('/') + 1)).split(',', Qt::SkipEmptyParts);

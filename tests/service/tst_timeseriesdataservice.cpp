@@ -206,12 +206,17 @@ void TestTimeSeriesDataService::otherSeries()
     QVERIFY(quality.records.size() >= 10);
     QCOMPARE(quality.records.first().AnalyteID, 2);
     QCOMPARE(quality.records.first().QSelector, QString("1"));
+    // The default period, "Fall 2022", holds a level of every well measured
+    // in it (those with long records among them), and only of its own.
     DBGWLByTimePeriodData period;
-    period.timePeriodId = 1;
+    period.timePeriodId = 6;
     period.run();
     QCOMPARE(period.status, 5);
-    QCOMPARE(int(period.records.size()), 500);
-    QVERIFY(period.FindRecord(1, 5));
+    QVERIFY(period.FindRecord(6, 1));
+    QVERIFY(period.FindRecord(6, 5));
+    QVERIFY(!period.FindRecord(1, 5));
+    for (const GWLByTimePeriodRecord& r : period.records)
+        QCOMPARE(r.TimePeriodID, 6);
 }
 
 void TestTimeSeriesDataService::climateColdThenWarm()

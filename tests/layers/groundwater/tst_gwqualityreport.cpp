@@ -382,7 +382,7 @@ void TestGWQualityReport::noonRoundOnTheDemo()
     for (const QDate& noon : {QDate(1990, 7, 14), QDate(1991, 2, 20)}) {
         QStringList methods = rows.values(noon);
         methods.sort();
-        QCOMPARE(methods, (QStringList{"Electric sounder", "Steel tape"}));
+        QCOMPARE(methods, (QStringList{"EPA 300.0 (ion chromatography)", "EPA 353.2 (colorimetry)"}));
     }
 }
 

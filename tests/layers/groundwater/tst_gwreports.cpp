@@ -126,7 +126,11 @@ void TestGWReports::initTestCase()
                        "WellActivityID, VerticalDatumID) VALUES (6, '%1', 777.125, 12.5, 2, 1), "
                        "(6, '%2', 888.5, 13.5, 2, 1)")
             .arg(Stamp(kEnd), kEnd.toString(Qt::ISODate) + QStringLiteral(" 15:00:00"))));
-    // The same for pump tests of well 10, with one dubious test inside.
+    // The same for pump tests of well 10, with one dubious test inside, in
+    // place of the demo's own tests of the period.
+    QVERIFY(Database().Exec(QStringLiteral("DELETE FROM WellEfficiency WHERE WellID = 10 AND TestDate BETWEEN '%1' AND "
+                                           "'%2 23:59:59'")
+                                .arg(Stamp(kStart), kEnd.toString(Qt::ISODate))));
     QVERIFY(Database().Exec(
         QStringLiteral("INSERT INTO WellEfficiency (WellID, TestDate, DischargePressure, KWInput, OverallEfficiency, "
                        "Comments, IsDubious) VALUES (10, '%1', 10, 10, 55.555, 'at the start', 0), "
@@ -584,17 +588,18 @@ void TestGWReports::constructionStoredLevelAndMissingTop()
     gwtest::GroundwaterState lists;
     FillLists(lists, wells);
     lists.answer = File(file);
-    // The levels of the current period as the program fetches them: well 5
-    // has one, well 7 none.
+    // The levels of the current period ("Fall 2022") as the program fetches
+    // them: well 5 has one, well 7's is taken away.
+    QVERIFY(Database().Exec(QStringLiteral("DELETE FROM GWLByTimePeriod WHERE TimePeriodID = 6 AND WellID = 7")));
     DBGWLByTimePeriodData levels;
-    levels.timePeriodId = 1;
+    levels.timePeriodId = 6;
     levels.run();
     QCOMPARE(levels.status, int(dataRetriever::Done));
-    QVERIFY(levels.FindRecord(1, 5));
-    QVERIFY(!levels.FindRecord(1, 7));
+    QVERIFY(levels.FindRecord(6, 5));
+    QVERIFY(!levels.FindRecord(6, 7));
     wells.storedLevels = &levels;
     const QStringList stored = Database().TextRows(
-        "SELECT GWLElevation, GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 1 AND WellID = 5").value(0);
+        "SELECT GWLElevation, GWLDateTime FROM GWLByTimePeriod WHERE TimePeriodID = 6 AND WellID = 5").value(0);
     QCOMPARE(stored.size(), 2);
     std::unique_ptr<ZStationData> data = Collection({"5", "7"}, 2);
     QVERIFY(data);

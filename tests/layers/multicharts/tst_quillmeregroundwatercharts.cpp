@@ -117,7 +117,7 @@ void TestQuillmereGroundwaterCharts::initTestCase()
     QString output;
     QVERIFY2(m_service.Start(&output), qPrintable(output));
     m_lookups = std::make_unique<sitecharts::ChartLookups>(
-        QMap<QString, QString>{{"0", "All"}, {"1", "Steel tape"}, {"2", "Electric sounder"}});
+        QMap<QString, QString>{{"0", "All"}, {"1", "EPA 300.0 (ion chromatography)"}, {"2", "EPA 353.2 (colorimetry)"}});
 }
 
 void TestQuillmereGroundwaterCharts::cleanupTestCase()

@@ -97,7 +97,7 @@ void TestQuillmereSurfaceWaterCharts::initTestCase()
     QString output;
     QVERIFY2(m_service.Start(&output), qPrintable(output));
     m_lookups = std::make_unique<sitecharts::ChartLookups>(
-        QMap<QString, QString>{{"0", "All"}, {"1", "Steel tape"}, {"5", "Airline"}});
+        QMap<QString, QString>{{"0", "All"}, {"1", "EPA 300.0 (ion chromatography)"}, {"5", "EPA 524.2 (GC/MS)"}});
 }
 
 void TestQuillmereSurfaceWaterCharts::cleanupTestCase()

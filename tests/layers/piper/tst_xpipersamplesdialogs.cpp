@@ -39,7 +39,9 @@
 namespace {
 const int kDemoUser = 2;
 // The demo's well and station with the unusual samples (seven each, five
-// inside "Fall 2022"); the station has twelve yearly samples besides.
+// inside "Fall 2022"); the station has twelve yearly samples besides, the
+// last of them inside "Fall 2022", and quarterly rounds of all its analytes,
+// one of them inside it.
 const QString kWell = QStringLiteral("14");
 const QString kStation = QStringLiteral("40");
 const QStringList kWells = {"3", "6", "14"};
@@ -363,9 +365,9 @@ void TestXPiperSamplesDialogs::stationDialogOnTheDemoStations()
     QVERIFY(dialog->IsBuilt());
     XTableWidget* t = dialog->ControlTable();
     QCOMPARE(t->columnWidth(6), 100);
-    QCOMPARE(t->rowCount(), 5);
+    QCOMPARE(t->rowCount(), 7);
     const int all = dialog->SampleCount(kStation);
-    QVERIFY(all > 5);
+    QVERIFY(all > 7);
     QCOMPARE(m_stations->piperSymbols.value(t->item(1, 4)->text()).color, dialog->ColorFromRamp(1, all));
     const QString name = m_stations->stations.value(kStation).Name;
     QCOMPARE(dialog->SiteLabel()->text(),

@@ -151,7 +151,15 @@ void TestChemistryLayersService::piperWellSitesPerUser()
     piper.dataType = 0;
     piper.LoadData();
     QVERIFY(!piper.queryFailed);
-    QTEST(QStringList(piper.sites.keys()), "sites");
+    // Of the wells whose samples tell the users apart, those this user finds;
+    // the demo's other wells sampled in the period are found besides.
+    const QStringList chemistryWells{"W1009", "W1013", "W1019", "W1031", "W1033"};
+    QStringList found;
+    for (const QString& site : piper.sites.keys())
+        if (chemistryWells.contains(site))
+            found << site;
+    QTEST(found, "sites");
+    QVERIFY(piper.sites.size() > found.size() + 100);
 }
 
 void TestChemistryLayersService::stiffStationSamples_data()

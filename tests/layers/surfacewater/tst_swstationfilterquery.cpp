@@ -281,12 +281,12 @@ void TestSWStationFilterQuery::filtersOnTheDemo_data()
     wq.waterParameterData = true;
     wq.waterParameterWithinPeriod = true;
     wq.periodKnown = true;
-    wq.periodStart = QDateTime(QDate(1996, 1, 1), QTime(0, 0));
-    wq.periodEnd = QDateTime(QDate(1996, 12, 31), QTime(0, 0));
+    wq.periodStart = QDateTime(QDate(2016, 1, 1), QTime(0, 0));
+    wq.periodEnd = QDateTime(QDate(2016, 12, 31), QTime(0, 0));
     QTest::newRow("water parameters in a period")
         << wq
         << "SWStationID IN (SELECT s.SWStationID FROM SWSample AS s JOIN SWSampleResult AS r ON r.SWSampleID = s.ID "
-           "WHERE s.SampleDate BETWEEN '1996-01-01 00:00:00' AND '1996-12-31 00:00:00')";
+           "WHERE s.SampleDate BETWEEN '2016-01-01 00:00:00' AND '2016-12-31 00:00:00')";
     Filters ids;
     ids.matchStationId = true;
     ids.stationIdPattern = QStringLiteral("1*, 2*");

@@ -39,8 +39,6 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
-#include <sqlite3.h>
-
 #include <memory>
 
 using qmxtest::ServiceUser;
@@ -290,17 +288,6 @@ void TestXSWStationItem::initTestCase()
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
     m_server = std::make_unique<qmxtest::DataService>();
     QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
-    // The multivariate chart (right 21) for the first user only.
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(m_server->DatabasePath().toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 60000);
-    char* error = nullptr;
-    const int rc =
-        sqlite3_exec(db, "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 21)", nullptr, nullptr, &error);
-    const QString why = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(why));
     m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
     XSWStationFolder::Register();
 }
@@ -769,10 +756,12 @@ void TestXSWStationItem::featureMenuEnabling_data()
     QTest::addColumn<bool>("stationSelected");
     QTest::addColumn<int>("othersSelected"); // of the other four shown stations
     QTest::addColumn<QString>("enabled");    // S D DA RS RU
-    QTest::newRow("nothing selected, chart right") << 1 << false << 0 << "1 0 0 0 1";
-    QTest::newRow("station selected") << 1 << true << 0 << "0 1 1 1 1";
-    QTest::newRow("all selected, no chart right") << 2 << true << 4 << "0 1 1 1 0";
-    QTest::newRow("others selected") << 2 << false << 2 << "1 0 1 1 1";
+    // The demo user, an analyst, holds the multivariate chart (right 21);
+    // the administrator does not.
+    QTest::newRow("nothing selected, chart right") << 2 << false << 0 << "1 0 0 0 1";
+    QTest::newRow("station selected") << 2 << true << 0 << "0 1 1 1 1";
+    QTest::newRow("all selected, no chart right") << 1 << true << 4 << "0 1 1 1 0";
+    QTest::newRow("others selected") << 1 << false << 2 << "1 0 1 1 1";
 }
 
 void TestXSWStationItem::featureMenuEnabling()
@@ -815,7 +804,7 @@ void TestXSWStationItem::featureMenuEnabling()
     auto* series = qobject_cast<XMenu*>(Find(menu.get(), "Time Series")->menu());
     QVERIFY(series);
     QStringList seriesEntries{"Stream Flow", "Effluent/Water Supply", "Water Parameter"};
-    if (user == 1)
+    if (user == 2)
         seriesEntries << "-" << "Multivariate Chart";
     QCOMPARE(Texts(series->actions()), seriesEntries);
     QCOMPARE(series->actions().at(2)->toolTip(),

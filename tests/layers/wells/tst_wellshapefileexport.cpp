@@ -240,6 +240,9 @@ void TestWellShapefileExport::init()
     QVERIFY(m_dir.isValid());
 }
 
+// The demo's default period, "Fall 2022", whose picked levels the export writes.
+const int kPeriod = 6;
+
 bool TestWellShapefileExport::LoadDemo()
 {
     if (m_demo)
@@ -267,7 +270,7 @@ bool TestWellShapefileExport::LoadDemo()
     for (WellData& w : m_demo->wellDataMap)
         w.IsShown = true;
     m_levels.reset(new DBGWLByTimePeriodData);
-    m_levels->timePeriodId = 1;
+    m_levels->timePeriodId = kPeriod;
     m_levels->run();
     return m_levels->status == dataRetriever::Done && !m_levels->records.empty();
 }
@@ -350,13 +353,16 @@ void TestWellShapefileExport::demoWells()
     QCOMPARE(f.value("Completion").toString(),
              completion.isEmpty() ? QStringLiteral("01/01/1800")
                                   : QDate::fromString(completion.left(10), "yyyy-MM-dd").toString("MM/dd/yyyy"));
-    const QString level = Demo("select GWLElevation from GWLByTimePeriod where TimePeriodID = 1 and WellID = " + id);
+    const QString picked = QStringLiteral(" from GWLByTimePeriod where TimePeriodID = %1 and WellID = %2").arg(kPeriod).arg(id);
+    const QString level = Demo(QStringLiteral("select GWLElevation") + picked);
     if (level == QLatin1String("(no row)")) {
         QCOMPARE(f.value("GWL").toDouble(), kNoData);
         QCOMPARE(f.value("DateGWL").toString(), QString());
     } else {
         QVERIFY(same(f.value("GWL").toDouble(), std::floor(level.toDouble() * factor * 100 + 0.5) / 100));
-        QCOMPARE(f.value("DateGWL").toString(), QStringLiteral("2023/10/15"));
+        const QString when = Demo(QStringLiteral("select GWLDateTime") + picked);
+        QCOMPARE(f.value("DateGWL").toString(), QDate::fromString(when.left(10), "yyyy-MM-dd").toString("yyyy/MM/dd"));
+        QVERIFY(when.startsWith(QLatin1String("2022-")));
     }
     QCOMPARE(f.value("WS_Status").toString(), name("WellStatus", "WellStatusID"));
     QCOMPARE(f.value("WS_Use").toString(), name("WellSiteUse", "WellSiteUseID"));

@@ -177,14 +177,15 @@ void TestXStationItem::initTestCase()
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
     m_server = std::make_unique<qmxtest::DataService>();
     QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
-    // Two more rights for the data manager: well attributes (11) and the
-    // multivariate chart (21).
+    // The demo user, an analyst, holds well attributes (11) and the
+    // multivariate chart (21); the administrator gets the first, the viewer
+    // the second.
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(m_server->DatabasePath().toUtf8().constData(), &db), SQLITE_OK);
     // The service's workers hold the database now and then.
     sqlite3_busy_timeout(db, 60000);
     char* error = nullptr;
-    const int rc = sqlite3_exec(db, "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 11), (1, 21), (3, 21)",
+    const int rc = sqlite3_exec(db, "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 11), (3, 21)",
                                 nullptr, nullptr, &error);
     const QString why = error ? QString::fromUtf8(error) : QString();
     sqlite3_free(error);
@@ -467,8 +468,8 @@ void TestXStationItem::menusByRights_data()
     QTest::addColumn<int>("user");
     QTest::addColumn<bool>("attributes");
     QTest::addColumn<bool>("multivariate");
-    QTest::newRow("data manager with rights 11 and 21") << 1 << true << true;
-    QTest::newRow("demo user with right 11 only") << 2 << true << false;
+    QTest::newRow("demo user, an analyst, with rights 11 and 21") << 2 << true << true;
+    QTest::newRow("administrator with right 11 only") << 1 << true << false;
     QTest::newRow("viewer with right 21") << 3 << false << true;
 }
 

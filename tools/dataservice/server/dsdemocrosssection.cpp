@@ -208,9 +208,8 @@ bool DsDemoCrossSection::Write(const QString& projectFile, unsigned seed, QStrin
 {
     Rng rng(seed);
     return Fill(projectFile, error, [&](sqlite3* db) {
-        // The demo user edits well attributes; the viewer does not.
-        return WriteOtherWells(db) && WriteTransect(db, rng)
-               && sqlite3_exec(db, "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (2, 11)", nullptr, nullptr,
-                               nullptr) == SQLITE_OK;
+        // The demo user edits well attributes (an analyst's right, written
+        // with the users); the viewer does not.
+        return WriteOtherWells(db) && WriteTransect(db, rng);
     });
 }

@@ -52,6 +52,18 @@
 
 namespace {
 
+// The years of the projects' time periods, and the year of the default one.
+constexpr int FirstPeriodYear = 1960;
+constexpr int LastPeriodYear = 2023;
+constexpr int DefaultPeriodYear = 2022;
+
+// The working rights of an analyst, as the README's user table lists them:
+// role 2, well attributes (11), dubious flags (14), picked period levels
+// (16), the own password (19) and the multivariate chart windows (21). What
+// the demo user may see (33, 34, 103, 104 for wells, 43, 44, 203, 204 for
+// stations) is written with the access rules of the sites.
+const QList<int> DemoAnalystRights = {2, 11, 14, 16, 19, 21};
+
 // A small generator of our own, so the demo is the same on every machine.
 class Lcg
 {
@@ -299,6 +311,9 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
         w.Insert(QStringLiteral("ResultQualifier"), {QStringLiteral("ResultQualifierID"), QStringLiteral("Qualifier"), QStringLiteral("Name")},
                  {++q, row[0], row[1]});
     struct UnitRow { int id; const char* name; const char* abbreviation; int type; };
+    // Length units are those of the program's length list (85 to 98 and
+    // 105: 93 inch, 105 millimetre); speeds are type 10 with the climate
+    // database's ids (304 mph, 306 m/s).
     const UnitRow units[] = {
         {1, "milligrams per litre", "mg/L", 5}, {2, "micrograms per litre", "ug/L", 5}, {3, "nanograms per litre", "ng/L", 5},
         {4, "picocuries per litre", "pCi/L", 5}, {5, "microsiemens per centimetre", "uS/cm", 5},
@@ -307,57 +322,76 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
         {10, "degrees Fahrenheit", "deg F", 5}, {11, "parts per billion by volume", "ppbv", 11},
         {12, "micrograms per kilogram", "ug/kg", 9}, {13, "micrograms per cubic metre", "ug/m3", 11},
         {14, "picocuries per gram", "pCi/g", 9}, {15, "threshold odor number", "TON", 5},
-        {20, "feet per second", "ft/s", 10}, {21, "metres per second", "m/s", 10},
         {30, "acre-feet", "AF", 6}, {31, "cubic metres", "m3", 6}, {32, "gallons", "gal", 6}, {33, "million gallons", "MG", 6},
         {40, "cubic feet per second", "cfs", 4}, {41, "gallons per minute", "gpm", 4}, {42, "cubic metres per second", "m3/s", 4},
         {43, "million gallons per day", "MGD", 4},
-        {85, "feet", "ft", 1}, {86, "metres", "m", 1}, {92, "inches", "in", 1}, {93, "centimetres", "cm", 1},
-        {94, "millimetres", "mm", 1}, {95, "miles", "mi", 1}, {96, "kilometres", "km", 1}, {97, "yards", "yd", 1},
-        {98, "feet below ground surface", "ft bgs", 1}, {105, "feet above mean sea level", "ft msl", 1},
+        {85, "feet", "ft", 1}, {86, "metres", "m", 1}, {92, "centimetres", "cm", 1}, {93, "inches", "in", 1},
+        {94, "decimetres", "dm", 1}, {95, "miles", "mi", 1}, {96, "kilometres", "km", 1}, {97, "yards", "yd", 1},
+        {98, "feet below ground surface", "ft bgs", 1}, {105, "millimetres", "mm", 1},
+        {304, "miles per hour", "mph", 10}, {306, "metres per second", "m/s", 10},
     };
     for (const UnitRow& u : units)
         w.Insert(QStringLiteral("Unit"), {QStringLiteral("UnitID"), QStringLiteral("Name"), QStringLiteral("Abbreviation"), QStringLiteral("UnitTypeID")},
                  {u.id, QLatin1String(u.name), QLatin1String(u.abbreviation), u.type});
-    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {85, 86, 0.3048});
-    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {86, 85, 3.280839895});
-    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {1, 2, 1000.0});
-    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {2, 1, 0.001});
-    w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")}, {40, 41, 448.831});
+    const auto factor = [&w](int from, int to, double value) {
+        w.Insert(QStringLiteral("UnitConversion"), {QStringLiteral("FromUnitID"), QStringLiteral("ToUnitID"), QStringLiteral("ConversionFactor")},
+                 {from, to, value});
+    };
+    // Every pair of the plain lengths (depths below ground are kept apart),
+    // the two speeds, and milligrams and micrograms.
+    struct Length { int id; double metres; };
+    const Length lengths[] = {{85, 0.3048}, {86, 1.0}, {92, 0.01}, {93, 0.0254}, {94, 0.1},
+                              {95, 1609.344}, {96, 1000.0}, {97, 0.9144}, {105, 0.001}};
+    for (const Length& from : lengths)
+        for (const Length& to : lengths)
+            if (from.id != to.id)
+                factor(from.id, to.id, from.metres / to.metres);
+    factor(304, 306, 0.44704);
+    factor(306, 304, 1 / 0.44704);
+    factor(1, 2, 1000.0);
+    factor(2, 1, 0.001);
+    factor(40, 41, 448.831);
 
+    // Standard 3 is the one a new user's preferences name.
     const QStringList standards[] = {{QStringLiteral("Federal MCL (drinking water)"), QStringLiteral("1")},
-                                     {QStringLiteral("California MCL (drinking water)"), QStringLiteral("1")},
                                      {QStringLiteral("California notification level"), QStringLiteral("1")},
+                                     {QStringLiteral("California MCL (drinking water)"), QStringLiteral("1")},
                                      {QStringLiteral("Residential soil screening level"), QStringLiteral("3")},
                                      {QStringLiteral("Commercial soil screening level"), QStringLiteral("3")}};
     int s = 0;
     for (const QStringList& row : standards)
         w.Insert(QStringLiteral("WQStandard"), {QStringLiteral("WQStandardID"), QStringLiteral("Name"), QStringLiteral("MatrixID")},
                  {++s, row[0], row[1].toInt()});
-    struct AnalyteRow { int id; const char* name; int unit; double mcl; };
+    // Upper limits in the analyte's own unit, 0 where the standard sets none:
+    // federal and California maximum contaminant levels (secondary ones for
+    // the minerals) and California notification levels.
+    struct AnalyteRow { int id; const char* name; int unit; double federal, notification, california; };
     using namespace DsDemoAnalytes;
     const AnalyteRow analytes[] = {
-        {AlkalinityAsCaCO3, "Alkalinity as CaCO3", 1, 0}, {Arsenic, "Arsenic", 2, 10},
-        {Bicarbonate, "Bicarbonate", 1, 0},               {Calcium, "Calcium", 1, 0},
-        {Carbonate, "Carbonate", 1, 0},                   {Boron, "Boron", 2, 0},
-        {Uranium, "Uranium", 4, 20},                      {HexavalentChromium, "Hexavalent chromium", 2, 10},
-        {Tetrachloroethylene, "Tetrachloroethylene", 2, 5}, {Trichloroethylene, "Trichloroethylene", 2, 5},
-        {Trichloropropane, "1,2,3-Trichloropropane", 3, 5}, {SpecificConductance, "Specific conductance", 5, 0},
-        {PH, "pH", 7, 0},                                 {Turbidity, "Turbidity", 6, 5},
-        {Magnesium, "Magnesium", 1, 0},                   {NitrateAsN, "Nitrate as N", 1, 10},
-        {Potassium, "Potassium", 1, 0},                   {Sodium, "Sodium", 1, 0},
-        {TotalDissolvedSolids, "Total dissolved solids", 1, 500}, {Sulfate, "Sulfate", 1, 250},
-        {Chloride, "Chloride", 1, 250},                   {Silica, "Silica", 1, 0},
-        {Fluoride, "Fluoride", 1, 0},
+        {AlkalinityAsCaCO3, "Alkalinity as CaCO3", 1, 0, 0, 0},      {Arsenic, "Arsenic", 2, 10, 0, 10},
+        {Bicarbonate, "Bicarbonate", 1, 0, 0, 0},                    {Calcium, "Calcium", 1, 0, 0, 0},
+        {Carbonate, "Carbonate", 1, 0, 0, 0},                        {Boron, "Boron", 2, 0, 1000, 0},
+        {Uranium, "Uranium", 4, 30, 0, 20},                          {HexavalentChromium, "Hexavalent chromium", 2, 0, 0, 10},
+        {Tetrachloroethylene, "Tetrachloroethylene", 2, 5, 0, 5},    {Trichloroethylene, "Trichloroethylene", 2, 5, 0, 5},
+        {Trichloropropane, "1,2,3-Trichloropropane", 3, 0, 5, 5},    {SpecificConductance, "Specific conductance", 5, 0, 0, 900},
+        {PH, "pH", 7, 0, 0, 0},                                      {Turbidity, "Turbidity", 6, 5, 0, 5},
+        {Magnesium, "Magnesium", 1, 0, 0, 0},                        {NitrateAsN, "Nitrate as N", 1, 10, 0, 10},
+        {Potassium, "Potassium", 1, 0, 0, 0},                        {Sodium, "Sodium", 1, 0, 0, 0},
+        {TotalDissolvedSolids, "Total dissolved solids", 1, 500, 0, 500}, {Sulfate, "Sulfate", 1, 250, 0, 250},
+        {Chloride, "Chloride", 1, 250, 0, 250},                      {Silica, "Silica", 1, 0, 0, 0},
+        {Fluoride, "Fluoride", 1, 4, 0, 2},
     };
     for (const AnalyteRow& r : analytes) {
         const int a = r.id;
         w.Insert(QStringLiteral("Analyte"), {QStringLiteral("AnalyteID"), QStringLiteral("Name"), QStringLiteral("UnitID"), QStringLiteral("UnitIDSoil"), QStringLiteral("UnitIDAir")},
-                 {a, QLatin1String(r.name), r.unit, r.unit == 2 || r.unit == 3 ? 9 : 8, 10});
-        if (r.mcl > 0) {
-            w.Insert(QStringLiteral("WQStandardValue"), {QStringLiteral("WQStandardID"), QStringLiteral("AnalyteID"), QStringLiteral("ThresholdValue"), QStringLiteral("IsUpperLimit")},
-                     {1, a, r.mcl, 1});
-            w.Insert(QStringLiteral("WQStandardValue"), {QStringLiteral("WQStandardID"), QStringLiteral("AnalyteID"), QStringLiteral("ThresholdValue"), QStringLiteral("IsUpperLimit")},
-                     {2, a, r.mcl, 1});
+                 // In soil per kilogram (ug/kg for traces, mg/kg otherwise), in
+                 // air per cubic metre.
+                 {a, QLatin1String(r.name), r.unit, r.unit == 2 || r.unit == 3 ? 12 : 8, 13});
+        const double limits[] = {r.federal, r.notification, r.california};
+        for (int standard = 1; standard <= 3; ++standard) {
+            if (limits[standard - 1] > 0)
+                w.Insert(QStringLiteral("WQStandardValue"), {QStringLiteral("WQStandardID"), QStringLiteral("AnalyteID"), QStringLiteral("ThresholdValue"), QStringLiteral("IsUpperLimit")},
+                         {standard, a, limits[standard - 1], 1});
         }
     }
     const QStringList groups = {QStringLiteral("General minerals"), QStringLiteral("Metals"), QStringLiteral("Nutrients"),
@@ -373,8 +407,9 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
             {QStringLiteral("GPS, differential"), QStringLiteral("GPS, handheld"), QStringLiteral("Digitized from map"),
              QStringLiteral("Surveyed"), QStringLiteral("Address geocoded")});
     w.Names(QStringLiteral("MeasurementMethod"), QStringLiteral("MeasurementMethodID"), QStringLiteral("Name"),
-            {QStringLiteral("Steel tape"), QStringLiteral("Electric sounder"), QStringLiteral("Pressure transducer"),
-             QStringLiteral("Acoustic sounder"), QStringLiteral("Airline")});
+            // The methods of water-quality results (levels carry none).
+            {QStringLiteral("EPA 300.0 (ion chromatography)"), QStringLiteral("EPA 353.2 (colorimetry)"),
+             QStringLiteral("EPA 200.8 (ICP-MS)"), QStringLiteral("Field meter"), QStringLiteral("EPA 524.2 (GC/MS)")});
     w.Names(QStringLiteral("ManagementZone"), QStringLiteral("ManagementZoneID"), QStringLiteral("Name"),
             {QStringLiteral("North management area"), QStringLiteral("Central management area"),
              QStringLiteral("South management area"), QStringLiteral("Foothill recharge zone")});
@@ -506,7 +541,6 @@ struct DemoProject
 
 void WriteProjects(Writer& w, const QList<DemoProject>& projects)
 {
-    int period = 0;
     for (const DemoProject& p : projects) {
         w.Insert(QStringLiteral("Project"),
                  {QStringLiteral("ProjectID"), QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("IsActive"),
@@ -517,13 +551,19 @@ void WriteProjects(Writer& w, const QList<DemoProject>& projects)
             w.Insert(QStringLiteral("ProjectUser"), {QStringLiteral("ProjectID"), QStringLiteral("UserID")}, {p.id, u});
         for (int s : p.aliasSources)
             w.Insert(QStringLiteral("ProjectWellAliasSource"), {QStringLiteral("ProjectID"), QStringLiteral("WellAliasSourceID")}, {p.id, s});
-        // Each project has periods of its own: the first of a database spring
-        // and fall measurements, the others wet and dry seasons.
-        const bool first = &p == &projects.first();
-        for (int year = 2020; year <= 2022; ++year) {
-            struct Season { const char* season; int from, to; };
-            const QList<Season> seasons = first ? QList<Season>{{"Spring", 3, 5}, {"Fall", 9, 11}}
-                                                : QList<Season>{{"Wet season", 1, 4}, {"Dry season", 7, 10}};
+    }
+    // Each project has periods of its own, every year the records cover
+    // (levels from 1960 on): the first of a database spring and fall
+    // measurements, the others wet and dry seasons. The fall (or dry season)
+    // of 2022 is the default. The years 2020 to 2022 come first, so their ids
+    // stay those that documents and tests already name.
+    struct Season { const char* season; int from, to; };
+    const QList<Season> springFall = {{"Spring", 3, 5}, {"Fall", 9, 11}};
+    const QList<Season> wetDry = {{"Wet season", 1, 4}, {"Dry season", 7, 10}};
+    int period = 0;
+    const auto addPeriods = [&](const DemoProject& p, int fromYear, int toYear) {
+        const QList<Season>& seasons = &p == &projects.first() ? springFall : wetDry;
+        for (int year = fromYear; year <= toYear; ++year) {
             for (const Season& season : seasons) {
                 ++period;
                 const QDate start(year, season.from, 1);
@@ -533,9 +573,15 @@ void WriteProjects(Writer& w, const QList<DemoProject>& projects)
                           start.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
                           end.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
                 w.Insert(QStringLiteral("ProjectTimePeriod"), {QStringLiteral("ProjectID"), QStringLiteral("TimePeriodID"), QStringLiteral("IsDefault")},
-                         {p.id, period, year == 2022 && season.from >= 7 ? 1 : 0});
+                         {p.id, period, year == DefaultPeriodYear && season.from >= 7 ? 1 : 0});
             }
         }
+    };
+    for (const DemoProject& p : projects)
+        addPeriods(p, 2020, 2022);
+    for (const DemoProject& p : projects) {
+        addPeriods(p, FirstPeriodYear, 2019);
+        addPeriods(p, 2023, LastPeriodYear);
     }
     const QStringList reports[] = {
         {QStringLiteral("Well summary"), QStringLiteral("/Quillmere/WellSummary"), QStringLiteral("1"), QStringLiteral("0")},
@@ -650,7 +696,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {1, QStringLiteral("Maria"), QStringLiteral("Delgado"), QStringLiteral("admin"), QStringLiteral("admin-quillmere"),
          QStringLiteral("maria.delgado@quillmere.example"), 1, 1, true, {1}, {1}},
         {2, QStringLiteral("Dana"), QStringLiteral("Whitfield"), QStringLiteral("demo"), QStringLiteral("quillmere-demo"),
-         QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, {2}, {99}},
+         QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, DemoAnalystRights, {99}},
         {3, QStringLiteral("Samuel"), QStringLiteral("Okafor"), QStringLiteral("viewer"), QStringLiteral("viewer-quillmere"),
          QStringLiteral("samuel.okafor@sierrafoothills.example"), 2, 2, true, {3}, {}},
         {4, QStringLiteral("Leah"), QStringLiteral("Park"), QStringLiteral("former"), QStringLiteral("former-quillmere"),
@@ -678,7 +724,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
     }, error);
     const QList<DemoUser> sierraUsers = {
         {1, QStringLiteral("Dana"), QStringLiteral("Whitfield"), QStringLiteral("demo"), QStringLiteral("quillmere-demo"),
-         QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, {2}, {}},
+         QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, DemoAnalystRights, {}},
         {2, QStringLiteral("Ruth"), QStringLiteral("Calloway"), QStringLiteral("sierra"), QStringLiteral("sierra-foothills"),
          QStringLiteral("ruth.calloway@sierrafoothills.example"), 2, 2, true, {1}, {1}},
     };
@@ -748,6 +794,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"NEXRAD Stage IV precipitation", [&] { return DsDemoNexrad::Write(mainFile, filesFolder, Seed, error); }},
         {"surface-water viewers", [&] { return DsDemoSWViewers::Write(mainFile, error); }},
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
+        {"levels of the default periods", [&] { return DsDemoTimeSeries::WritePeriodLevels(mainFile, error); }},
     };
     for (const auto& part : parts) {
         if (part.second())

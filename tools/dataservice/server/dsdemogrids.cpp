@@ -37,13 +37,13 @@ constexpr int kGeographicNad27 = 7;
 constexpr int kAnnualAndMonthly = 601;
 
 const DemoGrid kGrids[] = {
-    {601, "Sacramento Valley PRISM precipitation", "PRISM-style monthly totals", -122.4, 38.3, 0.05, 20, 24, 94, 10.0,
+    {601, "Sacramento Valley PRISM precipitation", "PRISM-style monthly totals", -122.4, 38.3, 0.05, 20, 24, 105, 10.0,
      3, 1, 0.0, 1, 420.0, 380.0},
     {602, "Sacramento Valley water-table depth", "Interpolated monthly depth below ground", -122.4, 38.3, 0.1, 10, 12,
      85, 1.0, kGeographicNad27, 0, 0.0, 1, 60.0, 12.0},
-    {603, "Sacramento Valley reference evapotranspiration", "CIMIS-style monthly ETo", -122.4, 38.3, 0.05, 16, 20, 94,
+    {603, "Sacramento Valley reference evapotranspiration", "CIMIS-style monthly ETo", -122.4, 38.3, 0.05, 16, 20, 105,
      1.0, 3, 1, 0.025, 1, 110.0, 90.0},
-    {604, "Salinas Valley PRISM precipitation", "PRISM-style monthly totals", -121.8, 36.2, 0.05, 12, 16, 94, 10.0, 3,
+    {604, "Salinas Valley PRISM precipitation", "PRISM-style monthly totals", -121.8, 36.2, 0.05, 12, 16, 105, 10.0, 3,
      1, 0.0, 2, 300.0, 260.0},
 };
 

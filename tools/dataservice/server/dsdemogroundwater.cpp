@@ -29,8 +29,8 @@ bool DsDemoGroundwater::Write(const QString& projectFile, QString* error)
     const QByteArray agency = QByteArray::number(AgencyUserID);
     const QList<QByteArray> statements = {
         "BEGIN",
-        // Who may flag records.
-        "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 14), (1, 15), (2, 14)",
+        // Who may flag records (besides the demo user, an analyst).
+        "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (1, 14), (1, 15)",
         // The agency user of organisation 14 (written with the others) sees
         // every site.
         "INSERT INTO UserInRole (UserID, UserRoleID) VALUES (" + agency + ", 14), (" + agency + ", 33), (" + agency

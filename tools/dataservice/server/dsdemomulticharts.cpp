@@ -44,8 +44,8 @@ bool WriteStationExtras(sqlite3* db, Rng& rng)
 bool WriteWellSamples(sqlite3* db, Rng& rng)
 {
     Statement sample(db, "INSERT INTO Sample (WellID, SampleDateTime, Comments) VALUES (?1, ?2, '')");
-    Statement result(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit) VALUES (?1, ?2, ?3, "
-                         "?4)");
+    Statement result(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, "
+                         "ConvertedResultValue, ConvertedDetectionLimit) VALUES (?1, ?2, ?3, ?4, ?3, ?4)");
     bool ok = sample.Valid() && result.Valid();
     const double typical[3] = {6, 4, 420};
     for (int w = DsDemoMultiCharts::SampledWellEvery; ok && w <= DsDemoTimeSeries::WellCount;
@@ -53,7 +53,9 @@ bool WriteWellSamples(sqlite3* db, Rng& rng)
         const int own = 12 + w % 9;
         const int samples = 2 + rng.Below(5);
         for (int n = 0; ok && n < samples; ++n) {
-            const QByteArray when = Stamp(QDateTime(QDate(2005 + n * 3, 4, 1 + rng.Below(28)), QTime(9, 0)));
+            // Every third October, the last in the default period.
+            const QByteArray when =
+                Stamp(QDateTime(QDate(2022 + (n + 1 - samples) * 3, 10, 1 + rng.Below(28)), QTime(9, 0)));
             ok = sample.Int(1, w).Text(2, when).Step();
             const qint64 id = sqlite3_last_insert_rowid(db);
             for (int a = 0; ok && a < 3; ++a)

@@ -34,8 +34,8 @@ const DemoSample Samples[DsDemoPiper::SamplesPerSite] = {
 bool WriteSite(sqlite3* db, int well, int station)
 {
     Statement wellSample(db, "INSERT INTO Sample (WellID, SampleDateTime, Comments) VALUES (?1, ?2, ?3)");
-    Statement wellIon(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect) "
-                          "VALUES (?1, ?2, ?3, 0.1, 0)");
+    Statement wellIon(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect, "
+                          "ConvertedResultValue, ConvertedDetectionLimit) VALUES (?1, ?2, ?3, 0.1, 0, ?3, 0.1)");
     Statement stationSample(db, "INSERT INTO SWSample (SWStationID, SampleDate, Comments) VALUES (?1, ?2, ?3)");
     Statement stationIon(db, "INSERT INTO SWSampleResult (SWSampleID, AnalyteID, ConvertedResultValue, "
                              "ConvertedDetectionLimit, IsNonDetect) VALUES (?1, ?2, ?3, 0.1, 0)");

@@ -288,7 +288,7 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                          k == 0 ? QStringLiteral("%1 groundwater elevation").arg(project.label)
                                 : QStringLiteral("%1 monthly precipitation").arg(project.label),
                          k == 0 ? QStringLiteral("Kriged spring groundwater elevation") : QString(), project.xmin,
-                         project.ymin, cell, columns, rows, k == 0 ? 85 : 92, k == 0 ? 1 : 12, k, k == 0 ? 1 : 4},
+                         project.ymin, cell, columns, rows, k == 0 ? 85 : 93, k == 0 ? 1 : 12, k, k == 0 ? 1 : 4},
                         error)
                 || !Insert(db, "INSERT INTO ProjectGridType (ProjectID, GridTypeID) VALUES (?1, ?2)", {project.id, gridId},
                            error))
@@ -296,13 +296,13 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
         }
     }
 
-    // Factors between the units of lengths, volumes and flows.
+    // Factors between the units of volumes and flows (the lengths and
+    // speeds come with the unit list).
     struct Factor { int from, to; double factor; };
     const Factor factors[] = {
         {30, 31, 1233.48184}, {31, 30, 0.000810713194}, {32, 31, 0.003785411784}, {31, 32, 264.172052},
         {30, 33, 0.325851}, {33, 30, 3.06888328}, {40, 42, 0.028316846592}, {42, 40, 35.3146667},
-        {41, 40, 0.00222800926}, {43, 40, 1.54722865}, {20, 21, 0.3048}, {21, 20, 3.280839895},
-        {92, 93, 2.54}, {93, 92, 0.393700787}, {95, 96, 1.609344}, {96, 95, 0.621371192}, {97, 85, 3.0},
+        {41, 40, 0.00222800926}, {43, 40, 1.54722865},
     };
     for (const Factor& f : factors) {
         if (!Insert(db, "INSERT INTO UnitConversion (FromUnitID, ToUnitID, ConversionFactor) VALUES (?1, ?2, ?3)",

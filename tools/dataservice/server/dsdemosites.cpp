@@ -93,13 +93,22 @@ bool WriteWells(sqlite3* db, Rng& rng)
         const int intervals = w % 10 == 0 ? 0 : 2 + rng.Below(11);
         for (int i = 0; ok && i < intervals; ++i)
             ok = lithology.Int(1, w).Step();
+        // Screens lie between the top of the perforated range and 10 ft above
+        // the bottom of the well (its deepest perforation), gravel packs 5 ft
+        // around them; a screen that would reach deeper is cut short, one
+        // that would begin there is not built.
         const int screens = 2 + rng.Below(9);
+        const double lowest = depth - 10;
         double screenTop = top;
         for (int i = 1; ok && i <= screens; ++i) {
             const double length = 5 + rng.Below(30);
-            ok = perforation.Int(1, w).Int(2, i).Real(3, screenTop).Real(4, screenTop + length).Real(5, 12.75)
-                     .Real(6, 12.0).Text(7, Materials[rng.Below(3)]).Text(8, i == 1 ? "top screen" : "")
-                     .Real(9, screenTop - 5).Real(10, screenTop + length + 5).Text(11, Types[rng.Below(3)]).Step();
+            const char* material = Materials[rng.Below(3)];
+            const char* type = Types[rng.Below(3)];
+            const double bottom = qMin(screenTop + length, lowest);
+            if (bottom - screenTop >= 1)
+                ok = perforation.Int(1, w).Int(2, i).Real(3, screenTop).Real(4, bottom).Real(5, 12.75).Real(6, 12.0)
+                         .Text(7, material).Text(8, i == 1 ? "top screen" : "").Real(9, screenTop - 5)
+                         .Real(10, bottom + 5).Text(11, type).Step();
             screenTop += length + 2 + rng.Below(20);
         }
         // Pump tests every few years on production wells; one well logs a
@@ -107,7 +116,11 @@ bool WriteWells(sqlite3* db, Rng& rng)
         const int tests = w == DsDemoSites::LongEfficiencyWellID ? DsDemoSites::LongEfficiencyTests
                         : w % 5 == 0                             ? 4 + rng.Below(27)
                                                                  : 0;
-        const QDateTime first(QDate(w == DsDemoSites::LongEfficiencyWellID ? 2012 : 1990, 6, 1), QTime(9, 0));
+        // Tests every eleven months up to the fall of 2022, so the default
+        // period holds the latest; the daily tests run from 2012 to 2023.
+        const QDateTime first = w == DsDemoSites::LongEfficiencyWellID
+                                    ? QDateTime(QDate(2012, 6, 1), QTime(9, 0))
+                                    : QDateTime(QDate(2022, 10, 3), QTime(9, 0)).addMonths(-11 * qMax(0, tests - 1));
         for (int t = 0; ok && t < tests; ++t) {
             const double rate = 400 + rng.Below(1600);
             const double stat = 40 + rng.Below(60);
@@ -161,32 +174,41 @@ bool WriteStations(sqlite3* db, Rng& rng)
         // Stream flows at most stations, effluent and water supply at the last.
         const int flows = s == DsDemoSites::LongFlowStationID ? DsDemoSites::LongFlowRecords : 100 + rng.Below(800);
         const int type = s <= 30 ? 1 : 2 + (s % 2);
-        const QDateTime first(QDate(2017, 1, 1), QTime(7, 0));
+        // Daily, up to the last day of the default period (fall 2022).
+        const QDateTime first = QDateTime(DsDemoSites::LastFlowDay(), QTime(7, 0)).addDays(1 - flows);
         double value = 50 + rng.Below(3000);
         for (int f = 0; ok && f < flows; ++f) {
             value = qMax(0.5, value * (0.9 + rng.Unit() * 0.2));
             const bool metric = rng.Below(10) == 0;
-            ok = flow.Int(1, s).Int(2, type).Text(3, Stamp(first.addDays(f))).Real(4, value)
+            const QDateTime when = first.addDays(f);
+            ok = flow.Int(1, s).Int(2, type).Text(3, Stamp(when)).Real(4, value)
                      .Text(5, rng.Below(25) == 0 ? "ice at gage" : "").Int(6, 1 + rng.Below(2))
-                     .Int(7, rng.Below(60) == 0 ? 1 : 0).Text(8, "FL" + QByteArray::number(2017 + f / 365))
+                     .Int(7, rng.Below(60) == 0 ? 1 : 0).Text(8, "FL" + QByteArray::number(when.date().year()))
                      .Text(9, rng.Below(5) == 0 ? "D-" + QByteArray::number(s * 1000 + f) : QByteArray())
                      .Real(10, metric ? value * 0.0283168 : value).Int(11, metric ? 81 : 16).Step();
         }
         for (int analyte = 1; ok && analyte <= 11; ++analyte) {
             const int results = 10 + rng.Below(50);
             for (int r = 0; ok && r < results; ++r) {
+                // Quarterly rounds back from the default period: round 0 is
+                // of October 2022.
                 const int sampleId = s * 100 + r;
                 ok = swSample.Int(1, sampleId).Int(2, s)
-                         .Text(3, Stamp(QDateTime(QDate(1995, 4, 1).addDays(r * 90), QTime(11, 0)))).Step();
+                         .Text(3, Stamp(QDateTime(QDate(2022, 10, 12).addDays(-r * 91), QTime(11, 0)))).Step();
                 result.Int(1, sampleId).Int(2, DsDemoAnalytes::Sampled[analyte - 1])
                     .Real(3, rng.Below(3000) / 10.0).Int(4, rng.Below(40) == 0 ? 1 : 0).Int(5, rng.Below(10) == 0 ? 1 : 0)
                     .Int(6, 1 + rng.Below(2)).Int(7, rng.Below(3)).Text(8, "WQ-" + QByteArray::number(r))
                     .Text(9, rng.Below(12) == 0 ? "field blank" : "");
-                // Older results carry no method.
-                if (r < 5)
-                    result.Null(10);
-                else
-                    result.Int(10, 1 + rng.Below(2));
+                // Results older than ten years carry no method.
+                if (r < 5) {
+                    result.Int(10, 1 + r % 2);
+                } else {
+                    const int method = 1 + rng.Below(2);
+                    if (r >= 40)
+                        result.Null(10);
+                    else
+                        result.Int(10, method);
+                }
                 ok = result.Step();
             }
         }
@@ -199,8 +221,9 @@ bool WriteStations(sqlite3* db, Rng& rng)
 bool WriteSamples(sqlite3* db, Rng& rng)
 {
     Statement wellSample(db, "INSERT INTO Sample (SampleID, WellID, SampleDateTime, Comments) VALUES (?1, ?2, ?3, ?4)");
-    Statement wellIon(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5)");
+    // Stored in the analytes' own units, so converted values are the same.
+    Statement wellIon(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, IsNonDetect, "
+                          "ConvertedResultValue, ConvertedDetectionLimit) VALUES (?1, ?2, ?3, ?4, ?5, ?3, ?4)");
     // A station's samples are SWSample's, above the ids of its quality samples.
     Statement stationSample(db, "INSERT INTO SWSample (ID, SWStationID, SampleDate, Comments) VALUES (?1 + 100000, ?2, "
                                 "?3, ?4)");
@@ -216,7 +239,9 @@ bool WriteSamples(sqlite3* db, Rng& rng)
             Statement& sample = well ? wellSample : stationSample;
             Statement& ion = well ? wellIon : stationIon;
             ok = sample.Int(1, id).Int(2, well ? well : station)
-                     .Text(3, Stamp(QDateTime(QDate(1988, 5, 1).addDays(n * 365 + rng.Below(60)), QTime(10, 30))))
+                     // Yearly, the last in the default period (fall 2022).
+                     .Text(3, Stamp(QDateTime(QDate(2022, 9, 1).addDays((n + 1 - count) * 365 + rng.Below(60)),
+                                              QTime(10, 30))))
                      .Text(4, rng.Below(10) == 0 ? "resampled" : "").Step();
             const int missing = rng.Below(8) == 0 ? rng.Below(9) : -1;
             const bool noCarbonate = rng.Below(15) == 0;

@@ -6,6 +6,7 @@
 // wells and stations with their major ions for Piper diagrams, and the
 // network codes of the weather stations.
 
+#include <QDate>
 #include <QString>
 
 class DsDemoSites
@@ -20,6 +21,9 @@ public:
     // The well with the most efficiency tests (one past a chunk of 4000).
     static constexpr int LongEfficiencyWellID = 5;
     static constexpr int LongEfficiencyTests = 4001;
+    // The day of every station's last flow: the end of the default period
+    // (fall 2022).
+    static QDate LastFlowDay() { return QDate(2022, 11, 30); }
     // The stations' LastUpdateFlow and LastUpdateSWQ.
     static QString LastUpdate() { return QStringLiteral("2024-05-01 08:00:00"); }
 

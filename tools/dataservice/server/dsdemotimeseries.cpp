@@ -60,10 +60,7 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
                               "ConvertedResultValue, ConvertedDetectionLimit, ResultQualifierID, MeasurementMethodID, "
                               "AnalysisTypeID) VALUES (?1, ?2, ?3, ?6, ?4, ?3, ?6, ?5, 1, 2)");
         int sampleId = DsDemoTimeSeries::FirstQualitySampleID;
-        Statement period(db, "INSERT INTO GWLByTimePeriod (TimePeriodID, WellID, GWLElevation, GWLDateTime) "
-                             "VALUES (1, ?1, ?2, ?3)");
-        ok = well.Valid() && level.Valid() && production.Valid() && sample.Valid() && quality.Valid()
-             && period.Valid();
+        ok = well.Valid() && level.Valid() && production.Valid() && sample.Valid() && quality.Valid();
         const QByteArray lastUpdate = LastUpdate().toLatin1();
         const QDateTime origin(QDate(1960, 1, 1), QTime(8, 0));
         for (int w = 1; ok && w <= WellCount; ++w) {
@@ -100,7 +97,9 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
                         const bool nonDetect = rng.Below(8) == 0;
                         ++sampleId;
                         ok = sample.Int(1, sampleId).Int(2, w)
-                                 .Text(3, Stamp(QDateTime(QDate(1985, 3, 1).addDays(s * 120), QTime(10, 0))))
+                                 // Every 120 days, the last in the default period.
+                                 .Text(3, Stamp(QDateTime(QDate(2022, 10, 4).addDays((s + 1 - samples) * 120),
+                                                          QTime(10, 0))))
                                  .Text(4, nonDetect ? "below the detection limit" : "").Real(5, 20.0 + 5 * (s % 4))
                                  .Step();
                         if (!ok)
@@ -116,8 +115,6 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
                     }
                 }
             }
-            if (ok && w % 4 == 1)
-                ok = period.Int(1, w).Real(2, surface - depth).Text(3, "2023-10-15 09:30:00").Step();
         }
     }
     if (!ok && error)
@@ -125,4 +122,22 @@ bool DsDemoTimeSeries::Write(const QString& projectFile, unsigned seed, QString*
     sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return ok;
+}
+
+bool DsDemoTimeSeries::WritePeriodLevels(const QString& projectFile, QString* error)
+{
+    return DsDemoSql::Fill(projectFile, error, [](sqlite3* db) {
+        // The latest level of each well that is not dubious, in each
+        // project's default period (SQLite takes the other columns from the
+        // row of the maximum).
+        return sqlite3_exec(db,
+                            "INSERT INTO GWLByTimePeriod (TimePeriodID, WellID, GWLElevation, GWLDateTime) "
+                            "SELECT t.TimePeriodID, g.WellID, g.GWLElevation, MAX(g.MeasurementDateTime) "
+                            "FROM ProjectTimePeriod AS pt JOIN TimePeriod AS t ON t.TimePeriodID = pt.TimePeriodID "
+                            "JOIN GroundwaterElevation AS g ON g.MeasurementDateTime BETWEEN t.StartDate AND t.EndDate "
+                            "WHERE pt.IsDefault = 1 AND g.IsDubious = 0 AND g.GWLElevation IS NOT NULL "
+                            "GROUP BY t.TimePeriodID, g.WellID",
+                            nullptr, nullptr, nullptr)
+               == SQLITE_OK;
+    });
 }

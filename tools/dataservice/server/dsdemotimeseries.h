@@ -1,8 +1,9 @@
 #pragma once
 // The demo project's time series, generated from a fixed seed into a project
 // database: 2,000 wells, decades of water levels (one well with 100,000 and a
-// few with 20,000 or more), monthly production, water quality by analyte and
-// the levels of the first time period, with the wells' last-update times.
+// few with 20,000 or more), monthly production and water quality by analyte,
+// with the wells' last-update times; and, once every level is written, the
+// picked level of each well in the projects' default periods.
 
 #include <QString>
 
@@ -22,4 +23,5 @@ public:
     static QString LastUpdate() { return QStringLiteral("2024-05-01 08:00:00"); }
 
     static bool Write(const QString& projectFile, unsigned seed, QString* error);
+    static bool WritePeriodLevels(const QString& projectFile, QString* error);
 };

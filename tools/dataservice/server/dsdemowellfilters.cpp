@@ -37,8 +37,9 @@ bool WriteWells(sqlite3* db, Rng& rng)
     Statement production(db, "INSERT INTO WellProduction (WellID, StartDateTime, EndDateTime, Volume, "
                              "WellProductionMethodID, Comments, DataProviderID) VALUES (?1, ?2, ?3, ?4, 1, '', 1)");
     Statement sample(db, "INSERT INTO Sample (WellID, SampleDateTime, Comments) VALUES (?1, ?2, '')");
-    Statement result(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit) "
-                         "VALUES (last_insert_rowid(), 25, ?1, 1.0)");
+    Statement result(db, "INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, "
+                         "ConvertedResultValue, ConvertedDetectionLimit) VALUES (last_insert_rowid(), 25, ?1, 1.0, ?1, "
+                         "1.0)");
     Statement lithology(db, "INSERT INTO WellSiteLithology (WellSiteID) VALUES (?1)");
     static const char* const owners[] = {"Yolo County Flood Control", "Colusa Ag Water", "City of Woodland",
                                          "Private", "Reclamation District 108", "Dunnigan Water District"};
