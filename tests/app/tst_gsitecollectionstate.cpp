@@ -70,11 +70,12 @@ void TestGSiteCollectionState::unitFactorOfEveryKind_data()
     for (const QString& kind : kinds) {
         const QByteArray k = kind.toUtf8();
         QTest::newRow(k + ": feet to metres") << kind << 85 << 86 << true << 0.3048;
-        QTest::newRow(k + ": metres to feet") << kind << 86 << 85 << true << 3.280839895;
+        QTest::newRow(k + ": metres to feet") << kind << 86 << 85 << true << 3.28083989501312;
         // Equal units need no table row.
         QTest::newRow(k + ": same unit") << kind << 94 << 94 << true << 1.0;
-        // The factor is left as the caller set it.
-        QTest::newRow(k + ": missing pair") << kind << 94 << 105 << false << -7.0;
+        // The factor is left as the caller set it: the demo gives depths below
+        // ground surface (98) no factor to feet.
+        QTest::newRow(k + ": missing pair") << kind << 98 << 85 << false << -7.0;
     }
 }
 
@@ -95,13 +96,13 @@ void TestGSiteCollectionState::unitFactorOfEveryKind()
 void TestGSiteCollectionState::missingPairKeepsEachCallersFallback()
 {
     // The weather stations and the gridded maps mark a missing pair with -1.
-    QCOMPARE(XClimateState::Current().UnitFactor(94, 105), -1.0);
-    QCOMPARE(XGridsState::Current().UnitFactor(94, 105), -1.0);
+    QCOMPARE(XClimateState::Current().UnitFactor(98, 85), -1.0);
+    QCOMPARE(XGridsState::Current().UnitFactor(98, 85), -1.0);
     QCOMPARE(XClimateState::Current().UnitFactor(85, 86), 0.3048);
     // A well keeps its stored value (factor 1) and says it was not converted.
     XWellsState::Current().unitSystem = 2;
     bool converted = true;
-    QCOMPARE(ZStationData::LengthUnitFactor(94, &converted), 1.0);
+    QCOMPARE(ZStationData::LengthUnitFactor(98, &converted), 1.0);
     QVERIFY(!converted);
     QCOMPARE(ZStationData::LengthUnitFactor(85, &converted), 0.3048);
     QVERIFY(converted);
