@@ -1,13 +1,13 @@
 #include "layers/climate/xweatherstationsettingtable.h"
 
-#include "charts/qint32item.h"
-#include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <QSignalBlocker>

@@ -5,9 +5,9 @@
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xanalyteresultsheet.h"
+#include "layers/common/xanalytetable.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xanalytetable.h"
 #include "layers/wells/xwellsstate.h"
 #include "tree/xtreestate.h"
 
