@@ -137,7 +137,7 @@ XPropertyTableWidget* XWeatherStationItem::CreateSettingPane(QWidget* dock)
 
 XPropertyTableWidget* XWeatherStationItem::CreatePropertyPane(QWidget* dock)
 {
-    return new XWeatherStationPropertytable(this, dock);
+    return new XWeatherStationPropertytable(this, m_data, dock);
 }
 
 void XWeatherStationItem::BuildLegendChildren()
@@ -155,7 +155,7 @@ void XWeatherStationItem::BuildLegendChildren()
     for (int j = 0; j < networks.ids.size(); ++j) {
         if (!used.contains(networks.ids.at(j).toInt()))
             continue;
-        auto* child = new XWeatherStationSymbolCheckListItem(j, this, networks.names.value(j));
+        auto* child = new XWeatherStationSymbolCheckListItem(j, this, m_data, networks.names.value(j));
         child->setData(0, Qt::DecorationRole, QPixmap(XWeatherStationSymbolCheckListItem::PicturePath(j)));
         child->SyncCheckState();
         child->SetCheckReaction(true);

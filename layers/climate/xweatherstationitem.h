@@ -62,6 +62,9 @@ public:
     void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveStations(ids, refresh, erase); }
+    void AddSites(const QStringList& ids, bool refresh) override { AddStationsToViewer(ids, refresh); }
+    // Zoom to and remove the network of the tree's current legend entry.
+    void RunGroupCommand(GroupCommand command, int code) override;
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu opens.
