@@ -1,5 +1,6 @@
 #include "layers/wells/xstationpropertytable.h"
 
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 
@@ -47,6 +48,11 @@ XStationPropertyTable::XStationPropertyTable(XSiteCollectionItem* item, ZStation
         }
     }
     FinishTable();
+}
+
+XStationPropertyTable::XStationPropertyTable(XSiteCollectionItem* item, QWidget* parent)
+    : XStationPropertyTable(item, item ? static_cast<ZStationData*>(item->Data()) : nullptr, parent)
+{
 }
 
 XStationPropertyTable::~XStationPropertyTable() = default;

@@ -20,6 +20,8 @@ public:
 
     // The pane of a collection item and its data object.
     XStationPropertyTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent);
+    // The pane of a collection item over the item's own data object.
+    XStationPropertyTable(XSiteCollectionItem* item, QWidget* parent);
     ~XStationPropertyTable() override;
 
     void ShowFeature(QString featureId) override;

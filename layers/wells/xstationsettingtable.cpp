@@ -22,6 +22,11 @@ XStationSettingTable::XStationSettingTable(XSiteCollectionItem* item, ZStationDa
     FinishTable();
 }
 
+XStationSettingTable::XStationSettingTable(XSiteCollectionItem* item, QWidget* parent)
+    : XStationSettingTable(item, item ? static_cast<ZStationData*>(item->Data()) : nullptr, parent)
+{
+}
+
 XStationSettingTable::~XStationSettingTable() = default;
 
 ZStationData* XStationSettingTable::Data() const

@@ -45,6 +45,8 @@ public:
 
     // The pane of a collection item and its data object.
     XStationSettingTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent);
+    // The pane of a collection item over the item's own data object.
+    XStationSettingTable(XSiteCollectionItem* item, QWidget* parent);
     ~XStationSettingTable() override;
 
     // Rows 19 and 20 anew.
