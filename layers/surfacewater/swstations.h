@@ -6,9 +6,9 @@
 // filter settings live in the collection's SWStationFiltrationOptions, so
 // the next opening shows them again.
 
+#include "layers/common/wellaliaslist.h"
 #include "layers/common/xsiteimportdialog.h"
 #include "layers/surfacewater/swstations_ui.h"
-#include "layers/wells/wellaliaslist.h"
 
 #include <QMap>
 #include <QStringList>

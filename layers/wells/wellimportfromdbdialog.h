@@ -5,8 +5,8 @@
 // (or come from a file of well ids). The filter settings live in the
 // collection's WellFiltrationOptions, so the next opening shows them again.
 
+#include "layers/common/wellaliaslist.h"
 #include "layers/common/xsiteimportdialog.h"
-#include "layers/wells/wellaliaslist.h"
 #include "layers/wells/wellimportfromdbdialog_ui.h"
 
 #include <QStringList>
