@@ -18,12 +18,12 @@ namespace {
 const char kItemText[] = "Weather Stations";
 } // namespace
 
-XWeatherStationFolder::XWeatherStationFolder(XFolder* parent, const QString& name) : XFolder(parent, name)
+XWeatherStationFolder::XWeatherStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
 {
     Init();
 }
 
-XWeatherStationFolder::XWeatherStationFolder(XObjectList* tree, const QString& name) : XFolder(tree, name)
+XWeatherStationFolder::XWeatherStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
 {
     Init();
 }
@@ -38,12 +38,7 @@ void XWeatherStationFolder::Init()
 
 void XWeatherStationFolder::Register()
 {
-    XObjectList::RegisterFolder(QStringLiteral("XWeatherStationFolder"),
-                                [](XObjectList* tree, XFolder* parent, const QString& name) -> XFolder* {
-                                    if (parent)
-                                        return new XWeatherStationFolder(parent, name);
-                                    return new XWeatherStationFolder(tree, name);
-                                });
+    RegisterClass<XWeatherStationFolder>("XWeatherStationFolder");
 }
 
 std::function<bool(ZWeatherStation*, QStringList*)>& XWeatherStationFolder::StationDialogHook()
@@ -116,23 +111,14 @@ void XWeatherStationFolder::CreateItemFromStream(QDataStream& in)
 
 // --- State ----------------------------------------------------------------------
 
-void XWeatherStationFolder::setExpanded(bool expanded)
+bool& XWeatherStationFolder::RememberedExpanded()
 {
-    XClimateState::Current().WeatherFolderExpanded() = expanded;
-    QTreeWidgetItem::setExpanded(expanded);
+    return XClimateState::Current().WeatherFolderExpanded();
 }
 
-void XWeatherStationFolder::SetVisible(bool checked)
+bool& XWeatherStationFolder::RememberedChecked()
 {
-    XClimateState::Current().WeatherFolderChecked() = checked;
-    XFolder::SetVisible(checked);
-}
-
-void XWeatherStationFolder::RestoreState()
-{
-    XClimateState& state = XClimateState::Current();
-    setExpanded(state.WeatherFolderExpanded());
-    SetChecked(state.WeatherFolderChecked(), true);
+    return XClimateState::Current().WeatherFolderChecked();
 }
 
 void XWeatherStationFolder::TimePeriodChanged(int)
@@ -149,18 +135,7 @@ QMenu* XWeatherStationFolder::BuildContextMenu()
     auto* menu = new QMenu;
     connect(menu->addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")),
             &QAction::triggered, this, [this] { AddXItem(); });
-    if (!Collections().isEmpty()) {
-        menu->addSeparator();
-        connect(menu->addAction(QIcon(QStringLiteral(":/images/show.png")), QStringLiteral("Show All Items")),
-                &QAction::triggered, this, &XFolder::showAllObjects);
-        connect(menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), QStringLiteral("Hide All Items")),
-                &QAction::triggered, this, &XFolder::hideAllObjects);
-        if (!XTreeState::Current().IsBusy()) {
-            menu->addSeparator();
-            connect(menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), QStringLiteral("Remove All Items")),
-                    &QAction::triggered, this, &XFolder::removeAllObjects);
-        }
-    }
+    AddCollectionEntries(menu, !Collections().isEmpty());
     return menu;
 }
 

@@ -6,7 +6,7 @@
 // of the project time period on to the collections' open viewers and
 // remembers its expanded and checked state for the document.
 
-#include "tree/xfolder.h"
+#include "layers/common/xsitefolder.h"
 
 #include <QStringList>
 
@@ -16,7 +16,7 @@ class QMenu;
 class XWeatherStationItem;
 class ZWeatherStation;
 
-class XWeatherStationFolder : public XFolder
+class XWeatherStationFolder : public XSiteFolder
 {
     Q_OBJECT
 public:
@@ -30,12 +30,9 @@ public:
     // made).
     static void Register();
 
-    void setExpanded(bool expanded) override;
-    void SetVisible(bool checked) override;
     int TypeId() override { return kTypeId; }
     void ShowContextMenu() override;
     void TimePeriodChanged(int timePeriodId) override;
-    void RestoreState() override;
     // One collection from a document row.
     virtual void CreateItemFromStream(QDataStream& in);
     void ItemFromStream(QDataStream& in) override { CreateItemFromStream(in); }
@@ -56,6 +53,10 @@ public:
 
 public slots:
     void AddXItem() override;
+
+protected:
+    bool& RememberedExpanded() override;
+    bool& RememberedChecked() override;
 
 private:
     void Init();
