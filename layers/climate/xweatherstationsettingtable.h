@@ -5,12 +5,12 @@
 // into the collection's data object at once and the item redraws what
 // depends on it. The pane keeps no copy of a setting.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/common/xsitesettingtable.h"
 
 class XSiteCollectionItem;
 class ZWeatherStation;
 
-class XWeatherStationSettingTable : public XPropertyTableWidget
+class XWeatherStationSettingTable : public XSiteSettingTable
 {
     Q_OBJECT
 public:
@@ -56,13 +56,6 @@ private:
     ZWeatherStation* Data() const;
     bool* SectionFlag(int headerRow) const;
     void Fill();
-    void AddCombo(int row, const QStringList& entries, int current);
-    void AddSlider(int row, int minimum, int maximum, int value);
-    // The combo index, the slider value, the check box (1 on, 0 off) or 0
-    // for the button; -1 when the row has no editor of its kind.
-    int EditorValue(int row) const;
-    void SetSliderValue(int row, int value);
-    void ShowName(const QString& name);
     void Rename();
 
     XSiteCollectionItem* m_item = nullptr;
