@@ -70,7 +70,7 @@ std::unique_ptr<XWeatherStationItem> Collection(int stations)
         WeatherStationRecord s;
         s.StationID = id;
         s.StationName = QStringLiteral("Station %1").arg(id);
-        s.Shown = true;
+        s.IsShown = true;
         data->stations.insert(QString::number(id), s);
         data->stationIDs << QString::number(id);
     }
@@ -105,8 +105,8 @@ void BM_ClimateViewerPlot(benchmark::State& state)
     // Selected, with their series downloaded.
     ZWeatherStation* data = item->StationData();
     for (WeatherStationRecord& s : data->stations) {
-        s.Selected = true;
-        s.Shown = true;
+        s.IsSelected = true;
+        s.IsShown = true;
         data->climateDataCache.insert(QString::number(s.StationID), SeriesOf(s.StationID, Days()));
     }
     XCDTimeSeriesPlot* chart = viewer.Chart();

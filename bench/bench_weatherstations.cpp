@@ -32,8 +32,8 @@ void MakeRecords(int stations)
         r.StationID = 1 + i;
         r.StationName = QStringLiteral("Station %1").arg(i);
         r.Network = QStringLiteral("ghcnd");
-        r.Selected = i % 3 == 0;
-        r.Shown = true;
+        r.IsSelected = i % 3 == 0;
+        r.IsShown = true;
         r.LineColor = QColor::fromRgb(i % 255, 20, 40);
         g_records.push_back(r);
     }
@@ -104,8 +104,8 @@ void BM_PlainDataStream(benchmark::State& state)
             for (const WeatherStationRecord& r : g_records)
                 out << QString::number(r.StationID);
             for (const WeatherStationRecord& r : g_records)
-                out << QStringLiteral("1.00") << qint32(r.StationID) << r.Selected << r.Shown << qint32(r.ShowCurve)
-                    << r.LineColor << r.SymbolColor << qint32(r.Symbol);
+                out << QStringLiteral("1.00") << qint32(r.StationID) << r.IsSelected << r.IsShown
+                    << qint32(r.ShowCurve) << r.LineColor << r.SymbolColor << qint32(r.Symbol);
         }
         QDataStream in(bytes);
         quint32 count = 0;
@@ -126,8 +126,8 @@ void BM_PlainDataStream(benchmark::State& state)
             PlainDisplay d;
             in >> version >> d.id >> d.selected >> d.shown >> d.showCurve >> d.line >> d.symbol >> d.symbolIndex;
             WeatherStationRecord& r = stations[key];
-            r.Selected = d.selected;
-            r.Shown = d.shown;
+            r.IsSelected = d.selected;
+            r.IsShown = d.shown;
             r.ShowCurve = d.showCurve;
             r.LineColor = d.line;
             r.SymbolColor = d.symbol;

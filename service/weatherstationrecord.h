@@ -41,7 +41,7 @@ public:
     // Where the station lies on the map, and where its symbol is drawn (moved
     // apart from stations at the same place).
     double MapX = 0, DisplayX = 0, MapY = 0, DisplayY = 0;
-    bool OutsideView = false, Shown = false, Selected = false;
+    bool OutsideView = false, IsShown = false, IsSelected = false;
     // The climate viewer draws the station's curve.
     int ShowCurve = 1;
     QColor SymbolColor = Qt::blue;

@@ -187,12 +187,12 @@ void VWeatherStation::BuildSymbols()
         centres.reserve(2 * stations.size());
         for (const auto& it : stations) {
             WeatherStationRecord& station = it.value();
-            station.Shown = true;
+            station.IsShown = true;
             const double x = station.DisplayX, y = station.DisplayY;
             ids << it.key();
             centres << x << y;
             if (labels) {
-                const double f = station.Selected ? 9 : 1;
+                const double f = station.IsSelected ? 9 : 1;
                 labelTexts << LabelText(station, field);
                 labelPositions << ZPoint3D(x + s + f * u, y, z);
             }
@@ -224,7 +224,7 @@ void VWeatherStation::HighlightSelection()
     QList<ZPoint3D> centres;
     for (const WeatherStationRecord& station : qAsConst(m_stationData->stations)) {
         const double x = station.DisplayX, y = station.DisplayY;
-        if (station.Selected && station.Shown && InView(x, y))
+        if (station.IsSelected && station.IsShown && InView(x, y))
             centres << ZPoint3D(x, y, z);
     }
     AddMarkSquares(centres, h, Texture(XClimateState::Current().SelectionMarkerImage()), kWhite,
@@ -266,7 +266,7 @@ bool VWeatherStation::ShowFeatureLabel(QString id)
     }
     const double z = Depth();
     const double u = std::max(kMinimumUnitsPerPixel, WorldUnitsPerPixel(z));
-    const double f = it->Selected ? 9 : 1;
+    const double f = it->IsSelected ? 9 : 1;
     const ZPoint3D at(it->DisplayX + SymbolHalfWidth() * u + f * u, it->DisplayY + 10 * u, z);
     return LabelSite(LabelText(*it, m_stationData->labelField), at, u, *font,
                      Texture(XClimateState::Current().LabelFontImage()), kYellow, m_stationData->opacity / 100.0,

@@ -45,7 +45,7 @@ bool WeatherStationShapefileExport::Write(const ZWeatherStation& data, const QSt
 {
     return XSiteShapefileExport::WritePointsWhere(
         path, QStringLiteral("station"), Fields(), data.stations,
-        [](const WeatherStationRecord& s) { return s.Shown; },
+        [](const WeatherStationRecord& s) { return s.IsShown; },
         // Where the station is, not where a spread around the pick moved
         // its symbol for the moment.
         [](const WeatherStationRecord& s, double* x, double* y) {

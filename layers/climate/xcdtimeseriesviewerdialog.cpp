@@ -525,7 +525,7 @@ void XCDTimeSeriesViewerDialog::ExportWorkbook(bool monthly)
         QList<QSharedPointer<DBCDTimeSeriesData>> kept;
         QList<ClimateWorkbookExport::StationSeries> stations;
         for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it) {
-            if (!it->Selected && it.key() != picked)
+            if (!it->IsSelected && it.key() != picked)
                 continue;
             QSharedPointer<DBCDTimeSeriesData> series = data->GetClimateData(it->StationID, dataType);
             kept << series;

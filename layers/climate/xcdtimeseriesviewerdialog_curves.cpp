@@ -88,7 +88,7 @@ XPlotCurve* XCDTimeSeriesViewerDialog::PlotStationCurve(QString id)
 void XCDTimeSeriesViewerDialog::PlotPickedStationCurve(QString id, QSharedPointer<DBCDTimeSeriesData> series)
 {
     const WeatherStationRecord* station = Station(id);
-    if (!station || focusCurve || station->Selected || !m_chart)
+    if (!station || focusCurve || station->IsSelected || !m_chart)
         return;
     if (!series)
         series = StationSeries(id);
@@ -121,7 +121,7 @@ void XCDTimeSeriesViewerDialog::PlotSelectedStations(bool replot)
     if (!data)
         return;
     for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
-        if (it->Selected && it->Shown && it->ShowCurve)
+        if (it->IsSelected && it->IsShown && it->ShowCurve)
             PlotStationCurve(it.key());
     // Only the stations drawn keep their last weeding.
     QSet<QString> drawn;
@@ -212,7 +212,7 @@ void XCDTimeSeriesViewerDialog::ReplotCurve(int StationID)
     const WeatherStationRecord* station = Station(id);
     if (!station || !m_chart)
         return;
-    if (station->Selected) {
+    if (station->IsSelected) {
         RemoveStationCurve(id);
         PlotStationCurve(id);
         HighlightStationCurve(id);

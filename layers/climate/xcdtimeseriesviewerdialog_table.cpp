@@ -142,7 +142,7 @@ void XCDTimeSeriesViewerDialog::PopulateControlTable()
     QList<const WeatherStationRecord*> listed;
     QStringList ids;
     for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
-        if (it->Selected && it->Shown) {
+        if (it->IsSelected && it->IsShown) {
             listed << &it.value();
             ids << it.key();
         }
@@ -156,7 +156,7 @@ void XCDTimeSeriesViewerDialog::PopulateControlTable()
 bool XCDTimeSeriesViewerDialog::AddControlTableRow(const WeatherStationRecord& station)
 {
     const QString id = QString::number(station.StationID);
-    if (!m_controlTable || !station.Shown || isStationIDInControlTable(id))
+    if (!m_controlTable || !station.IsShown || isStationIDInControlTable(id))
         return false;
     XSiteViewerTable::Hold held(m_table);
     const int row = m_table->AppendRow(id);
@@ -352,13 +352,13 @@ void XCDTimeSeriesViewerDialog::SyncWithCollection()
     m_built = false;
     QStringList gone;
     for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
-        if (it->Selected && !isStationIDInControlTable(it.key()))
+        if (it->IsSelected && !isStationIDInControlTable(it.key()))
             AddStation(it.key());
     const int rows = m_controlTable ? m_controlTable->rowCount() : 0;
     for (int row = 0; row < rows; ++row) {
         const QString id = getStationID(row);
         const WeatherStationRecord* station = Station(id);
-        if (!station || !station->Selected)
+        if (!station || !station->IsSelected)
             gone << id;
     }
     if (!gone.isEmpty())

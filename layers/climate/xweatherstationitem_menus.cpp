@@ -49,7 +49,7 @@ QMenu* XWeatherStationItem::BuildFeatureMenu(const QString& featureId)
         return nullptr;
     m_currentStationId = id;
     const auto it = m_data->stations.constFind(id);
-    const bool stationSelected = it != m_data->stations.constEnd() && it->Selected;
+    const bool stationSelected = it != m_data->stations.constEnd() && it->IsSelected;
     auto* menu = new QMenu(XMapState::Get()->canvas);
     AddMenuEntry(menu, "Select Station", ":/images/select.png", this, SLOT(SelectStation()), !stationSelected)
         ->setShortcut(QKeySequence(QStringLiteral("S")));

@@ -6,53 +6,27 @@
 #include "data/zpolygon2d.h"
 #include "layers/climate/vweatherstation.h"
 #include "layers/climate/xclimatestate.h"
+#include "layers/climate/xweatherstationselection.h"
 #include "layers/climate/zweatherstation.h"
-#include "layers/common/xsiteselection.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
-#include <QMetaObject>
 #include <QWidget>
 
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
-#include <memory>
-
 namespace {
 
-// A collection's stations as the selection steps see them: at their
-// displayed positions, the keys being the station ids.
-class StationSet : public XSiteSet
-{
-public:
-    explicit StationSet(ZWeatherStation& data) : m_data(data) {}
-    QStringList Keys() const override { return m_data.stations.keys(); }
-    QStringList IdList() const override { return m_data.stationIDs; }
-    bool Find(const QString& key, XSiteState* site) const override
-    {
-        const auto it = m_data.stations.constFind(key);
-        if (it == m_data.stations.constEnd())
-            return false;
-        *site = XSiteState{it->Selected, it->Shown, it->DisplayX, it->DisplayY};
-        return true;
-    }
-    void SetSelected(const QString& key, bool selected) override { m_data.SetFeatureSelected(key, selected); }
-    int SelectedCount() const override { return m_data.SelectedCount(); }
-    int ShownCount() const override { return m_data.ShownCount(); }
-
-private:
-    ZWeatherStation& m_data;
-};
-
-class StationSelectionHost : public XSiteItemSelectionHost<XSiteSelectionHost>
+class StationSelectionHost : public XSiteItemSelectionHost<XWeatherStationSelectionHost>
 {
 public:
     explicit StationSelectionHost(XWeatherStationItem* item) : XSiteItemSelectionHost(item), m_item(item) {}
     int SelectionLimit() const override { return XClimateState::Current().SelectionCap(); }
     void PickSite(const QString& id, int callerId) override { m_item->FeaturePicked(id, callerId); }
     void RemovePickHighlight() override { VWeatherStation::RemovePickHighlight(true); }
+    QWidget* OpenViewer() override { return m_item->Viewer(); }
 
 private:
     XWeatherStationItem* m_item;
@@ -61,27 +35,14 @@ private:
 // One selection step of a collection with the item as its host.
 struct Selection
 {
-    explicit Selection(XWeatherStationItem* item)
-        : host(item), steps(std::make_unique<StationSet>(*item->StationData()), host)
-    {
-    }
+    explicit Selection(XWeatherStationItem* item) : host(item), steps(*item->StationData(), host) {}
     StationSelectionHost host;
-    XSiteSelection steps;
+    XWeatherStationSelection steps;
 };
 
 QString LimitWarning(int count, int cap)
 {
     return QStringLiteral("The number of selected Stations (%1) may not exceed %2").arg(count).arg(cap);
-}
-
-// The viewer's AddStation: true when it listed the station.
-bool ViewerAddsStation(QWidget* viewer, const QString& id)
-{
-    bool added = false;
-    if (viewer && viewer->metaObject()->indexOfMethod("AddStation(QString)") >= 0)
-        QMetaObject::invokeMethod(viewer, "AddStation", Qt::DirectConnection, Q_RETURN_ARG(bool, added),
-                                  Q_ARG(QString, id));
-    return added;
 }
 
 void Render()
@@ -113,10 +74,10 @@ void XWeatherStationItem::SelectStation()
     const QString picked = XMapState::Get()->pickedFeatureID;
     XTreeState::Current().SetDocumentModified();
     if (QWidget* viewer = Viewer()) {
-        if (ViewerAddsStation(viewer, m_currentStationId) && it->ShowCurve)
+        if (XWeatherStationSelection::ViewerAddsStation(viewer, m_currentStationId) && it->ShowCurve)
             XSiteWindows::Refresh(viewer, "RefreshPlot");
     }
-    it->Selected = true;
+    it->IsSelected = true;
     Rebuild(true);
     XMapState::Get()->pickedFeatureID = picked;
     if (!picked.isEmpty())
@@ -146,7 +107,7 @@ void XWeatherStationItem::SelectFeature(QString featureID)
     if (!m_data || featureID.isEmpty())
         return;
     const auto it = m_data->stations.constFind(featureID);
-    if (it == m_data->stations.constEnd() || it->Selected)
+    if (it == m_data->stations.constEnd() || it->IsSelected)
         return;
     m_currentStationId = featureID;
     SelectStation();
@@ -157,7 +118,7 @@ void XWeatherStationItem::DeselectFeature(QString featureID)
     if (!m_data || featureID.isEmpty())
         return;
     const auto it = m_data->stations.constFind(featureID);
-    if (it == m_data->stations.constEnd() || !it->Selected)
+    if (it == m_data->stations.constEnd() || !it->IsSelected)
         return;
     m_currentStationId = featureID;
     DeselectStation();
@@ -170,30 +131,7 @@ void XWeatherStationItem::SelectAll()
     if (!m_data)
         return;
     Selection selection(this);
-    const int n = m_data->stations.size();
-    const int cap = XClimateState::Current().SelectionCap();
-    if (n > cap) {
-        selection.host.ProcessEvents();
-        selection.host.WarnUser(QStringLiteral("Total number of displayed Stations is %1. \nThe number of selected "
-                                               "Stations may not exceed %2")
-                                    .arg(n)
-                                    .arg(cap));
-        return;
-    }
-    WaitCursor wait;
-    const QString picked = XMapState::Get()->pickedFeatureID;
-    XTreeState::Current().SetDocumentModified();
-    QWidget* viewer = Viewer();
-    for (auto it = m_data->stations.begin(); it != m_data->stations.end(); ++it) {
-        if (viewer)
-            ViewerAddsStation(viewer, it.key());
-        selection.host.ProcessEvents();
-        it->Selected = true;
-    }
-    if (viewer)
-        XSiteWindows::Refresh(viewer, "RefreshPlot");
-    selection.steps.RestorePick(picked, true);
-    Rebuild(true);
+    selection.steps.SelectAll();
 }
 
 void XWeatherStationItem::DeselectAll()
@@ -204,7 +142,7 @@ void XWeatherStationItem::DeselectAll()
     const QString picked = XMapState::Get()->pickedFeatureID;
     QStringList ids;
     for (auto it = m_data->stations.begin(); it != m_data->stations.end(); ++it) {
-        it->Selected = false;
+        it->IsSelected = false;
         ids << it.key();
     }
     if (QWidget* viewer = Viewer()) {
@@ -276,7 +214,7 @@ QStringList XWeatherStationItem::StationsWithinRadius(double centreX, double cen
     if (!*centred)
         return keys;
     for (auto it = m_data->stations.constBegin(); it != m_data->stations.constEnd(); ++it) {
-        if (it->Selected || !it->Shown)
+        if (it->IsSelected || !it->IsShown)
             continue;
         // On the sphere, strictly closer than the radius.
         if (XUtility::HaversineDistance(latitude, longitude, it->Latitude, it->Longitude) < metres)
@@ -308,7 +246,7 @@ void XWeatherStationItem::SelectStationswithinRadius()
             QWidget* viewer = Viewer();
             for (const QString& key : keys) {
                 if (viewer)
-                    ViewerAddsStation(viewer, key);
+                    XWeatherStationSelection::ViewerAddsStation(viewer, key);
                 m_data->SetFeatureSelected(key, true);
             }
             if (!keys.isEmpty())
@@ -407,9 +345,9 @@ void XWeatherStationItem::RemoveSelectedStations()
         return;
     XTreeState::Current().SetDocumentModified();
     WaitCursor wait;
-    RemoveStations(
-        XSiteIdSet::KeysWhere(m_data->stations, [](const WeatherStationRecord& station) { return station.Selected; }),
-        true, true);
+    RemoveStations(XSiteIdSet::KeysWhere(m_data->stations,
+                                         [](const WeatherStationRecord& station) { return station.IsSelected; }),
+                   true, true);
     RedrawVisual();
     Render();
 }
@@ -471,7 +409,7 @@ void XWeatherStationItem::AddStationsToViewer(QStringList ids, bool replot)
     WaitCursor wait;
     if (QWidget* viewer = Viewer()) {
         for (const QString& id : qAsConst(ids))
-            ViewerAddsStation(viewer, id);
+            XWeatherStationSelection::ViewerAddsStation(viewer, id);
         if (replot)
             XSiteWindows::Refresh(viewer, "RefreshPlot");
     }

@@ -54,8 +54,8 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
     for (auto it = data->stations.begin(); it != data->stations.end(); ++it) {
         if (data->networkList.idToName.value(QString::number(it->NetworkID)) != name)
             continue;
-        it->Shown = checked;
-        if (it->Selected)
+        it->IsShown = checked;
+        if (it->IsSelected)
             selected << it.key();
     }
     if (checked)

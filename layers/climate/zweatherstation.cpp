@@ -143,20 +143,20 @@ void ZWeatherStation::SetFeatureSelected(const QString& featureID, bool selected
 {
     const auto it = stations.find(featureID);
     if (it != stations.end())
-        it->Selected = selected;
+        it->IsSelected = selected;
 }
 
 bool ZWeatherStation::IsFeatureSelected(const QString& featureID)
 {
     const auto it = stations.constFind(featureID);
-    return it != stations.constEnd() && it->Selected;
+    return it != stations.constEnd() && it->IsSelected;
 }
 
 int ZWeatherStation::SelectedCount() const
 {
     int n = 0;
     for (const WeatherStationRecord& station : stations)
-        n += station.Selected ? 1 : 0;
+        n += station.IsSelected ? 1 : 0;
     return n;
 }
 
@@ -169,7 +169,7 @@ void ZWeatherStation::DownloadClimateData(int dataTypeID)
 {
     climateDataCache.clear();
     const QStringList keys =
-        XSiteIdSet::KeysWhere(stations, [](const WeatherStationRecord& station) { return station.Selected; });
+        XSiteIdSet::KeysWhere(stations, [](const WeatherStationRecord& station) { return station.IsSelected; });
     m_downloads.Download(
         QStringLiteral("Downloading data..."), keys.size(), keys,
         [this](const QString& key) {
@@ -234,7 +234,7 @@ void ZWeatherStation::FillAttributeTable(AttributeTableModel* model)
     model->textOrderColumns = {0};
     model->cells.clear();
     for (const WeatherStationRecord& station : qAsConst(stations)) {
-        if (!station.Shown)
+        if (!station.IsShown)
             continue;
         model->cells << 0 << station.StationID << station.StationName << station.Network << station.OperatingAgency
                      << Fixed6(station.Longitude) << Fixed6(station.Latitude) << station.Country << station.State
@@ -246,8 +246,8 @@ ZWeatherStation::StationDisplay ZWeatherStation::DisplayOf(const WeatherStationR
 {
     StationDisplay display;
     display.stationID = station.StationID;
-    display.selected = station.Selected;
-    display.shown = station.Shown;
+    display.selected = station.IsSelected;
+    display.shown = station.IsShown;
     display.showCurve = station.ShowCurve;
     display.lineColor = station.LineColor;
     display.symbolColor = station.SymbolColor;
@@ -257,8 +257,8 @@ ZWeatherStation::StationDisplay ZWeatherStation::DisplayOf(const WeatherStationR
 
 void ZWeatherStation::ApplyDisplay(const StationDisplay& display, WeatherStationRecord& station)
 {
-    station.Selected = display.selected;
-    station.Shown = display.shown;
+    station.IsSelected = display.selected;
+    station.IsShown = display.shown;
     station.ShowCurve = display.showCurve;
     station.LineColor = display.lineColor;
     station.SymbolColor = display.symbolColor;

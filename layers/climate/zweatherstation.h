@@ -71,7 +71,7 @@ public:
     // collection change nothing and read as not selected.
     void SetFeatureSelected(const QString& featureID, bool selected) override;
     bool IsFeatureSelected(const QString& featureID) override;
-    // Stations with Selected set; all stations, shown or not.
+    // Stations with IsSelected set; all stations, shown or not.
     int SelectedCount() const;
     int ShownCount() const;
     int SelectedFeatureCount() override { return SelectedCount(); }

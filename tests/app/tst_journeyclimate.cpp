@@ -359,7 +359,7 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     legend->SetVisible(false);
     QVERIFY(!viewer->isStationIDInControlTable(QStringLiteral("17")));
     QVERIFY(!viewer->FindStationCurve(QStringLiteral("17")));
-    QVERIFY(data->stations["17"].Selected);
+    QVERIFY(data->stations["17"].IsSelected);
     legend->setCheckState(0, Qt::Checked);
     legend->SetVisible(true);
     QVERIFY(viewer->isStationIDInControlTable(QStringLiteral("17")));
@@ -401,7 +401,7 @@ void TestJourney::weatherStationsReopen()
         for (XWeatherStationItem* c : f ? f->Collections() : QList<XWeatherStationItem*>()) {
             QStringList selected;
             for (auto it = c->StationData()->stations.cbegin(); it != c->StationData()->stations.cend(); ++it)
-                if (it->Selected)
+                if (it->IsSelected)
                     selected << it.key();
             kinds << QStringLiteral("%1: %2 selected %3")
                          .arg(c->text(0), QStringList(c->StationData()->stations.keys()).join(','), selected.join(','));

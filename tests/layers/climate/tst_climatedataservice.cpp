@@ -231,7 +231,7 @@ void TestClimateDataService::documentRoundTrip()
 {
     ZWeatherStation collection;
     QVERIFY(collection.LoadStations({"1", "77", "78", "12", "3"}));
-    collection.stations["12"].Selected = true;
+    collection.stations["12"].IsSelected = true;
     collection.stations["12"].LineColor = Qt::red;
     collection.stations["77"].Symbol = 6;
     collection.name = QStringLiteral("Demo stations");
@@ -249,7 +249,7 @@ void TestClimateDataService::documentRoundTrip()
     QCOMPARE(copy.stations.keys(), QStringList({"1", "12", "3", "77", "78"}));
     QCOMPARE(copy.stations["77"].StationName, QString("Delta ~~ Island Pump Plant"));
     QCOMPARE(copy.stations["78"].StationName, QString());
-    QVERIFY(copy.stations["12"].Selected);
+    QVERIFY(copy.stations["12"].IsSelected);
     QCOMPARE(copy.stations["12"].LineColor, QColor(Qt::red));
     QCOMPARE(copy.stations["77"].Symbol, 6);
     QByteArray again;
@@ -326,7 +326,7 @@ void TestClimateDataService::stoppedService()
     // A document of the service's stations, read once the service is gone.
     ZWeatherStation collection(ZWeatherStation::Lookups::FetchLater);
     QVERIFY(collection.LoadStations({"4", "5"}));
-    collection.stations["5"].Selected = true;
+    collection.stations["5"].IsSelected = true;
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);

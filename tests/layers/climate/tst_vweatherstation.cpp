@@ -158,7 +158,7 @@ void TestVWeatherStation::oneActorPerShownNetwork()
     for (int network : {10, 20, 50, 60})
         for (int k = 0; k < 3; ++k) {
             const int station = id++;
-            AddStation(*data, station, network, station * 5000.0, k * 5000.0).Selected = k == 0;
+            AddStation(*data, station, network, station * 5000.0, k * 5000.0).IsSelected = k == 0;
         }
     AddStation(*data, 99, 77, 0, 0); // a network the list does not know
     ScaledVisual visual(data.get());
@@ -182,8 +182,8 @@ void TestVWeatherStation::oneActorPerShownNetwork()
     }
     QVERIFY(!visual.NetworkActor(2));
     QVERIFY(!visual.NetworkActor(3));
-    QVERIFY(!data->stations["99"].Shown);
-    QVERIFY(data->stations["1"].Shown);
+    QVERIFY(!data->stations["99"].IsShown);
+    QVERIFY(data->stations["1"].IsShown);
     // Each square is the symbol's half width (index 3: 6 pixels) times the scale.
     double bounds[6];
     vtkActor::SafeDownCast(visual.NetworkActor(0))->GetMapper()->GetInput()->GetBounds(bounds);
@@ -218,7 +218,7 @@ void TestVWeatherStation::labels()
     data->labelField = field;
     data->labelDisplay = display;
     AddStation(*data, 4, 10, 1000, 2000);
-    AddStation(*data, 5, 10, 90000, 2000).Selected = true;
+    AddStation(*data, 5, 10, 90000, 2000).IsSelected = true;
     ScaledVisual visual(data.get());
     visual.units = units;
     QVERIFY(visual.Build());
@@ -371,10 +371,10 @@ void TestVWeatherStation::picksAfterNetworkSwitchedOff()
 void TestVWeatherStation::selectionMarks()
 {
     auto data = Collection(1);
-    AddStation(*data, 1, 10, 0, 0).Selected = true;
-    AddStation(*data, 2, 10, 100, 0).Selected = true;
+    AddStation(*data, 1, 10, 0, 0).IsSelected = true;
+    AddStation(*data, 2, 10, 100, 0).IsSelected = true;
     AddStation(*data, 3, 10, 200, 0);
-    AddStation(*data, 4, 10, 2e6, 0).Selected = true; // outside the view
+    AddStation(*data, 4, 10, 2e6, 0).IsSelected = true; // outside the view
     ScaledVisual visual(data.get());
     visual.view[1] = 1e6;
     visual.units = 2;

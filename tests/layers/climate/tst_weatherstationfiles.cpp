@@ -151,7 +151,7 @@ void TestWeatherStationFiles::attributeTableOfShownStations()
 {
     const auto collection = ExportCollection();
     for (const char* key : {"10", "9", "123"})
-        collection->stations[QLatin1String(key)].Shown = true; // station 7 is not drawn
+        collection->stations[QLatin1String(key)].IsShown = true; // station 7 is not drawn
     AttributeTableModel model;
     collection->FillAttributeTable(&model);
     QCOMPARE(model.columnNames,

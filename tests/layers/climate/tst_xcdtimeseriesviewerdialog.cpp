@@ -242,7 +242,7 @@ XCDTimeSeriesViewerDialog* TestXCDTimeSeriesViewerDialog::Open(const QStringList
     ZWeatherStation* data = m_item->StationData();
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (WeatherStationRecord& s : data->stations) {
-        s.Selected = true;
+        s.IsSelected = true;
         x0 = std::min(x0, s.MapX);
         y0 = std::min(y0, s.MapY);
         x1 = std::max(x1, s.MapX);
@@ -618,7 +618,7 @@ void TestXCDTimeSeriesViewerDialog::picks()
     // A picked station that is not selected gets the black, unpickable
     // curve, which keeps provisional values.
     QVERIFY(data->LoadStations({QStringLiteral("26")}));
-    QVERIFY(!data->stations["26"].Selected);
+    QVERIFY(!data->stations["26"].IsSelected);
     m_item->FeaturePicked(QStringLiteral("26"), -1);
     QVERIFY(viewer->focusCurve);
     QCOMPARE(viewer->focusCurve->titleText, QStringLiteral("26"));

@@ -162,7 +162,7 @@ int SelectedCount(const ZWeatherStation& data)
 {
     int n = 0;
     for (const WeatherStationRecord& s : data.stations)
-        n += s.Selected ? 1 : 0;
+        n += s.IsSelected ? 1 : 0;
     return n;
 }
 
@@ -393,7 +393,7 @@ void TestXWeatherStationItem::menus()
     QVERIFY(!Find(selection.get(), "Deselect All Stations")->isEnabled());
 
     item->SelectFeature(QStringLiteral("2"));
-    QVERIFY(item->StationData()->stations["2"].Selected);
+    QVERIFY(item->StationData()->stations["2"].IsSelected);
     feature.reset(item->BuildFeatureMenu(QStringLiteral("2")));
     QVERIFY(!Find(feature.get(), "Select Station")->isEnabled());
     QVERIFY(Find(feature.get(), "Deselect Station")->isEnabled());
@@ -486,9 +486,9 @@ void TestXWeatherStationItem::selectionCap()
     item->Rebuild(true);
     const QStringList keys = data->stations.keys();
     for (int i = 0; i < preselected; ++i)
-        data->stations[keys[i]].Selected = true;
+        data->stations[keys[i]].IsSelected = true;
     for (const WeatherStationRecord& s : qAsConst(data->stations))
-        QVERIFY(s.Shown);
+        QVERIFY(s.IsShown);
     qmxtest::MessageCapture messages;
     if (box)
         item->SelectInRectangle(-1e9, 1e9, -1e9, 1e9);
@@ -550,7 +550,7 @@ void TestXWeatherStationItem::radiusSelection()
         }
     }
     QVERIFY(!edge.isEmpty());
-    data->stations["2"].Selected = true; // already selected: not counted
+    data->stations["2"].IsSelected = true; // already selected: not counted
     bool centred = false;
     const QStringList within = item->StationsWithinRadius(centre.DisplayX, centre.DisplayY, edgeDistance, &centred);
     QVERIFY(centred);
@@ -559,7 +559,7 @@ void TestXWeatherStationItem::radiusSelection()
     for (const WeatherStationRecord& s : qAsConst(data->stations)) {
         const QString key = QString::number(s.StationID);
         const double d = XUtility::HaversineDistance(lat, lon, s.Latitude, s.Longitude);
-        QCOMPARE(within.contains(key), !s.Selected && s.Shown && d < edgeDistance);
+        QCOMPARE(within.contains(key), !s.IsSelected && s.IsShown && d < edgeDistance);
     }
     // The command around the picked station selects them, whatever the
     // circle's fade does.
@@ -569,8 +569,8 @@ void TestXWeatherStationItem::radiusSelection()
     QMetaObject::invokeMethod(item, "SelectStationswithinRadius");
     XTreeState::Current().picked = false;
     for (const QString& key : within)
-        QVERIFY(data->stations[key].Selected);
-    QVERIFY(!data->stations[edge].Selected);
+        QVERIFY(data->stations[key].IsSelected);
+    QVERIFY(!data->stations[edge].IsSelected);
 }
 
 void TestXWeatherStationItem::zoomToAllStations()
@@ -606,7 +606,7 @@ void TestXWeatherStationItem::removals()
     QVERIFY(!data->stationIDs.contains("3"));
     QVERIFY(item->CurrentStationId().isEmpty());
     QVERIFY(XMapState::Get()->pickedFeatureID.isEmpty());
-    data->stations["1"].Selected = data->stations["5"].Selected = true;
+    data->stations["1"].IsSelected = data->stations["5"].IsSelected = true;
     QMetaObject::invokeMethod(item, "RemoveSelectedStations");
     QCOMPARE(m_tree->questions.last(), QStringLiteral("Do you want to remove the selected Stations from Display?"));
     QCOMPARE(data->stations.keys(), (QStringList{"2", "4", "6"}));
@@ -617,7 +617,7 @@ void TestXWeatherStationItem::documentRoundTrip()
 {
     XWeatherStationItem* item = AddCollection(Ids(10, 14));
     QVERIFY(item);
-    item->StationData()->stations["12"].Selected = true;
+    item->StationData()->stations["12"].IsSelected = true;
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -633,7 +633,7 @@ void TestXWeatherStationItem::documentRoundTrip()
     XWeatherStationItem* restored = items.last();
     QCOMPARE(restored->text(0), QStringLiteral("Collection #0"));
     QCOMPARE(restored->StationData()->stations.keys(), Ids(10, 14));
-    QVERIFY(restored->StationData()->stations["12"].Selected);
+    QVERIFY(restored->StationData()->stations["12"].IsSelected);
     QCOMPARE(restored->ObjectId(), item->StationData()->guid);
 }
 
@@ -641,7 +641,7 @@ void TestXWeatherStationItem::restoredStationsLoadLater()
 {
     XWeatherStationItem* item = AddCollection(Ids(20, 23));
     QVERIFY(item);
-    item->StationData()->stations["21"].Selected = true;
+    item->StationData()->stations["21"].IsSelected = true;
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -671,7 +671,7 @@ void TestXWeatherStationItem::restoredStationsLoadLater()
     reachable = true;
     restored->Rebuild(true);
     QCOMPARE(data->stations.keys(), Ids(20, 23));
-    QVERIFY(data->stations["21"].Selected);
+    QVERIFY(data->stations["21"].IsSelected);
     QVERIFY(data->keptStations.isEmpty());
     FitView(*data);
     restored->Rebuild(true);
@@ -794,7 +794,7 @@ void TestXWeatherStationItem::restoreWithServiceStopped()
 {
     XWeatherStationItem* item = AddCollection(Ids(30, 33));
     QVERIFY(item);
-    item->StationData()->stations["31"].Selected = true;
+    item->StationData()->stations["31"].IsSelected = true;
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -1000,14 +1000,14 @@ void TestXWeatherStationItem::legendChildren()
     for (auto it = data->stations.begin(); it != data->stations.end(); ++it)
         if (it->NetworkID == networkId && member.isEmpty())
             member = it.key();
-    data->stations[member].Selected = true;
+    data->stations[member].IsSelected = true;
     // Off: hidden on the map, out of the viewer, still selected.
     first->setCheckState(0, Qt::Unchecked);
     first->SetVisible(false);
     QVERIFY(!data->displayParameters.LegendEntryVisible(position));
     QVERIFY(!item->StationVisual()->NetworkActor(position));
-    QVERIFY(!data->stations[member].Shown);
-    QVERIFY(data->stations[member].Selected);
+    QVERIFY(!data->stations[member].IsShown);
+    QVERIFY(data->stations[member].IsSelected);
     QVERIFY(m_viewer->calls.contains("RemoveStationsFromViewer " + member + " 0"));
     menu.reset(first->BuildContextMenu());
     QCOMPARE(Texts(menu->actions()), QStringList{"Remove Group"});
@@ -1016,7 +1016,7 @@ void TestXWeatherStationItem::legendChildren()
     first->SetVisible(true);
     QVERIFY(m_viewer->listed.contains(member));
     QVERIFY(item->StationVisual()->NetworkActor(position));
-    QVERIFY(data->stations[member].Shown);
+    QVERIFY(data->stations[member].IsShown);
     delete m_viewer.data();
 }
 
@@ -1044,7 +1044,7 @@ void TestXWeatherStationItem::shapefileExport()
     data->stations[group.first()].StationName = QString::fromUtf8("Caf\xc3\xa9 N\xc2\xba 1");
     int shown = 0;
     for (const WeatherStationRecord& st : qAsConst(data->stations))
-        shown += st.Shown ? 1 : 0;
+        shown += st.IsShown ? 1 : 0;
     QVERIFY(shown >= group.size());
 
     QTemporaryDir dir;

@@ -227,8 +227,8 @@ void TestZWeatherStationRecord::readRecord()
         if (!keys.contains(d.id))
             continue;
         const WeatherStationRecord& s = collection->stations[d.id];
-        QCOMPARE(s.Selected, d.selected);
-        QCOMPARE(s.Shown, d.shown);
+        QCOMPARE(s.IsSelected, d.selected);
+        QCOMPARE(s.IsShown, d.shown);
         QCOMPARE(s.ShowCurve, d.showCurve);
         QCOMPARE(s.LineColor, d.line);
         QCOMPARE(s.SymbolColor, d.symbol);
@@ -281,7 +281,7 @@ void TestZWeatherStationRecord::unreachableServiceKeepsTheStations()
     QCOMPARE(collection->stations.keys(), QStringList({"12", "7"}));
     QCOMPARE(collection->stations["12"].LineColor, QColor(Qt::red));
     QCOMPARE(collection->stations["12"].Symbol, 3);
-    QCOMPARE(collection->stations["7"].Shown, false);
+    QCOMPARE(collection->stations["7"].IsShown, false);
     QVERIFY(collection->keptStations.isEmpty());
 }
 
