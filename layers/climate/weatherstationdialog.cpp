@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBox>
@@ -29,31 +28,6 @@ using namespace XSiteDialogForm;
 namespace {
 
 const QString kCurrentView = QStringLiteral("Current View");
-const QString kProjectArea = QStringLiteral("Project Area");
-
-QString CountText(int n)
-{
-    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
-}
-
-void SetRow(QTableWidget* table, int row, const QString& id, const QString& name)
-{
-    table->setItem(row, 0, new QTableWidgetItem(id));
-    table->setItem(row, 1, new QTableWidgetItem(name));
-}
-
-// Appends (id, name) rows with sorting suspended, so each row keeps its
-// station's id and name together.
-void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows)
-{
-    const bool sorting = table->isSortingEnabled();
-    table->setSortingEnabled(false);
-    int row = table->rowCount();
-    table->setRowCount(row + rows.size());
-    for (const auto& entry : rows)
-        SetRow(table, row++, entry.first, entry.second);
-    table->setSortingEnabled(sorting);
-}
 
 void Tell(XMessageSink::Kind kind, const QString& text, const QString& title)
 {
@@ -65,11 +39,29 @@ const QString kQueryFailed = QStringLiteral(
 
 } // namespace
 
-WeatherStationDialog::WeatherStationDialog(QWidget* parent, Qt::WindowFlags flags) : XDialog(parent, flags)
+WeatherStationDialog::WeatherStationDialog(QWidget* parent, Qt::WindowFlags flags) : XSiteImportDialog(parent, flags)
 {
     setupUi(this);
-    m_FilterTimer.setSingleShot(true);
-    connect(&m_FilterTimer, &QTimer::timeout, this, &WeatherStationDialog::applyFiltersClicked);
+    Form form;
+    form.splitter = splitter;
+    form.panes[0] = gbFilters;
+    form.panes[1] = gbFilteredStations;
+    form.panes[2] = gbDisplayedStations;
+    form.toolbox = filterToolbox;
+    form.autoApply = cbAutoApplyFilters;
+    form.area = cbArea;
+    form.comboArea = comboArea;
+    form.filtered = table_filteredStations;
+    form.displayed = table_displayedStations;
+    form.filteredCount = textLabelFW;
+    form.displayedCount = textLabelWD;
+    form.remove = pbRemove;
+    form.save = pbSave;
+    // Station ids sort as text here, as the collection keys them.
+    form.numericIds = false;
+    // The filter timer (network selections query once, 300 ms after the
+    // last one) runs the filters from here on.
+    SetForm(form);
     connect(cbAutoApplyFilters, &QCheckBox::stateChanged, this, &WeatherStationDialog::AutoApplyFiltersStateChanged);
     connect(pbApplyFilters, &QPushButton::clicked, this, &WeatherStationDialog::applyFiltersClicked);
     connect(pbClearFilters, &QPushButton::clicked, this, &WeatherStationDialog::clearFiltersClicked);
@@ -97,6 +89,27 @@ WeatherStationDialog::WeatherStationDialog(QWidget* parent, Qt::WindowFlags flag
 
 WeatherStationDialog::~WeatherStationDialog() = default;
 
+QString WeatherStationDialog::CountText(int n) const
+{
+    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
+}
+
+const XSiteCollectionState& WeatherStationDialog::SiteState() const
+{
+    return XClimateState::Current();
+}
+
+void WeatherStationDialog::AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows)
+{
+    const bool sorting = table->isSortingEnabled();
+    table->setSortingEnabled(false);
+    int row = table->rowCount();
+    table->setRowCount(row + rows.size());
+    for (const auto& entry : rows)
+        SetRow(table, row++, {entry.first, entry.second});
+    table->setSortingEnabled(sorting);
+}
+
 QString WeatherStationDialog::SettingsGroup()
 {
     return WidgetSettingsPath(QStringLiteral("WeatherStationDialogDialog"));
@@ -114,11 +127,7 @@ QList<QCheckBox*> WeatherStationDialog::FilterBoxes() const
 
 void WeatherStationDialog::init()
 {
-    m_AreaKeys = QStringList{kCurrentView, kProjectArea};
-    for (const XSiteSavedView& view : XClimateState::Current().SavedViews()) {
-        comboArea->addItem(view.name);
-        m_AreaKeys << view.guid;
-    }
+    AddSavedViews();
 
     RestoreGeometry(this, splitter, SettingsGroup(), {gbFilters, gbFilteredStations, gbDisplayedStations});
     EnsureWidgetOnScreen(this);
@@ -157,12 +166,6 @@ void WeatherStationDialog::initialize()
     UpdateDisplayedCount();
     m_bReady = true;
     filterChanged();
-}
-
-void WeatherStationDialog::UpdateDisplayedCount()
-{
-    textLabelWD->setText(CountText(table_displayedStations->rowCount()));
-    pbSave->setEnabled(table_displayedStations->rowCount() > 0);
 }
 
 void WeatherStationDialog::AutoApplyFiltersStateChanged()
@@ -325,26 +328,6 @@ void WeatherStationDialog::applyFiltersClicked()
              state.appTitle);
 }
 
-void WeatherStationDialog::AddRows(bool selectedOnly)
-{
-    bool cursor = XUtility::SetWaitCursor();
-    const QStringList shown = ColumnZero(table_displayedStations);
-    QSet<QString> present(shown.cbegin(), shown.cend());
-    QList<QPair<QString, QString>> rows;
-    for (int r = 0; r < table_filteredStations->rowCount(); ++r) {
-        const QTableWidgetItem* item = table_filteredStations->item(r, 0);
-        if (!item || (selectedOnly && !item->isSelected()) || present.contains(item->text()))
-            continue;
-        present.insert(item->text());
-        const QTableWidgetItem* name = table_filteredStations->item(r, 1);
-        rows.append(qMakePair(item->text(), name ? name->text() : QString()));
-    }
-    AppendRows(table_displayedStations, rows);
-    table_filteredStations->clearSelection();
-    UpdateDisplayedCount();
-    XUtility::RestoreCursor(&cursor);
-}
-
 void WeatherStationDialog::addClicked()
 {
     AddRows(true);
@@ -357,38 +340,26 @@ void WeatherStationDialog::addAllClicked()
 
 void WeatherStationDialog::removeClicked()
 {
-    RemoveSelectedRows(table_displayedStations);
-    UpdateDisplayedCount();
-    pbRemove->setEnabled(false);
+    RemoveRows(true);
 }
 
 void WeatherStationDialog::removeAllClicked()
 {
-    table_displayedStations->setRowCount(0);
-    UpdateDisplayedCount();
-    pbRemove->setEnabled(false);
+    RemoveRows(false);
 }
 
 void WeatherStationDialog::filterChanged()
 {
-    const bool on[PageCount] = {
-        cbArea->isChecked(), cbNetwork->isChecked(),
-        cbPrecipitationDataExist->isChecked() || cbSnowDepthDataExist->isChecked(),
-        cbMatchStationID->isChecked() || cbMatchStationName->isChecked()};
-    for (int i = 0; i < PageCount; ++i)
-        filterToolbox->setItemIcon(i, QIcon(on[i] ? QStringLiteral(":/images/check.png")
-                                                  : QStringLiteral(":/images/uncheck.png")));
+    MarkPages({cbArea->isChecked(), cbNetwork->isChecked(),
+               cbPrecipitationDataExist->isChecked() || cbSnowDepthDataExist->isChecked(),
+               cbMatchStationID->isChecked() || cbMatchStationName->isChecked()});
     if (cbAutoApplyFilters->isChecked())
         applyFiltersClicked();
 }
 
 void WeatherStationDialog::filterchangedNetwork()
 {
-    if (!cbNetwork->isChecked() || !cbAutoApplyFilters->isChecked())
-        return;
-    // A burst of selection changes runs one query, after the last of them.
-    m_FilterTimer.stop();
-    m_FilterTimer.start(300);
+    DeferFilter(cbNetwork);
 }
 
 void WeatherStationDialog::importClicked()
@@ -404,28 +375,18 @@ void WeatherStationDialog::importClicked()
         XUtility::RestoreCursor(&cursor);
         return;
     }
-    const QStringList shown = ColumnZero(table_displayedStations);
-    QSet<QString> present(shown.cbegin(), shown.cend());
-    QList<QPair<QString, QString>> rows;
-    for (const WeatherStationRecord& station : stations) {
-        const QString id = QString::number(station.StationID);
-        if (present.contains(id))
-            continue;
-        present.insert(id);
-        rows.append(qMakePair(id, station.StationName));
-    }
-    AppendRows(table_displayedStations, rows);
-    textLabelWD->setText(CountText(table_displayedStations->rowCount()));
+    QList<QStringList> rows;
+    for (const WeatherStationRecord& station : stations)
+        rows << QStringList{QString::number(station.StationID), station.StationName};
+    const int added = AddDisplayedRows(rows);
     XUtility::RestoreCursor(&cursor);
     Tell(XMessageSink::Warning,
          QStringLiteral("%1 stations have been read from the selected file. \n%2 stations have been added to the "
                         "Stations to be Displayed list.")
                  .arg(ids.size())
-                 .arg(rows.size())
+                 .arg(added)
              + QStringLiteral("\n"),
          XClimateState::Current().appTitle);
-    if (!rows.isEmpty())
-        pbSave->setEnabled(true);
 }
 
 void WeatherStationDialog::SaveClicked()

@@ -5,19 +5,21 @@
 // database's stations to the "Filtered Stations" list, from which stations
 // move to "Stations to be Displayed" (or come from a station-ID file). On OK
 // the collection keeps the filters and the caller takes the displayed ids.
+// The area choice with the saved views, the pause after list selections,
+// the page marks and the two site tables with add and remove are the shared
+// import dialog's.
 
 #include "layers/climate/weatherstationdialog_ui.h"
-#include "map/xdialog.h"
+#include "layers/common/xsiteimportdialog.h"
 
 #include <QStringList>
-#include <QTimer>
 
 class QCheckBox;
 class QCloseEvent;
 class QListWidget;
 class ZWeatherStation;
 
-class WeatherStationDialog : public XDialog, public Ui::WeatherStationDialog
+class WeatherStationDialog : public XSiteImportDialog, public Ui::WeatherStationDialog
 {
     Q_OBJECT
 public:
@@ -30,10 +32,7 @@ public:
     QStringList DisplayedStationIDs() const;
 
     ZWeatherStation* m_pWeatherStation = nullptr; // not owned
-    QStringList m_AreaKeys;
     bool m_bReady = false;
-    // Network selection changes query once, this long after the last one.
-    QTimer m_FilterTimer;
 
 public slots:
     virtual void init();
@@ -60,11 +59,16 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void RunFilters() override { applyFiltersClicked(); }
+    QString CountText(int n) const override;
+    const XSiteCollectionState& SiteState() const override;
 
 private:
+    // The window's place and the splitter under SettingsGroup().
     void SaveSettings();
-    void AddRows(bool selectedOnly);
-    void UpdateDisplayedCount();
+    // Appends (id, name) rows with sorting suspended, so each row keeps its
+    // station's id and name together.
+    void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);
     // The area condition into sCondition; false (after its message) when the
     // area cannot be determined.
     bool AreaCondition(QString& sCondition);

@@ -300,7 +300,7 @@ void XSiteImportDialog::FillFiltered(const PagedQuery& query, bool* cursor)
 void XSiteImportDialog::SetRow(QTableWidget* table, int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size() && c < table->columnCount(); ++c)
-        table->setItem(row, c, c == 0 ? IdItem(cells[c]) : new QTableWidgetItem(cells[c]));
+        table->setItem(row, c, c == 0 && m_form.numericIds ? IdItem(cells[c]) : new QTableWidgetItem(cells[c]));
 }
 
 void XSiteImportDialog::AddRows(bool selectedOnly)

@@ -64,6 +64,9 @@ protected:
         QLabel* displayedCount = nullptr;
         QPushButton* remove = nullptr;
         QPushButton* save = nullptr;
+        // The tables hold the ids as numbers (IdItem); otherwise as text,
+        // which sorts "10" before "9".
+        bool numericIds = true;
     };
     // Called by the derived dialog once its form is built.
     void SetForm(const Form& form);
