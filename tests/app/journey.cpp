@@ -746,6 +746,15 @@ QString Program::Text(const QString& sql) const
     return db->Text(sql);
 }
 
+bool Program::ZoomInUntil(const std::function<bool()>& enough, int steps)
+{
+    const int* size = Canvas()->GetRenderWindow()->GetSize();
+    const QPoint centre(size[0] / 2, size[1] / 2);
+    for (int step = 0; step < steps && !enough(); ++step)
+        Event(vtkCommand::MouseWheelForwardEvent, centre);
+    return enough();
+}
+
 void Program::SelectBand(XItem* layer)
 {
     XTreeState::Current().tree->setCurrentItem(layer);

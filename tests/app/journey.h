@@ -170,6 +170,9 @@ public:
     QStringList Rows(const QString& sql) const;
     QString Text(const QString& sql) const;
 
+    // Wheel steps forward at the map's centre, as the user zooms in, until
+    // enough holds, at most steps of them; whether it held.
+    bool ZoomInUntil(const std::function<bool()>& enough, int steps = 8);
     // The layer made current in the tree, the map's select tool, a band
     // dragged over the middle eighth of the map, the pan tool again.
     void SelectBand(XItem* layer);

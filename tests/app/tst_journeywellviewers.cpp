@@ -358,7 +358,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     });
     viewer->exportAction->trigger();
     QVERIFY(reported);
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWLViewerDialogGeometry/");
@@ -538,7 +538,7 @@ void TestJourney::productionViewerShowsSteppedRates()
     });
     viewer->exportAction->trigger();
     QVERIFY(reported);
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ProductionViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     const QString group =
@@ -733,7 +733,7 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     });
     viewer->exportAction->trigger();
     QVERIFY(reported);
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::EfficiencyViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWEViewerDialogGeometry/");
@@ -826,7 +826,7 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     emit item->WellPickedSignal(other.toInt(), XWQViewerDialog::IgnoredCallerId);
     QCOMPARE(viewer->CurrentWellID(), listed);
 
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::QualityViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWQViewerDialogGeometry/");
