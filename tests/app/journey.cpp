@@ -201,7 +201,9 @@ bool SymbolsInPiperTriangles(const QImage& image, QString* why)
                 if (!triangles[t].containsPoint(QPointF(x, y), Qt::OddEvenFill))
                     continue;
                 const QColor colour = image.pixelColor(x, y);
-                coloured[t] += colour.saturation() > 60 && colour.value() > 40 ? 1 : 0;
+                // A symbol's pixel: coloured, or black as a site's colour may
+                // be; the grid inside is light grey.
+                coloured[t] += (colour.saturation() > 60 && colour.value() > 40) || colour.value() < 70 ? 1 : 0;
             }
         }
     }
@@ -487,6 +489,19 @@ std::function<void()> Program::RightClickOnMap(const QPoint& pixel) const
 bool Program::MapMenu(const QPoint& pixel, const QStringList& path)
 {
     return RunMenu(RightClickOnMap(pixel), path, true);
+}
+
+bool Program::MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question)
+{
+    const int asked = boxes.count(question);
+    m_yesTo = question;
+    const bool ran = MapMenu(pixel, path);
+    m_yesTo.clear();
+    if (ran && boxes.count(question) == asked) {
+        why = QStringLiteral("no question \"%1\"").arg(question);
+        return false;
+    }
+    return ran;
 }
 
 bool Program::MapMenuOffers(const QPoint& pixel, const QStringList& path)
