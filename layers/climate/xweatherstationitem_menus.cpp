@@ -87,3 +87,4 @@ void XWeatherStationItem::ShowSelectionMenu()
 {
     RunMenu(BuildSelectionMenu());
 }
+

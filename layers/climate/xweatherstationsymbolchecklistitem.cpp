@@ -1,19 +1,18 @@
 #include "layers/climate/xweatherstationsymbolchecklistitem.h"
 
 #include "layers/climate/cdparameters.h"
-#include "layers/climate/xweatherstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/climate/zweatherstation.h"
 
 #include <QCursor>
-#include <QIcon>
 #include <QMenu>
 
 #include <memory>
 
 XWeatherStationSymbolCheckListItem::XWeatherStationSymbolCheckListItem(int networkPosition,
-                                                                       XWeatherStationItem* owner,
-                                                                       const QString& name)
-    : XItem(owner, name), m_owner(owner), m_position(networkPosition)
+                                                                       XSiteCollectionItem* owner,
+                                                                       ZWeatherStation* data, const QString& name)
+    : XItem(owner, name), m_owner(owner), m_data(data), m_position(networkPosition)
 {
 }
 
@@ -29,16 +28,21 @@ XObjectItem* XWeatherStationSymbolCheckListItem::AsObjectItem()
     return m_owner;
 }
 
+ZWeatherStation* XWeatherStationSymbolCheckListItem::Data() const
+{
+    return m_owner && !m_owner->IsBeingDestroyed() ? m_data : nullptr;
+}
+
 void XWeatherStationSymbolCheckListItem::SyncCheckState()
 {
-    ZWeatherStation* data = m_owner ? m_owner->StationData() : nullptr;
+    ZWeatherStation* data = Data();
     if (data)
         SetChecked(data->displayParameters.LegendEntryVisible(m_position), true);
 }
 
 void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
 {
-    ZWeatherStation* data = m_owner ? m_owner->StationData() : nullptr;
+    ZWeatherStation* data = Data();
     if (!data)
         return;
     data->displayParameters.SetLegendEntryVisible(m_position, checked);
@@ -54,9 +58,9 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
             selected << it.key();
     }
     if (checked)
-        m_owner->AddStationsToViewer(selected, true);
+        m_owner->AddSites(selected, true);
     else
-        m_owner->RemoveStations(selected, true, false);
+        m_owner->RemoveSites(selected, true, false);
     m_owner->RefreshAttributeTable();
     m_owner->Rebuild(true);
     m_owner->UpdateOnMapLegend();
@@ -64,16 +68,8 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
 
 QMenu* XWeatherStationSymbolCheckListItem::BuildContextMenu()
 {
-    auto* menu = new QMenu;
-    XWeatherStationItem* owner = m_owner;
-    if (IsChecked()) {
-        QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/zoomto.png")), QStringLiteral("Zoom to Group")),
-                         &QAction::triggered, owner, &XWeatherStationItem::ZoomToGroup);
-        menu->addSeparator();
-    }
-    QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), QStringLiteral("Remove Group")),
-                     &QAction::triggered, owner, &XWeatherStationItem::RemoveGroup);
-    return menu;
+    // A network entry offers no selection of its stations.
+    return XSiteCollectionItem::BuildGroupMenu(m_owner, 0, IsChecked(), false);
 }
 
 void XWeatherStationSymbolCheckListItem::ShowContextMenu()

@@ -8,6 +8,7 @@
 #include "map/xmapstate.h"
 #include "map/xmapstylesteps.h"
 #include "service/retrievercontext.h"
+#include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -43,6 +44,11 @@ XSiteCollectionItem::XSiteCollectionItem(XItem* parent, const QString& text, int
 }
 
 XSiteCollectionItem::~XSiteCollectionItem() = default;
+
+XFolder* XSiteCollectionItem::HoldingFolder() const
+{
+    return dynamic_cast<XFolder*>(QTreeWidgetItem::parent());
+}
 
 QString XSiteCollectionItem::UniqueName(const QStringList& childNames, const QString& base, int first)
 {
@@ -133,6 +139,26 @@ QAction* XSiteCollectionItem::AddMenuEntry(QMenu* menu, const char* text, const 
     QObject::connect(action, SIGNAL(triggered()), receiver, slot);
     action->setEnabled(enabled);
     return action;
+}
+
+QMenu* XSiteCollectionItem::BuildGroupMenu(XSiteCollectionItem* owner, int code, bool shown, bool selectEntries)
+{
+    auto* menu = new QMenu;
+    const auto entry = [menu, owner, code](const char* icon, const char* text, void (XSiteCollectionItem::*command)(int)) {
+        QObject::connect(menu->addAction(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(text)),
+                         &QAction::triggered, owner, [owner, code, command] { (owner->*command)(code); });
+    };
+    if (shown) {
+        if (selectEntries) {
+            entry(":/images/select.png", "Select Group", &XSiteCollectionItem::SelectSiteGroup);
+            entry(":/images/unselect.png", "Deselect Group", &XSiteCollectionItem::DeselectSiteGroup);
+            menu->addSeparator();
+        }
+        entry(":/images/zoomto.png", "Zoom to Group", &XSiteCollectionItem::ZoomToSiteGroup);
+        menu->addSeparator();
+    }
+    entry(":/images/delete.png", "Remove Group", &XSiteCollectionItem::RemoveSiteGroup);
+    return menu;
 }
 
 void XSiteCollectionItem::RunMenu(QMenu* menu)

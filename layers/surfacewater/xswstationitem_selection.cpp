@@ -286,6 +286,8 @@ void XSWStationItem::ZoomToGroup()
     ZSWStationData* data = m_stationData;
     ZoomToStations([data, code](const SWStationData& s) { return data->ClassOfStation(s) == code; }, QString());
 }
+
+
 void XSWStationItem::ExportStationsToShapefile()
 {
     if (!m_stationData)
