@@ -182,6 +182,13 @@ private:
     Program p{QStringLiteral("journeychemistry")};
     // The view over the demo's chemistry stations, the area of the layers.
     void ViewTheChemistryStations();
+    // The folder's "Add..." answered for the demo's chemistry stations in
+    // view (the request starting as the current period); the layer added,
+    // null when none was; the map before it in *before.
+    XItem* AddStationLayer(XItem* folder, QImage* before);
+    // The layer's entry of its tree menu writes the shapefile name (under
+    // the journey folder); removed from the tree, its symbols leave the map.
+    void ExportThenRemove(XItem* layer, const QString& entry, const QString& name);
     // The pixel of the layer's site whose symbol a click there picks, once
     // the map draws it; false when it never does.
     bool SitePixel(XPiperItem* item, const QString& siteId, QPoint* pixel);
@@ -208,6 +215,37 @@ void TestJourney::ViewTheChemistryStations()
     QVERIFY(XUtility::GeodeticToMap(38.6, -120.9, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE")) == 0);
     p.Canvas()->FlyTo((x0 + x1) / 2, (y0 + y1) / 2, (y1 - y0) * 0.5, 1, 1.0);
     XMapState::Get()->UpdateViewScale();
+}
+
+XItem* TestJourney::AddStationLayer(XItem* folder, QImage* before)
+{
+    ViewTheChemistryStations();
+    *before = p.Canvas()->GrabImage();
+    QDate periodStart;
+    AnswerRequest(1, &periodStart);
+    const int layers = folder->childCount();
+    if (!p.TreeMenu(folder, {QStringLiteral("Add...")})) {
+        qWarning().noquote() << p.why;
+        return nullptr;
+    }
+    // The request's span starts as the program's current period.
+    if (periodStart != QDate(2022, 9, 1) || folder->childCount() != layers + 1) {
+        qWarning().noquote() << periodStart << p.messages->Texts().join(QLatin1Char('\n'));
+        return nullptr;
+    }
+    return dynamic_cast<XItem*>(folder->child(layers));
+}
+
+void TestJourney::ExportThenRemove(XItem* layer, const QString& entry, const QString& name)
+{
+    const QString stem = QDir::homePath() + QStringLiteral("/journey/") + name;
+    qmxtest::AnswerFileDialog(stem + QStringLiteral(".shp"));
+    QVERIFY2(p.TreeMenu(layer, {entry}), qPrintable(p.why));
+    QVERIFY(QFileInfo::exists(stem + QStringLiteral(".shp")));
+    QVERIFY(QFileInfo::exists(stem + QStringLiteral(".dbf")));
+    const QImage drawn = p.Canvas()->GrabImage();
+    QVERIFY2(p.RemoveFromTree(layer), qPrintable(p.why));
+    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
 }
 
 bool TestJourney::SitePixel(XPiperItem* item, const QString& siteId, QPoint* pixel)
@@ -249,16 +287,8 @@ void TestJourney::piperLayerOfTheDemoStations()
     XObjectList* tree = XTreeState::Current().tree;
     auto* folder = tree ? qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow)) : nullptr;
     QVERIFY(folder);
-    ViewTheChemistryStations();
-    const QImage mapBefore = p.Canvas()->GrabImage();
-    QDate periodStart;
-    AnswerRequest(1, &periodStart);
-    const int before = folder->childCount();
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
-    // The request's span starts as the program's current period.
-    QCOMPARE(periodStart, QDate(2022, 9, 1));
-    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
-    auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
+    QImage mapBefore;
+    auto* item = qobject_cast<XPiperItem*>(AddStationLayer(folder, &mapBefore));
     QVERIFY(item);
     QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
     QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
@@ -293,15 +323,7 @@ void TestJourney::piperLayerOfTheDemoStations()
              qPrintable(p.why));
     QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
     // The remaining sites as a shapefile, from the item's menu.
-    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/piper sites.shp");
-    qmxtest::AnswerFileDialog(shapefile);
-    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export Sites to Shapefile")}), qPrintable(p.why));
-    QVERIFY(QFileInfo::exists(shapefile));
-    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/piper sites.dbf")));
-    // Removed from the tree, its symbols leave the map.
-    const QImage drawn = p.Canvas()->GrabImage();
-    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
-    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
+    ExportThenRemove(item, QStringLiteral("Export Sites to Shapefile"), QStringLiteral("piper sites"));
 }
 
 // Stiff pattern maps: a map of the demo's stations, picked, a station removed, exported from the item menu.
@@ -312,16 +334,8 @@ void TestJourney::stiffPatternMapOfTheDemoStations()
     auto* folder = tree ? qobject_cast<XStiffFolder*>(tree->Folder(XObjectList::StiffFolderRow)) : nullptr;
     QVERIFY(folder);
     QCOMPARE(folder->text(0), QStringLiteral("Stiff Pattern Maps"));
-    ViewTheChemistryStations();
-    const QImage mapBefore = p.Canvas()->GrabImage();
-    QDate periodStart;
-    AnswerRequest(1, &periodStart);
-    const int before = folder->childCount();
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
-    // The request's span starts as the program's current period.
-    QCOMPARE(periodStart, QDate(2022, 9, 1));
-    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
-    auto* item = qobject_cast<XStiffItem*>(folder->Children().value(before));
+    QImage mapBefore;
+    auto* item = qobject_cast<XStiffItem*>(AddStationLayer(folder, &mapBefore));
     QVERIFY(item);
     QCOMPARE(item->text(0), QStringLiteral("Stiff Pattern Map #1"));
     ZStiff* stiff = item->StiffData();
@@ -359,15 +373,7 @@ void TestJourney::stiffPatternMapOfTheDemoStations()
     for (const SampleResultForStiffDiagram& s : qAsConst(stiff->samples))
         QVERIFY(s.stationId != removed);
     // The patterns as a shapefile, from the item's menu.
-    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/stiff patterns.shp");
-    qmxtest::AnswerFileDialog(shapefile);
-    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export to Shapefile")}), qPrintable(p.why));
-    QVERIFY(QFileInfo::exists(shapefile));
-    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/stiff patterns.dbf")));
-    // Removed from the tree, its symbols leave the map.
-    const QImage drawn = p.Canvas()->GrabImage();
-    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
-    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
+    ExportThenRemove(item, QStringLiteral("Export to Shapefile"), QStringLiteral("stiff patterns"));
 }
 
 // Piper layer diagrams: both diagrams from the site menu, following picks and the selection.
