@@ -142,15 +142,8 @@ bool EditStyleCell(const StyleColumns& columns, int row, int column);
 // every row; false for another header.
 bool StyleAllRows(const StyleColumns& columns, int column);
 
-// Runs add for each id under the progress bar with the text, the busy flag
-// set and the table hidden.
-void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
-                     const std::function<void(const QString& id)>& add);
-
-// The curve out of the zoomer's two selections, its markers removed,
-// detached and deleted.
-void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve);
-// Every listed curve whose title is one of the ids, deleted in one pass.
+// Every listed curve whose title is one of the ids, deleted in one pass
+// (XTimeSeriesPlot::DeleteCurve).
 void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart);
 
 // The registered report of the kind (or fallback's) initialised (by
