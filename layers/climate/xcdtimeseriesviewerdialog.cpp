@@ -119,31 +119,14 @@ void XCDTimeSeriesViewerDialog::InitializeViewer(XWeatherStationItem* item)
     }
     TitleForDataType();
 
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setOpaqueResize(false);
-    m_splitter = splitter;
-    gridLayout->addWidget(m_splitter, 1, 0);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-    m_upperTabs = new XTabWidget(m_splitter);
-    m_upperTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_lowerTabs = new XTabWidget(m_splitter);
-    m_lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_splitter->setSizes({480, 140});
-
-    auto* chartPage = new QWidget;
-    const QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    chartPage->setSizePolicy(policy);
-    auto* chartLayout = new QGridLayout(chartPage);
-    m_chart = new XCDTimeSeriesPlot(chartPage, item, QStringLiteral("qwtPlot"));
-    m_chart->setSizePolicy(policy);
+    const Pages pages = BuildPages(gridLayout, 1, QStringLiteral("Stations"), true);
+    m_upperTabs = pages.upperTabs;
+    m_lowerTabs = pages.lowerTabs;
+    m_chart = new XCDTimeSeriesPlot(pages.chartPage, item, QStringLiteral("qwtPlot"));
+    m_chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
     plot = m_chart;
-    chartLayout->addWidget(m_chart, 0, 0);
-    m_upperTabs->tabWidget->addTab(chartPage, QStringLiteral("Chart"));
-    SetPages(splitter, chartPage);
-
-    auto* stationsPage = new QWidget;
-    SetupControlTable(stationsPage);
-    m_lowerTabs->tabWidget->addTab(stationsPage, QStringLiteral("Stations"));
+    pages.chartLayout->addWidget(m_chart, 0, 0);
+    SetupControlTable(pages.sitesPage);
 
     const int dataType = CurrentDataTypeId();
     m_dataModel = new CDTimeSeriesModel(this, dataType, DataTypeUnitId(dataType));

@@ -4,6 +4,7 @@
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
+#include "charts/xtabwidget.h"
 #include "charts/xtimeseriesplot.h"
 #include "charts/xviewercurves.h"
 #include "charts/xviewersettings.h"
@@ -15,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTableWidget>
@@ -102,10 +104,29 @@ void XSiteViewerCore::TableCurrentRowChanged(int currentRow, int previousRow)
 
 // --- Pages, chart and settings -----------------------------------------------------
 
-void XSiteViewerCore::SetPages(QSplitter* splitter, QWidget* chartPage)
+XSiteViewerCore::Pages XSiteViewerCore::BuildPages(QGridLayout* grid, int row, const QString& sitesTitle,
+                                                   bool shrinkingChartPage)
 {
-    m_splitter = splitter;
-    m_chartPage = chartPage;
+    Pages p;
+    p.splitter = new QSplitter(Qt::Vertical, m_dialog);
+    p.splitter->setOpaqueResize(false);
+    grid->addWidget(p.splitter, row, 0);
+    QObject::connect(p.splitter, &QSplitter::splitterMoved, m_dialog, [this](int, int) { FitChartToPage(); });
+    p.upperTabs = new XTabWidget(p.splitter);
+    p.upperTabs->tabWidget->setTabPosition(QTabWidget::West);
+    p.lowerTabs = new XTabWidget(p.splitter);
+    p.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
+    p.splitter->setSizes({480, 140});
+    p.chartPage = new QWidget;
+    p.chartLayout = new QGridLayout(p.chartPage);
+    if (shrinkingChartPage)
+        p.chartPage->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
+    p.upperTabs->tabWidget->addTab(p.chartPage, QStringLiteral("Chart"));
+    p.sitesPage = new QWidget;
+    p.lowerTabs->tabWidget->addTab(p.sitesPage, sitesTitle);
+    m_splitter = p.splitter;
+    m_chartPage = p.chartPage;
+    return p;
 }
 
 void XSiteViewerCore::CreateDataPage(XTabWidget* lowerTabs, QAbstractItemModel* proxy, const QList<int>& widths)

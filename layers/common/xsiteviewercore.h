@@ -40,6 +40,7 @@
 class QAbstractItemModel;
 class QCloseEvent;
 class QDialog;
+class QGridLayout;
 class QLabel;
 class QSplitter;
 class QWidget;
@@ -128,9 +129,21 @@ protected:
     virtual void DropSiteRecords(const QString& id) = 0;
 
     // --- What the viewers share ------------------------------------------
-    // The chart page (for its width), the splitter between the pages, and
-    // the site table on its QTableWidget.
-    void SetPages(QSplitter* splitter, QWidget* chartPage);
+    // The viewer's pages: a vertical splitter (480, 140) in the grid's row
+    // over a "Chart" page and the lower tabs with the sites' page (its
+    // title given), all tabs on the west side; a moved splitter fits the
+    // chart to its page again. shrinkingChartPage: the chart page takes at
+    // most its size hint's width.
+    struct Pages
+    {
+        QSplitter* splitter = nullptr;
+        XTabWidget* upperTabs = nullptr;
+        XTabWidget* lowerTabs = nullptr;
+        QWidget* chartPage = nullptr;
+        QGridLayout* chartLayout = nullptr;
+        QWidget* sitesPage = nullptr;
+    };
+    Pages BuildPages(QGridLayout* grid, int row, const QString& sitesTitle, bool shrinkingChartPage);
     // The data page on the lower tabs over proxy, sorted by its first column.
     void CreateDataPage(XTabWidget* lowerTabs, QAbstractItemModel* proxy, const QList<int>& widths);
     bool ZoomedIn() const;

@@ -45,14 +45,12 @@ XWellViewerParts::Pages XWellViewerCore::StartBuilding(XStationItem* item, QGrid
         m_currentSite.clear();
     m_symbolNames = XWellViewerParts::SymbolNames();
 
-    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(m_dialog, grid);
-    SetPages(pages.splitter, pages.chartPage);
-    QObject::connect(m_splitter, &QSplitter::splitterMoved, m_dialog, [this](int, int) { FitChartToPage(); });
+    const Pages pages = BuildPages(grid, 0, QStringLiteral("Wells"), true);
     XTimeSeriesPlot* chart = makeChart(m_chartPage);
     m_curves->plot = chart;
     chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
     pages.chartLayout->addWidget(chart, 0, 0);
-    CreateControlTable(pages.wellsPage);
+    CreateControlTable(pages.sitesPage);
     return pages;
 }
 

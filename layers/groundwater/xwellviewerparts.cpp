@@ -117,26 +117,6 @@ QStringList SymbolNames()
                        QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"), QStringLiteral("Cross")};
 }
 
-Pages BuildPages(QWidget* dialog, QGridLayout* grid)
-{
-    Pages p;
-    p.splitter = new QSplitter(Qt::Vertical, dialog);
-    p.splitter->setOpaqueResize(false);
-    grid->addWidget(p.splitter, 0, 0);
-    p.upperTabs = new XTabWidget(p.splitter);
-    p.upperTabs->tabWidget->setTabPosition(QTabWidget::West);
-    p.lowerTabs = new XTabWidget(p.splitter);
-    p.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    p.splitter->setSizes({480, 140});
-    p.chartPage = new QWidget;
-    p.chartLayout = new QGridLayout(p.chartPage);
-    p.chartPage->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
-    p.upperTabs->tabWidget->addTab(p.chartPage, QStringLiteral("Chart"));
-    p.wellsPage = new QWidget;
-    p.lowerTabs->tabWidget->addTab(p.wellsPage, QStringLiteral("Wells"));
-    return p;
-}
-
 XTableWidget* CreateControlTable(QWidget* page, const QStringList& symbolNames)
 {
     auto* layout = new QGridLayout(page);

@@ -7,6 +7,7 @@
 // the dotted level curves and the right axis over levels and profiles, and
 // the profile bars of the current well at the zoom rectangle's right edge.
 
+#include "layers/common/xsiteviewercore.h"
 #include "service/welldata.h"
 
 #include <qwt_text.h>
@@ -54,18 +55,8 @@ QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLin
 // "None" to "Cross", the symbol column's choices.
 QStringList SymbolNames();
 
-struct Pages
-{
-    QSplitter* splitter = nullptr;
-    XTabWidget* upperTabs = nullptr;
-    XTabWidget* lowerTabs = nullptr;
-    QWidget* chartPage = nullptr;
-    QGridLayout* chartLayout = nullptr;
-    QWidget* wellsPage = nullptr;
-};
-// The splitter (480/140) in row 0 of grid with its two tab widgets, the
-// empty "Chart" page above and the empty "Wells" page below.
-Pages BuildPages(QWidget* dialog, QGridLayout* grid);
+// The viewers' pages (the "Wells" page below) are the site viewer core's.
+using Pages = XSiteViewerCore::Pages;
 
 // The wells table on its page: columns, widths, editors (symbol combo in
 // column 2), look.

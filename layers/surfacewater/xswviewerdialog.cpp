@@ -105,22 +105,22 @@ template <class Dialog>
 void XSWViewerDialog<Dialog>::BuildPages(int row, const std::function<XSWStationPlot*(QWidget* page)>& makeChart)
 {
     m_currentSite = XSiteItemHost::PickedFeatureId();
-    const XSWViewerStations::Pages pages =
-        XSWViewerStations::BuildPages(this, this->gridLayout, row, [this] { setPlotSize(); });
-    SetPages(pages.splitter, pages.chartPage);
+    const Pages pages = XSiteViewerCore::BuildPages(this->gridLayout, row, QStringLiteral("Stations"), false);
     m_lowerTabs = pages.lowerTabs;
     m_chart = makeChart(m_chartPage);
     this->plot = m_chart;
     static_cast<XSWStationZoomer*>(m_chart->zoomer)->rescale = [this] { ScaleAxes(); };
     pages.chartLayout->addWidget(m_chart, 0, 0);
-    m_stations->Build(pages.stationsPage);
+    m_stations->Build(pages.sitesPage);
 }
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::AddDataTable(XBaseTableModel* model, QAbstractItemModel* proxy, const QList<int>& widths,
                                            int idColumn, int dubiousColumn)
 {
-    m_dataTable = XSWViewerStations::AddDataPage(m_lowerTabs, proxy, widths, idColumn, dubiousColumn, &m_headerLabel);
+    CreateDataPage(m_lowerTabs, proxy, widths);
+    m_dataTable->setColumnHidden(idColumn, true);
+    m_dataTable->setColumnHidden(dubiousColumn, !HasRight(14));
     this->cbShowDubiousData->setVisible(HasRight(14));
     QObject::connect(model, &XBaseTableModel::TimeSeriesDataChanged, this, [this](int id) { ReplotCurve(id); });
 }

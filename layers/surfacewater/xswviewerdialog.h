@@ -143,6 +143,5 @@ protected:
     int m_series = 0;
     XSWViewerStations* m_stations = nullptr;
     XSWStationPlot* m_chart = nullptr;
-    QWidget* m_stationsPage = nullptr;
     XTabWidget* m_lowerTabs = nullptr;
 };

@@ -328,55 +328,6 @@ bool XSWViewerStations::StationPosition(const QString& id, double* x, double* y)
     return true;
 }
 
-XSWViewerStations::Pages XSWViewerStations::BuildPages(QWidget* dialog, QGridLayout* grid, int row,
-                                                       const std::function<void()>& moved)
-{
-    Pages pages;
-    pages.splitter = new QSplitter(Qt::Vertical, dialog);
-    pages.splitter->setOpaqueResize(false);
-    grid->addWidget(pages.splitter, row, 0);
-    QObject::connect(pages.splitter, &QSplitter::splitterMoved, dialog, [moved](int, int) { moved(); });
-    auto* upper = new XTabWidget(pages.splitter);
-    upper->tabWidget->setTabPosition(QTabWidget::West);
-    pages.lowerTabs = new XTabWidget(pages.splitter);
-    pages.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    pages.splitter->setSizes({480, 140});
-    pages.chartPage = new QWidget;
-    pages.chartLayout = new QGridLayout(pages.chartPage);
-    upper->tabWidget->addTab(pages.chartPage, QStringLiteral("Chart"));
-    pages.stationsPage = new QWidget;
-    pages.lowerTabs->tabWidget->addTab(pages.stationsPage, QStringLiteral("Stations"));
-    return pages;
-}
-
-XTableView* XSWViewerStations::AddDataPage(XTabWidget* tabs, QAbstractItemModel* proxy, const QList<int>& widths,
-                                           int idColumn, int dubiousColumn, QLabel** label)
-{
-    auto* page = new QWidget;
-    auto* view = new XTableView(page);
-    view->setModel(proxy);
-    view->setAlternatingRowColors(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::DoubleClicked);
-    view->verticalHeader()->setFixedWidth(24);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setSectionsMovable(true);
-    view->setSortingEnabled(true);
-    view->sortByColumn(0, Qt::AscendingOrder);
-    for (int c = 0; c < widths.size(); ++c)
-        view->setColumnWidth(c, widths.at(c));
-    view->setColumnHidden(idColumn, true);
-    view->setColumnHidden(dubiousColumn, !XWellsState::Current().HasRight(14));
-    auto* layout = new QGridLayout(page);
-    *label = new QLabel(page);
-    layout->addWidget(*label, 0, 0);
-    layout->addWidget(view, 1, 0);
-    tabs->tabWidget->addTab(page, QStringLiteral("Data"));
-    return view;
-}
-
 bool XSWViewerStations::KeepsLeftAxis(const QwtPlotCurve* curve, const QwtPlot* plot, bool otherCurves)
 {
     const QRectF bounds = curve->boundingRect();

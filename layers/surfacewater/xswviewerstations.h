@@ -96,22 +96,6 @@ public:
     // looked up on the service. False when neither knows it.
     bool StationPosition(const QString& id, double* x, double* y) const;
 
-    // The viewers' layout in the dialog's grid at the row: a vertical
-    // splitter (480, 140; moved calls back) over a "Chart" page and the
-    // lower tabs with the "Stations" page, all tabs on the west side.
-    struct Pages
-    {
-        QSplitter* splitter = nullptr;
-        QWidget* chartPage = nullptr;
-        QGridLayout* chartLayout = nullptr;
-        QWidget* stationsPage = nullptr;
-        XTabWidget* lowerTabs = nullptr;
-    };
-    static Pages BuildPages(QWidget* dialog, QGridLayout* grid, int row, const std::function<void()>& moved);
-    // The "Data" page: the label over the view of the proxy, sorted by
-    // column 0, the id column hidden, the dubious column only for right 14.
-    static XTableView* AddDataPage(XTabWidget* tabs, QAbstractItemModel* proxy, const QList<int>& widths,
-                                   int idColumn, int dubiousColumn, QLabel** label);
     // Whether a picked station's curve leaves the left axis as it is: other
     // curves are drawn, its span is at most ten times the axis's and it
     // reaches into it.
