@@ -62,6 +62,17 @@ public:
     XSiteViewerCore(const XSiteViewerCore&) = delete;
     XSiteViewerCore& operator=(const XSiteViewerCore&) = delete;
 
+    // The pages BuildPages makes.
+    struct Pages
+    {
+        QSplitter* splitter = nullptr;
+        XTabWidget* upperTabs = nullptr;
+        XTabWidget* lowerTabs = nullptr;
+        QWidget* chartPage = nullptr;
+        QGridLayout* chartLayout = nullptr;
+        QWidget* sitesPage = nullptr;
+    };
+
     QString CurrentSiteId() const { return m_currentSite; }
     XSiteViewerTable* SiteTable() const { return m_table; }
     XTableView* DataTable() const { return m_dataTable; }
@@ -129,20 +140,11 @@ protected:
     virtual void DropSiteRecords(const QString& id) = 0;
 
     // --- What the viewers share ------------------------------------------
-    // The viewer's pages: a vertical splitter (480, 140) in the grid's row
+    // The viewer's pages (Pages): a vertical splitter (480, 140) in the grid's row
     // over a "Chart" page and the lower tabs with the sites' page (its
     // title given), all tabs on the west side; a moved splitter fits the
     // chart to its page again. shrinkingChartPage: the chart page takes at
     // most its size hint's width.
-    struct Pages
-    {
-        QSplitter* splitter = nullptr;
-        XTabWidget* upperTabs = nullptr;
-        XTabWidget* lowerTabs = nullptr;
-        QWidget* chartPage = nullptr;
-        QGridLayout* chartLayout = nullptr;
-        QWidget* sitesPage = nullptr;
-    };
     Pages BuildPages(QGridLayout* grid, int row, const QString& sitesTitle, bool shrinkingChartPage);
     // The data page on the lower tabs over proxy, sorted by its first column.
     void CreateDataPage(XTabWidget* lowerTabs, QAbstractItemModel* proxy, const QList<int>& widths);
