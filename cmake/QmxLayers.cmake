@@ -8,8 +8,10 @@
 # files by a test (tests/layers).
 
 # The cross sections (layers/crosssection) draw a well collection's
-# baselines, so they stand above the data kinds.
-set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews chartwindows sections app)
+# baselines, so they stand above the data kinds. The kinds' viewer core
+# (layers/common, siteviewer) stands on the site bases and the charts, just
+# below the kinds.
+set(QMX_LAYER_ORDER data store service map tree charts sites siteviewer layers collectionviews chartwindows sections app)
 # What a lower layer must never link.
 set(QMX_WIDGET_LIBRARY_PATTERN "^(Qt5::Widgets|Qt5::OpenGL|Qt5::PrintSupport|Qt5::Svg|VTK::|QCustomPlot|PkgConfig::QWT)")
 set(QMX_LOWER_LAYERS data store service)

@@ -27,7 +27,7 @@
 // The viewer derives from this beside its dialog base, hands over its
 // chart's curves and the site table, and implements the hooks.
 //
-// Library quillmere_sites. Errors: nothing throws.
+// Library quillmere_siteviewer. Errors: nothing throws.
 
 #include "layers/common/xsiteviewer.h"
 
