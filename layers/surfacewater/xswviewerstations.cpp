@@ -12,9 +12,9 @@
 #include "charts/xtabwidget.h"
 #include "charts/xtimeseriesplot.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "service/dbswstationstable.h"
 #include "service/retrieverprogress.h"
 #include "service/swstationdata.h"
@@ -209,7 +209,7 @@ bool XSWViewerStations::FillRow(int row, const SWStationData& constStation)
     id->setData(Qt::DisplayRole, station.SWStationID);
     t->setItem(row, 4, id);
     t->setItem(row, 5, ReadOnlyItem(station.Name));
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     double latitude = 0, longitude = 0;
     state.MapToGeodetic(station.MapX, station.MapY, &latitude, &longitude);
     t->setItem(row, 6, ReadOnlyItem(Degrees(longitude)));
