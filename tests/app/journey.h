@@ -115,6 +115,9 @@ public:
     // with the reason in why, when the entry is still in the tree after it.
     bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
+    // The same through a right click on a widget at the point (widget
+    // coordinates): the menu it shows (at once or once events ran).
+    bool WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path);
 
     // File -> "Save As..." answered with path, the window closed as the user
     // closes it, and the program started again on the file by the same user;
