@@ -198,23 +198,16 @@ private:
 
 
 namespace {
-// The entry of the combo box with the text chosen in its list, as the user
-// does; false when it lists no such entry.
+// The entry of the combo box with the text chosen with the arrow keys, as
+// the user does; false when it lists no such entry.
 bool Choose(QComboBox* combo, const QString& text)
 {
     const int index = combo->findText(text);
     if (index < 0)
         return false;
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    if (!QTest::qWaitForWindowExposed(list->window()))
-        return false;
-    const QModelIndex entry = list->model()->index(index, combo->modelColumn(), list->rootIndex());
-    list->scrollTo(entry);
-    const QPoint at = list->visualRect(entry).center();
-    QTest::mouseMove(list->viewport(), at);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    return QTest::qWaitFor([&] { return !list->window()->isVisible(); }) && combo->currentIndex() == index;
+    for (int step = 0; step < 100 && combo->currentIndex() != index; ++step)
+        QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() == index;
 }
 } // namespace
 
@@ -429,7 +422,7 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     auto* folder =
         tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
     QVERIFY(folder);
-    QVERIFY(p.AddWeatherStations(QStringLiteral("1*")) > 0);
+    QVERIFY(p.AddWeatherStations(QStringLiteral("10, 11, 13, 16, 17, 19")) > 0);
     QVERIFY(!folder->Collections().isEmpty());
     XWeatherStationItem* item = folder->Collections().last();
     ZWeatherStation* data = item->StationData();

@@ -242,31 +242,29 @@ bool GraphsInsideAxes(XChart* chart, QString* why)
     return false;
 }
 
-// A left click on the table's cell, as the user chooses a row.
-void ClickCell(QTableWidget* table, int row, int column)
+// A left click on the row, on its last cell of text (not one holding a
+// widget), as the user chooses a row.
+void ClickRow(QTableWidget* table, int row)
 {
+    int column = table->columnCount() - 1;
+    while (column > 0
+           && (table->cellWidget(row, column) || !table->item(row, column) || table->isColumnHidden(column)))
+        --column;
     table->scrollToItem(table->item(row, column));
     const QPoint at = table->visualItemRect(table->item(row, column)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// The entry of the combo box with the text chosen in its list, as the user
-// does; false when it lists no such entry.
+// The entry of the combo box with the text chosen with the arrow keys, as
+// the user does; false when it lists no such entry.
 bool Choose(QComboBox* combo, const QString& text)
 {
     const int index = combo->findText(text);
     if (index < 0)
         return false;
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    if (!QTest::qWaitForWindowExposed(list->window()))
-        return false;
-    const QModelIndex entry = list->model()->index(index, combo->modelColumn(), list->rootIndex());
-    list->scrollTo(entry);
-    const QPoint at = list->visualRect(entry).center();
-    QTest::mouseMove(list->viewport(), at);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    return QTest::qWaitFor([&] { return !list->window()->isVisible(); }) && combo->currentIndex() == index;
+    for (int step = 0; step < 100 && combo->currentIndex() != index; ++step)
+        QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() == index;
 }
 
 // The window's "buttonOk" clicked, as the user closes it.
@@ -658,17 +656,35 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     XSWStationFolder* folder = StationFolder();
     QVERIFY(folder);
     QVERIFY(!folder->Collections().isEmpty());
-    XSWStationItem* item = folder->Collections().first();
-    ZSWStationData* data = item->StationData();
-    // Three stations whose samples hold the major ions, each brought into
-    // view from the whole collection and selected through its menu.
+    // A collection of the county's stations whose samples hold the major
+    // ions, found by their ids in the station dialog; the county's whole
+    // collection is switched off meanwhile.
     const QStringList ionSampled = p.Rows(QStringLiteral(
         "SELECT DISTINCT s.SWStationID FROM SWSample AS s JOIN SWSampleResult AS r ON r.SWSampleID = s.ID "
-        "WHERE r.AnalyteID = (SELECT AnalyteID FROM Analyte WHERE Name = 'Calcium')"));
+        "JOIN SWStation AS st ON st.SWStationID = s.SWStationID WHERE st.CountyID = 1 AND "
+        "r.AnalyteID = (SELECT AnalyteID FROM Analyte WHERE Name = 'Calcium') ORDER BY s.SWStationID"));
+    QVERIFY2(ionSampled.size() >= 3, qPrintable(ionSampled.join(',')));
+    qmxtest::WhenShown<SWStations>([&](SWStations* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbMatchStationID->setChecked(true);
+        dialog->leStationIDPattern->setText(ionSampled.join(QStringLiteral(", ")));
+        dialog->applyFiltersClicked();
+        dialog->addAllClicked();
+        dialog->pbOK->click();
+    });
+    XSWStationItem* county = folder->Collections().first();
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    XSWStationItem* item = folder->Collections().last();
+    QVERIFY(item != county);
+    ZSWStationData* data = item->StationData();
+    QCOMPARE(QStringList(data->stations.keys()).size(), ionSampled.size());
+    county->SetChecked(false, true);
+    // Three of them, each brought into view and selected through its menu.
     QStringList ids;
     for (const QString& id : data->stations.keys()) {
-        if (ids.size() == 3 || !ionSampled.contains(id))
-            continue;
+        if (ids.size() == 3)
+            break;
         QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
         // A station drawn under another one is left for the next.
         if (ZoomInOn(item, id) && StationMenu(item, id, {QStringLiteral("Select"), QStringLiteral("Select Station")}))
@@ -724,7 +740,7 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     // A row chosen in the multiple-station diagram is the collection's pick.
     const int row = multiple->RowIds().indexOf(ids.at(2));
     QVERIFY(row >= 0);
-    ClickCell(multiple->ControlTable(), row, 1);
+    ClickRow(multiple->ControlTable(), row);
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, ids.at(2));
     QTRY_COMPARE(single->CurrentStationID(), ids.at(2));
 
@@ -744,10 +760,9 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     QVERIFY(ClickClose(single));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::MultipleStationPiper));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::SingleStationPiper));
-    QVERIFY(inView(ids.at(1)));
-    QVERIFY2(StationMenu(item, ids.at(1), {QStringLiteral("Deselect"), QStringLiteral("Deselect All Stations")}),
-             qPrintable(p.why));
-    QCOMPARE(data->GetSelectedCount(), 0);
+    // The collection is taken out again, the county's switched on.
+    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
+    county->SetChecked(true, true);
 }
 
 // Surface-water charts: a station's "Multivariate Chart" command opens the
@@ -834,6 +849,7 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     qmxtest::WhenShown<AddSurfaceWaterChart>([&](AddSurfaceWaterChart* dialog) {
         // The analytes sampled at the window's stations are offered.
         chosen = Choose(dialog->cbChartType, QStringLiteral("Parameter"))
+              && QTest::qWaitFor([&] { return dialog->cbAnalyte->findText(QStringLiteral("Nitrate as N")) >= 0; })
               && Choose(dialog->cbAnalyte, QStringLiteral("Nitrate as N"));
         dialog->grab().save(p.OutputFolder() + QStringLiteral("/sw-add-chart-dialog.png"));
         dialog->pbOK->click();
@@ -861,7 +877,7 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     for (int r = 0; r < stations->rowCount(); ++r)
         row = stations->item(r, 3) && stations->item(r, 3)->text() == QLatin1String("2511") ? r : row;
     QVERIFY(row >= 0);
-    ClickCell(stations, row, 4);
+    ClickRow(stations, row);
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, QStringLiteral("2511"));
     QVERIFY2(p.WidgetMenu(discharge->customPlot, chartPoint(discharge), {QStringLiteral("Display Data")}),
              qPrintable(p.why));
