@@ -1,6 +1,8 @@
 // The climate user's journey: weather stations exported in the user's
-// units, a collection added through the weather-station folder's menu and
-// drawn, and its climate viewer.
+// units, a collection added through the weather-station folder's menu,
+// drawn and picked on the map, its climate viewer from a station's menu, the
+// collection and the viewer's data type saved and reopened, and the viewer
+// user's collection and viewer.
 #include "journey.h"
 #include "layers/climate/xcdtimeseriesplot.h"
 
@@ -189,7 +191,6 @@ private:
     Program p{QStringLiteral("journeyclimate")};
     // The stations the demo user's collection of "12*" listed.
     QStringList m_listed;
-    int m_demoWells = 0;
     QString m_document;
     // The view before the stations' zoom, for the steps after.
     double m_focal[3] = {0, 0, 0};
@@ -305,8 +306,8 @@ bool TestJourney::SelectCloseBy(XWeatherStationItem* item, const QString& id)
 void TestJourney::initTestCase()
 {
     QString why;
-    m_demoWells = p.StartWithCountyWells(&why);
-    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    QVERIFY2(p.StartService(&why), qPrintable(why));
+    QVERIFY2(p.Start(kDemoUser, kDemoPassword, QString(), &why), qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeyclimate.quill"));
 }
 
@@ -426,9 +427,6 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     QVERIFY(!folder->Collections().isEmpty());
     XWeatherStationItem* item = folder->Collections().last();
     ZWeatherStation* data = item->StationData();
-    // The wells are switched off meanwhile.
-    if (XStationItem* wells = p.Collection())
-        wells->SetChecked(false, true);
     double focal[3];
     p.Canvas()->GetCamera()->GetFocalPoint(focal);
     const double scale = p.Canvas()->GetCamera()->GetParallelScale();
@@ -488,8 +486,6 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
     p.Canvas()->SetView(focal[0], focal[1], scale);
     XMapState::Get()->UpdateViewScale();
-    if (XStationItem* wells = p.Collection())
-        wells->SetChecked(true, true);
 }
 
 // A weather-station collection saved, closed and started again on the file:
@@ -576,8 +572,8 @@ void TestJourney::viewerSeesTheWeatherStations()
     XWeatherStationItem* item = folder->Collections().value(0);
     QVERIFY(item);
     QCOMPARE(QStringList(item->StationData()->stations.keys()), m_listed);
+    // The layer draws them: a station is drawn with room around it.
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
-    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(item) > 0, 60000);
     QString station;
     QTRY_VERIFY(!(station = StationStandingAlone(item, 16)).isEmpty());
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));

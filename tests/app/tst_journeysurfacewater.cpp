@@ -1,6 +1,8 @@
 // The surface-water user's journey: a county's stations added through the
 // station folder's menu, drawn and picked on the map, then their reports,
-// Piper diagrams, charts and viewers from the station's menu.
+// Piper diagrams, charts and viewers from the station's menu; the
+// collections and a chart window saved and reopened, and the viewer user's
+// layer, viewer and report.
 #include "journey.h"
 #include "qmxbook.h"
 
@@ -242,17 +244,20 @@ bool GraphsInsideAxes(XChart* chart, QString* why)
     return false;
 }
 
-// A left click on the row, on its last cell of text (not one holding a
-// widget), as the user chooses a row.
-void ClickRow(QTableWidget* table, int row)
+// A left click on the row's cell that reads the text, as the user chooses a
+// row; false when the row has none.
+bool ClickRow(QTableWidget* table, int row, const QString& text)
 {
-    int column = table->columnCount() - 1;
-    while (column > 0
-           && (table->cellWidget(row, column) || !table->item(row, column) || table->isColumnHidden(column)))
-        --column;
-    table->scrollToItem(table->item(row, column));
-    const QPoint at = table->visualItemRect(table->item(row, column)).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QTableWidgetItem* cell = table->item(row, column);
+        if (!cell || cell->text() != text || table->cellWidget(row, column) || table->isColumnHidden(column))
+            continue;
+        table->scrollToItem(cell);
+        const QPoint at = table->visualItemRect(cell).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return true;
+    }
+    return false;
 }
 
 // The entry of the combo box with the text chosen with the arrow keys, as
@@ -740,7 +745,7 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     // A row chosen in the multiple-station diagram is the collection's pick.
     const int row = multiple->RowIds().indexOf(ids.at(2));
     QVERIFY(row >= 0);
-    ClickRow(multiple->ControlTable(), row);
+    QVERIFY(ClickRow(multiple->ControlTable(), row, ids.at(2)));
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, ids.at(2));
     QTRY_COMPARE(single->CurrentStationID(), ids.at(2));
 
@@ -749,10 +754,15 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     auto* periods = p.program->Window()->findChild<QComboBox*>(QStringLiteral("timePeriodCombo"));
     QVERIFY(periods && periods->count() > 1);
     const QString period = periods->currentText();
-    QVERIFY(Choose(periods, periods->itemText(periods->currentIndex() == 0 ? 1 : 0)));
+    // The period next to it, one arrow key away.
+    const int next = periods->currentIndex() > 0 ? periods->currentIndex() - 1 : 1;
+    const int before = p.state->currentTimePeriodID;
+    QVERIFY(Choose(periods, periods->itemText(next)));
+    QVERIFY(p.state->currentTimePeriodID != before);
     QCOMPARE(single->CurrentStationID(), ids.at(2));
     QCOMPARE(multiple->CurrentStationID(), ids.at(2));
     QVERIFY(Choose(periods, period));
+    QCOMPARE(p.state->currentTimePeriodID, before);
     QCOMPARE(single->CurrentStationID(), ids.at(2));
     QCOMPARE(multiple->CurrentStationID(), ids.at(2));
 
@@ -877,7 +887,7 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     for (int r = 0; r < stations->rowCount(); ++r)
         row = stations->item(r, 3) && stations->item(r, 3)->text() == QLatin1String("2511") ? r : row;
     QVERIFY(row >= 0);
-    ClickRow(stations, row);
+    QVERIFY(ClickRow(stations, row, QStringLiteral("2511")));
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, QStringLiteral("2511"));
     QVERIFY2(p.WidgetMenu(discharge->customPlot, chartPoint(discharge), {QStringLiteral("Display Data")}),
              qPrintable(p.why));
@@ -890,7 +900,7 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     QVERIFY(flows);
     // The station's 20 stream flows lie in the default period; the dubious
     // one is listed only for a user who sees dubious records.
-    QCOMPARE(flows->rowCount(), wells.HasRight(14) ? 20 : 19);
+    QTRY_COMPARE(flows->rowCount(), wells.HasRight(14) ? 20 : 19);
     QCOMPARE(flows->headerData(7, Qt::Horizontal).toString(), QStringLiteral("FlowID"));
     QVERIFY(table->tableView->isColumnHidden(7));
     QVERIFY(!table->tableView->isColumnHidden(0));
