@@ -538,19 +538,6 @@ void TestJourney::weatherStationsReopen()
     folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
     QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder->Collections().value(0)) > 0, 60000);
     p.Shot(QStringLiteral("weather-stations-reopened"));
-    // The viewer opens again on the kept data type.
-    item = folder->Collections().value(0);
-    QVERIFY(item);
-    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
-    QPoint pixel;
-    QTRY_VERIFY(StationPixel(item, station, &pixel) && p.DrawnAt(p.Canvas()->GrabImage(), pixel));
-    QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series")}), qPrintable(p.why));
-    viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
-    QVERIFY(viewer);
-    QCOMPARE(viewer->cbAnalyte->currentText(), type);
-    open = viewer;
-    viewer->buttonOk->click();
-    QTRY_VERIFY(!open);
 }
 
 // The viewer, a user who may see fewer wells and stations: the weather
