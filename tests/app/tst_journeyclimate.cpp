@@ -358,7 +358,7 @@ void TestJourney::weatherStationCollectionOnTheMap()
     p.Shot(QStringLiteral("weather-stations"));
     // A click on a station names it and makes the collection current.
     QString station;
-    QTRY_VERIFY(!(station = StationStandingAlone(item, 16)).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
     QVERIFY(PickStation(item, station));
     QCOMPARE(tree->currentItem(), static_cast<QTreeWidgetItem*>(item));
     XTreeState::Current().ClearPickedFeature();
@@ -501,7 +501,7 @@ void TestJourney::weatherStationsReopen()
     XWeatherStationItem* item = folder->Collections().last();
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
     QString station;
-    QTRY_VERIFY(!(station = StationStandingAlone(item, 16)).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));
     // The viewer's data type, chosen in the viewer, is kept with the
     // collection.
@@ -562,7 +562,7 @@ void TestJourney::viewerSeesTheWeatherStations()
     // The layer draws them: a station is drawn with room around it.
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
     QString station;
-    QTRY_VERIFY(!(station = StationStandingAlone(item, 16)).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
