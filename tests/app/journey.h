@@ -117,16 +117,12 @@ public:
     // with the reason in why, when the entry is still in the tree after it.
     bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
-<<<<<<< HEAD
     // The same through a right click on a widget at the point (widget
     // coordinates): the menu it shows (at once or once events ran).
     bool WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path);
-
-=======
     // MapMenu whose entry asks question, answered "Yes"; false too, with the
     // reason in why, when the question was not asked.
     bool MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question);
->>>>>>> main
     // The entries of the menu a right click on the map at the pixel shows,
     // as EntryTexts gives them (" (off)" after a disabled one); the menu is
     // closed again unanswered. Empty when no menu showed.
