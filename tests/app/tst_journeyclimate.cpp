@@ -300,7 +300,7 @@ bool TestJourney::SelectCloseBy(XWeatherStationItem* item, const QString& id)
     if (!StationPixel(item, id, &pixel)
         || !QTest::qWaitFor([&] { return p.DrawnAt(p.Canvas()->GrabImage(), pixel); }, 60000))
         return false;
-    return StationMenu(item, id, {QStringLiteral("Select Station")}) && item->StationData()->stations.value(id).Selected;
+    return StationMenu(item, id, {QStringLiteral("Select Station")}) && item->StationData()->stations.value(id).IsSelected;
 }
 
 void TestJourney::initTestCase()
@@ -571,7 +571,7 @@ void TestJourney::viewerSeesTheWeatherStations()
     QCOMPARE(viewer->CurrentStationId(), station);
     QVERIFY(viewer->ControlTable()->rowCount() > 0);
     for (const QString& id : m_listed)
-        QVERIFY2(id == station || !viewer->FindStationCurve(id) || item->StationData()->stations.value(id).Selected,
+        QVERIFY2(id == station || !viewer->FindStationCurve(id) || item->StationData()->stations.value(id).IsSelected,
                  qPrintable(id));
     viewer->grab().save(p.OutputFolder() + QStringLiteral("/viewer-climate-viewer.png"));
     QPointer<QWidget> open(viewer);
