@@ -324,12 +324,12 @@ void TestXRMFolder::timeStepsFollowDateChanged()
         classes->Classify();
     }
     item->Rebuild(false);
-    emit m_state->dates.DateChanged(QDate(2020, 1, 1), QDate(2020, 1, 31));
+    emit m_state->dates.DateChanged(QDate(2022, 1, 1), QDate(2022, 1, 31));
     // Held, so that a rebuilt set cannot take the address of a freed one.
     const vtkSmartPointer<vtkPolyData> before = item->GridVisual()->CellPolygons();
     const double januaryVolume = rm->stepVolume;
     QVERIFY(before);
-    emit m_state->dates.DateChanged(QDate(2020, 7, 1), QDate(2020, 7, 31));
+    emit m_state->dates.DateChanged(QDate(2022, 7, 1), QDate(2022, 7, 31));
     QCOMPARE(rm->periodStepCount, 1);
     QCOMPARE(item->GridVisual()->CellPolygons() != before, rebuilt);
     // Dry summers: the step's volume follows the month either way.
@@ -343,7 +343,8 @@ void TestXRMFolder::removalDropsCachedSteps()
     XRMItem* item = AddMap();
     QVERIFY(item);
     const QString like = QStringLiteral("raster.%1%").arg(item->GridData()->guid);
-    QCOMPARE(m_document->Keys(like).size(), 12);
+    // The dialog's last year of data: January to November 2022.
+    QCOMPARE(m_document->Keys(like).size(), 11);
     item->OnRemove();
     QCOMPARE(m_document->Keys(like), QStringList());
 }
