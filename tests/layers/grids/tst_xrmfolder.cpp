@@ -88,6 +88,8 @@ private slots:
     void timeStepsFollowDateChanged_data();
     void timeStepsFollowDateChanged();
     void removalDropsCachedSteps();
+    void folderStateKeptInTheState_data();
+    void folderStateKeptInTheState();
     void importAddsGridFromFile_data();
     void importAddsGridFromFile();
     void zoomScale_data();
@@ -347,6 +349,37 @@ void TestXRMFolder::removalDropsCachedSteps()
     QCOMPARE(m_document->Keys(like).size(), 11);
     item->OnRemove();
     QCOMPARE(m_document->Keys(like), QStringList());
+}
+
+void TestXRMFolder::folderStateKeptInTheState_data()
+{
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("expanded and shown") << true << true;
+    QTest::newRow("collapsed and hidden") << false << false;
+}
+
+// The folder's states live in the application state, which documents save:
+// a document read restores them, and the user's changes go back there.
+void TestXRMFolder::folderStateKeptInTheState()
+{
+    QFETCH(bool, expanded);
+    QFETCH(bool, checked);
+    m_state->FolderChecked() = false;
+    XRMItem* item = AddMap();
+    QVERIFY(item);
+    // Adding the map checked the folder, and the state knows it.
+    QVERIFY(m_state->FolderChecked());
+    m_state->FolderExpanded() = expanded;
+    m_state->FolderChecked() = checked;
+    m_folder->RestoreState();
+    QCOMPARE(m_folder->isExpanded(), expanded);
+    QCOMPARE(m_folder->IsChecked(), checked);
+    QCOMPARE(item->AllAncestorsChecked(), checked);
+    m_folder->SetVisible(!checked);
+    QCOMPARE(m_state->FolderChecked(), !checked);
+    m_folder->setExpanded(!expanded);
+    QCOMPARE(m_state->FolderExpanded(), !expanded);
 }
 
 void TestXRMFolder::importAddsGridFromFile_data()
