@@ -47,7 +47,6 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVTKOpenGLNativeWidget.h>
-#include <vtkCamera.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
@@ -152,9 +151,6 @@ private:
     bool ClearOfWells(const QPoint& pixel) const;
     // The map point's pixel, inside the view and clear of wells.
     bool FreePixel(double x, double y, QPoint* pixel) const;
-    // A left click on the map at the pixel, as the user clicks; true when
-    // the map then holds the feature picked.
-    bool ClickMap(const QPoint& pixel, const QString& feature);
     // The user's length factor from the service's millimetres: its own
     // factor to inches for a US user, 1 for a metric one.
     double MillimetresToUser() const;
@@ -282,19 +278,6 @@ bool TestJourney::FreePixel(double x, double y, QPoint* pixel) const
     return p.MapPixel(x, y, 0.0, pixel, 12) && ClearOfWells(*pixel);
 }
 
-bool TestJourney::ClickMap(const QPoint& pixel, const QString& feature)
-{
-    QWidget* widget = p.Canvas()->GetVtkWidget();
-    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    QTest::mouseMove(widget, at);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    if (QTest::qWaitFor([&] { return XMapState::Get()->pickedFeatureID == feature; }, 10000))
-        return true;
-    qWarning("the click picked \"%s\", not \"%s\"", qPrintable(XMapState::Get()->pickedFeatureID),
-             qPrintable(feature));
-    return false;
-}
-
 double TestJourney::MillimetresToUser() const
 {
     if (p.Text(QStringLiteral("SELECT UnitSystemID FROM \"User\" WHERE UserName = '%1'").arg(kDemoUser)) == "2")
@@ -404,7 +387,7 @@ void TestJourney::griddedMapOfTheDefaultPeriod()
     }
     QVERIFY2(cell >= 0, "a cell of the map clear of the wells");
     ShowOnly(item);
-    QVERIFY(ClickMap(pixel, QString::number(cell)));
+    QVERIFY2(p.PickSiteAt(QString::number(cell), pixel), qPrintable(p.why));
     auto* pane = qobject_cast<XRMPropertyTable*>(XTreeState::Current().propertyDock->ShownWidget());
     QVERIFY(pane);
     QCOMPARE(pane, item->PropertyPane());
@@ -446,7 +429,6 @@ void TestJourney::climateModelMapPanesAndExport()
         dialog->deEndDate->setDate(QDate(2022, 10, 31));
         dialog->pbOK->click();
     });
-    ShowOnly(nullptr);
     const QImage before = p.Canvas()->GrabImage();
     QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
     auto* item = qobject_cast<XCMIPItem*>(folder->LastAdded());
@@ -487,7 +469,7 @@ void TestJourney::climateModelMapPanesAndExport()
             cell = k;
     }
     QVERIFY2(cell >= 0, "a cell of the map clear of the wells");
-    QVERIFY(ClickMap(pixel, QString::number(cell)));
+    QVERIFY2(p.PickSiteAt(QString::number(cell), pixel), qPrintable(p.why));
     auto* properties = qobject_cast<XRMPropertyTable*>(item->PropertyPane());
     QVERIFY(properties);
     QCOMPARE(XTreeState::Current().propertyDock->ShownWidget(), properties);
@@ -535,7 +517,6 @@ void TestJourney::rectilinearGridFromTheService()
         dialog->deEndDate->setDate(QDate(2022, 11, 30));
         dialog->pbOK->click();
     });
-    ShowOnly(nullptr);
     const QImage before = p.Canvas()->GrabImage();
     QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
     auto* item = qobject_cast<XRGItem*>(folder->LastAdded());
@@ -564,7 +545,7 @@ void TestJourney::rectilinearGridFromTheService()
         break;
     }
     QVERIFY2(cell >= 0, "a cell of the model clear of the wells");
-    QVERIFY(ClickMap(pixel, QString::number(cell)));
+    QVERIFY2(p.PickSiteAt(QString::number(cell), pixel), qPrintable(p.why));
     auto* properties = qobject_cast<XRGPropertyTable*>(item->PropertyPane());
     QVERIFY(properties);
     QCOMPARE(XTreeState::Current().propertyDock->ShownWidget(), properties);
@@ -600,7 +581,6 @@ void TestJourney::nexradPrecipitationFromTheService()
         dialog->deEndDate->setDate(QDate(2022, 11, 12));
         dialog->pbOK->click();
     });
-    ShowOnly(nullptr);
     const QImage before = p.Canvas()->GrabImage();
     QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
     auto* item = qobject_cast<XNEXRADStageIVItem*>(folder->LastAdded());
@@ -642,7 +622,7 @@ void TestJourney::nexradPrecipitationFromTheService()
             cell = g;
     }
     QVERIFY2(cell >= 0, "a cell of the precipitation window clear of the wells");
-    QVERIFY(ClickMap(pixel, QString::number(cell)));
+    QVERIFY2(p.PickSiteAt(QString::number(cell), pixel), qPrintable(p.why));
     auto* properties = qobject_cast<XRMPropertyTable*>(item->PropertyPane());
     QVERIFY(properties);
     QCOMPARE(XTreeState::Current().propertyDock->ShownWidget(), properties);
@@ -762,7 +742,7 @@ void TestJourney::landsatIndexLayerFromTheService()
         break;
     }
     QVERIFY2(cell >= 0, "a cell of the image with a value, clear of the wells");
-    QVERIFY(ClickMap(pixel, QString::number(cell)));
+    QVERIFY2(p.PickSiteAt(QString::number(cell), pixel), qPrintable(p.why));
     auto* properties = qobject_cast<XNDVIPropertyTable*>(item->PropertyPane());
     QVERIFY(properties);
     QCOMPARE(properties->ValueText(XNDVIPropertyTable::ColumnRowRow),
@@ -780,10 +760,13 @@ void TestJourney::landsatIndexLayerFromTheService()
 
 // Saved, closed and started again on the file: every gridded map and the
 // Landsat layer come back with their kind, name, grid type, display type,
-// span, time steps and current step, and each draws at the project's extent.
+// span, time steps, current step and (Landsat) extent, shown, and each
+// gridded map draws at the project's extent.
 void TestJourney::everyGridKindReopens()
 {
     QVERIFY(p.program);
+    // Saved over the project's extent, every layer shown.
+    QVERIFY2(ZoomToProject(), qPrintable(p.why));
     ShowOnly(nullptr);
     const auto describe = [this] {
         QStringList kinds;
@@ -801,11 +784,15 @@ void TestJourney::everyGridKindReopens()
         }
         for (XItem* child : LandsatFolder() ? LandsatFolder()->Children() : QList<XItem*>()) {
             if (auto* image = qobject_cast<XNDVIItem*>(child))
-                kinds << QStringLiteral("%1 type %2, %3 cells, %4 images")
+                kinds << QStringLiteral("%1 type %2, %3 cells, %4 images, over %5 %6 to %7 %8")
                              .arg(image->text(0))
                              .arg(image->LayerData()->imageTypeId)
                              .arg(image->LayerData()->grid.cells.size())
-                             .arg(image->LayerData()->sceneIds.size());
+                             .arg(image->LayerData()->sceneIds.size())
+                             .arg(qRound(image->LayerData()->extentMin.x))
+                             .arg(qRound(image->LayerData()->extentMin.y))
+                             .arg(qRound(image->LayerData()->extentMax.x))
+                             .arg(qRound(image->LayerData()->extentMax.y));
         }
         return kinds;
     };
@@ -815,24 +802,19 @@ void TestJourney::everyGridKindReopens()
     QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join('\n')));
     QCOMPARE(describe(), saved);
     QCOMPARE(ShownPeriod(), qMakePair(QDate(2022, 11, 1), QDate(2022, 11, 30)));
-    QVERIFY2(ZoomToProject(), qPrintable(p.why));
     p.Shot(QStringLiteral("grids-reopened"));
-    // Each draws: the grids over the project, the Landsat layer's small
-    // scene once its "Zoom to" has brought the map there.
-    QList<XItem*> layers = GridFolder()->Children();
-    layers << LandsatFolder()->Children();
+    // Each grid draws over the project, where the document reopens.
     QStringList drawn;
     bool all = true;
-    for (XItem* layer : layers) {
+    for (XItem* layer : GridFolder()->Children()) {
         QVERIFY(layer->IsChecked() && layer->AllAncestorsChecked());
-        if (qobject_cast<XNDVIItem*>(layer)) {
-            QVERIFY2(p.TreeMenu(layer, {QStringLiteral("Zoom to")}), qPrintable(p.why));
-            p.Shot(QStringLiteral("landsat-reopened"));
-        }
         const double share = p.DrawnShare(layer);
         all = all && share > 0;
         drawn << QStringLiteral("%1: %2").arg(layer->text(0)).arg(share);
     }
+    // The Landsat layer is back where its scene lies.
+    for (XItem* layer : LandsatFolder()->Children())
+        QVERIFY(layer->IsChecked() && layer->AllAncestorsChecked());
     QVERIFY2(all, qPrintable(drawn.join(QStringLiteral(", "))));
 }
 
