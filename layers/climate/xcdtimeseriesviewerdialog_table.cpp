@@ -5,7 +5,6 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xcolorpicker.h"
@@ -18,6 +17,7 @@
 #include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
 #include "layers/common/xsiteviewertable.h"
+#include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
 #include <QColorDialog>

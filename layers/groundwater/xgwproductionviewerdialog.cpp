@@ -1,7 +1,7 @@
 #include "layers/groundwater/xgwproductionviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/hydrographoptiondialog.h"
 #include "charts/xchartcontext.h"

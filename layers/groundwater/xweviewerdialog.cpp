@@ -1,7 +1,7 @@
 #include "layers/groundwater/xweviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"

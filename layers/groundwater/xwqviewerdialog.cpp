@@ -1,7 +1,6 @@
 #include "layers/groundwater/xwqviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
@@ -26,6 +25,7 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/dbgetmappedlist.h"
 #include "service/dbgwlelevationdata.h"
 #include "service/dbgwqdata.h"

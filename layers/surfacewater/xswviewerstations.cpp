@@ -2,7 +2,6 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xcolorpicker.h"
@@ -18,6 +17,7 @@
 #include "service/dbswstationstable.h"
 #include "service/retrieverprogress.h"
 #include "service/swstationdata.h"
+#include "tree/qint32item.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_symbol.h>

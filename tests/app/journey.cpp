@@ -201,7 +201,9 @@ bool SymbolsInPiperTriangles(const QImage& image, QString* why)
                 if (!triangles[t].containsPoint(QPointF(x, y), Qt::OddEvenFill))
                     continue;
                 const QColor colour = image.pixelColor(x, y);
-                coloured[t] += colour.saturation() > 60 && colour.value() > 40 ? 1 : 0;
+                // A symbol's pixel: coloured, or black as a site's colour may
+                // be; the grid inside is light grey.
+                coloured[t] += (colour.saturation() > 60 && colour.value() > 40) || colour.value() < 70 ? 1 : 0;
             }
         }
     }
@@ -489,6 +491,19 @@ bool Program::MapMenu(const QPoint& pixel, const QStringList& path)
     return RunMenu(RightClickOnMap(pixel), path, true);
 }
 
+bool Program::MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question)
+{
+    const int asked = boxes.count(question);
+    m_yesTo = question;
+    const bool ran = MapMenu(pixel, path);
+    m_yesTo.clear();
+    if (ran && boxes.count(question) == asked) {
+        why = QStringLiteral("no question \"%1\"").arg(question);
+        return false;
+    }
+    return ran;
+}
+
 bool Program::MapMenuOffers(const QPoint& pixel, const QStringList& path)
 {
     return RunMenu(RightClickOnMap(pixel), path, false);
@@ -744,6 +759,15 @@ QStringList Program::Rows(const QString& sql) const
 QString Program::Text(const QString& sql) const
 {
     return db->Text(sql);
+}
+
+bool Program::ZoomInUntil(const std::function<bool()>& enough, int steps)
+{
+    const int* size = Canvas()->GetRenderWindow()->GetSize();
+    const QPoint centre(size[0] / 2, size[1] / 2);
+    for (int step = 0; step < steps && !enough(); ++step)
+        Event(vtkCommand::MouseWheelForwardEvent, centre);
+    return enough();
 }
 
 void Program::SelectBand(XItem* layer)

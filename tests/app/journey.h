@@ -69,7 +69,7 @@ QList<double> NumbersBelow(const QJsonObject& sheet, const QString& header, int 
 bool SameUpToOneFactor(const QList<double>& written, const QStringList& stored, QString* why);
 
 // Whether a Piper diagram's image (its drawing space the largest square
-// centred in the image) shows coloured symbols inside both of its triangles,
+// centred in the image) shows symbols (coloured or black) inside both of its triangles,
 // away from their edges; the counts in *why otherwise.
 bool SymbolsInPiperTriangles(const QImage& image, QString* why);
 
@@ -117,6 +117,9 @@ public:
     // with the reason in why, when the entry is still in the tree after it.
     bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
+    // MapMenu whose entry asks question, answered "Yes"; false too, with the
+    // reason in why, when the question was not asked.
+    bool MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question);
     // The entries of the menu a right click on the map at the pixel shows,
     // as EntryTexts gives them (" (off)" after a disabled one); the menu is
     // closed again unanswered. Empty when no menu showed.
@@ -170,6 +173,9 @@ public:
     QStringList Rows(const QString& sql) const;
     QString Text(const QString& sql) const;
 
+    // Wheel steps forward at the map's centre, as the user zooms in, until
+    // enough holds, at most steps of them; whether it held.
+    bool ZoomInUntil(const std::function<bool()>& enough, int steps = 8);
     // The layer made current in the tree, the map's select tool, a band
     // dragged over the middle eighth of the map, the pan tool again.
     void SelectBand(XItem* layer);

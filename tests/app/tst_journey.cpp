@@ -111,6 +111,7 @@
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/piper/vpiper.h"
+#include "layers/piper/pipersite.h"
 #include "layers/piper/xpiperfolder.h"
 #include "layers/piper/xchemistryrequestdialog.h"
 #include "layers/piper/xpiperitem.h"
@@ -687,6 +688,48 @@ void TestJourney::viewerWindowsHoldNoRestrictedWell()
     QVERIFY(!layer->PiperData()->sites.isEmpty());
     for (const QString& id : restricted)
         QVERIFY2(!layer->PiperData()->sites.contains(QStringLiteral("W") + id), qPrintable(id));
+    // Its diagram of all its sites, from a site's menu on the map (the
+    // wells, drawn over their sites, switched off in the tree first): symbols
+    // inside the triangles, no restricted well among its rows.
+    p.Collection()->SetChecked(false, true);
+    // Zoomed in with the wheel until the layer draws its symbols.
+    VPiper* symbolsOf = layer->PiperVisual();
+    QVERIFY(symbolsOf);
+    QVERIFY(p.ZoomInUntil([symbolsOf] { return symbolsOf->WorldUnitsPerPixel(symbolsOf->Depth()) * 7.0 <= 1000.0; }));
+    QString site;
+    QPoint sitePixel;
+    const bool drawn = QTest::qWaitFor([&] {
+        for (const PiperSite& s : layer->PiperData()->sites)
+            if (p.SiteAt(s.displayX, s.displayY, s.siteId, &sitePixel)) {
+                site = s.siteId;
+                return true;
+            }
+        return false;
+    }, 30000);
+    QVERIFY2(drawn, qPrintable(QStringLiteral("none of %1 sites clear on the map").arg(layer->PiperData()->sites.size())));
+    // More sites than one selection takes: a band of them.
+    p.SelectBand(layer);
+    QVERIFY2(layer->PiperData()->SelectedFeatureCount() > 1,
+             qPrintable(QString::number(layer->PiperData()->SelectedFeatureCount())));
+    QVERIFY2(p.MapMenu(sitePixel, {QStringLiteral("Piper Diagram"), QStringLiteral("Multiple Selected Sites")}),
+             qPrintable(p.why));
+    auto* diagram = qobject_cast<XPiperDiagramDialog*>(layer->SiteWindow(XPiperWindows::MultiSite));
+    QVERIFY(diagram);
+    QVERIFY2(diagram->RowIds().size() > 1, qPrintable(QStringLiteral("%1 rows, %2 of %3 sites selected")
+                                                         .arg(diagram->RowIds().size())
+                                                         .arg(layer->PiperData()->SelectedFeatureCount())
+                                                         .arg(layer->PiperData()->sites.size())));
+    for (const QString& id : diagram->RowIds())
+        QVERIFY2(!restricted.contains(id.mid(1)), qPrintable(id));
+    const QImage symbols = diagram->Plot()->GetImage();
+    QVERIFY(symbols.save(p.OutputFolder() + QStringLiteral("/viewer-piper-layer-diagram.png")));
+    {
+        QString why;
+        QVERIFY2(SymbolsInPiperTriangles(symbols, &why), qPrintable(why));
+    }
+    diagram->buttonOk->click();
+    QTRY_VERIFY(!layer->SiteWindow(XPiperWindows::MultiSite));
+    p.Collection()->SetChecked(true, true);
     p.Shot(QStringLiteral("viewer-windows"));
 }
 
@@ -727,20 +770,37 @@ void TestJourney::viewerStationsAreAccessible()
     QVERIFY(!item->StationData()->stations.isEmpty());
     for (const QString& id : item->StationData()->stations.keys())
         QVERIFY2(accessible.contains(id), qPrintable(id));
-    const QString station = item->StationData()->stations.firstKey();
-    item->SelectFeature(station);
-    {
-        // The station's menu, as the map shows it.
-        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
-        QAction* flows = FindEntry(menu.get(), {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")});
-        QVERIFY(flows);
-        flows->trigger();
-    }
+    // The stations brought into view from their entry's menu; one drawn
+    // clear of the others picked, selected and its flows opened from its
+    // menu on the map.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    // Zoomed in with the wheel until the layer draws its symbols.
+    VSWStation* visual = item->StationVisual();
+    QVERIFY(visual);
+    QVERIFY(p.ZoomInUntil(
+        [&] { return visual->WorldUnitsPerPixel(visual->Depth()) * item->StationData()->symbolSize <= 1000; }));
+    // The map draws the stations of the new view once the zoom has settled.
+    QString station;
+    QPoint pixel;
+    const bool found = QTest::qWaitFor([&] {
+        for (auto it = item->StationData()->stations.cbegin(); it != item->StationData()->stations.cend(); ++it)
+            if (p.SiteAt(it->MapX, it->MapY, it.key(), &pixel)) {
+                station = it.key();
+                return true;
+            }
+        return false;
+    }, 30000);
+    QVERIFY2(found, qPrintable(QStringLiteral("none of %1 stations drawn clear of the others")
+                                                .arg(item->StationData()->stations.size())));
+    QVERIFY2(p.PickSiteAt(station, pixel), qPrintable(p.why));
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Select"), QStringLiteral("Select Station")}), qPrintable(p.why));
+    QVERIFY(item->StationData()->stations.value(station).IsSelected);
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XFlowViewerDialog*>(item->SiteWindow(XSWStationWindows::StreamFlowViewer));
     QVERIFY(viewer);
     for (const QString& id : restricted)
         QVERIFY2(!viewer->FindCurve(id), qPrintable(id));
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::StreamFlowViewer));
     p.Shot(QStringLiteral("viewer-stations"));
     // Unsaved: the question on closing is answered "No".

@@ -25,6 +25,7 @@
 #include "charts/xtablewidget.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include <QJsonArray>
 #include "layers/climate/zweatherstation.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xcrosssectionstate.h"
@@ -269,7 +270,7 @@ void TestJourney::qualityReportFromTheExportMenu()
     const QString exportEntry = QStringLiteral("GW Quality/Subsurface Parameter");
     const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-quality.xlsx"));
     QString group;
-    QStringList checked;
+    QStringList fieldParameters, checked;
     qmxtest::WhenShown<XGroundwaterQualityReportDialog>([&](XGroundwaterQualityReportDialog* dialog) {
         // The first group after "Custom" (its GUID holds a quote), chosen
         // as the user does, checks the group's members as the service
@@ -279,10 +280,19 @@ void TestJourney::qualityReportFromTheExportMenu()
         QTest::keyClick(groups, Qt::Key_Down);
         group = groups->currentText();
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("pTableWidget"));
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->item(row, 0)->data(Qt::EditRole).toInt() >= 1)
-                checked << table->item(row, 0)->text();
-        }
+        const auto checkedNames = [table] {
+            QStringList names;
+            for (int row = 0; row < table->rowCount(); ++row) {
+                if (table->item(row, 0)->data(Qt::EditRole).toInt() >= 1)
+                    names << table->item(row, 0)->text();
+            }
+            return names;
+        };
+        fieldParameters = checkedNames();
+        // The group the band's wells have results of: its one analyte.
+        for (int step = 0; step < groups->count() && groups->currentText() != QLatin1String("Nutrients"); ++step)
+            QTest::keyClick(groups, Qt::Key_Down);
+        checked = checkedNames();
         dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1980, 1, 1));
         dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2024, 12, 31));
         dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
@@ -292,13 +302,55 @@ void TestJourney::qualityReportFromTheExportMenu()
     });
     QVERIFY2(WellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
     QCOMPARE(group, QStringLiteral("Field parameters"));
-    QStringList members = checked;
+    QStringList members = fieldParameters;
     members.sort();
     QCOMPARE(members, (QStringList{QStringLiteral("Specific conductance"), QStringLiteral("pH")}));
+    QCOMPARE(checked, QStringList{QStringLiteral("Nitrate as N")});
     QVERIFY(QFileInfo(file).size() > 0);
+    // What the user reads: a reported well's sheet holds the nitrate values
+    // the service keeps for it, sample by sample, rounded as the report
+    // rounds.
+    const QJsonObject book = qmxbook::ReadBook(file);
+    QStringList candidates = item->StationData()->SelectedWellIds();
+    candidates.prepend(m_well);
+    QString named;
+    QJsonObject sheet;
+    QStringList stored;
+    for (const QString& id : candidates) {
+        stored = p.Rows(QStringLiteral("SELECT r.ConvertedResultValue FROM Sample AS s JOIN SampleResult AS r ON "
+                                       "r.SampleID = s.SampleID JOIN Analyte AS a ON a.AnalyteID = r.AnalyteID WHERE "
+                                       "s.WellID = %1 AND a.Name = 'Nitrate as N' AND s.IsFieldDuplicate = 0 AND r.IsDubious = 0 "
+                                       "AND s.SampleDate >= '1980-01-01' AND s.SampleDate < '2025-01-01' "
+                                       "ORDER BY s.SampleDate")
+                            .arg(id));
+        sheet = SheetHolding(book, QStringLiteral("Well ID:"), id);
+        if (!stored.isEmpty() && !sheet.isEmpty()) {
+            named = id;
+            break;
+        }
+    }
+    QVERIFY2(!named.isEmpty(), qPrintable(QStringLiteral("no sheet of %1 wells with nitrate results: %2")
+                                               .arg(candidates.size())
+                                               .arg(qmxbook::SheetNames(book).join(QStringLiteral(", ")))));
+    QString header;
+    int column = -1;
+    for (const QJsonValue& cell : sheet.value(QStringLiteral("cells")).toArray()) {
+        const QString text = cell.toObject().value(QStringLiteral("v")).toVariant().toString();
+        if (column < 0 && text.startsWith(QStringLiteral("Nitrate as N ["))) {
+            header = text;
+            column = cell.toObject().value(QStringLiteral("c")).toInt();
+        }
+    }
+    QVERIFY2(column >= 0, qPrintable(named));
+    QStringList written, kept;
+    for (double value : NumbersBelow(sheet, header, column))
+        written << QString::number(value, 'f', 3);
+    for (const QString& value : stored)
+        kept << QString::number(XUtility::Round(value.toDouble(), 3), 'f', 3);
+    QCOMPARE(written, kept);
     const WellReportData& options = item->StationData()->qualityReportData;
     QCOMPARE(options.names, checked);
-    QCOMPARE(options.code, p.db->Text(QStringLiteral("SELECT GUID FROM AnalyteGroup WHERE Name = 'Field parameters'")));
+    QCOMPARE(options.code, p.db->Text(QStringLiteral("SELECT GUID FROM AnalyteGroup WHERE Name = 'Nutrients'")));
     p.Shot(QStringLiteral("quality-report"));
 }
 
@@ -492,10 +544,7 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     const QStringList selected = item->StationData()->SelectedWellIds();
     QVERIFY(!selected.isEmpty());
     // The well picked with a click, then its menu.
-    const QPoint at(m_wellPixel.x(), p.Canvas()->GetVtkWidget()->height() - 1 - m_wellPixel.y());
-    QTest::mouseMove(p.Canvas()->GetVtkWidget(), at);
-    QTest::mouseClick(p.Canvas()->GetVtkWidget(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_well);
+    QVERIFY2(p.PickSiteAt(m_well, m_wellPixel), qPrintable(p.why));
     QVERIFY2(WellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Multiple Selected Wells")}), qPrintable(p.why));
     auto* dialog = qobject_cast<XMwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::MultipleWellPiper));
     QVERIFY(dialog);
@@ -510,8 +559,9 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     dialog->ControlTable()->item(0, 7)->setText(QStringLiteral("journey note"));
     QCOMPARE(item->StationData()->wellDataMap.value(dialog->RowIds().first()).DiagramLabel,
              QStringLiteral("journey note"));
-    QVERIFY(dialog->Plot()->GetImage().save(p.OutputFolder() + QStringLiteral("/multi-well-piper.png")));
-    dialog->OK_Clicked();
+    const QImage diagram = dialog->Plot()->GetImage();
+    QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/multi-well-piper.png")));
+    dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
 }
 
@@ -524,10 +574,7 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     const QStringList selected = item->StationData()->SelectedWellIds();
     QVERIFY(!selected.isEmpty());
     // The well picked with a click, then its menu.
-    const QPoint at(m_wellPixel.x(), p.Canvas()->GetVtkWidget()->height() - 1 - m_wellPixel.y());
-    QTest::mouseMove(p.Canvas()->GetVtkWidget(), at);
-    QTest::mouseClick(p.Canvas()->GetVtkWidget(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_well);
+    QVERIFY2(p.PickSiteAt(m_well, m_wellPixel), qPrintable(p.why));
     QVERIFY2(WellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Individual Wells")}), qPrintable(p.why));
     auto* dialog = qobject_cast<XSwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::SingleWellPiper));
     QVERIFY(dialog);
@@ -540,7 +587,7 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     const QImage diagram = dialog->Plot()->GetImage();
     QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/single-well-piper.png")));
     const int samples = dialog->ControlTable()->rowCount();
-    dialog->OK_Clicked();
+    dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
     // What the user sees: the samples' symbols inside the triangles.
     if (samples == 0)

@@ -166,6 +166,30 @@
 
 using namespace journey;
 
+namespace {
+// The viewer's Export opens its report dialog (closed unanswered), then its
+// OK closes the viewer: whether both happened.
+template <typename Report, typename Viewer>
+bool ExportThenOk(Viewer* viewer, XStationItem* item, XStationWindows::Viewer kind)
+{
+    bool reported = false;
+    qmxtest::WhenShown<Report>([&](Report* dialog) {
+        reported = true;
+        dialog->reject();
+    });
+    viewer->exportAction->trigger();
+    qmxtest::DisarmWhenShown();
+    viewer->buttonOk->click();
+    return reported && QTest::qWaitFor([&] { return !item->ViewerWindow(kind); });
+}
+
+// The settings group a viewer keeps its geometry in.
+QString GeometryGroup(const char* name)
+{
+    return QCoreApplication::applicationVersion() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/');
+}
+} // namespace
+
 class TestJourney : public QObject
 {
     Q_OBJECT
@@ -351,17 +375,9 @@ void TestJourney::levelViewerFollowsTheCollection()
     QVERIFY(model->setData(model->index(row, 7), Qt::Unchecked, Qt::CheckStateRole));
 
     // Export opens the level report; closing saves the geometry.
-    bool reported = false;
-    qmxtest::WhenShown<XGroundwaterLevelReportDialog>([&](XGroundwaterLevelReportDialog* dialog) {
-        reported = true;
-        dialog->reject();
-    });
-    viewer->exportAction->trigger();
-    QVERIFY(reported);
-    viewer->OK_Clicked();
-    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
+    QVERIFY(ExportThenOk<XGroundwaterLevelReportDialog>(viewer, item, XStationWindows::WaterLevelViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWLViewerDialogGeometry/");
+    const QString group = GeometryGroup("XWLViewerDialogGeometry");
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     QVERIFY(settings.contains(group + QStringLiteral("width")));
 
@@ -531,18 +547,9 @@ void TestJourney::productionViewerShowsSteppedRates()
     QVERIFY(!data->productionCache.contains(listed));
 
     // Export opens the production report; OK keeps geometry and splitter only.
-    bool reported = false;
-    qmxtest::WhenShown<XGWProductionReportDialog>([&](XGWProductionReportDialog* dialog) {
-        reported = true;
-        dialog->reject();
-    });
-    viewer->exportAction->trigger();
-    QVERIFY(reported);
-    viewer->OK_Clicked();
-    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ProductionViewer));
+    QVERIFY(ExportThenOk<XGWProductionReportDialog>(viewer, item, XStationWindows::ProductionViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group =
-        QCoreApplication::applicationVersion() + QStringLiteral("/XGWProductionViewerDialogGeometry/");
+    const QString group = GeometryGroup("XGWProductionViewerDialogGeometry");
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QVERIFY(settings.contains(group + QStringLiteral("spv0")));
     QVERIFY(!settings.contains(group + QStringLiteral("HeaderStateVersion")));
@@ -726,17 +733,9 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     QVERIFY(!data->efficiencyCache.contains(listed));
 
     // Export opens the efficiency report; OK keeps the header states too.
-    bool reported = false;
-    qmxtest::WhenShown<XWellEfficiencyReportDialog>([&](XWellEfficiencyReportDialog* dialog) {
-        reported = true;
-        dialog->reject();
-    });
-    viewer->exportAction->trigger();
-    QVERIFY(reported);
-    viewer->OK_Clicked();
-    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::EfficiencyViewer));
+    QVERIFY(ExportThenOk<XWellEfficiencyReportDialog>(viewer, item, XStationWindows::EfficiencyViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWEViewerDialogGeometry/");
+    const QString group = GeometryGroup("XWEViewerDialogGeometry");
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     QVERIFY(settings.contains(group + QStringLiteral("DataTableHorizontalHeaderState")));
@@ -826,10 +825,10 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     emit item->WellPickedSignal(other.toInt(), XWQViewerDialog::IgnoredCallerId);
     QCOMPARE(viewer->CurrentWellID(), listed);
 
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::QualityViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWQViewerDialogGeometry/");
+    const QString group = GeometryGroup("XWQViewerDialogGeometry");
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     data->SetFeatureSelected(listed, wasSelected);
