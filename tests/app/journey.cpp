@@ -770,7 +770,7 @@ bool Program::ZoomInUntil(const std::function<bool()>& enough, int steps)
     return enough();
 }
 
-void Program::SelectBand(XItem* layer)
+QRect Program::SelectBand(XItem* layer)
 {
     XTreeState::Current().tree->setCurrentItem(layer);
     XTreeState::Current().tree->ClickedItem(layer, 0);
@@ -785,6 +785,7 @@ void Program::SelectBand(XItem* layer)
     Event(vtkCommand::LeftButtonReleaseEvent, band.bottomRight());
     QCoreApplication::processEvents();
     view->panAction->trigger();
+    return band;
 }
 
 namespace {

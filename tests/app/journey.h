@@ -177,8 +177,9 @@ public:
     // enough holds, at most steps of them; whether it held.
     bool ZoomInUntil(const std::function<bool()>& enough, int steps = 8);
     // The layer made current in the tree, the map's select tool, a band
-    // dragged over the middle eighth of the map, the pan tool again.
-    void SelectBand(XItem* layer);
+    // dragged over the middle eighth of the map, the pan tool again; the
+    // band in the interactor's pixels.
+    QRect SelectBand(XItem* layer);
     // A site of the well collection, selected when selected is set, whose
     // click picks it (WellAlone), none of except; false when there is none.
     bool WellStandingAlone(bool selected, QString* wellId, QPoint* pixel, const QStringList& except = QStringList()) const;
