@@ -873,6 +873,17 @@ bool Program::SelectBandAndFindWell(QString* wellId, QPoint* pixel)
     return Collection()->StationData()->GetSelectedCount() >= 3 && WellStandingAlone(true, wellId, pixel);
 }
 
+bool Program::StartWithSelectedWell(QString* failure)
+{
+    if (StartWithCountyWells(failure) == 0)
+        return false;
+    if (!SelectBandAndFindWell(&bandWell, &bandWellPixel)) {
+        *failure = QStringLiteral("no selected well standing alone on the map");
+        return false;
+    }
+    return true;
+}
+
 int Program::AddWeatherStations(const QString& idPattern)
 {
     int listed = -1;

@@ -203,6 +203,12 @@ public:
     // A band selected in the middle of the map and a selected well standing
     // alone there; false when there is none.
     bool SelectBandAndFindWell(QString* wellId, QPoint* pixel);
+    // StartWithCountyWells, then a band of them selected on the map and one
+    // of the band standing alone (bandWell at bandWellPixel); false with the
+    // reason in *failure.
+    bool StartWithSelectedWell(QString* failure);
+    // WellMenu of bandWell.
+    bool BandWellMenu(const QStringList& path) { return WellMenu(bandWell, bandWellPixel, path); }
     // The collection added through the weather-station folder's "Add..."
     // with the stations whose ids match the pattern; the number listed.
     int AddWeatherStations(const QString& idPattern);
@@ -219,6 +225,9 @@ public:
     std::unique_ptr<qmxtest::MessageCapture> messages;
     // Why the last menu step found no entry.
     QString why;
+    // The selected well standing alone of StartWithSelectedWell, its pixel.
+    QString bandWell;
+    QPoint bandWellPixel;
     // The texts of message boxes the program showed directly (answered "No").
     QStringList boxes;
     bool projectDialogShown = false;
