@@ -631,8 +631,9 @@ void TestJourney::crossSectionViewerWithItsBaseline()
 }
 
 // The collection with a baseline of the cross-section viewer saved, closed
-// and started again on the file: the wells, their selection and the
-// baseline come back, and the baseline is drawn on the map.
+// and started again on the file: the wells, their selection, the baseline
+// and the chart window's charts come back; the baseline is drawn on the map
+// and the charts draw their graphs.
 void TestJourney::wellsAndBaselinesReopen()
 {
     XStationItem* item = p.Collection();
@@ -657,6 +658,28 @@ void TestJourney::wellsAndBaselinesReopen()
         return lines;
     };
     const QStringList baselines = describe(data);
+    // The multivariate chart window's charts, which the collection keeps.
+    // From the menu of a selected well clear of the baseline drawn over the
+    // wells.
+    const auto chartsShown = [this](XStationItem* collection, QStringList* names) {
+        QString well;
+        QPoint pixel;
+        if (!p.WellStandingAlone(true, &well, &pixel)
+            || !p.WellMenu(well, pixel, {QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}))
+            return false;
+        auto* window = qobject_cast<QuillmereGroundwaterCharts*>(collection->ViewerWindow(XStationWindows::ChartWindow));
+        if (!window)
+            return false;
+        bool drawn = !window->Charts().isEmpty();
+        for (XChart* chart : window->Charts()) {
+            *names << chart->objectName();
+            drawn = drawn && !chart->Graphs().isEmpty();
+        }
+        window->accept();
+        return drawn && QTest::qWaitFor([collection] { return !collection->ViewerWindow(XStationWindows::ChartWindow); });
+    };
+    QStringList charts;
+    QVERIFY2(chartsShown(item, &charts), qPrintable(p.why + charts.join(',')));
     const QStringList selected = data->SelectedWellIds();
     const int wells = data->wellDataMap.size();
     QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
@@ -670,6 +693,9 @@ void TestJourney::wellsAndBaselinesReopen()
     auto* visual = dynamic_cast<VBaseline*>(item->BaselineVisual());
     QVERIFY(visual);
     QVERIFY(visual->GetCollection(0)->GetNumberOfItems() > 0);
+    QStringList reopenedCharts;
+    QVERIFY2(chartsShown(item, &reopenedCharts), qPrintable(p.why + reopenedCharts.join(',')));
+    QCOMPARE(reopenedCharts, charts);
     p.Shot(QStringLiteral("wells-reopened"));
 }
 
