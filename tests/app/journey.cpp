@@ -411,6 +411,9 @@ bool Program::RunMenu(const std::function<void()>& open, const QStringList& path
     });
     watch.start();
     open();
+    // A menu shown with popup() rather than exec() is found once events ran.
+    if (!shown)
+        (void)QTest::qWaitFor([&] { return shown; }, 1000);
     watch.stop();
     if (kept) {
         kept->activate(QAction::Trigger);
@@ -588,6 +591,21 @@ bool Program::PickInTable(QTableWidget* table, int idColumn, const QString& site
         return false;
     }
     return true;
+}
+
+bool Program::WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path)
+{
+    if (!widget) {
+        why = QStringLiteral("no widget");
+        return false;
+    }
+    return RunMenu(
+        [widget, at] {
+            QTest::mouseMove(widget, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &event);
+        },
+        path, true);
 }
 
 bool Program::MainMenu(const QStringList& path)

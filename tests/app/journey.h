@@ -117,6 +117,9 @@ public:
     // with the reason in why, when the entry is still in the tree after it.
     bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
+    // The same through a right click on a widget at the point (widget
+    // coordinates): the menu it shows (at once or once events ran).
+    bool WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path);
     // MapMenu whose entry asks question, answered "Yes"; false too, with the
     // reason in why, when the question was not asked.
     bool MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question);
