@@ -411,6 +411,9 @@ bool Program::RunMenu(const std::function<void()>& open, const QStringList& path
     });
     watch.start();
     open();
+    // A menu shown with popup() rather than exec() is found once events ran.
+    if (!shown)
+        (void)QTest::qWaitFor([&] { return shown; }, 1000);
     watch.stop();
     if (kept) {
         kept->activate(QAction::Trigger);
@@ -588,6 +591,21 @@ bool Program::PickInTable(QTableWidget* table, int idColumn, const QString& site
         return false;
     }
     return true;
+}
+
+bool Program::WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path)
+{
+    if (!widget) {
+        why = QStringLiteral("no widget");
+        return false;
+    }
+    return RunMenu(
+        [widget, at] {
+            QTest::mouseMove(widget, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &event);
+        },
+        path, true);
 }
 
 bool Program::MainMenu(const QStringList& path)
@@ -770,7 +788,7 @@ bool Program::ZoomInUntil(const std::function<bool()>& enough, int steps)
     return enough();
 }
 
-void Program::SelectBand(XItem* layer)
+QRect Program::SelectBand(XItem* layer)
 {
     XTreeState::Current().tree->setCurrentItem(layer);
     XTreeState::Current().tree->ClickedItem(layer, 0);
@@ -785,6 +803,7 @@ void Program::SelectBand(XItem* layer)
     Event(vtkCommand::LeftButtonReleaseEvent, band.bottomRight());
     QCoreApplication::processEvents();
     view->panAction->trigger();
+    return band;
 }
 
 namespace {
@@ -870,6 +889,17 @@ bool Program::SelectBandAndFindWell(QString* wellId, QPoint* pixel)
 {
     SelectBand(Collection());
     return Collection()->StationData()->GetSelectedCount() >= 3 && WellStandingAlone(true, wellId, pixel);
+}
+
+bool Program::StartWithSelectedWell(QString* failure)
+{
+    if (StartWithCountyWells(failure) == 0)
+        return false;
+    if (!SelectBandAndFindWell(&bandWell, &bandWellPixel)) {
+        *failure = QStringLiteral("no selected well standing alone on the map");
+        return false;
+    }
+    return true;
 }
 
 int Program::AddWeatherStations(const QString& idPattern)

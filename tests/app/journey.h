@@ -117,6 +117,9 @@ public:
     // with the reason in why, when the entry is still in the tree after it.
     bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
+    // The same through a right click on a widget at the point (widget
+    // coordinates): the menu it shows (at once or once events ran).
+    bool WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path);
     // MapMenu whose entry asks question, answered "Yes"; false too, with the
     // reason in why, when the question was not asked.
     bool MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question);
@@ -177,8 +180,9 @@ public:
     // enough holds, at most steps of them; whether it held.
     bool ZoomInUntil(const std::function<bool()>& enough, int steps = 8);
     // The layer made current in the tree, the map's select tool, a band
-    // dragged over the middle eighth of the map, the pan tool again.
-    void SelectBand(XItem* layer);
+    // dragged over the middle eighth of the map, the pan tool again; the
+    // band in the interactor's pixels.
+    QRect SelectBand(XItem* layer);
     // A site of the well collection, selected when selected is set, whose
     // click picks it (WellAlone), none of except; false when there is none.
     bool WellStandingAlone(bool selected, QString* wellId, QPoint* pixel, const QStringList& except = QStringList()) const;
@@ -202,6 +206,12 @@ public:
     // A band selected in the middle of the map and a selected well standing
     // alone there; false when there is none.
     bool SelectBandAndFindWell(QString* wellId, QPoint* pixel);
+    // StartWithCountyWells, then a band of them selected on the map and one
+    // of the band standing alone (bandWell at bandWellPixel); false with the
+    // reason in *failure.
+    bool StartWithSelectedWell(QString* failure);
+    // WellMenu of bandWell.
+    bool BandWellMenu(const QStringList& path) { return WellMenu(bandWell, bandWellPixel, path); }
     // The collection added through the weather-station folder's "Add..."
     // with the stations whose ids match the pattern; the number listed.
     int AddWeatherStations(const QString& idPattern);
@@ -218,6 +228,9 @@ public:
     std::unique_ptr<qmxtest::MessageCapture> messages;
     // Why the last menu step found no entry.
     QString why;
+    // The selected well standing alone of StartWithSelectedWell, its pixel.
+    QString bandWell;
+    QPoint bandWellPixel;
     // The texts of message boxes the program showed directly (answered "No").
     QStringList boxes;
     bool projectDialogShown = false;
