@@ -98,14 +98,7 @@ function(qmx_check_layers)
         get_target_property(other ${lib} QMX_LAYER)
         if(other)
           list(FIND QMX_LAYER_ORDER ${other} theirs)
-          # A data kind may build on another kind (the station collections
-          # on the wells' state view); the sources' check then admits
-          # exactly the kinds its library links.
-          set(sideways_kind FALSE)
-          if(layer STREQUAL "layers" AND other STREQUAL "layers")
-            set(sideways_kind TRUE)
-          endif()
-          if(NOT theirs LESS own AND NOT lib STREQUAL target AND NOT sideways_kind)
+          if(NOT theirs LESS own AND NOT lib STREQUAL target)
             message(FATAL_ERROR "${target} (layer ${layer}) links ${lib} (layer ${other}): "
                                 "a library may use only the layers below it.")
           endif()
