@@ -788,7 +788,7 @@ bool Program::ZoomInUntil(const std::function<bool()>& enough, int steps)
     return enough();
 }
 
-void Program::SelectBand(XItem* layer)
+QRect Program::SelectBand(XItem* layer)
 {
     XTreeState::Current().tree->setCurrentItem(layer);
     XTreeState::Current().tree->ClickedItem(layer, 0);
@@ -803,6 +803,7 @@ void Program::SelectBand(XItem* layer)
     Event(vtkCommand::LeftButtonReleaseEvent, band.bottomRight());
     QCoreApplication::processEvents();
     view->panAction->trigger();
+    return band;
 }
 
 namespace {
@@ -888,6 +889,17 @@ bool Program::SelectBandAndFindWell(QString* wellId, QPoint* pixel)
 {
     SelectBand(Collection());
     return Collection()->StationData()->GetSelectedCount() >= 3 && WellStandingAlone(true, wellId, pixel);
+}
+
+bool Program::StartWithSelectedWell(QString* failure)
+{
+    if (StartWithCountyWells(failure) == 0)
+        return false;
+    if (!SelectBandAndFindWell(&bandWell, &bandWellPixel)) {
+        *failure = QStringLiteral("no selected well standing alone on the map");
+        return false;
+    }
+    return true;
 }
 
 int Program::AddWeatherStations(const QString& idPattern)

@@ -180,8 +180,9 @@ public:
     // enough holds, at most steps of them; whether it held.
     bool ZoomInUntil(const std::function<bool()>& enough, int steps = 8);
     // The layer made current in the tree, the map's select tool, a band
-    // dragged over the middle eighth of the map, the pan tool again.
-    void SelectBand(XItem* layer);
+    // dragged over the middle eighth of the map, the pan tool again; the
+    // band in the interactor's pixels.
+    QRect SelectBand(XItem* layer);
     // A site of the well collection, selected when selected is set, whose
     // click picks it (WellAlone), none of except; false when there is none.
     bool WellStandingAlone(bool selected, QString* wellId, QPoint* pixel, const QStringList& except = QStringList()) const;
@@ -205,6 +206,12 @@ public:
     // A band selected in the middle of the map and a selected well standing
     // alone there; false when there is none.
     bool SelectBandAndFindWell(QString* wellId, QPoint* pixel);
+    // StartWithCountyWells, then a band of them selected on the map and one
+    // of the band standing alone (bandWell at bandWellPixel); false with the
+    // reason in *failure.
+    bool StartWithSelectedWell(QString* failure);
+    // WellMenu of bandWell.
+    bool BandWellMenu(const QStringList& path) { return WellMenu(bandWell, bandWellPixel, path); }
     // The collection added through the weather-station folder's "Add..."
     // with the stations whose ids match the pattern; the number listed.
     int AddWeatherStations(const QString& idPattern);
@@ -221,6 +228,9 @@ public:
     std::unique_ptr<qmxtest::MessageCapture> messages;
     // Why the last menu step found no entry.
     QString why;
+    // The selected well standing alone of StartWithSelectedWell, its pixel.
+    QString bandWell;
+    QPoint bandWellPixel;
     // The texts of message boxes the program showed directly (answered "No").
     QStringList boxes;
     bool projectDialogShown = false;

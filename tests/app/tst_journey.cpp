@@ -306,29 +306,11 @@ void TestJourney::clickedWellFillsProperties()
 {
     XStationItem* item = p.Collection();
     QVERIFY(item);
-    // A well with room around it, so the click finds it alone.
-    const WellData* chosen = nullptr;
+    // A well whose own symbol a click on its place finds.
+    QString chosenId;
     QPoint pixel;
-    const QImage map = p.Canvas()->GrabImage();
-    for (const WellData& well : item->StationData()->wellDataMap) {
-        QPoint at;
-        if (!p.WellPixel(well, &at) || !p.DrawnAt(map, at))
-            continue;
-        bool alone = true;
-        for (const WellData& other : item->StationData()->wellDataMap) {
-            QPoint there;
-            if (&other != &well && p.WellPixel(other, &there) && (there - at).manhattanLength() < 12) {
-                alone = false;
-                break;
-            }
-        }
-        if (alone) {
-            chosen = &well;
-            pixel = at;
-            break;
-        }
-    }
-    QVERIFY2(chosen, "a well standing alone on the map");
+    QVERIFY2(p.WellStandingAlone(false, &chosenId, &pixel), "a well standing alone on the map");
+    const WellData* chosen = &item->StationData()->wellDataMap.find(chosenId).value();
     // The user's own mouse on the map widget (its pixels run down).
     QWidget* widget = p.Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
@@ -346,24 +328,17 @@ void TestJourney::clickedWellFillsProperties()
     QVERIFY(labels->ElevationLabel()->text().isEmpty());
     QTest::mouseMove(widget, at);
     p.Shot(QStringLiteral("well-aimed-at"));
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY_WITH_TIMEOUT(!XMapState::Get()->pickedFeatureID.isEmpty(), 60000);
-    // Crowded symbols are spread a little, so the pick is the well drawn
-    // under the pointer: one of the collection's, near the one aimed at.
-    const auto found = item->StationData()->wellDataMap.constFind(XMapState::Get()->pickedFeatureID);
-    QVERIFY(found != item->StationData()->wellDataMap.constEnd());
-    const WellData* picked = &found.value();
-    QPoint there;
-    p.WellPixel(*picked, &there);
-    QVERIFY2((there - pixel).manhattanLength() <= 40, qPrintable(picked->Name));
-    chosen = picked;
+    QVERIFY2(p.PickSiteAt(chosenId, pixel), qPrintable(p.why));
     auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
     QVERIFY(pane);
-    bool named = false;
-    for (int r = 0; r < pane->rowCount() && !named; ++r)
-        for (int c = 0; c < pane->columnCount() && !named; ++c)
-            named = pane->item(r, c) && pane->item(r, c)->text() == chosen->Name;
-    QVERIFY2(named, qPrintable(chosen->Name));
+    const auto named = [pane, chosen] {
+        for (int r = 0; r < pane->rowCount(); ++r)
+            for (int c = 0; c < pane->columnCount(); ++c)
+                if (pane->item(r, c) && pane->item(r, c)->text() == chosen->Name)
+                    return true;
+        return false;
+    };
+    QTRY_VERIFY2(named(), qPrintable(chosen->Name));
     p.Shot(QStringLiteral("well-picked"));
 }
 
@@ -371,20 +346,9 @@ void TestJourney::bandSelectsWells()
 {
     XStationItem* item = p.Collection();
     QVERIFY(item);
-    XTreeState::Current().tree->setCurrentItem(item);
-    XTreeState::Current().tree->ClickedItem(item, 0);
-    ViewMenu* view = p.program->Window()->ViewMenuObject();
-    QVERIFY(view->selectAction->isEnabled());
-    view->selectAction->trigger();
-    const int* size = p.Canvas()->GetRenderWindow()->GetSize();
+    QVERIFY(p.program->Window()->ViewMenuObject()->selectAction->isEnabled());
     // Small enough to stay under the selection limit.
-    const QRect band(size[0] / 2, size[1] / 2, size[0] / 8, size[1] / 8);
-    p.Event(vtkCommand::MouseMoveEvent, band.topLeft());
-    p.Event(vtkCommand::LeftButtonPressEvent, band.topLeft());
-    for (int step = 1; step <= 4; ++step)
-        p.Event(vtkCommand::MouseMoveEvent, band.topLeft() + (band.bottomRight() - band.topLeft()) * step / 4);
-    p.Event(vtkCommand::LeftButtonReleaseEvent, band.bottomRight());
-    QCoreApplication::processEvents();
+    const QRect band = p.SelectBand(item);
     // The wells inside the band, give or take those on its edge.
     int inside = 0, nearInside = 0;
     for (const WellData& well : item->StationData()->wellDataMap) {
@@ -397,7 +361,6 @@ void TestJourney::bandSelectsWells()
     QVERIFY(inside > 0);
     QVERIFY2(selected >= inside && selected <= nearInside,
              qPrintable(QStringLiteral("%1 selected, %2 to %3 inside").arg(selected).arg(inside).arg(nearInside)));
-    view->panAction->trigger();
     p.Shot(QStringLiteral("band-selected"));
 }
 

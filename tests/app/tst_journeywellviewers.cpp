@@ -204,31 +204,14 @@ private slots:
 
 private:
     Program p{QStringLiteral("journeywellviewers")};
-    // The user's right click on the well's symbol, the entry of path chosen
-    // in the well's menu that shows.
-    bool WellMenu(const QStringList& path);
-
-    int m_demoWells = 0;
     QString m_document;
-    // A selected well drawn with room around it, so that a click finds it
-    // alone, and its pixel.
-    QString m_well;
-    QPoint m_wellPixel;
 };
 
 void TestJourney::initTestCase()
 {
     QString why;
-    m_demoWells = p.StartWithCountyWells(&why);
-    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    QVERIFY2(p.StartWithSelectedWell(&why), qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeywellviewers.quill"));
-    // A band of them selected on the map, as the user does.
-    QVERIFY2(p.SelectBandAndFindWell(&m_well, &m_wellPixel), "a selected well standing alone on the map");
-}
-
-bool TestJourney::WellMenu(const QStringList& path)
-{
-    return p.WellMenu(m_well, m_wellPixel, path);
 }
 
 void TestJourney::cleanupTestCase()
@@ -252,11 +235,11 @@ void TestJourney::levelViewerFollowsTheCollection()
     QVERIFY(selected.size() >= 3);
     // The right click on the well picks it: the viewer opens on it.
     XTreeState::Current().ClearPickedFeature();
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Level Time Series [%1]").arg(data->name));
-    QCOMPARE(viewer->CurrentWellID(), m_well);
+    QCOMPARE(viewer->CurrentWellID(), p.bandWell);
     QVERIFY(viewer->DataModel()->rowCount() > 0);
     int listed = 0;
     for (const WellData& well : data->wellDataMap)
@@ -265,7 +248,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     QCOMPARE(table->rowCount(), listed);
     QVERIFY(!viewer->curves.isEmpty());
     // A second request shows the same viewer.
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     QCOMPARE(item->ViewerWindow(XStationWindows::WaterLevelViewer), viewer);
 
     // A click on another selected well on the map reaches the viewer: its
@@ -273,7 +256,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     // One with levels in the chart's window.
     QString first;
     QPoint firstPixel;
-    QStringList tried{m_well};
+    QStringList tried{p.bandWell};
     const auto hasCurve = [viewer](const QString& id) {
         return std::any_of(viewer->curves.begin(), viewer->curves.end(),
                            [&id](XPlotCurve* c) { return c->titleText == id && c->dataSize() > 0; });
@@ -299,7 +282,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     for (int row = 0; row < table->rowCount() && target < 0; ++row)
         for (XPlotCurve* c : viewer->curves)
             if (c->titleText == viewer->ControlTableWellId(row) && viewer->ControlTableWellId(row) != first
-                && viewer->ControlTableWellId(row) != m_well)
+                && viewer->ControlTableWellId(row) != p.bandWell)
                 target = row;
     QVERIFY(target >= 0);
     QSignalSpy picks(item, &XStationItem::WellPickedSignal);
@@ -384,12 +367,12 @@ void TestJourney::levelViewerFollowsTheCollection()
     // Opened again from the well's menu while another well is picked: the
     // right click picks the well the menu is of.
     QVERIFY2(p.PickSiteAt(first, firstPixel), qPrintable(p.why));
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
-    QCOMPARE(viewer->CurrentWellID(), m_well);
+    QCOMPARE(viewer->CurrentWellID(), p.bandWell);
     QVERIFY(viewer->DataModel()->rowCount() > 0);
-    QCOMPARE(viewer->ControlTableWellId(viewer->ControlTable()->currentRow()), m_well);
+    QCOMPARE(viewer->ControlTableWellId(viewer->ControlTable()->currentRow()), p.bandWell);
     p.Shot(QStringLiteral("level-viewer"));
     viewer->close();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
@@ -775,7 +758,7 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     well.WaterQualityStyle.lineColor = QColor(Qt::darkMagenta);
     data->waterQualityChartOptions.propertyCode = QStringLiteral("Nitrate as N");
     XMapState::Get()->pickedFeatureID.clear();
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("GW Quality/Subsurface Parameter")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("GW Quality/Subsurface Parameter")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XWQViewerDialog*>(item->ViewerWindow(XStationWindows::QualityViewer));
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("GW Quality/Subsurface Parameter Time Series [%1]").arg(data->name));
