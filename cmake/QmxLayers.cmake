@@ -7,9 +7,15 @@
 # when the build is configured (qmx_check_layers) and again on the built
 # files by a test (tests/layers).
 
-# The cross sections (layers/crosssection) draw a well collection's
-# baselines, so they stand above the data kinds.
-set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews chartwindows sections app)
+# The data kinds (layers: wells, surface-water and weather stations, grids,
+# ...) stand side by side on the shared bases: none links another. What
+# uses several kinds stands above them: the viewers over a kind's
+# collections and the Piper layer over the wells' and stations' samples
+# (collectionviews), the Stiff layer built on the Piper layer's request and
+# state (chemistrymaps), the chart windows, and the cross sections
+# (layers/crosssection), which draw a well collection's baselines.
+set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews chemistrymaps chartwindows sections
+    app)
 # What a lower layer must never link.
 set(QMX_WIDGET_LIBRARY_PATTERN "^(Qt5::Widgets|Qt5::OpenGL|Qt5::PrintSupport|Qt5::Svg|VTK::|QCustomPlot|PkgConfig::QWT)")
 set(QMX_LOWER_LAYERS data store service)

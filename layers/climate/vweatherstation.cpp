@@ -1,7 +1,7 @@
 #include "layers/climate/vweatherstation.h"
 
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/climate/xclimatestate.h"
-#include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
 #include "map/xbitmapfont.h"
 #include "map/xmapstate.h"
@@ -22,7 +22,7 @@ const double kLabelColour[3] = {1.0, 220.0 / 255.0, 220.0 / 255.0};
 
 } // namespace
 
-VWeatherStation::VWeatherStation(XWeatherStationItem* item, ZWeatherStation* data)
+VWeatherStation::VWeatherStation(XSiteCollectionItem* item, ZWeatherStation* data)
     : VSiteVisual(data), m_item(item), m_stationData(data)
 {
     SetOwnerItem(item);

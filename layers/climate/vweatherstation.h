@@ -19,7 +19,7 @@
 #include <QString>
 
 class WeatherStationRecord;
-class XWeatherStationItem;
+class XSiteCollectionItem;
 class ZWeatherStation;
 class vtkProp;
 class vtkTexture;
@@ -37,7 +37,7 @@ public:
     // Networks past the icons are drawn with the generic picture.
     static constexpr int kTexturedNetworks = 4;
 
-    VWeatherStation(XWeatherStationItem* item, ZWeatherStation* data);
+    VWeatherStation(XSiteCollectionItem* item, ZWeatherStation* data);
     ~VWeatherStation() override;
 
     // First build: Refresh without rendering. A collection too large for
@@ -89,7 +89,7 @@ private:
     int NetworkPosition(int networkId) const;
     bool NetworkShown(int networkId) const;
 
-    XWeatherStationItem* m_item = nullptr;
+    XSiteCollectionItem* m_item = nullptr;
     ZWeatherStation* m_stationData = nullptr;
     // The network's position by its id, for the current refresh.
     QHash<int, int> m_networkPosition;

@@ -6,12 +6,13 @@
 #include "layers/climate/weatherstationdialog.h"
 #include "layers/climate/weatherstationshapefileexport.h"
 #include "layers/climate/xclimatestate.h"
-#include "layers/climate/xweatherstationfolder.h"
 #include "layers/climate/xweatherstationpropertytable.h"
 #include "layers/climate/xweatherstationsettingtable.h"
 #include "layers/climate/xweatherstationsymbolchecklistitem.h"
+#include "layers/climate/xweatherstationwindows.h"
 #include "layers/climate/zweatherstation.h"
 #include "map/xmapstate.h"
+#include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertytablewidget.h"
 #include "tree/xtreestate.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // The one viewer kind a collection keeps a window of.
-const int kTimeSeriesViewer = 0;
+const int kTimeSeriesViewer = XWeatherStationWindows::TimeSeriesViewer;
 // A document's stations that the service could not be asked for are asked
 // for again at most this often, so that a dead service does not slow every
 // redraw down.
@@ -42,8 +43,8 @@ XWeatherStationItem::ViewerFactory& XWeatherStationItem::TimeSeriesViewerFactory
     return factory;
 }
 
-XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, ZWeatherStation* data, QString text)
-    : XSiteCollectionItem(folder, text, 1)
+XWeatherStationItem::XWeatherStationItem(XFolder* folder, ZWeatherStation* data, QString text)
+    : XSiteCollectionItem(folder, text, XWeatherStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     if (!data)
@@ -53,7 +54,7 @@ XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, ZWeather
     QStringList names = folder ? folder->Names(false) : QStringList();
     names.removeOne(text);
     data->name = UniqueName(names, data->name);
-    Init(folder, data);
+    Init(data);
     if (!data->stationIDs.isEmpty())
         BuildNewCollection([data] { return data->LoadStations(QStringList(data->stationIDs)); });
     if (data->stations.isEmpty()) {
@@ -63,14 +64,14 @@ XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, ZWeather
     }
 }
 
-XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, ZWeatherStation* restored, QString text, bool)
-    : XSiteCollectionItem(folder, text, 1)
+XWeatherStationItem::XWeatherStationItem(XFolder* folder, ZWeatherStation* restored, QString text, bool)
+    : XSiteCollectionItem(folder, text, XWeatherStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     if (!restored)
         return;
     SetData(std::unique_ptr<ZObjectData>(restored));
-    Init(folder, restored);
+    Init(restored);
     // The stored flag tells how the collection was saved, not that its
     // visual is on this map: nothing is until the collection is shown.
     restored->addedToMap = false;
@@ -82,13 +83,13 @@ XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, ZWeather
     BuildRestoredCollection(!restored->stations.isEmpty() || !restored->keptStations.isEmpty());
 }
 
-XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, QDataStream& in, QString text)
-    : XSiteCollectionItem(folder, text, 1)
+XWeatherStationItem::XWeatherStationItem(XFolder* folder, QDataStream& in, QString text)
+    : XSiteCollectionItem(folder, text, XWeatherStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     auto* data = new ZWeatherStation;
     SetData(std::unique_ptr<ZObjectData>(data));
-    Init(folder, data);
+    Init(data);
     data->Read(in);
     if (in.status() != QDataStream::Ok)
         return;
@@ -97,9 +98,8 @@ XWeatherStationItem::XWeatherStationItem(XWeatherStationFolder* folder, QDataStr
     BuildRestoredCollection(!data->stations.isEmpty() || !data->keptStations.isEmpty());
 }
 
-void XWeatherStationItem::Init(XWeatherStationFolder* folder, ZWeatherStation* data)
+void XWeatherStationItem::Init(ZWeatherStation* data)
 {
-    m_folder = folder;
     m_data = data;
 }
 
@@ -132,12 +132,12 @@ bool XWeatherStationItem::BuildSiteVisual()
 
 XPropertyTableWidget* XWeatherStationItem::CreateSettingPane(QWidget* dock)
 {
-    return new XWeatherStationSettingTable(this, dock);
+    return new XWeatherStationSettingTable(this, m_data, dock);
 }
 
 XPropertyTableWidget* XWeatherStationItem::CreatePropertyPane(QWidget* dock)
 {
-    return new XWeatherStationPropertytable(this, dock);
+    return new XWeatherStationPropertytable(this, m_data, dock);
 }
 
 void XWeatherStationItem::BuildLegendChildren()
@@ -155,7 +155,7 @@ void XWeatherStationItem::BuildLegendChildren()
     for (int j = 0; j < networks.ids.size(); ++j) {
         if (!used.contains(networks.ids.at(j).toInt()))
             continue;
-        auto* child = new XWeatherStationSymbolCheckListItem(j, this, networks.names.value(j));
+        auto* child = new XWeatherStationSymbolCheckListItem(j, this, m_data, networks.names.value(j));
         child->setData(0, Qt::DecorationRole, QPixmap(XWeatherStationSymbolCheckListItem::PicturePath(j)));
         child->SyncCheckState();
         child->SetCheckReaction(true);

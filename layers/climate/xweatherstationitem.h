@@ -21,7 +21,7 @@ class QMenu;
 class QWidget;
 class VWeatherStation;
 class WeatherStationRecord;
-class XWeatherStationFolder;
+class XFolder;
 class ZWeatherStation;
 
 class XWeatherStationItem : public XSiteCollectionItem
@@ -40,13 +40,13 @@ public:
     // filled: named "<name> #n", its stations loaded, its visual built. The
     // item takes the data object; when it is not valid the caller deletes
     // the item, and the data object with it.
-    XWeatherStationItem(XWeatherStationFolder* folder, ZWeatherStation* data, QString text);
+    XWeatherStationItem(XFolder* folder, ZWeatherStation* data, QString text);
     // A collection restored from a document record that the data object has
     // read already.
-    XWeatherStationItem(XWeatherStationFolder* folder, ZWeatherStation* restored, QString text, bool restoredFromDocument);
+    XWeatherStationItem(XFolder* folder, ZWeatherStation* restored, QString text, bool restoredFromDocument);
     // A collection restored from a document row: the data object reads the
     // rest of the record from the stream.
-    XWeatherStationItem(XWeatherStationFolder* folder, QDataStream& in, QString text);
+    XWeatherStationItem(XFolder* folder, QDataStream& in, QString text);
     ~XWeatherStationItem() override;
 
     int TypeId() override { return kTypeId; }
@@ -62,6 +62,9 @@ public:
     void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveStations(ids, refresh, erase); }
+    void AddSites(const QStringList& ids, bool refresh) override { AddStationsToViewer(ids, refresh); }
+    // Zoom to and remove the network of the tree's current legend entry.
+    void RunGroupCommand(GroupCommand command, int code) override;
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu opens.
@@ -82,7 +85,6 @@ public:
 
     ZWeatherStation* StationData() const { return m_data; }
     VWeatherStation* StationVisual() const { return m_visual; }
-    XWeatherStationFolder* Folder() const { return m_folder; }
     QWidget* Viewer() const;
     QString CurrentStationId() const { return m_currentStationId; }
     void SetCurrentStationId(const QString& id) { m_currentStationId = id; }
@@ -128,7 +130,7 @@ protected:
     void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
 
 private:
-    void Init(XWeatherStationFolder* folder, ZWeatherStation* data);
+    void Init(ZWeatherStation* data);
     void AddSelectionEntries(QMenu* menu, bool separateRemoval);
     // The box and polygon steps: the shown stations inside an area selected
     // under the cap (or deselected), and the open viewer told.
@@ -144,7 +146,6 @@ private:
     // The network named by the tree's selected entry (0 when none).
     int SelectedNetworkId() const;
 
-    XWeatherStationFolder* m_folder = nullptr;
     ZWeatherStation* m_data = nullptr;
     VWeatherStation* m_visual = nullptr;
     QString m_currentStationId;

@@ -2,7 +2,6 @@
 
 #include "data/xutility.h"
 #include "layers/climate/xclimatestate.h"
-#include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
 
 namespace {
@@ -28,8 +27,9 @@ QString OrNotAvailable(const QString& text)
 
 } // namespace
 
-XWeatherStationPropertytable::XWeatherStationPropertytable(XWeatherStationItem* item, QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item)
+XWeatherStationPropertytable::XWeatherStationPropertytable(XSiteCollectionItem* item, ZWeatherStation* data,
+                                                           QWidget* parent)
+    : XPropertyTableWidget(parent), m_item(item), m_data(data)
 {
     SetUpTable(0, tr("Property"), tr("Value"));
     FinishTable();
@@ -58,7 +58,7 @@ void XWeatherStationPropertytable::FillStation(int stationId)
 {
     clearContents();
     setRowCount(0);
-    ZWeatherStation* data = m_item ? m_item->StationData() : nullptr;
+    ZWeatherStation* data = Data();
     m_featureId.clear();
     if (!data)
         return;
@@ -109,7 +109,7 @@ void XWeatherStationPropertytable::Refresh()
 
 void XWeatherStationPropertytable::CellClicked(int row, int column)
 {
-    ZWeatherStation* data = m_item ? m_item->StationData() : nullptr;
+    ZWeatherStation* data = Data();
     if (row != 0 || column != 0 || !data || rowCount() == 0)
         return;
     data->generalPropertyGroupOpen = !data->generalPropertyGroupOpen;

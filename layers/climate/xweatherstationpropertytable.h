@@ -7,7 +7,8 @@
 #include "tree/xpropertytablewidget.h"
 
 class WeatherStationRecord;
-class XWeatherStationItem;
+class XSiteCollectionItem;
+class ZWeatherStation;
 
 class XWeatherStationPropertytable : public XPropertyTableWidget
 {
@@ -15,7 +16,8 @@ class XWeatherStationPropertytable : public XPropertyTableWidget
 public:
     static constexpr int kRowCount = 15;
 
-    XWeatherStationPropertytable(XWeatherStationItem* item, QWidget* parent);
+    // The pane of a collection item and its data object.
+    XWeatherStationPropertytable(XSiteCollectionItem* item, ZWeatherStation* data, QWidget* parent);
     ~XWeatherStationPropertytable() override;
 
     // The pane's content for one station; empty for an id the collection
@@ -29,11 +31,19 @@ public:
     static QString ElevationText(const WeatherStationRecord& station, int unitSystem, double factor);
     static QString ActiveText(int activeState);
 
-    void ItemGone() { m_item = nullptr; }
+    void ItemGone()
+    {
+        m_item = nullptr;
+        m_data = nullptr;
+    }
 
 public slots:
     void CellClicked(int row, int column) override;
 
 private:
-    XWeatherStationItem* m_item = nullptr;
+    // The data object, null once the item is gone.
+    ZWeatherStation* Data() const { return m_item ? m_data : nullptr; }
+
+    XSiteCollectionItem* m_item = nullptr;
+    ZWeatherStation* m_data = nullptr;
 };

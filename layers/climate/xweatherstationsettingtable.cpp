@@ -3,10 +3,11 @@
 #include "charts/qint32item.h"
 #include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
-#include "layers/climate/xweatherstationfolder.h"
-#include "layers/climate/xweatherstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/climate/xweatherstationwindows.h"
 #include "layers/climate/zweatherstation.h"
 #include "tree/xcombobox.h"
+#include "tree/xfolder.h"
 #include "tree/xpushbutton.h"
 #include "tree/xtreestate.h"
 
@@ -21,8 +22,9 @@ void Warn(const QString& text)
 
 } // namespace
 
-XWeatherStationSettingTable::XWeatherStationSettingTable(XWeatherStationItem* item, QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item)
+XWeatherStationSettingTable::XWeatherStationSettingTable(XSiteCollectionItem* item, ZWeatherStation* data,
+                                                         QWidget* parent)
+    : XPropertyTableWidget(parent), m_item(item), m_data(data)
 {
     SetUpTable(RowCount, tr("Setting"), tr("Value"));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -37,7 +39,7 @@ XWeatherStationSettingTable::~XWeatherStationSettingTable() = default;
 
 ZWeatherStation* XWeatherStationSettingTable::Data() const
 {
-    return m_item ? m_item->StationData() : nullptr;
+    return m_item ? m_data : nullptr;
 }
 
 bool* XWeatherStationSettingTable::SectionFlag(int headerRow) const
@@ -243,7 +245,8 @@ void XWeatherStationSettingTable::Rename()
         Warn(tr("The name of the object may not be blank.\n\n"));
         return;
     }
-    const QStringList names = m_item->Folder() ? m_item->Folder()->Names(false) : QStringList();
+    XFolder* folder = m_item->HoldingFolder();
+    const QStringList names = folder ? folder->Names(false) : QStringList();
     if (names.contains(typed)) {
         ShowName(data->name);
         Warn(tr("The name of the weather-station collection must be unique within the Weather Stations "
@@ -257,7 +260,7 @@ void XWeatherStationSettingTable::Rename()
         const QSignalBlocker quiet(m_item->treeWidget());
         m_item->setText(0, typed);
     }
-    if (QWidget* viewer = m_item->Viewer())
+    if (QWidget* viewer = m_item->SiteWindow(XWeatherStationWindows::TimeSeriesViewer))
         viewer->setWindowTitle(tr("Time Series [") + typed + QStringLiteral("]"));
     m_item->UpdateOnMapLegend();
 }

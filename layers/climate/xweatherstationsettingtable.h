@@ -7,7 +7,7 @@
 
 #include "tree/xpropertytablewidget.h"
 
-class XWeatherStationItem;
+class XSiteCollectionItem;
 class ZWeatherStation;
 
 class XWeatherStationSettingTable : public XPropertyTableWidget
@@ -32,11 +32,16 @@ public:
         RowCount
     };
 
-    XWeatherStationSettingTable(XWeatherStationItem* item, QWidget* parent);
+    // The pane of a collection item and its data object.
+    XWeatherStationSettingTable(XSiteCollectionItem* item, ZWeatherStation* data, QWidget* parent);
     ~XWeatherStationSettingTable() override;
 
     // The item is being destroyed: the pane no longer reaches it.
-    void ItemGone() { m_item = nullptr; }
+    void ItemGone()
+    {
+        m_item = nullptr;
+        m_data = nullptr;
+    }
 
 public slots:
     void CellClicked(int row, int column) override;
@@ -60,5 +65,6 @@ private:
     void ShowName(const QString& name);
     void Rename();
 
-    XWeatherStationItem* m_item = nullptr;
+    XSiteCollectionItem* m_item = nullptr;
+    ZWeatherStation* m_data = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "layers/climate/xweatherstationsymbolchecklistitem.h"
 
 #include "layers/climate/cdparameters.h"
-#include "layers/climate/xweatherstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/climate/zweatherstation.h"
 
 #include <QCursor>
@@ -11,9 +11,9 @@
 #include <memory>
 
 XWeatherStationSymbolCheckListItem::XWeatherStationSymbolCheckListItem(int networkPosition,
-                                                                       XWeatherStationItem* owner,
-                                                                       const QString& name)
-    : XItem(owner, name), m_owner(owner), m_position(networkPosition)
+                                                                       XSiteCollectionItem* owner,
+                                                                       ZWeatherStation* data, const QString& name)
+    : XItem(owner, name), m_owner(owner), m_data(data), m_position(networkPosition)
 {
 }
 
@@ -29,16 +29,21 @@ XObjectItem* XWeatherStationSymbolCheckListItem::AsObjectItem()
     return m_owner;
 }
 
+ZWeatherStation* XWeatherStationSymbolCheckListItem::Data() const
+{
+    return m_owner && !m_owner->IsBeingDestroyed() ? m_data : nullptr;
+}
+
 void XWeatherStationSymbolCheckListItem::SyncCheckState()
 {
-    ZWeatherStation* data = m_owner ? m_owner->StationData() : nullptr;
+    ZWeatherStation* data = Data();
     if (data)
         SetChecked(data->displayParameters.LegendEntryVisible(m_position), true);
 }
 
 void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
 {
-    ZWeatherStation* data = m_owner ? m_owner->StationData() : nullptr;
+    ZWeatherStation* data = Data();
     if (!data)
         return;
     data->displayParameters.SetLegendEntryVisible(m_position, checked);
@@ -54,9 +59,9 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
             selected << it.key();
     }
     if (checked)
-        m_owner->AddStationsToViewer(selected, true);
+        m_owner->AddSites(selected, true);
     else
-        m_owner->RemoveStations(selected, true, false);
+        m_owner->RemoveSites(selected, true, false);
     m_owner->RefreshAttributeTable();
     m_owner->Rebuild(true);
     m_owner->UpdateOnMapLegend();
@@ -65,14 +70,17 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
 QMenu* XWeatherStationSymbolCheckListItem::BuildContextMenu()
 {
     auto* menu = new QMenu;
-    XWeatherStationItem* owner = m_owner;
+    XSiteCollectionItem* owner = m_owner;
+    const auto command = [owner](XSiteCollectionItem::GroupCommand which) {
+        return [owner, which] { owner->RunGroupCommand(which, 0); };
+    };
     if (IsChecked()) {
         QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/zoomto.png")), QStringLiteral("Zoom to Group")),
-                         &QAction::triggered, owner, &XWeatherStationItem::ZoomToGroup);
+                         &QAction::triggered, owner, command(XSiteCollectionItem::ZoomToGroupCommand));
         menu->addSeparator();
     }
     QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), QStringLiteral("Remove Group")),
-                     &QAction::triggered, owner, &XWeatherStationItem::RemoveGroup);
+                     &QAction::triggered, owner, command(XSiteCollectionItem::RemoveGroupCommand));
     return menu;
 }
 

@@ -11,7 +11,8 @@
 #include <QString>
 
 class QMenu;
-class XWeatherStationItem;
+class XSiteCollectionItem;
+class ZWeatherStation;
 
 class XWeatherStationSymbolCheckListItem : public XItem
 {
@@ -19,7 +20,9 @@ class XWeatherStationSymbolCheckListItem : public XItem
 public:
     static constexpr int kTypeId = 133;
 
-    XWeatherStationSymbolCheckListItem(int networkPosition, XWeatherStationItem* owner, const QString& name);
+    // An entry of a collection item, over its data object.
+    XWeatherStationSymbolCheckListItem(int networkPosition, XSiteCollectionItem* owner, ZWeatherStation* data,
+                                       const QString& name);
     ~XWeatherStationSymbolCheckListItem() override;
 
     // The picture of a network position (the generic one from position 4 on).
@@ -39,13 +42,17 @@ public:
     QMenu* BuildContextMenu();
 
     int NetworkPosition() const { return m_position; }
-    XWeatherStationItem* Owner() const { return m_owner; }
+    XSiteCollectionItem* Owner() const { return m_owner; }
     // Off, a check change reaches the display parameters only.
     void SetCheckReaction(bool on) { m_reacting = on; }
     bool CheckReaction() const { return m_reacting; }
 
 private:
-    XWeatherStationItem* m_owner = nullptr;
+    // The data object, null once the collection is going.
+    ZWeatherStation* Data() const;
+
+    XSiteCollectionItem* m_owner = nullptr;
+    ZWeatherStation* m_data = nullptr;
     int m_position = 0;
     bool m_reacting = false;
 };

@@ -8,6 +8,7 @@
 #include "map/xmapstate.h"
 #include "map/xmapstylesteps.h"
 #include "service/retrievercontext.h"
+#include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -43,6 +44,11 @@ XSiteCollectionItem::XSiteCollectionItem(XItem* parent, const QString& text, int
 }
 
 XSiteCollectionItem::~XSiteCollectionItem() = default;
+
+XFolder* XSiteCollectionItem::HoldingFolder() const
+{
+    return dynamic_cast<XFolder*>(QTreeWidgetItem::parent());
+}
 
 QString XSiteCollectionItem::UniqueName(const QStringList& childNames, const QString& base, int first)
 {

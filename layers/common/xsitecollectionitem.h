@@ -27,6 +27,7 @@ class QDialog;
 class QMenu;
 class QTreeWidgetItem;
 class VObject;
+class XFolder;
 
 class XSiteCollectionItem : public XObjectItem
 {
@@ -60,6 +61,21 @@ public:
     // Takes sites out of the open windows and, with erase, out of the
     // collection; refresh replots the windows.
     virtual void RemoveSites(const QStringList& /*ids*/, bool /*refresh*/, bool /*erase*/) {}
+    // Adds sites of the collection to the open windows (a legend group shown
+    // again); refresh replots them.
+    virtual void AddSites(const QStringList& /*ids*/, bool /*refresh*/) {}
+    // What else follows a removal or a change of the sites (a well
+    // collection's baselines and cross-section viewer).
+    virtual void SitesChanged() {}
+
+    // The commands of a legend group entry's menu, on the group of that
+    // code (a kind that reads the group from the tree's current entry
+    // ignores the code).
+    enum GroupCommand { SelectGroupCommand, DeselectGroupCommand, ZoomToGroupCommand, RemoveGroupCommand };
+    virtual void RunGroupCommand(GroupCommand /*command*/, int /*code*/) {}
+
+    // The folder that holds the collection (its tree parent), or null.
+    XFolder* HoldingFolder() const;
 
     // The open window of a viewer kind, or null.
     QWidget* SiteWindow(int kind) const { return m_windows.Get(kind); }
@@ -96,9 +112,6 @@ protected:
     virtual QString LogPrefix() const = 0;
     // Forgets the collection's picked site (it is being removed).
     virtual void ForgetPickedSite() {}
-    // What else follows a removal or a change of the sites (a well
-    // collection's baselines and cross-section viewer).
-    virtual void SitesChanged() {}
 
     // A yes/no question over the main window; true for "&Yes".
     static bool Ask(const QString& question);

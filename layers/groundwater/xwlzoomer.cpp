@@ -38,11 +38,12 @@ void XWLZoomer::StillClicked(const QPoint& position, Qt::KeyboardModifiers modif
         PickNearestCurve(position);
         return;
     }
-    if (ModifierClick(modifiers, position) && modifiers != Qt::AltModifier && m_item && m_item->Folder()) {
+    XStationFolder* folder = XStationFolder::Holding(m_item);
+    if (ModifierClick(modifiers, position) && modifiers != Qt::AltModifier && folder) {
         // The stored level shows on the map and in the sections.
-        for (XStationItem* collection : m_item->Folder()->Collections())
+        for (XStationItem* collection : folder->Collections())
             collection->Rebuild(true);
-        m_item->Folder()->UpdateCrossSectionViewers();
+        folder->UpdateCrossSectionViewers();
     }
 }
 

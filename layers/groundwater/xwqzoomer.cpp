@@ -41,9 +41,9 @@ void XWQZoomer::StillClicked(const QPoint& position, Qt::KeyboardModifiers modif
     auto* curve = dynamic_cast<XPlotCurve*>(selectedCurve);
     if ((modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier) && curve &&
         XWellsState::Current().HasRight(17) &&
-        MarkNearestSample(curve, position, modifiers == Qt::ControlModifier) && m_item && m_item->Folder())
+        MarkNearestSample(curve, position, modifiers == Qt::ControlModifier) && XStationFolder::Holding(m_item))
         // The marks show on the map's wells too.
-        for (XStationItem* collection : m_item->Folder()->Collections())
+        for (XStationItem* collection : XStationFolder::Holding(m_item)->Collections())
             collection->Rebuild(true);
 }
 

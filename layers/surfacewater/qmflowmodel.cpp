@@ -1,8 +1,8 @@
 #include "layers/surfacewater/qmflowmodel.h"
 
 #include "charts/chartoptions.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
-#include "layers/wells/xwellsstate.h"
 #include "service/dbswflowdata.h"
 #include "service/swstationdata.h"
 
@@ -41,14 +41,14 @@ double QMFlowModel::UnitFactor(int streamFlowUnit, int effluentUnit, int flowTyp
     SWStationData station;
     station.StreamFlowUnitID = streamFlowUnit;
     station.EffluentUnitID = effluentUnit;
-    const SWStationData::UnitTable& table = XWellsState::Current().unitConversion;
+    const SWStationData::UnitTable& table = XSiteLookupState::Current().unitConversion;
     return flowType == 1 ? station.GetStreamFlowUnitFactor(unitSystem, table, converted)
                          : station.GetEffluentFlowUnitFactor(unitSystem, table, converted);
 }
 
 double QMFlowModel::UnitFactor(const DBSWFlowData& data, int flowType, bool* converted)
 {
-    return UnitFactor(data.StreamFlowUnitID, data.EffluentUnitID, flowType, XWellsState::Current().unitSystem,
+    return UnitFactor(data.StreamFlowUnitID, data.EffluentUnitID, flowType, XSiteLookupState::Current().unitSystem,
                       converted);
 }
 

@@ -1,18 +1,18 @@
 #include "layers/surfacewater/swrecordtablemodel.h"
 
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
-#include "layers/wells/xwellsstate.h"
 
 SWRecordTableModel::~SWRecordTableModel() = default;
 
 bool SWRecordTableModel::UserHasRight(int right) const
 {
-    return XWellsState::Current().HasRight(right);
+    return XSiteLookupState::Current().HasRight(right);
 }
 
 int SWRecordTableModel::UnitSystem() const
 {
-    return XWellsState::Current().unitSystem;
+    return XSiteLookupState::Current().unitSystem;
 }
 
 QString SWRecordTableModel::ListName(int list, const QString& code) const

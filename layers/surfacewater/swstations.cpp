@@ -4,9 +4,9 @@
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/common/xsitefilterquery.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/swstationfilterquery.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "service/dbswstationstable.h"
 
 #include <QCheckBox>
@@ -123,13 +123,13 @@ void SWStations::initialize()
 {
     m_bInitialized = 0;
     bool cursor = XUtility::SetWaitCursor();
-    XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     m_DBCountyList.sql =
         QStringLiteral("select distinct c.CountyID, c.Name + ', ' + s.Abbreviation from State as s, County as c, "
                        "swstation as sws where s.StateID = c.StateID and c.CountyID = sws.CountyID ")
         + QStringLiteral(" and ") + ZSWStationData::BuildStationAccessCondition();
     FillList(lbCounty, m_DBCountyList.run(true) ? m_DBCountyList.names : QStringList());
-    FillList(lbAccessMode, state.Lookup(XWellsState::AccessModeList)->names);
+    FillList(lbAccessMode, state.AccessModes()->names);
     FillList(lbStationType, state.stationTypes.names);
     FillList(lbStationGroup, state.stationGroups.names);
 
@@ -236,7 +236,7 @@ void SWStations::applyFiltersClicked()
         return;
     }
     bool cursor = XUtility::SetWaitCursor();
-    XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
 
     SWStationFilterQuery::Filters f;
     f.area = cbArea->isChecked();
@@ -247,7 +247,7 @@ void SWStations::applyFiltersClicked()
     f.stationTypes = cbStationType->isChecked();
     f.stationTypeIds = ChosenIds(lbStationType, &state.stationTypes.nameToId);
     f.accessModes = cbAccessMode->isChecked();
-    f.accessModeIds = ChosenIds(lbAccessMode, &state.Lookup(XWellsState::AccessModeList)->nameToId);
+    f.accessModeIds = ChosenIds(lbAccessMode, &state.AccessModes()->nameToId);
     f.stationGroups = cbStationGroup->isChecked();
     f.stationGroupIds = ChosenIds(lbStationGroup, &state.stationGroups.nameToId);
     f.counties = cbCounty->isChecked();
@@ -346,7 +346,7 @@ void SWStations::importClicked()
     if (!m_pStationData->ImportStationIDs(ids, this))
         return;
     DBSWStationsTable stations;
-    stations.id = XWellsState::Current().retrieverID;
+    stations.id = XSiteLookupState::Current().retrieverID;
     stations.StationIDs = ids;
     stations.run();
     if (stations.status != dataRetriever::Done || stations.Stations.empty())
@@ -365,7 +365,7 @@ void SWStations::importClicked()
                                .arg(ids.size())
                                .arg(added)
                            + QStringLiteral("\n"),
-                       XWellsState::Current().appTitle);
+                       XSiteLookupState::Current().appTitle);
 }
 
 void SWStations::SaveClicked()
@@ -378,7 +378,7 @@ void SWStations::SaveClicked()
         XMessageSink::Show(XMessageSink::Warning,
                            QStringLiteral("Could not open the selected file for writing. Please check whether the "
                                           "file is write-protected or being used by other applications.\n\n"),
-                           XWellsState::Current().appTitle);
+                           XSiteLookupState::Current().appTitle);
         return;
     }
     QByteArray text;

@@ -6,8 +6,8 @@
 // filter settings live in the collection's SWStationFiltrationOptions, so
 // the next opening shows them again.
 
+#include "layers/common/wellaliaslist.h"
 #include "layers/surfacewater/swstations_ui.h"
-#include "layers/wells/wellaliaslist.h"
 #include "layers/wells/xsiteimportdialog.h"
 
 #include <QMap>

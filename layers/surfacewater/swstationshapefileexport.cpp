@@ -1,7 +1,7 @@
 #include "layers/surfacewater/swstationshapefileexport.h"
 
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 
 #include <QVariantList>
 
@@ -18,7 +18,7 @@ QList<XShapefileWriter::Field> Fields()
 
 bool Write(const ZSWStationData& data, const QString& path, const QString& projectionFile)
 {
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     return XSiteShapefileExport::WritePoints(
         path, QStringLiteral("station"), Fields(), data.stations,
         [&](const SWStationData& s) {

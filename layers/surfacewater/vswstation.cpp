@@ -1,12 +1,11 @@
 #include "layers/surfacewater/vswstation.h"
 
 #include "layers/common/xsitecollectionitem.h"
-#include "layers/surfacewater/xswstationitem.h"
-#include "layers/surfacewater/xswstationpropertytable.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "map/xmapstate.h"
 #include "map/zpoint3d.h"
+#include "tree/xpropertytablewidget.h"
 #include "tree/xtreestate.h"
 
 #include <QColor>
@@ -43,7 +42,7 @@ struct VSWStation::ClassSquares
     QList<ZPoint3D> labelPositions;
 };
 
-VSWStation::VSWStation(XSWStationItem* item, ZSWStationData* data)
+VSWStation::VSWStation(XSiteCollectionItem* item, ZSWStationData* data)
     : VSiteVisual(data), m_item(item), m_stationData(data)
 {
     SetOwnerItem(item);
@@ -74,8 +73,8 @@ QList<int> VSWStation::ClassIds() const
     QList<int> ids;
     if (!m_stationData)
         return ids;
-    const XWellsState& state = XWellsState::Current();
-    const XWellsState::LookupList* list = m_stationData->symbolMode == 0   ? &state.stationTypes
+    const XSiteLookupState& state = XSiteLookupState::Current();
+    const XSiteLookupState::LookupList* list = m_stationData->symbolMode == 0   ? &state.stationTypes
                                           : m_stationData->symbolMode == 1 ? &state.stationGroups
                                                                            : nullptr;
     if (list)
@@ -137,10 +136,10 @@ bool VSWStation::Refresh(bool render)
     for (int classId : classes)
         AddClassSymbols(classId, squares.value(classId), labels);
     BuildFlowNetwork();
-    AddMarks(selected, XWellsState::SelectionSquare, kWhite);
+    AddMarks(selected, XSiteLookupState::SelectionSquare, kWhite);
     if (indicators) {
-        AddMarks(documents, XWellsState::SelectionDoc, kYellow);
-        AddMarks(photos, XWellsState::SelectionPic, kPhotoBlue);
+        AddMarks(documents, XSiteLookupState::SelectionDoc, kYellow);
+        AddMarks(photos, XSiteLookupState::SelectionPic, kPhotoBlue);
     }
     RemovePickHighlight(render);
     map->RestoreCursor(cursor);
@@ -223,7 +222,7 @@ void VSWStation::AddClassSymbols(int classId, const ClassSquares& squares, bool 
         KeyedTexture(m_stationData->ClassSymbolImage(classId), kSymbolKey, kSymbolKeyTolerance);
     AddClassSquares(classId, squares.ids, squares.centres, z, 8 * h, texture, kWhite, m_stationData->opacity,
                     m_stationData->wireframe);
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     if (labels && state.labelFont)
         AddTextLabels(m_collections[3], squares.labelTexts, squares.labelPositions, h, *state.labelFont,
                       Texture(state.labelFontImage), kLabelCyan, m_stationData->opacity / 100.0);
@@ -295,7 +294,7 @@ void VSWStation::MarkStations(Condition condition, int image, const double* colo
 
 void VSWStation::AddMarks(const QList<ZPoint3D>& centres, int image, const double* colour)
 {
-    AddMarkSquares(centres, 16 * m_h, Texture(XWellsState::Current().markerImages[image]), colour,
+    AddMarkSquares(centres, 16 * m_h, Texture(XSiteLookupState::Current().markerImages[image]), colour,
                    m_stationData->opacity / 100.0);
 }
 
@@ -303,7 +302,7 @@ void VSWStation::HighlightSelection()
 {
     if (!m_stationData)
         return;
-    MarkStations([](const SWStationData& s) { return s.IsSelected; }, XWellsState::SelectionSquare, kWhite);
+    MarkStations([](const SWStationData& s) { return s.IsSelected; }, XSiteLookupState::SelectionSquare, kWhite);
 }
 
 void VSWStation::AddDocumentIndicators()
@@ -311,14 +310,14 @@ void VSWStation::AddDocumentIndicators()
     if (!m_stationData || !m_stationData->showIndicators)
         return;
     MarkStations([](const SWStationData& s) { return s.NumberOfDocuments > s.NumberOfPhotos; },
-                 XWellsState::SelectionDoc, kYellow);
+                 XSiteLookupState::SelectionDoc, kYellow);
 }
 
 void VSWStation::AddPhotoIndicators()
 {
     if (!m_stationData || !m_stationData->showIndicators)
         return;
-    MarkStations([](const SWStationData& s) { return s.NumberOfPhotos > 0; }, XWellsState::SelectionPic,
+    MarkStations([](const SWStationData& s) { return s.NumberOfPhotos > 0; }, XSiteLookupState::SelectionPic,
                  kPhotoBlue);
 }
 
@@ -346,7 +345,7 @@ void VSWStation::ShowFeatureProperties(QString id)
 {
     if (!m_item)
         return;
-    if (auto* pane = qobject_cast<XSWStationPropertyTable*>(m_item->PropertyPane()))
+    if (XPropertyTableWidget* pane = m_item->PropertyPane())
         pane->ShowFeature(id.isEmpty() ? QString() : id);
 }
 
@@ -359,7 +358,7 @@ void VSWStation::MarkFeature(QString id, bool render)
     const double z = Depth();
     const double h = std::max(WorldUnitsPerPixel(z), 0.1);
     MarkSite(found, found ? ZPoint3D(it->MapX, it->MapY, z) : ZPoint3D(), 16 * h,
-             Texture(XWellsState::Current().markerImages[XWellsState::SelectionCross]), kWhite, 0.95, render);
+             Texture(XSiteLookupState::Current().markerImages[XSiteLookupState::SelectionCross]), kWhite, 0.95, render);
 }
 
 bool VSWStation::LabelFeature(QString id)
@@ -368,7 +367,7 @@ bool VSWStation::LabelFeature(QString id)
         return false;
     ClearSiteLabel();
     const auto it = m_stationData->stations.constFind(id);
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     const QString text = it == m_stationData->stations.constEnd() ? QString() : GetLabel(*it);
     if (text.isEmpty() || !state.labelFont) {
         if (vtkRenderer* renderer = MainRenderer())

@@ -18,7 +18,7 @@
 #include <QString>
 
 class SWStationData;
-class XSWStationItem;
+class XSiteCollectionItem;
 class ZPoint3D;
 class ZSWStationData;
 class vtkProp;
@@ -33,7 +33,7 @@ public:
     // Depth of the flow network's arrows.
     static constexpr double kNetworkDepth = -11000.0;
 
-    VSWStation(XSWStationItem* item, ZSWStationData* data);
+    VSWStation(XSiteCollectionItem* item, ZSWStationData* data);
     ~VSWStation() override;
 
     // First build: Refresh without rendering.
@@ -69,7 +69,7 @@ public:
     // Depth of every symbol, label and mark: -20 x displayLevel.
     double Depth() const;
     ZSWStationData* StationData() const { return m_stationData; }
-    XSWStationItem* StationItem() const { return m_item; }
+    XSiteCollectionItem* StationItem() const { return m_item; }
 
 private:
     // The shown stations in view of one class, in map order, with their
@@ -90,7 +90,7 @@ private:
     using VSiteVisual::InView;
     bool InView(const SWStationData& station) const;
 
-    XSWStationItem* m_item = nullptr;
+    XSiteCollectionItem* m_item = nullptr;
     ZSWStationData* m_stationData = nullptr;
     // h of the current refresh.
     double m_h = 1.0;

@@ -1,9 +1,9 @@
 #include "layers/surfacewater/xflowplot.h"
 
 #include "charts/chartoptions.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 
 XFlowZoomer::XFlowZoomer(QWidget* canvas, int type) : XSWStationZoomer(canvas), flowType(type) {}
 
@@ -32,7 +32,7 @@ namespace {
 chartOptions& RetitledOptions(XSWStationItem* item, int flowType)
 {
     chartOptions& o = XFlowPlot::Options(item, flowType);
-    o.yTitle = XFlowPlot::TitleForUnitSystem(o.yTitle, flowType, XWellsState::Current().unitSystem);
+    o.yTitle = XFlowPlot::TitleForUnitSystem(o.yTitle, flowType, XSiteLookupState::Current().unitSystem);
     return o;
 }
 } // namespace

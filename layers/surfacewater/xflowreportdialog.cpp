@@ -3,9 +3,9 @@
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "service/dbswflowdata.h"
 
 #include <QCheckBox>
@@ -46,7 +46,7 @@ void XFlowReportDialog::languageChange()
 
 QString XFlowReportDialog::UnitText(int flowType)
 {
-    if (XWellsState::Current().unitSystem == 1)
+    if (XSiteLookupState::Current().unitSystem == 1)
         return flowType == 1 ? QStringLiteral("[cfs]") : QStringLiteral("[MGD]");
     return QStringLiteral("[m^3/sec]");
 }
@@ -108,7 +108,7 @@ void XFlowReportDialog::WriteStationSheet(Sheet* sheet, const SWStationData& sta
     ++row;
     const int first = row;
 
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     double factor = 1.0;
     bool converted = true;
     if (m_flowType == 1)

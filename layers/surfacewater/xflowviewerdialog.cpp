@@ -5,6 +5,7 @@
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/qmflowmodel.h"
 #include "layers/surfacewater/xflowplot.h"
 #include "layers/surfacewater/xqmflowproxymodel.h"
@@ -12,7 +13,6 @@
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswviewerstations.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "service/dbswflowdata.h"
 #include "service/swstationdata.h"
 
@@ -132,7 +132,7 @@ double XFlowViewerDialog::UnitFactor(const QString& id, const DBSWFlowData& data
 {
     // The station's own units: its record when the collection holds it.
     const SWStationData* station = m_stations->Station(id);
-    const int unitSystem = XWellsState::Current().unitSystem;
+    const int unitSystem = XSiteLookupState::Current().unitSystem;
     if (station)
         return QMFlowModel::UnitFactor(station->StreamFlowUnitID, station->EffluentUnitID, m_flowType, unitSystem);
     return QMFlowModel::UnitFactor(data, m_flowType);
@@ -382,7 +382,7 @@ void XFlowViewerDialog::TimePeriodChanged()
     PlotAllStations(true);
     PlotPickedStation(m_currentStation, {});
     chartOptions& o = Options();
-    o.yTitle = XFlowPlot::TitleForUnitSystem(o.yTitle, m_flowType, XWellsState::Current().unitSystem);
+    o.yTitle = XFlowPlot::TitleForUnitSystem(o.yTitle, m_flowType, XSiteLookupState::Current().unitSystem);
     m_chart->ApplyOptions(o, QStringLiteral("Helvetica"));
     RescaleAxes();
     m_chart->replot();

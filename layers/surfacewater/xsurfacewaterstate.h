@@ -1,8 +1,8 @@
 #pragma once
 // What the surface-water reports and station collections read of the
-// application state besides the well collections' state (XWellsState: user,
-// unit system, unit table, counties, station types and groups, application
-// title): the lookup lists that name the codes of flow records and sample
+// application state besides the lookup state the well and station
+// collections share (XSiteLookupState: user, unit system, unit table,
+// counties, station types and groups, application title): the lookup lists that name the codes of flow records and sample
 // results, the project's analytes and analyte groups, the save-file question,
 // the opening of a written file and the Surface Water Stations folder's
 // remembered flags. The application state derives from this and installs

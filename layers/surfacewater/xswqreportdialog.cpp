@@ -4,11 +4,12 @@
 #include "charts/xtablewidget.h"
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
+#include "data/xutility.h"
 #include "layers/common/xanalyteresultsheet.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xanalytetable.h"
-#include "layers/wells/xwellsstate.h"
 #include "tree/xtreestate.h"
 
 #include <QCheckBox>
@@ -406,7 +407,7 @@ void XSWQReportDialog::WriteStationSheet(Sheet* sheet, const SWStationData& stat
                                      ZSWStationData::BuildSampleAccessCondition(), dateEdit1->date(),
                                      dateEdit2->date());
     QStringList rows;
-    if (!XWellsState::Current().FetchContent(sql, 8, true, &rows)) {
+    if (!XSiteLookupState::Current().FetchContent(sql, 8, true, &rows)) {
         // Not "no results": the user learns which stations could not be read.
         sheet->WriteStr(row, 0, QStringLiteral("The results of this station could not be read."));
         m_failedStations << QString::number(station.SWStationID);

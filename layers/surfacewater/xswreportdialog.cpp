@@ -2,9 +2,9 @@
 
 #include "data/book/book.h"
 #include "data/book/sheet.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 
 #include <QUrl>
 
@@ -32,7 +32,7 @@ QString XSWReportDialog::LookupName(int kind, int id)
 {
     if (id < 1)
         return QString();
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     const QString code = QString::number(id);
     switch (kind) {
     case 0: return state.countyNames.value(code);
@@ -66,7 +66,7 @@ bool XSWReportDialog::OpenExportFile(const QUrl& url)
 
 QString XSWReportDialog::AppTitle() const
 {
-    return XWellsState::Current().appTitle;
+    return XSiteLookupState::Current().appTitle;
 }
 
 void XSWReportDialog::WriteSheets(Book* book, const Formats& formats, QStringList* unconverted,
@@ -96,7 +96,7 @@ void XSWReportDialog::WriteStationsSheet(Book* book, const QList<const SWStation
                     QStringLiteral("Station Group"), QStringLiteral("Station Type"), QStringLiteral("Latitude"),
                     QStringLiteral("Longitude")},
                    formats);
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     int row = 1;
     for (const SWStationData* station : stations) {
         sheet->WriteStr(row, 0, QString::number(station->SWStationID));

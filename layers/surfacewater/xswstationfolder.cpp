@@ -1,12 +1,12 @@
 #include "layers/surfacewater/xswstationfolder.h"
 
 #include "data/xmessagesink.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/swstations.h"
-#include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
+#include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "tree/xtreestate.h"
 
 #include <QCursor>
@@ -88,7 +88,7 @@ bool XSWStationFolder::RunStationDialog(ZSWStationData* data, QStringList* ids)
 
 void XSWStationFolder::AddXItem()
 {
-    XWellsState::Current().Refresh();
+    XSiteLookupState::Current().Refresh();
     auto data = std::make_unique<ZSWStationData>();
     QStringList ids;
     if (!RunStationDialog(data.get(), &ids))
@@ -105,7 +105,7 @@ void XSWStationFolder::AddXItem()
                                  "added.\n")
                 : QStringLiteral("None of the chosen stations could be found on the server. The collection was "
                                  "not added.\n");
-        XMessageSink::Show(XMessageSink::Warning, text, XWellsState::Current().appTitle);
+        XMessageSink::Show(XMessageSink::Warning, text, XSiteLookupState::Current().appTitle);
     }
     AcceptNewItem(item, QStringLiteral("XSWStationFolder::AddXItem"));
 }
@@ -116,7 +116,7 @@ std::unique_ptr<ZObjectData> XSWStationFolder::CreateData(const QString&)
 {
     // The record's stations are fetched as it is read: the user's lists
     // must be there first.
-    XWellsState::Current().Refresh();
+    XSiteLookupState::Current().Refresh();
     return std::make_unique<ZSWStationData>();
 }
 

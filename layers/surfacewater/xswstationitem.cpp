@@ -1,14 +1,14 @@
 #include "layers/surfacewater/xswstationitem.h"
 
 #include "charts/attributetabledialog.h"
+#include "layers/common/xsitefolder.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
-#include "layers/surfacewater/xswstationfolder.h"
 #include "layers/surfacewater/xswstationpropertytable.h"
 #include "layers/surfacewater/xswstationsettingtable.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
@@ -41,20 +41,20 @@ const char* CloseSlot(XSWStationWindows::Viewer kind)
 
 } // namespace
 
-XSWStationItem::XSWStationItem(XSWStationFolder* folder, QDataStream& in, QString text)
+XSWStationItem::XSWStationItem(XSiteFolder* folder, QDataStream& in, QString text)
     : XSiteCollectionItem(folder, text, XSWStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     auto* data = new ZSWStationData;
     SetData(std::unique_ptr<ZObjectData>(data));
-    Init(folder, data);
+    Init(data);
     data->Read(in);
     if (in.status() != QDataStream::Ok)
         return;
     BuildRestoredCollection(true);
 }
 
-XSWStationItem::XSWStationItem(XSWStationFolder* folder, ZSWStationData* data, QString text)
+XSWStationItem::XSWStationItem(XSiteFolder* folder, ZSWStationData* data, QString text)
     : XSiteCollectionItem(folder, text, XSWStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
@@ -62,7 +62,7 @@ XSWStationItem::XSWStationItem(XSWStationFolder* folder, ZSWStationData* data, Q
         return;
     SetData(std::unique_ptr<ZObjectData>(data));
     data->name = UniqueName(folder ? folder->Names(false) : QStringList(), data->name);
-    Init(folder, data);
+    Init(data);
     if (data->stationIDs.isEmpty())
         return;
     BuildNewCollection([data] {
@@ -73,14 +73,14 @@ XSWStationItem::XSWStationItem(XSWStationFolder* folder, ZSWStationData* data, Q
     });
 }
 
-XSWStationItem::XSWStationItem(XSWStationFolder* folder, ZSWStationData* restored, QString text, bool)
+XSWStationItem::XSWStationItem(XSiteFolder* folder, ZSWStationData* restored, QString text, bool)
     : XSiteCollectionItem(folder, text, XSWStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     if (!restored)
         return;
     SetData(std::unique_ptr<ZObjectData>(restored));
-    Init(folder, restored);
+    Init(restored);
     // The stored flag tells how the collection was saved, not that its
     // visual is on this map.
     restored->addedToMap = false;
@@ -89,9 +89,8 @@ XSWStationItem::XSWStationItem(XSWStationFolder* folder, ZSWStationData* restore
     BuildRestoredCollection(!restored->stations.isEmpty() || !restored->keptStations.isEmpty());
 }
 
-void XSWStationItem::Init(XSWStationFolder* folder, ZSWStationData* data)
+void XSWStationItem::Init(ZSWStationData* data)
 {
-    m_folder = folder;
     m_stationData = data;
 }
 
@@ -131,7 +130,7 @@ bool XSWStationItem::BuildSiteVisual()
 
 XPropertyTableWidget* XSWStationItem::CreateSettingPane(QWidget* dock)
 {
-    auto* pane = new XSWStationSettingTable(this, dock);
+    auto* pane = new XSWStationSettingTable(this, m_stationData, dock);
     // The report settings name collections; a rename reaches them.
     QObject::connect(pane, &XSWStationSettingTable::NameChanged, pane, [](QString oldName, QString newName) {
         XSurfaceWaterState::Current().CollectionRenamed(oldName, newName);
@@ -141,7 +140,7 @@ XPropertyTableWidget* XSWStationItem::CreateSettingPane(QWidget* dock)
 
 XPropertyTableWidget* XSWStationItem::CreatePropertyPane(QWidget* dock)
 {
-    return new XSWStationPropertyTable(this, dock);
+    return new XSWStationPropertyTable(this, m_stationData, dock);
 }
 
 void XSWStationItem::RemovePickHighlight(bool render)
@@ -171,16 +170,16 @@ void XSWStationItem::BuildLegendChildren()
     const bool blocked = tree ? tree->blockSignals(true) : false;
     DeleteChildren();
     ZSWStationData* data = m_stationData;
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     const int mode = data->symbolMode;
-    const XWellsState::LookupList* list = mode == 0 ? &state.stationTypes : mode == 1 ? &state.stationGroups : nullptr;
+    const XSiteLookupState::LookupList* list = mode == 0 ? &state.stationTypes : mode == 1 ? &state.stationGroups : nullptr;
     if (list) {
         QMap<qint32, qint32>& shown = mode == 0 ? data->typeShown : data->groupShown;
         for (const QString& text : list->codes) {
             const int code = text.toInt();
             if (!data->ClassHasStations(code))
                 continue;
-            auto* child = new XSWStationSymbolCheckListItem(mode, code, this, list->idToName.value(text));
+            auto* child = new XSWStationSymbolCheckListItem(mode, code, this, data, list->idToName.value(text));
             child->setIcon(0, QIcon(QPixmap::fromImage(data->ClassSymbolImage(code))));
             // A class the map does not know yet starts hidden.
             if (!shown.contains(code))

@@ -19,7 +19,7 @@ class QDialog;
 class QMenu;
 class SWStationData;
 class VSWStation;
-class XSWStationFolder;
+class XSiteFolder;
 class ZSWStationData;
 
 class XSWStationItem : public XSiteCollectionItem
@@ -32,15 +32,15 @@ public:
 
     // A collection restored from a document row: the data object reads the
     // rest of the record from the stream.
-    XSWStationItem(XSWStationFolder* folder, QDataStream& in, QString text);
+    XSWStationItem(XSiteFolder* folder, QDataStream& in, QString text);
     // A new collection from a data object whose station-id list the station
     // dialog filled: named "Station Collection #n", its stations and flow
     // network loaded, its visual built. The item takes the data object; when
     // it is not valid the caller deletes the item, and the data object with
     // it.
-    XSWStationItem(XSWStationFolder* folder, ZSWStationData* data, QString text);
+    XSWStationItem(XSiteFolder* folder, ZSWStationData* data, QString text);
     // A collection restored from a data object that has read its record.
-    XSWStationItem(XSWStationFolder* folder, ZSWStationData* restored, QString text, bool restoredFromDocument);
+    XSWStationItem(XSiteFolder* folder, ZSWStationData* restored, QString text, bool restoredFromDocument);
     ~XSWStationItem() override;
 
     int TypeId() override { return kTypeId; }
@@ -57,6 +57,9 @@ public:
     {
         RemoveStationsFromViewers(ids, refresh, erase);
     }
+    void AddSites(const QStringList& ids, bool refresh) override { AddStationsToViewers(ids, refresh); }
+    // Each command on the class of the tree's current legend entry.
+    void RunGroupCommand(GroupCommand command, int code) override;
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu is shown.
@@ -72,7 +75,6 @@ public:
 
     ZSWStationData* StationData() const { return m_stationData; }
     VSWStation* StationVisual() const { return m_stationVisual; }
-    XSWStationFolder* Folder() const { return m_folder; }
     QString CurrentStationID() const { return m_currentStationID; }
     void SetCurrentStationID(const QString& id) { m_currentStationID = id; }
     QString PickedStationID() const { return m_pickedStationID; }
@@ -144,14 +146,13 @@ protected:
     void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
 
 private:
-    void Init(XSWStationFolder* folder, ZSWStationData* data);
+    void Init(ZSWStationData* data);
     // Opens (or reuses) a kept window of a kind, as the display commands do.
     void DisplayViewer(XSWStationWindows::Viewer kind);
     void RunReport(XSWStationWindows::Report kind);
     // The camera to the shown stations that pass; none is told.
     void ZoomToStations(const std::function<bool(const SWStationData&)>& pass, const QString& none);
 
-    XSWStationFolder* m_folder = nullptr;
     ZSWStationData* m_stationData = nullptr;
     VSWStation* m_stationVisual = nullptr;
     QString m_currentStationID;

@@ -3,8 +3,8 @@
 #include "layers/surfacewater/xswstationitem.h"
 
 #include "layers/common/xmenu.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "tree/xrememberedfolder.h"
@@ -92,7 +92,7 @@ QMenu* XSWStationItem::BuildFeatureMenu(const QString& featureId)
     AddMenuEntry(series, "Effluent/Water Supply", ":/images/discharge.png", this, SLOT(DisplayEffluent()));
     AddMenuEntry(series, "Water Parameter", ":/images/waterquality.png", this, SLOT(DisplayWaterQuality()))
         ->setToolTip(QStringLiteral("Display time-series of water quality data or\nchemical/physical parameters"));
-    if (XWellsState::Current().HasRight(kMultivariateChartRight)) {
+    if (XSiteLookupState::Current().HasRight(kMultivariateChartRight)) {
         series->addSeparator();
         AddMenuEntry(series, "Multivariate Chart", ":/images/chart.png", this, SLOT(DisplayCharts()));
     }

@@ -286,6 +286,25 @@ void XSWStationItem::ZoomToGroup()
     ZSWStationData* data = m_stationData;
     ZoomToStations([data, code](const SWStationData& s) { return data->ClassOfStation(s) == code; }, QString());
 }
+
+void XSWStationItem::RunGroupCommand(GroupCommand command, int)
+{
+    switch (command) {
+    case SelectGroupCommand:
+        SelectGroup();
+        break;
+    case DeselectGroupCommand:
+        UnselectGroup();
+        break;
+    case ZoomToGroupCommand:
+        ZoomToGroup();
+        break;
+    case RemoveGroupCommand:
+        RemoveGroup();
+        break;
+    }
+}
+
 void XSWStationItem::ExportStationsToShapefile()
 {
     if (!m_stationData)

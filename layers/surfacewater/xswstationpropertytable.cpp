@@ -1,9 +1,8 @@
 #include "layers/surfacewater/xswstationpropertytable.h"
 
 #include "data/xutility.h"
-#include "layers/surfacewater/xswstationitem.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 
 namespace {
 
@@ -18,8 +17,8 @@ QString CodeName(const QMap<QString, QString>& names, int code)
 
 } // namespace
 
-XSWStationPropertyTable::XSWStationPropertyTable(XSWStationItem* item, QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item)
+XSWStationPropertyTable::XSWStationPropertyTable(XSiteCollectionItem* item, ZSWStationData* data, QWidget* parent)
+    : XPropertyTableWidget(parent), m_item(item), m_data(data)
 {
     SetUpTable(kRowCount, tr("Property"), tr("Value"));
     const bool open = SectionFlag();
@@ -36,7 +35,7 @@ XSWStationPropertyTable::~XSWStationPropertyTable() = default;
 
 bool XSWStationPropertyTable::SectionFlag() const
 {
-    ZSWStationData* data = m_item ? m_item->StationData() : nullptr;
+    ZSWStationData* data = Data();
     return data ? data->GeneralSectionOpen() : true;
 }
 
@@ -53,7 +52,7 @@ void XSWStationPropertyTable::SetValue(int row, const QString& text)
 void XSWStationPropertyTable::ShowFeature(QString featureId)
 {
     m_featureId = featureId;
-    ZSWStationData* data = m_item ? m_item->StationData() : nullptr;
+    ZSWStationData* data = Data();
     const SWStationData* station = nullptr;
     if (data) {
         const auto it = data->stations.constFind(featureId);
@@ -65,7 +64,7 @@ void XSWStationPropertyTable::ShowFeature(QString featureId)
             SetValue(row, QString());
         return;
     }
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     SetValue(1, QString::number(station->SWStationID));
     SetValue(2, station->Name);
     SetValue(3, DegreesText(station->Latitude));
@@ -79,7 +78,7 @@ void XSWStationPropertyTable::CellClicked(int row, int column)
 {
     if (column != 0 || row != kStationDataRow)
         return;
-    ZSWStationData* data = m_item ? m_item->StationData() : nullptr;
+    ZSWStationData* data = Data();
     bool open = !IsSectionOpen(kStationDataRow);
     if (data) {
         // The flag is shared with the setting pane: this pane inverts it and

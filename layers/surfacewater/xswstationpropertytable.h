@@ -7,7 +7,8 @@
 
 #include "tree/xpropertytablewidget.h"
 
-class XSWStationItem;
+class XSiteCollectionItem;
+class ZSWStationData;
 
 class XSWStationPropertyTable : public XPropertyTableWidget
 {
@@ -16,12 +17,17 @@ public:
     static constexpr int kRowCount = 8;
     static constexpr int kStationDataRow = 0;
 
-    XSWStationPropertyTable(XSWStationItem* item, QWidget* parent);
+    // The pane of a collection item and its data object.
+    XSWStationPropertyTable(XSiteCollectionItem* item, ZSWStationData* data, QWidget* parent);
     ~XSWStationPropertyTable() override;
 
     void ShowFeature(QString featureId) override;
     // The item is going: the pane shows nothing of it any more.
-    void ItemGone() { m_item = nullptr; }
+    void ItemGone()
+    {
+        m_item = nullptr;
+        m_data = nullptr;
+    }
 
     // Degrees as the pane writes them: rounded to and written with 6
     // decimals.
@@ -34,6 +40,9 @@ private:
     // The shared open flag (true without a data object).
     bool SectionFlag() const;
     void SetValue(int row, const QString& text);
+    // The data object, null once the item is gone.
+    ZSWStationData* Data() const { return m_item ? m_data : nullptr; }
 
-    XSWStationItem* m_item = nullptr;
+    XSiteCollectionItem* m_item = nullptr;
+    ZSWStationData* m_data = nullptr;
 };

@@ -1,13 +1,13 @@
 #include "layers/surfacewater/xswstationsettingtable.h"
 
-#include "layers/surfacewater/xswstationfolder.h"
-#include "layers/surfacewater/xswstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "tree/xfolder.h"
 #include "tree/xtreestate.h"
 
-XSWStationSettingTable::XSWStationSettingTable(XSWStationItem* item, QWidget* parent)
-    : XSiteSettingTable(parent, RowCount), m_item(item)
+XSWStationSettingTable::XSWStationSettingTable(XSiteCollectionItem* item, ZSWStationData* data, QWidget* parent)
+    : XSiteSettingTable(parent, RowCount), m_item(item), m_data(data)
 {
     Fill();
     // Connected only now, so that filling the rows raised no change.
@@ -18,7 +18,7 @@ XSWStationSettingTable::~XSWStationSettingTable() = default;
 
 ZSWStationData* XSWStationSettingTable::Data() const
 {
-    return m_item ? m_item->StationData() : nullptr;
+    return m_item ? m_data : nullptr;
 }
 
 bool* XSWStationSettingTable::SectionFlag(int headerRow) const
@@ -150,7 +150,8 @@ void XSWStationSettingTable::Rename()
         SetTextQuietly(NameRow, data->name);
         return;
     }
-    const QStringList names = m_item->Folder() ? m_item->Folder()->Names(false) : QStringList();
+    XFolder* folder = m_item->HoldingFolder();
+    const QStringList names = folder ? folder->Names(false) : QStringList();
     if (names.contains(typed)) {
         Warn(tr("The name of the station collection must be unique within the Stations folder.\n\n"));
         SetTextQuietly(NameRow, data->name);

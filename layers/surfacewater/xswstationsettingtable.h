@@ -8,7 +8,7 @@
 
 #include "layers/wells/xsitesettingtable.h"
 
-class XSWStationItem;
+class XSiteCollectionItem;
 class ZSWStationData;
 
 class XSWStationSettingTable : public XSiteSettingTable
@@ -34,13 +34,18 @@ public:
         RowCount
     };
 
-    XSWStationSettingTable(XSWStationItem* item, QWidget* parent);
+    // The pane of a collection item and its data object.
+    XSWStationSettingTable(XSiteCollectionItem* item, ZSWStationData* data, QWidget* parent);
     ~XSWStationSettingTable() override;
 
     // Rows 13 and 14 anew.
     void UpdateTable() override;
     // The item is being destroyed: the pane no longer reaches it.
-    void ItemGone() { m_item = nullptr; }
+    void ItemGone()
+    {
+        m_item = nullptr;
+        m_data = nullptr;
+    }
 
 public slots:
     void CellClicked(int row, int column) override;
@@ -59,5 +64,6 @@ private:
     void Rename();
     static LegendRows Legend() { return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow}; }
 
-    XSWStationItem* m_item;
+    XSiteCollectionItem* m_item;
+    ZSWStationData* m_data;
 };

@@ -1,6 +1,6 @@
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"
 
-#include "layers/surfacewater/xswstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/zswstationdata.h"
 
 #include <QCursor>
@@ -9,9 +9,9 @@
 
 #include <memory>
 
-XSWStationSymbolCheckListItem::XSWStationSymbolCheckListItem(int symbolMode, int classCode, XSWStationItem* owner,
-                                                             const QString& text)
-    : XItem(owner, text), m_symbolMode(symbolMode), m_classCode(classCode), m_owner(owner)
+XSWStationSymbolCheckListItem::XSWStationSymbolCheckListItem(int symbolMode, int classCode, XSiteCollectionItem* owner,
+                                                             ZSWStationData* data, const QString& text)
+    : XItem(owner, text), m_symbolMode(symbolMode), m_classCode(classCode), m_owner(owner), m_data(data)
 {
 }
 
@@ -24,7 +24,7 @@ XObjectItem* XSWStationSymbolCheckListItem::AsObjectItem()
 
 void XSWStationSymbolCheckListItem::SetVisible(bool checked)
 {
-    ZSWStationData* data = m_owner ? m_owner->StationData() : nullptr;
+    ZSWStationData* data = m_owner && !m_owner->IsBeingDestroyed() ? m_data : nullptr;
     if (!data || (m_symbolMode != 0 && m_symbolMode != 1))
         return;
     (m_symbolMode == 0 ? data->typeShown : data->groupShown)[m_classCode] = checked ? 1 : 0;
@@ -41,9 +41,9 @@ void XSWStationSymbolCheckListItem::SetVisible(bool checked)
     if (!m_ready)
         return;
     if (checked)
-        m_owner->AddStationsToViewers(selected, true);
+        m_owner->AddSites(selected, true);
     else
-        m_owner->RemoveStationsFromViewers(selected, true, false);
+        m_owner->RemoveSites(selected, true, false);
     m_owner->UpdateCounts();
     m_owner->Rebuild(true);
     m_owner->RefreshAttributeTable();
@@ -53,20 +53,24 @@ void XSWStationSymbolCheckListItem::SetVisible(bool checked)
 QMenu* XSWStationSymbolCheckListItem::BuildContextMenu()
 {
     auto* menu = new QMenu;
-    XSWStationItem* owner = m_owner;
+    XSiteCollectionItem* owner = m_owner;
+    const int code = m_classCode;
+    const auto command = [owner, code](XSiteCollectionItem::GroupCommand which) {
+        return [owner, code, which] { owner->RunGroupCommand(which, code); };
+    };
     if (IsChecked()) {
         QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/select.png")), QStringLiteral("Select Group")),
-                         &QAction::triggered, owner, &XSWStationItem::SelectGroup);
+                         &QAction::triggered, owner, command(XSiteCollectionItem::SelectGroupCommand));
         QObject::connect(
             menu->addAction(QIcon(QStringLiteral(":/images/unselect.png")), QStringLiteral("Deselect Group")),
-            &QAction::triggered, owner, &XSWStationItem::UnselectGroup);
+            &QAction::triggered, owner, command(XSiteCollectionItem::DeselectGroupCommand));
         menu->addSeparator();
         QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/zoomto.png")), QStringLiteral("Zoom to Group")),
-                         &QAction::triggered, owner, &XSWStationItem::ZoomToGroup);
+                         &QAction::triggered, owner, command(XSiteCollectionItem::ZoomToGroupCommand));
         menu->addSeparator();
     }
     QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), QStringLiteral("Remove Group")),
-                     &QAction::triggered, owner, &XSWStationItem::RemoveGroup);
+                     &QAction::triggered, owner, command(XSiteCollectionItem::RemoveGroupCommand));
     return menu;
 }
 

@@ -12,7 +12,8 @@
 #include <QString>
 
 class QMenu;
-class XSWStationItem;
+class XSiteCollectionItem;
+class ZSWStationData;
 
 class XSWStationSymbolCheckListItem : public XItem
 {
@@ -20,7 +21,9 @@ class XSWStationSymbolCheckListItem : public XItem
 public:
     static constexpr int kTypeId = 128;
 
-    XSWStationSymbolCheckListItem(int symbolMode, int classCode, XSWStationItem* owner, const QString& text);
+    // An entry of a collection item, over its data object.
+    XSWStationSymbolCheckListItem(int symbolMode, int classCode, XSiteCollectionItem* owner, ZSWStationData* data,
+                                  const QString& text);
     ~XSWStationSymbolCheckListItem() override;
 
     XObjectItem* AsObjectItem() override;
@@ -36,7 +39,7 @@ public:
     // The class menu, built anew; the caller runs and deletes it.
     QMenu* BuildContextMenu();
 
-    XSWStationItem* Owner() const { return m_owner; }
+    XSiteCollectionItem* Owner() const { return m_owner; }
     int SymbolMode() const { return m_symbolMode; }
     int ClassCode() const { return m_classCode; }
     // Until it is ready a check change reaches the data object only.
@@ -46,6 +49,7 @@ public:
 private:
     int m_symbolMode = 0;
     int m_classCode = 0;
-    XSWStationItem* m_owner = nullptr;
+    XSiteCollectionItem* m_owner = nullptr;
+    ZSWStationData* m_data = nullptr;
     bool m_ready = false;
 };

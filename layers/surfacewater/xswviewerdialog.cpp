@@ -11,11 +11,11 @@
 #include "charts/xwqviewerdialogbase.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationplot.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswviewerstations.h"
-#include "layers/wells/xwellsstate.h"
 #include "map/xbasetablemodel.h"
 #include "service/swstationdata.h"
 #include "tree/xtreestate.h"
@@ -53,7 +53,7 @@ void XSWViewerDialog<Dialog>::MarkModified()
 template <class Dialog>
 bool XSWViewerDialog<Dialog>::HasRight(int right)
 {
-    return XWellsState::Current().HasRight(right);
+    return XSiteLookupState::Current().HasRight(right);
 }
 
 template <class Dialog>
@@ -380,7 +380,7 @@ void XSWViewerDialog<Dialog>::ExportReport(int report)
 {
     if (this->curves.isEmpty() && !this->focusCurve) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
+                           XSiteLookupState::Current().appTitle);
         return;
     }
     XSWStationReports::Run(XSWStationReports::Report(report), Data(), this);

@@ -12,9 +12,9 @@
 #include "charts/xtabwidget.h"
 #include "charts/xtimeseriesplot.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xwellsstate.h"
 #include "service/dbswstationstable.h"
 #include "service/retrieverprogress.h"
 #include "service/swstationdata.h"
@@ -209,7 +209,7 @@ bool XSWViewerStations::FillRow(int row, const SWStationData& constStation)
     id->setData(Qt::DisplayRole, station.SWStationID);
     t->setItem(row, 4, id);
     t->setItem(row, 5, ReadOnlyItem(station.Name));
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     double latitude = 0, longitude = 0;
     state.MapToGeodetic(station.MapX, station.MapY, &latitude, &longitude);
     t->setItem(row, 6, ReadOnlyItem(Degrees(longitude)));
@@ -308,7 +308,7 @@ QString XSWViewerStations::Label(const QString& id) const
 void XSWViewerStations::FlyToStation(const QString& id, bool zoom) const
 {
     const QString pickFirst = QStringLiteral("Pick a surface water station first!");
-    const QString title = XWellsState::Current().appTitle;
+    const QString title = XSiteLookupState::Current().appTitle;
     if (id.isEmpty()) {
         FlyTo(id, 0, 0, zoom, pickFirst, title);
         return;
@@ -396,7 +396,7 @@ XTableView* XSWViewerStations::AddDataPage(XTabWidget* tabs, QAbstractItemModel*
     for (int c = 0; c < widths.size(); ++c)
         view->setColumnWidth(c, widths.at(c));
     view->setColumnHidden(idColumn, true);
-    view->setColumnHidden(dubiousColumn, !XWellsState::Current().HasRight(14));
+    view->setColumnHidden(dubiousColumn, !XSiteLookupState::Current().HasRight(14));
     auto* layout = new QGridLayout(page);
     *label = new QLabel(page);
     layout->addWidget(*label, 0, 0);

@@ -1,8 +1,8 @@
 #include "layers/surfacewater/zswstationdata.h"
 
 #include "layers/common/xsiteattributetable.h"
+#include "layers/common/xsitelookupstate.h"
 #include "layers/common/xsiteset.h"
-#include "layers/wells/xwellsstate.h"
 #include "map/attributetablemodel.h"
 #include "service/dbswstationstable.h"
 #include "service/xservicecall.h"
@@ -27,7 +27,7 @@ ZSWStationData::ZSWStationData()
     waterParameterChartOptions.yRightTitle1 = QStringLiteral("Stream Flow Rate [cfs]");
     waterParameterChartOptions.yRightTitle2 = QStringLiteral("Effluent/Water Supply Flow Rate [MGD]");
 
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     for (const QString& id : state.stationTypes.codes)
         typeShown.insert(id.toInt(), 1);
     for (const QString& id : state.stationGroups.codes)
@@ -152,8 +152,8 @@ void ZSWStationData::RemoveStations(const QStringList& ids)
 
 QImage ZSWStationData::ClassSymbolImage(int classId) const
 {
-    const XWellsState& state = XWellsState::Current();
-    const XWellsState::LookupList* list =
+    const XSiteLookupState& state = XSiteLookupState::Current();
+    const XSiteLookupState::LookupList* list =
         symbolMode == 0 ? &state.stationTypes : symbolMode == 1 ? &state.stationGroups : nullptr;
     if (!list)
         return QImage();
@@ -197,7 +197,7 @@ int ZSWStationData::GetEffluentUnit(const QString& stationID) const
 bool ZSWStationData::LoadStationRecords(const QStringList& ids)
 {
     DBSWStationsTable retriever;
-    retriever.id = XWellsState::Current().retrieverID;
+    retriever.id = XSiteLookupState::Current().retrieverID;
     retriever.StationIDs = ids;
     retriever.run();
     m_lastLoadFailed = retriever.status != dataRetriever::Done;
@@ -240,7 +240,7 @@ void ZSWStationData::FillAttributeTable(AttributeTableModel* model)
 {
     if (!model)
         return;
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     XSiteAttributeTable::SetColumns(model, {QStringLiteral("Station ID"), QStringLiteral("Station Name"),
                                             QStringLiteral("Longitude"), QStringLiteral("Latitude"),
                                             QStringLiteral("Station Group"), QStringLiteral("Station Type"),
@@ -251,7 +251,7 @@ void ZSWStationData::FillAttributeTable(AttributeTableModel* model)
     model->longitudeColumn = 2;
     model->idColumn = 0;
     model->numericColumns = {3, 2};
-    const auto nameOf = [](const XWellsState::LookupList& list, int id) {
+    const auto nameOf = [](const XSiteLookupState::LookupList& list, int id) {
         return id < 1 ? QString() : list.idToName.value(QString::number(id));
     };
     model->cells.clear();

@@ -4,9 +4,9 @@
 // how they are classed, labelled and drawn, the saved settings of the
 // viewers, Piper windows, station dialog, reports and chart window, and the
 // per-station retrievers of downloaded flows and water parameters. Holds no
-// widgets; the signed-in user and the lookup lists come from XWellsState.
+// widgets; the signed-in user and the lookup lists come from XSiteLookupState.
 //
-// Library quillmere_surfacewater (a layer kind; over quillmere_wells).
+// Library quillmere_surfacewater (a layer kind; over quillmere_sites).
 //
 // Errors: nothing throws. A step that can fail returns false (or an empty
 // value); what the user must read goes to XMessageSink.

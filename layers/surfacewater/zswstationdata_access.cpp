@@ -6,7 +6,7 @@
 #include "layers/surfacewater/zswstationdata.h"
 
 #include "layers/common/xaccessconditions.h"
-#include "layers/wells/xwellsstate.h"
+#include "layers/common/xsitelookupstate.h"
 
 namespace {
 
@@ -50,19 +50,19 @@ QString ZSWStationData::BuildSampleAccessCondition(const QList<int>& rights, int
 
 QString ZSWStationData::BuildStationAccessCondition()
 {
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     return BuildStationAccessCondition(state.rights, state.userID, state.organizationID);
 }
 
 QString ZSWStationData::BuildSampleAccessCondition()
 {
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     return BuildSampleAccessCondition(state.rights, state.userID, state.organizationID);
 }
 
 QList<int>* ZSWStationData::GetAccessibleStationIDs()
 {
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     return GetAccessibleStationIDs(state.rights, state.userID, state.organizationID);
 }
 
@@ -76,7 +76,7 @@ QList<int>* ZSWStationData::GetAccessibleStationIDs(const QList<int>& rights, in
 {
     const QString sql = AccessibleStationsQuery(rights, userId, organizationId);
     QStringList rows;
-    if (!XWellsState::Current().Rows(sql, 1, &rows))
+    if (!XSiteLookupState::Current().Rows(sql, 1, &rows))
         return nullptr;
     rows.removeDuplicates();
     auto* ids = new QList<int>;

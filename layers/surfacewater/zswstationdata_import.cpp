@@ -6,7 +6,7 @@
 #include "data/xutility.h"
 #include "layers/common/xsiteattributetable.h"
 #include "layers/common/xsiteidfile.h"
-#include "layers/wells/xwellsstate.h"
+#include "layers/common/xsitelookupstate.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ namespace {
 
 void Warn(const QString& text)
 {
-    XMessageSink::Show(XMessageSink::Warning, text, XWellsState::Current().appTitle);
+    XMessageSink::Show(XMessageSink::Warning, text, XSiteLookupState::Current().appTitle);
 }
 
 // A field of the export: a tab or line break inside it would shift the
@@ -58,7 +58,7 @@ bool ZSWStationData::ReadStationIDFile(const QString& fileName, QStringList& ids
     ids = XSiteIdFile::ReadIdentifiers(text, true);
     file.close();
 
-    const XWellsState& state = XWellsState::Current();
+    const XSiteLookupState& state = XSiteLookupState::Current();
     if (!state.stationAccessKnown) {
         // Without the list every id would be called invalid.
         ids.clear();
@@ -79,8 +79,8 @@ bool ZSWStationData::ReadStationIDFile(const QString& fileName, QStringList& ids
 
 QString ZSWStationData::ExportText() const
 {
-    const XWellsState& state = XWellsState::Current();
-    const auto nameOf = [](const XWellsState::LookupList& list, int id) {
+    const XSiteLookupState& state = XSiteLookupState::Current();
+    const auto nameOf = [](const XSiteLookupState::LookupList& list, int id) {
         return id < 1 ? QString() : list.idToName.value(QString::number(id));
     };
     const QString tab = QStringLiteral("\t");

@@ -3,7 +3,7 @@
 
 #include "data/xmessagesink.h"
 #include "data/xstreamlists.h"
-#include "layers/wells/xwellsstate.h"
+#include "layers/common/xsitelookupstate.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -212,7 +212,7 @@ void ZSWStationData::Read(QDataStream& in)
                                           "collection keeps its %2 stations and saves them with the document.")
                                .arg(name)
                                .arg(stationIDs.size()),
-                           XWellsState::Current().appTitle);
+                           XSiteLookupState::Current().appTitle);
         return;
     }
     if (!stations.isEmpty())

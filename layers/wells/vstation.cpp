@@ -1,7 +1,6 @@
 #include "layers/wells/vstation.h"
 
-#include "layers/wells/xstationitem.h"
-#include "layers/wells/xstationpropertytable.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xbitmapfont.h"
@@ -9,6 +8,7 @@
 #include "map/xmapstate.h"
 #include "map/zpoint3d.h"
 #include "service/dbgwlbytimeperioddata.h"
+#include "tree/xpropertytablewidget.h"
 #include "tree/xtreestate.h"
 
 #include <QHash>
@@ -57,7 +57,7 @@ double LabelSizeFactor(int labelSize)
 
 } // namespace
 
-VStation::VStation(XStationItem* item, ZStationData* data)
+VStation::VStation(XSiteCollectionItem* item, ZStationData* data)
     : VSiteVisual(data), m_item(item), m_stationData(data)
 {
     SetOwnerItem(item);
@@ -361,7 +361,7 @@ void VStation::ShowFeatureProperties(QString id)
 {
     if (!m_item)
         return;
-    if (auto* pane = qobject_cast<XStationPropertyTable*>(m_item->PropertyPane()))
+    if (XPropertyTableWidget* pane = m_item->PropertyPane())
         pane->ShowFeature(id.isEmpty() ? QString() : id);
 }
 

@@ -24,7 +24,7 @@
 #include <QString>
 #include <QStringList>
 
-class XStationItem;
+class XSiteCollectionItem;
 class ZPoint3D;
 class ZStationData;
 class vtkProp;
@@ -42,7 +42,7 @@ public:
     // below this.
     static constexpr double kZoomedInLabelScale = 8.0;
 
-    VStation(XStationItem* item, ZStationData* data);
+    VStation(XSiteCollectionItem* item, ZStationData* data);
     ~VStation() override;
 
     // First build: Refresh without rendering.
@@ -88,7 +88,7 @@ public:
     double Depth() const;
 
     ZStationData* StationData() const { return m_stationData; }
-    XStationItem* StationItem() const { return m_item; }
+    XSiteCollectionItem* StationItem() const { return m_item; }
     // The group actor of a code; null when the last refresh built none.
     vtkProp* GroupActor(int code) const { return ClassActor(code); }
     // The wells of a group actor's cells, cell by cell.
@@ -118,7 +118,7 @@ private:
     QHash<int, QVector<WellIterator>> m_groupWells;
     bool m_sorted = false;
 
-    XStationItem* m_item = nullptr;
+    XSiteCollectionItem* m_item = nullptr;
     ZStationData* m_stationData = nullptr;
     double m_unitsPerPixel = 1.0;
 };

@@ -5,7 +5,7 @@
 // (or come from a file of well ids). The filter settings live in the
 // collection's WellFiltrationOptions, so the next opening shows them again.
 
-#include "layers/wells/wellaliaslist.h"
+#include "layers/common/wellaliaslist.h"
 #include "layers/wells/wellimportfromdbdialog_ui.h"
 #include "layers/wells/xsiteimportdialog.h"
 

@@ -67,6 +67,11 @@ QList<XStationItem*> XStationFolder::Collections() const
     return items;
 }
 
+XStationFolder* XStationFolder::Holding(const XStationItem* item)
+{
+    return item ? qobject_cast<XStationFolder*>(item->HoldingFolder()) : nullptr;
+}
+
 // --- Add and import ---------------------------------------------------------------
 
 bool XStationFolder::RunImportDialog(ZStationData* data, QStringList* ids)

@@ -45,6 +45,8 @@ public:
     QMenu* BuildContextMenu();
     // The collections, in tree order.
     QList<XStationItem*> Collections() const;
+    // The wells folder that holds a collection, or null.
+    static XStationFolder* Holding(const XStationItem* item);
 
     // Runs the well import dialog on a new data object; true when the user
     // accepted it, with the ids of the wells to be displayed in row order.

@@ -1,8 +1,8 @@
 #include "layers/wells/xstationitem.h"
 
 #include "charts/attributetabledialog.h"
+#include "layers/common/xsitefolder.h"
 #include "layers/wells/vstation.h"
-#include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationpropertytable.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
@@ -36,7 +36,7 @@ const char* CloseSlot(XStationWindows::Viewer kind)
 
 } // namespace
 
-XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString text)
+XStationItem::XStationItem(XSiteFolder* folder, ZStationData* data, QString text)
     : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
@@ -44,33 +44,33 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* data, QString t
         return;
     SetData(std::unique_ptr<ZObjectData>(data));
     data->name = UniqueName(folder ? folder->Names(false) : QStringList(), data->name);
-    Init(folder, data);
+    Init(data);
     if (data->wellIdList.isEmpty())
         return;
     BuildNewCollection([data] { return data->LoadStationData(QStringList(data->wellIdList)); });
 }
 
-XStationItem::XStationItem(XStationFolder* folder, QDataStream& in, QString text)
+XStationItem::XStationItem(XSiteFolder* folder, QDataStream& in, QString text)
     : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     auto* data = new ZStationData;
     SetData(std::unique_ptr<ZObjectData>(data));
-    Init(folder, data);
+    Init(data);
     data->Read(in);
     if (in.status() != QDataStream::Ok)
         return;
     BuildRestoredCollection(true);
 }
 
-XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QString text, bool)
+XStationItem::XStationItem(XSiteFolder* folder, ZStationData* restored, QString text, bool)
     : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
     XTreeState::Current().SetDocumentModified();
     if (!restored)
         return;
     SetData(std::unique_ptr<ZObjectData>(restored));
-    Init(folder, restored);
+    Init(restored);
     // The stored flag tells how the collection was saved, not that its
     // visual is on this map: nothing is until the collection is shown.
     restored->addedToMap = false;
@@ -80,9 +80,8 @@ XStationItem::XStationItem(XStationFolder* folder, ZStationData* restored, QStri
     BuildRestoredCollection(!restored->wellDataMap.isEmpty() || !restored->keptWells.isEmpty());
 }
 
-void XStationItem::Init(XStationFolder* folder, ZStationData* data)
+void XStationItem::Init(ZStationData* data)
 {
-    m_pFolder = folder;
     m_pStationData = data;
     m_nCurrentVertex = 0;
     data->pickedWell = [this] { return m_PickedWellID; };
@@ -109,7 +108,7 @@ bool XStationItem::BuildSiteVisual()
 
 XPropertyTableWidget* XStationItem::CreatePropertyPane(QWidget* dock)
 {
-    return new XStationPropertyTable(this, dock);
+    return new XStationPropertyTable(this, m_pStationData, dock);
 }
 
 XStationItem::~XStationItem()

@@ -18,7 +18,7 @@ class CrossSectionBaseline;
 class QMenu;
 class QWidget;
 class VStation;
-class XStationFolder;
+class XSiteFolder;
 class ZStationData;
 
 class XStationItem : public XSiteCollectionItem
@@ -31,12 +31,12 @@ public:
     // filled: named "Well Collection #n", its wells loaded, its visuals
     // built. The item takes the data object; when it is not valid the caller
     // deletes the item, and the data object with it.
-    XStationItem(XStationFolder* folder, ZStationData* data, QString text);
+    XStationItem(XSiteFolder* folder, ZStationData* data, QString text);
     // A collection restored from a document row: the data object reads the
     // rest of the record from the stream.
-    XStationItem(XStationFolder* folder, QDataStream& in, QString text);
+    XStationItem(XSiteFolder* folder, QDataStream& in, QString text);
     // A collection restored from a data object that has read its record.
-    XStationItem(XStationFolder* folder, ZStationData* restored, QString text, bool restoredFromDocument);
+    XStationItem(XSiteFolder* folder, ZStationData* restored, QString text, bool restoredFromDocument);
     ~XStationItem() override;
 
     int TypeId() override { return kTypeId; }
@@ -60,6 +60,9 @@ public:
     void AddWellsToViewers(QStringList ids, bool refresh);
     void RemoveWells(QStringList ids, bool refresh, bool erase);
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveWells(ids, refresh, erase); }
+    void AddSites(const QStringList& ids, bool refresh) override { AddWellsToViewers(ids, refresh); }
+    // Each command on the group of that code.
+    void RunGroupCommand(GroupCommand command, int code) override;
     // One well out of the viewers and the collection.
     void RemoveWellById(QString id, bool refresh);
     // The setting pane's well counts.
@@ -82,7 +85,6 @@ public:
     QWidget* ViewerWindow(XStationWindows::Viewer kind) const;
     ZStationData* StationData() const { return m_pStationData; }
     VStation* StationVisual() const { return m_pVStation; }
-    XStationFolder* Folder() const { return m_pFolder; }
     QString ContextWellID() const { return m_ContextWellID; }
     void SetContextWellID(const QString& id) { m_ContextWellID = id; }
     QString PickedWellID() const { return m_PickedWellID; }
@@ -165,7 +167,7 @@ protected:
 
 private:
     // Construction steps shared by the three constructors.
-    void Init(XStationFolder* folder, ZStationData* data);
+    void Init(ZStationData* data);
     // Opens (or reuses) a viewer of a kind, as the display commands do.
     void DisplayViewer(XStationWindows::Viewer kind);
     void CloseViewer(XStationWindows::Viewer kind);
@@ -173,7 +175,6 @@ private:
     // The camera to the wells of a zoom kind (XWellSelection::ZoomKind).
     void ZoomToWells(int kind, int code);
 
-    XStationFolder* m_pFolder = nullptr;
     ZStationData* m_pStationData = nullptr;
     VStation* m_pVStation = nullptr;
     VObject* m_pVBaseline = nullptr;

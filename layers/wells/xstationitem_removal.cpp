@@ -206,7 +206,7 @@ void XStationItem::Modify()
 
 void XStationItem::MakeLegendChild(int legendField, const QString& name, const QPixmap& symbol, bool checked)
 {
-    auto* child = new XWellSymbolCheckListItem(legendField, this, name);
+    auto* child = new XWellSymbolCheckListItem(legendField, this, m_pStationData, name);
     child->setIcon(0, QIcon(symbol));
     // The first state reaches the data object only.
     child->SetChecked(checked, true);

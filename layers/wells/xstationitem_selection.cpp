@@ -139,7 +139,7 @@ void Select(XStationItem* item, const std::function<void(XWellSelection&)>& step
 
 XPropertyTableWidget* XStationItem::CreateSettingPane(QWidget* parent)
 {
-    auto* pane = new XStationSettingTable(this, parent);
+    auto* pane = new XStationSettingTable(this, m_pStationData, parent);
     QObject::connect(pane, &XStationSettingTable::NameChanged, pane, [](QString oldName, QString newName) {
         XWellsState::Current().CollectionRenamed(oldName, newName);
     });
@@ -266,6 +266,24 @@ void XStationItem::ZoomToWells(int kind, int code)
 void XStationItem::ZoomToAllWells() { ZoomToWells(XWellSelection::AllWells, 0); }
 void XStationItem::ZoomToSelectedWells() { ZoomToWells(XWellSelection::SelectedWells, 0); }
 void XStationItem::ZoomToGroup(int code) { ZoomToWells(XWellSelection::GroupWells, code); }
+
+void XStationItem::RunGroupCommand(GroupCommand command, int code)
+{
+    switch (command) {
+    case SelectGroupCommand:
+        SelectGroup(code);
+        break;
+    case DeselectGroupCommand:
+        UnselectGroup(code);
+        break;
+    case ZoomToGroupCommand:
+        ZoomToGroup(code);
+        break;
+    case RemoveGroupCommand:
+        RemoveGroup(code);
+        break;
+    }
+}
 
 void XStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
 {

@@ -1,6 +1,6 @@
 #include "layers/wells/xstationpropertytable.h"
 
-#include "layers/wells/xstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 
@@ -32,8 +32,8 @@ QString LegendName(int kind, int code)
 }
 } // namespace
 
-XStationPropertyTable::XStationPropertyTable(XStationItem* item, QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item)
+XStationPropertyTable::XStationPropertyTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent)
+    : XPropertyTableWidget(parent), m_item(item), m_data(data)
 {
     SetUpTable(kRowCount, tr("Property"), tr("Value"));
     for (int row = 0; row < kRowCount; ++row) {
@@ -50,11 +50,16 @@ XStationPropertyTable::XStationPropertyTable(XStationItem* item, QWidget* parent
     FinishTable();
 }
 
+XStationPropertyTable::XStationPropertyTable(XSiteCollectionItem* item, QWidget* parent)
+    : XStationPropertyTable(item, item ? static_cast<ZStationData*>(item->Data()) : nullptr, parent)
+{
+}
+
 XStationPropertyTable::~XStationPropertyTable() = default;
 
 bool XStationPropertyTable::SectionOpen(int row) const
 {
-    ZStationData* data = m_item ? m_item->StationData() : nullptr;
+    ZStationData* data = Data();
     if (!data)
         return true;
     return row < kWellSiteRow ? data->wellDataSectionOpen : data->wellSiteSectionOpen;
@@ -88,7 +93,7 @@ void XStationPropertyTable::SetValue(int row, const QString& text)
 void XStationPropertyTable::ShowFeature(QString featureId)
 {
     m_featureId = featureId;
-    ZStationData* data = m_item ? m_item->StationData() : nullptr;
+    ZStationData* data = Data();
     const WellData* well = nullptr;
     if (data) {
         const auto it = data->wellDataMap.constFind(featureId);
@@ -133,7 +138,7 @@ void XStationPropertyTable::CellClicked(int row, int column)
     if (column != 0 || (row != kWellDataRow && row != kWellSiteRow))
         return;
     ToggleSection(row);
-    if (ZStationData* data = m_item ? m_item->StationData() : nullptr) {
+    if (ZStationData* data = Data()) {
         bool& open = row == kWellDataRow ? data->wellDataSectionOpen : data->wellSiteSectionOpen;
         open = IsSectionOpen(row);
     }

@@ -7,7 +7,8 @@
 #include "tree/xpropertytablewidget.h"
 
 class WellData;
-class XStationItem;
+class XSiteCollectionItem;
+class ZStationData;
 
 class XStationPropertyTable : public XPropertyTableWidget
 {
@@ -17,12 +18,19 @@ public:
     static constexpr int kWellDataRow = 0;
     static constexpr int kWellSiteRow = 15;
 
-    XStationPropertyTable(XStationItem* item, QWidget* parent);
+    // The pane of a collection item and its data object.
+    XStationPropertyTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent);
+    // The pane of a collection item over the item's own data object.
+    XStationPropertyTable(XSiteCollectionItem* item, QWidget* parent);
     ~XStationPropertyTable() override;
 
     void ShowFeature(QString featureId) override;
     // The item is going: the pane shows nothing of it any more.
-    void ItemGone() { m_item = nullptr; }
+    void ItemGone()
+    {
+        m_item = nullptr;
+        m_data = nullptr;
+    }
 
     // A length as the pane writes it: "n/a" for the missing value, else the
     // value times the factor with 2 decimals and the unit suffix.
@@ -36,5 +44,9 @@ private:
     void SetValue(int row, const QString& text);
     bool SectionOpen(int row) const;
 
-    XStationItem* m_item = nullptr;
+    // The data object, null once the item is gone.
+    ZStationData* Data() const { return m_item ? m_data : nullptr; }
+
+    XSiteCollectionItem* m_item = nullptr;
+    ZStationData* m_data = nullptr;
 };

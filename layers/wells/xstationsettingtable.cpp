@@ -3,30 +3,35 @@
 #include "charts/qint32item.h"
 #include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
-#include "layers/wells/xstationfolder.h"
-#include "layers/wells/xstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xdialog.h"
 #include "tree/xcombobox.h"
+#include "tree/xfolder.h"
 #include "tree/xpushbutton.h"
 #include "tree/xtreestate.h"
 
 #include <QSignalBlocker>
 
-XStationSettingTable::XStationSettingTable(XStationItem* item, QWidget* parent)
-    : XSiteSettingTable(parent, RowCount), m_item(item)
+XStationSettingTable::XStationSettingTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent)
+    : XSiteSettingTable(parent, RowCount), m_item(item), m_data(data)
 {
     Fill();
     // Connected only now, so that filling the rows raised no change.
     FinishTable();
 }
 
+XStationSettingTable::XStationSettingTable(XSiteCollectionItem* item, QWidget* parent)
+    : XStationSettingTable(item, item ? static_cast<ZStationData*>(item->Data()) : nullptr, parent)
+{
+}
+
 XStationSettingTable::~XStationSettingTable() = default;
 
 ZStationData* XStationSettingTable::Data() const
 {
-    return m_item ? m_item->StationData() : nullptr;
+    return m_item ? m_data : nullptr;
 }
 
 bool* XStationSettingTable::SectionFlag(int headerRow) const
@@ -153,8 +158,8 @@ void XStationSettingTable::ValueChanged(int row, int column)
         if (value == data->labelField)
             break;
         store(data->labelField, value);
-        Call(m_item->ViewerWindow(CrossSectionViewer), "UpdateCrossSection");
-        Call(m_item->ViewerWindow(ChartWindow), "UpdateCurveStyles");
+        Call(m_item->SiteWindow(CrossSectionViewer), "UpdateCrossSection");
+        Call(m_item->SiteWindow(ChartWindow), "UpdateCurveStyles");
         break;
     case LabelDisplayRow:
         if (value != data->labelDisplay)
@@ -208,9 +213,9 @@ void XStationSettingTable::ChangeLegendField(int field)
         table->deleteLater();
     }
     UpdateCounts();
-    XSiteWindows::SyncWithCollection(m_item->ViewerWindow(WaterLevelViewer), "SyncWithCollection");
-    XSiteWindows::SyncWithCollection(m_item->ViewerWindow(QualityViewer), "SyncWithCollection");
-    XSiteWindows::SyncWithCollection(m_item->ViewerWindow(MultipleWellPiper), "SynchronizeWells");
+    XSiteWindows::SyncWithCollection(m_item->SiteWindow(WaterLevelViewer), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_item->SiteWindow(QualityViewer), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_item->SiteWindow(MultipleWellPiper), "SynchronizeWells");
     m_item->UpdateOnMapLegend();
 }
 
@@ -226,7 +231,8 @@ void XStationSettingTable::Rename()
         ShowName(data->name);
         return;
     }
-    const QStringList names = m_item->Folder() ? m_item->Folder()->Names(false) : QStringList();
+    XFolder* folder = m_item->HoldingFolder();
+    const QStringList names = folder ? folder->Names(false) : QStringList();
     if (names.contains(typed)) {
         Warn(tr("The name of the well collection must be unique within the Wells folder.\n\n"));
         ShowName(data->name);
@@ -247,7 +253,7 @@ void XStationSettingTable::Rename()
                   {SingleWellPiper, "Single-Well Piper Diagram ["},
                   {CrossSectionViewer, "Cross Sections ["}};
     for (const auto& title : titles)
-        if (QWidget* window = m_item->ViewerWindow(title.kind))
+        if (QWidget* window = m_item->SiteWindow(title.kind))
             window->setWindowTitle(tr(title.prefix) + typed + QStringLiteral("]"));
     m_item->UpdateOnMapLegend();
 }

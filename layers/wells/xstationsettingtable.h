@@ -10,7 +10,7 @@
 
 #include <QPointer>
 
-class XStationItem;
+class XSiteCollectionItem;
 class ZStationData;
 
 class XStationSettingTable : public XSiteSettingTable
@@ -43,7 +43,10 @@ public:
         RowCount
     };
 
-    XStationSettingTable(XStationItem* item, QWidget* parent);
+    // The pane of a collection item and its data object.
+    XStationSettingTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent);
+    // The pane of a collection item over the item's own data object.
+    XStationSettingTable(XSiteCollectionItem* item, QWidget* parent);
     ~XStationSettingTable() override;
 
     // Rows 19 and 20 anew.
@@ -51,7 +54,11 @@ public:
     // What the item calls after the shown or selected wells changed.
     void UpdateTable() override;
     // The item is being destroyed: the pane no longer reaches it.
-    void ItemGone() { m_item = nullptr; }
+    void ItemGone()
+    {
+        m_item = nullptr;
+        m_data = nullptr;
+    }
 
 public slots:
     void CellClicked(int row, int column) override;
@@ -74,5 +81,6 @@ private:
 
     static LegendRows Legend() { return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow}; }
 
-    XStationItem* m_item;
+    XSiteCollectionItem* m_item;
+    ZStationData* m_data;
 };

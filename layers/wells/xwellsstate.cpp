@@ -18,16 +18,6 @@ XWellsState::~XWellsState()
         g_installed = nullptr;
 }
 
-void XWellsState::LookupList::Add(const QString& id, const QString& name, const QImage& symbol)
-{
-    idToName.insert(id, name);
-    nameToId.insert(name, id);
-    names << name;
-    codes << id;
-    if (!symbol.isNull())
-        symbols.insert(id, symbol);
-}
-
 QList<QPair<QString, QString>> XWellsState::OrderedWellAliasSources() const
 {
     QList<QPair<QString, QString>> sources;
@@ -55,26 +45,6 @@ XWellsState::LookupList* XWellsState::Lookup(int kind)
     return kind >= 0 && kind < ListCount ? &lookups[kind] : nullptr;
 }
 
-quint32 XWellsState::MapToGeodetic(double x, double y, double* latitude, double* longitude) const
-{
-    return XUtility::MapToGeodetic(x, y, QStringLiteral("WGE"), *latitude, *longitude, QStringLiteral("WGE"));
-}
-
-bool XWellsState::FetchMappedList(const QString& sql, bool, QList<QPair<QString, QString>>* entries) const
-{
-    // A failed call is told apart from a list without entries, so the caller
-    // can keep what it had.
-    QStringList rows;
-    if (!Rows(sql, 2, &rows))
-        return false;
-    entries->clear();
-    for (const QString& row : qAsConst(rows)) {
-        const int tab = row.indexOf(QLatin1Char('\t'));
-        entries->append(qMakePair(row.left(tab).trimmed(), tab < 0 ? QString() : row.mid(tab + 1).trimmed()));
-    }
-    return true;
-}
-
 XWellsState& XWellsState::Current()
 {
     static XWellsState fallback;
@@ -85,6 +55,7 @@ XWellsState* XWellsState::Install(XWellsState* state)
 {
     XWellsState* previous = g_installed;
     g_installed = state;
+    XSiteLookupState::Install(state);
     return previous;
 }
 

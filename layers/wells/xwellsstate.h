@@ -1,13 +1,15 @@
 #pragma once
 // What the well collections read of the application state besides what
 // every site collection reads (XSiteCollectionState: user, unit table,
-// marker pictures, label font, queries, views, period, files): the value the
-// well retriever takes in its id field, the user's preferred chart symbol
-// sizes, the five lookup lists that group wells (with their symbol
-// pictures), the project's well alias sources and the station lookups. The
-// application state derives from this and installs itself; tests install
-// their own. Without one, a default state answers: nobody signed in, empty
-// lists, queries through XUtility::GetContent.
+// marker pictures, label font, queries, views, period, files) and what they
+// share with the station collections (XSiteLookupState: lookup lists,
+// counties, station lookups, retriever id): the user's preferred chart
+// symbol sizes, the five lookup lists that group wells (with their symbol
+// pictures) and the project's well alias sources. The application state
+// derives from this and installs itself, which installs it as the shared
+// lookup state too; tests install their own. Without one, a default state
+// answers: nobody signed in, empty lists, queries through
+// XUtility::GetContent.
 //
 // Library quillmere_wells (a layer kind; over quillmere_charts).
 //
@@ -17,7 +19,7 @@
 // the user must read goes to XMessageSink, never straight to a message box.
 
 #include "data/zpolygon2d.h"
-#include "layers/common/xsitecollectionstate.h"
+#include "layers/common/xsitelookupstate.h"
 #include "service/xutility_service.h"
 
 #include <QDateTime>
@@ -32,7 +34,7 @@ class DBGWLByTimePeriodData;
 class XBitmapFont;
 class XFolder;
 
-class XWellsState : public XSiteCollectionState
+class XWellsState : public XSiteLookupState
 {
 public:
     XWellsState();
@@ -40,19 +42,6 @@ public:
     XWellsState& operator=(const XWellsState&) = delete;
     ~XWellsState() override;
 
-    // A lookup list as the application keeps it: names in reply order, maps
-    // keyed by the code or name as text, one symbol picture per code (the
-    // lists that have them).
-    struct LookupList
-    {
-        QMap<QString, QString> idToName;
-        QMap<QString, QString> nameToId;
-        QStringList names;
-        // The codes in lookup order (parallel to names).
-        QStringList codes;
-        QMap<QString, QImage> symbols;
-        void Add(const QString& id, const QString& name, const QImage& symbol = QImage());
-    };
     // The lists by kind: 0 well status, 1 water-level measurement frequency,
     // 2 well-site use, 3 well-site type, 4 access mode.
     enum { StatusList, FrequencyList, UseList, TypeList, AccessModeList, ListCount };
@@ -60,13 +49,8 @@ public:
     // The list of a kind; null for a kind outside 0 to 4.
     const LookupList* Lookup(int kind) const;
     LookupList* Lookup(int kind);
-    // Map coordinates to WGS 84 latitude and longitude in degrees
-    // (XUtility::MapToGeodetic, "WGE" to "WGE"); 0 on success.
-    virtual quint32 MapToGeodetic(double x, double y, double* latitude, double* longitude) const;
-    // An (id, name) list through the data service, in reply order, ids and
-    // names trimmed; the cache may be used when allowed. False when the
-    // query failed. The default asks the service's query operations.
-    virtual bool FetchMappedList(const QString& sql, bool useCache, QList<QPair<QString, QString>>* entries) const;
+    // The access modes are the wells' list of that kind.
+    const LookupList* AccessModes() const override { return Lookup(AccessModeList); }
 
     // The Wells folder's remembered expanded and checked states, which the
     // document's global data keeps.
@@ -75,29 +59,23 @@ public:
     // A collection took a new name; the report settings name collections.
     virtual void CollectionRenamed(const QString& /*oldName*/, const QString& /*newName*/) {}
 
-    // Brings the state up to date with the application before a collection
-    // is made (the application's lists change with the project).
-    virtual void Refresh() {}
-
     // The installed state, or the default one; never null.
     static XWellsState& Current();
-    // Installs a state (null: the default again) and returns the previous
-    // one (null when the default was in place).
+    // Installs a state (null: the default again), as the shared lookup
+    // state too, and returns the previous one (null when the default was in
+    // place).
     static XWellsState* Install(XWellsState* state);
 
-    // What every well retriever takes in its id field before it runs.
-    int retrieverID = -1;
     // Preferred symbol size index of the four groundwater charts.
     int waterLevelSymbolSize = 2;
     int waterQualitySymbolSize = 2;
     int wellEfficiencySymbolSize = 2;
     int productionSymbolSize = 2;
     LookupList lookups[ListCount];
-    // Code (as text) -> display name of the coordinate methods, management
-    // zones and counties.
+    // Code (as text) -> display name of the coordinate methods and
+    // management zones (the counties are the shared lookup state's).
     QMap<QString, QString> xyMethodNames;
     QMap<QString, QString> managementZoneNames;
-    QMap<QString, QString> countyNames;
     // Alias sources of the current project: id as text -> name.
     QMap<QString, QString> wellAliasSources;
     // Their ids in the project list's order, the order users pick them in.
@@ -110,22 +88,12 @@ public:
     LookupList groundwaterBasins;
     LookupList managementZones;
     LookupList wellOwners;
-    QImage defaultSymbol;
     // The stored water levels of the current time period; null when none.
     // The default asks the charts' context.
     virtual const DBGWLByTimePeriodData* StoredLevels() const;
     // The wells the signed-in user may see (GetAccessibleWellIds), kept from
     // the time the project was opened.
     QList<int> accessibleWellIds;
-    // The surface-water station lookups: types and groups (ids as text,
-    // names and a symbol picture each, in list order). The counties and
-    // access modes are the lists above.
-    LookupList stationTypes;
-    LookupList stationGroups;
-    // The stations the signed-in user may see, as asked when the project
-    // opened; stationAccessKnown is false while that query has not answered.
-    QList<int> accessibleStationIds;
-    bool stationAccessKnown = false;
     // The object tree's wells folder, whose items are the collections; null
     // while there is no tree.
     XFolder* wellsFolder = nullptr;

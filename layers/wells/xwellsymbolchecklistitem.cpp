@@ -1,6 +1,6 @@
 #include "layers/wells/xwellsymbolchecklistitem.h"
 
-#include "layers/wells/xstationitem.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/zstationdata.h"
 
 #include <QCursor>
@@ -9,8 +9,9 @@
 
 #include <memory>
 
-XWellSymbolCheckListItem::XWellSymbolCheckListItem(int legendField, XStationItem* owner, const QString& name)
-    : XItem(owner, name), m_owner(owner), m_legendField(legendField)
+XWellSymbolCheckListItem::XWellSymbolCheckListItem(int legendField, XSiteCollectionItem* owner, ZStationData* data,
+                                                   const QString& name)
+    : XItem(owner, name), m_owner(owner), m_data(data), m_legendField(legendField)
 {
 }
 
@@ -28,42 +29,45 @@ int XWellSymbolCheckListItem::GroupCode() const
 
 void XWellSymbolCheckListItem::SetVisible(bool checked)
 {
-    ZStationData* data = m_owner ? m_owner->StationData() : nullptr;
+    ZStationData* data = m_owner && !m_owner->IsBeingDestroyed() ? m_data : nullptr;
     if (!data)
         return;
     const QStringList selected = data->SetGroupShown(m_legendField, text(0), checked);
     if (!m_ready)
         return;
     if (checked)
-        m_owner->AddWellsToViewers(selected, true);
+        m_owner->AddSites(selected, true);
     else
-        m_owner->RemoveWells(selected, true, false);
+        m_owner->RemoveSites(selected, true, false);
     m_owner->UpdateCounts();
     m_owner->Rebuild(true);
     m_owner->CloseAttributeTable();
-    data->UpdateBaselineWells();
-    m_owner->RefreshCrossSection();
+    // The baselines' wells and the cross-section viewer follow.
+    m_owner->SitesChanged();
     m_owner->UpdateOnMapLegend();
 }
 
 QMenu* XWellSymbolCheckListItem::BuildContextMenu()
 {
     auto* menu = new QMenu;
-    XStationItem* owner = m_owner;
+    XSiteCollectionItem* owner = m_owner;
     const int code = GroupCode();
+    const auto command = [owner, code](XSiteCollectionItem::GroupCommand which) {
+        return [owner, code, which] { owner->RunGroupCommand(which, code); };
+    };
     if (IsChecked()) {
         QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/select.png")), QStringLiteral("Select Group")),
-                         &QAction::triggered, owner, [owner, code] { owner->SelectGroup(code); });
+                         &QAction::triggered, owner, command(XSiteCollectionItem::SelectGroupCommand));
         QObject::connect(
             menu->addAction(QIcon(QStringLiteral(":/images/unselect.png")), QStringLiteral("Deselect Group")),
-            &QAction::triggered, owner, [owner, code] { owner->UnselectGroup(code); });
+            &QAction::triggered, owner, command(XSiteCollectionItem::DeselectGroupCommand));
         menu->addSeparator();
         QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/zoomto.png")), QStringLiteral("Zoom to Group")),
-                         &QAction::triggered, owner, [owner, code] { owner->ZoomToGroup(code); });
+                         &QAction::triggered, owner, command(XSiteCollectionItem::ZoomToGroupCommand));
         menu->addSeparator();
     }
     QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), QStringLiteral("Remove Group")),
-                     &QAction::triggered, owner, [owner, code] { owner->RemoveGroup(code); });
+                     &QAction::triggered, owner, command(XSiteCollectionItem::RemoveGroupCommand));
     return menu;
 }
 

@@ -11,7 +11,8 @@
 #include <QString>
 
 class QMenu;
-class XStationItem;
+class XSiteCollectionItem;
+class ZStationData;
 
 class XWellSymbolCheckListItem : public XItem
 {
@@ -19,7 +20,8 @@ class XWellSymbolCheckListItem : public XItem
 public:
     static constexpr int kTypeId = 108;
 
-    XWellSymbolCheckListItem(int legendField, XStationItem* owner, const QString& name);
+    // An entry of a collection item, over its data object.
+    XWellSymbolCheckListItem(int legendField, XSiteCollectionItem* owner, ZStationData* data, const QString& name);
     ~XWellSymbolCheckListItem() override;
 
     XObjectItem* AsObjectItem() override;
@@ -36,7 +38,7 @@ public:
     // The group menu, built anew; the caller runs and deletes it.
     QMenu* BuildContextMenu();
 
-    XStationItem* Owner() const { return m_owner; }
+    XSiteCollectionItem* Owner() const { return m_owner; }
     int LegendField() const { return m_legendField; }
     // The group's code in its legend field, from its display name.
     int GroupCode() const;
@@ -45,7 +47,8 @@ public:
     void SetReady(bool ready) { m_ready = ready; }
 
 private:
-    XStationItem* m_owner = nullptr;
+    XSiteCollectionItem* m_owner = nullptr;
+    ZStationData* m_data = nullptr;
     int m_legendField = 0;
     bool m_ready = false;
 };

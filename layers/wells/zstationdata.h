@@ -13,7 +13,7 @@
 #include "layers/common/xsitedownloads.h"
 #include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/crosssectionoption.h"
-#include "layers/wells/wellaliaslist.h"
+#include "layers/common/wellaliaslist.h"
 #include "layers/wells/wellfiltrationoptions.h"
 #include "layers/wells/wellreportdata.h"
 #include "map/xattributetablesource.h"

@@ -16,7 +16,9 @@
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/zstationdata.h"
+#include "map/vobject.h"
 #include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 #include "tree/xitem.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
@@ -48,6 +50,7 @@
 #include <qwt_scale_div.h>
 
 #include <QVTKOpenGLNativeWidget.h>
+#include <vtkCellPicker.h>
 #include <vtkCommand.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
@@ -364,7 +367,7 @@ void Program::Shot(const QString& name)
     }
 }
 
-bool Program::RunMenu(const std::function<void()>& open, const QStringList& path, bool trigger)
+bool Program::RunMenu(const std::function<void()>& open, const QStringList& path, bool trigger, QStringList* texts)
 {
     bool shown = false;
     bool chosen = false;
@@ -383,6 +386,8 @@ bool Program::RunMenu(const std::function<void()>& open, const QStringList& path
                 continue;
             watch.stop();
             shown = true;
+            if (texts)
+                *texts = EntryTexts(menu);
             QAction* entry = FindEntry(menu, path);
             if (!entry || !entry->isEnabled()) {
                 offered = EntryTexts(menu).join(QStringLiteral(", "));
@@ -417,6 +422,19 @@ bool Program::RunMenu(const std::function<void()>& open, const QStringList& path
     return chosen;
 }
 
+std::function<void()> Program::RightClickInTree(XObjectList* tree, XItem* entry)
+{
+    return [tree, entry] {
+        // The user's right click on the entry: it becomes the selected one,
+        // then the tree's context menu opens.
+        tree->scrollToItem(entry);
+        const QPoint at = tree->visualItemRect(entry).center();
+        tree->setCurrentItem(entry);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+}
+
 bool Program::TreeMenu(XItem* entry, const QStringList& path)
 {
     XObjectList* tree = XTreeState::Current().tree;
@@ -424,18 +442,7 @@ bool Program::TreeMenu(XItem* entry, const QStringList& path)
         why = QStringLiteral("no tree entry");
         return false;
     }
-    return RunMenu(
-        [tree, entry] {
-            // The user's right click on the entry: it becomes the selected
-            // one, then the tree's context menu opens.
-            tree->scrollToItem(entry);
-            const QRect rect = tree->visualItemRect(entry);
-            const QPoint at = rect.center();
-            tree->setCurrentItem(entry);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(tree->viewport(), &event);
-        },
-        path, true);
+    return RunMenu(RightClickInTree(tree, entry), path, true);
 }
 
 bool Program::TreeMenuOffers(XItem* entry, const QStringList& path)
@@ -443,15 +450,7 @@ bool Program::TreeMenuOffers(XItem* entry, const QStringList& path)
     XObjectList* tree = XTreeState::Current().tree;
     if (!tree || !entry)
         return false;
-    return RunMenu(
-        [tree, entry] {
-            tree->scrollToItem(entry);
-            const QPoint at = tree->visualItemRect(entry).center();
-            tree->setCurrentItem(entry);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(tree->viewport(), &event);
-        },
-        path, false);
+    return RunMenu(RightClickInTree(tree, entry), path, false);
 }
 
 bool Program::RemoveFromTree(XItem* entry)
@@ -475,28 +474,105 @@ bool Program::RemoveFromTree(XItem* entry)
     return true;
 }
 
-bool Program::MapMenu(const QPoint& pixel, const QStringList& path)
+std::function<void()> Program::RightClickOnMap(const QPoint& pixel) const
 {
     QWidget* widget = Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    return RunMenu(
-        [widget, at] {
-            QTest::mouseMove(widget, at);
-            QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
-        },
-        path, true);
+    return [widget, at] {
+        QTest::mouseMove(widget, at);
+        QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
+    };
+}
+
+bool Program::MapMenu(const QPoint& pixel, const QStringList& path)
+{
+    return RunMenu(RightClickOnMap(pixel), path, true);
 }
 
 bool Program::MapMenuOffers(const QPoint& pixel, const QStringList& path)
 {
+    return RunMenu(RightClickOnMap(pixel), path, false);
+}
+
+QStringList Program::MapMenuTexts(const QPoint& pixel)
+{
+    QStringList texts;
+    RunMenu(RightClickOnMap(pixel), {QString()}, false, &texts);
+    return texts;
+}
+
+QString Program::PickOnMap(const QPoint& pixel)
+{
+    why.clear();
     QWidget* widget = Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    return RunMenu(
-        [widget, at] {
-            QTest::mouseMove(widget, at);
-            QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
-        },
-        path, false);
+    XMapState* map = XMapState::Get();
+    QTest::mouseMove(widget, at);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    // The click's probe picks the site under the pointer; the pointer
+    // resting there keeps it found.
+    if (!QTest::qWaitFor([map] { return map->IsPicked() && !map->pickedFeatureID.isEmpty(); })) {
+        why = QStringLiteral("the click at %1,%2 picked no site").arg(pixel.x()).arg(pixel.y());
+        return QString();
+    }
+    return map->pickedFeatureID;
+}
+
+bool Program::PickSiteAt(const QString& siteId, const QPoint& pixel)
+{
+    const QString picked = PickOnMap(pixel);
+    if (picked.isEmpty())
+        return false;
+    if (picked != siteId) {
+        why = QStringLiteral("the click picked site %1, not %2").arg(picked, siteId);
+        return false;
+    }
+    return true;
+}
+
+bool Program::PickSite(double x, double y, const QString& siteId)
+{
+    QPoint pixel;
+    if (!MapPixel(x, y, 0.0, &pixel)) {
+        why = QStringLiteral("site %1 lies outside the view").arg(siteId);
+        return false;
+    }
+    return PickSiteAt(siteId, pixel);
+}
+
+bool Program::PickInTable(QTableWidget* table, int idColumn, const QString& siteId,
+                          const std::function<bool()>& arrived)
+{
+    why.clear();
+    if (!table) {
+        why = QStringLiteral("no table");
+        return false;
+    }
+    QTableWidgetItem* cell = nullptr;
+    QStringList listed;
+    for (int row = 0; row < table->rowCount() && !cell; ++row) {
+        QTableWidgetItem* item = table->item(row, idColumn);
+        if (item && item->text() == siteId)
+            cell = item;
+        else if (item)
+            listed << item->text();
+    }
+    if (!cell) {
+        why = QStringLiteral("no row of %1 in: %2").arg(siteId, listed.join(QStringLiteral(", ")));
+        return false;
+    }
+    table->scrollToItem(cell);
+    const QPoint at = table->visualItemRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (table->currentItem() != cell) {
+        why = QStringLiteral("the click left row %1 current, not the row of %2").arg(table->currentRow()).arg(siteId);
+        return false;
+    }
+    if (arrived && !QTest::qWaitFor(arrived)) {
+        why = QStringLiteral("the viewer never took the pick of %1").arg(siteId);
+        return false;
+    }
+    return true;
 }
 
 bool Program::MainMenu(const QStringList& path)
@@ -687,31 +763,60 @@ void Program::SelectBand(XItem* layer)
     view->panAction->trigger();
 }
 
-bool Program::WellStandingAlone(bool selected, QString* wellId, QPoint* pixel) const
+namespace {
+// Whether the well's symbol is drawn at its place, the one a click there
+// picks; its pixel in *pixel.
+bool StandsAlone(const Program& program, const WellData& well, QPoint* pixel)
+{
+    QPoint at;
+    if (!well.IsShown || !program.WellPixel(well, &at) || program.SiteDrawnAt(at) != QString::number(well.WellID))
+        return false;
+    *pixel = at;
+    return true;
+}
+} // namespace
+
+bool Program::WellStandingAlone(bool selected, QString* wellId, QPoint* pixel, const QStringList& except) const
 {
     const ZStationData* data = Collection() ? Collection()->StationData() : nullptr;
     if (!data)
         return false;
-    const QImage map = Canvas()->GrabImage();
     for (const WellData& well : data->wellDataMap) {
-        QPoint at;
-        if ((selected && !well.IsSelected) || !WellPixel(well, &at) || !DrawnAt(map, at))
+        const QString id = QString::number(well.WellID);
+        if ((selected && !well.IsSelected) || except.contains(id) || !StandsAlone(*this, well, pixel))
             continue;
-        bool alone = true;
-        for (const WellData& other : data->wellDataMap) {
-            QPoint there;
-            if (&other != &well && WellPixel(other, &there) && (there - at).manhattanLength() < 12) {
-                alone = false;
-                break;
-            }
-        }
-        if (alone) {
-            *wellId = QString::number(well.WellID);
-            *pixel = at;
-            return true;
-        }
+        *wellId = id;
+        return true;
     }
     return false;
+}
+
+QString Program::SiteDrawnAt(const QPoint& pixel) const
+{
+    // The canvas's own picker, as the click's probe uses it; the next event
+    // picks again before anything reads it.
+    vtkCellPicker* picker = Canvas()->GetPicker();
+    if (!picker->Pick(pixel.x(), pixel.y(), 0.0, Canvas()->GetRenderer()) || !picker->GetViewProp())
+        return QString();
+    VObject* visual = Canvas()->FindPickedVisual(picker->GetViewProp());
+    return visual ? visual->GetFeatureID(picker->GetViewProp(), int(picker->GetCellId())) : QString();
+}
+
+bool Program::SiteAt(double x, double y, const QString& siteId, QPoint* pixel) const
+{
+    QPoint at;
+    if (!MapPixel(x, y, 0.0, &at) || SiteDrawnAt(at) != siteId)
+        return false;
+    *pixel = at;
+    return true;
+}
+
+bool Program::WellAlone(const QString& wellId, QPoint* pixel) const
+{
+    const ZStationData* data = Collection() ? Collection()->StationData() : nullptr;
+    if (!data || !data->wellDataMap.contains(wellId))
+        return false;
+    return StandsAlone(*this, data->wellDataMap.value(wellId), pixel);
 }
 
 bool Program::WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path)

@@ -25,9 +25,11 @@
 
 class QAction;
 class QMenu;
+class QTableWidget;
 class QwtPlot;
 class XCanvas3D;
 class XItem;
+class XObjectList;
 class XStationFolder;
 class XStationItem;
 struct WellData;
@@ -115,6 +117,32 @@ public:
     // with the reason in why, when the entry is still in the tree after it.
     bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
+    // The entries of the menu a right click on the map at the pixel shows,
+    // as EntryTexts gives them (" (off)" after a disabled one); the menu is
+    // closed again unanswered. Empty when no menu showed.
+    QStringList MapMenuTexts(const QPoint& pixel);
+
+    // A left click on the map at the pixel (interactor pixels, origin
+    // bottom left), the pointer moved there first as the user's hand does:
+    // the site drawn there becomes the picked one and reaches the windows
+    // that follow picks. The id of the site picked, once the pick has
+    // arrived; empty with the reason in why when the click found no site. A
+    // site picked already stays picked and is not reported again, as for
+    // the user.
+    QString PickOnMap(const QPoint& pixel);
+    // PickOnMap on the site's pixel (a well, a station, a layer's site),
+    // false too when the pick was another site's.
+    bool PickSiteAt(const QString& siteId, const QPoint& pixel);
+    // PickOnMap at the map point (x, y) of a site of any kind, false too
+    // when the point lies outside the view or the pick was another site's.
+    bool PickSite(double x, double y, const QString& siteId);
+    // A left click on the row of a viewer's own site table whose cell of
+    // idColumn reads siteId (scrolled into view first), then a wait, while
+    // the program runs, until arrived holds (the viewer has taken the pick)
+    // when given; false with the reason in why when no row reads siteId or
+    // arrived never held.
+    bool PickInTable(QTableWidget* table, int idColumn, const QString& siteId,
+                     const std::function<bool()>& arrived = std::function<bool()>());
 
     // File -> "Save As..." answered with path, the window closed as the user
     // closes it, and the program started again on the file by the same user;
@@ -145,9 +173,18 @@ public:
     // The layer made current in the tree, the map's select tool, a band
     // dragged over the middle eighth of the map, the pan tool again.
     void SelectBand(XItem* layer);
-    // A site of the well collection, selected when selected is set, drawn
-    // with no other well within 12 pixels; false when there is none.
-    bool WellStandingAlone(bool selected, QString* wellId, QPoint* pixel) const;
+    // A site of the well collection, selected when selected is set, whose
+    // click picks it (WellAlone), none of except; false when there is none.
+    bool WellStandingAlone(bool selected, QString* wellId, QPoint* pixel, const QStringList& except = QStringList()) const;
+    // The id of the site whose symbol the map draws at the pixel, the one a
+    // click there picks (whichever layer's); empty when none.
+    QString SiteDrawnAt(const QPoint& pixel) const;
+    // Whether the symbol drawn at the map point (x, y) is the site's, so
+    // that a click there picks it; its pixel in *pixel.
+    bool SiteAt(double x, double y, const QString& siteId, QPoint* pixel) const;
+    // Whether the well's own symbol is drawn at its place, so that a click
+    // there picks it; its pixel in *pixel.
+    bool WellAlone(const QString& wellId, QPoint* pixel) const;
 
     // MapMenu on the well's pixel, false too when the menu was another well's.
     bool WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path);
@@ -180,7 +217,11 @@ public:
     bool projectDialogShown = false;
 
 private:
-    bool RunMenu(const std::function<void()>& open, const QStringList& path, bool trigger);
+    // The user's right click on the map at the pixel, on the tree entry.
+    std::function<void()> RightClickOnMap(const QPoint& pixel) const;
+    static std::function<void()> RightClickInTree(XObjectList* tree, XItem* entry);
+    bool RunMenu(const std::function<void()>& open, const QStringList& path, bool trigger,
+                 QStringList* texts = nullptr);
 
     QString m_folder;
     QTimer m_boxWatch;

@@ -157,6 +157,7 @@
 #include "layers/groundwater/wellefficiencymodel.h"
 #include "layers/groundwater/xweplot.h"
 #include "layers/groundwater/xweviewerdialog.h"
+#include "layers/groundwater/xwellviewerparts.h"
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
 #include "layers/groundwater/gwqmodel.h"
 #include "layers/groundwater/xwqplot.h"
@@ -243,10 +244,23 @@ void TestJourney::levelViewerFollowsTheCollection()
     QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     QCOMPARE(item->ViewerWindow(XStationWindows::WaterLevelViewer), viewer);
 
-    // A pick on the map reaches the viewer: its records, its row, its header.
-    const QString first = selected.at(0) != m_well ? selected.at(0) : selected.at(1);
-    item->FeaturePicked(first, -1);
-    QCOMPARE(viewer->CurrentWellID(), first);
+    // A click on another selected well on the map reaches the viewer: its
+    // records, its row, its header.
+    // One with levels in the chart's window.
+    QString first;
+    QPoint firstPixel;
+    QStringList tried{m_well};
+    const auto hasCurve = [viewer](const QString& id) {
+        return std::any_of(viewer->curves.begin(), viewer->curves.end(),
+                           [&id](XPlotCurve* c) { return c->titleText == id && c->dataSize() > 0; });
+    };
+    while (p.WellStandingAlone(true, &first, &firstPixel, tried) && !hasCurve(first)) {
+        tried << first;
+        first.clear();
+    }
+    QVERIFY2(!first.isEmpty(), "a second selected well with levels, standing alone");
+    QVERIFY2(p.PickSiteAt(first, firstPixel), qPrintable(p.why));
+    QTRY_COMPARE(viewer->CurrentWellID(), first);
     QVERIFY(viewer->DataModel()->rowCount() > 0);
     QCOMPARE(viewer->ControlTableWellId(table->currentRow()), first);
     QVERIFY2(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(first)),
@@ -265,12 +279,12 @@ void TestJourney::levelViewerFollowsTheCollection()
                 target = row;
     QVERIFY(target >= 0);
     QSignalSpy picks(item, &XStationItem::WellPickedSignal);
-    for (int row : {(target + 1) % table->rowCount(), (target + 2) % table->rowCount(), target})
-        table->setCurrentCell(row, 4);
     const QString last = viewer->ControlTableWellId(target);
+    for (int row : {(target + 1) % table->rowCount(), (target + 2) % table->rowCount(), target})
+        QVERIFY2(p.PickInTable(table, 4, viewer->ControlTableWellId(row)), qPrintable(p.why));
     QTRY_COMPARE(picks.count(), 1);
-    QTest::qWait(400);
-    QCOMPARE(picks.count(), 1);
+    // No second pick follows the burst.
+    QVERIFY(!picks.wait(500));
     QCOMPARE(picks.first().at(0).toInt(), last.toInt());
     QCOMPARE(viewer->CurrentWellID(), last);
 
@@ -353,7 +367,7 @@ void TestJourney::levelViewerFollowsTheCollection()
 
     // Opened again from the well's menu while another well is picked: the
     // right click picks the well the menu is of.
-    item->FeaturePicked(first, -1);
+    QVERIFY2(p.PickSiteAt(first, firstPixel), qPrintable(p.why));
     QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
@@ -384,8 +398,14 @@ void TestJourney::productionViewerShowsSteppedRates()
             periods->records.first().EndDateTime > periods->records.first().StartDateTime)
             producing << id;
     }
-    QVERIFY2(producing.size() >= 2, qPrintable(producing.join(',')));
-    const QString listed = producing.at(0), outside = producing.at(1);
+    // The one outside the selection is picked on the map: one standing alone.
+    QString outside;
+    QPoint outsidePixel;
+    for (const QString& id : producing.mid(1))
+        if (outside.isEmpty() && p.WellAlone(id, &outsidePixel))
+            outside = id;
+    QVERIFY2(producing.size() >= 2 && !outside.isEmpty(), qPrintable(producing.join(',')));
+    const QString listed = producing.at(0);
     const bool listedWasSelected = data->wellDataMap.value(listed).IsSelected;
     const bool outsideWasSelected = data->wellDataMap.value(outside).IsSelected;
     data->SetFeatureSelected(listed, true);
@@ -453,10 +473,10 @@ void TestJourney::productionViewerShowsSteppedRates()
     table->item(row, 0)->setData(Qt::EditRole, 1);
     QVERIFY(viewer->FindCurve(listed, true) && viewer->FindGWLCurve(listed));
 
-    // A pick of the listed well fills the data table; a Dubious flag there
-    // rebuilds its curve without that period.
-    item->FeaturePicked(listed, -1);
-    QCOMPARE(viewer->CurrentWellID(), listed);
+    // A click on the listed well's row fills the data table; a Dubious flag
+    // there rebuilds its curve without that period.
+    QVERIFY2(p.PickInTable(table, XWellViewerParts::IdColumn, listed, [&] { return viewer->CurrentWellID() == listed; }),
+             qPrintable(p.why));
     GWProductionModel* model = viewer->DataModel();
     QVERIFY(model->rowCount() > 0);
     QVERIFY(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(listed)));
@@ -481,9 +501,10 @@ void TestJourney::productionViewerShowsSteppedRates()
     emit item->WellPickedSignal(outside.toInt(), 0);
     QCOMPARE(viewer->CurrentWellID(), listed);
 
-    // A well outside the selection shows as black current-well curves only.
-    item->FeaturePicked(outside, -1);
-    QCOMPARE(viewer->CurrentWellID(), outside);
+    // A well outside the selection, clicked on the map, shows as black
+    // current-well curves only.
+    QVERIFY2(p.PickSiteAt(outside, outsidePixel), qPrintable(p.why));
+    QTRY_COMPARE(viewer->CurrentWellID(), outside);
     QVERIFY(viewer->focusCurve && viewer->secondaryFocusCurve);
     QCOMPARE(viewer->focusCurve->pen().color(), QColor(Qt::black));
     QCOMPARE(viewer->focusCurve->pen().width(), 2);
@@ -556,8 +577,15 @@ void TestJourney::efficiencyViewerShowsEveryTest()
         else if (well.GroundSurfaceElevation != -999999 && well.WellDepth > 0)
             tested << id;
     }
-    QVERIFY2(tested.size() >= 2 && !allDubious.isEmpty(), qPrintable(tested.join(',') + '/' + allDubious));
-    const QString listed = tested.at(0), outside = tested.at(1);
+    // The one outside the selection is picked on the map: one standing alone.
+    QString outside;
+    QPoint outsidePixel;
+    for (const QString& id : tested.mid(1))
+        if (outside.isEmpty() && p.WellAlone(id, &outsidePixel))
+            outside = id;
+    QVERIFY2(tested.size() >= 2 && !allDubious.isEmpty() && !outside.isEmpty(),
+             qPrintable(tested.join(',') + '/' + allDubious));
+    const QString listed = tested.at(0);
     QMap<QString, bool> wasSelected;
     for (const QString& id : {listed, outside, allDubious})
         wasSelected[id] = data->wellDataMap.value(id).IsSelected;
@@ -620,19 +648,25 @@ void TestJourney::efficiencyViewerShowsEveryTest()
             drawn = QColor(shot.pixel(at + QPoint(dx, dy))) == QColor(Qt::darkMagenta);
     QVERIFY2(drawn, qPrintable(QStringLiteral("no line drawn at %1,%2").arg(at.x()).arg(at.y())));
 
-    // With the dubious box the all-dubious well is drawn; unchecked it goes.
-    viewer->cbShowDubiousData->setChecked(true);
-    QVERIFY(QMetaObject::invokeMethod(viewer, "ShowDubiousDataClicked"));
+    // The demo user holds right 14: the dubious box shows. A click on it
+    // draws the all-dubious well; a second click takes it away.
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY(viewer->cbShowDubiousData->isVisible());
+    QVERIFY(!viewer->cbShowDubiousData->isChecked());
+    QTest::mouseClick(viewer->cbShowDubiousData, Qt::LeftButton);
+    QVERIFY(viewer->cbShowDubiousData->isChecked());
     QVERIFY(options.showDubious);
     QVERIFY(viewer->FindCurve(allDubious));
     QCOMPARE(int(viewer->FindCurve(listed)->dataSize()), int(tests->records.size()));
-    viewer->cbShowDubiousData->setChecked(false);
-    QVERIFY(QMetaObject::invokeMethod(viewer, "ShowDubiousDataClicked"));
+    QTest::mouseClick(viewer->cbShowDubiousData, Qt::LeftButton);
+    QVERIFY(!options.showDubious);
     QVERIFY(!viewer->FindCurve(allDubious));
 
-    // A pick shows the well's tests, its profile bars on a scaled right axis.
-    item->FeaturePicked(listed, -1);
-    QCOMPARE(viewer->CurrentWellID(), listed);
+    // A click on the well's row shows its tests, its profile bars on a
+    // scaled right axis.
+    QVERIFY2(p.PickInTable(viewer->ControlTable(), XWellViewerParts::IdColumn, listed,
+                           [&] { return viewer->CurrentWellID() == listed; }),
+             qPrintable(p.why));
     QVERIFY(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(listed)));
     QVERIFY(viewer->ProfileAxisScaled());
     QVERIFY(!viewer->extraItems.isEmpty());
@@ -659,9 +693,10 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     emit item->WellPickedSignal(outside.toInt(), 0);
     QCOMPARE(viewer->CurrentWellID(), listed);
 
-    // A well outside the selection: a black, unpickable curve of width 2.
-    item->FeaturePicked(outside, -1);
-    QCOMPARE(viewer->CurrentWellID(), outside);
+    // A well outside the selection, clicked on the map: a black, unpickable
+    // curve of width 2.
+    QVERIFY2(p.PickSiteAt(outside, outsidePixel), qPrintable(p.why));
+    QTRY_COMPARE(viewer->CurrentWellID(), outside);
     QVERIFY(viewer->focusCurve);
     QCOMPARE(viewer->focusCurve->pen().color(), QColor(Qt::black));
     QCOMPARE(viewer->focusCurve->pen().width(), 2);
@@ -685,7 +720,6 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     QVERIFY(model->setData(model->index(record, 14), Qt::Unchecked, Qt::CheckStateRole));
 
     // Removal with drop takes the row, the curve and the cached tests.
-    item->FeaturePicked(listed, -1);
     viewer->RemoveWell(listed, true);
     QVERIFY(!viewer->IsWellListed(listed));
     QVERIFY(!viewer->FindCurve(listed));
@@ -773,8 +807,10 @@ void TestJourney::qualityViewerShowsTheAnalyte()
         QString why;
         QVERIFY2(CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
     }
-    item->FeaturePicked(listed, -1);
-    QCOMPARE(viewer->CurrentWellID(), listed);
+    // A click on the well's row fills the data table and selects its curve.
+    QVERIFY2(p.PickInTable(viewer->ControlTable(), XWellViewerParts::IdColumn, listed,
+                           [&] { return viewer->CurrentWellID() == listed; }),
+             qPrintable(p.why));
     QVERIFY(viewer->DataModel()->rowCount() > 0);
     QCOMPARE(viewer->Chart()->zoomer->selectedCurve, curve);
     const QString firstId = drawn.first();

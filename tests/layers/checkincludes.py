@@ -4,18 +4,21 @@
 Each folder stands in the layer of its libraries (--layer folder=layer, the
 highest when a folder builds several), in the build's order of the layers
 (--order, bottom first); without them the top folders stand in the order
-data, store, service, map, tree, charts, layers, app. A file may include
-headers of its own folder and of the folders below it; a kind under layers/
-may include another kind only where its library links that kind's library
-(--allow). tools/dataservice shares only the SOAP contract, the codecs and
-the defaults both sides agree on (--shared).
+data, store, service, map, tree, charts, layers, app. Where a folder builds
+libraries of several layers, a source its library names stands in that
+library's layer (--source-layers: a file of path=layer lines). A file may
+include headers of its own folder (not of a higher library there) and of the
+layers below it; never of a folder beside it in the same layer, such as one
+kind of site collection under layers/ another (unless --allow grants it).
+tools/dataservice shares only the SOAP contract, the codecs and the defaults
+both sides agree on (--shared).
 
 A header of a lower folder must also not name a type that only a higher (or
 sideways) folder defines, not even in a forward declaration: such a header
 would hand its callers a dependency its library does not have.
 
 Run: checkincludes.py --root SRC [--order a,b,...] [--layer folder=layer ...]
-     [--allow layers/a=layers/b ...] [--shared data/x.h ...] [--expect-violations N]
+     [--source-layers FILE] [--allow layers/a=layers/b ...] [--shared data/x.h ...] [--expect-violations N]
 Exit 0 when the tree keeps the rules (or, with --expect-violations, when
 exactly that many places break them), 1 otherwise; each place is printed.
 """
@@ -59,25 +62,33 @@ def folder_of(path):
     return None
 
 
-# The layers in order and each folder's layer, as the build gives them.
-LAYERS = {"order": list(ORDER), "of": {}}
+# The layers in order, each folder's layer and each listed source's layer,
+# as the build gives them.
+LAYERS = {"order": list(ORDER), "of": {}, "file": {}}
 
 
-def rank(folder):
+def rank(folder, path=None):
     order = LAYERS["order"]
-    layer = LAYERS["of"].get(folder)
+    layer = LAYERS["file"].get(path) if path else None
+    if layer is None:
+        layer = LAYERS["of"].get(folder)
     if layer is None:
         layer = folder.split("/")[0]
     return order.index(layer) if layer in order else order.index("layers")
 
 
-def may_use(user, used, allowed):
-    """Whether code in folder user may depend on folder used."""
+def may_use(user, used, allowed, user_path=None, used_path=None):
+    """Whether code in folder user (file user_path) may depend on folder used
+    (file used_path)."""
     if user == used:
+        # Within a folder only a source of a higher library is out of reach.
+        files = LAYERS["file"]
+        if user_path in files and used_path in files:
+            return rank(used, used_path) <= rank(user, user_path)
         return True
     if user == TOOLS or used == TOOLS:
         return False
-    if rank(used) < rank(user):
+    if rank(used, used_path) < rank(user, user_path):
         return True
     return (user, used) in allowed
 
@@ -109,6 +120,8 @@ def main():
                         help="the layers from the bottom up, comma-separated")
     parser.add_argument("--layer", action="append", default=[],
                         help="folder=layer: the layer a folder's library stands in")
+    parser.add_argument("--source-layers", default=None,
+                        help="a file of path=layer lines: the layer of each source a library names")
     parser.add_argument("--expect-violations", type=int, default=None)
     args = parser.parse_args()
 
@@ -123,6 +136,18 @@ def main():
         if known is None or LAYERS["order"].index(layer) > LAYERS["order"].index(known):
             LAYERS["of"][folder] = layer
 
+    if args.source_layers:
+        with open(args.source_layers, encoding="utf-8") as f:
+            for line in f:
+                path, _, layer = line.strip().partition("=")
+                if not path:
+                    continue
+                if layer not in LAYERS["order"]:
+                    parser.error(f"--source-layers {line.strip()}: {layer} is not in the order")
+                known = LAYERS["file"].get(path)
+                if known is None or LAYERS["order"].index(layer) > LAYERS["order"].index(known):
+                    LAYERS["file"][path] = layer
+
     allowed = set()
     for pair in args.allow:
         user, _, used = pair.partition("=")
@@ -134,18 +159,17 @@ def main():
         with open(os.path.join(args.root, path), encoding="utf-8", errors="replace") as f:
             texts[path] = f.read()
 
-    # Which folders define each file-scope type.
+    # Which headers define each file-scope type.
     defined_in = {}
     own_types = {}
     for path, text in texts.items():
         code = strip(text)
-        folder = folder_of(path)
         for match in ANY_TYPE_DEFINITION.finditer(code):
-            own_types.setdefault(folder, set()).add(match.group(1))
+            own_types.setdefault(path, set()).add(match.group(1))
         if not path.endswith((".h", ".hpp")):
             continue
         for match in TYPE_DEFINITION.finditer(code):
-            defined_in.setdefault(match.group(1), set()).add(folder)
+            defined_in.setdefault(match.group(1), set()).add(path)
 
     problems = []
     for path, text in sorted(texts.items()):
@@ -158,7 +182,7 @@ def main():
                     problems.append(f"{path}:{line}: includes {target}, which the data service does not share")
                 continue
             used = folder_of(target)
-            if used and not may_use(folder, used, allowed):
+            if used and not may_use(folder, used, allowed, path, target):
                 problems.append(f"{path}:{line}: includes {target} from {used}, above or beside {folder}")
 
         if not path.endswith((".h", ".hpp")) or folder == TOOLS:
@@ -177,13 +201,15 @@ def main():
                 if not previous or previous.group(1) not in TYPE_KEYWORDS:
                     continue
             owners = defined_in[name]
-            if any(may_use(folder, owner, allowed) for owner in owners):
+            if any(may_use(folder, folder_of(owner), allowed, path, owner) for owner in owners):
                 continue
-            if any(name in own_types.get(other, ()) for other in own_types if may_use(folder, other, allowed)):
+            if any(name in types and may_use(folder, folder_of(other), allowed, path, other)
+                   for other, types in own_types.items()):
                 continue
             reported.add(name)
             line = code.count("\n", 0, match.start()) + 1
-            problems.append(f"{path}:{line}: names {name}, a type of {', '.join(sorted(owners))}, "
+            folders = sorted({folder_of(owner) for owner in owners})
+            problems.append(f"{path}:{line}: names {name}, a type of {', '.join(folders)}, "
                             f"above or beside {folder}")
 
     for problem in problems:

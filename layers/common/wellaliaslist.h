@@ -16,7 +16,7 @@ public:
     QStringList names;
     QStringList ids;
 
-    // Runs sql through the application state (XWellsState::FetchMappedList);
+    // Runs sql through the application state (XSiteLookupState::FetchMappedList);
     // useCache allows a cached copy. False when the query failed.
     bool run(bool useCache);
 };

@@ -1,6 +1,6 @@
-#include "layers/wells/wellaliaslist.h"
+#include "layers/common/wellaliaslist.h"
 
-#include "layers/wells/xwellsstate.h"
+#include "layers/common/xsitelookupstate.h"
 
 #include <QList>
 #include <QPair>
@@ -8,7 +8,7 @@
 bool WellAliasList::run(bool useCache)
 {
     QList<QPair<QString, QString>> entries;
-    if (!XWellsState::Current().FetchMappedList(sql, useCache, &entries))
+    if (!XSiteLookupState::Current().FetchMappedList(sql, useCache, &entries))
         return false;
     idToName.clear();
     nameToId.clear();
