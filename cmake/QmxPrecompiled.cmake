@@ -115,4 +115,9 @@ function(qmx_reuse_precompiled_headers target from)
     return()
   endif()
   target_precompile_headers(${target} REUSE_FROM ${from})
+  # Such a program's own moc output nearly always goes into its source
+  # (#include "tst_x.moc"), which leaves the collected moc file empty; loading
+  # the precompiled header would cost it more than it could ever save.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
