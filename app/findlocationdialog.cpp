@@ -1,9 +1,9 @@
 #include "app/findlocationdialog.h"
 
 #include "app/gappdata.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 

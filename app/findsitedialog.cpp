@@ -2,8 +2,8 @@
 
 #include "app/gappdata.h"
 #include "app/userdata.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "service/dbgetlist.h"

@@ -49,6 +49,16 @@ bool GGridsState::GridTypesRead() const
     return !m_app.m_DBGridTypeTable.gridTypes.isEmpty();
 }
 
+bool& GGridsState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::RMFolder];
+}
+
+bool& GGridsState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::RMFolder];
+}
+
 void GGridsState::SaveDocumentAs()
 {
     if (m_app.mainWindow && m_app.mainWindow->fileMenu())

@@ -18,6 +18,8 @@ public:
     QList<GridTypeRecord> GridTypes() const override;
     QMap<int, QString> DataTypes() const override;
     bool GridTypesRead() const override;
+    bool& FolderExpanded() override;
+    bool& FolderChecked() override;
     void SaveDocumentAs() override;
     QMetaObject::Connection ConnectDateChanged(QObject* receiver,
                                               const std::function<void(QDate, QDate)>& slot) override;

@@ -33,3 +33,13 @@ bool GLandsatState::ProjectExtent(double* x0, double* y0, double* x1, double* y1
 {
     return XWellsState::Current().ProjectExtent(x0, y0, x1, y1);
 }
+
+bool& GLandsatState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::LSFolder];
+}
+
+bool& GLandsatState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::LSFolder];
+}

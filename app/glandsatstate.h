@@ -16,4 +16,6 @@ public:
     QList<SavedView> SavedViews() const override;
     bool ViewBounds(double* x0, double* y0, double* x1, double* y1) const override;
     bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const override;
+    bool& FolderExpanded() override;
+    bool& FolderChecked() override;
 };

@@ -1,9 +1,9 @@
 #include "app/radiusdialog.h"
 
 #include "app/gappdata.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "map/ensurewidgetonscreen.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "app/rulerdialog.h"
 
 #include "app/gappdata.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xutility.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xmapstate.h"
 
 #include <QCloseEvent>

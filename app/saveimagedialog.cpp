@@ -2,10 +2,10 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/ensurewidgetonscreen.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -7,13 +7,13 @@
 #include "app/rulerdialog.h"
 #include "app/sitecollections.h"
 #include "app/timesteps.h"
-#include "charts/xslider.h"
 #include "data/xmessagesink.h"
 #include "map/vlogo.h"
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
+#include "tree/xslider.h"
 #include "tree/xtreestate.h"
 
 #include <QAction>

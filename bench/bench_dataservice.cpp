@@ -192,8 +192,8 @@ bool LoadRequest(const QByteArray& endpoint, DataServiceClient::GridDataRequest*
     for (int r = 0; r < Block; ++r)
         for (int c = 0; c < Block; ++c, at += 4)
             qToLittleEndian<qint32>((row0 + r) * ncols + col0 + c, reinterpret_cast<uchar*>(cells.data() + at));
-    request->startDateTime = QStringLiteral("2017.0101");
-    request->endDateTime = QStringLiteral("2017.0131");
+    request->startDateTime = QStringLiteral("2022.1101");
+    request->endDateTime = QStringLiteral("2022.1130");
     request->gridTypeID = HourlyPrecipitation;
     request->useCellIndex = true;
     request->interval = 1;

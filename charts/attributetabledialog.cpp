@@ -1,11 +1,11 @@
 #include "charts/attributetabledialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "charts/xtableview.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/zobjectdata.h"
 #include "map/attributetablemodel.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xattributetableproxymodel.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"

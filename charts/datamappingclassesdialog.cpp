@@ -3,8 +3,8 @@
 #include "charts/backgrounddelegate.h"
 #include "charts/classificationdialog.h"
 #include "charts/colorramps.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
+#include "map/ensurewidgetonscreen.h"
 #include "store/xdocumentstate.h"
 
 #include <QColorDialog>

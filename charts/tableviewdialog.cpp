@@ -1,7 +1,7 @@
 #include "tableviewdialog.h"
 
 #include "data/xsettings.h"
-#include "ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

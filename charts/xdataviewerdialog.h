@@ -21,10 +21,6 @@ public:
     explicit XDataViewerDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~XDataViewerDialog() override;
 
-    // True from the first step of destruction: signals arriving while the
-    // dialog is torn down are to be ignored.
-    bool closing = false;
-
     QAction* exportAction = nullptr;
     QAction* saveAction = nullptr;
     QAction* printAction = nullptr;

@@ -1,6 +1,6 @@
 #include "charts/xswatchwidget.h"
 
-#include "charts/cellwidgetlayout.h"
+#include "tree/cellwidgetlayout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #include "charts/xtimeseriesplot.h"
 
+#include "charts/xplotcurve.h"
+#include "charts/xscrollzoomer.h"
 #include "map/xutility_map.h"
 
 #include <qwt_plot_curve.h>
@@ -14,6 +16,27 @@ void XTimeSeriesPlot::SaveImage()
     const QImage image = RenderPlotToImage(this);
     if (!image.isNull())
         XUtility::SaveImage(image);
+}
+
+void XTimeSeriesPlot::ForgetCurve(const QwtPlotItem* curve)
+{
+    if (!curve || !zoomer)
+        return;
+    if (zoomer->selectedCurve == curve)
+        zoomer->selectedCurve = nullptr;
+    if (zoomer->selectedSecondaryCurve == curve)
+        zoomer->selectedSecondaryCurve = nullptr;
+}
+
+void XTimeSeriesPlot::DeleteCurve(XPlotCurve* curve)
+{
+    if (!curve)
+        return;
+    ForgetCurve(curve);
+    curve->RemoveAllMarkers();
+    curve->RemoveHighlightMarker(false);
+    curve->detach();
+    delete curve;
 }
 
 void XTimeSeriesPlot::LegendCheckedSlot(QwtPlotItem* item, bool checked)

@@ -10,6 +10,7 @@
 
 class QwtPlotGrid;
 class QwtPlotItem;
+class XPlotCurve;
 class XScrollZoomer;
 
 class XTimeSeriesPlot : public QwtPlot
@@ -26,6 +27,13 @@ public:
 
     // Renders the chart and asks the user where to save the picture.
     virtual void SaveImage();
+    // The curve leaves the chart and is deleted: the zoomer's references to
+    // it cleared, its markers and highlight first. Null does nothing; no
+    // replot.
+    void DeleteCurve(XPlotCurve* curve);
+    // The zoomer lets the curve go (its selections cleared where they are
+    // the curve).
+    void ForgetCurve(const QwtPlotItem* curve);
 
 public slots:
     // The item's pen becomes solid, width 3 when checked and 1 when not.

@@ -231,16 +231,14 @@ void XViewerCurves::DeleteListedCurves(const QStringList& titles)
         XPlotCurve* curve = curves.at(i);
         if (!curve || !titles.contains(curve->titleText))
             continue;
-        if (plot && plot->zoomer) {
-            if (plot->zoomer->selectedCurve == curve)
-                plot->zoomer->selectedCurve = nullptr;
-            if (plot->zoomer->selectedSecondaryCurve == curve)
-                plot->zoomer->selectedSecondaryCurve = nullptr;
+        curves.removeAt(i);
+        if (plot) {
+            plot->DeleteCurve(curve);
+            continue;
         }
         curve->RemoveHighlightMarker(false);
         curve->RemoveAllMarkers();
         curve->detach();
-        curves.removeAt(i);
         delete curve;
     }
 }

@@ -24,6 +24,9 @@ public:
     virtual ~XViewerCurves();
 
     XTimeSeriesPlot* plot = nullptr;
+    // True from the first step of destruction: signals arriving while the
+    // dialog is torn down are to be ignored.
+    bool closing = false;
     XPlotCurve* secondaryFocusCurve = nullptr;
     XPlotCurve* focusCurve = nullptr;
     // The data curves, one per shown entity and series; the dialog owns them.

@@ -1,7 +1,7 @@
 #include "charts/xviewersettings.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
+#include "map/ensurewidgetonscreen.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

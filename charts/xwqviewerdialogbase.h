@@ -25,7 +25,6 @@ public:
 
     // The viewer's table of entities, made by the viewer.
     QTableWidget* controlTable = nullptr;
-    bool closing = false;
 
     QAction* exportAction = nullptr;
     QAction* saveAction = nullptr;

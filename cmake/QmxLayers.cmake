@@ -8,14 +8,16 @@
 # files by a test (tests/layers).
 
 # The data kinds (layers: wells, surface-water and weather stations, grids,
-# ...) stand side by side on the shared bases: none links another. What
-# uses several kinds stands above them: the viewers over a kind's
-# collections and the Piper layer over the wells' and stations' samples
-# (collectionviews), the Stiff layer built on the Piper layer's request and
-# state (chemistrymaps), the chart windows, and the cross sections
-# (layers/crosssection), which draw a well collection's baselines.
-set(QMX_LAYER_ORDER data store service map tree charts sites layers collectionviews chemistrymaps chartwindows sections
-    app)
+# ...) stand side by side on the shared bases: none links another. The
+# kinds' viewer core (layers/common, siteviewer) stands on the site bases and
+# the charts, just below the kinds. What uses several kinds stands above
+# them: the viewers over a kind's collections and the Piper layer over the
+# wells' and stations' samples (collectionviews), the Stiff layer built on
+# the Piper layer's request and state (chemistrymaps), the chart windows,
+# and the cross sections (layers/crosssection), which draw a well
+# collection's baselines.
+set(QMX_LAYER_ORDER data store service map tree charts sites siteviewer layers collectionviews chemistrymaps
+    chartwindows sections app)
 # What a lower layer must never link.
 set(QMX_WIDGET_LIBRARY_PATTERN "^(Qt5::Widgets|Qt5::OpenGL|Qt5::PrintSupport|Qt5::Svg|VTK::|QCustomPlot|PkgConfig::QWT)")
 set(QMX_LOWER_LAYERS data store service)
@@ -103,14 +105,7 @@ function(qmx_check_layers)
         get_target_property(other ${lib} QMX_LAYER)
         if(other)
           list(FIND QMX_LAYER_ORDER ${other} theirs)
-          # A data kind may build on another kind (the station collections
-          # on the wells' state view); the sources' check then admits
-          # exactly the kinds its library links.
-          set(sideways_kind FALSE)
-          if(layer STREQUAL "layers" AND other STREQUAL "layers")
-            set(sideways_kind TRUE)
-          endif()
-          if(NOT theirs LESS own AND NOT lib STREQUAL target AND NOT sideways_kind)
+          if(NOT theirs LESS own AND NOT lib STREQUAL target)
             message(FATAL_ERROR "${target} (layer ${layer}) links ${lib} (layer ${other}): "
                                 "a library may use only the layers below it.")
           endif()

@@ -1,14 +1,14 @@
 #include "layers/captions/xcaptionsettingtable.h"
 
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
-#include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "layers/captions/xcaptionitem.h"
 #include "layers/captions/zcaptiondata.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <QPixmap>

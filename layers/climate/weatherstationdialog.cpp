@@ -1,6 +1,5 @@
 #include "layers/climate/weatherstationdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/climate/weatherstationfilterquery.h"
@@ -9,6 +8,7 @@
 #include "layers/common/xsitedialogform.h"
 #include "layers/common/xsitefilterquery.h"
 #include "layers/common/xsitesavedview.h"
+#include "map/ensurewidgetonscreen.h"
 #include "tree/xtreestate.h"
 
 #include <QCheckBox>

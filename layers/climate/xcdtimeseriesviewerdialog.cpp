@@ -40,11 +40,6 @@
 
 namespace {
 
-void MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
-}
-
 // The wait cursor for the life of the object.
 class WaitCursor
 {
@@ -77,7 +72,7 @@ void XCDTimeSeriesViewerDialog::Register()
 
 XCDTimeSeriesViewerDialog::XCDTimeSeriesViewerDialog(QWidget* parent, XWeatherStationItem* item,
                                                      Qt::WindowFlags flags)
-    : XWQViewerDialogBase(parent, flags)
+    : XWQViewerDialogBase(parent, flags), XSiteViewerCore(this, this, new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3}), true)
 {
     setObjectName(QStringLiteral("XCDTimeSeriesViewerDialog"));
     setSizeGripEnabled(true);
@@ -100,23 +95,16 @@ XCDTimeSeriesViewerDialog::XCDTimeSeriesViewerDialog(QWidget* parent, XWeatherSt
 
 XCDTimeSeriesViewerDialog::~XCDTimeSeriesViewerDialog()
 {
-    closing = true;
-    SaveSettings();
-    if (m_table)
-        m_table->PickTimer()->stop();
     // The chart's items go with the chart; the lists only point at them.
-    if (m_chart && m_chart->zoomer) {
-        m_chart->zoomer->selectedCurve = nullptr;
-        m_chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
+    TearDown();
 }
 
 void XCDTimeSeriesViewerDialog::InitializeViewer(XWeatherStationItem* item)
 {
-    if (!item || m_built)
+    if (!item || m_ready)
         return;
     m_item = item;
-    currentStationId = XSiteItemHost::PickedFeatureId();
+    m_currentSite = XSiteItemHost::PickedFeatureId();
     m_symbolNames = QStringList{QStringLiteral("None"),    QStringLiteral("Circle"),   QStringLiteral("Square"),
                                 QStringLiteral("Diamond"), QStringLiteral("Star"),     QStringLiteral("Hexagon"),
                                 QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"),
@@ -131,29 +119,14 @@ void XCDTimeSeriesViewerDialog::InitializeViewer(XWeatherStationItem* item)
     }
     TitleForDataType();
 
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setOpaqueResize(false);
-    gridLayout->addWidget(m_splitter, 1, 0);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int, int) { setPlotSize(); });
-    m_upperTabs = new XTabWidget(m_splitter);
-    m_upperTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_lowerTabs = new XTabWidget(m_splitter);
-    m_lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    m_splitter->setSizes({480, 140});
-
-    auto* chartPage = new QWidget;
-    const QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    chartPage->setSizePolicy(policy);
-    auto* chartLayout = new QGridLayout(chartPage);
-    m_chart = new XCDTimeSeriesPlot(chartPage, item, QStringLiteral("qwtPlot"));
-    m_chart->setSizePolicy(policy);
+    const Pages pages = BuildPages(gridLayout, 1, QStringLiteral("Stations"), true);
+    m_upperTabs = pages.upperTabs;
+    m_lowerTabs = pages.lowerTabs;
+    m_chart = new XCDTimeSeriesPlot(pages.chartPage, item, QStringLiteral("qwtPlot"));
+    m_chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
     plot = m_chart;
-    chartLayout->addWidget(m_chart, 0, 0);
-    m_upperTabs->tabWidget->addTab(chartPage, QStringLiteral("Chart"));
-
-    auto* stationsPage = new QWidget;
-    SetupControlTable(stationsPage);
-    m_lowerTabs->tabWidget->addTab(stationsPage, QStringLiteral("Stations"));
+    pages.chartLayout->addWidget(m_chart, 0, 0);
+    SetupControlTable(pages.sitesPage);
 
     const int dataType = CurrentDataTypeId();
     m_dataModel = new CDTimeSeriesModel(this, dataType, DataTypeUnitId(dataType));
@@ -163,8 +136,7 @@ void XCDTimeSeriesViewerDialog::InitializeViewer(XWeatherStationItem* item)
     QList<int> widths;
     for (int c = 0; c < m_dataModel->columnCount(); ++c)
         widths << m_dataModel->columnWidths.value(c, 100);
-    QWidget* dataPage = nullptr;
-    m_dataTable = ViewerDataTable::Create(m_lowerTabs, m_proxyModel, widths, &dataPage, &m_stationLabel);
+    CreateDataPage(m_lowerTabs, m_proxyModel, widths);
     connect(m_dataModel, &XBaseTableModel::TimeSeriesDataChanged, this, &XCDTimeSeriesViewerDialog::ReplotCurve);
 
     Data()->DownloadClimateData(dataType);
@@ -172,15 +144,15 @@ void XCDTimeSeriesViewerDialog::InitializeViewer(XWeatherStationItem* item)
     PlotSelectedStations(true);
     RescaleAxes();
     ResetZoomBase();
-    if (!currentStationId.isEmpty()) {
-        PopulateData(currentStationId, true);
-        HighlightStationCurve(currentStationId);
+    if (!m_currentSite.isEmpty()) {
+        PopulateData(m_currentSite, true);
+        HighlightStationCurve(m_currentSite);
     }
     m_chart->replot();
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
     connect(cbAnalyte, QOverload<int>::of(&QComboBox::activated), this, &XCDTimeSeriesViewerDialog::Analyte_Clicked);
-    m_built = true;
     m_ready = true;
+    m_listening = true;
 }
 
 ZWeatherStation* XCDTimeSeriesViewerDialog::Data() const
@@ -231,7 +203,7 @@ CDViewerScaling::Conversion XCDTimeSeriesViewerDialog::UnitConversion() const
         state.UnitSystem(), DataTypeUnitId(dataType), state.LengthUnits(), state.SpeedUnits(),
         [&state](int from, int to) { return state.UnitFactor(from, to); },
         [data](int unit) { return data ? data->unitList.idToName.value(QString::number(unit)) : QString(); });
-    if (!c.converted && m_reportedUnconverted != dataType && m_built) {
+    if (!c.converted && m_reportedUnconverted != dataType && m_ready) {
         // Said once per data type: the values stay as stored.
         m_reportedUnconverted = dataType;
         XMessageSink::Show(XMessageSink::Warning,
@@ -282,58 +254,56 @@ void XCDTimeSeriesViewerDialog::Analyte_Clicked(int)
     m_chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Helvetica")));
     RemoveAllCurves();
     PlotSelectedStations(true);
-    PopulateData(currentStationId, true);
+    PopulateData(m_currentSite, true);
     RescaleAxes();
     ResetZoomBase();
     m_chart->zoomer->updateScrollBars();
-    m_chart->zoomer->SelectCurve(FindStationCurve(currentStationId));
+    m_chart->zoomer->SelectCurve(FindStationCurve(m_currentSite));
     m_chart->replot();
 }
 
 // --- Picks and the data table -------------------------------------------------------
 
-void XCDTimeSeriesViewerDialog::StationPickedSlot(int StationID, int)
+void XCDTimeSeriesViewerDialog::StationPickedSlot(int StationID, int CallerID)
 {
-    if (!m_ready || closing)
-        return;
-    // The row this pick makes current is no new pick.
-    XSiteViewerTable::Hold held(m_table);
-    WaitCursor wait;
-    m_ready = false;
-    currentStationId = QString::number(StationID);
-    PopulateData(currentStationId, true);
-    if (!ZoomedIn()) {
-        RescaleAxes();
-        ResetZoomBase();
-    }
-    HighlightStationCurve(currentStationId);
-    SetCurrentRowOnControlTable(currentStationId);
-    if (m_chart)
-        m_chart->replot();
-    m_ready = true;
+    SitePicked(QString::number(StationID), CallerID);
+}
+
+void XCDTimeSeriesViewerDialog::SendPick(const QString& id)
+{
+    if (m_item)
+        m_item->FeaturePicked(id, -1);
+}
+
+const XSiteCollectionState& XCDTimeSeriesViewerDialog::State() const
+{
+    return XClimateState::Current();
+}
+
+bool XCDTimeSeriesViewerDialog::SitePosition(const QString& id, double* x, double* y) const
+{
+    const WeatherStationRecord* station = Station(id);
+    if (!station)
+        return false;
+    *x = station->DisplayX;
+    *y = station->DisplayY;
+    return true;
+}
+
+void XCDTimeSeriesViewerDialog::DropSiteRecords(const QString& id)
+{
+    if (ZWeatherStation* data = Data())
+        data->DropClimateData(id);
 }
 
 void XCDTimeSeriesViewerDialog::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
 {
-    if (m_ready)
-        m_table->CurrentRowChanged(currentRow, previousRow);
-}
-
-void XCDTimeSeriesViewerDialog::UpdateDataTable()
-{
-    // Row changes during a download or a pick are not picks.
-    if (!m_controlTable || !m_item || !m_ready)
-        return;
-    const QString id = m_table->CurrentSiteId();
-    if (id.isEmpty())
-        return;
-    currentStationId = id;
-    m_item->FeaturePicked(currentStationId, -1);
+    TableCurrentRowChanged(currentRow, previousRow);
 }
 
 void XCDTimeSeriesViewerDialog::PopulateData(QString StationID, bool enforce)
 {
-    if (!enforce && (!m_dataModel || StationID.isEmpty() || StationID == currentStationId))
+    if (!enforce && (!m_dataModel || StationID.isEmpty() || StationID == m_currentSite))
         return;
     WaitCursor wait;
     if (!m_item || !m_dataModel)
@@ -344,7 +314,7 @@ void XCDTimeSeriesViewerDialog::PopulateData(QString StationID, bool enforce)
     QSharedPointer<DBCDTimeSeriesData> series = StationSeries(StationID);
     if (!series)
         return;
-    m_stationLabel->setText(
+    m_headerLabel->setText(
         QStringLiteral("Station ID = %1  Station Name = %2").arg(StationID, station->StationName));
     const chartOptions& o = *Options();
     m_dataModel->SetConversion(UnitConversion());
@@ -357,7 +327,7 @@ void XCDTimeSeriesViewerDialog::PopulateData(QString StationID, bool enforce)
 
 void XCDTimeSeriesViewerDialog::UpdateVObject(int row, int)
 {
-    if (!m_ready || !m_item)
+    if (!m_listening || !m_item)
         return;
     m_item->MakeCurrent();
     const QString id = getStationID(row);
@@ -397,7 +367,7 @@ void XCDTimeSeriesViewerDialog::TimePeriodChanged()
         m_chart->zoomer->updateScrollBars();
         m_chart->replot();
     }
-    PopulateData(currentStationId, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XCDTimeSeriesViewerDialog::Options_Clicked()
@@ -425,33 +395,22 @@ void XCDTimeSeriesViewerDialog::Options_Clicked()
         o.y1 += 1;
     m_chart->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
     m_chart->replot();
-    PopulateData(currentStationId, true);
-}
-
-void XCDTimeSeriesViewerDialog::FlyToCurrentStation(bool zoom)
-{
-    // A station the collection no longer holds is no current station.
-    const WeatherStationRecord* station = Station(currentStationId);
-    XSiteViewerTable::FlyTo(station ? currentStationId : QString(), station ? station->DisplayX : 0,
-                            station ? station->DisplayY : 0, zoom, QStringLiteral("Pick a station first!"),
-                            XClimateState::Current().appTitle);
+    PopulateData(m_currentSite, true);
 }
 
 void XCDTimeSeriesViewerDialog::Goto_Clicked()
 {
-    FlyToCurrentStation(true);
+    FlyToCurrentSite(true);
 }
 
 void XCDTimeSeriesViewerDialog::Panto_Clicked()
 {
-    FlyToCurrentStation(false);
+    FlyToCurrentSite(false);
 }
 
 void XCDTimeSeriesViewerDialog::OK_Clicked()
 {
-    SaveSettings();
-    accept();
-    emit dialogClosed();
+    AcceptAndClose();
 }
 
 void XCDTimeSeriesViewerDialog::WellCollectionNameChanged(QString, QString newName)
@@ -461,19 +420,7 @@ void XCDTimeSeriesViewerDialog::WellCollectionNameChanged(QString, QString newNa
 
 void XCDTimeSeriesViewerDialog::setPlotSize()
 {
-    if (!m_chart || !m_chart->parentWidget())
-        return;
-    const int width = m_chart->parentWidget()->width() - 22;
-    if (m_chart->width() < width)
-        m_chart->setGeometry(10, m_chart->y(), width, m_chart->height());
-}
-
-void XCDTimeSeriesViewerDialog::SaveSettings()
-{
-    if (!m_built || !m_controlTable || !m_dataTable)
-        return;
-    SaveViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
-    MarkModified();
+    FitChartToPage();
 }
 
 void XCDTimeSeriesViewerDialog::resizeEvent(QResizeEvent* e)
@@ -484,9 +431,7 @@ void XCDTimeSeriesViewerDialog::resizeEvent(QResizeEvent* e)
 
 void XCDTimeSeriesViewerDialog::closeEvent(QCloseEvent* e)
 {
-    SaveSettings();
-    e->accept();
-    emit dialogClosed();
+    CloseWithSettings(e);
 }
 
 // --- The spreadsheet exports -------------------------------------------------------

@@ -7,13 +7,15 @@
 // system. Its display choices live in the collection (saved with the
 // document), its geometry in the settings.
 //
-// The collection calls it by slot name; a pick travels through the item's
-// FeaturePicked(id, -1) and comes back as StationPickedSignal.
+// The collection calls it through XSiteViewer and by slot name; a pick
+// travels through the item's FeaturePicked(id, -1) and comes back as
+// StationPickedSignal, which runs the site viewer core's pick round trip.
 
 #include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xwqviewerdialogbase.h"
 #include "layers/climate/cdviewerscaling.h"
 #include "layers/common/xsiteviewer.h"
+#include "layers/common/xsiteviewercore.h"
 
 #include <QHash>
 #include <QSharedPointer>
@@ -40,7 +42,7 @@ class XWeatherStationItem;
 class ZWeatherStation;
 class chartOptions;
 
-class XCDTimeSeriesViewerDialog : public XWQViewerDialogBase, public XSiteViewer
+class XCDTimeSeriesViewerDialog : public XWQViewerDialogBase, public XSiteViewerCore, public XSiteViewer
 {
     Q_OBJECT
     Q_INTERFACES(XSiteViewer)
@@ -54,9 +56,10 @@ public:
     enum { ColumnCount = 11 };
 
     // --- What the item and the other parts of the viewer use -------------
-    QString CurrentStationId() const { return currentStationId; }
-    bool IsBuilt() const { return m_built; }
-    bool IsReady() const { return m_ready; }
+    QString CurrentStationId() const { return m_currentSite; }
+    bool IsBuilt() const { return m_ready; }
+    // Row changes and picks are followed.
+    bool IsReady() const { return m_listening; }
     // The data-type combo's current DataTypeID; -1 when the combo is empty.
     int CurrentDataTypeId() const;
     // The UnitID of a data type; -1 when the lookup lacks it.
@@ -70,11 +73,9 @@ public:
 
     XCDTimeSeriesPlot* Chart() const { return m_chart; }
     XTableWidget* ControlTable() const { return m_controlTable; }
-    XTableView* DataTable() const { return m_dataTable; }
     CDTimeSeriesModel* DataModel() const { return m_dataModel; }
     CDTimeSeriesProxyModel* ProxyModel() const { return m_proxyModel; }
-    QLabel* StationLabel() const { return m_stationLabel; }
-    QSplitter* Splitter() const { return m_splitter; }
+    QLabel* StationLabel() const { return m_headerLabel; }
     QStringList SymbolNames() const { return m_symbolNames; }
 
     // --- Curves and axes ---------------------------------------------------
@@ -93,8 +94,6 @@ public:
     QString getStationID(int row) const;
     bool isStationIDInControlTable(QString StationID) const;
     bool SetCurrentRowOnControlTable(QString StationID);
-
-    void SaveSettings();
 
     // --- What the collection asks of the viewer (XSiteViewer) --------------
     void AddSites(const QStringList& ids) override { AddStations(ids); }
@@ -121,7 +120,7 @@ public slots:
     void RescaleAxes();
     void RefreshPlot();
 
-    void UpdateDataTable();
+    void UpdateDataTable() { TablePicked(); }
     void WellCollectionNameChanged(QString oldName, QString newName);
     void setPlotSize();
     void TimePeriodChanged() override;
@@ -147,6 +146,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    // The site viewer core's hooks; no caller id is ignored.
+    const XSiteCollectionState& State() const override;
+    bool HoldsSite(const QString& id) const override { return Station(id) != nullptr; }
+    bool IgnoresPick(int) const override { return false; }
+    void PopulateSite(const QString& id) override { PopulateData(id, true); }
+    void ScaleAxesForSite() override { RescaleAxes(); }
+    void SelectSiteCurves(const QString& id) override { HighlightStationCurve(id); }
+    void SendPick(const QString& id) override;
+    bool SitePosition(const QString& id, double* x, double* y) const override;
+    QString PickFirstText() const override { return QStringLiteral("Pick a station first!"); }
+    void NotifyClosed() override { emit dialogClosed(); }
+    void DropSiteRecords(const QString& id) override;
+
 private:
     void InitializeViewer(XWeatherStationItem* item);
     ZWeatherStation* Data() const;
@@ -154,31 +166,19 @@ private:
     WeatherStationRecord* Station(const QString& id) const;
     // The y-axis and chart titles for the current data type.
     void TitleForDataType();
-    // Detaches and deletes one curve, clearing the zoomer's references.
-    void DeleteCurve(XPlotCurve* curve);
     // The weeded, unpickable or pickable curve of the points, attached.
     XPlotCurve* NewCurve(const QString& id, const QVector<QPointF>& points, const QPen& pen, QwtSymbol* symbol);
     void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
-    void FlyToCurrentStation(bool zoom);
-    bool ZoomedIn() const;
-    void ResetZoomBase();
     // Runs one of the spreadsheet exports.
     void ExportWorkbook(bool monthly);
 
     XWeatherStationItem* m_item = nullptr;
-    QString currentStationId;
-    bool m_built = false;
-    bool m_ready = false;
     double m_missingValueMarker = 99999.0;
     QStringList m_symbolNames;
     XTableWidget* m_controlTable = nullptr;
-    XSiteViewerTable* m_table = nullptr;
     CDTimeSeriesModel* m_dataModel = nullptr;
     CDTimeSeriesProxyModel* m_proxyModel = nullptr;
-    XTableView* m_dataTable = nullptr;
-    QLabel* m_stationLabel = nullptr;
     XCDTimeSeriesPlot* m_chart = nullptr;
-    QSplitter* m_splitter = nullptr;
     XTabWidget* m_upperTabs = nullptr;
     XTabWidget* m_lowerTabs = nullptr;
     // The data type whose unconverted values were last reported.

@@ -165,22 +165,6 @@ bool XCDTimeSeriesViewerDialog::HighlightStationCurve(QString id)
     return true;
 }
 
-void XCDTimeSeriesViewerDialog::DeleteCurve(XPlotCurve* curve)
-{
-    if (!curve)
-        return;
-    if (m_chart && m_chart->zoomer) {
-        if (m_chart->zoomer->selectedCurve == curve)
-            m_chart->zoomer->selectedCurve = nullptr;
-        if (m_chart->zoomer->selectedSecondaryCurve == curve)
-            m_chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
-    curve->RemoveAllMarkers();
-    curve->RemoveHighlightMarker(false);
-    curve->detach();
-    delete curve;
-}
-
 void XCDTimeSeriesViewerDialog::RemoveStationCurve(QString id)
 {
     RemoveStationCurves(QStringList{id});
@@ -191,7 +175,7 @@ void XCDTimeSeriesViewerDialog::RemoveStationCurves(QStringList ids)
     const QSet<QString> gone(ids.cbegin(), ids.cend());
     for (int i = curves.size() - 1; i >= 0; --i)
         if (curves.at(i) && gone.contains(curves.at(i)->titleText))
-            DeleteCurve(curves.takeAt(i));
+            m_chart->DeleteCurve(curves.takeAt(i));
     XTreeState::Current().SetDocumentModified();
 }
 
@@ -271,13 +255,3 @@ void XCDTimeSeriesViewerDialog::RefreshPlot()
     ResetZoomBase();
 }
 
-void XCDTimeSeriesViewerDialog::ResetZoomBase()
-{
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->setZoomBase(true);
-}
-
-bool XCDTimeSeriesViewerDialog::ZoomedIn() const
-{
-    return m_chart && m_chart->zoomer && m_chart->zoomer->zoomRectIndex() > 0;
-}

@@ -5,7 +5,6 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xcolorpicker.h"
@@ -18,6 +17,7 @@
 #include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
 #include "layers/common/xsiteviewertable.h"
+#include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
 #include <QColorDialog>
@@ -45,8 +45,6 @@ void XCDTimeSeriesViewerDialog::SetupControlTable(QWidget* parent)
 {
     m_controlTable = new XTableWidget(parent);
     controlTable = m_controlTable;
-    m_table = new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3});
-    connect(m_table, &XSiteViewerTable::pickRequested, this, &XCDTimeSeriesViewerDialog::UpdateDataTable);
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XCDTimeSeriesViewerDialog::ControlTableValueChanged);
     connect(m_table, &XSiteViewerTable::styleHeaderClicked, this,
             &XCDTimeSeriesViewerDialog::ControlTableHeaderClicked);
@@ -73,7 +71,7 @@ void XCDTimeSeriesViewerDialog::SetupControlTable(QWidget* parent)
     for (int i = 0; i < m_symbolNames.size(); ++i)
         symbols->entries << qMakePair(QVariant(m_symbolNames.at(i)), QVariant(i));
     t->setItemDelegateForColumn(2, symbols);
-    m_ready = false;
+    m_listening = false;
     t->horizontalHeader()->setSectionsMovable(true);
     t->horizontalHeader()->setHighlightSections(false);
     m_table->ResetSortOrders();
@@ -175,7 +173,7 @@ void XCDTimeSeriesViewerDialog::ControlTableValueChanged(int row, int column)
     XTreeState::Current().SetDocumentModified();
     const QString id = getStationID(row);
     WeatherStationRecord* station = Station(id);
-    if (!m_built || !station || !m_chart)
+    if (!m_ready || !station || !m_chart)
         return;
     switch (column) {
     case 0: {
@@ -282,7 +280,7 @@ void XCDTimeSeriesViewerDialog::ControlTableHeaderClicked(int column)
     }
     default:
         // The other columns sort; the table keeps the current station's row.
-        currentStationId = m_table->CurrentSiteId();
+        m_currentSite = m_table->CurrentSiteId();
         m_table->SortBy(column);
         return;
     }
@@ -295,12 +293,12 @@ bool XCDTimeSeriesViewerDialog::AddStation(QString id)
     const WeatherStationRecord* station = Station(id);
     if (!station || isStationIDInControlTable(id))
         return false;
-    m_ready = false;
+    m_listening = false;
     XTreeState::Current().SetDocumentModified();
     const bool added = AddControlTableRow(*station);
     if (added && station->ShowCurve)
         PlotStationCurve(id);
-    m_ready = true;
+    m_listening = true;
     return added;
 }
 
@@ -324,11 +322,7 @@ bool XCDTimeSeriesViewerDialog::RemoveStationFromViewer(QString id, bool dropSer
 
 bool XCDTimeSeriesViewerDialog::RemoveStationsFromViewer(QStringList ids, bool dropSeries)
 {
-    XTreeState::Current().SetDocumentModified();
-    m_table->RemoveRows(ids);
-    if (dropSeries && Data())
-        for (const QString& id : qAsConst(ids))
-            Data()->DropClimateData(id);
+    ForgetSites(ids, dropSeries);
     RemoveStationCurves(ids);
     return true;
 }
@@ -347,9 +341,9 @@ void XCDTimeSeriesViewerDialog::RemoveStationsAndRefresh(QStringList ids)
 void XCDTimeSeriesViewerDialog::SyncWithCollection()
 {
     ZWeatherStation* data = Data();
-    if (!m_built || !data)
+    if (!m_ready || !data)
         return;
-    m_built = false;
+    m_ready = false;
     QStringList gone;
     for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
         if (it->Selected && !isStationIDInControlTable(it.key()))
@@ -363,6 +357,6 @@ void XCDTimeSeriesViewerDialog::SyncWithCollection()
     }
     if (!gone.isEmpty())
         RemoveStationsFromViewer(gone, false);
-    m_built = true;
+    m_ready = true;
     RefreshPlot();
 }

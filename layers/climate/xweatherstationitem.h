@@ -64,7 +64,8 @@ public:
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveStations(ids, refresh, erase); }
     void AddSites(const QStringList& ids, bool refresh) override { AddStationsToViewer(ids, refresh); }
     // Zoom to and remove the network of the tree's current legend entry.
-    void RunGroupCommand(GroupCommand command, int code) override;
+    void ZoomToSiteGroup(int) override { ZoomToGroup(); }
+    void RemoveSiteGroup(int) override { RemoveGroup(); }
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu opens.

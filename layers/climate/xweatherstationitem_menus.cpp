@@ -88,18 +88,3 @@ void XWeatherStationItem::ShowSelectionMenu()
     RunMenu(BuildSelectionMenu());
 }
 
-void XWeatherStationItem::RunGroupCommand(GroupCommand command, int)
-{
-    switch (command) {
-    case ZoomToGroupCommand:
-        ZoomToGroup();
-        break;
-    case RemoveGroupCommand:
-        RemoveGroup();
-        break;
-    case SelectGroupCommand:
-    case DeselectGroupCommand:
-        // A network entry offers neither.
-        break;
-    }
-}

@@ -1,14 +1,14 @@
 #include "layers/climate/xweatherstationsettingtable.h"
 
-#include "charts/qint32item.h"
-#include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/climate/xweatherstationwindows.h"
 #include "layers/climate/zweatherstation.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xfolder.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <QSignalBlocker>

@@ -5,7 +5,6 @@
 #include "layers/climate/zweatherstation.h"
 
 #include <QCursor>
-#include <QIcon>
 #include <QMenu>
 
 #include <memory>
@@ -69,19 +68,8 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
 
 QMenu* XWeatherStationSymbolCheckListItem::BuildContextMenu()
 {
-    auto* menu = new QMenu;
-    XSiteCollectionItem* owner = m_owner;
-    const auto command = [owner](XSiteCollectionItem::GroupCommand which) {
-        return [owner, which] { owner->RunGroupCommand(which, 0); };
-    };
-    if (IsChecked()) {
-        QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/zoomto.png")), QStringLiteral("Zoom to Group")),
-                         &QAction::triggered, owner, command(XSiteCollectionItem::ZoomToGroupCommand));
-        menu->addSeparator();
-    }
-    QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), QStringLiteral("Remove Group")),
-                     &QAction::triggered, owner, command(XSiteCollectionItem::RemoveGroupCommand));
-    return menu;
+    // A network entry offers no selection of its stations.
+    return XSiteCollectionItem::BuildGroupMenu(m_owner, 0, IsChecked(), false);
 }
 
 void XWeatherStationSymbolCheckListItem::ShowContextMenu()

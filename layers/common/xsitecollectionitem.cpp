@@ -141,6 +141,26 @@ QAction* XSiteCollectionItem::AddMenuEntry(QMenu* menu, const char* text, const 
     return action;
 }
 
+QMenu* XSiteCollectionItem::BuildGroupMenu(XSiteCollectionItem* owner, int code, bool shown, bool selectEntries)
+{
+    auto* menu = new QMenu;
+    const auto entry = [menu, owner, code](const char* icon, const char* text, void (XSiteCollectionItem::*command)(int)) {
+        QObject::connect(menu->addAction(QIcon(QString::fromLatin1(icon)), QString::fromLatin1(text)),
+                         &QAction::triggered, owner, [owner, code, command] { (owner->*command)(code); });
+    };
+    if (shown) {
+        if (selectEntries) {
+            entry(":/images/select.png", "Select Group", &XSiteCollectionItem::SelectSiteGroup);
+            entry(":/images/unselect.png", "Deselect Group", &XSiteCollectionItem::DeselectSiteGroup);
+            menu->addSeparator();
+        }
+        entry(":/images/zoomto.png", "Zoom to Group", &XSiteCollectionItem::ZoomToSiteGroup);
+        menu->addSeparator();
+    }
+    entry(":/images/delete.png", "Remove Group", &XSiteCollectionItem::RemoveSiteGroup);
+    return menu;
+}
+
 void XSiteCollectionItem::RunMenu(QMenu* menu)
 {
     if (!menu)

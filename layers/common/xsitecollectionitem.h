@@ -71,8 +71,15 @@ public:
     // The commands of a legend group entry's menu, on the group of that
     // code (a kind that reads the group from the tree's current entry
     // ignores the code).
-    enum GroupCommand { SelectGroupCommand, DeselectGroupCommand, ZoomToGroupCommand, RemoveGroupCommand };
-    virtual void RunGroupCommand(GroupCommand /*command*/, int /*code*/) {}
+    virtual void SelectSiteGroup(int /*code*/) {}
+    virtual void DeselectSiteGroup(int /*code*/) {}
+    virtual void ZoomToSiteGroup(int /*code*/) {}
+    virtual void RemoveSiteGroup(int /*code*/) {}
+    // A legend group entry's menu, built anew (the caller runs and deletes
+    // it): while the group is shown, "Select Group" and "Deselect Group"
+    // (where the kind offers them) and "Zoom to Group"; then "Remove Group".
+    // Each runs the owner's command on the code.
+    static QMenu* BuildGroupMenu(XSiteCollectionItem* owner, int code, bool shown, bool selectEntries);
 
     // The folder that holds the collection (its tree parent), or null.
     XFolder* HoldingFolder() const;

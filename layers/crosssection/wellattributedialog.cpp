@@ -1,11 +1,11 @@
 #include "layers/crosssection/wellattributedialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/crosssection/xcrosssectionstate.h"
 #include "layers/wells/xwellsstate.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/welldata.h"
 
 #include <QCloseEvent>

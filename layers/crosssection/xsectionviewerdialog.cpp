@@ -1,7 +1,5 @@
 #include "layers/crosssection/xsectionviewerdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
@@ -15,11 +13,13 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/printpreviewdialog.h"
 #include "map/xcanvas3d.h"
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "service/zmapquestelevation.h"
+#include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #include "layers/grids/landsatdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/grids/landsatstate.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/zndvi.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/xutility_service.h"
 
 #include <QCheckBox>

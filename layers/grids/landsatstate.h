@@ -44,7 +44,16 @@ public:
     virtual bool FetchIndexValues(const QString& sceneId, int imageTypeId, const QByteArray& cells,
                                   QByteArray* payload) const;
 
+    // The Landsat folder's expanded and checked states, which the document's
+    // global data keeps.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
+
     static XLandsatState& Current();
     // Installs a state (null: the default again) and returns the previous one.
     static XLandsatState* Install(XLandsatState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = false;
 };

@@ -1,10 +1,10 @@
 #include "layers/grids/rastermapdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/zrm.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xmapstate.h"
 #include "map/zviewdata.h"
 #include "tree/xfolder.h"

@@ -1,14 +1,14 @@
 #include "layers/grids/xgridsettingtable.h"
 
-#include "charts/qint32item.h"
-#include "charts/xslidercontrol.h"
 #include "data/zobjectdata.h"
 #include "layers/grids/xclassedgriddata.h"
 #include "map/vobject.h"
 #include "map/xmapstate.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xobjectitem.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 
 #include <QSignalBlocker>
 

@@ -80,7 +80,16 @@ public:
     virtual QMetaObject::Connection ConnectDateChanged(QObject* receiver,
                                                       const std::function<void(QDate, QDate)>& slot);
 
+    // The gridded-map folder's expanded and checked states, which the
+    // document's global data keeps.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
+
     static XGridsState& Current();
     // Installs a state (null: the default again) and returns the previous one.
     static XGridsState* Install(XGridsState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = false;
 };

@@ -2,6 +2,7 @@
 
 #include "data/xmessagesink.h"
 #include "layers/grids/landsatdialog.h"
+#include "layers/grids/landsatstate.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/grids/xndviitem.h"
 #include "layers/grids/zndvi.h"
@@ -63,6 +64,25 @@ QMenu* XLSFolder::MakeContextMenu()
         }
     }
     return menu;
+}
+
+void XLSFolder::setExpanded(bool expanded)
+{
+    XLandsatState::Current().FolderExpanded() = expanded;
+    QTreeWidgetItem::setExpanded(expanded);
+}
+
+void XLSFolder::SetVisible(bool checked)
+{
+    XLandsatState::Current().FolderChecked() = checked;
+    XFolder::SetVisible(checked);
+}
+
+void XLSFolder::RestoreState()
+{
+    XLandsatState& state = XLandsatState::Current();
+    setExpanded(state.FolderExpanded());
+    SetChecked(state.FolderChecked(), true);
 }
 
 void XLSFolder::ShowContextMenu()

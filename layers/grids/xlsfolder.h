@@ -24,6 +24,11 @@ public:
     int TypeId() override { return 3025; }
     void ShowContextMenu() override;
     QMenu* MakeContextMenu();
+    // The expanded and checked states live in the application state, which
+    // documents save and restore.
+    void setExpanded(bool expanded) override;
+    void SetVisible(bool checked) override;
+    void RestoreState() override;
 
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;

@@ -2,15 +2,15 @@
 
 #include "charts/classificationparameters.h"
 #include "charts/datamappingclassesdialog.h"
-#include "charts/qint32item.h"
 #include "charts/xcolorpushbutton.h"
-#include "charts/xslidercontrol.h"
 #include "layers/grids/xndviitem.h"
 #include "layers/grids/zndvi.h"
 #include "map/vobject.h"
 #include "map/xmapstate.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <QHeaderView>

@@ -162,6 +162,25 @@ QMenu* XRMFolder::MakeContextMenu()
     return menu;
 }
 
+void XRMFolder::setExpanded(bool expanded)
+{
+    XGridsState::Current().FolderExpanded() = expanded;
+    QTreeWidgetItem::setExpanded(expanded);
+}
+
+void XRMFolder::SetVisible(bool checked)
+{
+    XGridsState::Current().FolderChecked() = checked;
+    XFolder::SetVisible(checked);
+}
+
+void XRMFolder::RestoreState()
+{
+    XGridsState& state = XGridsState::Current();
+    setExpanded(state.FolderExpanded());
+    SetChecked(state.FolderChecked(), true);
+}
+
 void XRMFolder::ShowContextMenu()
 {
     std::unique_ptr<QMenu> menu(MakeContextMenu());

@@ -54,6 +54,11 @@ public:
     int TypeId() override { return 3021; }
     void ShowContextMenu() override;
     QMenu* MakeContextMenu();
+    // The expanded and checked states live in the application state, which
+    // documents save and restore.
+    void setExpanded(bool expanded) override;
+    void SetVisible(bool checked) override;
+    void RestoreState() override;
     void TimePeriodChanged(int timePeriodId) override;
 
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;

@@ -1,11 +1,11 @@
 #include "layers/grids/xrmsettingtable.h"
 
 #include "charts/datamappingclassesdialog.h"
-#include "charts/qint32item.h"
+#include "tree/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xcolorpushbutton.h"
-#include "charts/xslidercontrol.h"
+#include "tree/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/grids/xgridsstate.h"

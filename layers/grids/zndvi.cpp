@@ -425,6 +425,16 @@ bool ZNDVI::ReadReferenceZone()
     return true;
 }
 
+void ZNDVI::ExtentFromRegion()
+{
+    const QPair<ZPoint2D, ZPoint2D> box = BoundingBox(region);
+    double x = 0, y = 0;
+    if (XUtility::GeodeticToMap(box.first.y, box.first.x, kWgs, x, y, kWgs) == XUtility::CoordinateOk)
+        extentMin = ZPoint2D(x, y);
+    if (XUtility::GeodeticToMap(box.second.y, box.second.x, kWgs, x, y, kWgs) == XUtility::CoordinateOk)
+        extentMax = ZPoint2D(x, y);
+}
+
 bool ZNDVI::LoadData()
 {
     XGridsState& state = XGridsState::Current();
@@ -436,12 +446,7 @@ bool ZNDVI::LoadData()
     if (!ReadReferenceZone())
         return false;
 
-    const QPair<ZPoint2D, ZPoint2D> box = BoundingBox(region);
-    double x = 0, y = 0;
-    if (XUtility::GeodeticToMap(box.first.y, box.first.x, kWgs, x, y, kWgs) == XUtility::CoordinateOk)
-        extentMin = ZPoint2D(x, y);
-    if (XUtility::GeodeticToMap(box.second.y, box.second.x, kWgs, x, y, kWgs) == XUtility::CoordinateOk)
-        extentMax = ZPoint2D(x, y);
+    ExtentFromRegion();
 
     grid.count = 0;
     grid.total = 0;
@@ -858,6 +863,9 @@ void ZNDVI::Read(QDataStream& in)
     in >> reservedFlag;
     XStreamLists::ReadList<ZPoint2D>(in, region.vertices, 16, [](QDataStream& s, ZPoint2D& p) { s >> p.x >> p.y; });
     XStreamLists::ReadInts(in, region.partStarts);
+    // The extent, which the visual draws by and the item zooms to, is the
+    // region's, as the load made it.
+    ExtentFromRegion();
     in >> spanClasses >> stepClasses;
     double gridVersion = 0;
     in >> gridVersion >> grid.wrsPath >> grid.wrsRow >> grid.xllCorner >> grid.yllCorner >> grid.xCellSize

@@ -148,6 +148,8 @@ public:
     static const QString kRasterTable;
 
 private:
+    // The extent from the region's bounding box; documents do not hold it.
+    void ExtentFromRegion();
     // The region's cells on the last image grid scanned, and their packed
     // list as the service takes it: images of one scene share their grid,
     // so a load scans and packs it once.

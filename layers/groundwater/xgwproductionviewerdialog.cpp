@@ -1,7 +1,7 @@
 #include "layers/groundwater/xgwproductionviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/hydrographoptiondialog.h"
 #include "charts/xchartcontext.h"
@@ -97,11 +97,11 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
     UpdateGWLAxisScale();
     ResetZoomBase();
     m_chart->replot();
-    if (!m_currentWellID.isEmpty()) {
-        PopulateData(m_currentWellID, true);
-        SelectCurve(m_currentWellID);
+    if (!m_currentSite.isEmpty()) {
+        PopulateData(m_currentSite, true);
+        SelectCurve(m_currentSite);
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
     }
     RestoreViewerSettings(this, m_splitter, nullptr, nullptr);
     EnsureWidgetOnScreen(this);
@@ -149,7 +149,7 @@ bool XGWProductionViewerDialog::AddWell(QString id)
 
 void XGWProductionViewerDialog::AddWells(QStringList ids)
 {
-    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading groundwater production data..."), ids,
+    RunWithProgress(QStringLiteral("Downloading groundwater production data..."), ids,
                                       m_controlTable, [this](const QString& id) { AddWell(id); });
     UpdateGWLAxisScale();
     RescaleAndRefresh();
@@ -293,17 +293,12 @@ void XGWProductionViewerDialog::PlotCurrentWellGWLCurve(QString id)
     secondaryFocusCurve = BuildLevelCurve(id, true);
 }
 
-void XGWProductionViewerDialog::DeleteCurve(XPlotCurve* curve)
-{
-    XWellViewerParts::DeleteCurve(m_chart, curve);
-}
-
 void XGWProductionViewerDialog::RemoveCurve(QString id)
 {
     MarkModified();
     for (int i = curves.size() - 1; i >= 0; --i)
         if (curves.at(i) && curves.at(i)->titleText == id)
-            DeleteCurve(curves.takeAt(i));
+            m_chart->DeleteCurve(curves.takeAt(i));
 }
 
 void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
@@ -417,35 +412,19 @@ XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
 
 void XGWProductionViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
-    if (CallerID == 0 || !m_listening || closing || !Well(QString::number(wellId)))
-        return;
-    WaitCursor cursor;
-    const bool events = m_listening;
-    m_listening = false;
-    const QString id = QString::number(wellId);
-    m_currentWellID = id;
-    PopulateData(id, true);
-    if (!ZoomedIn()) {
-        UpdateAxisScales();
-        ResetZoomBase();
-    }
+    SitePicked(QString::number(wellId), CallerID);
+}
+
+void XGWProductionViewerDialog::PlotCurrentSite(const QString& id)
+{
     RemoveExtraItems();
     DrawWellProfile(id);
     UpdateGWLAxisScale();
-    SelectCurve(id);
-    {
-        // The table's own row change is not a new pick.
-        XSiteViewerTable::Hold held(m_table);
-        SelectWellRow(id);
-    }
-    if (m_chart)
-        m_chart->replot();
-    m_listening = events;
 }
 
 void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)
 {
-    if (!enforce && (WellID.isEmpty() || WellID == m_currentWellID))
+    if (!enforce && (WellID.isEmpty() || WellID == m_currentSite))
         return;
     if (!m_dataModel || !Data() || WellID.isEmpty())
         return;
@@ -486,10 +465,10 @@ void XGWProductionViewerDialog::ShowDubiousDataClicked()
     RemoveAllCurves();
     PlotCheckedWells(true);
     RemoveCurrentWellCurve();
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWProductionData>());
-    PlotCurrentWellGWLCurve(m_currentWellID);
-    if (!m_currentWellID.isEmpty())
-        SelectCurve(m_currentWellID);
+    PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWProductionData>());
+    PlotCurrentWellGWLCurve(m_currentSite);
+    if (!m_currentSite.isEmpty())
+        SelectCurve(m_currentSite);
 }
 
 void XGWProductionViewerDialog::TimePeriodChanged()
@@ -500,8 +479,8 @@ void XGWProductionViewerDialog::TimePeriodChanged()
     RemoveAllCurves();
     RemoveCurrentWellCurve();
     PlotCheckedWells(true);
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWProductionData>());
-    PlotCurrentWellGWLCurve(m_currentWellID);
+    PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWProductionData>());
+    PlotCurrentWellGWLCurve(m_currentSite);
     chartOptions& o = *Options();
     const bool metric = XWellsState::Current().unitSystem == 2;
     const QString rate[2] = {QStringLiteral("[acre-ft/day]"), QStringLiteral("[m^3/day]")};
@@ -519,11 +498,11 @@ void XGWProductionViewerDialog::TimePeriodChanged()
         ResetZoomBase();
         m_chart->zoomer->updateScrollBars();
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
         m_chart->replot();
     }
     QCoreApplication::processEvents();
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XGWProductionViewerDialog::Options_Clicked()
@@ -543,10 +522,10 @@ void XGWProductionViewerDialog::Options_Clicked()
     PlotCheckedWells(true);
     m_chart->zoomer->updateScrollBars();
     RemoveExtraItems();
-    DrawWellProfile(m_currentWellID);
+    DrawWellProfile(m_currentSite);
     m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
     m_chart->replot();
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XGWProductionViewerDialog::Export_Clicked()

@@ -6,10 +6,9 @@
 // table and the current well's production periods in the data table.
 //
 // Its wells table and the rest that the efficiency viewer does alike come
-// from XWellViewerBase. Unlike the level viewer, the table-events flag keeps its own
-// table changes in AddWell and WellPickedSlot from reacting; there are no
-// EDD or dynamic-level boxes and no SyncWithCollection; picks with caller
-// id 0 are ignored.
+// from XWellViewerBase. The listening flag keeps its own table changes in
+// AddWell from reacting; there are no EDD or dynamic-level boxes and no
+// SyncWithCollection; picks with caller id 0 are ignored.
 
 #include "layers/groundwater/xwellviewerbase.h"
 
@@ -93,6 +92,11 @@ protected:
     // Both axis scalings.
     void RescaleAxes() override;
     void DropCachedRecords(const QString& id) override;
+    // The pick round trip's steps.
+    void PopulateSite(const QString& id) override { PopulateData(id, true); }
+    void ScaleAxesForSite() override { UpdateAxisScales(); }
+    void PlotCurrentSite(const QString& id) override;
+    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
     chartOptions* Options() const;
@@ -102,7 +106,6 @@ private:
     XPlotCurve* BuildProductionCurve(const QString& id, const DBGWProductionData& periods, bool currentWell);
     // The dotted level curve on the right axis; null without data or points.
     XPlotCurve* BuildLevelCurve(const QString& id, bool currentWell);
-    void DeleteCurve(XPlotCurve* curve);
     XWellViewerParts::StyleColumns StyleColumnsOf() override;
     void BringToFront(XPlotCurve* curve);
     XGWProductionPlot* m_chart = nullptr;

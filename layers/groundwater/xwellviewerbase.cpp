@@ -26,9 +26,7 @@ XWellViewerParts::Pages XWellViewerBase::StartBuilding(XStationItem* item,
 
 void XWellViewerBase::TearDown()
 {
-    closing = true;
-    SaveSettings();
-    StopPicks();
+    XSiteViewerCore::TearDown();
     RemoveAllCurves();
     RemoveExtraItems();
     RemoveFocusCurves();
@@ -56,14 +54,14 @@ bool XWellViewerBase::RemoveControlTableRow(QString id)
 
 bool XWellViewerBase::RemoveWell(QString id, bool drop)
 {
-    ForgetWells({id}, drop);
+    ForgetSites({id}, drop);
     RemoveCurve(id);
     return true;
 }
 
 bool XWellViewerBase::RemoveWellList(QStringList ids, bool drop)
 {
-    ForgetWells(ids, drop);
+    ForgetSites(ids, drop);
     RemoveCurves(ids);
     return true;
 }
@@ -152,19 +150,17 @@ void XWellViewerBase::ShowStoredRanges(chartOptions& o)
 
 void XWellViewerBase::Goto_Clicked()
 {
-    FlyToCurrentWell(true);
+    FlyToCurrentSite(true);
 }
 
 void XWellViewerBase::Panto_Clicked()
 {
-    FlyToCurrentWell(false);
+    FlyToCurrentSite(false);
 }
 
 void XWellViewerBase::OK_Clicked()
 {
-    SaveSettings();
-    accept();
-    emit dialogClosed();
+    AcceptAndClose();
 }
 
 void XWellViewerBase::setPlotSize()
@@ -180,7 +176,5 @@ void XWellViewerBase::resizeEvent(QResizeEvent* e)
 
 void XWellViewerBase::closeEvent(QCloseEvent* e)
 {
-    SaveSettings();
-    e->accept();
-    emit dialogClosed();
+    CloseWithSettings(e);
 }

@@ -3,7 +3,7 @@
 // time-series dialog: the wells-table mechanics of XWellViewerCore behind
 // the dialog's named slots, the zoom base and rescaling, the chart options
 // and the clean-up of the curves, and the collection's typed calls
-// (XSiteViewer).
+// (XSiteViewer). Each viewer answers the pick round trip's hooks.
 
 #include "charts/xdataviewerdialog.h"
 #include "layers/common/xsiteviewer.h"
@@ -80,7 +80,7 @@ protected:
     // The options' stored time and left ranges on the chart until the next
     // axis update; a left range without height gets 1 more on top.
     void ShowStoredRanges(chartOptions& options);
-    // A destructor's first steps: closing set, the settings saved, the pick
-    // timer stopped and the curves freed.
+    // A destructor's first steps: the core's, then the curves freed.
     void TearDown();
+    void NotifyClosed() override { emit dialogClosed(); }
 };

@@ -24,12 +24,12 @@
 #include <QSplitter>
 #include <QTimer>
 
-XWellViewerCore::XWellViewerCore(QWidget* dialog, XViewerCurves* chart, const QList<int>& styleColumns,
+XWellViewerCore::XWellViewerCore(QDialog* dialog, XViewerCurves* chart, const QList<int>& styleColumns,
                                  bool withHeaderStates)
-    : m_dialog(dialog), m_curves(chart), m_styleColumns(styleColumns), m_withHeaderStates(withHeaderStates)
+    : XSiteViewerCore(dialog, chart, new XSiteViewerTable(dialog, XWellViewerParts::IdColumn, {1, 3}, styleColumns),
+                      withHeaderStates)
+    , m_styleColumns(styleColumns)
 {
-    m_table = new XSiteViewerTable(dialog, XWellViewerParts::IdColumn, {1, 3}, styleColumns);
-    QObject::connect(m_table, &XSiteViewerTable::pickRequested, dialog, [this] { UpdateDataTable(); });
     QObject::connect(m_table, &XSiteViewerTable::styleHeaderClicked, dialog,
                      [this](int column) { ControlTableHeaderClicked(column); });
 }
@@ -40,38 +40,24 @@ XWellViewerParts::Pages XWellViewerCore::StartBuilding(XStationItem* item, QGrid
                                                        const std::function<XTimeSeriesPlot*(QWidget* page)>& makeChart)
 {
     m_item = item;
-    m_currentWellID = XSiteItemHost::PickedFeatureId();
-    if (!m_currentWellID.isEmpty() && !Well(m_currentWellID))
-        m_currentWellID.clear();
+    m_currentSite = XSiteItemHost::PickedFeatureId();
+    if (!m_currentSite.isEmpty() && !Well(m_currentSite))
+        m_currentSite.clear();
     m_symbolNames = XWellViewerParts::SymbolNames();
 
-    const XWellViewerParts::Pages pages = XWellViewerParts::BuildPages(m_dialog, grid);
-    m_splitter = pages.splitter;
-    QObject::connect(m_splitter, &QSplitter::splitterMoved, m_dialog, [this](int, int) { FitChartToPage(); });
-    m_chartPage = pages.chartPage;
+    const Pages pages = BuildPages(grid, 0, QStringLiteral("Wells"), true);
     XTimeSeriesPlot* chart = makeChart(m_chartPage);
     m_curves->plot = chart;
     chart->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
     pages.chartLayout->addWidget(chart, 0, 0);
-    CreateControlTable(pages.wellsPage);
+    CreateControlTable(pages.sitesPage);
     return pages;
 }
 
 void XWellViewerCore::CreateDataTable(const XWellViewerParts::Pages& pages, QAbstractItemModel* proxy,
                                       const QList<int>& widths)
 {
-    // The widths once the table has the model's columns.
-    m_dataTable = ViewerDataTable::Create(pages.lowerTabs, proxy, widths, &m_dataPage, &m_headerLabel);
-}
-
-void XWellViewerCore::StopPicks()
-{
-    m_table->PickTimer()->stop();
-    XTimeSeriesPlot* chart = m_curves->plot;
-    if (chart && chart->zoomer) {
-        chart->zoomer->selectedCurve = nullptr;
-        chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
+    CreateDataPage(pages.lowerTabs, proxy, widths);
 }
 
 void XWellViewerCore::CreateControlTable(QWidget* page)
@@ -143,15 +129,6 @@ bool XWellViewerCore::RemoveControlTableRow(const QString& id)
     return m_table->RemoveRow(id);
 }
 
-void XWellViewerCore::ForgetWells(const QStringList& ids, bool drop)
-{
-    MarkModified();
-    m_table->RemoveRows(ids);
-    if (drop && Data())
-        for (const QString& id : ids)
-            DropCachedRecords(id);
-}
-
 bool XWellViewerCore::SelectWellRow(const QString& id)
 {
     return m_table->SelectRow(id);
@@ -161,17 +138,6 @@ void XWellViewerCore::UpdateAliasColumn()
 {
     XSiteViewerTable::Hold held(m_table);
     XWellViewerParts::UpdateAliasColumn(m_controlTable, Data());
-}
-
-void XWellViewerCore::ForgetZoomerCurve(XPlotCurve* curve)
-{
-    XTimeSeriesPlot* chart = m_curves->plot;
-    if (!curve || !chart || !chart->zoomer)
-        return;
-    if (chart->zoomer->selectedCurve == curve)
-        chart->zoomer->selectedCurve = nullptr;
-    if (chart->zoomer->selectedSecondaryCurve == curve)
-        chart->zoomer->selectedSecondaryCurve = nullptr;
 }
 
 bool XWellViewerCore::WantsCurrentWellCurve(const QString& id, bool secondary) const
@@ -188,27 +154,25 @@ void XWellViewerCore::TakeCurrentWellCurve(XPlotCurve* curve)
         RescaleAndReplot();
 }
 
-void XWellViewerCore::ResetZoomBase()
+const XSiteCollectionState& XWellViewerCore::State() const
 {
-    XTimeSeriesPlot* chart = m_curves->plot;
-    if (chart && chart->zoomer)
-        chart->zoomer->setZoomBase(true);
+    return XWellsState::Current();
 }
 
-bool XWellViewerCore::ZoomedIn() const
+void XWellViewerCore::SendPick(const QString& id)
 {
-    const XTimeSeriesPlot* chart = m_curves->plot;
-    return chart && chart->zoomer && chart->zoomer->zoomRectIndex() > 0;
+    if (m_item)
+        m_item->FeaturePicked(id, -1);
 }
 
-bool XWellViewerCore::HasRight(int right)
+bool XWellViewerCore::SitePosition(const QString& id, double* x, double* y) const
 {
-    return XWellsState::Current().HasRight(right);
-}
-
-void XWellViewerCore::MarkModified()
-{
-    XTreeState::Current().SetDocumentModified();
+    const WellData* well = Well(id);
+    if (!well)
+        return false;
+    *x = well->MapX;
+    *y = well->MapY;
+    return true;
 }
 
 XWellViewerParts::StyleColumns XWellViewerCore::BaseStyleColumns()
@@ -298,29 +262,6 @@ void XWellViewerCore::ControlTableHeaderClicked(int column)
         m_table->SortBy(column);
 }
 
-void XWellViewerCore::ControlTableClicked(int row, int, int button, QPoint)
-{
-    if (button == 1 && m_listening)
-        m_table->RowClicked(row);
-}
-
-void XWellViewerCore::ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
-{
-    if (m_listening)
-        m_table->CurrentRowChanged(currentRow, previousRow);
-}
-
-void XWellViewerCore::UpdateDataTable()
-{
-    if (!m_item)
-        return;
-    const QString id = m_table->CurrentSiteId();
-    if (id.isEmpty())
-        return;
-    m_currentWellID = id;
-    m_item->FeaturePicked(id, -1);
-}
-
 void XWellViewerCore::UpdateVObject(int row, int)
 {
     if (!m_listening)
@@ -341,15 +282,6 @@ void XWellViewerCore::SetSelection(int row, bool checked)
     }
 }
 
-void XWellViewerCore::FlyToCurrentWell(bool zoom)
-{
-    const WellData* well = Well(m_currentWellID);
-    if (!m_currentWellID.isEmpty() && !well)
-        return;
-    XSiteViewerTable::FlyTo(m_currentWellID, well ? well->MapX : 0, well ? well->MapY : 0, zoom,
-                            QStringLiteral("Pick a well first!"), XWellsState::Current().appTitle);
-}
-
 void XWellViewerCore::ExportReport(int report, const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,
                                    const std::function<void(QDialog* report)>& prepare)
 {
@@ -359,24 +291,4 @@ void XWellViewerCore::ExportReport(int report, const std::function<QDialog*(Qt::
         return;
     }
     XWellViewerParts::RunReport(m_dialog, m_item, report, fallback, prepare);
-}
-
-void XWellViewerCore::SaveSettings()
-{
-    if (!m_ready)
-        return;
-    SaveViewerSettings(m_dialog, m_splitter,
-                       m_withHeaderStates && m_controlTable ? m_controlTable->horizontalHeader() : nullptr,
-                       m_withHeaderStates && m_dataTable ? m_dataTable->horizontalHeader() : nullptr);
-    MarkModified();
-}
-
-void XWellViewerCore::FitChartToPage()
-{
-    XTimeSeriesPlot* chart = m_curves->plot;
-    if (!chart || !m_chartPage)
-        return;
-    const int width = m_chartPage->width() - 22;
-    if (chart->width() < width)
-        chart->setGeometry(10, chart->y(), width, chart->height());
 }

@@ -1,14 +1,14 @@
 #pragma once
 // What every groundwater viewer keeps of its wells whatever dialog it
-// stands on (the time-series dialog or the quality viewer base): the wells
-// table of the collection's selected, shown wells (rows, edits, clicks,
-// picks, style headers, selection), the current well, the data table and
-// its header, the pages and the chart's width on them, Goto and Pan To,
-// the report export and the settings kept on closing. The dialog derives
-// from it beside its own base and hands over its chart's curves; its named
-// slots forward here.
+// stands on (the time-series dialog or the quality viewer base), on top of
+// the site viewer core: the wells table of the collection's selected, shown
+// wells (rows, edits, style headers, selection), the pages and the chart's
+// width on them, the chart options and the report export. The dialog
+// derives from it beside its own base and hands over its chart's curves;
+// its named slots forward here.
 
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteviewercore.h"
 #include "layers/groundwater/xwellviewerparts.h"
 #include "service/welldata.h"
 
@@ -36,25 +36,20 @@ class HydrographOptionDialog;
 class ZStationData;
 class chartOptions;
 
-class XWellViewerCore
+class XWellViewerCore : public XSiteViewerCore
 {
 public:
     // dialog: the viewer's window, which owns the table helper; chart: its
     // curves. styleColumns: the wells-table headers handed to the style
     // columns instead of sorting. withHeaderStates: the settings keep the
     // tables' header states too.
-    XWellViewerCore(QWidget* dialog, XViewerCurves* chart, const QList<int>& styleColumns, bool withHeaderStates);
+    XWellViewerCore(QDialog* dialog, XViewerCurves* chart, const QList<int>& styleColumns, bool withHeaderStates);
     virtual ~XWellViewerCore();
     XWellViewerCore(const XWellViewerCore&) = delete;
     XWellViewerCore& operator=(const XWellViewerCore&) = delete;
 
-    QString CurrentWellID() const { return m_currentWellID; }
+    QString CurrentWellID() const { return m_currentSite; }
     XTableWidget* ControlTable() const { return m_controlTable; }
-    XTableView* DataTable() const { return m_dataTable; }
-    QLabel* DataHeaderLabel() const { return m_headerLabel; }
-    QSplitter* Splitter() const { return m_splitter; }
-    bool IsReady() const { return m_ready; }
-    bool IsListening() const { return m_listening; }
 
     QString ControlTableWellId(int row) const;
     bool IsWellListed(const QString& id) const;
@@ -63,27 +58,33 @@ public:
     // Every selected, shown well's row, in well-map order.
     void FillControlTable();
     void SetControlTableHeaders();
-    void SaveSettings();
     bool InsertControlTableRow(const WellData& well);
     bool RemoveControlTableRow(const QString& id);
     bool SelectWellRow(const QString& id);
     void UpdateAliasColumn();
-    // The chart as wide as its page allows.
-    void FitChartToPage();
 
-    void UpdateDataTable();
+    void UpdateDataTable() { TablePicked(); }
     void UpdateVObject(int row, int col);
     void SetSelection(int row, bool checked);
-    void ControlTableClicked(int row, int column, int button = 1, QPoint mousePos = QPoint());
-    void ControlTableCurrentChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
+    void ControlTableClicked(int row, int, int button = 1, QPoint = QPoint()) { TableRowClicked(row, button); }
+    void ControlTableCurrentChanged(int currentRow, int, int previousRow, int)
+    {
+        TableCurrentRowChanged(currentRow, previousRow);
+    }
     void ControlTableHeaderClicked(int column);
-    void FlyToCurrentWell(bool zoom);
 
 protected:
     // The map's wait cursor for the life of the object.
     using WaitCursor = XSiteCollectionItem::WaitCursor;
-    static bool HasRight(int right);
-    static void MarkModified();
+
+    // The site viewer core's hooks every well viewer answers alike.
+    const XSiteCollectionState& State() const override;
+    bool HoldsSite(const QString& id) const override { return Well(id) != nullptr; }
+    // Picks with caller id 0 are not for the time-series viewers.
+    bool IgnoresPick(int callerId) const override { return callerId == 0; }
+    void SendPick(const QString& id) override;
+    bool SitePosition(const QString& id, double* x, double* y) const override;
+    QString PickFirstText() const override { return QStringLiteral("Pick a well first!"); }
 
     ZStationData* Data() const;
     WellData* Well(const QString& id) const;
@@ -111,10 +112,13 @@ protected:
     virtual void DropWellCurves(const QString& id) = 0;
     // The well's records of this viewer out of the collection's cache.
     virtual void DropCachedRecords(const QString& id) = 0;
-    // The wells' rows go, and with drop their records in the collection's
-    // cache (a data model sharing a retriever keeps the records it shows
-    // until it is refilled); the curves stay the caller's.
-    void ForgetWells(const QStringList& ids, bool drop);
+    void DropSiteRecords(const QString& id) override
+    {
+        if (Data())
+            DropCachedRecords(id);
+    }
+    // ForgetSites: a data model sharing a retriever keeps the records it
+    // shows until it is refilled.
     // The axis scalings that follow a change of the plotted wells.
     virtual void RescaleAxes() = 0;
     // Whether the well gets a current-well curve: the collection holds it
@@ -127,9 +131,6 @@ protected:
     // (RescaleAndReplot) when no listed curve is beside it or it lies off the
     // left axis.
     void TakeCurrentWellCurve(XPlotCurve* curve);
-    void ForgetZoomerCurve(XPlotCurve* curve);
-    bool ZoomedIn() const;
-    void ResetZoomBase();
     // "No data to be exported!" without curves; else the registered report
     // of the kind (or fallback's), set up by prepare when given.
     void ExportReport(int report, const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,
@@ -142,29 +143,12 @@ protected:
     // The data table on the lower tabs over proxy, sorted by its first column.
     void CreateDataTable(const XWellViewerParts::Pages& pages, QAbstractItemModel* proxy, const QList<int>& widths);
     void CreateControlTable(QWidget* page);
-    // Stops the pick timer and lets the zoomer forget its selections (a
-    // destructor's first steps, before the curves go).
-    void StopPicks();
 
-    QWidget* m_dialog = nullptr;
-    XViewerCurves* m_curves = nullptr;
     XStationItem* m_item = nullptr;
     XTableWidget* m_controlTable = nullptr;
-    XTableView* m_dataTable = nullptr;
-    QSplitter* m_splitter = nullptr;
-    QWidget* m_chartPage = nullptr;
-    QWidget* m_dataPage = nullptr;
-    QLabel* m_headerLabel = nullptr;
-    QString m_currentWellID;
-    XSiteViewerTable* m_table = nullptr;
     QStringList m_symbolNames;
-    bool m_ready = false;
-    // Clear while the viewer changes the table itself (AddWell,
-    // WellPickedSlot): row changes, clicks and picks then do nothing.
-    bool m_listening = false;
     bool m_drawsWellProfile = true;
 
 private:
     QList<int> m_styleColumns;
-    bool m_withHeaderStates = false;
 };

@@ -2,7 +2,7 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qint32item.h"
+#include "tree/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/viewerdatatable.h"
@@ -115,26 +115,6 @@ QStringList SymbolNames()
     return QStringList{QStringLiteral("None"),     QStringLiteral("Circle"),   QStringLiteral("Square"),
                        QStringLiteral("Diamond"),  QStringLiteral("Star"),     QStringLiteral("Hexagon"),
                        QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"), QStringLiteral("Cross")};
-}
-
-Pages BuildPages(QWidget* dialog, QGridLayout* grid)
-{
-    Pages p;
-    p.splitter = new QSplitter(Qt::Vertical, dialog);
-    p.splitter->setOpaqueResize(false);
-    grid->addWidget(p.splitter, 0, 0);
-    p.upperTabs = new XTabWidget(p.splitter);
-    p.upperTabs->tabWidget->setTabPosition(QTabWidget::West);
-    p.lowerTabs = new XTabWidget(p.splitter);
-    p.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    p.splitter->setSizes({480, 140});
-    p.chartPage = new QWidget;
-    p.chartLayout = new QGridLayout(p.chartPage);
-    p.chartPage->setSizePolicy(QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred));
-    p.upperTabs->tabWidget->addTab(p.chartPage, QStringLiteral("Chart"));
-    p.wellsPage = new QWidget;
-    p.lowerTabs->tabWidget->addTab(p.wellsPage, QStringLiteral("Wells"));
-    return p;
 }
 
 XTableWidget* CreateControlTable(QWidget* page, const QStringList& symbolNames)
@@ -512,51 +492,6 @@ bool StyleAllRows(const StyleColumns& c, int column)
     return true;
 }
 
-void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
-                     const std::function<void(const QString& id)>& add)
-{
-    RetrieverProgress* progress = XSiteItemHost::Progress();
-    if (progress) {
-        progress->SetRange(0, ids.size());
-        progress->SetValue(0);
-        progress->SetText(text);
-        progress->ShowMainBar(ids.size() > 1);
-        progress->Show();
-    }
-    XSiteItemHost::SetBusy(true);
-    if (table)
-        table->hide();
-    for (const QString& id : ids) {
-        add(id);
-        if (progress)
-            progress->Step(1);
-    }
-    if (table)
-        table->show();
-    if (progress) {
-        progress->Hide();
-        progress->SetRange(0, 0);
-        progress->ShowMainBar(true);
-    }
-    XSiteItemHost::SetBusy(false);
-}
-
-void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve)
-{
-    if (!curve)
-        return;
-    if (chart && chart->zoomer) {
-        if (chart->zoomer->selectedCurve == curve)
-            chart->zoomer->selectedCurve = nullptr;
-        if (chart->zoomer->selectedSecondaryCurve == curve)
-            chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
-    curve->RemoveAllMarkers();
-    curve->RemoveHighlightMarker(false);
-    curve->detach();
-    delete curve;
-}
-
 void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart)
 {
     const QSet<QString> gone(ids.begin(), ids.end());
@@ -564,7 +499,7 @@ void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTim
     kept.reserve(curves.size());
     for (XPlotCurve* curve : qAsConst(curves)) {
         if (curve && gone.contains(curve->titleText))
-            DeleteCurve(chart, curve);
+            chart->DeleteCurve(curve);
         else
             kept << curve;
     }

@@ -7,6 +7,7 @@
 // the dotted level curves and the right axis over levels and profiles, and
 // the profile bars of the current well at the zoom rectangle's right edge.
 
+#include "layers/common/xsiteviewercore.h"
 #include "service/welldata.h"
 
 #include <qwt_text.h>
@@ -54,18 +55,8 @@ QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLin
 // "None" to "Cross", the symbol column's choices.
 QStringList SymbolNames();
 
-struct Pages
-{
-    QSplitter* splitter = nullptr;
-    XTabWidget* upperTabs = nullptr;
-    XTabWidget* lowerTabs = nullptr;
-    QWidget* chartPage = nullptr;
-    QGridLayout* chartLayout = nullptr;
-    QWidget* wellsPage = nullptr;
-};
-// The splitter (480/140) in row 0 of grid with its two tab widgets, the
-// empty "Chart" page above and the empty "Wells" page below.
-Pages BuildPages(QWidget* dialog, QGridLayout* grid);
+// The viewers' pages (the "Wells" page below) are the site viewer core's.
+using Pages = XSiteViewerCore::Pages;
 
 // The wells table on its page: columns, widths, editors (symbol combo in
 // column 2), look.
@@ -142,15 +133,8 @@ bool EditStyleCell(const StyleColumns& columns, int row, int column);
 // every row; false for another header.
 bool StyleAllRows(const StyleColumns& columns, int column);
 
-// Runs add for each id under the progress bar with the text, the busy flag
-// set and the table hidden.
-void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
-                     const std::function<void(const QString& id)>& add);
-
-// The curve out of the zoomer's two selections, its markers removed,
-// detached and deleted.
-void DeleteCurve(XTimeSeriesPlot* chart, XPlotCurve* curve);
-// Every listed curve whose title is one of the ids, deleted in one pass.
+// Every listed curve whose title is one of the ids, deleted in one pass
+// (XTimeSeriesPlot::DeleteCurve).
 void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart);
 
 // The registered report of the kind (or fallback's) initialised (by

@@ -1,7 +1,7 @@
 #include "layers/groundwater/xweviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
@@ -102,11 +102,11 @@ void XWEViewerDialog::BuildViewer(XStationItem* item)
     UpdateAxisScales();
     UpdateProfileAxisScale();
     ResetZoomBase();
-    if (!m_currentWellID.isEmpty()) {
-        PopulateData(m_currentWellID, true);
-        SelectCurve(m_currentWellID);
+    if (!m_currentSite.isEmpty()) {
+        PopulateData(m_currentSite, true);
+        SelectCurve(m_currentSite);
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
     }
     m_chart->replot();
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
@@ -146,7 +146,7 @@ bool XWEViewerDialog::AddWell(QString id)
 
 void XWEViewerDialog::AddWells(QStringList ids)
 {
-    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading well efficiency data..."), ids, m_controlTable,
+    RunWithProgress(QStringLiteral("Downloading well efficiency data..."), ids, m_controlTable,
                                       [this](const QString& id) { AddWell(id); });
     UpdateProfileAxisScale();
     UpdateAxisScales();
@@ -254,7 +254,7 @@ void XWEViewerDialog::RemoveCurve(QString id)
     // RemoveCurrentWellCurve deletes it.
     for (int i = 0; i < curves.size(); ++i)
         if (curves.at(i) && curves.at(i)->titleText == id) {
-            XWellViewerParts::DeleteCurve(m_chart, curves.takeAt(i));
+            m_chart->DeleteCurve(curves.takeAt(i));
             return;
         }
 }
@@ -298,9 +298,9 @@ void XWEViewerDialog::ShowDubiousDataClicked()
     RemoveAllCurves();
     PlotCheckedWells();
     RemoveCurrentWellCurve();
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBWellEfficiencyData>());
-    if (!m_currentWellID.isEmpty())
-        SelectCurve(m_currentWellID);
+    PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBWellEfficiencyData>());
+    if (!m_currentSite.isEmpty())
+        SelectCurve(m_currentSite);
     if (m_chart)
         m_chart->replot();
 }
@@ -371,7 +371,7 @@ void XWEViewerDialog::ResetView()
         ResetZoomBase();
         m_chart->zoomer->updateScrollBars();
     }
-    RedrawWellProfile(m_currentWellID);
+    RedrawWellProfile(m_currentSite);
     m_chart->replot();
 }
 
@@ -402,33 +402,19 @@ XWellViewerParts::StyleColumns XWEViewerDialog::StyleColumnsOf()
 
 void XWEViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
-    if (CallerID == 0 || !m_listening || closing)
-        return;
-    WaitCursor cursor;
-    ClearedFlag listening(m_listening);
-    const QString id = QString::number(wellId);
-    m_currentWellID = id;
-    PopulateData(id, true);
-    if (!ZoomedIn()) {
-        UpdateAxisScales();
-        ResetZoomBase();
-    }
+    SitePicked(QString::number(wellId), CallerID);
+}
+
+void XWEViewerDialog::PlotCurrentSite(const QString& id)
+{
     RemoveExtraItems();
     DrawWellProfile(id);
     UpdateProfileAxisScale();
-    SelectCurve(id);
-    {
-        // The table's own row change is not a new pick.
-        XSiteViewerTable::Hold held(m_table);
-        SelectWellRow(id);
-    }
-    if (m_chart)
-        m_chart->replot();
 }
 
 void XWEViewerDialog::PopulateData(QString WellID, bool enforce)
 {
-    if (!enforce && (WellID.isEmpty() || WellID == m_currentWellID))
+    if (!enforce && (WellID.isEmpty() || WellID == m_currentSite))
         return;
     if (!m_dataModel || !Data() || WellID.isEmpty())
         return;
@@ -456,10 +442,10 @@ void XWEViewerDialog::TimePeriodChanged()
         ResetZoomBase();
         m_chart->zoomer->updateScrollBars();
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
         m_chart->replot();
     }
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XWEViewerDialog::Options_Clicked()
@@ -473,10 +459,10 @@ void XWEViewerDialog::Options_Clicked()
     ShowStoredRanges(o);
     m_chart->zoomer->updateScrollBars();
     RemoveExtraItems();
-    DrawWellProfile(m_currentWellID);
+    DrawWellProfile(m_currentSite);
     m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
     m_chart->replot();
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XWEViewerDialog::Export_Clicked()

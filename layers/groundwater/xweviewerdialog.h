@@ -6,7 +6,7 @@
 //
 // Its wells table and the rest that the production viewer does alike come
 // from XWellViewerBase. The listening flag keeps its own table changes in
-// AddWell and WellPickedSlot from reacting; there are no EDD or
+// AddWell from reacting; there are no EDD or
 // dynamic-level boxes, no RemoveWells and no SyncWithCollection, so wells
 // deselected on the map keep their rows until the table is refilled; picks
 // with caller id 0 are ignored.
@@ -79,6 +79,11 @@ private slots:
 
 protected:
     void DropCachedRecords(const QString& id) override;
+    // The pick round trip's steps.
+    void PopulateSite(const QString& id) override { PopulateData(id, true); }
+    void ScaleAxesForSite() override { UpdateAxisScales(); }
+    void PlotCurrentSite(const QString& id) override;
+    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
     chartOptions* Options() const;

@@ -146,18 +146,16 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
     PlotCheckedWells(true);
     UpdateAxisScales();
     ResetZoomBase();
-    if (!m_currentWellID.isEmpty()) {
-        PopulateData(m_currentWellID, true);
-        SelectCurve(m_currentWellID);
+    if (!m_currentSite.isEmpty()) {
+        PopulateData(m_currentSite, true);
+        SelectCurve(m_currentSite);
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
     }
     m_chart->replot();
 
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
     m_ready = true;
-    // This viewer holds the table's signals off during its own changes
-    // instead of clearing the flag.
     m_listening = true;
 }
 
@@ -190,7 +188,7 @@ bool XWLViewerDialog::AddWell(QString id)
 
 void XWLViewerDialog::AddWells(QStringList ids)
 {
-    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading groundwater level data..."), ids, m_controlTable,
+    RunWithProgress(QStringLiteral("Downloading groundwater level data..."), ids, m_controlTable,
                                       [this](const QString& id) { AddWell(id); });
     RescaleAndRefresh();
 }
@@ -380,7 +378,7 @@ void XWLViewerDialog::RemoveCurve(QString id)
     MarkModified();
     for (int i = curves.size() - 1; i >= 0; --i) {
         if (curves.at(i) && curves.at(i)->titleText == id)
-            XWellViewerParts::DeleteCurve(m_chart, curves.takeAt(i));
+            m_chart->DeleteCurve(curves.takeAt(i));
     }
 }
 
@@ -514,30 +512,18 @@ XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
 
 void XWLViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
-    // Picks with caller id 0 are not for the time-series viewers; a well
-    // the collection does not hold changes nothing.
-    if (CallerID == 0 || closing || !Well(QString::number(wellId)))
-        return;
-    XSiteViewerTable::Hold held(m_table);
-    WaitCursor cursor;
-    const QString id = QString::number(wellId);
-    m_currentWellID = id;
-    PopulateData(id, true);
-    if (!ZoomedIn()) {
-        UpdateAxisScales();
-        ResetZoomBase();
-    }
+    SitePicked(QString::number(wellId), CallerID);
+}
+
+void XWLViewerDialog::PlotCurrentSite(const QString& id)
+{
     RemoveExtraItems();
     DrawWellProfile(id);
-    SelectCurve(id);
-    SelectWellRow(id);
-    if (m_chart)
-        m_chart->replot();
 }
 
 void XWLViewerDialog::PopulateData(QString WellID, bool enforce)
 {
-    if (!enforce && (!m_dataModel || WellID.isEmpty() || WellID == m_currentWellID))
+    if (!enforce && (!m_dataModel || WellID.isEmpty() || WellID == m_currentSite))
         return;
     if (!m_dataModel || !Data())
         return;
@@ -576,9 +562,9 @@ void XWLViewerDialog::ReplotForDataFlags()
     RemoveAllCurves();
     PlotCheckedWells(true);
     RemoveCurrentWellCurve();
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWLElevationData>());
-    if (!m_currentWellID.isEmpty())
-        SelectCurve(m_currentWellID);
+    PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWLElevationData>());
+    if (!m_currentSite.isEmpty())
+        SelectCurve(m_currentSite);
 }
 
 void XWLViewerDialog::ShowDubiousDataClicked()
@@ -607,7 +593,7 @@ void XWLViewerDialog::TimePeriodChanged()
     RemoveAllCurves();
     RemoveCurrentWellCurve();
     PlotCheckedWells(true);
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWLElevationData>());
+    PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWLElevationData>());
     chartOptions& o = *Options();
     if (XWellsState::Current().unitSystem == 2)
         o.yTitle.replace(QStringLiteral("[ft]"), QStringLiteral("[m]"));
@@ -617,10 +603,10 @@ void XWLViewerDialog::TimePeriodChanged()
         m_chart->setAxisTitle(QwtPlot::yLeft, o.yTitle);
         RescaleAndReplot();
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
         m_chart->replot();
     }
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XWLViewerDialog::Options_Clicked()
@@ -632,10 +618,10 @@ void XWLViewerDialog::Options_Clicked()
     ShowStoredRanges(o);
     m_chart->setAxisScale(QwtPlot::yRight, o.y0, o.y1, o.yStep);
     RemoveExtraItems();
-    DrawWellProfile(m_currentWellID);
+    DrawWellProfile(m_currentSite);
     m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile);
     m_chart->replot();
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XWLViewerDialog::Export_Clicked()

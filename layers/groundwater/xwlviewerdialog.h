@@ -11,8 +11,7 @@
 // WellPickedSignal, of which caller id 0 is ignored.
 //
 // Its wells table and what the production and efficiency viewers do alike
-// come from XWellViewerBase. Unlike them it holds the table's own signals
-// off while it changes the table, instead of clearing the listening flag.
+// come from XWellViewerBase, the pick round trip from the site viewer core.
 
 #include "layers/groundwater/xwellviewerbase.h"
 
@@ -84,6 +83,11 @@ private slots:
 
 protected:
     void DropCachedRecords(const QString& id) override;
+    // The pick round trip's steps.
+    void PopulateSite(const QString& id) override { PopulateData(id, true); }
+    void ScaleAxesForSite() override { UpdateAxisScales(); }
+    void PlotCurrentSite(const QString& id) override;
+    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
     chartOptions* Options() const;

@@ -1,7 +1,6 @@
 #include "layers/groundwater/xwqviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
@@ -26,6 +25,7 @@
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/dbgetmappedlist.h"
 #include "service/dbgwlelevationdata.h"
 #include "service/dbgwqdata.h"
@@ -85,9 +85,7 @@ XWQViewerDialog::XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
 
 XWQViewerDialog::~XWQViewerDialog()
 {
-    closing = true;
-    SaveSettings();
-    StopPicks();
+    TearDown();
     RemoveAllCurves();
     RemoveExtraItems();
     RemoveFocusCurves();
@@ -145,11 +143,11 @@ void XWQViewerDialog::BuildViewer(XStationItem* item)
 
     if (LevelsChosen() && Data())
         Data()->DownloadGWLevelData();
-    if (!m_currentWellID.isEmpty()) {
-        PopulateData(m_currentWellID, true);
-        SelectCurve(m_currentWellID);
+    if (!m_currentSite.isEmpty()) {
+        PopulateData(m_currentSite, true);
+        SelectCurve(m_currentSite);
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
     }
     m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile);
     UpdateAxisScales();
@@ -220,7 +218,7 @@ bool XWQViewerDialog::AddWell(QString id)
 
 void XWQViewerDialog::AddWells(QStringList ids)
 {
-    XWellViewerParts::RunWithProgress(QStringLiteral("Downloading data..."), ids, m_controlTable,
+    RunWithProgress(QStringLiteral("Downloading data..."), ids, m_controlTable,
                                       [this](const QString& id) { AddWell(id); });
     UpdateAnalyteList();
     RefreshPlot();
@@ -240,14 +238,14 @@ void XWQViewerDialog::RemoveWells(QStringList ids)
 
 bool XWQViewerDialog::RemoveWell(QString id, bool drop)
 {
-    ForgetWells({id}, drop);
+    ForgetSites({id}, drop);
     RemoveCurve(id);
     return true;
 }
 
 bool XWQViewerDialog::RemoveWellList(QStringList ids, bool drop)
 {
-    ForgetWells(ids, drop);
+    ForgetSites(ids, drop);
     RemoveCurves(ids);
     return true;
 }
@@ -292,7 +290,7 @@ void XWQViewerDialog::UpdateAnalyteList()
         for (const WellData& well : qAsConst(data->wellDataMap))
             if (well.IsSelected && well.IsShown)
                 ids << QString::number(well.WellID);
-    m_analytes->sql = WQViewerScales::AnalyteListSql(ids, m_currentWellID);
+    m_analytes->sql = WQViewerScales::AnalyteListSql(ids, m_currentSite);
     m_analytes->run(true);
     if (m_analytes->status == dataRetriever::Failed)
         XMessageSink::Show(XMessageSink::Warning,
@@ -356,15 +354,15 @@ void XWQViewerDialog::Analyte_Clicked(int)
     // The data table lists the results within the time axis: scaled to the
     // new curves first, or it would keep the former analyte's window.
     UpdateAxisScales();
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
     UpdateAxisScales();
     ResetZoomBase();
     m_chart->zoomer->updateScrollBars();
     RemoveExtraItems();
-    DrawWellProfile(m_currentWellID);
+    DrawWellProfile(m_currentSite);
     m_chart->replot();
-    m_chart->zoomer->SelectCurve(FindCurve(m_currentWellID, true));
-    m_chart->zoomer->SelectSecondaryCurve(FindFlaggedCurve(m_currentWellID));
+    m_chart->zoomer->SelectCurve(FindCurve(m_currentSite, true));
+    m_chart->zoomer->SelectSecondaryCurve(FindFlaggedCurve(m_currentSite));
 }
 
 void XWQViewerDialog::RefreshPlot()
@@ -646,35 +644,25 @@ void XWQViewerDialog::RescaleAxes()
 
 void XWQViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
-    if (CallerID == IgnoredCallerId || !m_listening || closing)
-        return;
-    const bool armed = m_listening;
-    m_listening = false;
-    WaitCursor cursor;
-    m_currentWellID = QString::number(wellId);
+    SitePicked(QString::number(wellId), CallerID);
+}
+
+void XWQViewerDialog::PopulateSite(const QString& id)
+{
     UpdateAnalyteList();
-    PopulateData(m_currentWellID, true);
-    if (!ZoomedIn()) {
-        UpdateAxisScales();
-        ResetZoomBase();
-    }
+    PopulateData(id, true);
+}
+
+void XWQViewerDialog::PlotCurrentSite(const QString& id)
+{
     RemoveExtraItems();
-    DrawWellProfile(m_currentWellID);
+    DrawWellProfile(id);
     UpdateGWLAxisScale();
-    SelectCurve(m_currentWellID);
-    {
-        // The table's own row change is not a new pick.
-        XSiteViewerTable::Hold held(m_table);
-        SelectWellRow(m_currentWellID);
-    }
-    if (m_chart)
-        m_chart->replot();
-    m_listening = armed;
 }
 
 void XWQViewerDialog::PopulateData(QString WellID, bool enforce)
 {
-    if (!enforce && (!m_dataModel || WellID.isEmpty() || WellID == m_currentWellID))
+    if (!enforce && (!m_dataModel || WellID.isEmpty() || WellID == m_currentSite))
         return;
     if (!m_dataModel || WellID.isEmpty())
         return;
@@ -721,10 +709,10 @@ void XWQViewerDialog::ShowDubiousDataClicked()
     RemoveAllCurves();
     PlotCheckedWells();
     RemoveFocusCurves();
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWQData>());
-    PlotCurrentWellGWLCurve(m_currentWellID);
-    if (!m_currentWellID.isEmpty())
-        SelectCurve(m_currentWellID);
+    PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWQData>());
+    PlotCurrentWellGWLCurve(m_currentSite);
+    if (!m_currentSite.isEmpty())
+        SelectCurve(m_currentSite);
     if (m_chart)
         m_chart->replot();
 }
@@ -737,8 +725,8 @@ void XWQViewerDialog::TimePeriodChanged()
     RemoveAllCurves();
     RemoveFocusCurves();
     PlotCheckedWells();
-    PlotCurrentWellCurve(m_currentWellID, QSharedPointer<DBGWQData>());
-    PlotCurrentWellGWLCurve(m_currentWellID);
+    PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWQData>());
+    PlotCurrentWellGWLCurve(m_currentSite);
     chartOptions& o = Options();
     const bool metric = XWellsState::Current().unitSystem == 2;
     const QString from = metric ? QStringLiteral("[ft]") : QStringLiteral("[m]");
@@ -752,10 +740,10 @@ void XWQViewerDialog::TimePeriodChanged()
         ResetZoomBase();
         m_chart->zoomer->updateScrollBars();
         RemoveExtraItems();
-        DrawWellProfile(m_currentWellID);
+        DrawWellProfile(m_currentSite);
         m_chart->replot();
     }
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XWQViewerDialog::Options_Clicked()
@@ -773,10 +761,10 @@ void XWQViewerDialog::Options_Clicked()
     PlotCheckedWells();
     m_chart->zoomer->updateScrollBars();
     RemoveExtraItems();
-    DrawWellProfile(m_currentWellID);
+    DrawWellProfile(m_currentSite);
     m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
     m_chart->replot();
-    PopulateData(m_currentWellID, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XWQViewerDialog::Export_Clicked()
@@ -796,19 +784,17 @@ void XWQViewerDialog::Export_Clicked()
 
 void XWQViewerDialog::Goto_Clicked()
 {
-    FlyToCurrentWell(true);
+    FlyToCurrentSite(true);
 }
 
 void XWQViewerDialog::Panto_Clicked()
 {
-    FlyToCurrentWell(false);
+    FlyToCurrentSite(false);
 }
 
 void XWQViewerDialog::OK_Clicked()
 {
-    SaveSettings();
-    accept();
-    emit dialogClosed();
+    AcceptAndClose();
 }
 
 void XWQViewerDialog::setPlotSize()
@@ -818,9 +804,7 @@ void XWQViewerDialog::setPlotSize()
 
 void XWQViewerDialog::closeEvent(QCloseEvent* event)
 {
-    SaveSettings();
-    event->accept();
-    emit dialogClosed();
+    CloseWithSettings(event);
 }
 
 void XWQViewerDialog::resizeEvent(QResizeEvent* event)

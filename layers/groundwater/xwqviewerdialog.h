@@ -135,6 +135,14 @@ protected:
     void DropCachedRecords(const QString& id) override;
     // Both axis scalings.
     void RescaleAxes() override;
+    // The pick round trip's steps: the analyte list and the data table,
+    // the axes, the profile and right axis, the curves.
+    bool IgnoresPick(int callerId) const override { return callerId == IgnoredCallerId; }
+    void PopulateSite(const QString& id) override;
+    void ScaleAxesForSite() override { UpdateAxisScales(); }
+    void PlotCurrentSite(const QString& id) override;
+    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
+    void NotifyClosed() override { emit dialogClosed(); }
 
 private:
     bool LevelsChosen() const;

@@ -1,7 +1,7 @@
 #include "layers/multicharts/xaddchartdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
+#include "map/ensurewidgetonscreen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

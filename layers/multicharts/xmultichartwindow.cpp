@@ -1,8 +1,6 @@
 #include "layers/multicharts/xmultichartwindow.h"
 
 #include "charts/comboboxdelegate.h"
-#include "charts/ensurewidgetonscreen.h"
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/tableviewdialog.h"
@@ -13,12 +11,14 @@
 #include "data/xsettings.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/multicharts/xgroundwaterchartsstate.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/printpreviewdialog.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "service/retrieverprogress.h"
 #include "service/xutility_service.h"
+#include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
 #include <QCheckBox>

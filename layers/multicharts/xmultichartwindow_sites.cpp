@@ -4,8 +4,6 @@
 #include "layers/multicharts/xmultichartwindow.h"
 
 #include "charts/comboboxdelegate.h"
-#include "charts/ensurewidgetonscreen.h"
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/tableviewdialog.h"
@@ -14,8 +12,10 @@
 #include "charts/xtablewidget.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xmapstate.h"
 #include "service/retrieverprogress.h"
+#include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
 #include <QAbstractItemView>

@@ -1,10 +1,10 @@
 #include "layers/piper/xchemistryrequestdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/zpolygon2d.h"
 #include "layers/common/xsitesavedview.h"
 #include "layers/piper/xpiperstiffstate.h"
+#include "map/ensurewidgetonscreen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

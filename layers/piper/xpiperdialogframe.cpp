@@ -2,9 +2,9 @@
 
 #include "charts/colorramps.h"
 #include "charts/comboboxdelegate.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "charts/piperoptions.h"
-#include "charts/qint32item.h"
+#include "tree/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/swpiperdiagramoptions.h"

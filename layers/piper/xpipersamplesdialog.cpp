@@ -1,6 +1,5 @@
 #include "layers/piper/xpipersamplesdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "charts/piperoptions.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
@@ -8,6 +7,7 @@
 #include "layers/groundwater/gwpipermodel.h"
 #include "layers/piper/pipermajorionworkbook.h"
 #include "layers/piper/xpipersamplesplot.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/dbpiperdiagramdata.h"
 
 #include <QColorDialog>

@@ -4,7 +4,7 @@
 // on-map legend. Every edit goes into the layer's data object at once and
 // the item redraws what depends on it; the pane keeps no copy of a setting.
 
-#include "layers/wells/xsitesettingtable.h"
+#include "layers/common/xsitesettingtable.h"
 
 class XPiperItem;
 class ZPiper;

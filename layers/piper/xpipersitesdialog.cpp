@@ -1,6 +1,6 @@
 #include "layers/piper/xpipersitesdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "charts/piperoptions.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"

@@ -6,7 +6,7 @@
 // change redraws from the samples held, only a new time span queries the
 // service again.
 
-#include "layers/wells/xsitesettingtable.h"
+#include "layers/common/xsitesettingtable.h"
 
 class QDateEdit;
 class XStiffItem;

@@ -1,12 +1,13 @@
 #include "layers/surfacewater/swstations.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "layers/common/xsitedialogform.h"
 #include "layers/common/xsitefilterquery.h"
 #include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/swstationfilterquery.h"
 #include "layers/surfacewater/zswstationdata.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/dbswstationstable.h"
 
 #include <QCheckBox>
@@ -31,7 +32,7 @@ const QString kCurrentView = QStringLiteral("Current View");
 QStringList ChosenIds(const QListWidget* list, const QMap<QString, QString>* nameToId)
 {
     QStringList values;
-    for (const QString& name : XSiteImportDialog::SelectedNames(list))
+    for (const QString& name : XSiteDialogForm::SelectedNames(list))
         values << (nameToId ? nameToId->value(name) : name);
     return values;
 }
@@ -101,9 +102,14 @@ QString SWStations::CountText(int n) const
     return QStringLiteral("Number of stations in this list: ") + QString::number(n);
 }
 
+const XSiteCollectionState& SWStations::SiteState() const
+{
+    return XSiteLookupState::Current();
+}
+
 QStringList SWStations::DisplayedStationIDs() const
 {
-    return ColumnZero(table_displayedStations);
+    return XSiteDialogForm::ColumnZero(table_displayedStations);
 }
 
 QList<QCheckBox*> SWStations::FilterBoxes() const
@@ -150,10 +156,10 @@ void SWStations::initialize()
         cbArea->setChecked(o.areaOn != 0);
         cbAccessMode->setChecked(o.accessModeOn != 0);
         comboArea->setCurrentIndex(qMax(0, m_AreaKeys.indexOf(o.areaKey)));
-        SelectNames(lbStationType, o.stationTypeNames);
-        SelectNames(lbStationGroup, o.stationGroupNames);
-        SelectNames(lbCounty, o.countyNames);
-        SelectNames(lbAccessMode, o.accessModeNames);
+        XSiteDialogForm::SelectNames(lbStationType, o.stationTypeNames);
+        XSiteDialogForm::SelectNames(lbStationGroup, o.stationGroupNames);
+        XSiteDialogForm::SelectNames(lbCounty, o.countyNames);
+        XSiteDialogForm::SelectNames(lbAccessMode, o.accessModeNames);
     }
     // Settling the controls must not leave a refresh pending.
     m_FilterTimer.stop();
@@ -196,12 +202,12 @@ void SWStations::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& 
 
 void SWStations::filteredStationSelectionChanged()
 {
-    pbAdd->setEnabled(AnySelectedInColumnZero(table_filteredStations));
+    pbAdd->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_filteredStations));
 }
 
 void SWStations::selectedStationSelectionChanged()
 {
-    pbRemove->setEnabled(AnySelectedInColumnZero(table_displayedStations));
+    pbRemove->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_displayedStations));
 }
 
 void SWStations::clearFiltersClicked()
@@ -417,10 +423,10 @@ void SWStations::accept()
         o.areaOn = cbArea->isChecked();
         o.accessModeOn = cbAccessMode->isChecked();
         o.areaKey = m_AreaKeys.value(comboArea->currentIndex(), kCurrentView);
-        o.stationTypeNames = SelectedNames(lbStationType);
-        o.stationGroupNames = SelectedNames(lbStationGroup);
-        o.countyNames = SelectedNames(lbCounty);
-        o.accessModeNames = SelectedNames(lbAccessMode);
+        o.stationTypeNames = XSiteDialogForm::SelectedNames(lbStationType);
+        o.stationGroupNames = XSiteDialogForm::SelectedNames(lbStationGroup);
+        o.countyNames = XSiteDialogForm::SelectedNames(lbCounty);
+        o.accessModeNames = XSiteDialogForm::SelectedNames(lbAccessMode);
     }
     XUtility::RestoreCursor(&cursor);
     SaveSettings(SettingsGroup());

@@ -7,8 +7,8 @@
 // the next opening shows them again.
 
 #include "layers/common/wellaliaslist.h"
+#include "layers/common/xsiteimportdialog.h"
 #include "layers/surfacewater/swstations_ui.h"
-#include "layers/wells/xsiteimportdialog.h"
 
 #include <QMap>
 #include <QStringList>
@@ -68,6 +68,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void RunFilters() override { applyFiltersClicked(); }
     QString CountText(int n) const override;
+    const XSiteCollectionState& SiteState() const override;
 
 private:
     QList<QCheckBox*> FilterBoxes() const;

@@ -1,7 +1,7 @@
 #include "layers/surfacewater/swstations_ui.h"
 
 #include "layers/common/xsitedialogform.h"
-#include "layers/wells/xsiteimportdialog.h"
+#include "layers/common/xsiteimportdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -59,7 +59,7 @@ XFlowPlot* XFlowViewerDialog::Chart() const
 
 void XFlowViewerDialog::Build(XSWStationItem* item)
 {
-    if (m_built || !item)
+    if (m_ready || !item)
         return;
     m_item = item;
     BuildPages(0, [this, item](QWidget* page) { return new XFlowPlot(page, item, m_flowType); });
@@ -77,13 +77,13 @@ void XFlowViewerDialog::Build(XSWStationItem* item)
     RescaleAxes();
     ResetZoomBase();
     m_chart->replot();
-    if (!m_currentStation.isEmpty()) {
-        PopulateData(m_currentStation, true);
-        HighlightCurve(m_currentStation);
+    if (!m_currentSite.isEmpty()) {
+        PopulateData(m_currentSite, true);
+        HighlightCurve(m_currentSite);
     }
     RestoreSettings();
-    m_built = true;
     m_ready = true;
+    m_listening = true;
 }
 
 void XFlowViewerDialog::CreateControlTable(QWidget* page)
@@ -249,7 +249,7 @@ void XFlowViewerDialog::RemoveCurves(QStringList ids)
 
 bool XFlowViewerDialog::HighlightCurve(QString id)
 {
-    if (!m_chart || m_currentStation.isEmpty())
+    if (!m_chart || m_currentSite.isEmpty())
         return false;
     MarkModified();
     XPlotCurve* curve = FindCurve(id);
@@ -305,7 +305,7 @@ bool XFlowViewerDialog::RemoveStation(QString id, bool drop)
 bool XFlowViewerDialog::RemoveStations(QStringList ids, bool drop)
 {
     RemoveListedStations(ids, drop);
-    if (ids.contains(m_currentStation))
+    if (ids.contains(m_currentSite))
         RemoveFocusCurves();
     return true;
 }
@@ -338,7 +338,7 @@ void XFlowViewerDialog::EmitPick(const QString& id)
 
 void XFlowViewerDialog::PopulateData(QString id, bool enforce)
 {
-    if (!enforce && (!m_dataModel || id.isEmpty() || id == m_currentStation))
+    if (!enforce && (!m_dataModel || id.isEmpty() || id == m_currentSite))
         return;
     ZSWStationData* data = Data();
     if (!m_dataModel || !data || id.isEmpty())
@@ -347,8 +347,8 @@ void XFlowViewerDialog::PopulateData(QString id, bool enforce)
     const QSharedPointer<DBSWFlowData> flows = data->GetFlowData(id);
     if (!flows)
         return;
-    m_stationLabel->setText(m_stations->Label(id));
-    m_currentStation = id;
+    m_headerLabel->setText(m_stations->Label(id));
+    m_currentSite = id;
     // The black curve first: when it rescales the chart, the table lists
     // the new time axis.
     RemoveFocusCurves();
@@ -364,12 +364,12 @@ void XFlowViewerDialog::ShowDubiousDataClicked()
     RemoveAllCurves();
     PlotAllStations(true);
     RemoveFocusCurves();
-    PlotPickedStation(m_currentStation, {});
+    PlotPickedStation(m_currentSite, {});
     RescaleAxes();
     m_chart->replot();
     ResetZoomBase();
     m_chart->zoomer->updateScrollBars();
-    SelectInZoomer(FindCurve(m_currentStation));
+    SelectInZoomer(FindCurve(m_currentSite));
 }
 
 void XFlowViewerDialog::TimePeriodChanged()
@@ -380,16 +380,16 @@ void XFlowViewerDialog::TimePeriodChanged()
     RemoveAllCurves();
     RemoveFocusCurves();
     PlotAllStations(true);
-    PlotPickedStation(m_currentStation, {});
+    PlotPickedStation(m_currentSite, {});
     chartOptions& o = Options();
     o.yTitle = XFlowPlot::TitleForUnitSystem(o.yTitle, m_flowType, XSiteLookupState::Current().unitSystem);
     m_chart->ApplyOptions(o, QStringLiteral("Helvetica"));
     RescaleAxes();
     m_chart->replot();
     ResetZoomBase();
-    if (!m_currentStation.isEmpty())
-        PopulateData(m_currentStation, true);
-    HighlightCurve(m_currentStation);
+    if (!m_currentSite.isEmpty())
+        PopulateData(m_currentSite, true);
+    HighlightCurve(m_currentSite);
     m_chart->replot();
 }
 
@@ -405,7 +405,7 @@ void XFlowViewerDialog::Options_Clicked()
     RescaleAxes();
     m_chart->replot();
     ResetZoomBase();
-    PopulateData(m_currentStation, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XFlowViewerDialog::Export_Clicked()

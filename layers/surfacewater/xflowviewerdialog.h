@@ -45,7 +45,7 @@ public:
     int CallerId() const { return 12 + m_flowType; }
     XFlowPlot* Chart() const;
     QMFlowModel* DataModel() const { return m_dataModel; }
-    bool IsReady() const { return m_ready; }
+    bool IsReady() const { return m_listening; }
     XPlotCurve* ExtraCurve() const { return focusCurve; }
     chartOptions& Options() const;
 

@@ -6,10 +6,10 @@
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/common/xanalyteresultsheet.h"
+#include "layers/common/xanalytetable.h"
 #include "layers/common/xsitelookupstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "layers/wells/xanalytetable.h"
 #include "tree/xtreestate.h"
 
 #include <QCheckBox>

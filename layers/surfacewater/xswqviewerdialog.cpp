@@ -89,7 +89,7 @@ QString XSWQViewerDialog::AnalyteId() const
 
 void XSWQViewerDialog::Initialize(XSWStationItem* owner)
 {
-    if (m_built || !owner)
+    if (m_ready || !owner)
         return;
     m_item = owner;
     chartOptions& o = Options();
@@ -111,9 +111,9 @@ void XSWQViewerDialog::Initialize(XSWStationItem* owner)
 
     if (o.auxCurve > 0 && Data())
         Data()->DownloadFlowDataOfSelected();
-    if (!m_currentStation.isEmpty()) {
-        PopulateData(m_currentStation, true);
-        SelectStationCurves(m_currentStation);
+    if (!m_currentSite.isEmpty()) {
+        PopulateData(m_currentSite, true);
+        SelectStationCurves(m_currentSite);
     }
     m_chart->enableAxis(QwtPlot::yRight, o.auxCurve > 0);
     UpdateAxisScales();
@@ -123,13 +123,13 @@ void XSWQViewerDialog::Initialize(XSWStationItem* owner)
     cbMeasurementMethod->setCurrentIndex(method < 0 ? 0 : method);
     connect(cbMeasurementMethod, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &XSWQViewerDialog::MeasurementMethodChangedSlot);
-    m_built = true;
+    m_ready = true;
     if (!cbAnalyte->currentText().isEmpty())
         Analyte_Clicked(cbAnalyte->currentIndex());
     m_chart->replot();
     RestoreSettings();
     connect(cbAnalyte, QOverload<int>::of(&QComboBox::activated), this, &XSWQViewerDialog::Analyte_Clicked);
-    m_ready = true;
+    m_listening = true;
 }
 
 // --- Analytes ------------------------------------------------------------------------
@@ -170,7 +170,7 @@ void XSWQViewerDialog::UpdateAnalyteList()
     for (const QString& id : m_stations->ListedStations())
         ids << id.toInt();
     bool number = false;
-    const int current = m_currentStation.toInt(&number);
+    const int current = m_currentSite.toInt(&number);
     if (number && current > 0)
         ids << current;
     m_analytes->sql = AnalyteListQuery(ids, ZSWStationData::BuildStationAccessCondition(),
@@ -201,8 +201,8 @@ void XSWQViewerDialog::Analyte_Clicked(int)
     // Each station once per analyte or method: the curves and the table
     // read what these fetches left in the collection.
     data->DownloadWaterParameterDataOfSelected(analyte);
-    if (!m_currentStation.isEmpty() && !m_stations->IsListedInCollection(m_currentStation))
-        data->GetSWQData(m_currentStation, analyte, true);
+    if (!m_currentSite.isEmpty() && !m_stations->IsListedInCollection(m_currentSite))
+        data->GetSWQData(m_currentSite, analyte, true);
     const XSurfaceWaterState& lists = XSurfaceWaterState::Current();
     m_unitId = lists.Name(XSurfaceWaterState::AnalyteUnitIds, name).toInt();
     m_unit = lists.Name(XSurfaceWaterState::WQUnits, QString::number(m_unitId));
@@ -213,9 +213,9 @@ void XSWQViewerDialog::Analyte_Clicked(int)
     m_chart->ApplyOptions(o, QStringLiteral("Helvetica"));
     RemoveAllCurves();
     PlotAllCurves();
-    PopulateData(m_currentStation, true);
+    PopulateData(m_currentSite, true);
     UpdateAxisScales();
-    SelectInZoomer(FindCurve(m_currentStation, false));
+    SelectInZoomer(FindCurve(m_currentSite, false));
     m_chart->replot();
     ResetZoomBase();
 }
@@ -521,7 +521,7 @@ void XSWQViewerDialog::RemoveStations(QStringList ids)
 bool XSWQViewerDialog::RemoveStations(QStringList ids, bool drop)
 {
     RemoveStationList(ids, drop);
-    if (ids.contains(m_currentStation) && drop)
+    if (ids.contains(m_currentSite) && drop)
         ClearDataTable();
     UpdateAxisScales();
     RefreshPlot();
@@ -559,7 +559,7 @@ void XSWQViewerDialog::ReplotCurve(int StationID)
     // last-update time); the table takes the new fetch of its station.
     if (Data() && !AnalyteId().isEmpty()) {
         const QSharedPointer<DBSWQData> fresh = Data()->GetSWQData(id, AnalyteId(), true);
-        if (id == m_currentStation && fresh && m_dataModel)
+        if (id == m_currentSite && fresh && m_dataModel)
             m_dataModel->LoadRecords(fresh, Options());
     }
     SWStationData* station = m_stations->Station(id);
@@ -567,7 +567,7 @@ void XSWQViewerDialog::ReplotCurve(int StationID)
         PlotStationCurve(id);
         // The flow curve goes with the station's curves; it is drawn again.
         PlotFlowCurve(id);
-    } else if (id == m_currentStation) {
+    } else if (id == m_currentSite) {
         RemoveFocusCurves();
         PlotPickedStation(id, {});
         PlotPickedStationFlow(id);
@@ -587,14 +587,14 @@ void XSWQViewerDialog::EmitPick(const QString& id)
 
 void XSWQViewerDialog::PopulateData(QString id, bool enforce)
 {
-    if (!enforce && (!m_dataModel || id.isEmpty() || id == m_currentStation))
+    if (!enforce && (!m_dataModel || id.isEmpty() || id == m_currentSite))
         return;
     if (!m_dataModel)
         return;
     XSWViewerStations::WaitCursor cursor;
-    m_stationLabel->setText(id.isEmpty() ? QString() : m_stations->Label(id));
+    m_headerLabel->setText(id.isEmpty() ? QString() : m_stations->Label(id));
     RemoveFocusCurves();
-    m_currentStation = id;
+    m_currentSite = id;
     const QSharedPointer<DBSWQData> data = GetStationData(id);
     if (data) {
         // The highlight first: when it rescales the chart, the table lists
@@ -617,7 +617,7 @@ void XSWQViewerDialog::TimePeriodChanged()
     for (XPlotCurve* curve : qAsConst(curves))
         curve->RemoveHighlightMarker(false);
     // The table lists the new window too.
-    if (!m_currentStation.isEmpty() && m_dataModel && m_dataModel->Source())
+    if (!m_currentSite.isEmpty() && m_dataModel && m_dataModel->Source())
         m_dataModel->LoadRecords(m_dataModel->Source(), Options());
     m_chart->replot();
     ResetZoomBase();
@@ -631,13 +631,13 @@ void XSWQViewerDialog::ShowDubiousDataClicked()
     RemoveAllCurves();
     PlotAllCurves();
     RemoveFocusCurves();
-    PlotPickedStation(m_currentStation, {});
-    PlotPickedStationFlow(m_currentStation);
+    PlotPickedStation(m_currentSite, {});
+    PlotPickedStationFlow(m_currentSite);
     UpdateAxisScales();
     m_chart->replot();
     ResetZoomBase();
     m_chart->zoomer->updateScrollBars();
-    SelectInZoomer(FindCurve(m_currentStation, false));
+    SelectInZoomer(FindCurve(m_currentSite, false));
     m_chart->replot();
 }
 
@@ -653,7 +653,7 @@ void XSWQViewerDialog::Options_Clicked()
     PlotAllCurves();
     ResetZoomBase();
     m_chart->enableAxis(QwtPlot::yRight, o.auxCurve > 0);
-    PopulateData(m_currentStation, true);
+    PopulateData(m_currentSite, true);
 }
 
 void XSWQViewerDialog::Export_Clicked()

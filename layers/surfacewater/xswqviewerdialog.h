@@ -50,7 +50,7 @@ public:
     XSWQPlot* Chart() const;
     QMSWQModel* DataModel() const { return m_dataModel; }
     DBGetMappedList* AnalyteList() const { return m_analytes; }
-    bool IsInitialised() const { return m_built; }
+    bool IsInitialised() const { return m_ready; }
     chartOptions& Options() const;
     QString AnalyteId() const;
     XPlotCurve* HighlightCurve() const { return focusCurve; }

@@ -59,7 +59,10 @@ public:
     }
     void AddSites(const QStringList& ids, bool refresh) override { AddStationsToViewers(ids, refresh); }
     // Each command on the class of the tree's current legend entry.
-    void RunGroupCommand(GroupCommand command, int code) override;
+    void SelectSiteGroup(int) override { SelectGroup(); }
+    void DeselectSiteGroup(int) override { UnselectGroup(); }
+    void ZoomToSiteGroup(int) override { ZoomToGroup(); }
+    void RemoveSiteGroup(int) override { RemoveGroup(); }
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu is shown.

@@ -287,23 +287,6 @@ void XSWStationItem::ZoomToGroup()
     ZoomToStations([data, code](const SWStationData& s) { return data->ClassOfStation(s) == code; }, QString());
 }
 
-void XSWStationItem::RunGroupCommand(GroupCommand command, int)
-{
-    switch (command) {
-    case SelectGroupCommand:
-        SelectGroup();
-        break;
-    case DeselectGroupCommand:
-        UnselectGroup();
-        break;
-    case ZoomToGroupCommand:
-        ZoomToGroup();
-        break;
-    case RemoveGroupCommand:
-        RemoveGroup();
-        break;
-    }
-}
 
 void XSWStationItem::ExportStationsToShapefile()
 {

@@ -6,7 +6,7 @@
 // Every edit goes into the data object at once and the item redraws what
 // depends on it; the pane keeps no copy of a setting.
 
-#include "layers/wells/xsitesettingtable.h"
+#include "layers/common/xsitesettingtable.h"
 
 class XSiteCollectionItem;
 class ZSWStationData;

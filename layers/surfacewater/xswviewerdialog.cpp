@@ -29,13 +29,15 @@
 template <class Dialog>
 XSWViewerDialog<Dialog>::XSWViewerDialog(QWidget* parent, XSWStationItem* item, int series, const QString& name,
                                          Qt::WindowFlags flags)
-    : Dialog(parent, flags), m_item(item), m_series(series)
+    : Dialog(parent, flags)
+    , XSiteViewerCore(this, this, new XSWViewerStations(this, item, series), true)
+    , m_item(item)
+    , m_series(series)
 {
     this->setObjectName(name);
     this->setProperty("viewerSettingsGroup", XSWViewerStations::SettingsGroup(series));
     this->setSizeGripEnabled(true);
-    m_stations = new XSWViewerStations(this, item, series);
-    QObject::connect(m_stations, &XSiteViewerTable::pickRequested, this, &XSWViewerDialog::UpdateDataTable);
+    m_stations = static_cast<XSWViewerStations*>(m_table);
     QObject::connect(m_stations, &XSiteViewerTable::cellEdited, this, &XSWViewerDialog::ControlTableValueChanged);
     QObject::connect(m_stations, &XSiteViewerTable::styleHeaderClicked, this,
                      &XSWViewerDialog::ControlTableHeaderClicked);
@@ -45,15 +47,35 @@ template <class Dialog>
 XSWViewerDialog<Dialog>::~XSWViewerDialog() = default;
 
 template <class Dialog>
-void XSWViewerDialog<Dialog>::MarkModified()
+const XSiteCollectionState& XSWViewerDialog<Dialog>::State() const
 {
-    XTreeState::Current().SetDocumentModified();
+    return XSiteLookupState::Current();
 }
 
 template <class Dialog>
-bool XSWViewerDialog<Dialog>::HasRight(int right)
+bool XSWViewerDialog<Dialog>::HoldsSite(const QString& id) const
 {
-    return XSiteLookupState::Current().HasRight(right);
+    return m_stations->Station(id) != nullptr;
+}
+
+template <class Dialog>
+void XSWViewerDialog<Dialog>::PlotCurrentSite(const QString&)
+{
+    if (m_chart && m_chart->zoomer)
+        m_chart->zoomer->updateScrollBars();
+    ScaleSecondaryAxis();
+}
+
+template <class Dialog>
+bool XSWViewerDialog<Dialog>::SitePosition(const QString& id, double* x, double* y) const
+{
+    return m_stations->StationPosition(id, x, y);
+}
+
+template <class Dialog>
+QString XSWViewerDialog<Dialog>::PickFirstText() const
+{
+    return XSWViewerStations::PickFirstText();
 }
 
 template <class Dialog>
@@ -65,18 +87,6 @@ void XSWViewerDialog<Dialog>::ConnectToItem()
     QObject::connect(this, SIGNAL(FeaturePickedSignal(QString, int)), m_item, SLOT(FeaturePicked(QString, int)));
     QObject::connect(m_item, &XSWStationItem::FeaturePickedSignal, this, &XSWViewerDialog::FeaturePicked);
     XSiteViewerTable::ActivatesCollection(this, m_item);
-}
-
-template <class Dialog>
-void XSWViewerDialog<Dialog>::TearDown()
-{
-    this->closing = true;
-    SaveSettings();
-    m_stations->PickTimer()->stop();
-    if (m_chart && m_chart->zoomer) {
-        m_chart->zoomer->selectedCurve = nullptr;
-        m_chart->zoomer->selectedSecondaryCurve = nullptr;
-    }
 }
 
 template <class Dialog>
@@ -94,24 +104,23 @@ XTableWidget* XSWViewerDialog<Dialog>::ControlTable() const
 template <class Dialog>
 void XSWViewerDialog<Dialog>::BuildPages(int row, const std::function<XSWStationPlot*(QWidget* page)>& makeChart)
 {
-    m_currentStation = XSiteItemHost::PickedFeatureId();
-    const XSWViewerStations::Pages pages =
-        XSWViewerStations::BuildPages(this, this->gridLayout, row, [this] { setPlotSize(); });
-    m_splitter = pages.splitter;
-    m_chartPage = pages.chartPage;
+    m_currentSite = XSiteItemHost::PickedFeatureId();
+    const Pages pages = XSiteViewerCore::BuildPages(this->gridLayout, row, QStringLiteral("Stations"), false);
     m_lowerTabs = pages.lowerTabs;
     m_chart = makeChart(m_chartPage);
     this->plot = m_chart;
     static_cast<XSWStationZoomer*>(m_chart->zoomer)->rescale = [this] { ScaleAxes(); };
     pages.chartLayout->addWidget(m_chart, 0, 0);
-    m_stations->Build(pages.stationsPage);
+    m_stations->Build(pages.sitesPage);
 }
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::AddDataTable(XBaseTableModel* model, QAbstractItemModel* proxy, const QList<int>& widths,
                                            int idColumn, int dubiousColumn)
 {
-    m_dataTable = XSWViewerStations::AddDataPage(m_lowerTabs, proxy, widths, idColumn, dubiousColumn, &m_stationLabel);
+    CreateDataPage(m_lowerTabs, proxy, widths);
+    m_dataTable->setColumnHidden(idColumn, true);
+    m_dataTable->setColumnHidden(dubiousColumn, !HasRight(14));
     this->cbShowDubiousData->setVisible(HasRight(14));
     QObject::connect(model, &XBaseTableModel::TimeSeriesDataChanged, this, [this](int id) { ReplotCurve(id); });
 }
@@ -122,29 +131,7 @@ void XSWViewerDialog<Dialog>::RestoreSettings()
     RestoreViewerSettings(this, m_splitter, ControlTable()->horizontalHeader(), m_dataTable->horizontalHeader());
 }
 
-template <class Dialog>
-void XSWViewerDialog<Dialog>::SaveSettings()
-{
-    if (!m_built)
-        return;
-    SaveViewerSettings(this, m_splitter, ControlTable() ? ControlTable()->horizontalHeader() : nullptr,
-                       m_dataTable ? m_dataTable->horizontalHeader() : nullptr);
-    MarkModified();
-}
-
 // --- Zoomer --------------------------------------------------------------------------------
-
-template <class Dialog>
-bool XSWViewerDialog<Dialog>::ZoomedIn() const
-{
-    return XSWViewerStations::ZoomedIn(m_chart);
-}
-
-template <class Dialog>
-void XSWViewerDialog<Dialog>::ResetZoomBase()
-{
-    XSWViewerStations::ResetZoomBase(m_chart);
-}
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::SelectInZoomer(XPlotCurve* curve)
@@ -160,19 +147,19 @@ bool XSWViewerDialog<Dialog>::AddListedStation(const QString& id)
     SWStationData* station = m_stations->Station(id);
     if (!station || m_stations->IsListed(id))
         return false;
-    m_ready = false;
+    m_listening = false;
     MarkModified();
     const bool added = m_stations->AddRow(*station);
     if (added && *XSWViewerStations::StyleOf(*station, m_series).on)
         PlotStationCurves(id);
-    m_ready = true;
+    m_listening = true;
     return added;
 }
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::AddListedStations(const QString& progressText, const QStringList& ids)
 {
-    m_stations->AddWithProgress(progressText, ids, [this](const QString& id) { AddListedStation(id); });
+    RunWithProgress(progressText, ids, ControlTable(), [this](const QString& id) { AddListedStation(id); });
 }
 
 template <class Dialog>
@@ -184,11 +171,7 @@ bool XSWViewerDialog<Dialog>::RemoveControlTableRow(QString id)
 template <class Dialog>
 void XSWViewerDialog<Dialog>::RemoveListedStations(const QStringList& ids, bool drop)
 {
-    MarkModified();
-    m_stations->RemoveRows(ids);
-    if (drop)
-        for (const QString& id : ids)
-            DropStationData(id);
+    ForgetSites(ids, drop);
     this->RemoveCurves(ids);
 }
 
@@ -209,9 +192,9 @@ void XSWViewerDialog<Dialog>::RemoveStationsKeepingData(const QStringList& ids, 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::SyncWithCollection()
 {
-    if (!m_built || !Data())
+    if (!m_ready || !Data())
         return;
-    m_built = false;
+    m_ready = false;
     for (const QString& id : m_stations->ListedStations())
         if (!m_stations->IsListed(id))
             AddListedStation(id);
@@ -222,13 +205,10 @@ void XSWViewerDialog<Dialog>::SyncWithCollection()
             gone << id;
     }
     if (!gone.isEmpty()) {
-        MarkModified();
-        m_stations->RemoveRows(gone);
-        for (const QString& id : qAsConst(gone))
-            DropStationData(id);
+        ForgetSites(gone, true);
         this->RemoveCurves(gone);
     }
-    m_built = true;
+    m_ready = true;
     ScaleAxes();
     this->ReplotAndResetZoom();
 }
@@ -236,8 +216,8 @@ void XSWViewerDialog<Dialog>::SyncWithCollection()
 template <class Dialog>
 void XSWViewerDialog<Dialog>::ClearStationLabel()
 {
-    if (m_stationLabel)
-        m_stationLabel->setText(QString());
+    if (m_headerLabel)
+        m_headerLabel->setText(QString());
 }
 
 // --- Control table -------------------------------------------------------------------------
@@ -246,7 +226,7 @@ template <class Dialog>
 void XSWViewerDialog<Dialog>::ControlTableValueChanged(int row, int column)
 {
     MarkModified();
-    if (!m_built || !m_chart)
+    if (!m_ready || !m_chart)
         return;
     const QString id = m_stations->SiteId(row);
     SWStationData* station = m_stations->Station(id);
@@ -315,45 +295,6 @@ void XSWViewerDialog<Dialog>::ControlTableHeaderClicked(int column)
     m_chart->replot();
 }
 
-// --- Picks ---------------------------------------------------------------------------------
-
-template <class Dialog>
-void XSWViewerDialog<Dialog>::UpdateDataTable()
-{
-    const QString id = m_stations->CurrentSiteId();
-    if (id.isEmpty() || !m_ready)
-        return;
-    m_currentStation = id;
-    PopulateData(id, true);
-    SelectCurrentCurves(id);
-    if (m_chart)
-        m_chart->replot();
-    EmitPick(id);
-}
-
-template <class Dialog>
-void XSWViewerDialog<Dialog>::FeaturePicked(int stationId, int callerId)
-{
-    if (callerId == PickCallerId() || !m_ready || this->closing)
-        return;
-    m_currentStation = QString::number(stationId);
-    PopulateData(m_currentStation, true);
-    if (!ZoomedIn()) {
-        ScaleAxes();
-        ResetZoomBase();
-    }
-    if (m_chart && m_chart->zoomer)
-        m_chart->zoomer->updateScrollBars();
-    SelectCurrentCurves(m_currentStation);
-    {
-        XSiteViewerTable::Hold held(m_stations);
-        m_stations->SelectRow(m_currentStation);
-    }
-    ScaleSecondaryAxis();
-    if (m_chart)
-        m_chart->replot();
-}
-
 // --- Buttons and window --------------------------------------------------------------------
 
 template <class Dialog>
@@ -389,35 +330,31 @@ void XSWViewerDialog<Dialog>::ExportReport(int report)
 template <class Dialog>
 void XSWViewerDialog<Dialog>::Goto_Clicked()
 {
-    m_stations->FlyToStation(m_currentStation, true);
+    FlyToCurrentSite(true);
 }
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::Panto_Clicked()
 {
-    m_stations->FlyToStation(m_currentStation, false);
+    FlyToCurrentSite(false);
 }
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::setPlotSize()
 {
-    XSWViewerStations::FitToPage(m_chart, m_chartPage);
+    FitChartToPage();
 }
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::OK_Clicked()
 {
-    SaveSettings();
-    this->accept();
-    EmitClosed();
+    AcceptAndClose();
 }
 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::closeEvent(QCloseEvent* event)
 {
-    SaveSettings();
-    event->accept();
-    EmitClosed();
+    CloseWithSettings(event);
 }
 
 template class XSWViewerDialog<XDataViewerDialog>;

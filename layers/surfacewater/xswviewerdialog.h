@@ -1,13 +1,18 @@
 #pragma once
 // What the stream-flow, effluent and water-parameter viewers of a station
 // collection do alike, on either chart base (the time-series and the
-// water-quality dialog): the shell (settings group, the station table and
-// its signals, the item's pick round trip, the teardown), the chart and
-// data pages, the current station with its debounced picks, the control
-// table's edits and header clicks, the collection's additions, removals and
-// synchronisation, Zoom To and Pan To, and the settings kept on closing.
-// Each viewer adds its series' curves, axes and data table through the
-// hooks below and lists the slots the station item calls by name.
+// water-quality dialog), on top of the site viewer core (the current
+// station, its debounced picks and the pick round trip, the pages, Zoom To
+// and Pan To, the settings kept on closing, the teardown): the shell
+// (settings group, the station table and its signals, the item's
+// connection), the control table's edits and header clicks, and the
+// collection's additions, removals and synchronisation. Each viewer adds
+// its series' curves, axes and data table through the hooks below and lists
+// the slots the station item calls by name. The viewer's own picks carry
+// its caller id and are not passed back to it, so a pick from its table
+// runs the round trip before it goes to the item.
+
+#include "layers/common/xsiteviewercore.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,26 +36,21 @@ class ZSWStationData;
 class chartOptions;
 
 template <class Dialog>
-class XSWViewerDialog : public Dialog
+class XSWViewerDialog : public Dialog, public XSiteViewerCore
 {
 public:
     ~XSWViewerDialog() override;
 
-    QString CurrentStationID() const { return m_currentStation; }
+    QString CurrentStationID() const { return m_currentSite; }
     XTableWidget* ControlTable() const;
     XSWViewerStations* Stations() const { return m_stations; }
-    XTableView* DataTable() const { return m_dataTable; }
-    QLabel* StationLabel() const { return m_stationLabel; }
-    QSplitter* Splitter() const { return m_splitter; }
+    QLabel* StationLabel() const { return m_headerLabel; }
 
-    void SaveSettings();
-
-    // The current row's station after a burst of row changes: its table,
-    // its curves to the front, then the pick for the map.
-    void UpdateDataTable();
-    // A pick elsewhere (not the viewer's own): table, axes unless zoomed
-    // in, curves to the front, the row selected without a new pick.
-    void FeaturePicked(int stationId, int callerId);
+    // The current row's station after a burst of row changes: the pick
+    // round trip, then the pick for the map.
+    void UpdateDataTable() { TablePicked(); }
+    // A pick elsewhere (not the viewer's own): the pick round trip.
+    void FeaturePicked(int stationId, int callerId) { SitePicked(QString::number(stationId), callerId); }
     void ControlTableValueChanged(int row, int column);
     void ControlTableHeaderClicked(int column);
     void SyncWithCollection();
@@ -74,6 +74,22 @@ protected:
     // Both FeaturePickedSignals with the id and the caller id.
     virtual void EmitPick(const QString& id) = 0;
     virtual void EmitClosed() = 0;
+
+    // The site viewer core's hooks.
+    const XSiteCollectionState& State() const override;
+    bool HoldsSite(const QString& id) const override;
+    bool IgnoresPick(int callerId) const override { return callerId == PickCallerId(); }
+    int OwnCallerId() const override { return PickCallerId(); }
+    void PopulateSite(const QString& id) override { PopulateData(id, true); }
+    void ScaleAxesForSite() override { ScaleAxes(); }
+    // The scroll bars and the right axis.
+    void PlotCurrentSite(const QString& id) override;
+    void SelectSiteCurves(const QString& id) override { SelectCurrentCurves(id); }
+    void SendPick(const QString& id) override { EmitPick(id); }
+    // A station the collection does not hold is looked up on the service.
+    bool SitePosition(const QString& id, double* x, double* y) const override;
+    QString PickFirstText() const override;
+    void NotifyClosed() override { EmitClosed(); }
     // The station's curves drawn; its main curve (null when nothing drawn).
     virtual XPlotCurve* PlotStationCurves(const QString& id) = 0;
     // The curve whose symbol the style columns change.
@@ -85,10 +101,9 @@ protected:
     virtual void SelectCurrentCurves(const QString& id) = 0;
     // The station's downloaded records of the viewer's series let go.
     virtual void DropStationData(const QString& id) = 0;
+    void DropSiteRecords(const QString& id) override { DropStationData(id); }
 
     ZSWStationData* Data() const;
-    bool ZoomedIn() const;
-    void ResetZoomBase();
     void SelectInZoomer(XPlotCurve* curve);
 
     // The item's picks reach the viewer and the viewer's the item; the
@@ -121,28 +136,12 @@ protected:
     // The station report of the kind (XSWStationReports), or "No data to be
     // exported!" while the chart has no curve.
     void ExportReport(int report);
-    // The destructor's first steps: the pick timer stopped, the zoomer's
-    // selections forgotten, the settings kept.
-    void TearDown();
     // Settings kept, the item told.
     void closeEvent(QCloseEvent* event) override;
 
-    static void MarkModified();
-    static bool HasRight(int right);
-
     XSWStationItem* m_item = nullptr;
     int m_series = 0;
-    QString m_currentStation;
     XSWViewerStations* m_stations = nullptr;
     XSWStationPlot* m_chart = nullptr;
-    XTableView* m_dataTable = nullptr;
-    QLabel* m_stationLabel = nullptr;
-    QSplitter* m_splitter = nullptr;
-    QWidget* m_chartPage = nullptr;
-    QWidget* m_stationsPage = nullptr;
     XTabWidget* m_lowerTabs = nullptr;
-    // Built: the table may be edited, synchronised and saved. Ready: row
-    // changes and picks are followed.
-    bool m_built = false;
-    bool m_ready = false;
 };

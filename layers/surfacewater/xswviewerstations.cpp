@@ -2,7 +2,6 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xcolorpicker.h"
@@ -18,6 +17,7 @@
 #include "service/dbswstationstable.h"
 #include "service/retrieverprogress.h"
 #include "service/swstationdata.h"
+#include "tree/qint32item.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_symbol.h>
@@ -305,104 +305,27 @@ QString XSWViewerStations::Label(const QString& id) const
            (name.isEmpty() ? QString() : QStringLiteral("Station Name = [") + name + QStringLiteral("]"));
 }
 
-void XSWViewerStations::FlyToStation(const QString& id, bool zoom) const
+QString XSWViewerStations::PickFirstText()
 {
-    const QString pickFirst = QStringLiteral("Pick a surface water station first!");
-    const QString title = XSiteLookupState::Current().appTitle;
-    if (id.isEmpty()) {
-        FlyTo(id, 0, 0, zoom, pickFirst, title);
-        return;
-    }
+    return QStringLiteral("Pick a surface water station first!");
+}
+
+bool XSWViewerStations::StationPosition(const QString& id, double* x, double* y) const
+{
     if (const SWStationData* station = Station(id)) {
-        FlyTo(id, station->MapX, station->MapY, zoom, pickFirst, title);
-        return;
+        *x = station->MapX;
+        *y = station->MapY;
+        return true;
     }
     // A pick from another layer: the station's own record gives its place.
     DBSWStationsTable retriever;
     retriever.StationIDs = QStringList{id};
     retriever.run();
-    if (retriever.status == DBSWStationsTable::Done && !retriever.Stations.empty())
-        FlyTo(id, retriever.Stations.front().MapX, retriever.Stations.front().MapY, zoom, pickFirst, title);
-}
-
-void XSWViewerStations::AddWithProgress(const QString& text, const QStringList& ids,
-                                        const std::function<void(const QString&)>& add)
-{
-    RetrieverProgress* progress = XSiteItemHost::Progress();
-    if (progress) {
-        progress->SetRange(0, ids.size());
-        progress->SetValue(0);
-        progress->SetText(text);
-        progress->ShowMainBar(ids.size() > 1);
-        progress->Show();
-    }
-    XSiteItemHost::SetBusy(true);
-    if (m_controlTable)
-        m_controlTable->hide();
-    XSiteItemHost::ProcessEvents();
-    for (const QString& id : ids) {
-        add(id);
-        if (progress)
-            progress->Step(1);
-    }
-    if (m_controlTable)
-        m_controlTable->show();
-    if (progress) {
-        progress->Hide();
-        progress->SetRange(0, 0);
-        progress->ShowMainBar(true);
-    }
-    XSiteItemHost::SetBusy(false);
-    XSiteItemHost::ProcessEvents();
-}
-
-XSWViewerStations::Pages XSWViewerStations::BuildPages(QWidget* dialog, QGridLayout* grid, int row,
-                                                       const std::function<void()>& moved)
-{
-    Pages pages;
-    pages.splitter = new QSplitter(Qt::Vertical, dialog);
-    pages.splitter->setOpaqueResize(false);
-    grid->addWidget(pages.splitter, row, 0);
-    QObject::connect(pages.splitter, &QSplitter::splitterMoved, dialog, [moved](int, int) { moved(); });
-    auto* upper = new XTabWidget(pages.splitter);
-    upper->tabWidget->setTabPosition(QTabWidget::West);
-    pages.lowerTabs = new XTabWidget(pages.splitter);
-    pages.lowerTabs->tabWidget->setTabPosition(QTabWidget::West);
-    pages.splitter->setSizes({480, 140});
-    pages.chartPage = new QWidget;
-    pages.chartLayout = new QGridLayout(pages.chartPage);
-    upper->tabWidget->addTab(pages.chartPage, QStringLiteral("Chart"));
-    pages.stationsPage = new QWidget;
-    pages.lowerTabs->tabWidget->addTab(pages.stationsPage, QStringLiteral("Stations"));
-    return pages;
-}
-
-XTableView* XSWViewerStations::AddDataPage(XTabWidget* tabs, QAbstractItemModel* proxy, const QList<int>& widths,
-                                           int idColumn, int dubiousColumn, QLabel** label)
-{
-    auto* page = new QWidget;
-    auto* view = new XTableView(page);
-    view->setModel(proxy);
-    view->setAlternatingRowColors(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::DoubleClicked);
-    view->verticalHeader()->setFixedWidth(24);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setSectionsMovable(true);
-    view->setSortingEnabled(true);
-    view->sortByColumn(0, Qt::AscendingOrder);
-    for (int c = 0; c < widths.size(); ++c)
-        view->setColumnWidth(c, widths.at(c));
-    view->setColumnHidden(idColumn, true);
-    view->setColumnHidden(dubiousColumn, !XSiteLookupState::Current().HasRight(14));
-    auto* layout = new QGridLayout(page);
-    *label = new QLabel(page);
-    layout->addWidget(*label, 0, 0);
-    layout->addWidget(view, 1, 0);
-    tabs->tabWidget->addTab(page, QStringLiteral("Data"));
-    return view;
+    if (retriever.status != DBSWStationsTable::Done || retriever.Stations.empty())
+        return false;
+    *x = retriever.Stations.front().MapX;
+    *y = retriever.Stations.front().MapY;
+    return true;
 }
 
 bool XSWViewerStations::KeepsLeftAxis(const QwtPlotCurve* curve, const QwtPlot* plot, bool otherCurves)
@@ -413,23 +336,6 @@ bool XSWViewerStations::KeepsLeftAxis(const QwtPlotCurve* curve, const QwtPlot* 
     const double upper = std::max(left.lowerBound(), left.upperBound());
     const double minY = bounds.top(), maxY = bounds.bottom();
     return otherCurves && (maxY - minY) <= 10 * (upper - lower) && minY <= upper && maxY >= lower;
-}
-
-void XSWViewerStations::FitToPage(QWidget* chart, const QWidget* page)
-{
-    if (chart && page && chart->width() < page->width() - 22)
-        chart->setGeometry(10, chart->y(), page->width() - 22, chart->height());
-}
-
-bool XSWViewerStations::ZoomedIn(const XTimeSeriesPlot* chart)
-{
-    return chart && chart->zoomer && chart->zoomer->zoomRectIndex() != 0;
-}
-
-void XSWViewerStations::ResetZoomBase(XTimeSeriesPlot* chart)
-{
-    if (chart && chart->zoomer)
-        chart->zoomer->setZoomBase(true);
 }
 
 void XSWViewerStations::SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve)

@@ -90,39 +90,16 @@ public:
     // "Station ID = [<id>]  Station Name = [<name>]" (the name part only
     // for a station of the collection with a name).
     QString Label(const QString& id) const;
-    // Zoom To (zoom) or Pan To the station; "Pick a surface water station
-    // first!" without one. A station the collection does not hold is
-    // looked up on the service.
-    void FlyToStation(const QString& id, bool zoom) const;
+    // What Zoom To and Pan To say without a station.
+    static QString PickFirstText();
+    // The station's map place; a station the collection does not hold is
+    // looked up on the service. False when neither knows it.
+    bool StationPosition(const QString& id, double* x, double* y) const;
 
-    // A bulk addition: the main window's progress with the text (the bar
-    // only for more than one id), the busy flag, the table hidden meanwhile.
-    void AddWithProgress(const QString& text, const QStringList& ids, const std::function<void(const QString&)>& add);
-
-    // The viewers' layout in the dialog's grid at the row: a vertical
-    // splitter (480, 140; moved calls back) over a "Chart" page and the
-    // lower tabs with the "Stations" page, all tabs on the west side.
-    struct Pages
-    {
-        QSplitter* splitter = nullptr;
-        QWidget* chartPage = nullptr;
-        QGridLayout* chartLayout = nullptr;
-        QWidget* stationsPage = nullptr;
-        XTabWidget* lowerTabs = nullptr;
-    };
-    static Pages BuildPages(QWidget* dialog, QGridLayout* grid, int row, const std::function<void()>& moved);
-    // The "Data" page: the label over the view of the proxy, sorted by
-    // column 0, the id column hidden, the dubious column only for right 14.
-    static XTableView* AddDataPage(XTabWidget* tabs, QAbstractItemModel* proxy, const QList<int>& widths,
-                                   int idColumn, int dubiousColumn, QLabel** label);
     // Whether a picked station's curve leaves the left axis as it is: other
     // curves are drawn, its span is at most ten times the axis's and it
     // reaches into it.
     static bool KeepsLeftAxis(const QwtPlotCurve* curve, const QwtPlot* plot, bool otherCurves);
-    // The chart as wide as its page, less 22 pixels.
-    static void FitToPage(QWidget* chart, const QWidget* page);
-    static bool ZoomedIn(const XTimeSeriesPlot* chart);
-    static void ResetZoomBase(XTimeSeriesPlot* chart);
     static void SelectCurve(XTimeSeriesPlot* chart, QwtPlotCurve* curve);
 
     // The map's wait cursor while it lives.

@@ -1,14 +1,14 @@
 #include "layers/views/xviewsettingtable.h"
 
-#include "charts/qint32item.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
-#include "charts/xslidercontrol.h"
 #include "layers/views/xviewitem.h"
 #include "map/vview.h"
 #include "map/xmapstate.h"
 #include "map/zviewdata.h"
+#include "tree/qint32item.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <vtkActor.h>

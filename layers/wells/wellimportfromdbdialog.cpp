@@ -1,11 +1,11 @@
 #include "layers/wells/wellimportfromdbdialog.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
+#include "layers/common/xsitedialogform.h"
 #include "layers/wells/wellaccessconditions.h"
 #include "layers/wells/wellfilterquery.h"
 #include "layers/wells/xstationfolder.h"
@@ -14,6 +14,7 @@
 #include "layers/wells/xwellimportlink.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/dbstationstable.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
@@ -60,6 +61,11 @@ void Warn(XMessageSink::Kind kind, const QString& text, const QString& title)
 QString WellImportFromDBDialog::CountText(int n) const
 {
     return QStringLiteral("Number of wells in this list: ") + QString::number(n);
+}
+
+const XSiteCollectionState& WellImportFromDBDialog::SiteState() const
+{
+    return XWellsState::Current();
 }
 
 WellImportFromDBDialog::WellImportFromDBDialog(QWidget* parent, Qt::WindowFlags flags) : XSiteImportDialog(parent, flags)
@@ -203,13 +209,13 @@ void WellImportFromDBDialog::initialize()
         leWellIDPattern->setText(o.idPattern);
         leAliasPattern->setText(o.aliasPattern);
         leWellNamePattern->setText(o.namePattern);
-        SelectNames(lbAccessMode, o.accessModeNames);
-        SelectNames(lvCounty, o.countyNames);
-        SelectNames(lbManagementZone, o.managementZoneNames);
-        SelectNames(lbGWBasin, o.basinNames);
-        SelectNames(lbWellStatus, o.statusNames);
-        SelectNames(lbWellSiteUse, o.useNames);
-        SelectNames(lbWellOwner, o.ownerNames);
+        XSiteDialogForm::SelectNames(lbAccessMode, o.accessModeNames);
+        XSiteDialogForm::SelectNames(lvCounty, o.countyNames);
+        XSiteDialogForm::SelectNames(lbManagementZone, o.managementZoneNames);
+        XSiteDialogForm::SelectNames(lbGWBasin, o.basinNames);
+        XSiteDialogForm::SelectNames(lbWellStatus, o.statusNames);
+        XSiteDialogForm::SelectNames(lbWellSiteUse, o.useNames);
+        XSiteDialogForm::SelectNames(lbWellOwner, o.ownerNames);
     }
 
     filteredStationSelectionChanged();
@@ -263,19 +269,19 @@ void WellImportFromDBDialog::buildCondition(QCheckBox* pCheck, QListWidget* pLis
     if (!pCheck->isChecked())
         return;
     QStringList values;
-    for (const QString& name : SelectedNames(pList))
+    for (const QString& name : XSiteDialogForm::SelectedNames(pList))
         values << (pNameToId ? pNameToId->value(name) : name);
     sCondition += WellFilterQuery::InCondition(fieldName, values);
 }
 
 void WellImportFromDBDialog::filteredStationSelectionChanged()
 {
-    pbAdd->setEnabled(AnySelectedInColumnZero(table_filteredWells));
+    pbAdd->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_filteredWells));
 }
 
 void WellImportFromDBDialog::selectedStationSelectionChanged()
 {
-    pbRemove->setEnabled(AnySelectedInColumnZero(table_displayedWells));
+    pbRemove->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_displayedWells));
 }
 
 void WellImportFromDBDialog::clearFiltersClicked()
@@ -521,7 +527,7 @@ void WellImportFromDBDialog::importClicked()
     if (stations.status != dataRetriever::Done || stations.wells.empty())
         return;
     bool cursor = XUtility::SetWaitCursor();
-    const QStringList shown = ColumnZero(table_displayedWells);
+    const QStringList shown = XSiteDialogForm::ColumnZero(table_displayedWells);
     QSet<QString> present(shown.cbegin(), shown.cend());
     table_displayedWells->setSortingEnabled(false);
     int added = 0;
@@ -612,13 +618,13 @@ void WellImportFromDBDialog::accept()
         o.idPattern = leWellIDPattern->text();
         o.aliasPattern = leAliasPattern->text();
         o.namePattern = leWellNamePattern->text();
-        o.accessModeNames = SelectedNames(lbAccessMode);
-        o.countyNames = SelectedNames(lvCounty);
-        o.managementZoneNames = SelectedNames(lbManagementZone);
-        o.basinNames = SelectedNames(lbGWBasin);
-        o.statusNames = SelectedNames(lbWellStatus);
-        o.useNames = SelectedNames(lbWellSiteUse);
-        o.ownerNames = SelectedNames(lbWellOwner);
+        o.accessModeNames = XSiteDialogForm::SelectedNames(lbAccessMode);
+        o.countyNames = XSiteDialogForm::SelectedNames(lvCounty);
+        o.managementZoneNames = XSiteDialogForm::SelectedNames(lbManagementZone);
+        o.basinNames = XSiteDialogForm::SelectedNames(lbGWBasin);
+        o.statusNames = XSiteDialogForm::SelectedNames(lbWellStatus);
+        o.useNames = XSiteDialogForm::SelectedNames(lbWellSiteUse);
+        o.ownerNames = XSiteDialogForm::SelectedNames(lbWellOwner);
         const QString id = AliasSourceId();
         o.SelectedWellAliasID = id.toInt();
         if (id.trimmed().isEmpty()) {
@@ -667,7 +673,7 @@ void WellImportFromDBDialog::InstallLinks()
         dialog.initialize();
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        *ids = ColumnZero(dialog.table_displayedWells);
+        *ids = XSiteDialogForm::ColumnZero(dialog.table_displayedWells);
         return true;
     };
     XWellImportLink& link = XWellImportLink::Current();
@@ -684,6 +690,6 @@ void WellImportFromDBDialog::InstallLinks()
     };
     link.displayedWells = [](QDialog* base) {
         auto* dialog = qobject_cast<WellImportFromDBDialog*>(base);
-        return dialog ? ColumnZero(dialog->table_displayedWells) : QStringList();
+        return dialog ? XSiteDialogForm::ColumnZero(dialog->table_displayedWells) : QStringList();
     };
 }

@@ -6,8 +6,8 @@
 // collection's WellFiltrationOptions, so the next opening shows them again.
 
 #include "layers/common/wellaliaslist.h"
+#include "layers/common/xsiteimportdialog.h"
 #include "layers/wells/wellimportfromdbdialog_ui.h"
-#include "layers/wells/xsiteimportdialog.h"
 
 #include <QStringList>
 
@@ -75,6 +75,7 @@ protected:
 
     void RunFilters() override { applyFiltersClicked(); }
     QString CountText(int n) const override;
+    const XSiteCollectionState& SiteState() const override;
 
 private:
     QString AliasSourceId() const;

@@ -1,7 +1,7 @@
 #include "layers/wells/wellimportfromdbdialog_ui.h"
 
 #include "layers/common/xsitedialogform.h"
-#include "layers/wells/xsiteimportdialog.h"
+#include "layers/common/xsiteimportdialog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

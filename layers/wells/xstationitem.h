@@ -61,8 +61,10 @@ public:
     void RemoveWells(QStringList ids, bool refresh, bool erase);
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveWells(ids, refresh, erase); }
     void AddSites(const QStringList& ids, bool refresh) override { AddWellsToViewers(ids, refresh); }
-    // Each command on the group of that code.
-    void RunGroupCommand(GroupCommand command, int code) override;
+    void SelectSiteGroup(int code) override { SelectGroup(code); }
+    void DeselectSiteGroup(int code) override { UnselectGroup(code); }
+    void ZoomToSiteGroup(int code) override { ZoomToGroup(code); }
+    void RemoveSiteGroup(int code) override { RemoveGroup(code); }
     // One well out of the viewers and the collection.
     void RemoveWellById(QString id, bool refresh);
     // The setting pane's well counts.

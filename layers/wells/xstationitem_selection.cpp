@@ -267,23 +267,6 @@ void XStationItem::ZoomToAllWells() { ZoomToWells(XWellSelection::AllWells, 0); 
 void XStationItem::ZoomToSelectedWells() { ZoomToWells(XWellSelection::SelectedWells, 0); }
 void XStationItem::ZoomToGroup(int code) { ZoomToWells(XWellSelection::GroupWells, code); }
 
-void XStationItem::RunGroupCommand(GroupCommand command, int code)
-{
-    switch (command) {
-    case SelectGroupCommand:
-        SelectGroup(code);
-        break;
-    case DeselectGroupCommand:
-        UnselectGroup(code);
-        break;
-    case ZoomToGroupCommand:
-        ZoomToGroup(code);
-        break;
-    case RemoveGroupCommand:
-        RemoveGroup(code);
-        break;
-    }
-}
 
 void XStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
 {

@@ -1,15 +1,15 @@
 #include "layers/wells/xstationsettingtable.h"
 
-#include "charts/qint32item.h"
-#include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xdialog.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xfolder.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <QSignalBlocker>

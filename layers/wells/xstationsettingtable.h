@@ -6,7 +6,7 @@
 // into the collection's data object at once and the item redraws what
 // depends on it. The pane keeps no copy of a setting.
 
-#include "layers/wells/xsitesettingtable.h"
+#include "layers/common/xsitesettingtable.h"
 
 #include <QPointer>
 

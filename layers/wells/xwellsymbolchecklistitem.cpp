@@ -4,7 +4,6 @@
 #include "layers/wells/zstationdata.h"
 
 #include <QCursor>
-#include <QIcon>
 #include <QMenu>
 
 #include <memory>
@@ -49,26 +48,7 @@ void XWellSymbolCheckListItem::SetVisible(bool checked)
 
 QMenu* XWellSymbolCheckListItem::BuildContextMenu()
 {
-    auto* menu = new QMenu;
-    XSiteCollectionItem* owner = m_owner;
-    const int code = GroupCode();
-    const auto command = [owner, code](XSiteCollectionItem::GroupCommand which) {
-        return [owner, code, which] { owner->RunGroupCommand(which, code); };
-    };
-    if (IsChecked()) {
-        QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/select.png")), QStringLiteral("Select Group")),
-                         &QAction::triggered, owner, command(XSiteCollectionItem::SelectGroupCommand));
-        QObject::connect(
-            menu->addAction(QIcon(QStringLiteral(":/images/unselect.png")), QStringLiteral("Deselect Group")),
-            &QAction::triggered, owner, command(XSiteCollectionItem::DeselectGroupCommand));
-        menu->addSeparator();
-        QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/zoomto.png")), QStringLiteral("Zoom to Group")),
-                         &QAction::triggered, owner, command(XSiteCollectionItem::ZoomToGroupCommand));
-        menu->addSeparator();
-    }
-    QObject::connect(menu->addAction(QIcon(QStringLiteral(":/images/delete.png")), QStringLiteral("Remove Group")),
-                     &QAction::triggered, owner, command(XSiteCollectionItem::RemoveGroupCommand));
-    return menu;
+    return XSiteCollectionItem::BuildGroupMenu(m_owner, GroupCode(), IsChecked(), true);
 }
 
 void XWellSymbolCheckListItem::ShowContextMenu()

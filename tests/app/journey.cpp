@@ -201,7 +201,9 @@ bool SymbolsInPiperTriangles(const QImage& image, QString* why)
                 if (!triangles[t].containsPoint(QPointF(x, y), Qt::OddEvenFill))
                     continue;
                 const QColor colour = image.pixelColor(x, y);
-                coloured[t] += colour.saturation() > 60 && colour.value() > 40 ? 1 : 0;
+                // A symbol's pixel: coloured, or black as a site's colour may
+                // be; the grid inside is light grey.
+                coloured[t] += (colour.saturation() > 60 && colour.value() > 40) || colour.value() < 70 ? 1 : 0;
             }
         }
     }
@@ -409,6 +411,9 @@ bool Program::RunMenu(const std::function<void()>& open, const QStringList& path
     });
     watch.start();
     open();
+    // A menu shown with popup() rather than exec() is found once events ran.
+    if (!shown)
+        (void)QTest::qWaitFor([&] { return shown; }, 1000);
     watch.stop();
     if (kept) {
         kept->activate(QAction::Trigger);
@@ -487,6 +492,19 @@ std::function<void()> Program::RightClickOnMap(const QPoint& pixel) const
 bool Program::MapMenu(const QPoint& pixel, const QStringList& path)
 {
     return RunMenu(RightClickOnMap(pixel), path, true);
+}
+
+bool Program::MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question)
+{
+    const int asked = boxes.count(question);
+    m_yesTo = question;
+    const bool ran = MapMenu(pixel, path);
+    m_yesTo.clear();
+    if (ran && boxes.count(question) == asked) {
+        why = QStringLiteral("no question \"%1\"").arg(question);
+        return false;
+    }
+    return ran;
 }
 
 bool Program::MapMenuOffers(const QPoint& pixel, const QStringList& path)
@@ -573,6 +591,21 @@ bool Program::PickInTable(QTableWidget* table, int idColumn, const QString& site
         return false;
     }
     return true;
+}
+
+bool Program::WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path)
+{
+    if (!widget) {
+        why = QStringLiteral("no widget");
+        return false;
+    }
+    return RunMenu(
+        [widget, at] {
+            QTest::mouseMove(widget, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &event);
+        },
+        path, true);
 }
 
 bool Program::MainMenu(const QStringList& path)
@@ -746,7 +779,16 @@ QString Program::Text(const QString& sql) const
     return db->Text(sql);
 }
 
-void Program::SelectBand(XItem* layer)
+bool Program::ZoomInUntil(const std::function<bool()>& enough, int steps)
+{
+    const int* size = Canvas()->GetRenderWindow()->GetSize();
+    const QPoint centre(size[0] / 2, size[1] / 2);
+    for (int step = 0; step < steps && !enough(); ++step)
+        Event(vtkCommand::MouseWheelForwardEvent, centre);
+    return enough();
+}
+
+QRect Program::SelectBand(XItem* layer)
 {
     XTreeState::Current().tree->setCurrentItem(layer);
     XTreeState::Current().tree->ClickedItem(layer, 0);
@@ -761,6 +803,7 @@ void Program::SelectBand(XItem* layer)
     Event(vtkCommand::LeftButtonReleaseEvent, band.bottomRight());
     QCoreApplication::processEvents();
     view->panAction->trigger();
+    return band;
 }
 
 namespace {
@@ -846,6 +889,17 @@ bool Program::SelectBandAndFindWell(QString* wellId, QPoint* pixel)
 {
     SelectBand(Collection());
     return Collection()->StationData()->GetSelectedCount() >= 3 && WellStandingAlone(true, wellId, pixel);
+}
+
+bool Program::StartWithSelectedWell(QString* failure)
+{
+    if (StartWithCountyWells(failure) == 0)
+        return false;
+    if (!SelectBandAndFindWell(&bandWell, &bandWellPixel)) {
+        *failure = QStringLiteral("no selected well standing alone on the map");
+        return false;
+    }
+    return true;
 }
 
 int Program::AddWeatherStations(const QString& idPattern)

@@ -69,7 +69,7 @@ QList<double> NumbersBelow(const QJsonObject& sheet, const QString& header, int 
 bool SameUpToOneFactor(const QList<double>& written, const QStringList& stored, QString* why);
 
 // Whether a Piper diagram's image (its drawing space the largest square
-// centred in the image) shows coloured symbols inside both of its triangles,
+// centred in the image) shows symbols (coloured or black) inside both of its triangles,
 // away from their edges; the counts in *why otherwise.
 bool SymbolsInPiperTriangles(const QImage& image, QString* why);
 
@@ -117,6 +117,12 @@ public:
     // with the reason in why, when the entry is still in the tree after it.
     bool RemoveFromTree(XItem* entry);
     bool MapMenuOffers(const QPoint& pixel, const QStringList& path);
+    // The same through a right click on a widget at the point (widget
+    // coordinates): the menu it shows (at once or once events ran).
+    bool WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& path);
+    // MapMenu whose entry asks question, answered "Yes"; false too, with the
+    // reason in why, when the question was not asked.
+    bool MapMenuAnsweringYes(const QPoint& pixel, const QStringList& path, const QString& question);
     // The entries of the menu a right click on the map at the pixel shows,
     // as EntryTexts gives them (" (off)" after a disabled one); the menu is
     // closed again unanswered. Empty when no menu showed.
@@ -170,9 +176,13 @@ public:
     QStringList Rows(const QString& sql) const;
     QString Text(const QString& sql) const;
 
+    // Wheel steps forward at the map's centre, as the user zooms in, until
+    // enough holds, at most steps of them; whether it held.
+    bool ZoomInUntil(const std::function<bool()>& enough, int steps = 8);
     // The layer made current in the tree, the map's select tool, a band
-    // dragged over the middle eighth of the map, the pan tool again.
-    void SelectBand(XItem* layer);
+    // dragged over the middle eighth of the map, the pan tool again; the
+    // band in the interactor's pixels.
+    QRect SelectBand(XItem* layer);
     // A site of the well collection, selected when selected is set, whose
     // click picks it (WellAlone), none of except; false when there is none.
     bool WellStandingAlone(bool selected, QString* wellId, QPoint* pixel, const QStringList& except = QStringList()) const;
@@ -196,6 +206,12 @@ public:
     // A band selected in the middle of the map and a selected well standing
     // alone there; false when there is none.
     bool SelectBandAndFindWell(QString* wellId, QPoint* pixel);
+    // StartWithCountyWells, then a band of them selected on the map and one
+    // of the band standing alone (bandWell at bandWellPixel); false with the
+    // reason in *failure.
+    bool StartWithSelectedWell(QString* failure);
+    // WellMenu of bandWell.
+    bool BandWellMenu(const QStringList& path) { return WellMenu(bandWell, bandWellPixel, path); }
     // The collection added through the weather-station folder's "Add..."
     // with the stations whose ids match the pattern; the number listed.
     int AddWeatherStations(const QString& idPattern);
@@ -212,6 +228,9 @@ public:
     std::unique_ptr<qmxtest::MessageCapture> messages;
     // Why the last menu step found no entry.
     QString why;
+    // The selected well standing alone of StartWithSelectedWell, its pixel.
+    QString bandWell;
+    QPoint bandWellPixel;
     // The texts of message boxes the program showed directly (answered "No").
     QStringList boxes;
     bool projectDialogShown = false;

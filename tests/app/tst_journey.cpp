@@ -111,6 +111,7 @@
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/piper/vpiper.h"
+#include "layers/piper/pipersite.h"
 #include "layers/piper/xpiperfolder.h"
 #include "layers/piper/xchemistryrequestdialog.h"
 #include "layers/piper/xpiperitem.h"
@@ -305,29 +306,11 @@ void TestJourney::clickedWellFillsProperties()
 {
     XStationItem* item = p.Collection();
     QVERIFY(item);
-    // A well with room around it, so the click finds it alone.
-    const WellData* chosen = nullptr;
+    // A well whose own symbol a click on its place finds.
+    QString chosenId;
     QPoint pixel;
-    const QImage map = p.Canvas()->GrabImage();
-    for (const WellData& well : item->StationData()->wellDataMap) {
-        QPoint at;
-        if (!p.WellPixel(well, &at) || !p.DrawnAt(map, at))
-            continue;
-        bool alone = true;
-        for (const WellData& other : item->StationData()->wellDataMap) {
-            QPoint there;
-            if (&other != &well && p.WellPixel(other, &there) && (there - at).manhattanLength() < 12) {
-                alone = false;
-                break;
-            }
-        }
-        if (alone) {
-            chosen = &well;
-            pixel = at;
-            break;
-        }
-    }
-    QVERIFY2(chosen, "a well standing alone on the map");
+    QVERIFY2(p.WellStandingAlone(false, &chosenId, &pixel), "a well standing alone on the map");
+    const WellData* chosen = &item->StationData()->wellDataMap.find(chosenId).value();
     // The user's own mouse on the map widget (its pixels run down).
     QWidget* widget = p.Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
@@ -345,24 +328,17 @@ void TestJourney::clickedWellFillsProperties()
     QVERIFY(labels->ElevationLabel()->text().isEmpty());
     QTest::mouseMove(widget, at);
     p.Shot(QStringLiteral("well-aimed-at"));
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY_WITH_TIMEOUT(!XMapState::Get()->pickedFeatureID.isEmpty(), 60000);
-    // Crowded symbols are spread a little, so the pick is the well drawn
-    // under the pointer: one of the collection's, near the one aimed at.
-    const auto found = item->StationData()->wellDataMap.constFind(XMapState::Get()->pickedFeatureID);
-    QVERIFY(found != item->StationData()->wellDataMap.constEnd());
-    const WellData* picked = &found.value();
-    QPoint there;
-    p.WellPixel(*picked, &there);
-    QVERIFY2((there - pixel).manhattanLength() <= 40, qPrintable(picked->Name));
-    chosen = picked;
+    QVERIFY2(p.PickSiteAt(chosenId, pixel), qPrintable(p.why));
     auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
     QVERIFY(pane);
-    bool named = false;
-    for (int r = 0; r < pane->rowCount() && !named; ++r)
-        for (int c = 0; c < pane->columnCount() && !named; ++c)
-            named = pane->item(r, c) && pane->item(r, c)->text() == chosen->Name;
-    QVERIFY2(named, qPrintable(chosen->Name));
+    const auto named = [pane, chosen] {
+        for (int r = 0; r < pane->rowCount(); ++r)
+            for (int c = 0; c < pane->columnCount(); ++c)
+                if (pane->item(r, c) && pane->item(r, c)->text() == chosen->Name)
+                    return true;
+        return false;
+    };
+    QTRY_VERIFY2(named(), qPrintable(chosen->Name));
     p.Shot(QStringLiteral("well-picked"));
 }
 
@@ -370,20 +346,9 @@ void TestJourney::bandSelectsWells()
 {
     XStationItem* item = p.Collection();
     QVERIFY(item);
-    XTreeState::Current().tree->setCurrentItem(item);
-    XTreeState::Current().tree->ClickedItem(item, 0);
-    ViewMenu* view = p.program->Window()->ViewMenuObject();
-    QVERIFY(view->selectAction->isEnabled());
-    view->selectAction->trigger();
-    const int* size = p.Canvas()->GetRenderWindow()->GetSize();
+    QVERIFY(p.program->Window()->ViewMenuObject()->selectAction->isEnabled());
     // Small enough to stay under the selection limit.
-    const QRect band(size[0] / 2, size[1] / 2, size[0] / 8, size[1] / 8);
-    p.Event(vtkCommand::MouseMoveEvent, band.topLeft());
-    p.Event(vtkCommand::LeftButtonPressEvent, band.topLeft());
-    for (int step = 1; step <= 4; ++step)
-        p.Event(vtkCommand::MouseMoveEvent, band.topLeft() + (band.bottomRight() - band.topLeft()) * step / 4);
-    p.Event(vtkCommand::LeftButtonReleaseEvent, band.bottomRight());
-    QCoreApplication::processEvents();
+    const QRect band = p.SelectBand(item);
     // The wells inside the band, give or take those on its edge.
     int inside = 0, nearInside = 0;
     for (const WellData& well : item->StationData()->wellDataMap) {
@@ -396,7 +361,6 @@ void TestJourney::bandSelectsWells()
     QVERIFY(inside > 0);
     QVERIFY2(selected >= inside && selected <= nearInside,
              qPrintable(QStringLiteral("%1 selected, %2 to %3 inside").arg(selected).arg(inside).arg(nearInside)));
-    view->panAction->trigger();
     p.Shot(QStringLiteral("band-selected"));
 }
 
@@ -687,6 +651,48 @@ void TestJourney::viewerWindowsHoldNoRestrictedWell()
     QVERIFY(!layer->PiperData()->sites.isEmpty());
     for (const QString& id : restricted)
         QVERIFY2(!layer->PiperData()->sites.contains(QStringLiteral("W") + id), qPrintable(id));
+    // Its diagram of all its sites, from a site's menu on the map (the
+    // wells, drawn over their sites, switched off in the tree first): symbols
+    // inside the triangles, no restricted well among its rows.
+    p.Collection()->SetChecked(false, true);
+    // Zoomed in with the wheel until the layer draws its symbols.
+    VPiper* symbolsOf = layer->PiperVisual();
+    QVERIFY(symbolsOf);
+    QVERIFY(p.ZoomInUntil([symbolsOf] { return symbolsOf->WorldUnitsPerPixel(symbolsOf->Depth()) * 7.0 <= 1000.0; }));
+    QString site;
+    QPoint sitePixel;
+    const bool drawn = QTest::qWaitFor([&] {
+        for (const PiperSite& s : layer->PiperData()->sites)
+            if (p.SiteAt(s.displayX, s.displayY, s.siteId, &sitePixel)) {
+                site = s.siteId;
+                return true;
+            }
+        return false;
+    }, 30000);
+    QVERIFY2(drawn, qPrintable(QStringLiteral("none of %1 sites clear on the map").arg(layer->PiperData()->sites.size())));
+    // More sites than one selection takes: a band of them.
+    p.SelectBand(layer);
+    QVERIFY2(layer->PiperData()->SelectedFeatureCount() > 1,
+             qPrintable(QString::number(layer->PiperData()->SelectedFeatureCount())));
+    QVERIFY2(p.MapMenu(sitePixel, {QStringLiteral("Piper Diagram"), QStringLiteral("Multiple Selected Sites")}),
+             qPrintable(p.why));
+    auto* diagram = qobject_cast<XPiperDiagramDialog*>(layer->SiteWindow(XPiperWindows::MultiSite));
+    QVERIFY(diagram);
+    QVERIFY2(diagram->RowIds().size() > 1, qPrintable(QStringLiteral("%1 rows, %2 of %3 sites selected")
+                                                         .arg(diagram->RowIds().size())
+                                                         .arg(layer->PiperData()->SelectedFeatureCount())
+                                                         .arg(layer->PiperData()->sites.size())));
+    for (const QString& id : diagram->RowIds())
+        QVERIFY2(!restricted.contains(id.mid(1)), qPrintable(id));
+    const QImage symbols = diagram->Plot()->GetImage();
+    QVERIFY(symbols.save(p.OutputFolder() + QStringLiteral("/viewer-piper-layer-diagram.png")));
+    {
+        QString why;
+        QVERIFY2(SymbolsInPiperTriangles(symbols, &why), qPrintable(why));
+    }
+    diagram->buttonOk->click();
+    QTRY_VERIFY(!layer->SiteWindow(XPiperWindows::MultiSite));
+    p.Collection()->SetChecked(true, true);
     p.Shot(QStringLiteral("viewer-windows"));
 }
 
@@ -727,20 +733,37 @@ void TestJourney::viewerStationsAreAccessible()
     QVERIFY(!item->StationData()->stations.isEmpty());
     for (const QString& id : item->StationData()->stations.keys())
         QVERIFY2(accessible.contains(id), qPrintable(id));
-    const QString station = item->StationData()->stations.firstKey();
-    item->SelectFeature(station);
-    {
-        // The station's menu, as the map shows it.
-        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
-        QAction* flows = FindEntry(menu.get(), {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")});
-        QVERIFY(flows);
-        flows->trigger();
-    }
+    // The stations brought into view from their entry's menu; one drawn
+    // clear of the others picked, selected and its flows opened from its
+    // menu on the map.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    // Zoomed in with the wheel until the layer draws its symbols.
+    VSWStation* visual = item->StationVisual();
+    QVERIFY(visual);
+    QVERIFY(p.ZoomInUntil(
+        [&] { return visual->WorldUnitsPerPixel(visual->Depth()) * item->StationData()->symbolSize <= 1000; }));
+    // The map draws the stations of the new view once the zoom has settled.
+    QString station;
+    QPoint pixel;
+    const bool found = QTest::qWaitFor([&] {
+        for (auto it = item->StationData()->stations.cbegin(); it != item->StationData()->stations.cend(); ++it)
+            if (p.SiteAt(it->MapX, it->MapY, it.key(), &pixel)) {
+                station = it.key();
+                return true;
+            }
+        return false;
+    }, 30000);
+    QVERIFY2(found, qPrintable(QStringLiteral("none of %1 stations drawn clear of the others")
+                                                .arg(item->StationData()->stations.size())));
+    QVERIFY2(p.PickSiteAt(station, pixel), qPrintable(p.why));
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Select"), QStringLiteral("Select Station")}), qPrintable(p.why));
+    QVERIFY(item->StationData()->stations.value(station).IsSelected);
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XFlowViewerDialog*>(item->SiteWindow(XSWStationWindows::StreamFlowViewer));
     QVERIFY(viewer);
     for (const QString& id : restricted)
         QVERIFY2(!viewer->FindCurve(id), qPrintable(id));
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::StreamFlowViewer));
     p.Shot(QStringLiteral("viewer-stations"));
     // Unsaved: the question on closing is answered "No".

@@ -100,6 +100,7 @@
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/piper/vpiper.h"
+#include "layers/piper/pipersite.h"
 #include "layers/piper/xpiperfolder.h"
 #include "layers/piper/xchemistryrequestdialog.h"
 #include "layers/piper/xpiperitem.h"
@@ -181,6 +182,16 @@ private:
     Program p{QStringLiteral("journeychemistry")};
     // The view over the demo's chemistry stations, the area of the layers.
     void ViewTheChemistryStations();
+    // The folder's "Add..." answered for the demo's chemistry stations in
+    // view (the request starting as the current period); the layer added,
+    // null when none was; the map before it in *before.
+    XItem* AddStationLayer(XItem* folder, QImage* before);
+    // The layer's entry of its tree menu writes the shapefile name (under
+    // the journey folder); removed from the tree, its symbols leave the map.
+    void ExportThenRemove(XItem* layer, const QString& entry, const QString& name);
+    // The pixel of the layer's site whose symbol a click there picks, once
+    // the map draws it; false when it never does.
+    bool SitePixel(XPiperItem* item, const QString& siteId, QPoint* pixel);
     // Answers the next layer request dialog as the user does: the data type,
     // "Current View", OK; the start date it offered in *offered.
     void AnswerRequest(int dataType, QDate* offered);
@@ -204,6 +215,45 @@ void TestJourney::ViewTheChemistryStations()
     QVERIFY(XUtility::GeodeticToMap(38.6, -120.9, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE")) == 0);
     p.Canvas()->FlyTo((x0 + x1) / 2, (y0 + y1) / 2, (y1 - y0) * 0.5, 1, 1.0);
     XMapState::Get()->UpdateViewScale();
+}
+
+XItem* TestJourney::AddStationLayer(XItem* folder, QImage* before)
+{
+    ViewTheChemistryStations();
+    *before = p.Canvas()->GrabImage();
+    QDate periodStart;
+    AnswerRequest(1, &periodStart);
+    const int layers = folder->childCount();
+    if (!p.TreeMenu(folder, {QStringLiteral("Add...")})) {
+        qWarning().noquote() << p.why;
+        return nullptr;
+    }
+    // The request's span starts as the program's current period.
+    if (periodStart != QDate(2022, 9, 1) || folder->childCount() != layers + 1) {
+        qWarning().noquote() << periodStart << p.messages->Texts().join(QLatin1Char('\n'));
+        return nullptr;
+    }
+    return dynamic_cast<XItem*>(folder->child(layers));
+}
+
+void TestJourney::ExportThenRemove(XItem* layer, const QString& entry, const QString& name)
+{
+    const QString stem = QDir::homePath() + QStringLiteral("/journey/") + name;
+    qmxtest::AnswerFileDialog(stem + QStringLiteral(".shp"));
+    QVERIFY2(p.TreeMenu(layer, {entry}), qPrintable(p.why));
+    QVERIFY(QFileInfo::exists(stem + QStringLiteral(".shp")));
+    QVERIFY(QFileInfo::exists(stem + QStringLiteral(".dbf")));
+    const QImage drawn = p.Canvas()->GrabImage();
+    QVERIFY2(p.RemoveFromTree(layer), qPrintable(p.why));
+    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
+}
+
+bool TestJourney::SitePixel(XPiperItem* item, const QString& siteId, QPoint* pixel)
+{
+    return QTest::qWaitFor([&] {
+        const PiperSite site = item->PiperData()->sites.value(siteId);
+        return p.SiteAt(site.displayX, site.displayY, siteId, pixel);
+    });
 }
 
 void TestJourney::AnswerRequest(int dataType, QDate* offered)
@@ -237,16 +287,8 @@ void TestJourney::piperLayerOfTheDemoStations()
     XObjectList* tree = XTreeState::Current().tree;
     auto* folder = tree ? qobject_cast<XPiperFolder*>(tree->Folder(XObjectList::PiperFolderRow)) : nullptr;
     QVERIFY(folder);
-    ViewTheChemistryStations();
-    const QImage mapBefore = p.Canvas()->GrabImage();
-    QDate periodStart;
-    AnswerRequest(1, &periodStart);
-    const int before = folder->childCount();
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
-    // The request's span starts as the program's current period.
-    QCOMPARE(periodStart, QDate(2022, 9, 1));
-    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
-    auto* item = qobject_cast<XPiperItem*>(folder->Children().value(before));
+    QImage mapBefore;
+    auto* item = qobject_cast<XPiperItem*>(AddStationLayer(folder, &mapBefore));
     QVERIFY(item);
     QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
     QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
@@ -263,33 +305,25 @@ void TestJourney::piperLayerOfTheDemoStations()
     QVERIFY(qobject_cast<XPiperSettingTable*>(item->SettingPane()));
     auto* properties = qobject_cast<XPiperPropertyTable*>(item->PropertyPane());
     QVERIFY(properties);
-    item->FeaturePicked(QStringLiteral("S3001"), -1);
-    QCOMPARE(properties->item(XPiperPropertyTable::IdRow, 1)->text(), QStringLiteral("3001"));
-    item->SelectAll();
+    // A click on the station's symbol fills the property pane.
+    QPoint station;
+    QVERIFY2(SitePixel(item, QStringLiteral("S3001"), &station), "station 3001 clear on the map");
+    QVERIFY2(p.PickSiteAt(QStringLiteral("S3001"), station), qPrintable(p.why));
+    QTRY_COMPARE(properties->item(XPiperPropertyTable::IdRow, 1)->text(), QStringLiteral("3001"));
+    // Its menu on the map selects all sites, then offers to deselect it.
+    QVERIFY2(p.MapMenu(station, {QStringLiteral("Select All Sites")}), qPrintable(p.why));
     QCOMPARE(item->PiperData()->SelectedFeatureCount(), item->PiperData()->sites.size());
-    std::unique_ptr<QMenu> menu(item->BuildSiteMenu(QStringLiteral("S3001")));
-    QVERIFY(menu);
-    QStringList entries;
-    for (QAction* action : menu->actions())
-        if (!action->isSeparator())
-            entries << action->text();
-    QCOMPARE(entries.mid(0, 3), QStringList({QStringLiteral("Select Site"), QStringLiteral("Deselect Site"),
-                                             QStringLiteral("Remove Site from Display")}));
-    QVERIFY(!menu->actions().value(0)->isEnabled());
-    item->DeselectAll();
+    QCOMPARE(p.MapMenuTexts(station).mid(0, 3),
+             QStringList({QStringLiteral("Select Site (off)"), QStringLiteral("Deselect Site"),
+                          QStringLiteral("Remove Site from Display")}));
+    QVERIFY2(p.MapMenu(station, {QStringLiteral("Deselect All Sites")}), qPrintable(p.why));
     QCOMPARE(item->PiperData()->SelectedFeatureCount(), 0);
-    item->RemoveSiteById(QStringLiteral("S3001"));
+    QVERIFY2(p.MapMenuAnsweringYes(station, {QStringLiteral("Remove Site from Display")},
+                                   QStringLiteral("Do you want to remove the site from Display?")),
+             qPrintable(p.why));
     QVERIFY(!item->PiperData()->sites.contains(QStringLiteral("S3001")));
     // The remaining sites as a shapefile, from the item's menu.
-    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/piper sites.shp");
-    qmxtest::AnswerFileDialog(shapefile);
-    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export Sites to Shapefile")}), qPrintable(p.why));
-    QVERIFY(QFileInfo::exists(shapefile));
-    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/piper sites.dbf")));
-    // Removed from the tree, its symbols leave the map.
-    const QImage drawn = p.Canvas()->GrabImage();
-    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
-    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
+    ExportThenRemove(item, QStringLiteral("Export Sites to Shapefile"), QStringLiteral("piper sites"));
 }
 
 // Stiff pattern maps: a map of the demo's stations, picked, a station removed, exported from the item menu.
@@ -300,16 +334,8 @@ void TestJourney::stiffPatternMapOfTheDemoStations()
     auto* folder = tree ? qobject_cast<XStiffFolder*>(tree->Folder(XObjectList::StiffFolderRow)) : nullptr;
     QVERIFY(folder);
     QCOMPARE(folder->text(0), QStringLiteral("Stiff Pattern Maps"));
-    ViewTheChemistryStations();
-    const QImage mapBefore = p.Canvas()->GrabImage();
-    QDate periodStart;
-    AnswerRequest(1, &periodStart);
-    const int before = folder->childCount();
-    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
-    // The request's span starts as the program's current period.
-    QCOMPARE(periodStart, QDate(2022, 9, 1));
-    QVERIFY2(folder->childCount() == before + 1, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
-    auto* item = qobject_cast<XStiffItem*>(folder->Children().value(before));
+    QImage mapBefore;
+    auto* item = qobject_cast<XStiffItem*>(AddStationLayer(folder, &mapBefore));
     QVERIFY(item);
     QCOMPARE(item->text(0), QStringLiteral("Stiff Pattern Map #1"));
     ZStiff* stiff = item->StiffData();
@@ -319,31 +345,35 @@ void TestJourney::stiffPatternMapOfTheDemoStations()
     QVERIFY(qobject_cast<XStiffSettingTable*>(item->SettingPane()));
     auto* properties = qobject_cast<XStiffPropertyTable*>(item->PropertyPane());
     QVERIFY(properties);
-    // A pick fills the property pane with the sample's station.
-    item->FeaturePicked(QStringLiteral("0"), -1);
-    QCOMPARE(properties->rowCount(), 19);
+    // A click on a pattern fills the property pane with its sample's station.
+    QString record;
+    QPoint pattern;
+    const bool clear = QTest::qWaitFor([&] {
+        for (int i : stiff->ShownSamples())
+            if (p.SiteAt(stiff->samples.at(i).x, stiff->samples.at(i).y, QString::number(i), &pattern)) {
+                record = QString::number(i);
+                return true;
+            }
+        return false;
+    });
+    QVERIFY2(clear, "a pattern clear on the map");
+    QVERIFY2(p.PickSiteAt(record, pattern), qPrintable(p.why));
+    QTRY_COMPARE(properties->rowCount(), 19);
     QCOMPARE(properties->item(XStiffPropertyTable::StationIdRow, 1)->text(),
-             QString::number(stiff->samples.at(0).stationId));
+             QString::number(stiff->samples.at(record.toInt()).stationId));
     // Per station the first sample passing the checks: station 3002's first
     // fails its ion balance, so its second is the one the map holds.
     QStringList shown;
     for (int i : stiff->ShownSamples())
         shown << QString::number(stiff->samples.at(i).stationId);
     QCOMPARE(shown.count(QStringLiteral("3002")), 1);
-    const int removed = stiff->samples.at(0).stationId;
-    item->RemoveFeature(QStringLiteral("0"));
+    // Its menu there takes its station off the map.
+    const int removed = stiff->samples.at(record.toInt()).stationId;
+    QVERIFY2(p.MapMenu(pattern, {QStringLiteral("Remove from Display")}), qPrintable(p.why));
     for (const SampleResultForStiffDiagram& s : qAsConst(stiff->samples))
         QVERIFY(s.stationId != removed);
     // The patterns as a shapefile, from the item's menu.
-    const QString shapefile = QDir::homePath() + QStringLiteral("/journey/stiff patterns.shp");
-    qmxtest::AnswerFileDialog(shapefile);
-    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export to Shapefile")}), qPrintable(p.why));
-    QVERIFY(QFileInfo::exists(shapefile));
-    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/journey/stiff patterns.dbf")));
-    // Removed from the tree, its symbols leave the map.
-    const QImage drawn = p.Canvas()->GrabImage();
-    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
-    QVERIFY(Program::ChangedShare(drawn, p.Canvas()->GrabImage()) > 0);
+    ExportThenRemove(item, QStringLiteral("Export to Shapefile"), QStringLiteral("stiff patterns"));
 }
 
 // Piper layer diagrams: both diagrams from the site menu, following picks and the selection.
@@ -362,36 +392,41 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     QVERIFY(item);
     const QStringList ids = item->PiperData()->sites.keys();
     QVERIFY(ids.size() >= 2);
-    item->SelectAll();
-    item->FeaturePicked(ids.first(), -1);
-    auto entry = [&](const QString& text, std::unique_ptr<QMenu>* menu) -> QAction* {
-        menu->reset(item->BuildSiteMenu(ids.first()));
-        for (QAction* action : (*menu)->actions())
-            if (action->menu() && action->text() == QLatin1String("Piper Diagram"))
-                for (QAction* sub : action->menu()->actions())
-                    if (sub->text() == text)
-                        return sub;
-        return nullptr;
-    };
-    std::unique_ptr<QMenu> menu;
-    QAction* multi = entry(QStringLiteral("Multiple Selected Sites"), &menu);
-    QVERIFY(multi);
-    multi->trigger();
+    // Two sites clear on the map, once it draws them.
+    QStringList clear;
+    QMap<QString, QPoint> pixels;
+    const bool drawn = QTest::qWaitFor([&] {
+        clear.clear();
+        for (const PiperSite& site : item->PiperData()->sites) {
+            QPoint at;
+            if (p.SiteAt(site.displayX, site.displayY, site.siteId, &at)) {
+                clear << site.siteId;
+                pixels[site.siteId] = at;
+            }
+        }
+        return clear.size() >= 2;
+    });
+    QVERIFY2(drawn, qPrintable(clear.join(',')));
+    const QString first = clear.at(0), second = clear.at(1);
+    // All selected and the first picked, from its menu and with a click.
+    QVERIFY2(p.MapMenu(pixels[first], {QStringLiteral("Select All Sites")}), qPrintable(p.why));
+    QVERIFY2(p.PickSiteAt(first, pixels[first]), qPrintable(p.why));
+    QVERIFY2(p.MapMenu(pixels[first], {QStringLiteral("Piper Diagram"), QStringLiteral("Multiple Selected Sites")}),
+             qPrintable(p.why));
     auto* sites = qobject_cast<XPiperDiagramDialog*>(item->SiteWindow(XPiperWindows::MultiSite));
     QVERIFY(sites);
     QVERIFY(sites->windowTitle().startsWith(QStringLiteral("Multisite Piper Diagram [")));
     QCOMPARE(sites->RowIds(), ids);
-    QCOMPARE(sites->CurrentSiteID(), ids.first());
-    QAction* single = entry(QStringLiteral("Individual Sites"), &menu);
-    QVERIFY(single);
-    single->trigger();
+    QCOMPARE(sites->CurrentSiteID(), first);
+    QVERIFY2(p.MapMenu(pixels[first], {QStringLiteral("Piper Diagram"), QStringLiteral("Individual Sites")}),
+             qPrintable(p.why));
     auto* samples = qobject_cast<XIndividualSitePiperDiagramDialog*>(item->SiteWindow(XPiperWindows::SingleSite));
     QVERIFY(samples);
     QVERIFY(samples->IsBuilt());
-    QCOMPARE(samples->SiteId(), ids.first());
-    QVERIFY(samples->SiteLabel()->text().startsWith(QStringLiteral("Station ID = [") + ids.first().mid(1) + "]"));
+    QCOMPARE(samples->SiteId(), first);
+    QVERIFY(samples->SiteLabel()->text().startsWith(QStringLiteral("Station ID = [") + first.mid(1) + "]"));
     // The rows are the site's fetched samples of the current period.
-    const DBPiperDiagramData* fetched = samples->GetSiteSamples(ids.first());
+    const DBPiperDiagramData* fetched = samples->GetSiteSamples(first);
     QVERIFY(fetched);
     // The demo's chemistry stations carry complete major-ion samples.
     QVERIFY(!fetched->Samples.empty());
@@ -400,12 +435,14 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
         inPeriod += GWPiperModel::InCurrentTimePeriod(s) ? 1 : 0;
     QCOMPARE(samples->ControlTable()->rowCount(), inPeriod);
     const QImage diagram = sites->Plot()->GetImage();
-    // A pick on the map moves both; deselecting a site takes its row.
-    item->FeaturePicked(ids.at(1), -1);
-    QCOMPARE(samples->SiteId(), ids.at(1));
-    QCOMPARE(sites->CurrentSiteID(), ids.at(1));
-    item->DeselectFeature(ids.first());
-    QVERIFY(!sites->HasSite(ids.first()));
+    QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/piper-layer-diagram.png")));
+    // A click on another site moves both; deselecting a site from its menu
+    // takes its row.
+    QVERIFY2(p.PickSiteAt(second, pixels[second]), qPrintable(p.why));
+    QTRY_COMPARE(samples->SiteId(), second);
+    QCOMPARE(sites->CurrentSiteID(), second);
+    QVERIFY2(p.MapMenu(pixels[first], {QStringLiteral("Deselect Site")}), qPrintable(p.why));
+    QVERIFY(!sites->HasSite(first));
     QVERIFY(sites->grab().save(p.OutputFolder() + QStringLiteral("/piper-layer-multisite.png")));
     QVERIFY(samples->grab().save(p.OutputFolder() + QStringLiteral("/piper-layer-singlesite.png")));
     sites->buttonOk->click();

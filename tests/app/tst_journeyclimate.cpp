@@ -1,6 +1,8 @@
 // The climate user's journey: weather stations exported in the user's
-// units, a collection added through the weather-station folder's menu and
-// drawn, and its climate viewer.
+// units, a collection added through the weather-station folder's menu,
+// drawn and picked on the map, its climate viewer from a station's menu, the
+// collection and the viewer's data type saved and reopened, and the viewer
+// user's collection and viewer.
 #include "journey.h"
 #include "layers/climate/xcdtimeseriesplot.h"
 
@@ -176,21 +178,136 @@ private slots:
     void weatherStationExportInUserUnits();
     void climateViewerOfAWeatherStationCollection();
     void weatherStationsReopen();
+    void viewerSeesTheWeatherStations();
 
 private:
+    bool StationPixel(XWeatherStationItem* item, const QString& id, QPoint* pixel) const;
+    QString StationStandingAlone(XWeatherStationItem* item, int distance) const;
+    bool StationMenu(XWeatherStationItem* item, const QString& id, const QStringList& path);
+    bool PickStation(XWeatherStationItem* item, const QString& id);
+    // The station brought into view closely, then selected through its menu.
+    bool SelectCloseBy(XWeatherStationItem* item, const QString& id);
+
     Program p{QStringLiteral("journeyclimate")};
-    int m_demoWells = 0;
+    // The stations the demo user's collection of "12*" listed.
+    QStringList m_listed;
     QString m_document;
     // The view before the stations' zoom, for the steps after.
     double m_focal[3] = {0, 0, 0};
     double m_scale = 0;
 };
 
+
+namespace {
+// The entry of the combo box with the text chosen with the arrow keys, as
+// the user does; false when it lists no such entry.
+bool Choose(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index < 0)
+        return false;
+    for (int step = 0; step < 100 && combo->currentIndex() != index; ++step)
+        QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() == index;
+}
+} // namespace
+
+bool TestJourney::StationPixel(XWeatherStationItem* item, const QString& id, QPoint* pixel) const
+{
+    const auto it = item->StationData()->stations.constFind(id);
+    return it != item->StationData()->stations.constEnd()
+        && p.MapPixel(it->DisplayX, it->DisplayY, item->StationVisual()->Depth(), pixel, 20);
+}
+
+// A station of the collection drawn with no other within the distance;
+// empty when there is none.
+QString TestJourney::StationStandingAlone(XWeatherStationItem* item, int distance) const
+{
+    const QImage map = p.Canvas()->GrabImage();
+    const auto& stations = item->StationData()->stations;
+    for (auto it = stations.cbegin(); it != stations.cend(); ++it) {
+        QPoint at;
+        if (!StationPixel(item, it.key(), &at) || !p.DrawnAt(map, at))
+            continue;
+        bool alone = true;
+        for (auto other = stations.cbegin(); other != stations.cend() && alone; ++other) {
+            QPoint there;
+            alone = other == it
+                 || !p.MapPixel(other->DisplayX, other->DisplayY, item->StationVisual()->Depth(), &there, 0)
+                 || (there - at).manhattanLength() >= distance;
+        }
+        if (alone)
+            return it.key();
+    }
+    return QString();
+}
+
+// The station's menu on the map with the entry of path; false too when the
+// menu was another station's.
+bool TestJourney::StationMenu(XWeatherStationItem* item, const QString& id, const QStringList& path)
+{
+    QPoint pixel;
+    if (!StationPixel(item, id, &pixel)) {
+        p.why = QStringLiteral("station %1 is not in view").arg(id);
+        return false;
+    }
+    if (!p.MapMenu(pixel, path))
+        return false;
+    if (item->CurrentStationId() != id) {
+        p.why = QStringLiteral("the menu of station %1, not of %2").arg(item->CurrentStationId(), id);
+        return false;
+    }
+    return true;
+}
+
+// A left click on the station's symbol; true once the map's pick is it.
+bool TestJourney::PickStation(XWeatherStationItem* item, const QString& id)
+{
+    QPoint pixel;
+    if (!StationPixel(item, id, &pixel))
+        return false;
+    QWidget* widget = p.Canvas()->GetVtkWidget();
+    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
+    QTest::mouseMove(widget, at);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    return QTest::qWaitFor([&] { return XMapState::Get()->pickedFeatureID == id; }, 60000);
+}
+
+bool TestJourney::SelectCloseBy(XWeatherStationItem* item, const QString& id)
+{
+    const WeatherStationRecord station = item->StationData()->stations.value(id);
+    // The user's wheel turned forward over the station until it is close
+    // enough that no other station is drawn over it.
+    const double depth = item->StationVisual()->Depth();
+    const auto crowded = [&](const QPoint& at) {
+        const auto& stations = item->StationData()->stations;
+        for (auto other = stations.cbegin(); other != stations.cend(); ++other) {
+            QPoint there;
+            if (other.key() != id && p.MapPixel(other->DisplayX, other->DisplayY, depth, &there, 0)
+                && (there - at).manhattanLength() < 16)
+                return true;
+        }
+        return false;
+    };
+    QPoint pixel;
+    for (int step = 0; step < 60; ++step) {
+        if (!p.MapPixel(station.DisplayX, station.DisplayY, depth, &pixel, 0))
+            return false;
+        if (!crowded(pixel) && StationPixel(item, id, &pixel))
+            break;
+        p.Event(vtkCommand::MouseWheelForwardEvent, pixel);
+    }
+    if (!StationPixel(item, id, &pixel)
+        || !QTest::qWaitFor([&] { return p.DrawnAt(p.Canvas()->GrabImage(), pixel); }, 60000))
+        return false;
+    return StationMenu(item, id, {QStringLiteral("Select Station")}) && item->StationData()->stations.value(id).Selected;
+}
+
 void TestJourney::initTestCase()
 {
     QString why;
-    m_demoWells = p.StartWithCountyWells(&why);
-    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    QVERIFY2(p.StartService(&why), qPrintable(why));
+    QVERIFY2(p.Start(kDemoUser, kDemoPassword, QString(), &why), qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeyclimate.quill"));
 }
 
@@ -227,20 +344,22 @@ void TestJourney::weatherStationCollectionOnTheMap()
     m_scale = p.Canvas()->GetCamera()->GetParallelScale();
     const QImage before = p.Canvas()->GrabImage();
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
-    item->Rebuild(true);
-    const QImage after = p.Canvas()->GrabImage();
-    p.Shot(QStringLiteral("weather-stations"));
+    m_listed = item->StationData()->stations.keys();
     // The stations' symbols are on the map: a network actor with cells.
     VWeatherStation* visual = item->StationVisual();
-    int cells = 0;
-    for (int j = 0; j < item->StationData()->networkList.ids.size(); ++j)
-        cells += visual->NetworkActor(j) ? visual->CellSites(visual->NetworkActor(j)).size() : 0;
-    QCOMPARE(cells, listed);
-    QVERIFY(after != before);
-    // A pick names the station and makes the collection current.
-    const QString station = item->StationData()->stations.firstKey();
-    item->FeaturePicked(station, -1);
-    QCOMPARE(XMapState::Get()->pickedFeatureID, station);
+    const auto cells = [&] {
+        int drawn = 0;
+        for (int j = 0; j < item->StationData()->networkList.ids.size(); ++j)
+            drawn += visual->NetworkActor(j) ? visual->CellSites(visual->NetworkActor(j)).size() : 0;
+        return drawn;
+    };
+    QTRY_COMPARE(cells(), listed);
+    QTRY_VERIFY(p.Canvas()->GrabImage() != before);
+    p.Shot(QStringLiteral("weather-stations"));
+    // A click on a station names it and makes the collection current.
+    QString station;
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
+    QVERIFY(PickStation(item, station));
     QCOMPARE(tree->currentItem(), static_cast<QTreeWidgetItem*>(item));
     XTreeState::Current().ClearPickedFeature();
 }
@@ -290,8 +409,6 @@ void TestJourney::weatherStationExportInUserUnits()
     QVERIFY(folder->Collections().isEmpty());
     p.Canvas()->SetView(m_focal[0], m_focal[1], m_scale);
     XMapState::Get()->UpdateViewScale();
-    if (XStationItem* wells = p.Collection())
-        wells->Rebuild(true);
 }
 
 
@@ -306,7 +423,7 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     auto* folder =
         tree ? qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow)) : nullptr;
     QVERIFY(folder);
-    QVERIFY(p.AddWeatherStations(QStringLiteral("1*")) > 0);
+    QVERIFY(p.AddWeatherStations(QStringLiteral("10, 11, 13, 16, 17, 19")) > 0);
     QVERIFY(!folder->Collections().isEmpty());
     XWeatherStationItem* item = folder->Collections().last();
     ZWeatherStation* data = item->StationData();
@@ -314,21 +431,15 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     p.Canvas()->GetCamera()->GetFocalPoint(focal);
     const double scale = p.Canvas()->GetCamera()->GetParallelScale();
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
-    item->Rebuild(true);
-    // Precipitation at 16, snow depth at 17, other types at 10 and 11.
-    for (const QString& id : QStringList{"10", "11", "16", "17"}) {
+    // Precipitation at 16, snow depth at 17, other types at 10 and 11; each
+    // selected through its menu, 16 last.
+    for (const QString& id : QStringList{"10", "11", "17", "16"}) {
         QVERIFY2(data->stations.contains(id), qPrintable(id));
-        item->SelectFeature(id);
+        QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+        QVERIFY2(SelectCloseBy(item, id), qPrintable(id + QStringLiteral(": ") + p.why));
     }
     // The station's menu on the map, from a right click on its symbol.
-    const WeatherStationRecord& sixteen = data->stations[QStringLiteral("16")];
-    // Close enough that no other station is drawn over it.
-    p.Canvas()->FlyTo(sixteen.DisplayX, sixteen.DisplayY, 2000, 1, 1.0);
-    XMapState::Get()->UpdateViewScale();
-    item->Rebuild(true);
-    QPoint pixel;
-    QVERIFY(p.MapPixel(sixteen.DisplayX, sixteen.DisplayY, item->StationVisual()->Depth(), &pixel));
-    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Time Series")}), qPrintable(p.why));
+    QVERIFY2(StationMenu(item, QStringLiteral("16"), {QStringLiteral("Time Series")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
@@ -341,8 +452,7 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
         QVERIFY2(CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
     }
     QVERIFY(viewer->DataModel()->rowCount() > 0);
-    viewer->cbAnalyte->setCurrentIndex(1);
-    viewer->Analyte_Clicked(1);
+    QVERIFY(Choose(viewer->cbAnalyte, viewer->cbAnalyte->itemText(1)));
     QCOMPARE(data->chartOption.propertyCode, QStringLiteral("Snow depth"));
     QVERIFY(viewer->FindStationCurve(QStringLiteral("17")));
     QVERIFY(!viewer->FindStationCurve(QStringLiteral("16")));
@@ -355,13 +465,12 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
             legend = child;
     }
     QVERIFY(legend);
+    // The user's click on its check box.
     legend->setCheckState(0, Qt::Unchecked);
-    legend->SetVisible(false);
     QVERIFY(!viewer->isStationIDInControlTable(QStringLiteral("17")));
     QVERIFY(!viewer->FindStationCurve(QStringLiteral("17")));
     QVERIFY(data->stations["17"].Selected);
     legend->setCheckState(0, Qt::Checked);
-    legend->SetVisible(true);
     QVERIFY(viewer->isStationIDInControlTable(QStringLiteral("17")));
     QVERIFY(viewer->FindStationCurve(QStringLiteral("17")));
     // The workbook of the selected stations.
@@ -377,8 +486,6 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
     p.Canvas()->SetView(focal[0], focal[1], scale);
     XMapState::Get()->UpdateViewScale();
-    if (XStationItem* wells = p.Collection())
-        wells->Rebuild(true);
 }
 
 // A weather-station collection saved, closed and started again on the file:
@@ -393,7 +500,21 @@ void TestJourney::weatherStationsReopen()
     QVERIFY(!folder->Collections().isEmpty());
     XWeatherStationItem* item = folder->Collections().last();
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
-    item->SelectFeature(item->StationData()->stations.firstKey());
+    QString station;
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));
+    // The viewer's data type, chosen in the viewer, is kept with the
+    // collection.
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY(viewer->cbAnalyte->count() > 1);
+    const QString type = viewer->cbAnalyte->itemText(viewer->cbAnalyte->count() - 1);
+    QVERIFY(Choose(viewer->cbAnalyte, type));
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
     const auto describe = [] {
         XObjectList* t = XTreeState::Current().tree;
         auto* f = qobject_cast<XWeatherStationFolder*>(t->Folder(XObjectList::WeatherStationFolderRow));
@@ -403,8 +524,9 @@ void TestJourney::weatherStationsReopen()
             for (auto it = c->StationData()->stations.cbegin(); it != c->StationData()->stations.cend(); ++it)
                 if (it->Selected)
                     selected << it.key();
-            kinds << QStringLiteral("%1: %2 selected %3")
-                         .arg(c->text(0), QStringList(c->StationData()->stations.keys()).join(','), selected.join(','));
+            kinds << QStringLiteral("%1: %2 selected %3, charting %4")
+                         .arg(c->text(0), QStringList(c->StationData()->stations.keys()).join(','), selected.join(','),
+                              c->StationData()->chartOption.propertyCode);
         }
         return kinds;
     };
@@ -414,8 +536,48 @@ void TestJourney::weatherStationsReopen()
     QCOMPARE(describe(), saved);
     tree = XTreeState::Current().tree;
     folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
-    QVERIFY(p.DrawnShare(folder->Collections().value(0)) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder->Collections().value(0)) > 0, 60000);
     p.Shot(QStringLiteral("weather-stations-reopened"));
+}
+
+// The viewer, a user who may see fewer wells and stations: the weather
+// stations of the same search are all there, as public stations are, and the
+// climate viewer of the viewer's collection charts only its stations.
+void TestJourney::viewerSeesTheWeatherStations()
+{
+    QVERIFY(!m_listed.isEmpty());
+    if (p.Running()) {
+        QVERIFY(p.program->Window()->close());
+        p.End();
+    }
+    QString failure;
+    QVERIFY2(p.Start(kViewerUser, kViewerPassword, QString(), &failure), qPrintable(failure));
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
+    QVERIFY(folder);
+    QCOMPARE(p.AddWeatherStations(QStringLiteral("12*")), m_listed.size());
+    XWeatherStationItem* item = folder->Collections().value(0);
+    QVERIFY(item);
+    QCOMPARE(QStringList(item->StationData()->stations.keys()), m_listed);
+    // The layer draws them: a station is drawn with room around it.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    QString station;
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->CurrentStationId(), station);
+    QVERIFY(viewer->ControlTable()->rowCount() > 0);
+    for (const QString& id : m_listed)
+        QVERIFY2(id == station || !viewer->FindStationCurve(id) || item->StationData()->stations.value(id).Selected,
+                 qPrintable(id));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/viewer-climate-viewer.png"));
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    p.Shot(QStringLiteral("viewer-weather-stations"));
 }
 
 QMX_TEST_MAIN(TestJourney)

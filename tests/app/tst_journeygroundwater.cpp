@@ -25,6 +25,7 @@
 #include "charts/xtablewidget.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include <QJsonArray>
 #include "layers/climate/zweatherstation.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xcrosssectionstate.h"
@@ -186,31 +187,14 @@ private slots:
 
 private:
     Program p{QStringLiteral("journeygroundwater")};
-    // The user's right click on the well's symbol, the entry of path chosen
-    // in the well's menu that shows.
-    bool WellMenu(const QStringList& path);
-
-    int m_demoWells = 0;
     QString m_document;
-    // A selected well drawn with room around it, so that a click finds it
-    // alone, and its pixel.
-    QString m_well;
-    QPoint m_wellPixel;
 };
 
 void TestJourney::initTestCase()
 {
     QString why;
-    m_demoWells = p.StartWithCountyWells(&why);
-    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    QVERIFY2(p.StartWithSelectedWell(&why), qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeygroundwater.quill"));
-    // A band of them selected on the map, as the user does.
-    QVERIFY2(p.SelectBandAndFindWell(&m_well, &m_wellPixel), "a selected well standing alone on the map");
-}
-
-bool TestJourney::WellMenu(const QStringList& path)
-{
-    return p.WellMenu(m_well, m_wellPixel, path);
 }
 
 void TestJourney::cleanupTestCase()
@@ -241,18 +225,18 @@ void TestJourney::levelReportFromTheExportMenu()
         qmxtest::AnswerFileDialog(file);
         dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
     });
-    QVERIFY2(WellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
     QVERIFY(shown);
     QVERIFY(QFileInfo(file).size() > 0);
     // The well's sheet holds its levels of the period as the service keeps
     // them, in the user's unit.
-    const QJsonObject sheet = SheetHolding(qmxbook::ReadBook(file), QStringLiteral("Well ID:"), m_well);
+    const QJsonObject sheet = SheetHolding(qmxbook::ReadBook(file), QStringLiteral("Well ID:"), p.bandWell);
     QVERIFY(!sheet.isEmpty());
     const QStringList stored = p.Rows(
         QStringLiteral("SELECT GWLElevation FROM GroundwaterElevation WHERE WellID = %1 AND IsDubious = 0 AND "
                        "MeasurementDateTime >= '2000-01-01' AND MeasurementDateTime <= '2024-12-31 00:00:00' "
                        "ORDER BY MeasurementDateTime")
-            .arg(m_well));
+            .arg(p.bandWell));
     QString why;
     QVERIFY2(SameUpToOneFactor(NumbersBelow(sheet, QStringLiteral("Date/Time"), 1), stored, &why), qPrintable(why));
     const WellReportData& options = item->StationData()->levelReportData;
@@ -269,7 +253,7 @@ void TestJourney::qualityReportFromTheExportMenu()
     const QString exportEntry = QStringLiteral("GW Quality/Subsurface Parameter");
     const QString file = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-quality.xlsx"));
     QString group;
-    QStringList checked;
+    QStringList fieldParameters, checked;
     qmxtest::WhenShown<XGroundwaterQualityReportDialog>([&](XGroundwaterQualityReportDialog* dialog) {
         // The first group after "Custom" (its GUID holds a quote), chosen
         // as the user does, checks the group's members as the service
@@ -279,10 +263,19 @@ void TestJourney::qualityReportFromTheExportMenu()
         QTest::keyClick(groups, Qt::Key_Down);
         group = groups->currentText();
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("pTableWidget"));
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->item(row, 0)->data(Qt::EditRole).toInt() >= 1)
-                checked << table->item(row, 0)->text();
-        }
+        const auto checkedNames = [table] {
+            QStringList names;
+            for (int row = 0; row < table->rowCount(); ++row) {
+                if (table->item(row, 0)->data(Qt::EditRole).toInt() >= 1)
+                    names << table->item(row, 0)->text();
+            }
+            return names;
+        };
+        fieldParameters = checkedNames();
+        // The group the band's wells have results of: its one analyte.
+        for (int step = 0; step < groups->count() && groups->currentText() != QLatin1String("Nutrients"); ++step)
+            QTest::keyClick(groups, Qt::Key_Down);
+        checked = checkedNames();
         dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1980, 1, 1));
         dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2024, 12, 31));
         dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
@@ -290,15 +283,57 @@ void TestJourney::qualityReportFromTheExportMenu()
         qmxtest::AnswerFileDialog(file);
         dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
     });
-    QVERIFY2(WellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
     QCOMPARE(group, QStringLiteral("Field parameters"));
-    QStringList members = checked;
+    QStringList members = fieldParameters;
     members.sort();
     QCOMPARE(members, (QStringList{QStringLiteral("Specific conductance"), QStringLiteral("pH")}));
+    QCOMPARE(checked, QStringList{QStringLiteral("Nitrate as N")});
     QVERIFY(QFileInfo(file).size() > 0);
+    // What the user reads: a reported well's sheet holds the nitrate values
+    // the service keeps for it, sample by sample, rounded as the report
+    // rounds.
+    const QJsonObject book = qmxbook::ReadBook(file);
+    QStringList candidates = item->StationData()->SelectedWellIds();
+    candidates.prepend(p.bandWell);
+    QString named;
+    QJsonObject sheet;
+    QStringList stored;
+    for (const QString& id : candidates) {
+        stored = p.Rows(QStringLiteral("SELECT r.ConvertedResultValue FROM Sample AS s JOIN SampleResult AS r ON "
+                                       "r.SampleID = s.SampleID JOIN Analyte AS a ON a.AnalyteID = r.AnalyteID WHERE "
+                                       "s.WellID = %1 AND a.Name = 'Nitrate as N' AND s.IsFieldDuplicate = 0 AND r.IsDubious = 0 "
+                                       "AND s.SampleDate >= '1980-01-01' AND s.SampleDate < '2025-01-01' "
+                                       "ORDER BY s.SampleDate")
+                            .arg(id));
+        sheet = SheetHolding(book, QStringLiteral("Well ID:"), id);
+        if (!stored.isEmpty() && !sheet.isEmpty()) {
+            named = id;
+            break;
+        }
+    }
+    QVERIFY2(!named.isEmpty(), qPrintable(QStringLiteral("no sheet of %1 wells with nitrate results: %2")
+                                               .arg(candidates.size())
+                                               .arg(qmxbook::SheetNames(book).join(QStringLiteral(", ")))));
+    QString header;
+    int column = -1;
+    for (const QJsonValue& cell : sheet.value(QStringLiteral("cells")).toArray()) {
+        const QString text = cell.toObject().value(QStringLiteral("v")).toVariant().toString();
+        if (column < 0 && text.startsWith(QStringLiteral("Nitrate as N ["))) {
+            header = text;
+            column = cell.toObject().value(QStringLiteral("c")).toInt();
+        }
+    }
+    QVERIFY2(column >= 0, qPrintable(named));
+    QStringList written, kept;
+    for (double value : NumbersBelow(sheet, header, column))
+        written << QString::number(value, 'f', 3);
+    for (const QString& value : stored)
+        kept << QString::number(XUtility::Round(value.toDouble(), 3), 'f', 3);
+    QCOMPARE(written, kept);
     const WellReportData& options = item->StationData()->qualityReportData;
     QCOMPARE(options.names, checked);
-    QCOMPARE(options.code, p.db->Text(QStringLiteral("SELECT GUID FROM AnalyteGroup WHERE Name = 'Field parameters'")));
+    QCOMPARE(options.code, p.db->Text(QStringLiteral("SELECT GUID FROM AnalyteGroup WHERE Name = 'Nutrients'")));
     p.Shot(QStringLiteral("quality-report"));
 }
 
@@ -318,7 +353,7 @@ void TestJourney::constructionReportFromTheExportMenu()
         qmxtest::AnswerFileDialog(file);
         dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
     });
-    QVERIFY2(WellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Export"), exportEntry}), qPrintable(p.why));
     QCOMPARE(reported, item->StationData()->GetSelectedCount());
     QVERIFY(QFileInfo(file).size() > 0);
     const WellReportData& options = item->StationData()->constructionReportData;
@@ -468,7 +503,7 @@ void TestJourney::multivariateChartOfTheCollection()
     QVERIFY(!selected.isEmpty());
     // An analyst holds the chart right (21), and the well's menu lists the command.
     QVERIFY(XWellsState::Current().HasRight(21));
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}), qPrintable(p.why));
     auto* window =
         qobject_cast<QuillmereGroundwaterCharts*>(item->ViewerWindow(XStationWindows::ChartWindow));
     QVERIFY(window);
@@ -492,11 +527,8 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     const QStringList selected = item->StationData()->SelectedWellIds();
     QVERIFY(!selected.isEmpty());
     // The well picked with a click, then its menu.
-    const QPoint at(m_wellPixel.x(), p.Canvas()->GetVtkWidget()->height() - 1 - m_wellPixel.y());
-    QTest::mouseMove(p.Canvas()->GetVtkWidget(), at);
-    QTest::mouseClick(p.Canvas()->GetVtkWidget(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_well);
-    QVERIFY2(WellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Multiple Selected Wells")}), qPrintable(p.why));
+    QVERIFY2(p.PickSiteAt(p.bandWell, p.bandWellPixel), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Multiple Selected Wells")}), qPrintable(p.why));
     auto* dialog = qobject_cast<XMwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::MultipleWellPiper));
     QVERIFY(dialog);
     QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Multiple-Well Piper Diagram [")));
@@ -505,13 +537,14 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     for (const WellData& well : item->StationData()->wellDataMap)
         listed += well.IsSelected && well.IsShown ? 1 : 0;
     QCOMPARE(dialog->ControlTable()->rowCount(), listed);
-    QCOMPARE(dialog->CurrentWellID(), m_well);
+    QCOMPARE(dialog->CurrentWellID(), p.bandWell);
     // A row's comment lands in the well record, which the document keeps.
     dialog->ControlTable()->item(0, 7)->setText(QStringLiteral("journey note"));
     QCOMPARE(item->StationData()->wellDataMap.value(dialog->RowIds().first()).DiagramLabel,
              QStringLiteral("journey note"));
-    QVERIFY(dialog->Plot()->GetImage().save(p.OutputFolder() + QStringLiteral("/multi-well-piper.png")));
-    dialog->OK_Clicked();
+    const QImage diagram = dialog->Plot()->GetImage();
+    QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/multi-well-piper.png")));
+    dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
 }
 
@@ -524,23 +557,20 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     const QStringList selected = item->StationData()->SelectedWellIds();
     QVERIFY(!selected.isEmpty());
     // The well picked with a click, then its menu.
-    const QPoint at(m_wellPixel.x(), p.Canvas()->GetVtkWidget()->height() - 1 - m_wellPixel.y());
-    QTest::mouseMove(p.Canvas()->GetVtkWidget(), at);
-    QTest::mouseClick(p.Canvas()->GetVtkWidget(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_well);
-    QVERIFY2(WellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Individual Wells")}), qPrintable(p.why));
+    QVERIFY2(p.PickSiteAt(p.bandWell, p.bandWellPixel), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Piper Diagram"), QStringLiteral("Individual Wells")}), qPrintable(p.why));
     auto* dialog = qobject_cast<XSwPiperDiagramDialog*>(item->ViewerWindow(XStationWindows::SingleWellPiper));
     QVERIFY(dialog);
     QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Single-Well Piper Diagram [")));
     QVERIFY(dialog->IsBuilt());
-    QCOMPARE(dialog->CurrentWellID(), m_well);
+    QCOMPARE(dialog->CurrentWellID(), p.bandWell);
     // One control row per sample of the data table, in the same order.
     QCOMPARE(dialog->ControlTable()->rowCount(), dialog->DataModel()->rowCount());
-    QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [") + m_well + "]"));
+    QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [") + p.bandWell + "]"));
     const QImage diagram = dialog->Plot()->GetImage();
     QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/single-well-piper.png")));
     const int samples = dialog->ControlTable()->rowCount();
-    dialog->OK_Clicked();
+    dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
     // What the user sees: the samples' symbols inside the triangles.
     if (samples == 0)
@@ -559,7 +589,7 @@ void TestJourney::crossSectionViewerWithItsBaseline()
     // No web elevations from a test run.
     const bool online = data->crossSectionOptions.onlineGroundSurface;
     data->crossSectionOptions.onlineGroundSurface = false;
-    QVERIFY2(WellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
     QVERIFY(viewer);
     QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("Cross Sections [")));
@@ -601,15 +631,16 @@ void TestJourney::crossSectionViewerWithItsBaseline()
 }
 
 // The collection with a baseline of the cross-section viewer saved, closed
-// and started again on the file: the wells, their selection and the
-// baseline come back, and the baseline is drawn on the map.
+// and started again on the file: the wells, their selection, the baseline
+// and the chart window's charts come back; the baseline is drawn on the map
+// and the charts draw their graphs.
 void TestJourney::wellsAndBaselinesReopen()
 {
     XStationItem* item = p.Collection();
     QVERIFY(item);
     ZStationData* data = item->StationData();
     data->crossSectionOptions.onlineGroundSurface = false;
-    QVERIFY2(WellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
     QVERIFY(viewer);
     QVERIFY(!data->baselines.isEmpty());
@@ -627,6 +658,28 @@ void TestJourney::wellsAndBaselinesReopen()
         return lines;
     };
     const QStringList baselines = describe(data);
+    // The multivariate chart window's charts, which the collection keeps.
+    // From the menu of a selected well clear of the baseline drawn over the
+    // wells.
+    const auto chartsShown = [this](XStationItem* collection, QStringList* names) {
+        QString well;
+        QPoint pixel;
+        if (!p.WellStandingAlone(true, &well, &pixel)
+            || !p.WellMenu(well, pixel, {QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}))
+            return false;
+        auto* window = qobject_cast<QuillmereGroundwaterCharts*>(collection->ViewerWindow(XStationWindows::ChartWindow));
+        if (!window)
+            return false;
+        bool drawn = !window->Charts().isEmpty();
+        for (XChart* chart : window->Charts()) {
+            *names << chart->objectName();
+            drawn = drawn && !chart->Graphs().isEmpty();
+        }
+        window->accept();
+        return drawn && QTest::qWaitFor([collection] { return !collection->ViewerWindow(XStationWindows::ChartWindow); });
+    };
+    QStringList charts;
+    QVERIFY2(chartsShown(item, &charts), qPrintable(p.why + charts.join(',')));
     const QStringList selected = data->SelectedWellIds();
     const int wells = data->wellDataMap.size();
     QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
@@ -640,6 +693,9 @@ void TestJourney::wellsAndBaselinesReopen()
     auto* visual = dynamic_cast<VBaseline*>(item->BaselineVisual());
     QVERIFY(visual);
     QVERIFY(visual->GetCollection(0)->GetNumberOfItems() > 0);
+    QStringList reopenedCharts;
+    QVERIFY2(chartsShown(item, &reopenedCharts), qPrintable(p.why + reopenedCharts.join(',')));
+    QCOMPARE(reopenedCharts, charts);
     p.Shot(QStringLiteral("wells-reopened"));
 }
 

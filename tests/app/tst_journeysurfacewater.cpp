@@ -1,6 +1,8 @@
 // The surface-water user's journey: a county's stations added through the
 // station folder's menu, drawn and picked on the map, then their reports,
-// Piper diagrams, charts and viewers from the station's menu.
+// Piper diagrams, charts and viewers from the station's menu; the
+// collections and a chart window saved and reopened, and the viewer user's
+// layer, viewer and report.
 #include "journey.h"
 #include "qmxbook.h"
 
@@ -134,6 +136,9 @@
 #include "layers/grids/xndvipropertytable.h"
 #include "layers/grids/zndvi.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"
+#include "layers/multicharts/addsurfacewaterchart.h"
+#include <qcustomplot.h>
+#include <functional>
 #include "layers/piper/xindividualsitepiperdiagramdialog.h"
 #include "layers/piper/xpiperdiagramdialog.h"
 #include "layers/piper/xpiperwindows.h"
@@ -179,8 +184,18 @@ private slots:
     void surfaceWaterChartsOfTheStations();
     void surfaceWaterViewersFollowAPick();
     void stationCollectionsReopen();
+    void viewerSeesOnlyAccessibleStations();
 
 private:
+    bool StationPixel(XSWStationItem* item, const QString& id, QPoint* pixel) const;
+    QStringList StationsStandingAlone(XSWStationItem* item, int distance,
+                                      const std::function<bool(const SWStationData&)>& pass) const;
+    bool PickStation(XSWStationItem* item, const QString& id);
+    bool StationMenu(XSWStationItem* item, const QString& id, const QStringList& path);
+    // The user's wheel turned forward over the station until the layer draws
+    // its symbols, and the symbol drawn.
+    bool ZoomInOn(XSWStationItem* item, const QString& id);
+
     Program p{QStringLiteral("journeysurfacewater")};
     int m_demoWells = 0;
     QString m_document;
@@ -209,18 +224,201 @@ void TestJourney::cleanup()
 }
 
 namespace {
-// The entry with the text anywhere in a menu or its submenus; null without one.
-QAction* MenuEntry(QMenu* menu, const QString& text)
+// Whether the chart draws a graph with at least one point inside the shown
+// ranges of its axes; what it draws instead in *why.
+bool GraphsInsideAxes(XChart* chart, QString* why)
 {
-    for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
-        if (action->text() == text)
-            return action;
-        if (QAction* inner = MenuEntry(action->menu(), text))
-            return inner;
+    QStringList seen;
+    QCustomPlot* plot = chart->customPlot;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph* graph = plot->graph(i);
+        const QCPRange keys = graph->keyAxis()->range();
+        const QCPRange values = graph->valueAxis()->range();
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+            if (keys.contains(it->key) && values.contains(it->value))
+                return true;
+        seen << QStringLiteral("%1: %2 points").arg(graph->name()).arg(graph->dataCount());
     }
-    return nullptr;
+    *why = QStringLiteral("%1: no point inside the axes; graphs %2")
+               .arg(chart->objectName(), seen.join(QStringLiteral(", ")));
+    return false;
+}
+
+// A left click on the row's cell that reads the text, as the user chooses a
+// row; false when the row has none.
+bool ClickRow(QTableWidget* table, int row, const QString& text)
+{
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QTableWidgetItem* cell = table->item(row, column);
+        if (!cell || cell->text() != text || table->cellWidget(row, column) || table->isColumnHidden(column))
+            continue;
+        table->scrollToItem(cell);
+        const QPoint at = table->visualItemRect(cell).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return true;
+    }
+    return false;
+}
+
+// The entry of the combo box with the text chosen with the arrow keys, as
+// the user does; false when it lists no such entry.
+bool Choose(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index < 0)
+        return false;
+    for (int step = 0; step < 100 && combo->currentIndex() != index; ++step)
+        QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() == index;
+}
+
+// The window's "buttonOk" clicked, as the user closes it.
+bool ClickClose(QWidget* window)
+{
+    auto* button = window ? window->findChild<QPushButton*>(QStringLiteral("buttonOk")) : nullptr;
+    if (!button)
+        return false;
+    button->click();
+    return true;
+}
+
+// The stored values of a column as the workbook's cells hold them: numbers
+// rounded to three decimals, a missing value as a text.
+bool SameCells(const QJsonObject& sheet, int headerRow, int column, const QStringList& stored, QString* why)
+{
+    for (int i = 0; i < stored.size(); ++i) {
+        const QJsonObject cell = qmxbook::Cell(sheet, headerRow + 1 + i, column);
+        const bool missing = stored.at(i).isEmpty() || stored.at(i).toDouble() == -999999;
+        const bool number = cell.value(QStringLiteral("t")).toString() == QLatin1String("n");
+        const double written = cell.value(QStringLiteral("v")).toDouble();
+        if (missing ? number || cell.isEmpty()
+                    : !number || qAbs(written - XUtility::Round(stored.at(i).toDouble(), 3)) > 1e-9) {
+            *why = QStringLiteral("row %1: %2 written, %3 stored")
+                       .arg(headerRow + 1 + i)
+                       .arg(cell.value(QStringLiteral("v")).toVariant().toString(), stored.at(i));
+            return false;
+        }
+    }
+    if (!qmxbook::Cell(sheet, headerRow + 1 + stored.size(), 0).isEmpty()) {
+        *why = QStringLiteral("more rows written than the %1 stored").arg(stored.size());
+        return false;
+    }
+    return true;
+}
+
+// The row and column of the first cell whose text starts with the text;
+// false without one.
+bool FindCell(const QJsonObject& sheet, const QString& start, int* row, int* column)
+{
+    for (const QJsonValue& value : sheet.value(QStringLiteral("cells")).toArray()) {
+        const QJsonObject cell = value.toObject();
+        if (cell.value(QStringLiteral("v")).toVariant().toString().startsWith(start)) {
+            *row = cell.value(QStringLiteral("r")).toInt();
+            *column = cell.value(QStringLiteral("c")).toInt();
+            return true;
+        }
+    }
+    return false;
+}
+
+XSWStationFolder* StationFolder()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
 }
 } // namespace
+
+// The station's place on the canvas in interactor pixels (origin bottom
+// left); false when it lies within 20 pixels of the view's edge.
+bool TestJourney::StationPixel(XSWStationItem* item, const QString& id, QPoint* pixel) const
+{
+    const SWStationData station = item->StationData()->stations.value(id);
+    return station.SWStationID > 0 && p.MapPixel(station.MapX, station.MapY, item->StationVisual()->Depth(), pixel, 20);
+}
+
+// Stations of the collection drawn on the map with no other station of any
+// shown collection within the distance, those passing the filter; ids in
+// the collection's order.
+QStringList TestJourney::StationsStandingAlone(XSWStationItem* item, int distance,
+                                               const std::function<bool(const SWStationData&)>& pass) const
+{
+    QStringList alone;
+    const QImage map = p.Canvas()->GrabImage();
+    QList<QPoint> others;
+    for (XSWStationItem* collection : StationFolder()->Collections()) {
+        if (!collection->IsChecked())
+            continue;
+        for (const SWStationData& s : qAsConst(collection->StationData()->stations)) {
+            QPoint at;
+            if (s.IsShown && p.MapPixel(s.MapX, s.MapY, collection->StationVisual()->Depth(), &at, 0))
+                others << at;
+        }
+    }
+    for (const SWStationData& s : qAsConst(item->StationData()->stations)) {
+        const QString id = QString::number(s.SWStationID);
+        QPoint at;
+        if (!s.IsShown || !pass(s) || !StationPixel(item, id, &at) || !p.DrawnAt(map, at))
+            continue;
+        int near = 0;
+        for (const QPoint& other : qAsConst(others))
+            near += (other - at).manhattanLength() < distance ? 1 : 0;
+        if (near == 1) // itself
+            alone << id;
+    }
+    return alone;
+}
+
+// A left click on the station's symbol; true once the map's pick is that
+// station of the collection.
+bool TestJourney::PickStation(XSWStationItem* item, const QString& id)
+{
+    QPoint pixel;
+    if (!StationPixel(item, id, &pixel))
+        return false;
+    QWidget* widget = p.Canvas()->GetVtkWidget();
+    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
+    QTest::mouseMove(widget, at);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    return QTest::qWaitFor(
+        [&] {
+            return XMapState::Get()->pickedOwner == static_cast<VObject*>(item->StationVisual())
+                && XMapState::Get()->pickedFeatureID == id;
+        },
+        60000);
+}
+
+bool TestJourney::ZoomInOn(XSWStationItem* item, const QString& id)
+{
+    const SWStationData station = item->StationData()->stations.value(id);
+    VSWStation* visual = item->StationVisual();
+    for (int step = 0; step < 60; ++step) {
+        QPoint pixel;
+        if (!p.MapPixel(station.MapX, station.MapY, visual->Depth(), &pixel, 0))
+            return false;
+        if (visual->WorldUnitsPerPixel(visual->Depth()) * item->StationData()->symbolSize <= 500)
+            return QTest::qWaitFor([&] { return p.DrawnAt(p.Canvas()->GrabImage(), pixel); }, 60000);
+        p.Event(vtkCommand::MouseWheelForwardEvent, pixel);
+    }
+    return false;
+}
+
+// The station's menu on the map with the entry of path; false too when the
+// menu was another station's.
+bool TestJourney::StationMenu(XSWStationItem* item, const QString& id, const QStringList& path)
+{
+    QPoint pixel;
+    if (!StationPixel(item, id, &pixel)) {
+        p.why = QStringLiteral("station %1 is not in view").arg(id);
+        return false;
+    }
+    if (!p.MapMenu(pixel, path))
+        return false;
+    if (item->CurrentStationID() != id) {
+        p.why = QStringLiteral("the menu of station %1, not of %2").arg(item->CurrentStationID(), id);
+        return false;
+    }
+    return true;
+}
 
 // Surface-water stations: the project knows which stations its user may see.
 void TestJourney::projectKnowsTheAccessibleStations()
@@ -247,7 +445,7 @@ void TestJourney::surfaceWaterStationsOnTheMap()
 {
     QVERIFY(p.program);
     XObjectList* tree = XTreeState::Current().tree;
-    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    XSWStationFolder* folder = StationFolder();
     QVERIFY(folder);
     int listed = -1;
     qmxtest::WhenShown<SWStations>([&](SWStations* dialog) {
@@ -273,7 +471,6 @@ void TestJourney::surfaceWaterStationsOnTheMap()
 
     // The other layers are switched off meanwhile, so that a click finds the
     // station alone.
-    QList<XItem*> switchedOff;
     QTreeWidgetItem* folderParent = static_cast<QTreeWidgetItem*>(folder)->parent();
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = tree->topLevelItem(i);
@@ -285,7 +482,6 @@ void TestJourney::surfaceWaterStationsOnTheMap()
             if (!layer || layer == folder || entry == folderParent || !layer->IsChecked())
                 continue;
             layer->SetChecked(false, true);
-            switchedOff << layer;
         }
     }
 
@@ -301,46 +497,36 @@ void TestJourney::surfaceWaterStationsOnTheMap()
     QTRY_VERIFY_WITH_TIMEOUT(visual->GetCollection(0)->GetNumberOfItems() > 0, 60000);
     p.Shot(QStringLiteral("swstations-on-the-map"));
 
-    // A station with room around it, clicked with the mouse.
-    vtkRenderer* renderer = p.Canvas()->GetRenderer();
-    const auto pixelOf = [&](const SWStationData& s, QPoint* at) {
-        renderer->SetWorldPoint(s.MapX, s.MapY, visual->Depth(), 1.0);
-        renderer->WorldToDisplay();
-        double d[3];
-        renderer->GetDisplayPoint(d);
-        *at = QPoint(qRound(d[0]), qRound(d[1]));
-        return at->x() > 20 && at->y() > 20 && at->x() < widget->width() - 20 && at->y() < widget->height() - 20;
-    };
-    const SWStationData* chosen = nullptr;
-    QPoint pixel;
-    const QImage map = p.Canvas()->GrabImage();
-    // One with stream flows, for the reports after.
+    // A station with room around it that holds stream flows, effluents and
+    // nitrate results, for the reports after; clicked with the mouse.
     const QStringList flowing =
         p.Rows(QStringLiteral("SELECT DISTINCT SWStationID FROM Flow WHERE FlowTypeID = 1 AND IsDubious = 0"));
-    for (const SWStationData& s : qAsConst(data->stations)) {
+    const QStringList effluent =
+        p.Rows(QStringLiteral("SELECT DISTINCT SWStationID FROM Flow WHERE FlowTypeID = 2 AND IsDubious = 0"));
+    const QStringList sampled = p.Rows(QStringLiteral(
+        "SELECT DISTINCT s.SWStationID FROM SWSample AS s JOIN SWSampleResult AS r ON r.SWSampleID = s.ID "
+        "WHERE r.AnalyteID = 25 AND r.IsDubious = 0 AND s.IsFieldDuplicate = 0"));
+    const auto holdsAll = [&](const SWStationData& s) {
+        const QString id = QString::number(s.SWStationID);
+        return !s.Name.isEmpty() && flowing.contains(id) && effluent.contains(id) && sampled.contains(id);
+    };
+    QStringList alone = StationsStandingAlone(item, 30, holdsAll);
+    // Where such a station has neighbours close by, the user zooms in on it
+    // with the wheel until it stands alone.
+    for (int step = 0; step < 12 && alone.isEmpty(); ++step) {
         QPoint at;
-        if (!s.IsShown || !flowing.contains(QString::number(s.SWStationID)) || !pixelOf(s, &at) || !p.DrawnAt(map, at))
-            continue;
-        bool alone = true;
-        for (const SWStationData& other : qAsConst(data->stations)) {
-            QPoint there;
-            if (&other != &s && pixelOf(other, &there) && (there - at).manhattanLength() < 30)
-                alone = false;
-        }
-        if (alone && !s.Name.isEmpty()) {
-            chosen = &s;
-            pixel = at;
-            break;
-        }
+        for (const SWStationData& s : qAsConst(data->stations))
+            if (holdsAll(s) && StationPixel(item, QString::number(s.SWStationID), &at))
+                break;
+        QVERIFY2(!at.isNull(), "a station with flows, effluents and nitrate in view");
+        p.Event(vtkCommand::MouseWheelForwardEvent, at);
+        (void)QTest::qWaitFor([&] { return !(alone = StationsStandingAlone(item, 30, holdsAll)).isEmpty(); }, 2000);
     }
-    QVERIFY2(chosen, "a station with stream flows standing alone on the map");
-    const QString name = chosen->Name;
-    m_station = QString::number(chosen->SWStationID);
-    m_stationPixel = pixel;
-    const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    QTest::mouseMove(widget, at);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_COMPARE_WITH_TIMEOUT(XMapState::Get()->pickedOwner, static_cast<VObject*>(visual), 60000);
+    QVERIFY2(!alone.isEmpty(), "a station with flows, effluents and nitrate standing alone on the map");
+    m_station = alone.first();
+    const QString name = data->stations.value(m_station).Name;
+    QVERIFY(StationPixel(item, m_station, &m_stationPixel));
+    QVERIFY2(PickStation(item, m_station), qPrintable(XMapState::Get()->pickedFeatureID));
     QCOMPARE(data->stations.value(XMapState::Get()->pickedFeatureID).Name, name);
     auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
     QVERIFY(pane);
@@ -350,54 +536,59 @@ void TestJourney::surfaceWaterStationsOnTheMap()
 }
 
 // Surface-water reports: the station's Export menu on the map opens the
-// flow and water-quality reports with the program's lookup lists, file
-// dialog and options; the flow workbook read back holds the station's stream
-// flows as the service keeps them.
+// flow, effluent and water-quality reports with the program's lookup lists,
+// file dialog and options; each workbook read back holds the station's
+// values as the service keeps them.
 void TestJourney::surfaceWaterReportsOfTheStations()
 {
     QVERIFY(!m_station.isEmpty());
-    XObjectList* tree = XTreeState::Current().tree;
-    auto* folder = qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow));
-    XSWStationItem* item = folder->Collections().first();
+    XSWStationItem* item = StationFolder()->Collections().first();
     ZSWStationData* data = item->StationData();
     // The user selects the station through its menu.
-    QVERIFY2(p.MapMenu(m_stationPixel, {QStringLiteral("Select"), QStringLiteral("Select Station")}), qPrintable(p.why));
-    QVERIFY(data->IsFeatureSelected(m_station));
-    const QString flowFile = p.HomeFile(QStringLiteral("journey-flows.xlsx"));
-    QString title;
-    qmxtest::WhenShown<XFlowReportDialog>([&](XFlowReportDialog* dialog) {
-        title = dialog->windowTitle();
-        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1900, 1, 1));
-        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2030, 12, 31));
-        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
-        qmxtest::AnswerFileDialog(flowFile);
-        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
-    });
-    QVERIFY2(p.MapMenu(m_stationPixel, {QStringLiteral("Export"), QStringLiteral("Stream Flow")}), qPrintable(p.why));
-    qmxtest::DisarmWhenShown();
-    QCOMPARE(title, QStringLiteral("Export Stream Flow Data"));
-    QVERIFY(QFileInfo(flowFile).size() > 0);
-    QCOMPARE(data->reportSettings[0].secondOption, 1);
-    // The station's sheet: its flows in the order of their dates, in the
-    // user's unit.
-    const QJsonObject sheet = SheetHolding(qmxbook::ReadBook(flowFile), QStringLiteral("Station ID:"), m_station);
-    QVERIFY(!sheet.isEmpty());
-    const QStringList stored = p.Rows(QStringLiteral("SELECT FlowValue FROM Flow WHERE SWStationID = %1 AND "
-                                                      "FlowTypeID = 1 AND IsDubious = 0 ORDER BY MeasurementDateTime")
-                                          .arg(m_station));
-    QString why;
-    QVERIFY2(SameUpToOneFactor(NumbersBelow(sheet, QStringLiteral("Date/Time"), 1), stored, &why), qPrintable(why));
-
-    // The effluent report comes from the same menu.
-    QString effluentTitle;
-    qmxtest::WhenShown<XFlowReportDialog>([&](XFlowReportDialog* dialog) {
-        effluentTitle = dialog->windowTitle();
-        dialog->reject();
-    });
-    QVERIFY2(p.MapMenu(m_stationPixel, {QStringLiteral("Export"), QStringLiteral("Effluent/Water Supply")}),
+    QVERIFY2(StationMenu(item, m_station, {QStringLiteral("Select"), QStringLiteral("Select Station")}),
              qPrintable(p.why));
-    qmxtest::DisarmWhenShown();
-    QCOMPARE(effluentTitle, QStringLiteral("Export Effluent/Water Supply Data"));
+    QVERIFY(data->IsFeatureSelected(m_station));
+    // Both flow reports: the station's flows of the kind in the order the
+    // service sends them, in the user's unit.
+    const struct
+    {
+        QString entry;
+        QString title;
+        int flowType;
+    } flowReports[] = {{QStringLiteral("Stream Flow"), QStringLiteral("Export Stream Flow Data"), 1},
+                       {QStringLiteral("Effluent/Water Supply"), QStringLiteral("Export Effluent/Water Supply Data"), 2}};
+    for (const auto& report : flowReports) {
+        const QString file = p.HomeFile(QStringLiteral("journey-flows-%1.xlsx").arg(report.flowType));
+        QString title;
+        qmxtest::WhenShown<XFlowReportDialog>([&](XFlowReportDialog* dialog) {
+            title = dialog->windowTitle();
+            dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1900, 1, 1));
+            dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2030, 12, 31));
+            dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+            qmxtest::AnswerFileDialog(file);
+            dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+        });
+        QVERIFY2(StationMenu(item, m_station, {QStringLiteral("Export"), report.entry}), qPrintable(p.why));
+        qmxtest::DisarmWhenShown();
+        QCOMPARE(title, report.title);
+        QVERIFY2(QFileInfo(file).size() > 0, qPrintable(report.entry));
+        QCOMPARE(data->reportSettings[0].secondOption, 1);
+        const QJsonObject sheet = SheetHolding(qmxbook::ReadBook(file), QStringLiteral("Station ID:"), m_station);
+        QVERIFY2(!sheet.isEmpty(), qPrintable(report.entry));
+        const QStringList stored =
+            p.Rows(QStringLiteral("SELECT FlowValue FROM Flow WHERE SWStationID = %1 AND FlowTypeID = %2 AND "
+                                  "IsDubious = 0 ORDER BY FlowID")
+                       .arg(m_station)
+                       .arg(report.flowType));
+        QString why;
+        const QList<double> written = NumbersBelow(sheet, QStringLiteral("Date/Time"), 1);
+        QStringList texts;
+        for (double value : written)
+            texts << QString::number(value);
+        QVERIFY2(SameUpToOneFactor(written, stored, &why),
+                 qPrintable(QStringLiteral("%1: %2; written %3, stored %4")
+                                .arg(report.entry, why, texts.join(','), stored.join(','))));
+    }
 
     const QString qualityFile = p.HomeFile(QStringLiteral("journey-sw-quality.xlsx"));
     QStringList methods;
@@ -423,14 +614,43 @@ void TestJourney::surfaceWaterReportsOfTheStations()
         qmxtest::AnswerFileDialog(qualityFile);
         dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
     });
-    QVERIFY2(p.MapMenu(m_stationPixel, {QStringLiteral("Export"), QStringLiteral("Water Parameter")}), qPrintable(p.why));
+    QVERIFY2(StationMenu(item, m_station, {QStringLiteral("Export"), QStringLiteral("Water Parameter")}),
+             qPrintable(p.why));
     qmxtest::DisarmWhenShown();
     QCOMPARE(checked, QStringLiteral("Nitrate as N"));
     QVERIFY(methods.contains(p.db->Text(QStringLiteral("SELECT Name FROM MeasurementMethod WHERE MeasurementMethodID = 1"))));
     QVERIFY(QFileInfo(qualityFile).size() > 0);
-    QVERIFY(qmxbook::SheetNames(qmxbook::ReadBook(qualityFile)).size() > 0);
     QCOMPARE(data->reportSettings[2].names, QStringList{checked});
-    item->DeselectFeature(m_station);
+    // The station's sheet: its nitrate results by sample date, as the
+    // service keeps them.
+    const QJsonObject sheet = SheetHolding(qmxbook::ReadBook(qualityFile), QStringLiteral("Station ID:"), m_station);
+    QVERIFY(!sheet.isEmpty());
+    int headerRow = -1, column = -1;
+    QVERIFY(FindCell(sheet, QStringLiteral("Nitrate as N ["), &headerRow, &column));
+    QCOMPARE(qmxbook::Text(sheet, headerRow, 0), QStringLiteral("Sample Date"));
+    // One row per sample date and method, in the order the service sends
+    // the results; a later result of the same row replaces an earlier one.
+    QStringList keys;
+    QMap<QString, QString> last;
+    for (const QString& row : p.Rows(QStringLiteral(
+             "SELECT s.SampleDate || '/' || r.MeasurementMethodID, coalesce(r.ConvertedResultValue, '') FROM "
+             "SWSample AS s JOIN SWSampleResult AS r ON r.SWSampleID = s.ID WHERE s.SWStationID = %1 AND "
+             "r.AnalyteID = 25 AND r.IsDubious = 0 AND s.IsFieldDuplicate = 0 ORDER BY s.SampleDate, r.ID")
+                                         .arg(m_station))) {
+        const QString key = row.section(QLatin1Char('\t'), 0, 0);
+        if (!keys.contains(key))
+            keys << key;
+        last[key] = row.section(QLatin1Char('\t'), 1);
+    }
+    QStringList stored;
+    for (const QString& key : qAsConst(keys))
+        stored << last.value(key);
+    QVERIFY(!stored.isEmpty());
+    QString why;
+    QVERIFY2(SameCells(sheet, headerRow, column, stored, &why), qPrintable(why));
+    QVERIFY2(StationMenu(item, m_station, {QStringLiteral("Deselect"), QStringLiteral("Deselect Station")}),
+             qPrintable(p.why));
+    QVERIFY(!data->IsFeatureSelected(m_station));
 }
 
 // Piper diagrams: "Piper Diagram" -> "Multiple Selected Stations" and
@@ -438,28 +658,55 @@ void TestJourney::surfaceWaterReportsOfTheStations()
 // map, and a row chosen in the multiple-station diagram picks its station.
 void TestJourney::stationPiperDiagramsFollowPicks()
 {
-    XObjectList* tree = XTreeState::Current().tree;
-    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    XSWStationFolder* folder = StationFolder();
     QVERIFY(folder);
     QVERIFY(!folder->Collections().isEmpty());
-    XSWStationItem* item = folder->Collections().first();
+    // A collection of the county's stations whose samples hold the major
+    // ions, found by their ids in the station dialog; the county's whole
+    // collection is switched off meanwhile.
+    const QStringList ionSampled = p.Rows(QStringLiteral(
+        "SELECT DISTINCT s.SWStationID FROM SWSample AS s JOIN SWSampleResult AS r ON r.SWSampleID = s.ID "
+        "JOIN SWStation AS st ON st.SWStationID = s.SWStationID WHERE st.CountyID = 1 AND "
+        "r.AnalyteID = (SELECT AnalyteID FROM Analyte WHERE Name = 'Calcium') ORDER BY s.SWStationID"));
+    QVERIFY2(ionSampled.size() >= 3, qPrintable(ionSampled.join(',')));
+    qmxtest::WhenShown<SWStations>([&](SWStations* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbMatchStationID->setChecked(true);
+        dialog->leStationIDPattern->setText(ionSampled.join(QStringLiteral(", ")));
+        dialog->applyFiltersClicked();
+        dialog->addAllClicked();
+        dialog->pbOK->click();
+    });
+    XSWStationItem* county = folder->Collections().first();
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    XSWStationItem* item = folder->Collections().last();
+    QVERIFY(item != county);
     ZSWStationData* data = item->StationData();
-    // The station drawn alone first, two more selected with it.
-    QStringList ids = data->stations.keys();
-    QVERIFY(ids.size() > 2 && ids.contains(m_station));
-    ids.removeAll(m_station);
-    ids.prepend(m_station);
-    ids = ids.mid(0, 3);
-    for (const QString& id : qAsConst(ids))
-        item->SelectFeature(id);
+    QCOMPARE(QStringList(data->stations.keys()).size(), ionSampled.size());
+    county->SetChecked(false, true);
+    // Three of them, each brought into view and selected through its menu.
+    QStringList ids;
+    for (const QString& id : data->stations.keys()) {
+        if (ids.size() == 3)
+            break;
+        QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+        // A station drawn under another one is left for the next.
+        if (ZoomInOn(item, id) && StationMenu(item, id, {QStringLiteral("Select"), QStringLiteral("Select Station")}))
+            ids << id;
+    }
+    QVERIFY2(ids.size() == 3, qPrintable(ids.join(',')));
+    const auto inView = [&](const QString& id) {
+        QPoint pixel;
+        if (StationPixel(item, id, &pixel) && p.DrawnAt(p.Canvas()->GrabImage(), pixel))
+            return true;
+        return p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}) && ZoomInOn(item, id);
+    };
     // The station clicked, then its menu.
-    QWidget* widget = p.Canvas()->GetVtkWidget();
-    const QPoint at(m_stationPixel.x(), widget->height() - 1 - m_stationPixel.y());
-    QTest::mouseMove(widget, at);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, m_station);
+    QVERIFY(inView(ids.at(0)));
+    QVERIFY(PickStation(item, ids.at(0)));
     const auto entry = [&](const QString& text) {
-        if (!p.MapMenu(m_stationPixel, {QStringLiteral("Piper Diagram"), text}))
+        if (!StationMenu(item, ids.at(0), {QStringLiteral("Piper Diagram"), text}))
             qWarning().noquote() << p.why;
         return p.why.isEmpty();
     };
@@ -481,44 +728,65 @@ void TestJourney::stationPiperDiagramsFollowPicks()
     QCOMPARE(single->CurrentStationID(), ids.at(0));
 
     // A pick on the map moves both diagrams to the station.
-    item->FeaturePicked(ids.at(1));
+    QVERIFY(inView(ids.at(1)));
+    QVERIFY(PickStation(item, ids.at(1)));
     QTRY_COMPARE(multiple->CurrentStationID(), ids.at(1));
     QTRY_COMPARE(single->CurrentStationID(), ids.at(1));
     QVERIFY(single->Plot()->GetImage().save(p.OutputFolder() + QStringLiteral("/single-station-piper.png")));
     QVERIFY(multiple->Plot()->GetImage().save(p.OutputFolder() + QStringLiteral("/multiple-station-piper.png")));
+    {
+        // What the user sees: the selected stations' samples as symbols in
+        // both triangles.
+        QString why;
+        QVERIFY2(SymbolsInPiperTriangles(multiple->Plot()->GetImage(), &why), qPrintable(why));
+        QVERIFY2(SymbolsInPiperTriangles(single->Plot()->GetImage(), &why), qPrintable(why));
+    }
 
     // A row chosen in the multiple-station diagram is the collection's pick.
     const int row = multiple->RowIds().indexOf(ids.at(2));
     QVERIFY(row >= 0);
-    multiple->ControlTable()->setCurrentCell(row, 1);
+    QVERIFY(ClickRow(multiple->ControlTable(), row, ids.at(2)));
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, ids.at(2));
     QTRY_COMPARE(single->CurrentStationID(), ids.at(2));
 
-    // A new time period refreshes both and keeps their stations.
-    folder->TimePeriodChanged(0);
+    // Another time period chosen on the toolbar, then the first again:
+    // both diagrams are refreshed and keep their stations.
+    auto* periods = p.program->Window()->findChild<QComboBox*>(QStringLiteral("timePeriodCombo"));
+    QVERIFY(periods && periods->count() > 1);
+    const QString period = periods->currentText();
+    // The period next to it, one arrow key away.
+    const int next = periods->currentIndex() > 0 ? periods->currentIndex() - 1 : 1;
+    const int before = p.state->currentTimePeriodID;
+    QVERIFY(Choose(periods, periods->itemText(next)));
+    QVERIFY(p.state->currentTimePeriodID != before);
+    QCOMPARE(single->CurrentStationID(), ids.at(2));
+    QCOMPARE(multiple->CurrentStationID(), ids.at(2));
+    QVERIFY(Choose(periods, period));
+    QCOMPARE(p.state->currentTimePeriodID, before);
     QCOMPARE(single->CurrentStationID(), ids.at(2));
     QCOMPARE(multiple->CurrentStationID(), ids.at(2));
 
-    multiple->OK_Clicked();
-    single->OK_Clicked();
+    QVERIFY(ClickClose(multiple));
+    QVERIFY(ClickClose(single));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::MultipleStationPiper));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::SingleStationPiper));
-    for (const QString& id : qAsConst(ids))
-        item->DeselectFeature(id);
+    // The collection is taken out again, the county's switched on.
+    QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
+    county->SetChecked(true, true);
 }
 
-// Surface-water charts: a collection's "Multivariate Chart" command opens the
+// Surface-water charts: a station's "Multivariate Chart" command opens the
 // chart window the program registers, over the stations selected through
 // the station menu, titled after the collection; only a user with the
-// chart right is offered the command.
+// chart right is offered the command. Charts are added and their data shown
+// through the charts' own menus.
 void TestJourney::surfaceWaterChartsOfTheStations()
 {
     QVERIFY(p.program);
-    XObjectList* tree = XTreeState::Current().tree;
-    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    XSWStationFolder* folder = StationFolder();
     QVERIFY(folder);
-    const QStringList ids{QStringLiteral("2511"), QStringLiteral("2512")};
-    // The two stations found by their ids in the station dialog.
+    const QStringList ids{QStringLiteral("2511"), QStringLiteral("2512"), QStringLiteral("2514")};
+    // The stations found by their ids in the station dialog.
     qmxtest::WhenShown<SWStations>([&](SWStations* dialog) {
         dialog->cbAutoApplyFilters->setChecked(false);
         dialog->cbMatchStationID->setChecked(true);
@@ -540,137 +808,185 @@ void TestJourney::surfaceWaterChartsOfTheStations()
     QCOMPARE(folder->Collections().size(), before + 1);
     XSWStationItem* item = folder->Collections().last();
     ZSWStationData* data = item->StationData();
-    for (const QString& id : ids) {
-        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(id));
-        QAction* select = MenuEntry(menu.get(), QStringLiteral("Select Station"));
-        QVERIFY(select);
-        select->trigger();
+    QCOMPARE(data->stations.size(), ids.size());
+    // The first collection is switched off meanwhile, so that the map shows
+    // these stations alone.
+    folder->Collections().first()->SetChecked(false, true);
+    const QStringList charted = ids.mid(0, 2);
+    for (const QString& id : charted) {
+        // From the whole collection in view, the user zooms in on the station.
+        QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+        QVERIFY2(ZoomInOn(item, id), qPrintable(id));
+        QVERIFY2(StationMenu(item, id, {QStringLiteral("Select"), QStringLiteral("Select Station")}),
+                 qPrintable(p.why));
         QVERIFY(data->stations.value(id).IsSelected);
     }
+    const QStringList command{QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")};
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    QVERIFY(ZoomInOn(item, charted.first()));
+    QPoint first;
+    QVERIFY(StationPixel(item, charted.first(), &first));
 
     // The demo user, an analyst, holds the chart right: the command is
     // listed and opens the window. Without the right, no command.
     XWellsState& wells = XWellsState::Current();
     QVERIFY(wells.HasRight(XSWStationItem::kMultivariateChartRight));
     wells.rights.removeAll(XSWStationItem::kMultivariateChartRight);
-    {
-        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
-        QVERIFY(!MenuEntry(menu.get(), QStringLiteral("Multivariate Chart")));
-    }
+    QVERIFY(!p.MapMenuOffers(first, command));
+    QVERIFY2(p.MapMenuOffers(first, {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")}),
+             qPrintable(p.why));
     wells.rights << XSWStationItem::kMultivariateChartRight;
-    std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(ids.first()));
-    QAction* chart = MenuEntry(menu.get(), QStringLiteral("Multivariate Chart"));
-    QVERIFY(chart);
-    chart->trigger();
+    QVERIFY2(StationMenu(item, charted.first(), command), qPrintable(p.why));
     auto* window = qobject_cast<QuillmereSurfaceWaterCharts*>(item->SiteWindow(XSWStationWindows::ChartWindow));
     QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("Surface Water Multivariate Chart [") + item->text(0) + "]");
     QCOMPARE(window->Charts().size(), 1);
     XChart* discharge = window->Charts().first();
     QCOMPARE(discharge->objectName(), QStringLiteral("DischargeChart"));
     QVERIFY(discharge->FindGraph(QStringLiteral("2511")));
     QVERIFY(discharge->FindGraph(QStringLiteral("2512")));
-    XChart* nitrate = window->AddWaterParameterChart(1, QStringLiteral("25"));
+    {
+        QString why;
+        QVERIFY2(GraphsInsideAxes(discharge, &why), qPrintable(why));
+    }
+
+    // A nitrate chart below it, through the chart's menu and the dialog.
+    const auto chartPoint = [](XChart* chart) {
+        return chart->customPlot->axisRect()->rect().center();
+    };
+    bool chosen = false;
+    qmxtest::WhenShown<AddSurfaceWaterChart>([&](AddSurfaceWaterChart* dialog) {
+        // The analytes sampled at the window's stations are offered.
+        chosen = Choose(dialog->cbChartType, QStringLiteral("Parameter"))
+              && QTest::qWaitFor([&] { return dialog->cbAnalyte->findText(QStringLiteral("Nitrate as N")) >= 0; })
+              && Choose(dialog->cbAnalyte, QStringLiteral("Nitrate as N"));
+        dialog->grab().save(p.OutputFolder() + QStringLiteral("/sw-add-chart-dialog.png"));
+        dialog->pbOK->click();
+    });
+    QVERIFY2(p.WidgetMenu(discharge->customPlot, chartPoint(discharge), {QStringLiteral("Add Chart Below")}),
+             qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    QVERIFY(chosen);
+    QCOMPARE(window->Charts().size(), 2);
+    XChart* nitrate = window->Charts().last();
+    QCOMPARE(nitrate->objectName(), QStringLiteral("SWQChart"));
     QVERIFY(nitrate->FindGraph(QStringLiteral("2511")));
     QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
+    {
+        QString why;
+        QVERIFY2(GraphsInsideAxes(nitrate, &why), qPrintable(why));
+    }
     QVERIFY(window->RenderChartsImage().save(p.OutputFolder() + QStringLiteral("/sw-multivariate-chart.png")));
-    // The discharge chart's data table of the picked station: its flow records, without their ids.
-    window->StationPickedSlot(2511);
-    window->DisplayData(discharge);
+
+    // The discharge chart's data table of the station chosen in the
+    // window's station table: its flow records, without their ids.
+    auto* stations = window->findChild<QTableWidget*>(QStringLiteral("m_ControlTable"));
+    QVERIFY(stations);
+    int row = -1;
+    for (int r = 0; r < stations->rowCount(); ++r)
+        row = stations->item(r, 3) && stations->item(r, 3)->text() == QLatin1String("2511") ? r : row;
+    QVERIFY(row >= 0);
+    QVERIFY(ClickRow(stations, row, QStringLiteral("2511")));
+    QTRY_COMPARE(XMapState::Get()->pickedFeatureID, QStringLiteral("2511"));
+    QVERIFY2(p.WidgetMenu(discharge->customPlot, chartPoint(discharge), {QStringLiteral("Display Data")}),
+             qPrintable(p.why));
     TableViewDialog* table = discharge->DataTableDialog();
-    QVERIFY(table->isVisible());
+    QVERIFY(table);
+    QTRY_VERIFY(table->isVisible());
     QCOMPARE(table->windowTitle(), QStringLiteral("Streamflow/Discharge Data"));
     QVERIFY(table->label->text().startsWith(QStringLiteral("Station ID = [2511]; Station Name =[")));
     QAbstractItemModel* flows = discharge->SourceModel();
     QVERIFY(flows);
     // The station's 20 stream flows lie in the default period; the dubious
     // one is listed only for a user who sees dubious records.
-    QCOMPARE(flows->rowCount(), wells.HasRight(14) ? 20 : 19);
+    QTRY_COMPARE(flows->rowCount(), wells.HasRight(14) ? 20 : 19);
     QCOMPARE(flows->headerData(7, Qt::Horizontal).toString(), QStringLiteral("FlowID"));
     QVERIFY(table->tableView->isColumnHidden(7));
     QVERIFY(!table->tableView->isColumnHidden(0));
     QVERIFY(table->grab().save(p.OutputFolder() + QStringLiteral("/sw-multivariate-chart-table.png")));
     table->hide();
     // The same command again shows the window the collection keeps.
-    chart->trigger();
+    QVERIFY2(StationMenu(item, charted.first(), command), qPrintable(p.why));
     QCOMPARE(item->SiteWindow(XSWStationWindows::ChartWindow), static_cast<QWidget*>(window));
-    window->accept();
+    QVERIFY(ClickClose(window));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::ChartWindow));
     QCOMPARE(data->chartList.size(), 2);
-    // The later steps count wells only.
-    item->SetChecked(false, true);
+    QVERIFY2(StationMenu(item, charted.first(), {QStringLiteral("Deselect"), QStringLiteral("Deselect All Stations")}),
+             qPrintable(p.why));
+    QCOMPARE(data->GetSelectedCount(), 0);
 }
 
-// Surface-water viewers: a station's "Time Series" -> "Stream Flow" and
-// "Water Parameter" with the viewers' demo station selected; a
-// pick on the map fills both data tables, nitrate is charted, and closing
-// forgets both windows.
+// Surface-water viewers: a station's "Time Series" -> "Stream Flow",
+// "Effluent/Water Supply" and "Water Parameter" with the viewers' demo
+// station selected; a pick on the map fills the data tables, nitrate is
+// charted, and closing forgets the windows.
 void TestJourney::surfaceWaterViewersFollowAPick()
 {
-    XObjectList* tree = XTreeState::Current().tree;
-    auto* folder = tree ? qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow)) : nullptr;
+    XSWStationFolder* folder = StationFolder();
     QVERIFY(folder);
-    QVERIFY(!folder->Collections().isEmpty());
-    XSWStationItem* item = folder->Collections().first();
+    QVERIFY(folder->Collections().size() >= 2);
+    XSWStationItem* item = folder->Collections().last();
     ZSWStationData* data = item->StationData();
     const QString station = QStringLiteral("2514");
-    if (!data->stations.contains(station)) {
-        QVERIFY(data->LoadStationRecords({station}));
-        if (!data->stationIDs.contains(station))
-            data->stationIDs << station;
-    }
-    data->stations[station].IsShown = true;
-    item->SelectFeature(station);
+    QVERIFY(data->stations.contains(station));
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    QVERIFY(ZoomInOn(item, station));
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Select"), QStringLiteral("Select Station")}),
+             qPrintable(p.why));
     QVERIFY(data->IsFeatureSelected(station));
     const auto series = [&](const QString& text) {
-        std::unique_ptr<QMenu> menu(item->BuildFeatureMenu(station));
-        QAction* found = nullptr;
-        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-            if (action->menu() && action->text() == QLatin1String("Time Series"))
-                for (QAction* inner : action->menu()->actions())
-                    found = inner->text() == text ? inner : found;
-        if (found)
-            found->trigger();
-        return found != nullptr;
+        if (!StationMenu(item, station, {QStringLiteral("Time Series"), text}))
+            qWarning().noquote() << p.why;
+        return p.why.isEmpty();
     };
     QVERIFY(series(QStringLiteral("Stream Flow")));
     auto* flow = qobject_cast<XFlowViewerDialog*>(item->SiteWindow(XSWStationWindows::StreamFlowViewer));
     QVERIFY(flow);
     QVERIFY(flow->windowTitle().startsWith(QStringLiteral("Stream Flow Time Series [")));
     QVERIFY(flow->FindCurve(station));
+    QVERIFY(series(QStringLiteral("Effluent/Water Supply")));
+    auto* effluent = qobject_cast<XFlowViewerDialog*>(item->SiteWindow(XSWStationWindows::EffluentViewer));
+    QVERIFY(effluent);
+    QVERIFY(effluent->FindCurve(station));
     QVERIFY(series(QStringLiteral("Water Parameter")));
     auto* quality = qobject_cast<XSWQViewerDialog*>(item->SiteWindow(XSWStationWindows::WaterParameterViewer));
     QVERIFY(quality);
     QVERIFY(quality->windowTitle().startsWith(QStringLiteral("Water Parameter Time Series [")));
-    const int nitrate = quality->cbAnalyte->findText(QStringLiteral("Nitrate as N"));
-    QVERIFY(nitrate >= 0);
-    quality->cbAnalyte->setCurrentIndex(nitrate);
-    quality->Analyte_Clicked(nitrate);
+    QVERIFY(QTest::qWaitForWindowExposed(quality));
+    QVERIFY(Choose(quality->cbAnalyte, QStringLiteral("Nitrate as N")));
     QVERIFY(quality->FindCurve(station, true));
 
-    item->FeaturePicked(station);
+    QVERIFY(PickStation(item, station));
     QTRY_COMPARE(flow->CurrentStationID(), station);
+    QTRY_COMPARE(effluent->CurrentStationID(), station);
     QTRY_COMPARE(quality->CurrentStationID(), station);
     QVERIFY(flow->DataModel()->rowCount() > 0);
+    QVERIFY(effluent->DataModel()->rowCount() > 0);
     QVERIFY(quality->DataModel()->rowCount() > 0);
-    {
-        // What the user sees: a curve with points inside the chart's axes.
+    // What the user sees: curves with points inside each chart's axes.
+    const QList<QPair<QWidget*, QwtPlot*>> viewers{
+        {flow, flow->Chart()}, {effluent, effluent->Chart()}, {quality, quality->Chart()}};
+    for (const auto& viewer : viewers) {
         QString why;
-        QVERIFY2(CurvesInsideAxes(flow->Chart(), &why), qPrintable(why));
-    }
-    {
-        // What the user sees: a curve with points inside the chart's axes.
-        QString why;
-        QVERIFY2(CurvesInsideAxes(quality->Chart(), &why), qPrintable(why));
+        QVERIFY2(CurvesInsideAxes(viewer.second, &why), qPrintable(viewer.first->windowTitle() + ": " + why));
     }
     QVERIFY(flow->Chart()->grab().save(p.OutputFolder() + QStringLiteral("/sw-stream-flow-viewer.png")));
+    QVERIFY(effluent->Chart()->grab().save(p.OutputFolder() + QStringLiteral("/sw-effluent-viewer.png")));
     QVERIFY(quality->Chart()->grab().save(p.OutputFolder() + QStringLiteral("/sw-water-parameter-viewer.png")));
 
-    flow->OK_Clicked();
-    quality->OK_Clicked();
+    for (const auto& viewer : viewers)
+        QVERIFY(ClickClose(viewer.first));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::StreamFlowViewer));
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::EffluentViewer));
     QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::WaterParameterViewer));
-    item->DeselectFeature(station);
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Deselect"), QStringLiteral("Deselect Station")}),
+             qPrintable(p.why));
+    // One station stays selected for the document.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    QVERIFY(ZoomInOn(item, QStringLiteral("2512")));
+    QVERIFY2(StationMenu(item, QStringLiteral("2512"), {QStringLiteral("Select"), QStringLiteral("Select Station")}),
+             qPrintable(p.why));
 }
 
 // Saved, closed and started again on the file: both station collections come
@@ -712,6 +1028,123 @@ void TestJourney::stationCollectionsReopen()
     p.Shot(QStringLiteral("stations-reopened"));
     // They draw once the view's symbols are built.
     QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder->Collections().value(0)) > 0, 60000);
+
+    // The chart window of the second collection opens again with its two
+    // charts, the nitrate chart with its analyte, over its selected station.
+    XSWStationItem* item = folder->Collections().last();
+    folder->Collections().first()->SetChecked(false, true);
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    const QString station = QStringLiteral("2512");
+    QVERIFY(ZoomInOn(item, station));
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}),
+             qPrintable(p.why));
+    auto* window = qobject_cast<QuillmereSurfaceWaterCharts*>(item->SiteWindow(XSWStationWindows::ChartWindow));
+    QVERIFY(window);
+    QStringList kinds;
+    for (XChart* chart : window->StackedCharts())
+        kinds << chart->objectName() + QLatin1Char(' ') + chart->customPlot->yAxis->label();
+    QCOMPARE(kinds, QStringList({QStringLiteral("DischargeChart Stream Flow Rate [cfs]"),
+                                 QStringLiteral("SWQChart Nitrate as N [mg/L]")}));
+    XChart* discharge = window->StackedCharts().first();
+    QVERIFY(discharge->FindGraph(station));
+    QString why;
+    QVERIFY2(GraphsInsideAxes(discharge, &why), qPrintable(why));
+    QVERIFY(window->RenderChartsImage().save(p.OutputFolder() + QStringLiteral("/sw-multivariate-chart-reopened.png")));
+    QVERIFY(ClickClose(window));
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::ChartWindow));
+    folder->Collections().first()->SetChecked(true, true);
+}
+
+// The viewer, a user who may see fewer stations: the station layer, a
+// station's stream-flow viewer and its stream-flow report hold none of the
+// stations the viewer may not see.
+void TestJourney::viewerSeesOnlyAccessibleStations()
+{
+    if (p.Running()) {
+        QVERIFY(p.program->Window()->close());
+        p.End();
+    }
+    QString failure;
+    QVERIFY2(p.Start(kViewerUser, kViewerPassword, QString(), &failure), qPrintable(failure));
+    QVERIFY(p.state->accessibleStationIDs);
+    QStringList accessible;
+    for (int id : *p.state->accessibleStationIDs)
+        accessible << QString::number(id);
+    QStringList restricted;
+    for (const QString& id : p.Rows(QStringLiteral("SELECT SWStationID FROM SWStation WHERE CountyID = 1")))
+        if (!accessible.contains(id))
+            restricted << id;
+    QVERIFY(!restricted.isEmpty());
+    XSWStationFolder* folder = StationFolder();
+    QVERIFY(folder);
+    qmxtest::WhenShown<SWStations>([&](SWStations* dialog) {
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbCounty->setChecked(true);
+        for (QListWidgetItem* county : dialog->lbCounty->findItems(QStringLiteral("Yolo"), Qt::MatchStartsWith))
+            county->setSelected(true);
+        dialog->applyFiltersClicked();
+        dialog->addAllClicked();
+        dialog->pbOK->click();
+    });
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    QCOMPARE(folder->Collections().size(), 1);
+    XSWStationItem* item = folder->Collections().first();
+    ZSWStationData* data = item->StationData();
+    QVERIFY(!data->stations.isEmpty());
+    for (const QString& id : data->stations.keys())
+        QVERIFY2(!restricted.contains(id), qPrintable(id));
+
+    // The layer on the map, its stations large enough to be clicked.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    VSWStation* visual = item->StationVisual();
+    QWidget* widget = p.Canvas()->GetVtkWidget();
+    const QPoint centre(widget->width() / 2, widget->height() / 2);
+    for (int step = 0; step < 8 && visual->WorldUnitsPerPixel(visual->Depth()) * data->symbolSize > 1000; ++step)
+        p.Event(vtkCommand::MouseWheelForwardEvent, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(item) > 0, 60000);
+    const QStringList flowing =
+        p.Rows(QStringLiteral("SELECT DISTINCT SWStationID FROM Flow WHERE FlowTypeID = 1 AND IsDubious = 0"));
+    QStringList alone;
+    QTRY_VERIFY_WITH_TIMEOUT(!(alone = StationsStandingAlone(item, 20, [&](const SWStationData& s) {
+                                   return flowing.contains(QString::number(s.SWStationID));
+                               })).isEmpty(),
+                             60000);
+    const QString station = alone.first();
+    for (const QString& id : alone.mid(0, 3))
+        QVERIFY2(StationMenu(item, id, {QStringLiteral("Select"), QStringLiteral("Select Station")}),
+                 qPrintable(p.why));
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series"), QStringLiteral("Stream Flow")}),
+             qPrintable(p.why));
+    auto* viewer = qobject_cast<XFlowViewerDialog*>(item->SiteWindow(XSWStationWindows::StreamFlowViewer));
+    QVERIFY(viewer);
+    QVERIFY(viewer->FindCurve(station));
+    for (const QString& id : qAsConst(restricted))
+        QVERIFY2(!viewer->FindCurve(id), qPrintable(id));
+    QString why;
+    QVERIFY2(CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
+    QVERIFY(viewer->Chart()->grab().save(p.OutputFolder() + QStringLiteral("/viewer-stream-flow-viewer.png")));
+    QVERIFY(ClickClose(viewer));
+    QTRY_VERIFY(!item->SiteWindow(XSWStationWindows::StreamFlowViewer));
+
+    // The stream-flow report of the viewer's selected stations.
+    const QString file = p.HomeFile(QStringLiteral("viewer-flows.xlsx"));
+    qmxtest::WhenShown<XFlowReportDialog>([&](XFlowReportDialog* dialog) {
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1900, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2030, 12, 31));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        qmxtest::AnswerFileDialog(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Export"), QStringLiteral("Stream Flow")}), qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    const QJsonObject book = qmxbook::ReadBook(file);
+    QVERIFY(!SheetHolding(book, QStringLiteral("Station ID:"), station).isEmpty());
+    for (const QString& id : qAsConst(restricted)) {
+        QVERIFY2(SheetHolding(book, QStringLiteral("Station ID:"), id).isEmpty(), qPrintable(id));
+        QVERIFY2(!qmxbook::SheetNames(book).contains(id), qPrintable(id));
+    }
+    p.Shot(QStringLiteral("viewer-stations"));
 }
 
 QMX_TEST_MAIN(TestJourney)

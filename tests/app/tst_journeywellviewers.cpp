@@ -166,6 +166,30 @@
 
 using namespace journey;
 
+namespace {
+// The viewer's Export opens its report dialog (closed unanswered), then its
+// OK closes the viewer: whether both happened.
+template <typename Report, typename Viewer>
+bool ExportThenOk(Viewer* viewer, XStationItem* item, XStationWindows::Viewer kind)
+{
+    bool reported = false;
+    qmxtest::WhenShown<Report>([&](Report* dialog) {
+        reported = true;
+        dialog->reject();
+    });
+    viewer->exportAction->trigger();
+    qmxtest::DisarmWhenShown();
+    viewer->buttonOk->click();
+    return reported && QTest::qWaitFor([&] { return !item->ViewerWindow(kind); });
+}
+
+// The settings group a viewer keeps its geometry in.
+QString GeometryGroup(const char* name)
+{
+    return QCoreApplication::applicationVersion() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/');
+}
+} // namespace
+
 class TestJourney : public QObject
 {
     Q_OBJECT
@@ -180,31 +204,14 @@ private slots:
 
 private:
     Program p{QStringLiteral("journeywellviewers")};
-    // The user's right click on the well's symbol, the entry of path chosen
-    // in the well's menu that shows.
-    bool WellMenu(const QStringList& path);
-
-    int m_demoWells = 0;
     QString m_document;
-    // A selected well drawn with room around it, so that a click finds it
-    // alone, and its pixel.
-    QString m_well;
-    QPoint m_wellPixel;
 };
 
 void TestJourney::initTestCase()
 {
     QString why;
-    m_demoWells = p.StartWithCountyWells(&why);
-    QVERIFY2(m_demoWells > 0, qPrintable(why));
+    QVERIFY2(p.StartWithSelectedWell(&why), qPrintable(why));
     m_document = p.HomeFile(QStringLiteral("journeywellviewers.quill"));
-    // A band of them selected on the map, as the user does.
-    QVERIFY2(p.SelectBandAndFindWell(&m_well, &m_wellPixel), "a selected well standing alone on the map");
-}
-
-bool TestJourney::WellMenu(const QStringList& path)
-{
-    return p.WellMenu(m_well, m_wellPixel, path);
 }
 
 void TestJourney::cleanupTestCase()
@@ -228,11 +235,11 @@ void TestJourney::levelViewerFollowsTheCollection()
     QVERIFY(selected.size() >= 3);
     // The right click on the well picks it: the viewer opens on it.
     XTreeState::Current().ClearPickedFeature();
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Level Time Series [%1]").arg(data->name));
-    QCOMPARE(viewer->CurrentWellID(), m_well);
+    QCOMPARE(viewer->CurrentWellID(), p.bandWell);
     QVERIFY(viewer->DataModel()->rowCount() > 0);
     int listed = 0;
     for (const WellData& well : data->wellDataMap)
@@ -241,7 +248,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     QCOMPARE(table->rowCount(), listed);
     QVERIFY(!viewer->curves.isEmpty());
     // A second request shows the same viewer.
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     QCOMPARE(item->ViewerWindow(XStationWindows::WaterLevelViewer), viewer);
 
     // A click on another selected well on the map reaches the viewer: its
@@ -249,7 +256,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     // One with levels in the chart's window.
     QString first;
     QPoint firstPixel;
-    QStringList tried{m_well};
+    QStringList tried{p.bandWell};
     const auto hasCurve = [viewer](const QString& id) {
         return std::any_of(viewer->curves.begin(), viewer->curves.end(),
                            [&id](XPlotCurve* c) { return c->titleText == id && c->dataSize() > 0; });
@@ -275,7 +282,7 @@ void TestJourney::levelViewerFollowsTheCollection()
     for (int row = 0; row < table->rowCount() && target < 0; ++row)
         for (XPlotCurve* c : viewer->curves)
             if (c->titleText == viewer->ControlTableWellId(row) && viewer->ControlTableWellId(row) != first
-                && viewer->ControlTableWellId(row) != m_well)
+                && viewer->ControlTableWellId(row) != p.bandWell)
                 target = row;
     QVERIFY(target >= 0);
     QSignalSpy picks(item, &XStationItem::WellPickedSignal);
@@ -351,29 +358,21 @@ void TestJourney::levelViewerFollowsTheCollection()
     QVERIFY(model->setData(model->index(row, 7), Qt::Unchecked, Qt::CheckStateRole));
 
     // Export opens the level report; closing saves the geometry.
-    bool reported = false;
-    qmxtest::WhenShown<XGroundwaterLevelReportDialog>([&](XGroundwaterLevelReportDialog* dialog) {
-        reported = true;
-        dialog->reject();
-    });
-    viewer->exportAction->trigger();
-    QVERIFY(reported);
-    viewer->OK_Clicked();
-    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
+    QVERIFY(ExportThenOk<XGroundwaterLevelReportDialog>(viewer, item, XStationWindows::WaterLevelViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWLViewerDialogGeometry/");
+    const QString group = GeometryGroup("XWLViewerDialogGeometry");
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     QVERIFY(settings.contains(group + QStringLiteral("width")));
 
     // Opened again from the well's menu while another well is picked: the
     // right click picks the well the menu is of.
     QVERIFY2(p.PickSiteAt(first, firstPixel), qPrintable(p.why));
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
     QVERIFY(viewer);
-    QCOMPARE(viewer->CurrentWellID(), m_well);
+    QCOMPARE(viewer->CurrentWellID(), p.bandWell);
     QVERIFY(viewer->DataModel()->rowCount() > 0);
-    QCOMPARE(viewer->ControlTableWellId(viewer->ControlTable()->currentRow()), m_well);
+    QCOMPARE(viewer->ControlTableWellId(viewer->ControlTable()->currentRow()), p.bandWell);
     p.Shot(QStringLiteral("level-viewer"));
     viewer->close();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::WaterLevelViewer));
@@ -531,18 +530,9 @@ void TestJourney::productionViewerShowsSteppedRates()
     QVERIFY(!data->productionCache.contains(listed));
 
     // Export opens the production report; OK keeps geometry and splitter only.
-    bool reported = false;
-    qmxtest::WhenShown<XGWProductionReportDialog>([&](XGWProductionReportDialog* dialog) {
-        reported = true;
-        dialog->reject();
-    });
-    viewer->exportAction->trigger();
-    QVERIFY(reported);
-    viewer->OK_Clicked();
-    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ProductionViewer));
+    QVERIFY(ExportThenOk<XGWProductionReportDialog>(viewer, item, XStationWindows::ProductionViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group =
-        QCoreApplication::applicationVersion() + QStringLiteral("/XGWProductionViewerDialogGeometry/");
+    const QString group = GeometryGroup("XGWProductionViewerDialogGeometry");
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QVERIFY(settings.contains(group + QStringLiteral("spv0")));
     QVERIFY(!settings.contains(group + QStringLiteral("HeaderStateVersion")));
@@ -726,17 +716,9 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     QVERIFY(!data->efficiencyCache.contains(listed));
 
     // Export opens the efficiency report; OK keeps the header states too.
-    bool reported = false;
-    qmxtest::WhenShown<XWellEfficiencyReportDialog>([&](XWellEfficiencyReportDialog* dialog) {
-        reported = true;
-        dialog->reject();
-    });
-    viewer->exportAction->trigger();
-    QVERIFY(reported);
-    viewer->OK_Clicked();
-    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::EfficiencyViewer));
+    QVERIFY(ExportThenOk<XWellEfficiencyReportDialog>(viewer, item, XStationWindows::EfficiencyViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWEViewerDialogGeometry/");
+    const QString group = GeometryGroup("XWEViewerDialogGeometry");
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     QVERIFY(settings.contains(group + QStringLiteral("DataTableHorizontalHeaderState")));
@@ -776,7 +758,7 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     well.WaterQualityStyle.lineColor = QColor(Qt::darkMagenta);
     data->waterQualityChartOptions.propertyCode = QStringLiteral("Nitrate as N");
     XMapState::Get()->pickedFeatureID.clear();
-    QVERIFY2(WellMenu({QStringLiteral("Time Series"), QStringLiteral("GW Quality/Subsurface Parameter")}), qPrintable(p.why));
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("GW Quality/Subsurface Parameter")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XWQViewerDialog*>(item->ViewerWindow(XStationWindows::QualityViewer));
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("GW Quality/Subsurface Parameter Time Series [%1]").arg(data->name));
@@ -826,10 +808,10 @@ void TestJourney::qualityViewerShowsTheAnalyte()
     emit item->WellPickedSignal(other.toInt(), XWQViewerDialog::IgnoredCallerId);
     QCOMPARE(viewer->CurrentWellID(), listed);
 
-    viewer->OK_Clicked();
+    viewer->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::QualityViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QString group = QCoreApplication::applicationVersion() + QStringLiteral("/XWQViewerDialogGeometry/");
+    const QString group = GeometryGroup("XWQViewerDialogGeometry");
     QVERIFY(settings.contains(group + QStringLiteral("width")));
     QCOMPARE(settings.value(group + QStringLiteral("HeaderStateVersion")).toInt(), 4);
     data->SetFeatureSelected(listed, wasSelected);

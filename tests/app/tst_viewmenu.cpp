@@ -8,13 +8,13 @@
 #include "app/radiusdialog.h"
 #include "app/rulerdialog.h"
 #include "app/viewmenu.h"
-#include "charts/ensurewidgetonscreen.h"
-#include "charts/xslider.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xinteractorstylerubberbandzoom.h"
 #include "map/xinteractorstyleselection.h"
 #include "map/xinteractorstyletrackball.h"
+#include "tree/xslider.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // classes, recolouring by ramp, class files, and the Classify dialog.
 #include "charts/classificationdialog.h"
 #include "charts/datamappingclassesdialog.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xdialog.h"
 #include "qmxtest.h"
 

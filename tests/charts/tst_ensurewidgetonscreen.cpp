@@ -3,7 +3,7 @@
 // of the primary, a primary at negative x), windows larger than the screen,
 // title strips that touch a screen by one pixel or lie above every screen;
 // and the desktop's own screens.
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "qmxtest.h"
 
 #include <QScreen>

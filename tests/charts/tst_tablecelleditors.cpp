@@ -3,9 +3,9 @@
 // colour swatches with their stripes.
 #include "charts/xcolorpushbutton.h"
 #include "charts/xcolorpushbutton2.h"
-#include "charts/xslider.h"
-#include "charts/xslidercontrol.h"
 #include "qmxtest.h"
+#include "tree/xslider.h"
+#include "tree/xslidercontrol.h"
 
 #include <QLCDNumber>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // The chart data table dialog: its form and table set-up, and the geometry
 // and header state it keeps per chart kind.
-#include "charts/ensurewidgetonscreen.h"
 #include "charts/tableviewdialog.h"
 #include "data/xsettings.h"
+#include "map/ensurewidgetonscreen.h"
 #include "qmxtest.h"
 
 #include <QHeaderView>

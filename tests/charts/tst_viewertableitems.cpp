@@ -3,11 +3,11 @@
 // icons, and the symbol lookup.
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qint32item.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
 #include "qmxtest.h"
+#include "tree/qint32item.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 #include "charts/xcharttype.h"
 #include "data/xsettings.h"
 #include "data/zpoint2d.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "qmxtest.h"
 
 #include <QComboBox>

@@ -108,7 +108,7 @@ class TestDataServiceLimits : public QObject
             const QByteArray reply = RawExchange(
                 m_server.Port(),
                 SoapEnvelope("<ns1:GetNexradStageIVPrecipGridDataGZip><ns1:requestParameters><ns1:startDateTime>"
-                             + firstDay + "</ns1:startDateTime><ns1:endDateTime>2017.0131</ns1:endDateTime>"
+                             + firstDay + "</ns1:startDateTime><ns1:endDateTime>2022.1130</ns1:endDateTime>"
                              "<ns1:GridTypeID>" + QByteArray::number(HourlyPrecipitation)
                              + "</ns1:GridTypeID><ns1:nodata>-9999</ns1:nodata><ns1:col0>0</ns1:col0><ns1:col1>0"
                                "</ns1:col1><ns1:row0>0</ns1:row0><ns1:row1>0</ns1:row1><ns1:useCellIndex>true"
@@ -127,7 +127,7 @@ class TestDataServiceLimits : public QObject
         Content content(index);
         ns1__GridDataRequestParameters p;
         p.startDateTime = t(firstDay);
-        p.endDateTime = t("2017.0131");
+        p.endDateTime = t("2022.1130");
         p.GridTypeID = HourlyPrecipitation;
         p.nodata = -9999;
         p.col0 = p.col1 = p.row0 = p.row1 = 0;
@@ -200,7 +200,7 @@ private slots:
                 for (int c = 0; c < m_size; ++c)
                     cells << (m_row0 + r) * m_ncols + m_col0 + c;
         }
-        const QString got = Precipitation(cells, "2017.0101", raw);
+        const QString got = Precipitation(cells, "2022.1101", raw);
         QVERIFY2(answer == QLatin1String("ok") ? got == answer : got.contains(answer), qPrintable(got));
         QVERIFY(Serving());
         QCOMPARE(m_server.Process().state(), QProcess::Running);

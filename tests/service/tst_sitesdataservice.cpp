@@ -64,6 +64,8 @@ private slots:
     void flowsColdThenWarm();
     void surfaceWaterQuality();
     void piperSamples();
+    void wellPiperSamplesInMilligramsPerLitre_data();
+    void wellPiperSamplesInMilligramsPerLitre();
     void olderFlowLayoutIsUpgraded();
 
 private:
@@ -330,6 +332,102 @@ void TestSitesDataService::piperSamples()
                              .toInt();
     QCOMPARE(kept, complete);
     QVERIFY(kept < file.Text("SELECT count(*) FROM SWSample").toInt());
+}
+
+// The diagrams compute in mg/L: a well's ions are its results converted to
+// the analytes' unit, whatever unit its laboratory reported in. A copy of a
+// complete sample of the well, its results as a laboratory may report them.
+void TestSitesDataService::wellPiperSamplesInMilligramsPerLitre_data()
+{
+    // SQL of the copy's columns over the source result's (r).
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("converted");
+    QTest::addColumn<QString>("convertedLimit");
+    QTest::addColumn<QString>("nonDetect");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<double>("carbonate"); // CO3 of the copy; -1: the source's
+    const QString asIs = QStringLiteral("r.ConvertedResultValue");
+    const QString limitAsIs = QStringLiteral("r.ConvertedDetectionLimit");
+    QTest::newRow("reported in ug/L")
+        << "r.ConvertedResultValue * 1000" << "r.ConvertedDetectionLimit * 1000" << asIs << limitAsIs
+        << "r.IsNonDetect" << true << -1.0;
+    QTest::newRow("calcium reported without its value in mg/L")
+        << "coalesce(r.ConvertedResultValue, 0) * 1000" << "r.ConvertedDetectionLimit * 1000"
+        << "CASE WHEN r.AnalyteID = 7 THEN NULL ELSE r.ConvertedResultValue END" << limitAsIs << "r.IsNonDetect"
+        << false << -1.0;
+    // Counted as half the limit (the user's non-detect option 1), in mg/L.
+    QTest::newRow("carbonate not detected, limit reported in ug/L")
+        << "CASE WHEN r.AnalyteID = 9 THEN NULL ELSE r.ConvertedResultValue * 1000 END"
+        << "CASE WHEN r.AnalyteID = 9 THEN 3000 ELSE r.ConvertedDetectionLimit * 1000 END"
+        << "CASE WHEN r.AnalyteID = 9 THEN NULL ELSE r.ConvertedResultValue END"
+        << "CASE WHEN r.AnalyteID = 9 THEN 3 ELSE r.ConvertedDetectionLimit END"
+        << "CASE WHEN r.AnalyteID = 9 THEN 1 ELSE r.IsNonDetect END" << true << 1.5;
+}
+
+void TestSitesDataService::wellPiperSamplesInMilligramsPerLitre()
+{
+    QFETCH(QString, result);
+    QFETCH(QString, limit);
+    QFETCH(QString, converted);
+    QFETCH(QString, convertedLimit);
+    QFETCH(QString, nonDetect);
+    QFETCH(bool, kept);
+    QFETCH(double, carbonate);
+    const qmxtest::SqliteFile file = ServiceFile();
+    const int well = 6;
+    DBPiperDiagramData before(well, 0);
+    before.run();
+    QCOMPARE(before.status, 5);
+    // A complete sample with carbonate among its ions.
+    const SampleResultForPiperDiagram* source = nullptr;
+    for (const SampleResultForPiperDiagram& s : before.Samples)
+        if (!source && s.CO3 >= 0)
+            source = &s;
+    QVERIFY(source);
+    QVERIFY(file.Exec(QStringLiteral("INSERT INTO Sample (WellID, SampleDateTime, Comments, DataTrackingID) SELECT "
+                                     "WellID, SampleDateTime, 'laboratory copy', DataTrackingID FROM Sample "
+                                     "WHERE SampleID = %1")
+                          .arg(source->SampleID)));
+    const int copy = file.Text(QStringLiteral("SELECT max(SampleID) FROM Sample")).toInt();
+    QVERIFY(copy > source->SampleID);
+    QVERIFY2(file.Exec(QStringLiteral("INSERT INTO SampleResult (SampleID, AnalyteID, Result, DetectionLimit, "
+                                      "ConvertedResultValue, ConvertedDetectionLimit, IsNonDetect, "
+                                      "SourceOrganizationID) SELECT %2, r.AnalyteID, %3, %4, %5, %6, %7, "
+                                      "r.SourceOrganizationID FROM SampleResult AS r WHERE r.SampleID = %1")
+                           .arg(source->SampleID)
+                           .arg(copy)
+                           .arg(result, limit, converted, convertedLimit, nonDetect)),
+             qPrintable(file.LastError()));
+    DBPiperDiagramData after(well, 0);
+    after.run();
+    const bool cleaned = file.Exec(QStringLiteral("DELETE FROM SampleResult WHERE SampleID = %1").arg(copy))
+                         && file.Exec(QStringLiteral("DELETE FROM Sample WHERE SampleID = %1").arg(copy));
+    QVERIFY(cleaned);
+    QCOMPARE(after.status, 5);
+    const SampleResultForPiperDiagram* found = nullptr;
+    for (const SampleResultForPiperDiagram& s : after.Samples)
+        if (s.SampleID == copy)
+            found = &s;
+    QCOMPARE(found != nullptr, kept);
+    QCOMPARE(int(after.Samples.size()), int(before.Samples.size()) + (kept ? 1 : 0));
+    if (!found)
+        return;
+    // The source's values in mg/L, whatever the laboratory reported.
+    const SampleResultForPiperDiagram* original = nullptr;
+    for (const SampleResultForPiperDiagram& s : after.Samples)
+        if (s.SampleID == source->SampleID)
+            original = &s;
+    QVERIFY(original);
+    QCOMPARE(found->Cl, original->Cl);
+    QCOMPARE(found->SO4, original->SO4);
+    QCOMPARE(found->Ca, original->Ca);
+    QCOMPARE(found->Mg, original->Mg);
+    QCOMPARE(found->Na, original->Na);
+    QCOMPARE(found->K, original->K);
+    QCOMPARE(found->HCO3, original->HCO3);
+    QCOMPARE(found->CACO3, original->CACO3);
+    QCOMPARE(found->CO3, carbonate < 0 ? original->CO3 : carbonate);
 }
 
 void TestSitesDataService::olderFlowLayoutIsUpgraded()

@@ -8,7 +8,6 @@
 
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
-#include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "data/xruntimelogsink.h"
 #include "layers/captions/xcaptionfolder.h"
@@ -20,6 +19,7 @@
 #include "store/objectstore.h"
 #include "tree/xcombobox.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xslidercontrol.h"
 
 #include <QMainWindow>
 #include <QMenu>

@@ -22,7 +22,7 @@
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbweatherstationtable.h"
-#include "charts/xslidercontrol.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xcombobox.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpushbutton.h"

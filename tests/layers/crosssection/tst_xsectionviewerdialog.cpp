@@ -8,7 +8,6 @@
 // going offline, by a busy lookup or by closing the window: every wait ends.
 // Screenshots go to test-output/.
 #include "../wells/wellsfixture.h"
-#include "charts/ensurewidgetonscreen.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
@@ -22,6 +21,7 @@
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/zstationdata.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/xmapstate.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"

@@ -8,11 +8,11 @@
 #include "qmxserviceuser.h"
 #include "landsatfixture.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/grids/landsatdialog.h"
 #include "layers/grids/zndvi.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/xutility_service.h"
 
 #include <QCheckBox>

@@ -99,14 +99,18 @@ void TestRasterMapDialog::intervalsFollowReportingFlags_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
+    QTest::addColumn<QDate>("latest"); // the end date's maximum
+    // The demo's monthly steps run from January 2013 to November 2022.
     QTest::newRow("annual and monthly (96)") << 601 << QString()
                                              << QStringList{QStringLiteral("Annual Data"), QStringLiteral("Monthly Data")}
-                                             << true << QStringLiteral("M/yyyy") << QDate(2020, 1, 1)
-                                             << QDate(2020, 12, 31);
+                                             << true << QStringLiteral("M/yyyy") << QDate(2022, 1, 1)
+                                             << QDate(2022, 12, 31) << QDate(2022, 12, 31);
     QTest::newRow("monthly (32)") << 603 << QString() << QStringList{QStringLiteral("Monthly Data")} << false
-                                  << QStringLiteral("M/yyyy") << QDate(2020, 12, 1) << QDate(2020, 12, 31);
+                                  << QStringLiteral("M/yyyy") << QDate(2022, 11, 1) << QDate(2022, 11, 30)
+                                  << QDate(2022, 11, 30);
     QTest::newRow("daily (16)") << 602 << QStringLiteral("16") << QStringList{QStringLiteral("Daily Data")} << false
-                                << QStringLiteral("MM/dd/yyyy") << QDate(2020, 12, 1) << QDate(2020, 12, 1);
+                                << QStringLiteral("MM/dd/yyyy") << QDate(2022, 11, 1) << QDate(2022, 11, 1)
+                                << QDate(2022, 11, 1);
 }
 
 void TestRasterMapDialog::intervalsFollowReportingFlags()
@@ -118,6 +122,7 @@ void TestRasterMapDialog::intervalsFollowReportingFlags()
     QFETCH(QString, format);
     QFETCH(QDate, start);
     QFETCH(QDate, end);
+    QFETCH(QDate, latest);
     if (!flagsAnswer.isEmpty()) {
         m_state->content = [flagsAnswer](const QString& sql, int n) {
             if (sql.startsWith(QLatin1String("select AvailableData")))
@@ -140,8 +145,8 @@ void TestRasterMapDialog::intervalsFollowReportingFlags()
     QCOMPARE(dialog.deEndDate->displayFormat(), format);
     QCOMPARE(dialog.deStartDate->date(), start);
     QCOMPARE(dialog.deEndDate->date(), end);
-    QCOMPARE(dialog.deStartDate->minimumDate().year(), 2011);
-    QCOMPARE(dialog.deEndDate->maximumDate(), flagsAnswer.isEmpty() ? QDate(2020, 12, 31) : QDate(2020, 12, 1));
+    QCOMPARE(dialog.deStartDate->minimumDate(), QDate(2013, 1, 1));
+    QCOMPARE(dialog.deEndDate->maximumDate(), latest);
     QVERIFY(dialog.deStartDate->toolTip().contains(dialog.deEndDate->maximumDate().toString(QStringLiteral("MM/dd/yyyy"))));
 }
 
@@ -192,9 +197,9 @@ void TestRasterMapDialog::chosenEntryKeepsItsOwnId()
     dialog.FillData(&rm);
     QCOMPARE(rm.gridTypeId, 603);
     QCOMPARE(rm.timeInterval, 32);
-    QCOMPARE(rm.timeSpanStart, QDateTime(QDate(2020, 12, 1), QTime(0, 0)));
-    QCOMPARE(rm.timeSpanEnd, QDateTime(QDate(2020, 12, 31), QTime(23, 59, 59, 999)));
-    QCOMPARE(rm.availableStart, QDateTime(QDate(2011, 1, 1), QTime(0, 0)));
+    QCOMPARE(rm.timeSpanStart, QDateTime(QDate(2022, 11, 1), QTime(0, 0)));
+    QCOMPARE(rm.timeSpanEnd, QDateTime(QDate(2022, 11, 30), QTime(23, 59, 59, 999)));
+    QCOMPARE(rm.availableStart, QDateTime(QDate(2013, 1, 1), QTime(0, 0)));
 }
 
 void TestRasterMapDialog::projectAreaPolygon_data()

@@ -88,6 +88,8 @@ private slots:
     void timeStepsFollowDateChanged_data();
     void timeStepsFollowDateChanged();
     void removalDropsCachedSteps();
+    void folderStateKeptInTheState_data();
+    void folderStateKeptInTheState();
     void importAddsGridFromFile_data();
     void importAddsGridFromFile();
     void zoomScale_data();
@@ -324,12 +326,12 @@ void TestXRMFolder::timeStepsFollowDateChanged()
         classes->Classify();
     }
     item->Rebuild(false);
-    emit m_state->dates.DateChanged(QDate(2020, 1, 1), QDate(2020, 1, 31));
+    emit m_state->dates.DateChanged(QDate(2022, 1, 1), QDate(2022, 1, 31));
     // Held, so that a rebuilt set cannot take the address of a freed one.
     const vtkSmartPointer<vtkPolyData> before = item->GridVisual()->CellPolygons();
     const double januaryVolume = rm->stepVolume;
     QVERIFY(before);
-    emit m_state->dates.DateChanged(QDate(2020, 7, 1), QDate(2020, 7, 31));
+    emit m_state->dates.DateChanged(QDate(2022, 7, 1), QDate(2022, 7, 31));
     QCOMPARE(rm->periodStepCount, 1);
     QCOMPARE(item->GridVisual()->CellPolygons() != before, rebuilt);
     // Dry summers: the step's volume follows the month either way.
@@ -343,9 +345,41 @@ void TestXRMFolder::removalDropsCachedSteps()
     XRMItem* item = AddMap();
     QVERIFY(item);
     const QString like = QStringLiteral("raster.%1%").arg(item->GridData()->guid);
-    QCOMPARE(m_document->Keys(like).size(), 12);
+    // The dialog's last year of data: January to November 2022.
+    QCOMPARE(m_document->Keys(like).size(), 11);
     item->OnRemove();
     QCOMPARE(m_document->Keys(like), QStringList());
+}
+
+void TestXRMFolder::folderStateKeptInTheState_data()
+{
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("expanded and shown") << true << true;
+    QTest::newRow("collapsed and hidden") << false << false;
+}
+
+// The folder's states live in the application state, which documents save:
+// a document read restores them, and the user's changes go back there.
+void TestXRMFolder::folderStateKeptInTheState()
+{
+    QFETCH(bool, expanded);
+    QFETCH(bool, checked);
+    m_state->FolderChecked() = false;
+    XRMItem* item = AddMap();
+    QVERIFY(item);
+    // Adding the map checked the folder, and the state knows it.
+    QVERIFY(m_state->FolderChecked());
+    m_state->FolderExpanded() = expanded;
+    m_state->FolderChecked() = checked;
+    m_folder->RestoreState();
+    QCOMPARE(m_folder->isExpanded(), expanded);
+    QCOMPARE(m_folder->IsChecked(), checked);
+    QCOMPARE(item->AllAncestorsChecked(), checked);
+    m_folder->SetVisible(!checked);
+    QCOMPARE(m_state->FolderChecked(), !checked);
+    m_folder->setExpanded(!expanded);
+    QCOMPARE(m_state->FolderExpanded(), !expanded);
 }
 
 void TestXRMFolder::importAddsGridFromFile_data()

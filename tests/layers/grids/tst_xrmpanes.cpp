@@ -9,7 +9,7 @@
 
 #include "charts/datamappingclassesdialog.h"
 #include "charts/xcolorpushbutton.h"
-#include "charts/xslidercontrol.h"
+#include "tree/xslidercontrol.h"
 #include "layers/grids/vrm.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"

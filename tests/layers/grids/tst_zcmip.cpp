@@ -374,9 +374,9 @@ void TestZCMIP::layersFromDemoService_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("firstBand");
     QTest::addColumn<double>("multiplier");
-    // The daily raster starts on 1 January 2000, the monthly one in January 2000.
-    QTest::newRow("daily precipitation") << 611 << 16 << QDate(2000, 2, 1) << QDate(2000, 3, 10) << 31 << 1.0;
-    QTest::newRow("monthly temperature in tenths") << 612 << 32 << QDate(2001, 1, 1) << QDate(2001, 12, 31) << 12
+    // The daily raster starts on 1 January 2020, the monthly one in January 2013.
+    QTest::newRow("daily precipitation") << 611 << 16 << QDate(2020, 2, 1) << QDate(2020, 3, 10) << 31 << 1.0;
+    QTest::newRow("monthly temperature in tenths") << 612 << 32 << QDate(2014, 1, 1) << QDate(2014, 12, 31) << 12
                                                    << 10.0;
 }
 
@@ -414,7 +414,7 @@ void TestZCMIP::layersFromDemoService()
     for (int s = 0; s < steps; ++s) {
         const QString key = interval == 16
                                 ? QStringLiteral("raster.%1_%2_%3_%4_0").arg(cmip.guid).arg(day.year()).arg(day.month()).arg(day.day())
-                                : QStringLiteral("raster.%1_2001_%2_0_0").arg(cmip.guid).arg(s + 1);
+                                : QStringLiteral("raster.%1_%2_%3_0_0").arg(cmip.guid).arg(from.year()).arg(s + 1);
         QByteArray blob;
         QVERIFY2(cmip.ReadDocumentBlob(key, blob, ZRM::kRasterTable), qPrintable(key));
         const GridResult step(blob);

@@ -5,10 +5,13 @@
 #include "qmxtest.h"
 #include "gridsfixture.h"
 
+#include "data/xutility.h"
 #include "layers/grids/zndvi.h"
 #include "store/objectstore.h"
 
 #include <QDataStream>
+
+#include <cmath>
 
 #include <cfloat>
 
@@ -406,6 +409,13 @@ void TestZNDVI::recordRoundTrip()
     QCOMPARE(back.grid.count, 3);
     QVERIFY(!back.paneSectionsOpen[3]);
     QVERIFY(back.paneSectionsOpen[4]);
+    // The extent the layer is drawn and zoomed by is the region's box on the
+    // map again: (-121.7, 38.5) to (-121.6, 38.6).
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QCOMPARE(XUtility::GeodeticToMap(38.5, -121.7, QStringLiteral("WGE"), x0, y0, QStringLiteral("WGE")), 0u);
+    QCOMPARE(XUtility::GeodeticToMap(38.6, -121.6, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE")), 0u);
+    QVERIFY(std::fabs(back.extentMin.x - x0) < 1e-3 && std::fabs(back.extentMin.y - y0) < 1e-3);
+    QVERIFY(std::fabs(back.extentMax.x - x1) < 1e-3 && std::fabs(back.extentMax.y - y1) < 1e-3);
 }
 
 void TestZNDVI::oldRecordLacksPatternFields()

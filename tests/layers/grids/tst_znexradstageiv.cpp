@@ -528,10 +528,12 @@ void TestZNEXRADStageIV::layersFromDemoService_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("firstBand");
     QTest::addColumn<int>("steps");
-    QTest::newRow("hourly") << 641 << int(XEnum::Hourly) << QDate(2017, 1, 10) << QDate(2017, 1, 13) << 216 << 96;
-    QTest::newRow("six-hourly") << 642 << int(XEnum::Six_Hourly) << QDate(2017, 2, 1) << QDate(2017, 2, 12) << 124
+    // The demo's hours start on 1 November 2022, its six hours on 1 January
+    // 2022, its days on 1 January 2020.
+    QTest::newRow("hourly") << 641 << int(XEnum::Hourly) << QDate(2022, 11, 10) << QDate(2022, 11, 13) << 216 << 96;
+    QTest::newRow("six-hourly") << 642 << int(XEnum::Six_Hourly) << QDate(2022, 2, 1) << QDate(2022, 2, 12) << 124
                                 << 48;
-    QTest::newRow("daily") << 643 << int(XEnum::Daily) << QDate(2016, 12, 20) << QDate(2017, 1, 10) << 719 << 22;
+    QTest::newRow("daily") << 643 << int(XEnum::Daily) << QDate(2021, 12, 20) << QDate(2022, 1, 10) << 719 << 22;
 }
 
 void TestZNEXRADStageIV::layersFromDemoService()

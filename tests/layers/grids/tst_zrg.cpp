@@ -528,9 +528,10 @@ void TestZRG::layersFromDemoService_data()
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("firstBand");
-    QTest::newRow("daily, varying widths") << 621 << 16 << QDate(2000, 3, 1) << QDate(2000, 4, 15) << 60;
-    QTest::newRow("monthly, turned") << 622 << 32 << QDate(2002, 1, 1) << QDate(2002, 12, 31) << 12;
-    QTest::newRow("monthly, fixed corners") << 623 << 32 << QDate(2001, 1, 1) << QDate(2001, 6, 30) << 0;
+    // The demo's steps start on 1 January 2020.
+    QTest::newRow("daily, varying widths") << 621 << 16 << QDate(2020, 3, 1) << QDate(2020, 4, 15) << 60;
+    QTest::newRow("monthly, turned") << 622 << 32 << QDate(2021, 1, 1) << QDate(2021, 12, 31) << 12;
+    QTest::newRow("monthly, fixed corners") << 623 << 32 << QDate(2020, 1, 1) << QDate(2020, 6, 30) << 0;
 }
 
 void TestZRG::layersFromDemoService()

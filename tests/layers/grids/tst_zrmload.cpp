@@ -158,11 +158,11 @@ void TestZRMLoad::loadMatchesServiceRaster()
     state.gridTypes.insert(gridType, record);
     ZRM rm;
     rm.gridTypeId = gridType;
-    Span(rm, QDate(2011, 1, 1), QDate(2012, 12, 31));
+    Span(rm, QDate(2013, 1, 1), QDate(2014, 12, 31));
     Area(rm, -125, -115, 35, 42);
     QVERIFY(rm.LoadData());
     const Raster raster = ReadRaster(m_server->FilesFolder() + QStringLiteral("/grids/gridtype_%1.tif").arg(gridType));
-    QCOMPARE(raster.bands.size(), 120);
+    QCOMPARE(raster.bands.size(), 119); // January 2013 to November 2022
     QCOMPARE(rm.grid.ncols, raster.ncols);
     QCOMPARE(rm.grid.nrows, raster.nrows);
     QVERIFY(Close(rm.grid.xllcorner, xll));
@@ -196,7 +196,7 @@ void TestZRMLoad::loadMatchesServiceRaster()
     // Every month is cached as the service's file holds it.
     QCOMPARE(rm.CountTimeSteps(), 24);
     for (int b : {0, 7, 23}) {
-        const int year = 2011 + b / 12, month = b % 12 + 1;
+        const int year = 2013 + b / 12, month = b % 12 + 1;
         QByteArray blob;
         QVERIFY(rm.ReadDocumentBlob(GridResult::CacheKey(rm.guid, year, month, 0, 0), blob, ZRM::kRasterTable));
         const GridResult step(blob);
@@ -211,7 +211,7 @@ void TestZRMLoad::loadMatchesServiceRaster()
         }
     }
     // The period's values are the month's own.
-    rm.AggregatePeriod(QDate(2012, 3, 1), QDate(2012, 3, 31));
+    rm.AggregatePeriod(QDate(2014, 3, 1), QDate(2014, 3, 31));
     QCOMPARE(rm.periodStepCount, 1);
     for (int i = 0; i < cells; ++i) {
         const double v = raster.bands[14][i];
@@ -226,7 +226,7 @@ void TestZRMLoad::maskedBlockHoldsOnlyCellsInside()
     State state;
     ZRM rm;
     rm.gridTypeId = 601;
-    Span(rm, QDate(2015, 1, 1), QDate(2015, 12, 31));
+    Span(rm, QDate(2017, 1, 1), QDate(2017, 12, 31));
     // Cells of 0.05 degrees from (-122.4, 38.3): columns 4 to 12, rows 6 to 16.
     Area(rm, -122.19, -121.81, 38.61, 39.09);
     rm.areaPolygon.vertices = {ZPoint2D(-122.19, 38.61), ZPoint2D(-121.81, 38.61), ZPoint2D(-121.81, 39.09),
@@ -243,9 +243,9 @@ void TestZRMLoad::maskedBlockHoldsOnlyCellsInside()
     QVERIFY(Close(rm.grid.xllcorner, -122.2));
     const Raster raster = ReadRaster(m_server->FilesFolder() + QStringLiteral("/grids/gridtype_601.tif"));
     QByteArray blob;
-    QVERIFY(rm.ReadDocumentBlob(GridResult::CacheKey(rm.guid, 2015, 1, 0, 0), blob, ZRM::kRasterTable));
+    QVERIFY(rm.ReadDocumentBlob(GridResult::CacheKey(rm.guid, 2017, 1, 0, 0), blob, ZRM::kRasterTable));
     const GridResult january(blob);
-    const int band = (2015 - 2011) * 12;
+    const int band = (2017 - 2013) * 12;
     int inside = 0;
     for (int row = 0; row < 10; ++row) {
         for (int col = 0; col < 8; ++col) {
@@ -270,7 +270,7 @@ void TestZRMLoad::otherDatumIsConvertedToWgs84()
     State state;
     ZRM rm;
     rm.gridTypeId = 602;
-    Span(rm, QDate(2019, 1, 1), QDate(2019, 12, 31));
+    Span(rm, QDate(2021, 1, 1), QDate(2021, 12, 31));
     Area(rm, -125, -115, 35, 42);
     QVERIFY(rm.LoadData());
     QCOMPARE(rm.grid.unitAbbreviation, QStringLiteral("ft"));
@@ -310,7 +310,7 @@ void TestZRMLoad::failedReloadKeepsGridAndSteps()
     State state;
     ZRM rm;
     rm.gridTypeId = 601;
-    Span(rm, QDate(2011, 1, 1), QDate(2011, 12, 31));
+    Span(rm, QDate(2013, 1, 1), QDate(2013, 12, 31));
     Area(rm, -125, -115, 35, 42);
     QVERIFY(rm.LoadData());
     const QString guid = rm.guid;
@@ -319,7 +319,7 @@ void TestZRMLoad::failedReloadKeepsGridAndSteps()
     QCOMPARE(keys.size(), 12);
 
     // A longer span one of whose chunks fails.
-    Span(rm, QDate(2011, 1, 1), QDate(2013, 12, 31));
+    Span(rm, QDate(2013, 1, 1), QDate(2015, 12, 31));
     state.requests.clear();
     state.failChunk = failChunk;
     int fetched = 0;
@@ -341,7 +341,7 @@ void TestZRMLoad::failedReloadKeepsGridAndSteps()
     QCOMPARE(document.Keys(), keys);
     QCOMPARE(rm.grid.cellSums, before.cellSums);
     QCOMPARE(rm.grid.totalCount, before.totalCount);
-    rm.AggregatePeriod(QDate(2011, 6, 1), QDate(2011, 6, 30));
+    rm.AggregatePeriod(QDate(2013, 6, 1), QDate(2013, 6, 30));
     QCOMPARE(rm.periodStepCount, 1);
 
     // One that succeeds replaces them.
@@ -373,7 +373,7 @@ void TestZRMLoad::gridTypeServedOnlyToProjectMembers()
     State state;
     ZRM rm;
     rm.gridTypeId = gridType;
-    Span(rm, QDate(2016, 1, 1), QDate(2016, 12, 31));
+    Span(rm, QDate(2018, 1, 1), QDate(2018, 12, 31));
     Area(rm, -125, -115, 35, 42);
     QCOMPARE(rm.LoadData(), served);
     // Another project's grid type shows the viewer no steps either, so
@@ -389,8 +389,10 @@ void TestZRMLoad::availableRangeComesFromStepList()
     ZRM rm;
     QDate first, last;
     rm.GetAvailableDateRange(first, last, 601);
-    QCOMPARE(first, QDate(2011, 1, 1));
-    QCOMPARE(last, QDate(2020, 12, 31));
+    QCOMPARE(first, QDate(2013, 1, 1));
+    // Widened to the whole last year of the annual totals, though the last
+    // month is November.
+    QCOMPARE(last, QDate(2022, 12, 31));
 }
 
 QMX_TEST_MAIN(TestZRMLoad)

@@ -8,7 +8,7 @@
 // changing nothing), the export, and a screenshot with a pixel check.
 #include "groundwaterfixture.h"
 #include "charts/chartoptions.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtablewidget.h"

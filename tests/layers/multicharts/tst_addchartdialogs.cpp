@@ -6,8 +6,8 @@
 #include "layers/multicharts/addgroundwaterchart.h"
 #include "layers/multicharts/addsurfacewaterchart.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
+#include "map/ensurewidgetonscreen.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"

@@ -8,7 +8,6 @@
 // right; the image of the stack; the stored state on every way of closing.
 #include "chartwindowfixture.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "charts/comboboxdelegate.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
@@ -16,6 +15,7 @@
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
 #include "data/xsettings.h"
+#include "map/ensurewidgetonscreen.h"
 #include "map/printpreviewdialog.h"
 #include "qmxtest.h"
 

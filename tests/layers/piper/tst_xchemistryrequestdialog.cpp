@@ -5,13 +5,13 @@
 // view, a failed corner conversion), only the dates of the span changing,
 // and Cancel leaving the data object as it was. Screenshots under
 // test-output/.
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/piper/piperdialog.h"
 #include "layers/piper/zpiper.h"
 #include "layers/stiff/stiffdialog.h"
 #include "layers/stiff/zstiff.h"
+#include "map/ensurewidgetonscreen.h"
 #include "piperstifffixture.h"
 #include "qmxtest.h"
 

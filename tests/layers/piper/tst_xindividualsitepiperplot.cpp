@@ -4,7 +4,6 @@
 // map in the map layer's columns, its "SampleID", "Date", "Comments"
 // headers bold at pixel size 30, a missing entry made with the defaults.
 #include "charts/piperoptions.h"
-#include "charts/qint32item.h"
 #include "charts/xcolorpicker.h"
 #include "data/xutility.h"
 #include "layers/groundwater/gwpipermodel.h"
@@ -15,6 +14,7 @@
 #include "piperstifffixture.h"
 #include "qmxtest.h"
 #include "service/dbpiperdiagramdata.h"
+#include "tree/qint32item.h"
 
 #include <QTableWidget>
 

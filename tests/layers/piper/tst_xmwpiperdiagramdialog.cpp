@@ -13,7 +13,7 @@
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
 #include "data/xsettings.h"
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 #include "layers/groundwater/gwpipermodel.h"
 #include "layers/piper/pipercomposition.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"

@@ -5,7 +5,6 @@
 // legend from the symbol map with its filter, and the nine-line read-out.
 #include "charts/piperoptions.h"
 #include "charts/pipersymbol.h"
-#include "charts/qint32item.h"
 #include "charts/xcolorpicker.h"
 #include "data/xutility.h"
 #include "layers/groundwater/gwpipermodel.h"
@@ -14,6 +13,7 @@
 #include "piperrecorder.h"
 #include "qmxtest.h"
 #include "service/dbpiperdiagramdata.h"
+#include "tree/qint32item.h"
 
 #include <QTableWidget>
 

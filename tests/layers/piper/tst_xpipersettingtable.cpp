@@ -2,7 +2,6 @@
 // name (blank refused, inner blanks simplified), labels, opacity and level
 // stored, the two groups folding their own rows with the flags kept, and the
 // on-map legend's width (scaled, 0 refused) and reset.
-#include "charts/xslidercontrol.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/xpipersettingtable.h"
 #include "layers/piper/zpiper.h"
@@ -10,6 +9,7 @@
 #include "qmxtest.h"
 #include "tree/xcombobox.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 
 using qmxtest::ChemistryState;
 

@@ -9,7 +9,6 @@
 // image; and documents: a reopened map shows the same patterns, and one
 // whose service is gone stays with its stations.
 #include "chemistrydemo.h"
-#include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/piper/xpiperstiffstate.h"
@@ -26,6 +25,7 @@
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "tree/xobjectlist.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <QAction>

@@ -8,6 +8,7 @@
 // defaults and the stored settings.
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/common/xsitedialogform.h"
 #include "layers/surfacewater/swstations.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
@@ -557,7 +558,7 @@ void TestSWStations::okAgainstCancel()
     data.filterOptions.stationIdPattern = QStringLiteral("12*");
     const SWStationFiltrationOptions before = data.filterOptions;
     auto dialog = OpenDialog(data);
-    QCOMPARE(SWStations::SelectedNames(dialog->lbCounty), QStringList{"Washoe, NV"});
+    QCOMPARE(XSiteDialogForm::SelectedNames(dialog->lbCounty), QStringList{"Washoe, NV"});
     dialog->cbCounty->setChecked(true);
     dialog->cbFlowDataExist->setChecked(true);
     dialog->cbUseTimeConstrainWQ->setChecked(true);

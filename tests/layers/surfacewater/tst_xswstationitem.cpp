@@ -14,7 +14,7 @@
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationpropertytable.h"
 #include "layers/surfacewater/xswstationsettingtable.h"
-#include "charts/xslidercontrol.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xcombobox.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/xswstationsymbolchecklistitem.h"

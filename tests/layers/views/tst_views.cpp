@@ -6,7 +6,6 @@
 #include "tests/layers/mapwindow.h"
 #include "tests/layers/views/menutexts.h"
 
-#include "charts/xslidercontrol.h"
 #include "data/xmessagesink.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/views/xviewitem.h"
@@ -15,6 +14,7 @@
 #include "map/zviewdata.h"
 #include "store/filemenu.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xslidercontrol.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -3,8 +3,6 @@
 // the rename rules, the sections, the legend field, the on-map legend's width
 // and reset, the counts; picks and selections reaching stand-ins for the
 // collection's open windows through their slots.
-#include "charts/qint32item.h"
-#include "charts/xslidercontrol.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationsettingtable.h"
@@ -15,9 +13,11 @@
 #include "map/xmapstate.h"
 #include "qmxtest.h"
 #include "service/welldata.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 
 #include <QDialog>
 #include <QSignalSpy>

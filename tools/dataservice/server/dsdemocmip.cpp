@@ -34,10 +34,10 @@ constexpr int kRows = 7;
 
 const ModelGrid kGrids[] = {
     {DsDemoCMIP::DailyGridType, "CMIP6 ACCESS-CM2 daily precipitation", "SSP2-4.5 daily precipitation, downscaled",
-     DsDemoCMIP::DailyDataType, true, QDate(2000, 1, 1), QDate(2001, 12, 31), 105, 1.0, 1},
+     DsDemoCMIP::DailyDataType, true, QDate(2020, 1, 1), QDate(2022, 11, 30), 105, 1.0, 1},
     {DsDemoCMIP::MonthlyGridType, "CMIP6 ACCESS-CM2 monthly mean temperature",
-     "SSP2-4.5 monthly mean near-surface air temperature", DsDemoCMIP::MonthlyDataType, false, QDate(2000, 1, 1),
-     QDate(2009, 12, 1), 9, 10.0, 0},
+     "SSP2-4.5 monthly mean near-surface air temperature", DsDemoCMIP::MonthlyDataType, false, QDate(2013, 1, 1),
+     QDate(2022, 11, 1), 9, 10.0, 0},
 };
 
 QList<QDate> Steps(const ModelGrid& g)

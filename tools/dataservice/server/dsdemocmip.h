@@ -3,10 +3,11 @@
 // output (data type 605) and monthly CMIP output (data type 606), each grid
 // type's values in a GeoTIFF under the files folder, one band per step, north
 // row first, as the grid operations read them; a few cells hold no value.
+// Every grid type's last step lies in the demo's default period (fall 2022).
 //
-//   611 daily precipitation, mm, 2000-2001, sums meaningful
+//   611 daily precipitation, mm, January 2020 to November 2022, sums meaningful
 //   612 monthly mean near-surface air temperature, degrees Celsius stored
-//       in tenths (multiplier 10), 2000-2009
+//       in tenths (multiplier 10), January 2013 to November 2022
 
 #include <QString>
 

@@ -56,10 +56,11 @@ bool OutsideValley(const DemoGrid& g, int row, int col)
 
 bool WriteRaster(const DemoGrid& g, const QString& path, DsDemoSql::Rng& rng, QString* error)
 {
-    const int bands = (DsDemoGrids::LastYear - DsDemoGrids::FirstYear + 1) * 12;
+    const QList<QDate> months = DsDemoGrids::Steps(DsDemoGrids::FirstMonth(), DsDemoGrids::LastMonth(), false);
+    const int bands = months.size();
     const double transform[6] = {g.xll, g.cell, 0.0, g.yll + g.nrows * g.cell, 0.0, -g.cell};
     return DsDemoGrids::WriteBands(path, g.ncols, g.nrows, bands, transform, [&](int b, QVector<float>& line) {
-        const int month = b % 12 + 1;
+        const int month = months.at(b).month();
         const double season = std::cos((month - 1) * 3.14159265358979 / 6.0); // wet winters
         for (int r = 0; r < g.nrows; ++r) {
             // Raster line 0 is the north row; grid row 0 the south one.
@@ -187,7 +188,7 @@ bool DsDemoGrids::Write(const QString& mainFile, const QString& filesFolder, uns
                         .Int(16, g.id == kAnnualAndMonthly ? 96 : 32)
                         .Step()
                  && member.Int(1, g.project).Int(2, g.id).Step();
-            ok = ok && InsertSteps(step, g.id, Steps(QDate(FirstYear, 1, 1), QDate(LastYear, 12, 1), false), false);
+            ok = ok && InsertSteps(step, g.id, Steps(FirstMonth(), LastMonth(), false), false);
         }
         return ok;
     });

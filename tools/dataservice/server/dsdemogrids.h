@@ -1,6 +1,7 @@
 #pragma once
 // The demo's gridded data: monthly grid types of data type 603 over the
-// Sacramento Valley, a decade of steps each, with cells that never hold a
+// Sacramento Valley, a decade of steps each (January 2013 to November 2022,
+// so the last month lies in the demo's default period, fall 2022), with cells that never hold a
 // value (outside the valley) and a few that miss single months. Each grid
 // type's values lie in a GeoTIFF under the files folder, one band per month,
 // north row first, as the grid operations read them.
@@ -27,8 +28,9 @@ public:
     DsDemoGrids() = delete;
 
     static constexpr int DataType = 603;
-    static constexpr int FirstYear = 2011;
-    static constexpr int LastYear = 2020;
+    // The first and last monthly step of every grid type.
+    static QDate FirstMonth() { return QDate(2013, 1, 1); }
+    static QDate LastMonth() { return QDate(2022, 11, 1); }
     static constexpr double NoData = -9999.0;
 
     // The raster file of a grid type, relative to the files folder.

@@ -19,17 +19,19 @@ struct PrecipGrid
     const char* name;
     const char* description;
     int hours; // between observations
+    // Observation times in UTC, as the national grid keeps them: a day of
+    // hours is 24 of them whatever the local clock does in spring and fall.
     QDateTime first, last;
     int interval;
 };
 
 const PrecipGrid kGrids[] = {
     {641, "NEXRAD Stage IV precipitation (hourly)", "Hourly multi-sensor precipitation", 1,
-     QDateTime(QDate(2017, 1, 1), QTime(0, 0)), QDateTime(QDate(2017, 1, 31), QTime(23, 0)), 4},
+     QDateTime(QDate(2022, 11, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2022, 11, 30), QTime(23, 0), Qt::UTC), 4},
     {642, "NEXRAD Stage IV precipitation (6-hourly)", "Six-hourly multi-sensor precipitation", 6,
-     QDateTime(QDate(2017, 1, 1), QTime(0, 0)), QDateTime(QDate(2017, 12, 31), QTime(18, 0)), 8},
+     QDateTime(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2022, 11, 30), QTime(18, 0), Qt::UTC), 8},
     {643, "NEXRAD Stage IV precipitation (daily)", "Daily multi-sensor precipitation", 24,
-     QDateTime(QDate(2015, 1, 1), QTime(0, 0)), QDateTime(QDate(2017, 12, 31), QTime(0, 0)), 16},
+     QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2022, 11, 30), QTime(0, 0), Qt::UTC), 16},
 };
 
 QList<QDateTime> Steps(const PrecipGrid& g)

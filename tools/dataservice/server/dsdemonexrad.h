@@ -1,14 +1,15 @@
 #pragma once
 // The demo's NEXRAD Stage IV precipitation (data type 604): three grid types
 // on the national polar grid (1121 x 881 cells), each with values only in a
-// 16 x 16 cell window over the Sacramento Valley: a month of hourly, a year
-// of six-hourly and three years of daily precipitation, stored in
+// 16 x 16 cell window over the Sacramento Valley: a month of hourly, most of a
+// year of six-hourly and three years of daily precipitation, each ending in
+// the demo's default period (fall 2022), stored in
 // hundredths of a millimetre (multiplier 100). Two cells of the window never
 // hold a value, and a few observations miss single cells.
 //
-//   641 hourly, January 2017
-//   642 six-hourly, 2017
-//   643 daily, 2015 to 2017
+//   641 hourly, November 2022
+//   642 six-hourly, January to November 2022
+//   643 daily, January 2020 to November 2022
 
 #include <QString>
 

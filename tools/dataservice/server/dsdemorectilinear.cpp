@@ -33,15 +33,15 @@ struct ModelGrid
 
 const ModelGrid kGrids[] = {
     {621, "Sutter Basin model recharge (daily)", "Daily recharge of the basin model's top layer", -121.80, 39.00, 6, 5,
-     90.0, "400,400,800,800,1600,1600", "500,500,1000,1000,1000", nullptr, true, QDate(2000, 1, 1),
-     QDate(2000, 12, 31), 105, 1, 1.5, 1.2},
+     90.0, "400,400,800,800,1600,1600", "500,500,1000,1000,1000", nullptr, true, QDate(2020, 1, 1),
+     QDate(2022, 11, 30), 105, 1, 1.5, 1.2},
     {622, "Sutter Basin nitrate model (turned grid)", "Monthly nitrate of the basin model, grid turned to 120 degrees",
-     -121.70, 39.05, 8, 6, 120.0, "1000", "1000", nullptr, false, QDate(2001, 1, 1), QDate(2003, 12, 1), 6, 0, 6.0,
+     -121.70, 39.05, 8, 6, 120.0, "1000", "1000", nullptr, false, QDate(2020, 1, 1), QDate(2022, 11, 1), 6, 0, 6.0,
      2.0},
     {623, "Yuba fan model recharge (fixed corners)", "Monthly recharge of the fan model, corners surveyed", -121.55,
      39.10, 5, 5, 90.0, "750", "750",
-     "39.1, -121.55, 39.13375, -121.55, 39.13375, -121.50666, 39.1, -121.50666", false, QDate(2001, 1, 1),
-     QDate(2003, 12, 1), 105, 1, 30.0, 25.0},
+     "39.1, -121.55, 39.13375, -121.55, 39.13375, -121.50666, 39.1, -121.50666", false, QDate(2020, 1, 1),
+     QDate(2022, 11, 1), 105, 1, 30.0, 25.0},
 };
 
 QList<QDate> Steps(const ModelGrid& g)

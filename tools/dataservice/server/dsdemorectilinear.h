@@ -5,9 +5,12 @@
 // one band per step, top row first, as GetRectilinearGridDataGZip reads
 // them; a few cells hold no value.
 //
-//   621 daily recharge, mm, azimuth 90, widths and heights varying, 2000
-//   622 monthly nitrate, mg/L, turned to azimuth 120, 2001-2003
-//   623 monthly recharge, mm, corners fixed by eight numbers, 2001-2003
+//   621 daily recharge, mm, azimuth 90, widths and heights varying, January 2020 to
+//       November 2022
+//   622 monthly nitrate, mg/L, turned to azimuth 120, January 2020 to
+//       November 2022
+//   623 monthly recharge, mm, corners fixed by eight numbers, January
+//       2020 to November 2022
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Surface-water stations' flows and quality results, as gzip payloads of
 // little-endian records in recorded order, and the Piper samples of wells
-// and stations: each sample's major ions gathered from its results, a
-// non-detect counted by the user's option, an ion not analysed sent as -1.
+// and stations: each sample's major ions gathered from its results in mg/L,
+// a non-detect counted by the user's option, an ion not analysed sent as -1.
 #include "dspiperions.h"
 #include "dsrecordpayload.h"
 #include "dsservice.h"
@@ -113,8 +113,12 @@ int DsService::GetSWQRecordsGZip2(_ns1__GetSWQRecordsGZip2* request, _ns1__GetSW
     });
 }
 
+// Both read the results converted to the analytes' own unit (mg/L for the
+// major ions), in which the diagrams compute; a well's Result and
+// DetectionLimit stay as the laboratory reported them.
 const DsService::SampleTables DsService::kWellSamples = {"Sample", "SampleID", "WellID", "SampleDateTime",
-                                                        "SampleResult", "SampleID", "Result", "DetectionLimit"};
+                                                        "SampleResult", "SampleID", "ConvertedResultValue",
+                                                        "ConvertedDetectionLimit"};
 const DsService::SampleTables DsService::kStationSamples = {"SWSample", "ID", "SWStationID", "SampleDate",
                                                            "SWSampleResult", "SWSampleID", "ConvertedResultValue",
                                                            "ConvertedDetectionLimit"};
@@ -149,10 +153,17 @@ int DsService::PiperSamples(const QString& db, const SampleTables& t, int siteId
                 QStringLiteral("sample results")))
             return rc;
         for (const QVariantList& r : results) {
+            // A result without its converted value (or a non-detect without
+            // its converted limit) has no concentration to show: the ion
+            // counts as not analysed, not as 0 mg/L.
             double value = r[2].toDouble();
             if (r[4].toInt() != 0) {
+                if (r[3].isNull() && ndOption != 2)
+                    continue;
                 const double limitValue = r[3].toDouble();
                 value = ndOption == 0 ? limitValue / std::sqrt(2.0) : ndOption == 1 ? limitValue / 2 : 0.0;
+            } else if (r[2].isNull()) {
+                continue;
             }
             ions.insert(qMakePair(r[0].toInt(), r[1].toInt()), value);
         }

@@ -1,4 +1,4 @@
-#include "charts/qint32item.h"
+#include "tree/qint32item.h"
 
 QInt32Item::QInt32Item(int value, const QString& text)
     : QTableWidgetItem(QTableWidgetItem::Type)

@@ -29,6 +29,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class QToolBox;
 class QWidget;
+class XSiteCollectionState;
 class ZPolygon2D;
 
 class XSiteImportDialog : public XDialog
@@ -38,12 +39,8 @@ public:
     XSiteImportDialog(QWidget* parent, Qt::WindowFlags flags);
     ~XSiteImportDialog() override;
 
+    // The list holding exactly names, in their order.
     static void FillList(QListWidget* list, const QStringList& names);
-    static void SelectNames(QListWidget* list, const QStringList& names);
-    static QStringList SelectedNames(const QListWidget* list);
-    // The first column's texts, top to bottom as shown.
-    static QStringList ColumnZero(const QTableWidget* table);
-    static bool AnySelectedInColumnZero(const QTableWidget* table);
     // Site ids are numbers: held as such, the column sorts 99 before 989.
     static QTableWidgetItem* IdItem(const QString& id);
 
@@ -70,6 +67,9 @@ protected:
     };
     // Called by the derived dialog once its form is built.
     void SetForm(const Form& form);
+    // The program state the dialog's kind reads: the view, the project, the
+    // saved views, the service and the application's title.
+    virtual const XSiteCollectionState& SiteState() const = 0;
     virtual void RunFilters() = 0;
     // "Number of ... in this list: n".
     virtual QString CountText(int n) const = 0;

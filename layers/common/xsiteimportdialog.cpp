@@ -1,14 +1,14 @@
-#include "layers/wells/xsiteimportdialog.h"
+#include "layers/common/xsiteimportdialog.h"
 
 #include "layers/common/xsitedialogform.h"
 
-#include "charts/ensurewidgetonscreen.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
-#include "layers/wells/xwellsstate.h"
+#include "layers/common/xsitecollectionstate.h"
+#include "map/ensurewidgetonscreen.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
 #include "tree/xtreestate.h"
@@ -57,26 +57,6 @@ void XSiteImportDialog::FillList(QListWidget* list, const QStringList& names)
     list->addItems(names);
 }
 
-void XSiteImportDialog::SelectNames(QListWidget* list, const QStringList& names)
-{
-    XSiteDialogForm::SelectNames(list, names);
-}
-
-QStringList XSiteImportDialog::SelectedNames(const QListWidget* list)
-{
-    return XSiteDialogForm::SelectedNames(list);
-}
-
-QStringList XSiteImportDialog::ColumnZero(const QTableWidget* table)
-{
-    return XSiteDialogForm::ColumnZero(table);
-}
-
-bool XSiteImportDialog::AnySelectedInColumnZero(const QTableWidget* table)
-{
-    return XSiteDialogForm::AnySelectedInColumnZero(table);
-}
-
 QTableWidgetItem* XSiteImportDialog::IdItem(const QString& id)
 {
     auto* item = new QTableWidgetItem;
@@ -97,7 +77,7 @@ void XSiteImportDialog::SetForm(const Form& form)
 
 void XSiteImportDialog::AddSavedViews()
 {
-    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews()) {
+    for (const XSiteCollectionState::SavedView& view : SiteState().SavedViews()) {
         m_form.comboArea->addItem(view.name);
         m_AreaKeys << view.guid;
     }
@@ -173,7 +153,7 @@ void XSiteImportDialog::MarkPages(const QList<bool>& on)
 bool XSiteImportDialog::FindSavedView(const QString& key, double* left, double* top, double* width, double* height,
                                       ZPolygon2D* outline) const
 {
-    for (const XWellsState::SavedView& view : XWellsState::Current().SavedViews()) {
+    for (const XSiteCollectionState::SavedView& view : SiteState().SavedViews()) {
         if (view.guid != key)
             continue;
         *left = view.left;
@@ -189,7 +169,7 @@ bool XSiteImportDialog::FindSavedView(const QString& key, double* left, double* 
 
 bool XSiteImportDialog::AreaBox(double* west, double* south, double* east, double* north)
 {
-    XWellsState& state = XWellsState::Current();
+    const XSiteCollectionState& state = SiteState();
     const int index = m_form.comboArea->currentIndex();
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool known = false;
@@ -231,7 +211,7 @@ bool XSiteImportDialog::AreaBox(double* west, double* south, double* east, doubl
 
 void XSiteImportDialog::FillFiltered(const PagedQuery& query, bool* cursor)
 {
-    XWellsState& state = XWellsState::Current();
+    const XSiteCollectionState& state = SiteState();
     QTableWidget* table = m_form.filtered;
     const int count = state.IntValue(query.countSql);
     if (count < 0 && query.countFailureIsError) {
@@ -327,7 +307,7 @@ void XSiteImportDialog::AddRows(bool selectedOnly)
 {
     bool cursor = XUtility::SetWaitCursor();
     QTableWidget* from = m_form.filtered;
-    const QStringList shown = ColumnZero(m_form.displayed);
+    const QStringList shown = XSiteDialogForm::ColumnZero(m_form.displayed);
     QSet<QString> present(shown.cbegin(), shown.cend());
     QList<QStringList> rows;
     for (int r = 0; r < from->rowCount(); ++r) {
@@ -350,7 +330,7 @@ void XSiteImportDialog::AddRows(bool selectedOnly)
 int XSiteImportDialog::AddDisplayedRows(const QList<QStringList>& rows)
 {
     QTableWidget* table = m_form.displayed;
-    const QStringList shown = ColumnZero(table);
+    const QStringList shown = XSiteDialogForm::ColumnZero(table);
     QSet<QString> present(shown.cbegin(), shown.cend());
     QList<const QStringList*> added;
     for (const QStringList& cells : rows) {

@@ -1,4 +1,4 @@
-#include "charts/ensurewidgetonscreen.h"
+#include "map/ensurewidgetonscreen.h"
 
 #include "data/xsettings.h"
 

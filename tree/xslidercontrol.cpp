@@ -1,7 +1,7 @@
-#include "charts/xslidercontrol.h"
+#include "tree/xslidercontrol.h"
 
-#include "charts/cellwidgetlayout.h"
-#include "charts/xslider.h"
+#include "tree/cellwidgetlayout.h"
+#include "tree/xslider.h"
 
 #include <QHBoxLayout>
 #include <QLCDNumber>

@@ -1,8 +1,8 @@
-#include "layers/wells/xanalytetable.h"
+#include "layers/common/xanalytetable.h"
 
-#include "charts/qint32item.h"
 #include "layers/common/xanalyteresultsheet.h"
 #include "service/dbgetlist.h"
+#include "tree/qint32item.h"
 
 #include <QComboBox>
 #include <QHash>

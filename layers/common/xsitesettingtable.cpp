@@ -1,12 +1,12 @@
-#include "layers/wells/xsitesettingtable.h"
+#include "layers/common/xsitesettingtable.h"
 
-#include "charts/qint32item.h"
-#include "charts/xslidercontrol.h"
 #include "data/logodata.h"
 #include "data/xmessagesink.h"
+#include "tree/qint32item.h"
 #include "tree/xcombobox.h"
 #include "tree/xobjectitem.h"
 #include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
 #include <QSignalBlocker>

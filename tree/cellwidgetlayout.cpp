@@ -1,4 +1,4 @@
-#include "charts/cellwidgetlayout.h"
+#include "tree/cellwidgetlayout.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "charts/xslider.h"
+#include "tree/xslider.h"
 
 #include <QKeyEvent>
 #include <QWheelEvent>
