@@ -28,6 +28,13 @@ find_package(Qt5 5.15 QUIET COMPONENTS Core Gui Widgets Network Xml Svg PrintSup
 if(NOT Qt5_FOUND)
   qmx_missing("Qt 5.15 (Core Gui Widgets Network Xml Svg PrintSupport OpenGL Test)" "qtbase5-dev libqt5svg5-dev libqt5opengl5-dev")
 endif()
+# Qt Test's package compiles the build folder into every program that links it
+# (QT_TESTCASE_BUILDDIR, for QFINDTESTDATA, which our tests do not use; they
+# find their folders at run time): a path of this machine in each test object,
+# which the compiler cache could serve to no clone in another folder.
+get_target_property(_qmx_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _qmx_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qmx_test_definitions}")
 
 # VTK 9's Debian build refers to VTK::mpi, which needs MPI found for C first.
 find_package(MPI QUIET COMPONENTS C)
@@ -92,6 +99,15 @@ list(REMOVE_DUPLICATES QMX_GEOTRANS_INCLUDE_DIRS)
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--allow-shlib-undefined")
 
 # VTK's module system wants to see the targets that use its factories.
+# VTK names its generated header by its full path in a compile definition;
+# the definition here names the file alone, found through the include path,
+# so that no compiled command holds this build's folder and the compiler
+# cache serves the objects to a clone in another folder.
 function(qmx_vtk_autoinit target)
   vtk_module_autoinit(TARGETS ${target} MODULES ${VTK_LIBRARIES})
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  string(REPLACE "\"${CMAKE_BINARY_DIR}/CMakeFiles/vtkModuleAutoInit_" "\"vtkModuleAutoInit_"
+         definitions "${definitions}")
+  set_target_properties(${target} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/CMakeFiles)
 endfunction()

@@ -45,6 +45,13 @@ function(qmx_add_library target)
   # not in some program that happens to link everything.
   target_link_options(${target} PRIVATE LINKER:--no-undefined)
   set_target_properties(${target} PROPERTIES QMX_LAYER ${ARG_LAYER})
+  # A precompiled header costs about as much as a few sources: the larger
+  # libraries only.
+  list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
+  list(LENGTH ARG_SOURCES count)
+  if(count GREATER_EQUAL QMX_PCH_MIN_SOURCES)
+    qmx_precompile_headers(${target})
+  endif()
   set_property(GLOBAL APPEND PROPERTY QMX_LAYER_TARGETS ${target})
 endfunction()
 

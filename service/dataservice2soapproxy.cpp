@@ -241,8 +241,7 @@ size_t DataService2SoapProxy::ReceiveRecorded(struct soap* ctx, char* buffer, si
     return n;
 }
 
-template <class Put>
-int DataService2SoapProxy::RequestKey(const char* action, Put put, std::string* key)
+int DataService2SoapProxy::RequestKey(const char* action, const std::function<int()>& put, std::string* key)
 {
     struct soap* const ctx = this;
     std::ostringstream message;
@@ -263,9 +262,9 @@ int DataService2SoapProxy::RequestKey(const char* action, Put put, std::string* 
     return SOAP_OK;
 }
 
-template <class Serialize, class Put, class Get, class Clear>
 int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, const char* operation,
-                                  Serialize serialize, Put put, Get get, Clear clear)
+                                  const std::function<void()>& serialize, const std::function<int()>& put,
+                                  const std::function<void()>& get, const std::function<void()>& clear)
 {
     struct soap* const ctx = this;
     if (endpoint)

@@ -19,6 +19,7 @@
 #include "soapStub.h"
 
 #include <cstdio>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -203,15 +204,15 @@ public:
 private:
     // The steps every operation shares; the callables prepare and write the
     // request body (count pass and send pass), read the reply, and empty it
-    // again when the reply came under an error status.
-    template <class Serialize, class Put, class Get, class Clear>
+    // again when the reply came under an error status. Compiled once for all
+    // operations: each operation adds only its own small callables.
     int Invoke(const char* endpoint, const char* action, const char* operation,
-               Serialize serialize, Put put, Get get, Clear clear);
+               const std::function<void()>& serialize, const std::function<int()>& put,
+               const std::function<void()>& get, const std::function<void()>& clear);
     void InstallNamespaces();
     // The request's message as it goes out, into *key after the endpoint and
     // the action (what tells replies asked ahead apart).
-    template <class Put>
-    int RequestKey(const char* action, Put put, std::string* key);
+    int RequestKey(const char* action, const std::function<int()>& put, std::string* key);
     static size_t ReceiveKept(struct soap* ctx, char* buffer, size_t length);
     static size_t ReceiveRecorded(struct soap* ctx, char* buffer, size_t length);
 

@@ -12,8 +12,13 @@ endif()
 # -i: classes derived from the soap context; -S: no generated client (ours is
 # written by hand); -x: no sample messages; -L: no soapServerLib; -f: files of
 # 40 serialisers each.
+# The contract and the output folder go by relative paths, run from the
+# output folder: soapcpp2 writes the paths it was given into the generated
+# files, and a folder of this checkout there would keep the compiler cache
+# from serving a clone in another folder.
+file(RELATIVE_PATH contract "${DIR}" "${CONTRACT}")
 execute_process(
-  COMMAND "${SOAPCPP2}" -i -S -x -L -f40 "-d${DIR}" "-I${IMPORT}:${DIR}" "${CONTRACT}"
+  COMMAND "${SOAPCPP2}" -i -S -x -L -f40 "-d." "-I${IMPORT}:." "${contract}"
   WORKING_DIRECTORY "${DIR}"
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
