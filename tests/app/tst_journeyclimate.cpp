@@ -563,10 +563,14 @@ void TestJourney::viewerSeesTheWeatherStations()
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
     p.Shot(QStringLiteral("viewer-weather-stations-zoomed"));
     QString station;
+    // Waited for once: a failed QTRY_VERIFY waits twice as long again before
+    // it reports, which an expected failure would pay on every run.
+    const bool drawn =
+        QTest::qWaitFor([&] { return !(station = StationStandingAlone(item, 16)).isEmpty(); }, 30000);
     QEXPECT_FAIL("", "the viewer's new weather-station collection draws no station after Zoom to All Stations "
                      "(the map stays empty), while the demo user's draws",
                  Abort);
-    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
+    QVERIFY(drawn);
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
