@@ -167,6 +167,23 @@
 using namespace journey;
 
 namespace {
+// Where a point of the plot lies in an image grabbed of the whole chart.
+QPoint ChartPixel(QwtPlot* chart, const QPointF& point)
+{
+    return chart->canvas()->mapTo(chart, QPoint(int(chart->transform(QwtPlot::xBottom, point.x())),
+                                                 int(chart->transform(QwtPlot::yLeft, point.y()))));
+}
+
+// Whether the image shows the colour within three pixels of at.
+bool ColourNear(const QImage& shot, const QPoint& at, const QColor& colour)
+{
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy)
+            if (QColor(shot.pixel(at + QPoint(dx, dy))) == colour)
+                return true;
+    return false;
+}
+
 // The viewer's Export opens its report dialog (closed unanswered), then its
 // OK closes the viewer: whether both happened.
 template <typename Report, typename Viewer>
@@ -332,13 +349,9 @@ void TestJourney::levelViewerFollowsTheCollection()
     const QImage shot = chart->grab().toImage();
     QVERIFY(shot.save(p.OutputFolder() + QStringLiteral("/level-viewer.png")));
     const QPointF sample = curve->sample(int(curve->dataSize() / 2));
-    const QPoint at = chart->canvas()->mapTo(chart, QPoint(int(chart->transform(QwtPlot::xBottom, sample.x())),
-                                                           int(chart->transform(QwtPlot::yLeft, sample.y()))));
-    bool drawn = false;
-    for (int dx = -3; dx <= 3 && !drawn; ++dx)
-        for (int dy = -3; dy <= 3 && !drawn; ++dy)
-            drawn = QColor(shot.pixel(at + QPoint(dx, dy))) == QColor(Qt::darkGreen);
-    QVERIFY2(drawn, qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(at.x()).arg(at.y())));
+    const QPoint at = ChartPixel(chart, sample);
+    QVERIFY2(ColourNear(shot, at, QColor(Qt::darkGreen)),
+             qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(at.x()).arg(at.y())));
 
     // The current well leaves the collection's cache while its records fill
     // the data table: a later Dubious flag still writes that record.
@@ -449,13 +462,9 @@ void TestJourney::productionViewerShowsSteppedRates()
     int step = int(production->dataSize() / 4) * 2;
     const QPointF mid((production->sample(step).x() + production->sample(step + 1).x()) / 2,
                       production->sample(step).y());
-    const QPoint at = chart->canvas()->mapTo(chart, QPoint(int(chart->transform(QwtPlot::xBottom, mid.x())),
-                                                           int(chart->transform(QwtPlot::yLeft, mid.y()))));
-    bool drawn = false;
-    for (int dx = -3; dx <= 3 && !drawn; ++dx)
-        for (int dy = -3; dy <= 3 && !drawn; ++dy)
-            drawn = QColor(shot.pixel(at + QPoint(dx, dy))) == QColor(Qt::darkMagenta);
-    QVERIFY2(drawn, qPrintable(QStringLiteral("no step drawn at %1,%2").arg(at.x()).arg(at.y())));
+    const QPoint at = ChartPixel(chart, mid);
+    QVERIFY2(ColourNear(shot, at, QColor(Qt::darkMagenta)),
+             qPrintable(QStringLiteral("no step drawn at %1,%2").arg(at.x()).arg(at.y())));
 
     // Switching the well off takes both curves; on again brings both back.
     XTableWidget* table = viewer->ControlTable();
@@ -630,13 +639,9 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     const QImage shot = chart->grab().toImage();
     QVERIFY(shot.save(p.OutputFolder() + QStringLiteral("/efficiency-viewer.png")));
     const QPointF mid = (curve->sample(0) + curve->sample(1)) / 2;
-    const QPoint at = chart->canvas()->mapTo(chart, QPoint(int(chart->transform(QwtPlot::xBottom, mid.x())),
-                                                           int(chart->transform(QwtPlot::yLeft, mid.y()))));
-    bool drawn = false;
-    for (int dx = -3; dx <= 3 && !drawn; ++dx)
-        for (int dy = -3; dy <= 3 && !drawn; ++dy)
-            drawn = QColor(shot.pixel(at + QPoint(dx, dy))) == QColor(Qt::darkMagenta);
-    QVERIFY2(drawn, qPrintable(QStringLiteral("no line drawn at %1,%2").arg(at.x()).arg(at.y())));
+    const QPoint at = ChartPixel(chart, mid);
+    QVERIFY2(ColourNear(shot, at, QColor(Qt::darkMagenta)),
+             qPrintable(QStringLiteral("no line drawn at %1,%2").arg(at.x()).arg(at.y())));
 
     // The demo user holds right 14: the dubious box shows. A click on it
     // draws the all-dubious well; a second click takes it away.
