@@ -862,15 +862,21 @@ bool Program::WellAlone(const QString& wellId, QPoint* pixel) const
     return StandsAlone(*this, data->wellDataMap.value(wellId), pixel);
 }
 
-bool Program::WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path)
+bool Program::SiteMenu(const QString& kind, const QString& id, const QPoint& pixel,
+                       const std::function<QString()>& menuSite, const QStringList& path)
 {
     if (!MapMenu(pixel, path))
         return false;
-    if (Collection()->ContextWellID() != wellId) {
-        why = QStringLiteral("the menu of well %1, not of %2").arg(Collection()->ContextWellID(), wellId);
+    if (menuSite() != id) {
+        why = QStringLiteral("the menu of %1 %2, not of %3").arg(kind, menuSite(), id);
         return false;
     }
     return true;
+}
+
+bool Program::WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path)
+{
+    return SiteMenu(QStringLiteral("well"), wellId, pixel, [this] { return Collection()->ContextWellID(); }, path);
 }
 
 int Program::StartWithCountyWells(QString* failure)

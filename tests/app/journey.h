@@ -196,6 +196,10 @@ public:
     // there picks it; its pixel in *pixel.
     bool WellAlone(const QString& wellId, QPoint* pixel) const;
 
+    // MapMenu on the site's pixel, false too when the menu was another site's
+    // (menuSite answers the site whose menu showed; kind names it in why).
+    bool SiteMenu(const QString& kind, const QString& id, const QPoint& pixel,
+                  const std::function<QString()>& menuSite, const QStringList& path);
     // MapMenu on the well's pixel, false too when the menu was another well's.
     bool WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path);
 

@@ -251,13 +251,7 @@ bool TestJourney::StationMenu(XWeatherStationItem* item, const QString& id, cons
         p.why = QStringLiteral("station %1 is not in view").arg(id);
         return false;
     }
-    if (!p.MapMenu(pixel, path))
-        return false;
-    if (item->CurrentStationId() != id) {
-        p.why = QStringLiteral("the menu of station %1, not of %2").arg(item->CurrentStationId(), id);
-        return false;
-    }
-    return true;
+    return p.SiteMenu(QStringLiteral("station"), id, pixel, [item] { return item->CurrentStationId(); }, path);
 }
 
 // A left click on the station's symbol; true once the map's pick is it.

@@ -411,13 +411,7 @@ bool TestJourney::StationMenu(XSWStationItem* item, const QString& id, const QSt
         p.why = QStringLiteral("station %1 is not in view").arg(id);
         return false;
     }
-    if (!p.MapMenu(pixel, path))
-        return false;
-    if (item->CurrentStationID() != id) {
-        p.why = QStringLiteral("the menu of station %1, not of %2").arg(item->CurrentStationID(), id);
-        return false;
-    }
-    return true;
+    return p.SiteMenu(QStringLiteral("station"), id, pixel, [item] { return item->CurrentStationID(); }, path);
 }
 
 // Surface-water stations: the project knows which stations its user may see.
