@@ -311,16 +311,22 @@ bool XFolder::AcceptNewItem(XObjectItem* item, const QString& logName)
     }
     if (item->Data())
         item->SetObjectId(item->Data()->guid);
-    CheckWithAncestors(true);
+    ShowNewItem(item);
+    XTreeState::Current().UpdateReportActions();
+    XTreeState::Current().WriteRunTimeLog(logName);
+    return true;
+}
+
+void XFolder::ShowNewItem(XItem* item, bool checkAncestors)
+{
+    if (checkAncestors)
+        CheckWithAncestors(true);
     SetChecked(true, true);
     setExpanded(true);
     if (XObjectList* tree = Tree()) {
         tree->setCurrentItem(item);
         tree->ClickedItem(item, 0);
     }
-    XTreeState::Current().UpdateReportActions();
-    XTreeState::Current().WriteRunTimeLog(logName);
-    return true;
 }
 
 void XFolder::StopTileLoads()

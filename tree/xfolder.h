@@ -99,6 +99,10 @@ protected:
     // the Report menu to update and logs "<class>::AddXItem"), deletes an
     // invalid one. False when it was not valid.
     bool AcceptNewItem(XObjectItem* item, const QString& logName);
+    // Shows a new item of the folder: checks the folder (with every folder
+    // above it when checkAncestors), opens it and makes the item the tree's
+    // current entry as a click on it does.
+    void ShowNewItem(XItem* item, bool checkAncestors = true);
 
     QString m_folderKey;
     QString m_secondKey;

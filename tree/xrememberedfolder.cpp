@@ -2,6 +2,7 @@
 
 #include "tree/xobjectlist.h"
 
+#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 
@@ -11,20 +12,26 @@ XRememberedFolder::XRememberedFolder(XObjectList* tree, const QString& name, XTr
 {
 }
 
-XRememberedFolder::XRememberedFolder(XFolder* parent, const QString& name) : XFolder(parent, name) {}
+XRememberedFolder::XRememberedFolder(XFolder* parent, const QString& name, FlagPlace place)
+    : XFolder(parent, name), m_place(place)
+{
+}
 
-XRememberedFolder::XRememberedFolder(XObjectList* tree, const QString& name) : XFolder(tree, name) {}
+XRememberedFolder::XRememberedFolder(XObjectList* tree, const QString& name, FlagPlace place)
+    : XFolder(tree, name), m_place(place)
+{
+}
 
 XRememberedFolder::~XRememberedFolder() = default;
 
 bool& XRememberedFolder::RememberedExpanded()
 {
-    return m_flag < XTreeState::FolderFlagCount ? XTreeState::Current().ExpandedFlag(m_flag) : m_expanded;
+    return m_place.expanded ? m_place.expanded() : XTreeState::Current().ExpandedFlag(m_flag);
 }
 
 bool& XRememberedFolder::RememberedChecked()
 {
-    return m_flag < XTreeState::FolderFlagCount ? XTreeState::Current().CheckedFlag(m_flag) : m_checked;
+    return m_place.checked ? m_place.checked() : XTreeState::Current().CheckedFlag(m_flag);
 }
 
 void XRememberedFolder::setExpanded(bool expanded)
@@ -47,6 +54,28 @@ void XRememberedFolder::RestoreState()
         SetChecked(checked, true);
     else
         setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QMenu* XRememberedFolder::MakeContextMenu()
+{
+    return nullptr;
+}
+
+void XRememberedFolder::ShowContextMenu()
+{
+    std::unique_ptr<QMenu> menu(MakeContextMenu());
+    if (menu)
+        menu->exec(QCursor::pos());
+}
+
+QString XRememberedFolder::NewChildName(const QString& base, const XItem* self) const
+{
+    QStringList names;
+    for (XItem* child : Children()) {
+        if (child != self)
+            names << child->text(0);
+    }
+    return UniqueName(names, base, 1);
 }
 
 QMenu* XRememberedFolder::MakeFolderMenu(const QString& addText)

@@ -5,8 +5,6 @@
 #include "map/xmapstate.h"
 #include "tree/xobjectlist.h"
 
-#include <QCursor>
-#include <QIcon>
 #include <QMenu>
 
 #include <vtkRenderer.h>
@@ -35,11 +33,8 @@ std::unique_ptr<ZObjectData> XCaptionFolder::CreateData(const QString& key)
 
 XObjectItem* XCaptionFolder::MakeItem(std::unique_ptr<ZObjectData> data)
 {
-    std::unique_ptr<ZCaptionData> caption(dynamic_cast<ZCaptionData*>(data.get()));
-    if (!caption)
-        return nullptr;
-    data.release();
-    return new XCaptionItem(this, std::move(caption));
+    std::unique_ptr<ZCaptionData> caption(TakeData<ZCaptionData>(data));
+    return caption ? new XCaptionItem(this, std::move(caption)) : nullptr;
 }
 
 void XCaptionFolder::AddXItem()
@@ -49,24 +44,12 @@ void XCaptionFolder::AddXItem()
         delete item;
         return;
     }
-    CheckWithAncestors(true);
-    SetChecked(true, true);
-    setExpanded(true);
-    if (XObjectList* tree = Tree()) {
-        tree->setCurrentItem(item);
-        tree->ClickedItem(item, 0);
-    }
+    ShowNewItem(item);
 }
 
 QMenu* XCaptionFolder::MakeContextMenu()
 {
     return MakeFolderMenu(tr("Add Caption..."));
-}
-
-void XCaptionFolder::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(MakeContextMenu());
-    menu->exec(QCursor::pos());
 }
 
 bool XCaptionFolder::SnapCaptionEdge(int edge, XCaptionItem* moving, double* value, double tolerance)

@@ -25,9 +25,8 @@ public:
     // is made.
     static void Register();
 
-    void ShowContextMenu() override;
     // The folder's menu as ShowContextMenu pops it up.
-    QMenu* MakeContextMenu();
+    QMenu* MakeContextMenu() override;
 
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;

@@ -8,22 +8,22 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
-#include <QCursor>
-#include <QIcon>
-#include <QMenu>
-
 #include <memory>
 
 namespace {
+// The folder's remembered flags live in the kind's state.
+const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XClimateState::Current().WeatherFolderExpanded(); },
+                                         []() -> bool& { return XClimateState::Current().WeatherFolderChecked(); }};
+
 const char kItemText[] = "Weather Stations";
 } // namespace
 
-XWeatherStationFolder::XWeatherStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
+XWeatherStationFolder::XWeatherStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name, kFlags)
 {
     Init();
 }
 
-XWeatherStationFolder::XWeatherStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
+XWeatherStationFolder::XWeatherStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name, kFlags)
 {
     Init();
 }
@@ -49,11 +49,7 @@ std::function<bool(ZWeatherStation*, QStringList*)>& XWeatherStationFolder::Stat
 
 QList<XWeatherStationItem*> XWeatherStationFolder::Collections() const
 {
-    QList<XWeatherStationItem*> items;
-    for (XItem* c : Children())
-        if (auto* item = qobject_cast<XWeatherStationItem*>(c))
-            items << item;
-    return items;
+    return ChildrenOf<XWeatherStationItem>();
 }
 
 // --- Add --------------------------------------------------------------------------
@@ -95,30 +91,8 @@ std::unique_ptr<ZObjectData> XWeatherStationFolder::CreateData(const QString&)
 
 XObjectItem* XWeatherStationFolder::MakeItem(std::unique_ptr<ZObjectData> data)
 {
-    auto* stationData = dynamic_cast<ZWeatherStation*>(data.get());
-    if (!stationData)
-        return nullptr;
-    data.release();
-    return new XWeatherStationItem(this, stationData, QString::fromLatin1(kItemText), true);
-}
-
-void XWeatherStationFolder::CreateItemFromStream(QDataStream& in)
-{
-    // The record is read whole into a data object before an item is made of
-    // it, as for every folder.
-    XFolder::ItemFromStream(in);
-}
-
-// --- State ----------------------------------------------------------------------
-
-bool& XWeatherStationFolder::RememberedExpanded()
-{
-    return XClimateState::Current().WeatherFolderExpanded();
-}
-
-bool& XWeatherStationFolder::RememberedChecked()
-{
-    return XClimateState::Current().WeatherFolderChecked();
+    auto* stationData = TakeData<ZWeatherStation>(data);
+    return stationData ? new XWeatherStationItem(this, stationData, QString::fromLatin1(kItemText), true) : nullptr;
 }
 
 void XWeatherStationFolder::TimePeriodChanged(int)
@@ -126,21 +100,4 @@ void XWeatherStationFolder::TimePeriodChanged(int)
     UpdateItems();
     for (XWeatherStationItem* item : Collections())
         XSiteWindows::TimePeriodChanged(item->Viewer());
-}
-
-// --- Menu -------------------------------------------------------------------------
-
-QMenu* XWeatherStationFolder::BuildContextMenu()
-{
-    auto* menu = new QMenu;
-    connect(menu->addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")),
-            &QAction::triggered, this, [this] { AddXItem(); });
-    AddCollectionEntries(menu, !Collections().isEmpty());
-    return menu;
-}
-
-void XWeatherStationFolder::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(BuildContextMenu());
-    menu->exec(QCursor::pos());
 }

@@ -1,19 +1,20 @@
 #include "layers/grids/xlsfolder.h"
 
-#include "data/xmessagesink.h"
 #include "layers/grids/landsatdialog.h"
 #include "layers/grids/landsatstate.h"
-#include "layers/grids/xgridsstate.h"
 #include "layers/grids/xndviitem.h"
 #include "layers/grids/zndvi.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
-#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 
 namespace {
+// The folder's remembered flags live in the kind's state.
+const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XLandsatState::Current().FolderExpanded(); },
+                                         []() -> bool& { return XLandsatState::Current().FolderChecked(); }};
+
 // A document row of the folder: whatever its class key, a Landsat layer.
 class ZNDVIRow : public ZObjectData
 {
@@ -34,7 +35,7 @@ public:
 };
 } // namespace
 
-XLSFolder::XLSFolder(XFolder* parent, const QString& name) : XFolder(parent, name)
+XLSFolder::XLSFolder(XFolder* parent, const QString& name) : XGridsFolder(parent, name, kFlags)
 {
     m_folderKey = QStringLiteral("Landsat Image");
 }
@@ -43,10 +44,7 @@ XLSFolder::~XLSFolder() = default;
 
 void XLSFolder::Register()
 {
-    XObjectList::RegisterFolder(QStringLiteral("XLSFolder"), [](XObjectList* tree, XFolder* parent, const QString& name) -> XFolder* {
-        Q_UNUSED(tree);
-        return parent ? new XLSFolder(parent, name) : nullptr;
-    });
+    RegisterClass<XLSFolder>("XLSFolder");
 }
 
 QMenu* XLSFolder::MakeContextMenu()
@@ -57,58 +55,16 @@ QMenu* XLSFolder::MakeContextMenu()
     return menu;
 }
 
-void XLSFolder::setExpanded(bool expanded)
-{
-    XLandsatState::Current().FolderExpanded() = expanded;
-    QTreeWidgetItem::setExpanded(expanded);
-}
-
-void XLSFolder::SetVisible(bool checked)
-{
-    XLandsatState::Current().FolderChecked() = checked;
-    XFolder::SetVisible(checked);
-}
-
-void XLSFolder::RestoreState()
-{
-    XLandsatState& state = XLandsatState::Current();
-    setExpanded(state.FolderExpanded());
-    SetChecked(state.FolderChecked(), true);
-}
-
-void XLSFolder::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(MakeContextMenu());
-    menu->exec(QCursor::pos());
-}
-
 QString XLSFolder::NewLayerName(const XItem* self) const
 {
-    QStringList names;
-    for (XItem* child : Children()) {
-        if (child != self)
-            names << child->text(0);
-    }
-    QString candidate = QStringLiteral("Image #1");
-    for (int n = 2; names.contains(candidate); ++n)
-        candidate = QStringLiteral("Image #") + QString::number(n);
-    return candidate;
+    return NewChildName(QStringLiteral("Image"), self);
 }
 
 void XLSFolder::AddXItem()
 {
     m_lastAdded = nullptr;
-    XGridsState& state = XGridsState::Current();
-    const auto noFile = [&state] {
-        return state.DocumentPath().isEmpty() || state.DocumentPath() == QLatin1String("untitled");
-    };
-    if (noFile()) {
-        XMessageSink::Show(XMessageSink::Information, tr("Please save the current file first."),
-                           XTreeState::Current().AppTitle());
-        state.SaveDocumentAs();
-        if (noFile())
-            return;
-    }
+    if (!EnsureSavedDocument(tr("Please save the current file first.")))
+        return;
     LandsatDialog dialog(XTreeState::Current().MainWindow(),
                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                              | Qt::WindowCloseButtonHint);

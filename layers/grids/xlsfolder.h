@@ -5,12 +5,12 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xfolder.h"
+#include "layers/grids/xgridsfolder.h"
 
 class QMenu;
 class XNDVIItem;
 
-class XLSFolder : public XFolder
+class XLSFolder : public XGridsFolder
 {
     Q_OBJECT
 public:
@@ -22,13 +22,7 @@ public:
     static void Register();
 
     int TypeId() override { return 3025; }
-    void ShowContextMenu() override;
-    QMenu* MakeContextMenu();
-    // The expanded and checked states live in the application state, which
-    // documents save and restore.
-    void setExpanded(bool expanded) override;
-    void SetVisible(bool checked) override;
-    void RestoreState() override;
+    QMenu* MakeContextMenu() override;
 
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;

@@ -15,15 +15,13 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
-#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 
 namespace {
-bool HasNoFile(const QString& path)
-{
-    return path.isEmpty() || path == QLatin1String("untitled");
-}
+// The folder's remembered flags live in the kind's state.
+const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XGridsState::Current().FolderExpanded(); },
+                                         []() -> bool& { return XGridsState::Current().FolderChecked(); }};
 
 // A document row of the folder: the name, the second label and the class
 // key say which kind's data object reads the rest.
@@ -126,7 +124,7 @@ const XRMFolder::Kind* XRMFolder::KindOfClassKey(const QString& classKey)
     return nullptr;
 }
 
-XRMFolder::XRMFolder(XFolder* parent, const QString& name) : XFolder(parent, name)
+XRMFolder::XRMFolder(XFolder* parent, const QString& name) : XGridsFolder(parent, name, kFlags)
 {
     m_folderKey = QStringLiteral("Gridded Map");
 }
@@ -135,10 +133,7 @@ XRMFolder::~XRMFolder() = default;
 
 void XRMFolder::Register()
 {
-    XObjectList::RegisterFolder(QStringLiteral("XRMFolder"), [](XObjectList* tree, XFolder* parent, const QString& name) -> XFolder* {
-        Q_UNUSED(tree);
-        return parent ? new XRMFolder(parent, name) : nullptr;
-    });
+    RegisterClass<XRMFolder>("XRMFolder");
 }
 
 QMenu* XRMFolder::MakeContextMenu()
@@ -153,37 +148,9 @@ QMenu* XRMFolder::MakeContextMenu()
     return menu;
 }
 
-void XRMFolder::setExpanded(bool expanded)
-{
-    XGridsState::Current().FolderExpanded() = expanded;
-    QTreeWidgetItem::setExpanded(expanded);
-}
-
-void XRMFolder::SetVisible(bool checked)
-{
-    XGridsState::Current().FolderChecked() = checked;
-    XFolder::SetVisible(checked);
-}
-
-void XRMFolder::RestoreState()
-{
-    XGridsState& state = XGridsState::Current();
-    setExpanded(state.FolderExpanded());
-    SetChecked(state.FolderChecked(), true);
-}
-
-void XRMFolder::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(MakeContextMenu());
-    menu->exec(QCursor::pos());
-}
-
 void XRMFolder::TimePeriodChanged(int)
 {
-    for (XItem* child : Children()) {
-        auto* item = qobject_cast<XRMItem*>(child);
-        if (!item)
-            continue;
+    for (XRMItem* item : ChildrenOf<XRMItem>()) {
         item->BuildLegendChildren();
         if (item->Visual() && item->Visual() == XMapState::Get()->pickedOwner && !item->LastPickedCell().isEmpty())
             item->FeaturePicked(item->LastPickedCell(), -1);
@@ -193,9 +160,8 @@ void XRMFolder::TimePeriodChanged(int)
 int XRMFolder::CountTimeStepItems()
 {
     int n = 0;
-    for (XItem* child : Children()) {
-        auto* item = qobject_cast<XRMItem*>(child);
-        if (item && item->AllAncestorsChecked() && item->GridData()
+    for (XRMItem* item : ChildrenOf<XRMItem>()) {
+        if (item->AllAncestorsChecked() && item->GridData()
             && (item->GridData()->displayType == 2 || item->GridData()->displayType == 3))
             ++n;
     }
@@ -204,25 +170,7 @@ int XRMFolder::CountTimeStepItems()
 
 QString XRMFolder::NewMapName(const QString& base, const XItem* self) const
 {
-    QStringList names;
-    for (XItem* child : Children()) {
-        if (child != self)
-            names << child->text(0);
-    }
-    QString candidate = base + QStringLiteral(" #1");
-    for (int n = 2; names.contains(candidate); ++n)
-        candidate = base + QStringLiteral(" #") + QString::number(n);
-    return candidate;
-}
-
-bool XRMFolder::EnsureSavedDocument(const QString& text)
-{
-    XGridsState& state = XGridsState::Current();
-    if (!HasNoFile(state.DocumentPath()))
-        return true;
-    XMessageSink::Show(XMessageSink::Information, text, XTreeState::Current().AppTitle());
-    state.SaveDocumentAs();
-    return !HasNoFile(state.DocumentPath());
+    return NewChildName(base, self);
 }
 
 void XRMFolder::AddXItem()

@@ -9,7 +9,7 @@
 //
 // Library quillmere_grids.
 
-#include "tree/xfolder.h"
+#include "layers/grids/xgridsfolder.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +21,7 @@ class QMenu;
 class XRMItem;
 class ZRM;
 
-class XRMFolder : public XFolder
+class XRMFolder : public XGridsFolder
 {
     Q_OBJECT
 public:
@@ -52,13 +52,7 @@ public:
     static void Register();
 
     int TypeId() override { return 3021; }
-    void ShowContextMenu() override;
-    QMenu* MakeContextMenu();
-    // The expanded and checked states live in the application state, which
-    // documents save and restore.
-    void setExpanded(bool expanded) override;
-    void SetVisible(bool checked) override;
-    void RestoreState() override;
+    QMenu* MakeContextMenu() override;
     void TimePeriodChanged(int timePeriodId) override;
 
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
@@ -78,9 +72,6 @@ public slots:
     void ImportXItem() override;
 
 private:
-    // The document has a file, after Save As when it had none.
-    bool EnsureSavedDocument(const QString& text);
-
     XRMItem* m_lastAdded = nullptr;
     bool m_toldTypesUnread = false;
 };

@@ -8,16 +8,18 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
-#include <QCursor>
-#include <QIcon>
-#include <QMenu>
+namespace {
+// The folder's remembered flags live in the kind's state.
+const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XPiperStiffState::Current().PiperFolderExpanded(); },
+                                         []() -> bool& { return XPiperStiffState::Current().PiperFolderChecked(); }};
+} // namespace
 
-XPiperFolder::XPiperFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
+XPiperFolder::XPiperFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name, kFlags)
 {
     m_folderKey = QStringLiteral("Piper Diagram");
 }
 
-XPiperFolder::XPiperFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
+XPiperFolder::XPiperFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name, kFlags)
 {
     m_folderKey = QStringLiteral("Piper Diagram");
 }
@@ -33,25 +35,6 @@ std::function<bool(ZPiper*)>& XPiperFolder::RequestHook()
 {
     static std::function<bool(ZPiper*)> hook;
     return hook;
-}
-
-bool& XPiperFolder::RememberedExpanded()
-{
-    return XPiperStiffState::Current().PiperFolderExpanded();
-}
-
-bool& XPiperFolder::RememberedChecked()
-{
-    return XPiperStiffState::Current().PiperFolderChecked();
-}
-
-void XPiperFolder::ShowContextMenu()
-{
-    QMenu menu;
-    connect(menu.addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")), &QAction::triggered,
-            this, [this] { AddXItem(); });
-    AddCollectionEntries(&menu, childCount() > 0);
-    menu.exec(QCursor::pos());
 }
 
 void XPiperFolder::TimePeriodChanged(int)
@@ -94,13 +77,7 @@ void XPiperFolder::AddXItem()
         return;
     }
     item->SetObjectId(item->Data()->guid);
-    CheckWithAncestors(true);
-    SetChecked(true, true);
-    setExpanded(true);
-    if (XObjectList* tree = Tree()) {
-        tree->setCurrentItem(item);
-        tree->ClickedItem(item, 0);
-    }
+    ShowNewItem(item);
     XTreeState::Current().WriteRunTimeLog(QStringLiteral("XPiperFolder::AddXItem"));
     if (item->PiperData()->sites.isEmpty())
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not find any site within the selected area."),
@@ -114,9 +91,6 @@ std::unique_ptr<ZObjectData> XPiperFolder::CreateData(const QString&)
 
 XObjectItem* XPiperFolder::MakeItem(std::unique_ptr<ZObjectData> data)
 {
-    auto* piper = dynamic_cast<ZPiper*>(data.get());
-    if (!piper)
-        return nullptr;
-    data.release();
-    return new XPiperItem(this, piper, true);
+    auto* piper = TakeData<ZPiper>(data);
+    return piper ? new XPiperItem(this, piper, true) : nullptr;
 }

@@ -28,15 +28,10 @@ public:
     static std::function<bool(ZPiper*)>& RequestHook();
 
     int TypeId() override { return kTypeId; }
-    void ShowContextMenu() override;
     void TimePeriodChanged(int timePeriodId) override;
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;
 
 public slots:
     void AddXItem() override;
-
-protected:
-    bool& RememberedExpanded() override;
-    bool& RememberedChecked() override;
 };

@@ -6,16 +6,18 @@
 #include "layers/stiff/zstiff.h"
 #include "tree/xtreestate.h"
 
-#include <QCursor>
-#include <QIcon>
-#include <QMenu>
+namespace {
+// The folder's remembered flags live in the kind's state.
+const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XPiperStiffState::Current().StiffFolderExpanded(); },
+                                         []() -> bool& { return XPiperStiffState::Current().StiffFolderChecked(); }};
+} // namespace
 
-XStiffFolder::XStiffFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
+XStiffFolder::XStiffFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name, kFlags)
 {
     m_folderKey = QStringLiteral("Stiff Pattern Map");
 }
 
-XStiffFolder::XStiffFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
+XStiffFolder::XStiffFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name, kFlags)
 {
     m_folderKey = QStringLiteral("Stiff Pattern Map");
 }
@@ -31,25 +33,6 @@ std::function<bool(ZStiff*)>& XStiffFolder::RequestHook()
 {
     static std::function<bool(ZStiff*)> hook;
     return hook;
-}
-
-bool& XStiffFolder::RememberedExpanded()
-{
-    return XPiperStiffState::Current().StiffFolderExpanded();
-}
-
-bool& XStiffFolder::RememberedChecked()
-{
-    return XPiperStiffState::Current().StiffFolderChecked();
-}
-
-void XStiffFolder::ShowContextMenu()
-{
-    QMenu menu;
-    connect(menu.addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")), &QAction::triggered,
-            this, [this] { AddXItem(); });
-    AddCollectionEntries(&menu, childCount() > 0);
-    menu.exec(QCursor::pos());
 }
 
 void XStiffFolder::AddXItem()
@@ -82,9 +65,6 @@ std::unique_ptr<ZObjectData> XStiffFolder::CreateData(const QString&)
 
 XObjectItem* XStiffFolder::MakeItem(std::unique_ptr<ZObjectData> data)
 {
-    auto* stiff = dynamic_cast<ZStiff*>(data.get());
-    if (!stiff)
-        return nullptr;
-    data.release();
-    return new XStiffItem(this, stiff, true);
+    auto* stiff = TakeData<ZStiff>(data);
+    return stiff ? new XStiffItem(this, stiff, true) : nullptr;
 }

@@ -28,14 +28,9 @@ public:
     static std::function<bool(ZStiff*)>& RequestHook();
 
     int TypeId() override { return kTypeId; }
-    void ShowContextMenu() override;
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;
 
 public slots:
     void AddXItem() override;
-
-protected:
-    bool& RememberedExpanded() override;
-    bool& RememberedChecked() override;
 };

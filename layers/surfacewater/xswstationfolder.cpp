@@ -9,21 +9,22 @@
 #include "layers/surfacewater/zswstationdata.h"
 #include "tree/xtreestate.h"
 
-#include <QCursor>
-#include <QIcon>
-#include <QMenu>
 #include <QTableWidget>
 
 namespace {
+// The folder's remembered flags live in the kind's state.
+const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XSurfaceWaterState::Current().FolderExpanded(); },
+                                         []() -> bool& { return XSurfaceWaterState::Current().FolderChecked(); }};
+
 const char kSelectedStations[] = "Selected Stations";
 } // namespace
 
-XSWStationFolder::XSWStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
+XSWStationFolder::XSWStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name, kFlags)
 {
     Init();
 }
 
-XSWStationFolder::XSWStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
+XSWStationFolder::XSWStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name, kFlags)
 {
     Init();
 }
@@ -41,16 +42,6 @@ void XSWStationFolder::Register()
     RegisterClass<XSWStationFolder>("XSWStationFolder");
 }
 
-bool& XSWStationFolder::RememberedExpanded()
-{
-    return XSurfaceWaterState::Current().FolderExpanded();
-}
-
-bool& XSWStationFolder::RememberedChecked()
-{
-    return XSurfaceWaterState::Current().FolderChecked();
-}
-
 std::function<bool(ZSWStationData*, QStringList*)>& XSWStationFolder::StationDialogHook()
 {
     static std::function<bool(ZSWStationData*, QStringList*)> hook;
@@ -59,11 +50,7 @@ std::function<bool(ZSWStationData*, QStringList*)>& XSWStationFolder::StationDia
 
 QList<XSWStationItem*> XSWStationFolder::Collections() const
 {
-    QList<XSWStationItem*> items;
-    for (XItem* c : Children())
-        if (auto* item = qobject_cast<XSWStationItem*>(c))
-            items << item;
-    return items;
+    return ChildrenOf<XSWStationItem>();
 }
 
 // --- Add ------------------------------------------------------------------------
@@ -122,11 +109,8 @@ std::unique_ptr<ZObjectData> XSWStationFolder::CreateData(const QString&)
 
 XObjectItem* XSWStationFolder::MakeItem(std::unique_ptr<ZObjectData> data)
 {
-    auto* stationData = dynamic_cast<ZSWStationData*>(data.get());
-    if (!stationData)
-        return nullptr;
-    data.release();
-    return new XSWStationItem(this, stationData, QString::fromLatin1(kSelectedStations), true);
+    auto* stationData = TakeData<ZSWStationData>(data);
+    return stationData ? new XSWStationItem(this, stationData, QString::fromLatin1(kSelectedStations), true) : nullptr;
 }
 
 // --- Time periods -----------------------------------------------------------------
@@ -153,21 +137,4 @@ void XSWStationFolder::TimePeriodChanged(int)
                 Call(piper, "RepaintDiagram");
         }
     }
-}
-
-// --- Menu -------------------------------------------------------------------------
-
-QMenu* XSWStationFolder::BuildContextMenu()
-{
-    auto* menu = new QMenu;
-    connect(menu->addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")),
-            &QAction::triggered, this, [this] { AddXItem(); });
-    AddCollectionEntries(menu, !Collections().isEmpty());
-    return menu;
-}
-
-void XSWStationFolder::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(BuildContextMenu());
-    menu->exec(QCursor::pos());
 }

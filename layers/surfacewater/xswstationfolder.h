@@ -33,13 +33,10 @@ public:
     static void Register();
 
     int TypeId() override { return kTypeId; }
-    void ShowContextMenu() override;
     void TimePeriodChanged(int timePeriodId) override;
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;
 
-    // The folder's menu, built anew; the caller runs and deletes it.
-    QMenu* BuildContextMenu();
     // The collections, in tree order.
     QList<XSWStationItem*> Collections() const;
 
@@ -52,10 +49,6 @@ public:
 
 public slots:
     void AddXItem() override;
-
-protected:
-    bool& RememberedExpanded() override;
-    bool& RememberedChecked() override;
 
 private:
     void Init();

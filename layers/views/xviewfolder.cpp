@@ -4,7 +4,6 @@
 #include "map/zviewdata.h"
 #include "tree/xobjectlist.h"
 
-#include <QCursor>
 #include <QMenu>
 
 XViewFolder::XViewFolder(XObjectList* tree, const QString& name)
@@ -29,11 +28,8 @@ std::unique_ptr<ZObjectData> XViewFolder::CreateData(const QString& key)
 
 XObjectItem* XViewFolder::MakeItem(std::unique_ptr<ZObjectData> data)
 {
-    std::unique_ptr<ZViewData> view(dynamic_cast<ZViewData*>(data.get()));
-    if (!view)
-        return nullptr;
-    data.release();
-    return new XViewItem(this, std::move(view), XViewItem::FromDocument);
+    std::unique_ptr<ZViewData> view(TakeData<ZViewData>(data));
+    return view ? new XViewItem(this, std::move(view), XViewItem::FromDocument) : nullptr;
 }
 
 XViewItem* XViewFolder::Accept(XViewItem* item)
@@ -69,10 +65,4 @@ XViewItem* XViewFolder::AddViewFromPolygon(const ZPolygon2D& polygon)
 QMenu* XViewFolder::MakeContextMenu()
 {
     return MakeFolderMenu(tr("Add Current View..."));
-}
-
-void XViewFolder::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(MakeContextMenu());
-    menu->exec(QCursor::pos());
 }

@@ -27,8 +27,7 @@ public:
     // is made.
     static void Register();
 
-    void ShowContextMenu() override;
-    QMenu* MakeContextMenu();
+    QMenu* MakeContextMenu() override;
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;
 

@@ -7,22 +7,25 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
-#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QWidget>
 
 namespace {
+// The folder's remembered flags live in the kind's state.
+const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XWellsState::Current().WellsFolderExpanded(); },
+                                         []() -> bool& { return XWellsState::Current().WellsFolderChecked(); }};
+
 const char kSelectedWells[] = "Selected Wells";
 const char kRestoredText[] = "SelectedStations";
 } // namespace
 
-XStationFolder::XStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name)
+XStationFolder::XStationFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name, kFlags)
 {
     Init();
 }
 
-XStationFolder::XStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name)
+XStationFolder::XStationFolder(XObjectList* tree, const QString& name) : XSiteFolder(tree, name, kFlags)
 {
     Init();
 }
@@ -60,11 +63,7 @@ std::function<bool(ZStationData*, QStringList*)>& XStationFolder::FileImportHook
 
 QList<XStationItem*> XStationFolder::Collections() const
 {
-    QList<XStationItem*> items;
-    for (XItem* c : Children())
-        if (auto* item = qobject_cast<XStationItem*>(c))
-            items << item;
-    return items;
+    return ChildrenOf<XStationItem>();
 }
 
 XStationFolder* XStationFolder::Holding(const XStationItem* item)
@@ -92,14 +91,7 @@ void XStationFolder::AcceptCollection(XStationItem* item, bool checkAncestors, c
 {
     if (item->Data())
         item->SetObjectId(item->Data()->guid);
-    if (checkAncestors)
-        CheckWithAncestors(true);
-    SetChecked(true, true);
-    setExpanded(true);
-    if (XObjectList* tree = Tree()) {
-        tree->setCurrentItem(item);
-        tree->ClickedItem(item, 0);
-    }
+    ShowNewItem(item, checkAncestors);
     XTreeState& state = XTreeState::Current();
     // The Add command updates the Report menu before it logs, the import
     // command after.
@@ -173,31 +165,14 @@ std::unique_ptr<ZObjectData> XStationFolder::CreateData(const QString&)
 
 XObjectItem* XStationFolder::MakeItem(std::unique_ptr<ZObjectData> data)
 {
-    auto* stationData = dynamic_cast<ZStationData*>(data.get());
-    if (!stationData)
-        return nullptr;
-    data.release();
-    return new XStationItem(this, stationData, QString::fromLatin1(kRestoredText), true);
+    auto* stationData = TakeData<ZStationData>(data);
+    return stationData ? new XStationItem(this, stationData, QString::fromLatin1(kRestoredText), true) : nullptr;
 }
 
 void XStationFolder::CreateItemFromStream(QDataStream& in)
 {
     XWellsState::Current().Refresh();
-    // The record is read whole into a data object before an item is made of
-    // it, as for every folder.
-    XFolder::ItemFromStream(in);
-}
-
-// --- State ----------------------------------------------------------------------
-
-bool& XStationFolder::RememberedExpanded()
-{
-    return XWellsState::Current().WellsFolderExpanded();
-}
-
-bool& XStationFolder::RememberedChecked()
-{
-    return XWellsState::Current().WellsFolderChecked();
+    XSiteFolder::CreateItemFromStream(in);
 }
 
 // --- Time periods and cross sections ----------------------------------------------
@@ -235,20 +210,9 @@ void XStationFolder::UpdateCrossSectionViewers()
 
 // --- Menu -------------------------------------------------------------------------
 
-QMenu* XStationFolder::BuildContextMenu()
+void XStationFolder::AddKindEntries(QMenu* menu)
 {
-    auto* menu = new QMenu;
-    connect(menu->addAction(QIcon(QStringLiteral(":/images/db.png")), QStringLiteral("Add...")),
-            &QAction::triggered, this, [this] { AddXItem(); });
     menu->addSeparator();
     connect(menu->addAction(QIcon(QStringLiteral(":/images/import.png")), QStringLiteral("Import from File...")),
             &QAction::triggered, this, &XStationFolder::importWellsFromFile);
-    AddCollectionEntries(menu, !Collections().isEmpty());
-    return menu;
-}
-
-void XStationFolder::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(BuildContextMenu());
-    menu->exec(QCursor::pos());
 }

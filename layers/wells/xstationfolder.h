@@ -31,18 +31,14 @@ public:
     static void Register();
 
     int TypeId() override { return kTypeId; }
-    void ShowContextMenu() override;
     void TimePeriodChanged(int timePeriodId) override;
-    // One collection from a document row.
-    virtual void CreateItemFromStream(QDataStream& in);
-    void ItemFromStream(QDataStream& in) override { CreateItemFromStream(in); }
+    // The user's lists first (the record checks its wells against them).
+    void CreateItemFromStream(QDataStream& in) override;
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;
 
     // Redraws the open cross-section viewer of every collection.
     void UpdateCrossSectionViewers();
-    // The folder's menu, built anew; the caller runs and deletes it.
-    QMenu* BuildContextMenu();
     // The collections, in tree order.
     QList<XStationItem*> Collections() const;
     // The wells folder that holds a collection, or null.
@@ -65,8 +61,8 @@ public slots:
     void importWellsFromFile();
 
 protected:
-    bool& RememberedExpanded() override;
-    bool& RememberedChecked() override;
+    // "Import from File...".
+    void AddKindEntries(QMenu* menu) override;
 
 private:
     void Init();

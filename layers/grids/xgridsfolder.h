@@ -1,0 +1,22 @@
+#pragma once
+// Base of the grids folders ("Gridded Map", "Landsat Image"): a remembered
+// folder inside its group folder whose expanded and checked states live in
+// the kind's state, and whose add commands need a document with a file.
+//
+// Library quillmere_grids.
+
+#include "tree/xrememberedfolder.h"
+
+class XGridsFolder : public XRememberedFolder
+{
+    Q_OBJECT
+public:
+    ~XGridsFolder() override;
+
+protected:
+    XGridsFolder(XFolder* parent, const QString& name, FlagPlace place);
+
+    // The document has a file, after Save As when it had none (text, shown
+    // first, asks the user to save).
+    bool EnsureSavedDocument(const QString& text);
+};
