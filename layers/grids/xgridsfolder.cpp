@@ -4,6 +4,8 @@
 #include "layers/grids/xgridsstate.h"
 #include "tree/xtreestate.h"
 
+#include <QDataStream>
+
 namespace {
 bool HasNoFile(const QString& path)
 {
@@ -17,6 +19,15 @@ XGridsFolder::XGridsFolder(XFolder* parent, const QString& name, FlagPlace place
 }
 
 XGridsFolder::~XGridsFolder() = default;
+
+void XGridsFolder::Row::Read(QDataStream& in)
+{
+    QString label, classKey;
+    in >> name >> label >> classKey;
+    if (in.status() != QDataStream::Ok)
+        return;
+    ReadRecord(in, label, classKey);
+}
 
 bool XGridsFolder::EnsureSavedDocument(const QString& text)
 {

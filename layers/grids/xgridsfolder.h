@@ -5,12 +5,25 @@
 //
 // Library quillmere_grids.
 
+#include "data/zobjectdata.h"
 #include "tree/xrememberedfolder.h"
 
 class XGridsFolder : public XRememberedFolder
 {
     Q_OBJECT
 public:
+    // A document row of a grids folder: the row's name, its second label
+    // and its class key, then the record of its kind (ReadRecord), read
+    // only when the head read whole.
+    class Row : public ZObjectData
+    {
+    public:
+        void Read(QDataStream& in) override;
+
+    protected:
+        virtual void ReadRecord(QDataStream& in, const QString& label, const QString& classKey) = 0;
+    };
+
     ~XGridsFolder() override;
 
 protected:

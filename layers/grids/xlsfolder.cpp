@@ -16,22 +16,19 @@ const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XLandsatState::
                                          []() -> bool& { return XLandsatState::Current().FolderChecked(); }};
 
 // A document row of the folder: whatever its class key, a Landsat layer.
-class ZNDVIRow : public ZObjectData
+class ZNDVIRow : public XGridsFolder::Row
 {
 public:
-    void Read(QDataStream& in) override
+    std::unique_ptr<ZNDVI> data;
+
+protected:
+    void ReadRecord(QDataStream& in, const QString& label, const QString&) override
     {
-        QString label, classKey;
-        in >> name >> label >> classKey;
-        if (in.status() != QDataStream::Ok)
-            return;
         data = std::make_unique<ZNDVI>();
         data->Read(in);
         data->name = name;
         data->typeName = label;
     }
-
-    std::unique_ptr<ZNDVI> data;
 };
 } // namespace
 

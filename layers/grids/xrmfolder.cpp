@@ -25,15 +25,15 @@ const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XGridsState::Cu
 
 // A document row of the folder: the name, the second label and the class
 // key say which kind's data object reads the rest.
-class ZRMRow : public ZObjectData
+class ZRMRow : public XGridsFolder::Row
 {
 public:
-    void Read(QDataStream& in) override
+    std::unique_ptr<ZRM> data;
+    QString kindKey;
+
+protected:
+    void ReadRecord(QDataStream& in, const QString& label, const QString& classKey) override
     {
-        QString label, classKey;
-        in >> name >> label >> classKey;
-        if (in.status() != QDataStream::Ok)
-            return;
         const XRMFolder::Kind* kind = XRMFolder::KindOfClassKey(classKey);
         if (!kind)
             return; // another program's kind: the row is skipped
@@ -43,9 +43,6 @@ public:
         data->typeName = label;
         kindKey = kind->classKey;
     }
-
-    std::unique_ptr<ZRM> data;
-    QString kindKey;
 };
 
 QList<XRMFolder::Kind>& KindTable()
