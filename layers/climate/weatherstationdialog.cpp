@@ -42,47 +42,14 @@ const QString kQueryFailed = QStringLiteral(
 WeatherStationDialog::WeatherStationDialog(QWidget* parent, Qt::WindowFlags flags) : XSiteImportDialog(parent, flags)
 {
     setupUi(this);
-    Form form;
-    form.splitter = splitter;
-    form.panes[0] = gbFilters;
-    form.panes[1] = gbFilteredStations;
-    form.panes[2] = gbDisplayedStations;
-    form.toolbox = filterToolbox;
-    form.autoApply = cbAutoApplyFilters;
-    form.area = cbArea;
-    form.comboArea = comboArea;
-    form.filtered = table_filteredStations;
-    form.displayed = table_displayedStations;
-    form.filteredCount = textLabelFW;
-    form.displayedCount = textLabelWD;
-    form.remove = pbRemove;
-    form.save = pbSave;
-    // Station ids sort as text here, as the collection keys them.
-    form.numericIds = false;
-    // The filter timer (network selections query once, 300 ms after the
-    // last one) runs the filters from here on.
-    SetForm(form);
-    connect(cbAutoApplyFilters, &QCheckBox::stateChanged, this, &WeatherStationDialog::AutoApplyFiltersStateChanged);
-    connect(pbApplyFilters, &QPushButton::clicked, this, &WeatherStationDialog::applyFiltersClicked);
-    connect(pbClearFilters, &QPushButton::clicked, this, &WeatherStationDialog::clearFiltersClicked);
-    connect(pushButton, &QPushButton::clicked, this, &WeatherStationDialog::addAllClicked);
-    connect(pbAdd, &QPushButton::clicked, this, &WeatherStationDialog::addClicked);
-    connect(pbRemove, &QPushButton::clicked, this, &WeatherStationDialog::removeClicked);
-    connect(pushButton_2, &QPushButton::clicked, this, &WeatherStationDialog::removeAllClicked);
-    connect(pbSave, &QPushButton::clicked, this, &WeatherStationDialog::SaveClicked);
-    connect(pbImport, &QPushButton::clicked, this, &WeatherStationDialog::importClicked);
-    connect(pbOK, &QPushButton::clicked, this, &WeatherStationDialog::accept);
-    connect(pbCancel, &QPushButton::clicked, this, &WeatherStationDialog::reject);
+    // Station ids sort as text here, as the collection keys them. The
+    // filter timer (network selections query once, 300 ms after the last
+    // one) runs the filters from here on.
+    SetForm(*this, false);
     for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth})
         connect(box, &QCheckBox::stateChanged, this, &WeatherStationDialog::filterChanged);
-    connect(comboArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &WeatherStationDialog::filterChanged);
     for (QLineEdit* edit : {leStationIDPattern, leStationNamePattern})
         connect(edit, &QLineEdit::editingFinished, this, &WeatherStationDialog::filterChanged);
-    connect(table_filteredStations, &QTableWidget::itemSelectionChanged, this,
-            &WeatherStationDialog::filteredStationSelectionChanged);
-    connect(table_displayedStations, &QTableWidget::itemSelectionChanged, this,
-            &WeatherStationDialog::selectedStationSelectionChanged);
     connect(lbNetwork, &QListWidget::itemSelectionChanged, this, &WeatherStationDialog::filterchangedNetwork);
     init();
 }
@@ -168,12 +135,6 @@ void WeatherStationDialog::initialize()
     filterChanged();
 }
 
-void WeatherStationDialog::AutoApplyFiltersStateChanged()
-{
-    if (cbAutoApplyFilters->isChecked())
-        applyFiltersClicked();
-}
-
 void WeatherStationDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition,
                                           QString fieldName, const QMap<QString, QString>* pNameToId)
 {
@@ -183,16 +144,6 @@ void WeatherStationDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList,
     for (const QString& name : SelectedNames(pList))
         values << (pNameToId ? pNameToId->value(name, name) : name);
     sCondition += XSiteFilterQuery::InCondition(fieldName, values);
-}
-
-void WeatherStationDialog::filteredStationSelectionChanged()
-{
-    pbAdd->setEnabled(AnySelectedInColumnZero(table_filteredStations));
-}
-
-void WeatherStationDialog::selectedStationSelectionChanged()
-{
-    pbRemove->setEnabled(AnySelectedInColumnZero(table_displayedStations));
 }
 
 void WeatherStationDialog::clearFiltersClicked()
@@ -326,26 +277,6 @@ void WeatherStationDialog::applyFiltersClicked()
              QStringLiteral("The query resulted in more than 20000 stations. Only the top 20000 stations are "
                             "displayed in the Filtered Stations list."),
              state.appTitle);
-}
-
-void WeatherStationDialog::addClicked()
-{
-    AddRows(true);
-}
-
-void WeatherStationDialog::addAllClicked()
-{
-    AddRows(false);
-}
-
-void WeatherStationDialog::removeClicked()
-{
-    RemoveRows(true);
-}
-
-void WeatherStationDialog::removeAllClicked()
-{
-    RemoveRows(false);
 }
 
 void WeatherStationDialog::filterChanged()

@@ -37,21 +37,14 @@ public:
 public slots:
     virtual void init();
     virtual void initialize();
-    virtual void AutoApplyFiltersStateChanged();
     virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
                                 const QMap<QString, QString>* pNameToId);
-    virtual void filteredStationSelectionChanged();
-    virtual void selectedStationSelectionChanged();
-    virtual void clearFiltersClicked();
-    virtual void applyFiltersClicked();
-    virtual void removeClicked();
-    virtual void removeAllClicked();
-    virtual void addClicked();
-    virtual void addAllClicked();
-    virtual void filterChanged();
+    void clearFiltersClicked() override;
+    void applyFiltersClicked() override;
+    void filterChanged() override;
     virtual void filterchangedNetwork();
-    virtual void importClicked();
-    virtual void SaveClicked();
+    void importClicked() override;
+    void SaveClicked() override;
     virtual void languageChange();
 
     void accept() override;
@@ -59,7 +52,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void RunFilters() override { applyFiltersClicked(); }
     QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 

@@ -4,24 +4,11 @@
 // Cancel below. Built in code in the shape a designer form has, so the
 // dialog and its callers reach every widget as a public member.
 
-#include <QtCore/QCoreApplication>
-
-class QCheckBox;
-class QComboBox;
-class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSplitter;
-class QTableWidget;
-class QToolBox;
-class QWidget;
+#include "layers/common/xsiteimportform.h"
 
 namespace Ui {
 
-class WeatherStationDialog
+class WeatherStationDialog : public XSiteImportForm
 {
 public:
     enum { PageCount = 4 };
@@ -29,15 +16,7 @@ public:
     void setupUi(QDialog* dialog);
     void retranslateUi(QDialog* dialog);
 
-    QSplitter* splitter = nullptr;
-    QGroupBox* gbFilters = nullptr;
-    QCheckBox* cbAutoApplyFilters = nullptr;
-    QPushButton* pbApplyFilters = nullptr;
-    QPushButton* pbClearFilters = nullptr;
-    QToolBox* filterToolbox = nullptr;
     QWidget* pages[PageCount] = {};
-    QCheckBox* cbArea = nullptr;
-    QComboBox* comboArea = nullptr;
     QCheckBox* cbNetwork = nullptr;
     QListWidget* lbNetwork = nullptr;
     QGroupBox* groupBox_5 = nullptr;
@@ -55,18 +34,10 @@ public:
     QLabel* textLabel1_2 = nullptr;
     QGroupBox* gbFilteredStations = nullptr;
     QTableWidget* table_filteredStations = nullptr;
-    QLabel* textLabelFW = nullptr;
     QPushButton* pushButton = nullptr;
-    QPushButton* pbAdd = nullptr;
     QGroupBox* gbDisplayedStations = nullptr;
     QTableWidget* table_displayedStations = nullptr;
-    QLabel* textLabelWD = nullptr;
-    QPushButton* pbRemove = nullptr;
     QPushButton* pushButton_2 = nullptr;
-    QPushButton* pbSave = nullptr;
-    QPushButton* pbImport = nullptr;
-    QPushButton* pbOK = nullptr;
-    QPushButton* pbCancel = nullptr;
 };
 
 } // namespace Ui

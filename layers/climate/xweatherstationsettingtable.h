@@ -36,28 +36,14 @@ public:
     XWeatherStationSettingTable(XSiteCollectionItem* item, ZWeatherStation* data, QWidget* parent);
     ~XWeatherStationSettingTable() override;
 
-    // The item is being destroyed: the pane no longer reaches it.
-    void ItemGone()
-    {
-        m_item = nullptr;
-        m_data = nullptr;
-    }
-
-public slots:
-    void CellClicked(int row, int column) override;
-
-signals:
-    void NameChanged(QString oldName, QString newName);
-
 protected:
     void ValueChanged(int row, int column) override;
 
 private:
     ZWeatherStation* Data() const;
-    bool* SectionFlag(int headerRow) const;
+    bool* SectionFlag(int headerRow) const override;
     void Fill();
     void Rename();
 
-    XSiteCollectionItem* m_item = nullptr;
     ZWeatherStation* m_data = nullptr;
 };

@@ -82,9 +82,11 @@ QWidget* ListPage(QCheckBox*& check, QListWidget*& list, const char* checkName, 
 
 // A group box of a presence box with its period box indented below it.
 QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, const char* dataName,
-                     const char* periodName)
+                     const char* periodName, const char* groupName)
 {
     auto* group = new QGroupBox(parent);
+    if (groupName)
+        group->setObjectName(QString::fromLatin1(groupName));
     auto* layout = new QVBoxLayout(group);
     data = MakeCheck(group, dataName);
     period = MakeCheck(group, periodName);
@@ -97,9 +99,11 @@ QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, cons
 }
 
 QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, const char* checkName,
-                      const char* editName)
+                      const char* editName, const char* groupName)
 {
     auto* group = new QGroupBox(parent);
+    if (groupName)
+        group->setObjectName(QString::fromLatin1(groupName));
     auto* layout = new QVBoxLayout(group);
     check = MakeCheck(group, checkName);
     edit = new QLineEdit(group);
@@ -107,6 +111,28 @@ QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, cons
     layout->addWidget(check);
     layout->addWidget(edit);
     return group;
+}
+
+QWidget* StackPage(const QList<QWidget*>& widgets)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* StationMatchPage(QGroupBox*& idGroup, QCheckBox*& matchId, QLineEdit*& idPattern, QGroupBox*& nameGroup,
+                          QCheckBox*& matchName, QLineEdit*& namePattern, QLabel*& hint, bool wrapHint)
+{
+    idGroup = MatchGroup(nullptr, matchId, idPattern, "cbMatchStationID", "leStationIDPattern", "groupBox_6");
+    nameGroup =
+        MatchGroup(nullptr, matchName, namePattern, "cbMatchStationName", "leStationNamePattern", "groupBox_7");
+    hint = new QLabel;
+    hint->setObjectName(QStringLiteral("textLabel1_2"));
+    hint->setWordWrap(wrapHint);
+    return StackPage({idGroup, nameGroup, hint});
 }
 
 QStringList SelectedNames(const QListWidget* list)
@@ -202,13 +228,16 @@ void FitCountLabels(const QList<QLabel*>& labels)
 }
 
 void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
-                 QPushButton*& clear)
+                 QPushButton*& clear, bool boxAbove)
 {
     auto* row = new QHBoxLayout;
     autoApply = MakeCheck(parent, "cbAutoApplyFilters");
     apply = MakeButton(parent, "pbApplyFilters");
     clear = MakeButton(parent, "pbClearFilters");
-    row->addWidget(autoApply);
+    if (boxAbove)
+        layout->addWidget(autoApply);
+    else
+        row->addWidget(autoApply);
     row->addStretch(1);
     row->addWidget(apply);
     row->addWidget(clear);

@@ -32,6 +32,10 @@ class QWidget;
 class XSiteCollectionState;
 class ZPolygon2D;
 
+namespace Ui {
+class XSiteImportForm;
+}
+
 class XSiteImportDialog : public XDialog
 {
     Q_OBJECT
@@ -49,31 +53,36 @@ public:
     int m_bInitialized = 0;
     QTimer m_FilterTimer;
 
+public slots:
+    // Checking the auto-apply box applies the filters.
+    virtual void AutoApplyFiltersStateChanged();
+    // The add and remove buttons are enabled while their table has a
+    // selected site.
+    virtual void filteredStationSelectionChanged();
+    virtual void selectedStationSelectionChanged();
+    // The highlighted or all filtered sites to the displayed table; the
+    // highlighted or all displayed sites out of it.
+    virtual void addClicked();
+    virtual void addAllClicked();
+    virtual void removeClicked();
+    virtual void removeAllClicked();
+    // What each kind's dialog does with its own filters and files.
+    virtual void applyFiltersClicked() = 0;
+    virtual void clearFiltersClicked() = 0;
+    virtual void filterChanged() = 0;
+    virtual void importClicked() = 0;
+    virtual void SaveClicked() = 0;
+
 protected:
-    struct Form
-    {
-        QSplitter* splitter = nullptr;
-        QWidget* panes[3] = {};
-        QToolBox* toolbox = nullptr;
-        QCheckBox* autoApply = nullptr;
-        QCheckBox* area = nullptr;
-        QComboBox* comboArea = nullptr;
-        QTableWidget* filtered = nullptr;
-        QTableWidget* displayed = nullptr;
-        QLabel* filteredCount = nullptr;
-        QLabel* displayedCount = nullptr;
-        QPushButton* remove = nullptr;
-        QPushButton* save = nullptr;
-        // The tables hold the ids as numbers (IdItem); otherwise as text,
-        // which sorts "10" before "9".
-        bool numericIds = true;
-    };
-    // Called by the derived dialog once its form is built.
-    void SetForm(const Form& form);
+    // Called by the derived dialog once its form is built: the buttons,
+    // the auto-apply box, the area choice and the two tables are connected
+    // to the slots above, OK and Cancel to accept and reject, the filter
+    // timer to applyFiltersClicked. numericIds: the tables hold the ids as
+    // numbers (IdItem); otherwise as text, which sorts "10" before "9".
+    void SetForm(const Ui::XSiteImportForm& form, bool numericIds = true);
     // The program state the dialog's kind reads: the view, the project, the
     // saved views, the service and the application's title.
     virtual const XSiteCollectionState& SiteState() const = 0;
-    virtual void RunFilters() = 0;
     // "Number of ... in this list: n".
     virtual QString CountText(int n) const = 0;
 
@@ -125,5 +134,6 @@ protected:
     // The displayed table's count label (and the save button).
 
 private:
-    Form m_form;
+    const Ui::XSiteImportForm* m_form = nullptr;
+    bool m_numericIds = true;
 };

@@ -42,18 +42,11 @@ public:
 public slots:
     virtual void init();
     virtual void initialize();
-    virtual void AutoApplyFiltersStateChanged();
     virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
                                 const QMap<QString, QString>* pNameToId);
-    virtual void filteredStationSelectionChanged();
-    virtual void selectedStationSelectionChanged();
-    virtual void clearFiltersClicked();
-    virtual void applyFiltersClicked();
-    virtual void removeClicked();
-    virtual void removeAllClicked();
-    virtual void addClicked();
-    virtual void addAllClicked();
-    virtual void filterChanged();
+    void clearFiltersClicked() override;
+    void applyFiltersClicked() override;
+    void filterChanged() override;
     virtual void filterchangedAccessMode();
     virtual void filterchangedManagementZone();
     virtual void filterchangedCounty();
@@ -62,8 +55,8 @@ public slots:
     virtual void filterchangedWellUse();
     virtual void filterchangedWellOwner();
     virtual void showAliasAsClicked(int i);
-    virtual void importClicked();
-    virtual void SaveClicked();
+    void importClicked() override;
+    void SaveClicked() override;
     virtual void languageChange();
 
     void accept() override;
@@ -73,7 +66,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    void RunFilters() override { applyFiltersClicked(); }
     QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 
