@@ -45,7 +45,7 @@ WeatherStationDialog::WeatherStationDialog(QWidget* parent, Qt::WindowFlags flag
     // Station ids sort as text here, as the collection keys them. The
     // filter timer (network selections query once, 300 ms after the last
     // one) runs the filters from here on.
-    SetForm(*this, false);
+    SetForm(*this, SettingsGroup(), false);
     for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth})
         connect(box, &QCheckBox::stateChanged, this, &WeatherStationDialog::filterChanged);
     for (QLineEdit* edit : {leStationIDPattern, leStationNamePattern})
@@ -135,26 +135,9 @@ void WeatherStationDialog::initialize()
     filterChanged();
 }
 
-void WeatherStationDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition,
-                                          QString fieldName, const QMap<QString, QString>* pNameToId)
-{
-    if (!pCheck->isChecked())
-        return;
-    QStringList values;
-    for (const QString& name : SelectedNames(pList))
-        values << (pNameToId ? pNameToId->value(name, name) : name);
-    sCondition += XSiteFilterQuery::InCondition(fieldName, values);
-}
-
 void WeatherStationDialog::clearFiltersClicked()
 {
-    const bool autoApply = cbAutoApplyFilters->isChecked();
-    cbAutoApplyFilters->setChecked(true);
-    lbNetwork->clearSelection();
-    comboArea->setCurrentIndex(0);
-    for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth})
-        box->setChecked(false);
-    cbAutoApplyFilters->setChecked(autoApply);
+    ClearFilters({lbNetwork}, FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth});
 }
 
 bool WeatherStationDialog::AreaCondition(QString& sCondition)
@@ -192,18 +175,8 @@ bool WeatherStationDialog::AreaCondition(QString& sCondition)
 
 void WeatherStationDialog::applyFiltersClicked()
 {
-    if (!m_bReady)
+    if (!m_bReady || !StartFilterRun(FilterBoxes()))
         return;
-    m_FilterTimer.stop();
-    table_filteredStations->clearContents();
-    table_filteredStations->setRowCount(0);
-    bool anyFilter = false;
-    for (QCheckBox* box : FilterBoxes())
-        anyFilter = anyFilter || box->isChecked();
-    if (!anyFilter) {
-        textLabelFW->setText(CountText(0));
-        return;
-    }
     bool cursor = XUtility::SetWaitCursor();
     const XClimateState& state = XClimateState::Current();
 
@@ -330,11 +303,6 @@ void WeatherStationDialog::SaveClicked()
     ZWeatherStation::WriteStationIDList(fileName, DisplayedStationIDs());
 }
 
-void WeatherStationDialog::languageChange()
-{
-    retranslateUi(this);
-}
-
 void WeatherStationDialog::accept()
 {
     bool cursor = XUtility::SetWaitCursor();
@@ -355,23 +323,11 @@ void WeatherStationDialog::accept()
         o.selectedNetworks = SelectedNames(lbNetwork);
     }
     XUtility::RestoreCursor(&cursor);
-    SaveSettings();
+    SaveDialogSettings();
     QDialog::accept();
 }
 
-void WeatherStationDialog::reject()
-{
-    SaveSettings();
-    QDialog::reject();
-}
-
-void WeatherStationDialog::closeEvent(QCloseEvent* event)
-{
-    SaveSettings();
-    event->accept();
-}
-
-void WeatherStationDialog::SaveSettings()
+void WeatherStationDialog::SaveDialogSettings()
 {
     SaveGeometry(this, splitter, SettingsGroup());
     XTreeState::Current().SetDocumentModified();

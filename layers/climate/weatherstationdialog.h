@@ -35,29 +35,25 @@ public:
     bool m_bReady = false;
 
 public slots:
-    virtual void init();
-    virtual void initialize();
-    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId);
+    void init() override;
+    void initialize() override;
     void clearFiltersClicked() override;
     void applyFiltersClicked() override;
     void filterChanged() override;
     virtual void filterchangedNetwork();
     void importClicked() override;
     void SaveClicked() override;
-    virtual void languageChange();
 
     void accept() override;
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 
-private:
     // The window's place and the splitter under SettingsGroup().
-    void SaveSettings();
+    void SaveDialogSettings() override;
+
+private:
     // Appends (id, name) rows with sorting suspended, so each row keeps its
     // station's id and name together.
     void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);

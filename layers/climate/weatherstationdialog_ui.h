@@ -14,7 +14,7 @@ public:
     enum { PageCount = 4 };
 
     void setupUi(QDialog* dialog);
-    void retranslateUi(QDialog* dialog);
+    void retranslateUi(QDialog* dialog) override;
 
     QWidget* pages[PageCount] = {};
     QCheckBox* cbNetwork = nullptr;

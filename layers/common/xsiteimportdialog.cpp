@@ -9,6 +9,7 @@
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/common/xsitecollectionstate.h"
+#include "layers/common/xsitefilterquery.h"
 #include "map/ensurewidgetonscreen.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -70,9 +72,10 @@ QTableWidgetItem* XSiteImportDialog::IdItem(const QString& id)
     return item;
 }
 
-void XSiteImportDialog::SetForm(const Ui::XSiteImportForm& form, bool numericIds)
+void XSiteImportDialog::SetForm(Ui::XSiteImportForm& form, const QString& settingsGroup, bool numericIds)
 {
     m_form = &form;
+    m_settingsGroup = settingsGroup;
     m_numericIds = numericIds;
     connect(&m_FilterTimer, &QTimer::timeout, this, &XSiteImportDialog::applyFiltersClicked);
     connect(form.cbAutoApplyFilters, &QCheckBox::stateChanged, this, &XSiteImportDialog::AutoApplyFiltersStateChanged);
@@ -92,6 +95,66 @@ void XSiteImportDialog::SetForm(const Ui::XSiteImportForm& form, bool numericIds
             &XSiteImportDialog::filteredStationSelectionChanged);
     connect(form.sitePanes.displayed, &QTableWidget::itemSelectionChanged, this,
             &XSiteImportDialog::selectedStationSelectionChanged);
+}
+
+void XSiteImportDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
+                                       const QMap<QString, QString>* pNameToId)
+{
+    if (!pCheck->isChecked())
+        return;
+    QStringList values;
+    for (const QString& name : XSiteDialogForm::SelectedNames(pList))
+        values << (pNameToId ? pNameToId->value(name) : name);
+    sCondition += XSiteFilterQuery::InCondition(fieldName, values);
+}
+
+void XSiteImportDialog::languageChange()
+{
+    m_form->retranslateUi(this);
+}
+
+void XSiteImportDialog::reject()
+{
+    SaveDialogSettings();
+    QDialog::reject();
+}
+
+void XSiteImportDialog::closeEvent(QCloseEvent* event)
+{
+    SaveDialogSettings();
+    event->accept();
+}
+
+void XSiteImportDialog::SaveDialogSettings()
+{
+    SaveSettings(m_settingsGroup);
+}
+
+bool XSiteImportDialog::StartFilterRun(const QList<QCheckBox*>& filters)
+{
+    m_FilterTimer.stop();
+    m_form->sitePanes.filtered->clearContents();
+    m_form->sitePanes.filtered->setRowCount(0);
+    for (const QCheckBox* box : filters)
+        if (box->isChecked())
+            return true;
+    m_form->textLabelFW->setText(CountText(0));
+    return false;
+}
+
+void XSiteImportDialog::ClearFilters(const QList<QListWidget*>& lists, const QList<QCheckBox*>& boxes)
+{
+    const bool autoApply = m_form->cbAutoApplyFilters->isChecked();
+    m_form->cbAutoApplyFilters->setChecked(true);
+    for (QListWidget* list : lists)
+        list->clearSelection();
+    m_form->comboArea->setCurrentIndex(0);
+    for (QCheckBox* box : boxes)
+        box->setChecked(false);
+    // A box that reports clicks only was unticked without telling: the page
+    // marks and the list follow now.
+    filterChanged();
+    m_form->cbAutoApplyFilters->setChecked(autoApply);
 }
 
 void XSiteImportDialog::AutoApplyFiltersStateChanged()

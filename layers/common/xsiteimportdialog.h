@@ -17,6 +17,7 @@
 
 class QBoxLayout;
 class QCheckBox;
+class QCloseEvent;
 class QDialog;
 class QComboBox;
 class QGroupBox;
@@ -54,6 +55,18 @@ public:
     QTimer m_FilterTimer;
 
 public slots:
+    // Called once by the constructor: the saved views and the settings.
+    virtual void init() = 0;
+    // The lists and the stored filters of the collection being edited.
+    virtual void initialize() = 0;
+    // With the check box on, the condition that fieldName is one of the
+    // ids (through pNameToId, an unknown name giving an empty id; without
+    // it, the names) of the list's selected entries.
+    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
+                                const QMap<QString, QString>* pNameToId);
+    virtual void languageChange();
+    // Cancel and closing keep the dialog's settings.
+    void reject() override;
     // Checking the auto-apply box applies the filters.
     virtual void AutoApplyFiltersStateChanged();
     // The add and remove buttons are enabled while their table has a
@@ -79,7 +92,20 @@ protected:
     // to the slots above, OK and Cancel to accept and reject, the filter
     // timer to applyFiltersClicked. numericIds: the tables hold the ids as
     // numbers (IdItem); otherwise as text, which sorts "10" before "9".
-    void SetForm(const Ui::XSiteImportForm& form, bool numericIds = true);
+    // settingsGroup: where the dialog keeps its settings.
+    void SetForm(Ui::XSiteImportForm& form, const QString& settingsGroup, bool numericIds = true);
+    void closeEvent(QCloseEvent* event) override;
+    // What reject and closing keep: the table headers and the geometry
+    // under the settings group (SaveSettings).
+    virtual void SaveDialogSettings();
+    // A filter run begins: the pending delayed run dropped and the filtered
+    // table emptied; false, with the count at 0, when none of the filter
+    // boxes is checked.
+    bool StartFilterRun(const QList<QCheckBox*>& filters);
+    // The lists' selections and the boxes cleared and the area choice back
+    // to its first entry, then filterChanged, the auto-apply box on
+    // meanwhile so that the filters run as they change.
+    void ClearFilters(const QList<QListWidget*>& lists, const QList<QCheckBox*>& boxes);
     // The program state the dialog's kind reads: the view, the project, the
     // saved views, the service and the application's title.
     virtual const XSiteCollectionState& SiteState() const = 0;
@@ -134,6 +160,7 @@ protected:
     // The displayed table's count label (and the save button).
 
 private:
-    const Ui::XSiteImportForm* m_form = nullptr;
+    Ui::XSiteImportForm* m_form = nullptr;
+    QString m_settingsGroup;
     bool m_numericIds = true;
 };

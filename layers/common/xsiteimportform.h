@@ -23,6 +23,11 @@ namespace Ui {
 class XSiteImportForm
 {
 public:
+    virtual ~XSiteImportForm() = default;
+
+    // The kind's texts, in its own translation context.
+    virtual void retranslateUi(QDialog* dialog) = 0;
+
     QSplitter* splitter = nullptr;
     QGroupBox* gbFilters = nullptr;
     QToolBox* filterToolbox = nullptr;

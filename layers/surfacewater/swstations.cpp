@@ -42,7 +42,7 @@ QStringList ChosenIds(const QListWidget* list, const QMap<QString, QString>* nam
 SWStations::SWStations(QWidget* parent, Qt::WindowFlags flags) : XSiteImportDialog(parent, flags)
 {
     setupUi(this);
-    SetForm(*this);
+    SetForm(*this, SettingsGroup());
 
     for (QCheckBox* box : {cbArea, cbStationType, cbStationGroup, cbCounty, cbFlowDataExist, cbUseTimeConstrainFlow,
                            cbWaterQualityDataExist, cbUseTimeConstrainWQ, cbMatchStationID, cbMatchStationName})
@@ -155,45 +155,19 @@ void SWStations::initialize()
     filterChanged();
 }
 
-void SWStations::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId)
-{
-    if (!pCheck->isChecked())
-        return;
-    sCondition += XSiteFilterQuery::InCondition(fieldName, ChosenIds(pList, pNameToId));
-}
-
 void SWStations::clearFiltersClicked()
 {
-    const bool autoApply = cbAutoApplyFilters->isChecked();
-    cbAutoApplyFilters->setChecked(true);
-    for (QListWidget* list : {lbAccessMode, lbStationType, lbStationGroup, lbCounty})
-        list->clearSelection();
-    comboArea->setCurrentIndex(0);
-    for (QCheckBox* box : {cbArea, cbAccessMode, cbStationType, cbStationGroup, cbCounty, cbFlowDataExist,
-                           cbUseTimeConstrainFlow, cbWaterQualityDataExist, cbUseTimeConstrainWQ, cbMatchStationID,
-                           cbMatchStationName})
-        box->setChecked(false);
-    // The access-mode box reports clicks only: unticked from here, the
-    // page mark and the list follow now.
-    filterChanged();
-    cbAutoApplyFilters->setChecked(autoApply);
+    // The access-mode box reports clicks only: the clearing brings its
+    // page mark and the list up to date.
+    ClearFilters({lbAccessMode, lbStationType, lbStationGroup, lbCounty},
+                 {cbArea, cbAccessMode, cbStationType, cbStationGroup, cbCounty, cbFlowDataExist, cbUseTimeConstrainFlow,
+                  cbWaterQualityDataExist, cbUseTimeConstrainWQ, cbMatchStationID, cbMatchStationName});
 }
 
 void SWStations::applyFiltersClicked()
 {
-    if (!m_bInitialized)
+    if (!m_bInitialized || !StartFilterRun(FilterBoxes()))
         return;
-    m_FilterTimer.stop();
-    table_filteredStations->clearContents();
-    table_filteredStations->setRowCount(0);
-    bool anyFilter = false;
-    for (QCheckBox* box : FilterBoxes())
-        anyFilter = anyFilter || box->isChecked();
-    if (!anyFilter) {
-        textLabelFW->setText(CountText(0));
-        return;
-    }
     bool cursor = XUtility::SetWaitCursor();
     const XSiteLookupState& state = XSiteLookupState::Current();
 
@@ -331,11 +305,6 @@ void SWStations::SaveClicked()
     file.close();
 }
 
-void SWStations::languageChange()
-{
-    retranslateUi(this);
-}
-
 void SWStations::accept()
 {
     bool cursor = XUtility::SetWaitCursor();
@@ -366,14 +335,3 @@ void SWStations::accept()
     QDialog::accept();
 }
 
-void SWStations::reject()
-{
-    SaveSettings(SettingsGroup());
-    QDialog::reject();
-}
-
-void SWStations::closeEvent(QCloseEvent* event)
-{
-    SaveSettings(SettingsGroup());
-    event->accept();
-}

@@ -37,10 +37,8 @@ public:
     QStringList DisplayedStationIDs() const;
 
 public slots:
-    virtual void init();
-    virtual void initialize();
-    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId);
+    void init() override;
+    void initialize() override;
     void clearFiltersClicked() override;
     void applyFiltersClicked() override;
     void filterChanged() override;
@@ -53,12 +51,7 @@ public slots:
 
     void accept() override;
 
-protected slots:
-    void reject() override;
-    virtual void languageChange();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
     QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 

@@ -14,7 +14,7 @@ public:
     enum { PageCount = 7 };
 
     void setupUi(QDialog* dialog);
-    void retranslateUi(QDialog* dialog);
+    void retranslateUi(QDialog* dialog) override;
 
     QWidget* page = nullptr;
     QWidget* AccessModePage = nullptr;

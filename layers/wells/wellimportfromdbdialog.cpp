@@ -72,7 +72,7 @@ WellImportFromDBDialog::WellImportFromDBDialog(QWidget* parent, Qt::WindowFlags 
 {
     m_MaxWellCount = WellFilterQuery::MaxWellCount;
     setupUi(this);
-    SetForm(*this);
+    SetForm(*this, SettingsGroup());
 
     for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainWL, cbUseTimeConstrainWQ,
                                                             cbUseTimeConstrainWP})
@@ -224,27 +224,12 @@ void WellImportFromDBDialog::initialize()
     XUtility::RestoreCursor(&cursor);
 }
 
-void WellImportFromDBDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition,
-                                            QString fieldName, const QMap<QString, QString>* pNameToId)
-{
-    if (!pCheck->isChecked())
-        return;
-    QStringList values;
-    for (const QString& name : XSiteDialogForm::SelectedNames(pList))
-        values << (pNameToId ? pNameToId->value(name) : name);
-    sCondition += WellFilterQuery::InCondition(fieldName, values);
-}
-
 void WellImportFromDBDialog::clearFiltersClicked()
 {
-    const bool autoApply = cbAutoApplyFilters->isChecked();
-    cbAutoApplyFilters->setChecked(true);
+    QList<QListWidget*> lists;
     for (int page = 1; page <= 7; ++page)
-        FilterList(page)->clearSelection();
-    comboArea->setCurrentIndex(0);
-    for (QCheckBox* box : FilterBoxes())
-        box->setChecked(false);
-    cbAutoApplyFilters->setChecked(autoApply);
+        lists << FilterList(page);
+    ClearFilters(lists, FilterBoxes());
 }
 
 bool WellImportFromDBDialog::AreaCondition(QString& sCondition)
@@ -270,14 +255,7 @@ void WellImportFromDBDialog::applyFiltersClicked()
 {
     if (!m_bInitialized)
         return;
-    m_FilterTimer.stop();
-    table_filteredWells->clearContents();
-    table_filteredWells->setRowCount(0);
-    bool anyFilter = false;
-    for (QCheckBox* box : FilterBoxes())
-        anyFilter = anyFilter || box->isChecked();
-    if (!anyFilter) {
-        textLabelFW->setText(CountText(0));
+    if (!StartFilterRun(FilterBoxes())) {
         // An empty list after a click must not look like "no well matches";
         // automatic runs (a filter just cleared) stay quiet.
         if (sender() == pbApplyFilters)
@@ -515,11 +493,6 @@ void WellImportFromDBDialog::SaveClicked()
     file.write(text);
 }
 
-void WellImportFromDBDialog::languageChange()
-{
-    retranslateUi(this);
-}
-
 void WellImportFromDBDialog::accept()
 {
     bool cursor = XUtility::SetWaitCursor();
@@ -574,18 +547,6 @@ void WellImportFromDBDialog::accept()
     XUtility::RestoreCursor(&cursor);
     SaveSettings(SettingsGroup());
     QDialog::accept();
-}
-
-void WellImportFromDBDialog::reject()
-{
-    SaveSettings(SettingsGroup());
-    QDialog::reject();
-}
-
-void WellImportFromDBDialog::closeEvent(QCloseEvent* event)
-{
-    SaveSettings(SettingsGroup());
-    event->accept();
 }
 
 void WellImportFromDBDialog::resizeEvent(QResizeEvent* event)

@@ -40,10 +40,8 @@ public:
     int m_MaxWellCount = 50000;
 
 public slots:
-    virtual void init();
-    virtual void initialize();
-    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId);
+    void init() override;
+    void initialize() override;
     void clearFiltersClicked() override;
     void applyFiltersClicked() override;
     void filterChanged() override;
@@ -57,13 +55,10 @@ public slots:
     virtual void showAliasAsClicked(int i);
     void importClicked() override;
     void SaveClicked() override;
-    virtual void languageChange();
 
     void accept() override;
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
     QString CountText(int n) const override;

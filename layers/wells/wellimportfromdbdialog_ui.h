@@ -14,7 +14,7 @@ public:
     enum { PageCount = 10 };
 
     void setupUi(QDialog* dialog);
-    void retranslateUi(QDialog* dialog);
+    void retranslateUi(QDialog* dialog) override;
 
     // Filters.
     QLabel* textLabelShowAliasAs = nullptr;
