@@ -27,23 +27,18 @@ void WeatherStationDialog::setupUi(QDialog* dialog)
     AddToolbox(filters);
     pages[0] = AreaPage();
     pages[1] = ListPage(cbNetwork, lbNetwork, "cbNetwork", "lbNetwork");
-    groupBox_5 = DataGroup(nullptr, cbPrecipitationDataExist, cbUseTimeConstrainPrecip, "cbPrecipitationDataExist",
-                           "cbUseTimeConstrainPrecip", "groupBox_5");
-    groupBox_4 = DataGroup(nullptr, cbSnowDepthDataExist, cbUseTimeConstrainSnowDepth, "cbSnowDepthDataExist",
-                           "cbUseTimeConstrainSnowDepth", "groupBox_4");
-    pages[2] = StackPage({groupBox_5, groupBox_4});
-    pages[3] = StationMatchPage(this, true);
+    static const char* const dataNames[4] = {"cbPrecipitationDataExist", "cbUseTimeConstrainPrecip",
+                                             "cbSnowDepthDataExist", "cbUseTimeConstrainSnowDepth"};
+    pages[2] = StationDataPage(cbPrecipitationDataExist, cbUseTimeConstrainPrecip, cbSnowDepthDataExist,
+                               cbUseTimeConstrainSnowDepth, dataNames);
+    pages[3] = StationMatchPage(true);
     AddPages({pages, pages + PageCount});
 
     // Auto Apply above the buttons, so that neither is cut at the pane's
     // default width.
     AddApplyRow(gbFilters, filters, cbAutoApplyFilters, pbApplyFilters, pbClearFilters, true);
 
-    SetupSitePanes(dialog, 2,
-                   {"gbFilteredStations", "table_filteredStations", "pushButton", "gbDisplayedStations",
-                    "table_displayedStations", "pushButton_2"},
-                   false);
-    TakeStationPanes(this);
+    SetupStationPanes(dialog, false);
     // A long count wraps rather than being cut at the pane's default width.
     for (QLabel* count : {textLabelFW, textLabelWD})
         count->setWordWrap(true);
@@ -58,24 +53,12 @@ void WeatherStationDialog::retranslateUi(QDialog* dialog)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("WeatherStationDialog", text); };
     dialog->setWindowTitle(tr("Weather Stations"));
-    gbFilters->setTitle(tr("Filters"));
-    static const char* const titles[PageCount] = {"Area", "Network", "Data Availability", "Matching ID/Name"};
-    for (int i = 0; i < PageCount; ++i)
-        filterToolbox->setItemText(i, tr(titles[i]));
-    cbArea->setText(tr("Active"));
-    cbNetwork->setText(tr("Active"));
-    comboArea->setItemText(0, tr("Current View"));
-    comboArea->setItemText(1, tr("Project Area"));
+    TranslateFilters("WeatherStationDialog", {"Area", "Network", "Data Availability", "Matching ID/Name"},
+                     {cbArea, cbNetwork}, {cbPrecipitationDataExist, cbSnowDepthDataExist},
+                     {cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth});
     groupBox_5->setTitle(tr("Precipitation"));
     groupBox_4->setTitle(tr("Snow Depth"));
-    for (QCheckBox* data : {cbPrecipitationDataExist, cbSnowDepthDataExist})
-        data->setText(tr("Check Presence of Data"));
-    for (QCheckBox* period : {cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth}) {
-        period->setText(tr("Within Current Time Period Only"));
-        period->setToolTip(
-            tr("Presence of data will be checked only for the current time period if this box is checked."));
-    }
-    TranslateStationTexts("WeatherStationDialog", this);
+    TranslateStationTexts("WeatherStationDialog");
 }
 
 } // namespace Ui

@@ -8,7 +8,7 @@
 
 namespace Ui {
 
-class WeatherStationDialog : public XSiteImportForm
+class WeatherStationDialog : public XStationImportForm
 {
 public:
     enum { PageCount = 4 };
@@ -19,25 +19,10 @@ public:
     QWidget* pages[PageCount] = {};
     QCheckBox* cbNetwork = nullptr;
     QListWidget* lbNetwork = nullptr;
-    QGroupBox* groupBox_5 = nullptr;
     QCheckBox* cbPrecipitationDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainPrecip = nullptr;
-    QGroupBox* groupBox_4 = nullptr;
     QCheckBox* cbSnowDepthDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainSnowDepth = nullptr;
-    QGroupBox* groupBox_6 = nullptr;
-    QCheckBox* cbMatchStationID = nullptr;
-    QLineEdit* leStationIDPattern = nullptr;
-    QGroupBox* groupBox_7 = nullptr;
-    QCheckBox* cbMatchStationName = nullptr;
-    QLineEdit* leStationNamePattern = nullptr;
-    QLabel* textLabel1_2 = nullptr;
-    QGroupBox* gbFilteredStations = nullptr;
-    QTableWidget* table_filteredStations = nullptr;
-    QPushButton* pushButton = nullptr;
-    QGroupBox* gbDisplayedStations = nullptr;
-    QTableWidget* table_displayedStations = nullptr;
-    QPushButton* pushButton_2 = nullptr;
 };
 
 } // namespace Ui

@@ -123,18 +123,6 @@ QWidget* StackPage(const QList<QWidget*>& widgets)
     return page;
 }
 
-QWidget* StationMatchPage(QGroupBox*& idGroup, QCheckBox*& matchId, QLineEdit*& idPattern, QGroupBox*& nameGroup,
-                          QCheckBox*& matchName, QLineEdit*& namePattern, QLabel*& hint, bool wrapHint)
-{
-    idGroup = MatchGroup(nullptr, matchId, idPattern, "cbMatchStationID", "leStationIDPattern", "groupBox_6");
-    nameGroup =
-        MatchGroup(nullptr, matchName, namePattern, "cbMatchStationName", "leStationNamePattern", "groupBox_7");
-    hint = new QLabel;
-    hint->setObjectName(QStringLiteral("textLabel1_2"));
-    hint->setWordWrap(wrapHint);
-    return StackPage({idGroup, nameGroup, hint});
-}
-
 QStringList SelectedNames(const QListWidget* list)
 {
     QStringList names;
@@ -299,51 +287,6 @@ SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, in
     buttons->addWidget(p.cancel);
     top->addLayout(buttons);
     return p;
-}
-
-void TranslateStationTexts(const char* context, const StationFormTexts& form)
-{
-    auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
-    form.idGroup->setTitle(tr("Station ID"));
-    form.matchId->setText(tr("Match Station ID with the Pattern below"));
-    form.nameGroup->setTitle(tr("Station Name"));
-    form.matchName->setText(tr("Match Station Name with the Pattern below"));
-    form.patternHelp->setText(tr("Enter the desired match pattern then press Enter.\n\nUse * or % to match any "
-                                 "substring.\n\nUse _ to match any single character."));
-    form.autoApply->setText(tr("Auto Apply Filters"));
-    form.autoApply->setToolTip(tr("Check this box to automatically update the list of Filtered Stations"));
-    form.apply->setText(tr("Apply Filters"));
-    form.apply->setToolTip(tr("Apply selected filters and update the list of Filtered Stations"));
-    form.clear->setText(tr("Clear Filters"));
-    form.clear->setToolTip(tr("Clear all filters"));
-
-    const SitePanes& p = form.panes;
-    p.filteredBox->setTitle(tr("Filtered Stations"));
-    p.displayedBox->setTitle(tr("Stations to be Displayed"));
-    for (QTableWidget* table : {p.filtered, p.displayed})
-        table->setHorizontalHeaderLabels({tr("Station ID"), tr("Name")});
-    p.filteredCount->setText(tr("Number of stations in this list: 0"));
-    p.displayedCount->setText(tr("Number of stations in this list: 0"));
-    p.addAll->setText(tr("Add All >>"));
-    p.addAll->setToolTip(tr("Add all stations to the display list"));
-    p.add->setText(tr("&Add >"));
-    p.add->setShortcut(QKeySequence(tr("Alt+A")));
-    p.add->setToolTip(tr("Add highlighted stations to the display list"));
-    p.remove->setText(tr("<"));
-    p.remove->setShortcut(QKeySequence(tr("Alt+R")));
-    p.remove->setToolTip(tr("Remove highlighted stations from the dispaly list"));
-    p.removeAll->setText(tr("<<"));
-    p.removeAll->setToolTip(tr("Remove all stations from the dispaly list"));
-    p.save->setText(tr("&Save"));
-    p.save->setShortcut(QKeySequence(tr("Alt+S")));
-    p.save->setToolTip(tr("Save station identifiers in a file"));
-    p.import->setText(tr("&Import"));
-    p.import->setShortcut(QKeySequence(tr("Alt+I")));
-    p.import->setToolTip(tr("Import stations from a file containing station identifiers"));
-    p.ok->setText(tr("&OK"));
-    p.ok->setShortcut(QKeySequence(tr("Alt+O")));
-    p.cancel->setText(tr("&Cancel"));
-    p.cancel->setShortcut(QKeySequence(tr("Alt+C")));
 }
 
 } // namespace XSiteDialogForm

@@ -8,7 +8,7 @@
 
 namespace Ui {
 
-class SWStations : public XSiteImportForm
+class SWStations : public XStationImportForm
 {
 public:
     enum { PageCount = 7 };
@@ -31,25 +31,10 @@ public:
     QListWidget* lbStationGroup = nullptr;
     QCheckBox* cbCounty = nullptr;
     QListWidget* lbCounty = nullptr;
-    QGroupBox* groupBox_5 = nullptr;
     QCheckBox* cbFlowDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainFlow = nullptr;
-    QGroupBox* groupBox_4 = nullptr;
     QCheckBox* cbWaterQualityDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainWQ = nullptr;
-    QGroupBox* groupBox_6 = nullptr;
-    QCheckBox* cbMatchStationID = nullptr;
-    QLineEdit* leStationIDPattern = nullptr;
-    QGroupBox* groupBox_7 = nullptr;
-    QCheckBox* cbMatchStationName = nullptr;
-    QLineEdit* leStationNamePattern = nullptr;
-    QLabel* textLabel1_2 = nullptr;
-    QGroupBox* gbFilteredStations = nullptr;
-    QTableWidget* table_filteredStations = nullptr;
-    QPushButton* pushButton = nullptr;
-    QGroupBox* gbDisplayedStations = nullptr;
-    QTableWidget* table_displayedStations = nullptr;
-    QPushButton* pushButton_2 = nullptr;
 };
 
 } // namespace Ui

@@ -86,11 +86,15 @@ void WellImportFromDBDialog::retranslateUi(QDialog* dialog)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("WellImportFromDBDialog", text); };
     dialog->setWindowTitle(tr("Wells"));
-    gbFilters->setTitle(tr("Filters"));
-    textLabelShowAliasAs->setText(tr("Show Alias ID as:"));
     static const char* const titles[PageCount] = {"Area", "Access Mode", "County", "Region (Management Zone)",
                                                   "Groundwater Basin", "Status", "Use", "Owner",
                                                   "Data Availability", "Matching ID/Name"};
+    TranslateFilters("WellImportFromDBDialog", {titles, titles + PageCount},
+                     {cbArea, cbAccessMode, cbCounty, cbManagementZone, cbGWBasin, cbWellStatus, cbWellSiteUse,
+                      cbWellOwner},
+                     {cbWaterLevelDataExist, cbWaterQualityDataExist, cbWaterProductionDataExist},
+                     {cbUseTimeConstrainWL, cbUseTimeConstrainWQ, cbUseTimeConstrainWP});
+    textLabelShowAliasAs->setText(tr("Show Alias ID as:"));
     static const char* const tips[PageCount] = {
         "Use this filter to find the wells within the selected area(s).",
         "Each well is assigned an access mode. Use this filter to find the wells with the selected access mode(s).",
@@ -102,26 +106,12 @@ void WellImportFromDBDialog::retranslateUi(QDialog* dialog)
         "Use this filter to find the wells of the selected owner(s).",
         "Use this filter to find the wells that have the selected data.",
         nullptr};
-    for (int i = 0; i < PageCount; ++i) {
-        filterToolbox->setItemText(i, tr(titles[i]));
+    for (int i = 0; i < PageCount; ++i)
         filterToolbox->setItemToolTip(i, tips[i] ? tr(tips[i]) : QString());
-    }
-    for (QCheckBox* active : {cbArea, cbAccessMode, cbCounty, cbManagementZone, cbGWBasin, cbWellStatus,
-                              cbWellSiteUse, cbWellOwner})
-        active->setText(tr("Active"));
-    comboArea->setItemText(0, tr("Current View"));
-    comboArea->setItemText(1, tr("Project Area"));
     gbWaterLevelData->setTitle(tr("Groundwater Elevation Data"));
     gbWaterQualityData->setTitle(tr("Groundwater Parameter Data"));
     gbProductionData->setTitle(tr("Groundwater Production Data"));
     gbOtherData->setTitle(tr("Other Data"));
-    for (QCheckBox* data : {cbWaterLevelDataExist, cbWaterQualityDataExist, cbWaterProductionDataExist})
-        data->setText(tr("Check Presence of Data"));
-    for (QCheckBox* period : {cbUseTimeConstrainWL, cbUseTimeConstrainWQ, cbUseTimeConstrainWP}) {
-        period->setText(tr("Within Current Time Period Only"));
-        period->setToolTip(
-            tr("Presence of data will be checked only for the current time period if this box is checked."));
-    }
     cbLithologyDataExist->setText(tr("Check Presence of Lithology Data"));
     cbGeophysicalDataExist->setText(tr("Check Presence of Geophysical Data"));
     gbMatchWellID->setTitle(tr("Well ID"));
