@@ -55,6 +55,12 @@ int XSiteCollectionState::IntValue(const QString& sql) const
 bool XSiteCollectionState::FetchPage(const QString& rowsSql, const QString& countSql,
                                      QList<QPair<QString, QString>>* entries) const
 {
+    return FetchServicePage(rowsSql, countSql, entries);
+}
+
+bool XSiteCollectionState::FetchServicePage(const QString& rowsSql, const QString& countSql,
+                                            QList<QPair<QString, QString>>* entries)
+{
     DBGetSimpleMappedList page;
     page.sql1 = rowsSql;
     page.sql2 = countSql;

@@ -89,6 +89,9 @@ public:
     // the rows text and the row-count text. False when it did not end done.
     virtual bool FetchPage(const QString& rowsSql, const QString& countSql,
                            QList<QPair<QString, QString>>* entries) const;
+    // The same straight through the service, for callers without a state.
+    static bool FetchServicePage(const QString& rowsSql, const QString& countSql,
+                                 QList<QPair<QString, QString>>* entries);
 
     // --- The map and the project ----------------------------------------------
     // Corners of the main view in map coordinates; with clamp each one is
