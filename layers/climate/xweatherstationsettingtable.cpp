@@ -3,7 +3,6 @@
 #include "layers/climate/xweatherstationwindows.h"
 #include "layers/climate/zweatherstation.h"
 #include "layers/common/xsitecollectionitem.h"
-#include "tree/xtreestate.h"
 
 namespace {
 
@@ -31,21 +30,14 @@ ZWeatherStation* XWeatherStationSettingTable::Data() const
     return m_site ? m_data : nullptr;
 }
 
-bool* XWeatherStationSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XWeatherStationSettingTable::Sections() const
 {
     ZWeatherStation* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->generalSettingGroupOpen;
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    case SymbolHeader:
-        return &data->symbolGroupOpen;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->generalSettingGroupOpen},
+            {LegendHeader, &data->legendSectionExpanded},
+            {SymbolHeader, &data->symbolGroupOpen}};
 }
 
 void XWeatherStationSettingTable::Fill()
@@ -53,16 +45,9 @@ void XWeatherStationSettingTable::Fill()
     ZWeatherStation* data = Data();
     if (!data)
         return;
-    AddHeader(GeneralHeader, tr("General"));
-    AddLabel(NameRow, tr("Name"));
-    AddNameCell(NameRow, data->name);
-    AddLabel(LabelRow, tr("Label"));
-    AddCombo(LabelRow,
-             {tr("None"), tr("Station Name"), tr("Station ID within Quillmere"), tr("Station ID within Network")},
-             data->labelField);
-    AddLabel(LabelDisplayRow, tr("Display Label"));
-    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-             data->labelDisplay);
+    FillGeneralRows(data->name,
+                    {tr("None"), tr("Station Name"), tr("Station ID within Quillmere"), tr("Station ID within Network")},
+                    data->labelField, data->labelDisplay);
     AddLabel(OpacityRow, tr("Opacity"));
     AddSlider(OpacityRow, 0, 100, int(data->opacity));
     AddLabel(LayerRow, tr("Layer"));
@@ -76,19 +61,14 @@ void XWeatherStationSettingTable::Fill()
              data->displayParameters.symbolSizeIndex);
 
     // Groups closed before (the flags live in the data object) start closed.
-    CloseSections({{GeneralHeader, data->generalSettingGroupOpen},
-                   {LegendHeader, data->legendSectionExpanded},
-                   {SymbolHeader, data->symbolGroupOpen}});
+    CloseSections();
 }
 
 void XWeatherStationSettingTable::ValueChanged(int row, int column)
 {
     ZWeatherStation* data = Data();
-    if (column != 1 || !data || !m_site)
-        return;
-    XTreeState::Current().SetDocumentModified();
-    const int value = EditorValue(row);
-    if (value < 0 || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site))
+    int value = 0;
+    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site))
         return;
     switch (row) {
     case NameRow:

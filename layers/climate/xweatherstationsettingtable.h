@@ -16,11 +16,7 @@ class XWeatherStationSettingTable : public XSiteSettingTable
 public:
     // The rows, in order.
     enum Row {
-        GeneralHeader,
-        NameRow,
-        LabelRow,
-        LabelDisplayRow,
-        OpacityRow,
+        OpacityRow = FirstKindRow,
         LayerRow,
         LegendHeader,
         LegendVisibleRow,
@@ -41,7 +37,7 @@ protected:
 
 private:
     ZWeatherStation* Data() const;
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     void Fill();
     void Rename();
 

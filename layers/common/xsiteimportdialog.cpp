@@ -97,6 +97,13 @@ void XSiteImportDialog::SetForm(Ui::XSiteImportForm& form, const QString& settin
             &XSiteImportDialog::selectedStationSelectionChanged);
 }
 
+void XSiteImportDialog::init()
+{
+    AddSavedViews();
+    RestoreSettings(m_settingsGroup);
+    m_bInitialized = 0;
+}
+
 void XSiteImportDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
                                        const QMap<QString, QString>* pNameToId)
 {

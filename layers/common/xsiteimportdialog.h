@@ -55,8 +55,9 @@ public:
     QTimer m_FilterTimer;
 
 public slots:
-    // Called once by the constructor: the saved views and the settings.
-    virtual void init() = 0;
+    // Called once by the constructor: the saved views into the area
+    // choice and the settings (RestoreSettings); not initialized yet.
+    virtual void init();
     // The lists and the stored filters of the collection being edited.
     virtual void initialize() = 0;
     // With the check box on, the condition that fieldName is one of the

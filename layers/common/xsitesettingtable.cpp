@@ -25,10 +25,47 @@ XSiteSettingTable::~XSiteSettingTable() = default;
 
 void XSiteSettingTable::ShowFeature(QString) {}
 
+bool* XSiteSettingTable::SectionFlag(int headerRow) const
+{
+    for (const Section& section : Sections())
+        if (section.header == headerRow)
+            return section.open;
+    return nullptr;
+}
+
+void XSiteSettingTable::CloseSections()
+{
+    for (const Section& section : Sections())
+        if (!*section.open && IsSectionOpen(section.header))
+            ToggleSection(section.header);
+}
+
 void XSiteSettingTable::CellClicked(int row, int column)
 {
     if (column == 0)
         ToggleWithFlag(row, SectionFlag(row));
+}
+
+void XSiteSettingTable::FillGeneralRows(const QString& name, const QStringList& labelEntries, int labelField,
+                                        int labelDisplay)
+{
+    AddHeader(GeneralHeader, tr("General"));
+    AddLabel(NameRow, tr("Name"));
+    AddNameCell(NameRow, name);
+    AddLabel(LabelRow, tr("Label"));
+    AddCombo(LabelRow, labelEntries, labelField);
+    AddLabel(LabelDisplayRow, tr("Display Label"));
+    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
+             labelDisplay);
+}
+
+bool XSiteSettingTable::TakeEdit(int row, int column, bool hasData, int* value)
+{
+    if (column != 1 || !hasData || !m_site)
+        return false;
+    XTreeState::Current().SetDocumentModified();
+    *value = EditorValue(row);
+    return *value >= 0;
 }
 
 bool XSiteSettingTable::TakeTypedName(int nameRow, QString* name, const QString& notUnique)

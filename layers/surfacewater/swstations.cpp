@@ -87,13 +87,6 @@ QList<QCheckBox*> SWStations::FilterBoxes() const
             cbFlowDataExist, cbWaterQualityDataExist, cbMatchStationID, cbMatchStationName};
 }
 
-void SWStations::init()
-{
-    AddSavedViews();
-    RestoreSettings(SettingsGroup());
-    m_bInitialized = 0;
-}
-
 void SWStations::initialize()
 {
     m_bInitialized = 0;

@@ -37,7 +37,6 @@ public:
     QStringList DisplayedStationIDs() const;
 
 public slots:
-    void init() override;
     void initialize() override;
     void clearFiltersClicked() override;
     void applyFiltersClicked() override;

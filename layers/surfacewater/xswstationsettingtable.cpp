@@ -3,7 +3,6 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "tree/xtreestate.h"
 
 XSWStationSettingTable::XSWStationSettingTable(XSiteCollectionItem* item, ZSWStationData* data, QWidget* parent)
     : XSiteSettingTable(parent, RowCount, item), m_data(data)
@@ -20,21 +19,14 @@ ZSWStationData* XSWStationSettingTable::Data() const
     return m_site ? m_data : nullptr;
 }
 
-bool* XSWStationSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XSWStationSettingTable::Sections() const
 {
     ZSWStationData* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->GeneralSectionOpen();
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    case InformationHeader:
-        return &data->sectionState16;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->GeneralSectionOpen()},
+            {LegendHeader, &data->legendSectionExpanded},
+            {InformationHeader, &data->sectionState16}};
 }
 
 void XSWStationSettingTable::Fill()
@@ -42,14 +34,8 @@ void XSWStationSettingTable::Fill()
     ZSWStationData* data = Data();
     if (!data)
         return;
-    AddHeader(GeneralHeader, tr("General"));
-    AddLabel(NameRow, tr("Name"));
-    AddNameCell(NameRow, data->name);
-    AddLabel(LabelRow, tr("Label"));
-    AddCombo(LabelRow, {tr("None"), tr("Stataion ID"), tr("Station Name")}, data->labelMode);
-    AddLabel(LabelDisplayRow, tr("Display Label"));
-    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-             data->labelDisplay);
+    FillGeneralRows(data->name, {tr("None"), tr("Stataion ID"), tr("Station Name")}, data->labelMode,
+                    data->labelDisplay);
     AddLabel(LegendRow, tr("Legend"));
     AddCombo(LegendRow, {tr("Station Type"), tr("Station Group")}, data->symbolMode);
     AddLabel(OpacityRow, tr("Opacity"));
@@ -61,9 +47,7 @@ void XSWStationSettingTable::Fill()
     AddLabel(DisplayedCountRow, tr("Number of displayed stations"));
     AddLabel(SelectedCountRow, tr("Number of selected stations"));
     UpdateTable();
-    CloseSections({{GeneralHeader, data->GeneralSectionOpen()},
-                   {LegendHeader, data->legendSectionExpanded},
-                   {InformationHeader, data->sectionState16}});
+    CloseSections();
 }
 
 void XSWStationSettingTable::UpdateTable()
@@ -75,11 +59,8 @@ void XSWStationSettingTable::UpdateTable()
 void XSWStationSettingTable::ValueChanged(int row, int column)
 {
     ZSWStationData* data = Data();
-    if (column != 1 || !data || !m_site)
-        return;
-    XTreeState::Current().SetDocumentModified();
-    const int value = EditorValue(row);
-    if (value < 0)
+    int value = 0;
+    if (!TakeEdit(row, column, data != nullptr, &value))
         return;
     using namespace XSWStationWindows;
     switch (row) {

@@ -16,11 +16,7 @@ class XSWStationSettingTable : public XSiteSettingTable
     Q_OBJECT
 public:
     enum Row {
-        GeneralHeader,
-        NameRow,
-        LabelRow,
-        LabelDisplayRow,
-        LegendRow,
+        LegendRow = FirstKindRow,
         OpacityRow,
         IndicatorsRow,
         LegendHeader,
@@ -45,7 +41,7 @@ protected:
 
 private:
     ZSWStationData* Data() const;
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     void Fill();
     void ChangeSymbolMode(int mode);
     void Rename();

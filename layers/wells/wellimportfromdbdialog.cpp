@@ -107,14 +107,6 @@ QList<QCheckBox*> WellImportFromDBDialog::FilterBoxes() const
             cbWaterQualityDataExist, cbMatchWellID, cbMatchAlias, cbMatchWellName};
 }
 
-void WellImportFromDBDialog::init()
-{
-    m_pStationItem = nullptr;
-    AddSavedViews();
-    RestoreSettings(SettingsGroup());
-    m_bInitialized = 0;
-}
-
 void WellImportFromDBDialog::initialize()
 {
     m_bInitialized = 0;

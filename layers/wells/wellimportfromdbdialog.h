@@ -40,7 +40,6 @@ public:
     int m_MaxWellCount = 50000;
 
 public slots:
-    void init() override;
     void initialize() override;
     void clearFiltersClicked() override;
     void applyFiltersClicked() override;

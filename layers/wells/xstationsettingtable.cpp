@@ -9,7 +9,6 @@
 #include "tree/xcombobox.h"
 #include "tree/xpushbutton.h"
 #include "tree/xslidercontrol.h"
-#include "tree/xtreestate.h"
 
 XStationSettingTable::XStationSettingTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent)
     : XSiteSettingTable(parent, RowCount, item), m_data(data)
@@ -31,23 +30,15 @@ ZStationData* XStationSettingTable::Data() const
     return m_site ? m_data : nullptr;
 }
 
-bool* XStationSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XStationSettingTable::Sections() const
 {
     ZStationData* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->sectionState12;
-    case BaselinesHeader:
-        return &data->sectionState15;
-    case InformationHeader:
-        return &data->sectionState16;
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->sectionState12},
+            {BaselinesHeader, &data->sectionState15},
+            {InformationHeader, &data->sectionState16},
+            {LegendHeader, &data->legendSectionExpanded}};
 }
 
 void XStationSettingTable::Fill()
@@ -55,17 +46,10 @@ void XStationSettingTable::Fill()
     ZStationData* data = Data();
     if (!data)
         return;
-    AddHeader(GeneralHeader, tr("General"));
-    AddLabel(NameRow, tr("Name"));
-    AddNameCell(NameRow, data->name);
-    AddLabel(LabelRow, tr("Label"));
-    AddCombo(LabelRow,
-             {tr("None"), tr("Well ID"), tr("Well Name"), tr("Alias ID"), tr("Owner"), tr("Well Depth"),
-              tr("Wellsite ID"), tr("GS Elevation"), tr("BOA Elevation")},
-             data->labelField);
-    AddLabel(LabelDisplayRow, tr("Display Label"));
-    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-             data->labelDisplay);
+    FillGeneralRows(data->name,
+                    {tr("None"), tr("Well ID"), tr("Well Name"), tr("Alias ID"), tr("Owner"), tr("Well Depth"),
+                     tr("Wellsite ID"), tr("GS Elevation"), tr("BOA Elevation")},
+                    data->labelField, data->labelDisplay);
     AddLabel(LabelSizeRow, tr("Size"));
     AddCombo(LabelSizeRow, {tr("Small"), tr("Regular"), tr("Large"), tr("Extra Large")}, data->labelSize);
     AddLabel(LegendRow, tr("Legend"));
@@ -95,10 +79,7 @@ void XStationSettingTable::Fill()
     UpdateCounts();
 
     // Sections closed before (the flags live in the data object) start closed.
-    CloseSections({{GeneralHeader, data->sectionState12},
-                   {BaselinesHeader, data->sectionState15},
-                   {LegendHeader, data->legendSectionExpanded},
-                   {InformationHeader, data->sectionState16}});
+    CloseSections();
 }
 
 void XStationSettingTable::UpdateCounts()
@@ -117,12 +98,9 @@ void XStationSettingTable::UpdateTable()
 void XStationSettingTable::ValueChanged(int row, int column)
 {
     ZStationData* data = Data();
-    if (column != 1 || !data || !m_site)
-        return;
-    XTreeState::Current().SetDocumentModified();
     // A cell whose editor is missing or of another kind is ignored.
-    const int value = EditorValue(row);
-    if (value < 0)
+    int value = 0;
+    if (!TakeEdit(row, column, data != nullptr, &value))
         return;
     // Most rows store the value in one field and redraw.
     const auto store = [this](auto& field, int newValue) {

@@ -19,11 +19,7 @@ class XStationSettingTable : public XSiteSettingTable
 public:
     // The rows, in order.
     enum Row {
-        GeneralHeader,
-        NameRow,
-        LabelRow,
-        LabelDisplayRow,
-        LabelSizeRow,
+        LabelSizeRow = FirstKindRow,
         LegendRow,
         OpacityRow,
         IndicatorsRow,
@@ -58,7 +54,7 @@ protected:
 
 private:
     ZStationData* Data() const;
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     void Fill();
     void ChangeLegendField(int field);
     void Rename();
