@@ -79,6 +79,9 @@ public:
     // Forgets every class actor and cell table (the collections are the
     // caller's to empty).
     void ClearClassActors();
+    // Every collection emptied and the class actors forgotten: the start of
+    // a rebuild.
+    void ClearSymbols();
     // The site of a picked cell of a class actor as recorded at its build;
     // empty for another prop or a cell out of range.
     QString SiteOfCell(vtkProp* prop, int cellId) const;

@@ -82,9 +82,7 @@ bool VWeatherStation::Create(bool render, int)
 
 bool VWeatherStation::Refresh(bool render)
 {
-    for (auto& collection : m_collections)
-        collection->RemoveAllItems();
-    ClearClassActors();
+    ClearSymbols();
     if (!m_stationData)
         return true;
     if (IsDrawable()) {

@@ -3,18 +3,10 @@
 #include "layers/common/xsitedialogform.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSplitter>
 #include <QTableWidget>
-#include <QToolBox>
 #include <QVBoxLayout>
 
 namespace Ui {

@@ -118,4 +118,19 @@ public:
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const;
     // Opens a written file with the desktop's program for it.
     virtual bool OpenUrl(const QUrl& url) const;
+
+    // --- The project's analytes -------------------------------------------
+    // The analytes as (id, name), in the order the service lists them (by
+    // name), and the analyte groups, for the kinds that read sample results;
+    // by default the lists below as filled (empty).
+    virtual QList<QPair<QString, QString>> Analytes() const { return analytes; }
+    struct AnalyteGroup
+    {
+        QString name;
+        QString guid;
+        QString comments;
+    };
+    virtual QList<AnalyteGroup> AnalyteGroups() const { return analyteGroups; }
+    QList<QPair<QString, QString>> analytes;
+    QList<AnalyteGroup> analyteGroups;
 };

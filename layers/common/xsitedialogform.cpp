@@ -3,8 +3,6 @@
 #include "data/xsettings.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
-#include <QKeySequence>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>

@@ -90,9 +90,7 @@ bool VSWStation::Build()
 
 bool VSWStation::Refresh(bool render)
 {
-    for (auto& collection : m_collections)
-        collection->RemoveAllItems();
-    ClearClassActors();
+    ClearSymbols();
     if (!m_stationData)
         return true;
 

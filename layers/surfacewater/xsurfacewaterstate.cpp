@@ -32,16 +32,6 @@ QList<QString> XSurfaceWaterState::Codes(List list) const
     return lists[list].keys();
 }
 
-QList<QPair<QString, QString>> XSurfaceWaterState::Analytes() const
-{
-    return analytes;
-}
-
-QList<XSurfaceWaterState::AnalyteGroup> XSurfaceWaterState::AnalyteGroups() const
-{
-    return analyteGroups;
-}
-
 QString XSurfaceWaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                          const QString& selectedFilter)
 {

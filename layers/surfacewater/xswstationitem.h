@@ -47,10 +47,6 @@ public:
     void ShowContextMenu() override;
     void ShowFeatureMenu(QString featureId) override;
     void ShowSelectionMenu() override;
-    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void SelectInPolygon(ZPolygon2D polygon) override;
-    void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void UpdateCounts() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override
@@ -136,6 +132,8 @@ private slots:
     void EffluentViewerClosed();
 
 protected:
+    void SelectInArea(const XSiteSelection::Area& area) override;
+    void DeselectInArea(const XSiteSelection::Area& area) override;
     XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
     XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     void MakeSiteVisual() override;

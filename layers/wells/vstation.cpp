@@ -102,9 +102,7 @@ bool VStation::Create(bool render, int)
 
 bool VStation::Refresh(bool render)
 {
-    for (auto& collection : m_collections)
-        collection->RemoveAllItems();
-    ClearClassActors();
+    ClearSymbols();
     if (!m_stationData)
         return true;
 

@@ -3,7 +3,6 @@
 #include "layers/common/xsitedialogform.h"
 #include "layers/common/xsiteimportdialog.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -14,8 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpacerItem>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QToolBox>
 #include <QVBoxLayout>

@@ -43,10 +43,6 @@ public:
     void ShowContextMenu() override;
     void ShowFeatureMenu(QString featureId) override;
     void ShowSelectionMenu() override;
-    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void SelectInPolygon(ZPolygon2D polygon) override;
-    void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void ShowBaselineMenu(int pickedCellId) override;
 
@@ -149,6 +145,8 @@ private slots:
     void ExportWellsToShapefile();
 
 protected:
+    void SelectInArea(const XSiteSelection::Area& area) override;
+    void DeselectInArea(const XSiteSelection::Area& area) override;
     // The collection's setting pane (null until it has one).
     XPropertyTableWidget* CreateSettingPane(QWidget* parent) override;
     XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
