@@ -56,11 +56,6 @@ WeatherStationDialog::WeatherStationDialog(QWidget* parent, Qt::WindowFlags flag
 
 WeatherStationDialog::~WeatherStationDialog() = default;
 
-QString WeatherStationDialog::CountText(int n) const
-{
-    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
-}
-
 const XSiteCollectionState& WeatherStationDialog::SiteState() const
 {
     return XClimateState::Current();

@@ -47,7 +47,6 @@ public slots:
     void accept() override;
 
 protected:
-    QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 
     // The window's place and the splitter under SettingsGroup().

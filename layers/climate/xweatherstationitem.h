@@ -54,8 +54,6 @@ public:
     void Hide(bool render) override;
     void Rebuild(bool render) override;
     void ShowContextMenu() override;
-    void ShowFeatureMenu(QString featureId) override;
-    void ShowSelectionMenu() override;
     void BuildLegendChildren() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveStations(ids, refresh, erase); }
     void AddSites(const QStringList& ids, bool refresh) override { AddStationsToViewer(ids, refresh); }
@@ -66,8 +64,8 @@ public:
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu opens.
     QMenu* BuildContextMenu();
-    QMenu* BuildFeatureMenu(const QString& featureId);
-    QMenu* BuildSelectionMenu();
+    QMenu* BuildFeatureMenu(const QString& featureId) override;
+    QMenu* BuildSelectionMenu() override;
 
     // Stations into the open viewer (a legend child switched back on).
     virtual void AddStationsToViewer(QStringList ids, bool replot);

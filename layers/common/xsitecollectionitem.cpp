@@ -75,6 +75,16 @@ void XSiteCollectionItem::BeginTeardown()
     SetAttributeTable(nullptr);
 }
 
+void XSiteCollectionItem::ShowFeatureMenu(QString featureId)
+{
+    RunMenu(BuildFeatureMenu(featureId));
+}
+
+void XSiteCollectionItem::ShowSelectionMenu()
+{
+    RunMenu(BuildSelectionMenu());
+}
+
 void XSiteCollectionItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
 {
     SelectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));

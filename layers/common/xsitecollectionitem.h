@@ -56,6 +56,14 @@ public:
     // property pane and the map pick.
     void MakeCurrent() override;
 
+    // The feature and selection menus, built anew for each use by the kind
+    // (null where none is shown; the caller runs and deletes them), and
+    // shown at the cursor.
+    virtual QMenu* BuildFeatureMenu(const QString& /*featureId*/) { return nullptr; }
+    virtual QMenu* BuildSelectionMenu() { return nullptr; }
+    void ShowFeatureMenu(QString featureId) override;
+    void ShowSelectionMenu() override;
+
     // The map's area commands, through the kind's area selection.
     void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
     void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;

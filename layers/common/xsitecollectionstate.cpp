@@ -118,6 +118,19 @@ QString XSiteCollectionState::OpenFileName(QWidget* parent, const QString& capti
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QString XSiteCollectionState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                           const QString& selectedFilter)
+{
+    const XSiteCollectionState& shared = *this;
+    return shared.SaveFileName(parent, caption, filter, selectedFilter);
+}
+
+bool XSiteCollectionState::OpenUrl(const QUrl& url)
+{
+    const XSiteCollectionState& shared = *this;
+    return shared.OpenUrl(url);
+}
+
 bool XSiteCollectionState::OpenUrl(const QUrl& url) const
 {
     return QDesktopServices::openUrl(url);

@@ -118,6 +118,11 @@ public:
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const;
     // Opens a written file with the desktop's program for it.
     virtual bool OpenUrl(const QUrl& url) const;
+    // The same two through a state that is not const, as the kinds' reports
+    // ask them (a test state answers either): the shared questions above.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& selectedFilter);
+    virtual bool OpenUrl(const QUrl& url);
 
     // --- The project's analytes -------------------------------------------
     // The analytes as (id, name), in the order the service lists them (by

@@ -97,6 +97,11 @@ void XSiteImportDialog::SetForm(Ui::XSiteImportForm& form, const QString& settin
             &XSiteImportDialog::selectedStationSelectionChanged);
 }
 
+QString XSiteImportDialog::CountText(int n) const
+{
+    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
+}
+
 void XSiteImportDialog::init()
 {
     AddSavedViews();

@@ -111,7 +111,8 @@ protected:
     // saved views, the service and the application's title.
     virtual const XSiteCollectionState& SiteState() const = 0;
     // "Number of ... in this list: n".
-    virtual QString CountText(int n) const = 0;
+    // The station kinds' text by default; a kind of other sites names them.
+    virtual QString CountText(int n) const;
 
     // The saved views into the area choice from position 2 and the keys.
     void AddSavedViews();

@@ -48,13 +48,6 @@ public:
     // The codes a list holds, in ascending text order.
     virtual QList<QString> Codes(List list) const;
 
-    // The file the user chooses to save to, empty when he cancels, and the
-    // opening of a written file: the shared questions, asked through the
-    // installed state.
-    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                 const QString& selectedFilter);
-    virtual bool OpenUrl(const QUrl& url);
-
     // The lists of the default state (and of test states).
     QMap<QString, QString> lists[ListCount];
 

@@ -66,11 +66,6 @@ QString SWStations::SettingsGroup()
     return WidgetSettingsPath(QStringLiteral("SWStationsDialog"));
 }
 
-QString SWStations::CountText(int n) const
-{
-    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
-}
-
 const XSiteCollectionState& SWStations::SiteState() const
 {
     return XSiteLookupState::Current();

@@ -51,7 +51,6 @@ public slots:
     void accept() override;
 
 protected:
-    QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 
 private:

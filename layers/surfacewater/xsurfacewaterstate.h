@@ -43,13 +43,6 @@ public:
     // The method ids in ascending order of their text.
     virtual QList<QString> Codes(List list) const;
 
-    // The file the user chooses to save to, empty when he cancels, and the
-    // opening of a written file: the shared questions, asked through the
-    // installed state.
-    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                 const QString& selectedFilter);
-    virtual bool OpenUrl(const QUrl& url);
-
     // A collection the user renamed: the settings that name it follow.
     virtual void CollectionRenamed(const QString& /*oldName*/, const QString& /*newName*/) {}
 

@@ -45,8 +45,6 @@ public:
 
     int TypeId() override { return kTypeId; }
     void ShowContextMenu() override;
-    void ShowFeatureMenu(QString featureId) override;
-    void ShowSelectionMenu() override;
     void BuildLegendChildren() override;
     void UpdateCounts() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override
@@ -63,8 +61,8 @@ public:
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu is shown.
     QMenu* BuildItemMenu();
-    QMenu* BuildFeatureMenu(const QString& featureId);
-    QMenu* BuildSelectionMenu();
+    QMenu* BuildFeatureMenu(const QString& featureId) override;
+    QMenu* BuildSelectionMenu() override;
 
     // The open windows follow the collection: stations added, or taken out
     // (and, with drop, out of the collection too).

@@ -41,16 +41,14 @@ public:
 
     int TypeId() override { return kTypeId; }
     void ShowContextMenu() override;
-    void ShowFeatureMenu(QString featureId) override;
-    void ShowSelectionMenu() override;
     void BuildLegendChildren() override;
     void ShowBaselineMenu(int pickedCellId) override;
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where the Part of the collection gives no menu.
     QMenu* BuildContextMenu();
-    QMenu* BuildFeatureMenu(const QString& featureId);
-    QMenu* BuildSelectionMenu();
+    QMenu* BuildFeatureMenu(const QString& featureId) override;
+    QMenu* BuildSelectionMenu() override;
 
     // Adds wells to every open viewer.
     void AddWellsToViewers(QStringList ids, bool refresh);
