@@ -70,16 +70,6 @@ QString VWeatherStation::LabelText(const WeatherStationRecord& station, int labe
     }
 }
 
-bool VWeatherStation::Build()
-{
-    return Refresh(false);
-}
-
-bool VWeatherStation::Create(bool render, int)
-{
-    return Refresh(render);
-}
-
 bool VWeatherStation::Refresh(bool render)
 {
     ClearSymbols();

@@ -96,8 +96,6 @@ void XWeatherStationItem::Init(ZWeatherStation* data)
 XWeatherStationItem::~XWeatherStationItem()
 {
     BeginTeardown();
-    if (auto* pane = qobject_cast<XWeatherStationPropertytable*>(PropertyPane()))
-        pane->ItemGone();
     DeleteSiteWindows({kTimeSeriesViewer});
     // The base takes the visual off the map and deletes it, then the data
     // object.

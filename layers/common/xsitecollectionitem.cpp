@@ -1,5 +1,6 @@
 #include "layers/common/xsitecollectionitem.h"
 
+#include "layers/common/xsitepropertytable.h"
 #include "layers/common/xsitesettingtable.h"
 
 #include "data/xmessagesink.h"
@@ -70,6 +71,8 @@ void XSiteCollectionItem::BeginTeardown()
 {
     m_destroying = true;
     if (auto* pane = qobject_cast<XSiteSettingTable*>(SettingPane()))
+        pane->ItemGone();
+    if (auto* pane = qobject_cast<XSitePropertyTable*>(PropertyPane()))
         pane->ItemGone();
     delete AttributeTable();
     SetAttributeTable(nullptr);

@@ -179,8 +179,8 @@ protected:
     // name is no such click.
     void SetTextQuietly(const QString& text);
     // The first step of the kind's destructor: the collection marked as
-    // going (IsBeingDestroyed), its setting pane told that it no longer
-    // reaches the item, its attribute table deleted.
+    // going (IsBeingDestroyed), its setting and property panes told that
+    // they no longer reach the item, its attribute table deleted.
     void BeginTeardown();
     // The data object taken over by a new item: the document marked
     // modified and the object the item's. False without one.

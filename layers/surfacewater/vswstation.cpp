@@ -83,11 +83,6 @@ QList<int> VSWStation::ClassIds() const
     return ids;
 }
 
-bool VSWStation::Build()
-{
-    return Refresh(false);
-}
-
 bool VSWStation::Refresh(bool render)
 {
     ClearSymbols();

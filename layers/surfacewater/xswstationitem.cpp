@@ -86,8 +86,6 @@ void XSWStationItem::Init(ZSWStationData* data)
 XSWStationItem::~XSWStationItem()
 {
     BeginTeardown();
-    if (auto* pane = qobject_cast<XSWStationPropertyTable*>(PropertyPane()))
-        pane->ItemGone();
     using namespace XSWStationWindows;
     DeleteSiteWindows({WaterParameterViewer, StreamFlowViewer, EffluentViewer, ChartWindow});
     if (VObject* visual = Visual()) {

@@ -103,8 +103,6 @@ XPropertyTableWidget* XStationItem::CreatePropertyPane(QWidget* dock)
 XStationItem::~XStationItem()
 {
     BeginTeardown();
-    if (auto* pane = qobject_cast<XStationPropertyTable*>(PropertyPane()))
-        pane->ItemGone();
     using namespace XStationWindows;
     DeleteSiteWindows({SingleWellPiper, MultipleWellPiper, QualityViewer, WaterLevelViewer, EfficiencyViewer,
                        ProductionViewer, CrossSectionViewer, ChartWindow});
