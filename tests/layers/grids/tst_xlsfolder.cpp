@@ -390,17 +390,7 @@ void TestXLSFolder::demoLayerShowsItsClassColours()
     ZNDVI* data = item->LayerData();
     data->opacity = 100;
     item->Rebuild(false);
-    m_renderer->SetBackground(0, 0, 0);
-    m_renderer->ResetCameraClippingRange();
-    m_window->Render();
-    vtkNew<vtkUnsignedCharArray> pixels;
-    m_window->GetPixelData(0, 0, 399, 399, 1, pixels);
-    QImage image(400, 400, QImage::Format_RGB888);
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const unsigned char* p = pixels->GetPointer(3 * (y * 400 + x));
-            image.setPixel(x, 399 - y, qRgb(p[0], p[1], p[2]));
-        }
+    const QImage image = Rendered();
     QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/landsat-demo-layer.png")));
 
     // Cells in view with a value: the pixel at the cell's centre has the

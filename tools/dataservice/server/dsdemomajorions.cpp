@@ -9,6 +9,7 @@
 #include <cmath>
 
 using DsDemoSql::Fill;
+using DsDemoSql::NextId;
 using DsDemoSql::Stamp;
 using DsDemoSql::Statement;
 
@@ -67,16 +68,6 @@ QList<int> WellsOf(sqlite3* db)
     }
     sqlite3_finalize(st);
     return wells;
-}
-
-int NextId(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    int next = 1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        next = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return next;
 }
 
 } // namespace
@@ -141,12 +132,7 @@ bool DsDemoMajorIons::Write(const QString& projectFile, unsigned seed, QString* 
                 }
             }
         }
-        // The same access columns as the other samples of wells, from the
-        // ids alone.
-        Statement tracking(db, "UPDATE Sample SET DataTrackingID = CASE WHEN SampleID % 7 = 6 THEN NULL ELSE "
-                               "1 + SampleID % 7 END WHERE SampleID >= ?1");
-        Statement organisation(db, "UPDATE SampleResult SET SourceOrganizationID = 1 + SampleResultID % 4 "
-                                   "WHERE SampleID >= ?1");
-        return ok && tracking.Int(1, first).Step() && organisation.Int(1, first).Step();
+        // The same access columns as the other samples of wells.
+        return ok && DsDemoSql::WellSampleAccess(db, first);
     });
 }
