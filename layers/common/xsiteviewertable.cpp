@@ -191,6 +191,20 @@ bool XSiteViewerTable::SelectRow(const QString& id)
     return true;
 }
 
+void XSiteViewerTable::FollowPick(const QString& id)
+{
+    m_shownSite = id;
+    if (!m_table)
+        return;
+    if (RowOf(id) >= 0) {
+        SelectRow(id);
+        return;
+    }
+    Hold held(this);
+    m_table->clearSelection();
+    m_table->setCurrentCell(-1, -1);
+}
+
 void XSiteViewerTable::ResetSortOrders()
 {
     m_descending.clear();
@@ -217,7 +231,8 @@ void XSiteViewerTable::SortBy(int column)
 
 void XSiteViewerTable::RowClicked(int row)
 {
-    if (!m_table || row == m_table->currentRow())
+    if (!m_table || row < 0 || row >= m_table->rowCount()
+        || (row == m_table->currentRow() && SiteId(row) == m_shownSite))
         return;
     m_table->clearSelection();
     m_table->selectRow(row);
@@ -251,8 +266,10 @@ void XSiteViewerTable::OnHeaderClicked(int column)
 void XSiteViewerTable::OnTimer()
 {
     const QString id = CurrentSiteId();
-    if (!id.isEmpty())
-        emit pickRequested(id);
+    if (id.isEmpty())
+        return;
+    m_shownSite = id;
+    emit pickRequested(id);
 }
 
 void XSiteViewerTable::FlyTo(const QString& id, double x, double y, bool zoom, const QString& pickFirst,
