@@ -218,10 +218,12 @@ void TestXSiteViewerCore::rowClickAfterAPick()
     FakeViewer viewer(true);
     viewer.resize(400, 300);
     viewer.Table()->resize(380, 200);
+    // Shown with a current row, so that the table's focus changes none.
+    viewer.SitePicked(QStringLiteral("3"), -1);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    viewer.SitePicked(QStringLiteral("3"), -1);
     QCOMPARE(viewer.SiteTable()->CurrentSiteId(), QStringLiteral("3"));
+    QVERIFY(!viewer.SiteTable()->PickTimer()->isActive());
     viewer.SitePicked(picked, -1);
     QCOMPARE(viewer.CurrentSiteId(), picked);
     QCOMPARE(viewer.SiteTable()->CurrentSiteId(), rowAfterPick);
