@@ -231,12 +231,17 @@ void XSiteViewerTable::SortBy(int column)
 
 void XSiteViewerTable::RowClicked(int row)
 {
-    if (!m_table || row < 0 || row >= m_table->rowCount()
-        || (row == m_table->currentRow() && SiteId(row) == m_shownSite))
+    if (!m_table || row < 0 || row >= m_table->rowCount())
         return;
-    m_table->clearSelection();
-    m_table->selectRow(row);
-    m_pickTimer->start();
+    if (row != m_table->currentRow()) {
+        m_table->clearSelection();
+        m_table->selectRow(row);
+        m_pickTimer->start();
+    } else if (SiteId(row) != m_shownSite) {
+        // The row is current already (the press made it so, or a pick of a
+        // site without a row left it): the click still asks for its site.
+        m_pickTimer->start();
+    }
 }
 
 void XSiteViewerTable::CurrentRowChanged(int currentRow, int previousRow)

@@ -238,6 +238,14 @@ void TestXSiteViewerCore::rowClickAfterAPick()
         QTRY_COMPARE(viewer.sent, 1);
         QCOMPARE(viewer.steps.first(), QStringLiteral("send ") + clicked);
         QCOMPARE(viewer.CurrentSiteId(), clicked);
+        // The next click on another row is a pick again.
+        const QString next = clicked == QLatin1String("5") ? QStringLiteral("7") : QStringLiteral("5");
+        cell = viewer.Table()->item(viewer.SiteTable()->RowOf(next), 1);
+        QTest::mouseClick(viewer.Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          viewer.Table()->visualItemRect(cell).center());
+        QCOMPARE(viewer.SiteTable()->CurrentSiteId(), next);
+        QTRY_COMPARE(viewer.sent, 2);
+        QCOMPARE(viewer.CurrentSiteId(), next);
     } else {
         // The click started no pick.
         QVERIFY(!viewer.SiteTable()->PickTimer()->isActive());
