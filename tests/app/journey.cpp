@@ -59,20 +59,20 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
+namespace journey {
+
 // The desktop's stand-in: what the program asks it to open is kept.
-class UrlRecorder : public QObject
+class DesktopStandIn : public QObject
 {
     Q_OBJECT
 public:
-    explicit UrlRecorder(QList<QUrl>* opened) : m_opened(opened) {}
+    explicit DesktopStandIn(QList<QUrl>* opened) : m_opened(opened) {}
 public slots:
     void open(const QUrl& url) { m_opened->append(url); }
 
 private:
     QList<QUrl>* m_opened;
 };
-
-namespace journey {
 
 namespace {
 const QStringList kDesktopSchemes = {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")};
@@ -265,7 +265,7 @@ bool CurvesInsideAxes(QwtPlot* plot, QString* why)
     return false;
 }
 
-Program::Program(const QString& folder) : m_folder(folder), m_desktop(std::make_unique<UrlRecorder>(&opened)) {}
+Program::Program(const QString& folder) : m_folder(folder), m_desktop(std::make_unique<DesktopStandIn>(&opened)) {}
 
 Program::~Program()
 {

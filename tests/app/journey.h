@@ -29,7 +29,6 @@ class QAction;
 class QMenu;
 class QTableWidget;
 class QwtPlot;
-class UrlRecorder;
 class XCanvas3D;
 class XItem;
 class XObjectList;
@@ -38,6 +37,8 @@ class XStationItem;
 struct WellData;
 
 namespace journey {
+
+class DesktopStandIn;
 
 extern const QString kDemoUser;
 extern const QString kDemoPassword;
@@ -272,7 +273,7 @@ private:
 
     QString m_folder;
     QTimer m_boxWatch;
-    std::unique_ptr<UrlRecorder> m_desktop;
+    std::unique_ptr<DesktopStandIn> m_desktop;
     // The text of the one question the box watch answers "Yes" to.
     QString m_yesTo;
     int m_shot = 0;

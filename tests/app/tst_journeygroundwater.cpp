@@ -198,6 +198,8 @@ private:
     // Whether the viewer's plot, as the user sees it, shows lithology blocks
     // in their coloured patterns; the count in *why otherwise.
     static bool SectionDrawn(XSectionViewerDialog* viewer, QString* why);
+    // The viewer's "Close" clicked; whether the window went.
+    static bool CloseCrossSections(XSectionViewerDialog* viewer);
 
     Program p{QStringLiteral("journeygroundwater")};
     QString m_document;
@@ -219,6 +221,13 @@ XSectionViewerDialog* TestJourney::OpenCrossSections(XStationItem* item)
         return nullptr;
     }
     return viewer;
+}
+
+bool TestJourney::CloseCrossSections(XSectionViewerDialog* viewer)
+{
+    QPointer<XSectionViewerDialog> open(viewer);
+    QTest::mouseClick(viewer->Button(QStringLiteral("&Close")), Qt::LeftButton);
+    return QTest::qWaitFor([&open] { return !open; });
 }
 
 bool TestJourney::SectionDrawn(XSectionViewerDialog* viewer, QString* why)
@@ -565,9 +574,7 @@ void TestJourney::crossSectionThroughTheWells()
     QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
     QVERIFY(!viewer->Plot()->m_legendCodes.isEmpty());
     p.Shot(QStringLiteral("cross-section"));
-    QPointer<XSectionViewerDialog> closed(viewer);
-    QTest::mouseClick(viewer->Button(QStringLiteral("&Close")), Qt::LeftButton);
-    QTRY_VERIFY(!closed);
+    QVERIFY(CloseCrossSections(viewer));
 }
 
 // Well attributes: a right-button release on a well's lithology in the
@@ -630,15 +637,13 @@ void TestJourney::wellAttributesFromTheSection()
                 texts << pane->item(r, c)->text();
     QVERIFY2(texts.contains(well.Name), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains(bedrock == 2 ? QStringLiteral("yes") : QStringLiteral("no")), qPrintable(texts.join('|')));
-    QPointer<XSectionViewerDialog> closed(viewer);
-    QTest::mouseClick(viewer->Button(QStringLiteral("&Close")), Qt::LeftButton);
-    QTRY_VERIFY(!closed);
+    QVERIFY(CloseCrossSections(viewer));
 }
 
 // Cross-section viewer: its "Add" lays a second baseline, which becomes the
 // current one; a midpoint handle of the first dragged on the map becomes a
 // vertex where it is let go, and the drop picks the first baseline in the
-// viewer again.
+// viewer again; the baseline menu of that vertex's handle removes it.
 void TestJourney::crossSectionViewerWithItsBaseline()
 {
     XStationItem* item = p.Collection();
@@ -700,9 +705,17 @@ void TestJourney::crossSectionViewerWithItsBaseline()
     QString why;
     QTRY_VERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
     p.Shot(QStringLiteral("baseline-dragged"));
-    QPointer<XSectionViewerDialog> closed(viewer);
-    QTest::mouseClick(viewer->Button(QStringLiteral("&Close")), Qt::LeftButton);
-    QTRY_VERIFY(!closed);
+    // The right click on the new vertex's handle offers the baseline's menu;
+    // "Remove Vertex" takes it and its midpoint again.
+    QPoint vertex;
+    QVERIFY(p.BaselineHandleAt(*first, entry + 1, &vertex));
+    QVERIFY2(p.MapMenu(vertex, {QStringLiteral("Remove Vertex")}), qPrintable(p.why));
+    QCOMPARE(first->vertices.size(), entries);
+    QVERIFY(std::none_of(first->vertices.begin(), first->vertices.end(), [&](const ZVertex2D& v) {
+        QPoint at;
+        return p.MapPixel(v.x, v.y, 0.0, &at) && (at - to).manhattanLength() <= 2;
+    }));
+    QVERIFY(CloseCrossSections(viewer));
 }
 
 // The collection with the baselines of the cross-section viewer saved,
@@ -778,9 +791,7 @@ void TestJourney::wellsAndBaselinesReopen()
     QString why;
     QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
     p.Shot(QStringLiteral("wells-reopened"));
-    QPointer<XSectionViewerDialog> closed(viewer);
-    QTest::mouseClick(viewer->Button(QStringLiteral("&Close")), Qt::LeftButton);
-    QTRY_VERIFY(!closed);
+    QVERIFY(CloseCrossSections(viewer));
 }
 
 QMX_TEST_MAIN(TestJourney)
