@@ -53,7 +53,6 @@ XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationIt
                       {&WellData::DisplayValue4, &WellData::FourthStyle, &ZStationData::productionChartOptions, true})
 {
     setObjectName(QStringLiteral("XGWProductionViewerDialog"));
-    connect(m_table, &XSiteViewerTable::cellEdited, this, &XGWProductionViewerDialog::ControlTableValueChanged);
     if (!item)
         return;
     BuildViewer(item);
@@ -224,23 +223,15 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
 void XGWProductionViewerDialog::RemoveCurve(QString id)
 {
     MarkModified();
-    for (int i = curves.size() - 1; i >= 0; --i)
-        if (curves.at(i) && curves.at(i)->titleText == id)
-            m_chart->DeleteCurve(curves.takeAt(i));
+    DeleteListedCurves({id});
 }
 
 void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
 {
     MarkModified();
-    XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
+    DeleteListedCurves(ids);
     if (m_chart)
         m_chart->replot();
-}
-
-void XGWProductionViewerDialog::BringToFront(XPlotCurve* curve)
-{
-    curve->detach();
-    curve->attach(m_chart);
 }
 
 bool XGWProductionViewerDialog::SelectCurve(QString id)
@@ -248,20 +239,8 @@ bool XGWProductionViewerDialog::SelectCurve(QString id)
     if (!m_chart || !m_chart->zoomer)
         return false;
     MarkModified();
-    if (XPlotCurve* level = FindGWLCurve(id)) {
-        BringToFront(level);
-        m_chart->zoomer->SelectSecondaryCurve(level);
-    } else {
-        m_chart->zoomer->SelectSecondaryCurve(nullptr);
-    }
-    XPlotCurve* production = FindCurve(id, true);
-    if (!production) {
-        m_chart->zoomer->SelectCurve(nullptr);
-        return false;
-    }
-    BringToFront(production);
-    m_chart->zoomer->SelectCurve(production);
-    return true;
+    m_chart->SelectSecondaryCurve(FindGWLCurve(id));
+    return m_chart->SelectCurve(FindCurve(id, true));
 }
 
 // --- Axes ---------------------------------------------------------------------------
@@ -281,12 +260,6 @@ void XGWProductionViewerDialog::UpdateAxisScales()
 
 // --- The control table's events --------------------------------------------------------
 
-void XGWProductionViewerDialog::RescaleAxes()
-{
-    UpdateAxisScales();
-    UpdateGWLAxisScale();
-}
-
 XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
 {
     XWellViewerParts::StyleColumns c = BaseStyleColumns();
@@ -297,11 +270,6 @@ XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
     // The style columns dress the production curve, never the level curve.
     c.symbolCurve = [this](const QString& id) { return FindCurve(id, true); };
     return c;
-}
-
-void XGWProductionViewerDialog::WellPickedSlot(int wellId, int CallerID)
-{
-    SitePicked(QString::number(wellId), CallerID);
 }
 
 void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)

@@ -4,6 +4,7 @@
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
+#include "layers/common/xsiteviewertable.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -15,6 +16,7 @@ XWellViewerBase::XWellViewerBase(QWidget* parent, Qt::WindowFlags flags, bool wi
     setSizeGripEnabled(true);
     cbShowEDDMarks->setVisible(false);
     cbShowDynamicWL->setVisible(false);
+    connect(m_table, &XSiteViewerTable::cellEdited, this, &XWellViewerBase::ControlTableValueChanged);
 }
 
 XWellViewerBase::~XWellViewerBase() = default;
@@ -137,6 +139,8 @@ void XWellViewerBase::DropWellCurves(const QString& id)
 void XWellViewerBase::RescaleAxes()
 {
     UpdateAxisScales();
+    if (m_fields.levels)
+        ScaleLevelAxis();
 }
 
 void XWellViewerBase::ShowStoredRanges(chartOptions& o)

@@ -12,6 +12,7 @@
 #include "charts/xviewercurves.h"
 #include "charts/xviewersettings.h"
 #include "data/xmessagesink.h"
+#include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
@@ -44,7 +45,7 @@ XWellViewerParts::Pages XWellViewerCore::StartBuilding(XStationItem* item, QGrid
     m_currentSite = XSiteItemHost::PickedFeatureId();
     if (!m_currentSite.isEmpty() && !Well(m_currentSite))
         m_currentSite.clear();
-    m_symbolNames = XWellViewerParts::SymbolNames();
+    m_symbolNames = XSiteViewerParts::SymbolNames();
 
     const Pages pages = BuildPages(grid, 0, QStringLiteral("Wells"), true);
     XTimeSeriesPlot* chart = makeChart(m_chartPage);
@@ -231,6 +232,17 @@ void XWellViewerCore::RedrawWellProfile(const QString& id)
     DrawWellProfile(id);
 }
 
+bool XWellViewerCore::IsClosing() const
+{
+    return m_curves->closing;
+}
+
+void XWellViewerCore::ChartLaidOut(const XTimeSeriesPlot* chart)
+{
+    if (!m_curves->closing && chart && m_curves->plot == chart && !m_currentSite.isEmpty())
+        RedrawWellProfile(m_currentSite);
+}
+
 void XWellViewerCore::PlotCurrentSite(const QString& id)
 {
     RedrawWellProfile(id);
@@ -361,7 +373,7 @@ void XWellViewerCore::ApplyChartOptions(const chartOptions& o, bool resizeSymbol
         return;
     const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
     for (XPlotCurve* curve : qAsConst(m_curves->curves))
-        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+        XTimeSeriesPlot::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
 }
 
 bool XWellViewerCore::EditChartOptions(chartOptions& o,

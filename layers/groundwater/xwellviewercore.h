@@ -25,13 +25,9 @@
 class QAbstractItemModel;
 class QDialog;
 class QGridLayout;
-class QLabel;
-class QSplitter;
 class QWidget;
 class XPlotCurve;
-class XSiteViewerTable;
 class XStationItem;
-class XTableView;
 class XTableWidget;
 class XTimeSeriesPlot;
 class XViewerCurves;
@@ -98,6 +94,11 @@ public:
     void DrawWellProfile(const QString& id);
     // The former profile bars go first.
     void RedrawWellProfile(const QString& id);
+    // The viewer is being destroyed.
+    bool IsClosing() const;
+    // The chart's layout is new: the current well's profile again when the
+    // chart is this viewer's.
+    void ChartLaidOut(const XTimeSeriesPlot* chart);
 
 protected:
     // The map's wait cursor for the life of the object.

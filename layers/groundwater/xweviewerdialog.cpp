@@ -61,7 +61,6 @@ XWEViewerDialog::XWEViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
 {
     m_reloadsProfiles = true;
     setObjectName(QStringLiteral("XWEViewerDialog"));
-    connect(m_table, &XSiteViewerTable::cellEdited, this, &XWEViewerDialog::ControlTableValueChanged);
     if (!item)
         return;
     BuildViewer(item);
@@ -235,13 +234,7 @@ bool XWEViewerDialog::SelectCurve(QString id)
     if (!m_chart || !m_chart->zoomer)
         return false;
     MarkModified();
-    XPlotCurve* curve = FindCurve(id);
-    m_chart->zoomer->SelectCurve(curve);
-    if (!curve)
-        return false;
-    curve->detach();
-    curve->attach(m_chart);
-    return true;
+    return m_chart->SelectCurve(FindCurve(id));
 }
 
 void XWEViewerDialog::ReplotCurve(int WellID)
@@ -339,11 +332,6 @@ XWellViewerParts::StyleColumns XWEViewerDialog::StyleColumnsOf()
         return static_cast<XPlotCurve*>(nullptr);
     };
     return c;
-}
-
-void XWEViewerDialog::WellPickedSlot(int wellId, int CallerID)
-{
-    SitePicked(QString::number(wellId), CallerID);
 }
 
 void XWEViewerDialog::PlotCurrentSite(const QString& id)

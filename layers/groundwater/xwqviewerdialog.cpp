@@ -457,19 +457,8 @@ bool XWQViewerDialog::SelectCurve(QString id)
     if (!m_chart || !m_chart->zoomer)
         return false;
     MarkModified();
-    XPlotCurve* level = FindFlaggedCurve(id);
-    if (level) {
-        level->detach();
-        level->attach(m_chart);
-    }
-    m_chart->zoomer->SelectSecondaryCurve(level);
-    XPlotCurve* result = FindCurve(id, true);
-    if (result) {
-        result->detach();
-        result->attach(m_chart);
-    }
-    m_chart->zoomer->SelectCurve(result);
-    return result != nullptr;
+    m_chart->SelectSecondaryCurve(FindFlaggedCurve(id));
+    return m_chart->SelectCurve(FindCurve(id, true));
 }
 
 // --- Axes and profile -----------------------------------------------------------------
