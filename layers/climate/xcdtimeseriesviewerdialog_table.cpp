@@ -116,17 +116,9 @@ void XCDTimeSeriesViewerDialog::PopulateControlTable()
     if (!m_controlTable || !data)
         return;
     XSiteViewerTable::Hold held(m_table);
-    QList<const WeatherStationRecord*> listed;
-    QStringList ids;
-    for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
-        if (it->IsSelected && it->IsShown) {
-            listed << &it.value();
-            ids << it.key();
-        }
     m_controlTable->clearContents();
-    m_table->Reset(ids);
-    for (int row = 0; row < listed.size(); ++row)
-        FillControlTableRow(row, *listed.at(row));
+    m_table->Refill(data->stations,
+                    [this](int row, const WeatherStationRecord& station) { FillControlTableRow(row, station); });
     m_controlTable->repaint();
 }
 

@@ -97,12 +97,7 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
     UpdateGWLAxisScale();
     ResetZoomBase();
     m_chart->replot();
-    if (!m_currentSite.isEmpty()) {
-        PopulateData(m_currentSite, true);
-        SelectCurve(m_currentSite);
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-    }
+    ShowOpeningWell();
     RestoreViewerSettings(this, m_splitter, nullptr, nullptr);
     EnsureWidgetOnScreen(this);
     cbShowDubiousData->setVisible(HasRight(14));
@@ -139,18 +134,12 @@ void XGWProductionViewerDialog::DropCachedRecords(const QString& id)
 
 XPlotCurve* XGWProductionViewerDialog::FindCurve(const QString& title, bool productionOnly) const
 {
-    for (XPlotCurve* curve : curves)
-        if (curve && curve->titleText == title && (!productionOnly || !curve->secondary))
-            return curve;
-    return nullptr;
+    return FindListedCurve(title, productionOnly ? PrimaryAxis : AnyAxis);
 }
 
 XPlotCurve* XGWProductionViewerDialog::FindGWLCurve(const QString& title) const
 {
-    for (XPlotCurve* curve : curves)
-        if (curve && curve->titleText == title && curve->secondary)
-            return curve;
-    return nullptr;
+    return FindListedCurve(title, SecondaryAxis);
 }
 
 XPlotCurve* XGWProductionViewerDialog::BuildProductionCurve(const QString& id, const DBGWProductionData& periods,
@@ -220,12 +209,6 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
     TakeCurrentWellCurve(curve);
 }
 
-void XGWProductionViewerDialog::RemoveCurve(QString id)
-{
-    MarkModified();
-    DeleteListedCurves({id});
-}
-
 void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
 {
     MarkModified();
@@ -236,11 +219,7 @@ void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
 
 bool XGWProductionViewerDialog::SelectCurve(QString id)
 {
-    if (!m_chart || !m_chart->zoomer)
-        return false;
-    MarkModified();
-    m_chart->SelectSecondaryCurve(FindGWLCurve(id));
-    return m_chart->SelectCurve(FindCurve(id, true));
+    return SelectWellCurves(id);
 }
 
 // --- Axes ---------------------------------------------------------------------------
@@ -341,14 +320,8 @@ void XGWProductionViewerDialog::TimePeriodChanged()
         QwtText left(o.yTitle);
         left.setFont(QFont(QStringLiteral("Arial"), 8));
         m_chart->setAxisTitle(QwtPlot::yLeft, left);
-        UpdateAxisScales();
-        UpdateGWLAxisScale();
-        m_chart->replot();
-        ResetZoomBase();
-        m_chart->zoomer->updateScrollBars();
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-        m_chart->replot();
+        RescaleAxes();
+        ShowNewScales();
     }
     QCoreApplication::processEvents();
     PopulateData(m_currentSite, true);
@@ -363,17 +336,12 @@ void XGWProductionViewerDialog::Options_Clicked()
             dialog.groupBoxYRight->setEnabled(o.auxCurve > 0);
         }))
         return;
-    UpdateAxisScales();
-    UpdateGWLAxisScale();
+    RescaleAxes();
     m_chart->replot();
     ResetZoomBase();
     RemoveAllCurves();
     PlotCheckedWells(true);
-    m_chart->zoomer->updateScrollBars();
-    RemoveExtraItems();
-    DrawWellProfile(m_currentSite);
-    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
-    m_chart->replot();
+    ShowOptionsProfile();
     PopulateData(m_currentSite, true);
 }
 

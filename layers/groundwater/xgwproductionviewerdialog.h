@@ -48,14 +48,12 @@ public:
     XPlotCurve* AddCurve(QString id) override;
 
 public slots:
-    bool AddWell(QString id) { return AddWellRow(id); }
     void AddWells(QStringList ids) override;
     void RemoveWells(QStringList ids);
     XPlotCurve* PlotGWLCurve(QString id) { return AddLevelCurve(id); }
     void UpdateGWLAxisScale() { ScaleLevelAxis(); }
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
-    void RemoveCurve(QString id) override;
 
     void ReplotCurve(int WellID);
     void TimePeriodChanged() override;

@@ -35,6 +35,15 @@ void XWellViewerBase::TearDown()
     RemoveFocusCurves();
 }
 
+void XWellViewerBase::ShowOpeningWell()
+{
+    if (m_currentSite.isEmpty())
+        return;
+    PopulateData(m_currentSite, true);
+    SelectCurve(m_currentSite);
+    RedrawWellProfile(m_currentSite);
+}
+
 void XWellViewerBase::CreateControlTable(QWidget* page)
 {
     XWellViewerCore::CreateControlTable(page);
@@ -124,6 +133,12 @@ void XWellViewerBase::UpdatePlot()
 void XWellViewerBase::RescalePlot()
 {
     RescaleAndRefresh();
+}
+
+void XWellViewerBase::RemoveCurve(QString id)
+{
+    MarkModified();
+    DeleteListedCurves({id});
 }
 
 bool XWellViewerBase::ShowsDubious() const

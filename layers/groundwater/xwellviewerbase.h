@@ -51,9 +51,13 @@ signals:
     void dialogClosed();
 
 public slots:
+    // The well's row and, when it is switched on, its curves (AddWellRow).
+    bool AddWell(QString id) { return AddWellRow(id); }
     // The wells listed under one progress, their curves drawn, the axes
     // following.
     virtual void AddWells(QStringList ids) = 0;
+    // Every listed curve of the well.
+    void RemoveCurve(QString id) override;
     // The well's records on the data page (enforce: even when it is current).
     virtual void PopulateData(QString WellID, bool enforce) = 0;
     void PopulateData(QString WellID) { PopulateData(WellID, false); }
@@ -105,5 +109,8 @@ protected:
     void ShowStoredRanges(chartOptions& options);
     // A destructor's first steps: the core's, then the curves freed.
     void TearDown();
+    // The well picked when the viewer opened: its records, its curves to
+    // the front, its profile.
+    void ShowOpeningWell();
     void NotifyClosed() override { emit dialogClosed(); }
 };

@@ -81,17 +81,7 @@ void XWellViewerCore::FillControlTable()
     ZStationData* data = Data();
     if (!m_controlTable || !data)
         return;
-    XSiteViewerTable::Hold held(m_table);
-    QList<const WellData*> wells;
-    QStringList ids;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown) {
-            wells << &well;
-            ids << QString::number(well.WellID);
-        }
-    m_table->Reset(ids);
-    for (int row = 0; row < wells.size(); ++row)
-        FillControlTableRow(row, *wells.at(row));
+    m_table->Refill(data->wellDataMap, [this](int row, const WellData& well) { FillControlTableRow(row, well); });
     m_controlTable->repaint();
 }
 
@@ -241,6 +231,40 @@ void XWellViewerCore::ChartLaidOut(const XTimeSeriesPlot* chart)
 {
     if (!m_curves->closing && chart && m_curves->plot == chart && !m_currentSite.isEmpty())
         RedrawWellProfile(m_currentSite);
+}
+
+bool XWellViewerCore::SelectWellCurves(const QString& id)
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart || !chart->zoomer)
+        return false;
+    MarkModified();
+    chart->SelectSecondaryCurve(m_curves->FindListedCurve(id, XViewerCurves::SecondaryAxis));
+    return chart->SelectCurve(m_curves->FindListedCurve(id, XViewerCurves::PrimaryAxis));
+}
+
+void XWellViewerCore::ShowNewScales()
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart)
+        return;
+    chart->replot();
+    ResetZoomBase();
+    chart->zoomer->updateScrollBars();
+    RedrawWellProfile(m_currentSite);
+    chart->replot();
+}
+
+void XWellViewerCore::ShowOptionsProfile()
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart)
+        return;
+    const chartOptions& o = ChartOptions();
+    chart->zoomer->updateScrollBars();
+    RedrawWellProfile(m_currentSite);
+    chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
+    chart->replot();
 }
 
 void XWellViewerCore::PlotCurrentSite(const QString& id)

@@ -171,6 +171,15 @@ protected:
 
     // The profile again; with levels the right axis follows.
     void PlotCurrentSite(const QString& id) override;
+    // The well's level curve (marked secondary) and its main curve to the
+    // front and into the zoomer; false without a main curve.
+    bool SelectWellCurves(const QString& id);
+    // The chart on new scales: replotted, a new zoom base and scroll bars,
+    // the current well's profile again, replotted.
+    void ShowNewScales();
+    // After accepted chart options: new scroll bars, the current well's
+    // profile again, the right axis shown for profiles or levels, a replot.
+    void ShowOptionsProfile();
     // The well's curves off the chart.
     virtual void DropWellCurves(const QString& id) = 0;
     // The well's records of this viewer out of the collection's cache.

@@ -104,12 +104,7 @@ void XWEViewerDialog::BuildViewer(XStationItem* item)
     UpdateAxisScales();
     UpdateProfileAxisScale();
     ResetZoomBase();
-    if (!m_currentSite.isEmpty()) {
-        PopulateData(m_currentSite, true);
-        SelectCurve(m_currentSite);
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-    }
+    ShowOpeningWell();
     m_chart->replot();
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
     EnsureWidgetOnScreen(this);
@@ -365,14 +360,7 @@ void XWEViewerDialog::TimePeriodChanged()
     FillControlTable();
     UpdateAxisScales();
     UpdateProfileAxisScale();
-    if (m_chart) {
-        m_chart->replot();
-        ResetZoomBase();
-        m_chart->zoomer->updateScrollBars();
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-        m_chart->replot();
-    }
+    ShowNewScales();
     PopulateData(m_currentSite, true);
 }
 
@@ -385,11 +373,7 @@ void XWEViewerDialog::Options_Clicked()
     // The stored ranges apply until the next axis update; the right axis
     // stays as the profiles scaled it.
     ShowStoredRanges(o);
-    m_chart->zoomer->updateScrollBars();
-    RemoveExtraItems();
-    DrawWellProfile(m_currentSite);
-    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
-    m_chart->replot();
+    ShowOptionsProfile();
     PopulateData(m_currentSite, true);
 }
 

@@ -47,7 +47,6 @@ public:
     XPlotCurve* AddCurve(QString id) override;
 
 public slots:
-    bool AddWell(QString id) { return AddWellRow(id); }
     void AddWells(QStringList ids) override;
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;

@@ -145,12 +145,7 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
     PlotCheckedWells(true);
     UpdateAxisScales();
     ResetZoomBase();
-    if (!m_currentSite.isEmpty()) {
-        PopulateData(m_currentSite, true);
-        SelectCurve(m_currentSite);
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-    }
+    ShowOpeningWell();
     m_chart->replot();
 
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
@@ -336,12 +331,6 @@ void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLEleva
                (bounds.bottom() > left.upperBound() || bounds.top() < left.lowerBound())) {
         RescaleAndReplot();
     }
-}
-
-void XWLViewerDialog::RemoveCurve(QString id)
-{
-    MarkModified();
-    DeleteListedCurves({id});
 }
 
 void XWLViewerDialog::RemoveCurves(QStringList ids)

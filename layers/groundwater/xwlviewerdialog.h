@@ -50,13 +50,11 @@ public:
 
 public slots:
     // Called by the collection by name.
-    bool AddWell(QString id) { return AddWellRow(id); }
     void AddWells(QStringList ids) override;
     void RemoveWells(QStringList ids);
     void SyncWithCollection() override;
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
-    void RemoveCurve(QString id) override;
 
     void WellCollectionNameChanged(QString oldName, QString newName);
     void ReplotCurve(int WellID);

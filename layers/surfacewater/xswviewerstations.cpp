@@ -142,11 +142,12 @@ void XSWViewerStations::Populate()
 {
     if (!m_controlTable)
         return;
-    Hold held(this);
-    const QStringList ids = ListedStations();
-    Reset(ids);
-    for (int row = 0; row < ids.size(); ++row)
-        FillRow(row, *Station(ids.at(row)));
+    if (ZSWStationData* data = Data()) {
+        Refill(data->stations, [this](int row, const SWStationData& station) { FillRow(row, station); });
+    } else {
+        Hold held(this);
+        Reset({});
+    }
     m_controlTable->repaint();
 }
 
