@@ -470,8 +470,12 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     // The workbook of the selected stations.
     const QString workbook = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-climate.xlsx"));
     qmxtest::AnswerFileDialog(workbook);
+    p.opened.clear();
     viewer->exportAction->trigger();
     QVERIFY(QFileInfo(workbook).size() > 0);
+    // The written workbook is handed to the desktop to open, as the user
+    // asked; the journey's stand-in takes it.
+    QCOMPARE(p.opened, QList<QUrl>{QUrl::fromLocalFile(workbook)});
     QPointer<QWidget> open(viewer);
     viewer->buttonOk->click();
     QTRY_VERIFY(!open);
