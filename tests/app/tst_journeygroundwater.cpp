@@ -465,6 +465,9 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/multi-well-piper.png")));
     dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
+    // What the user sees: the wells' symbols inside the triangles.
+    QString why;
+    QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
 }
 
 // Piper diagrams: "Piper Diagram" -> "Individual Wells" shows the picked
@@ -492,8 +495,7 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
     // What the user sees: the samples' symbols inside the triangles.
-    if (samples == 0)
-        QSKIP("the well has no major-ion sample in the current period");
+    QVERIFY(samples > 0);
     QString why;
     QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
 }
