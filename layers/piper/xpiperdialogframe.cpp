@@ -19,8 +19,10 @@
 #include "data/book/book.h"
 #include "data/xmessagesink.h"
 #include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xpiperplotwidget.h"
 #include "map/printpreviewdialog.h"
+#include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "tree/xtreestate.h"
 
@@ -53,10 +55,33 @@ XPiperDialogFrame::WaitCursor::~WaitCursor()
 }
 
 XPiperDialogFrame::XPiperDialogFrame(QWidget* parent, Qt::WindowFlags flags, const Frame& frame)
-    : XPiperViewerDialog(parent, flags), m_frame(frame)
+    : XPiperDialogFrame(parent, flags, frame, nullptr)
+{
+}
+
+XPiperDialogFrame::XPiperDialogFrame(QWidget* parent, Qt::WindowFlags flags, const Frame& frame,
+                                     std::unique_ptr<PiperSiteRecords> records)
+    : XPiperViewerDialog(parent, flags), m_frame(frame), m_records(std::move(records))
 {
     setSizeGripEnabled(true);
     cbIncludeDubious->hide();
+}
+
+const DBPiperDiagramData* XPiperDialogFrame::KeptPiperData(const QString& id) const
+{
+    return m_records ? m_records->KeptSamples(id) : nullptr;
+}
+
+void XPiperDialogFrame::ActivateOwner()
+{
+    if (m_records)
+        m_records->ActivateOwner();
+}
+
+QString XPiperDialogFrame::MapPick()
+{
+    const XMapState* map = XMapState::Get();
+    return map ? map->pickedFeatureID : QString();
 }
 
 XPiperDialogFrame::~XPiperDialogFrame()

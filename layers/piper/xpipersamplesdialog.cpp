@@ -6,6 +6,7 @@
 #include "data/xutility.h"
 #include "layers/groundwater/gwpipermodel.h"
 #include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xpipersamplesplot.h"
 #include "map/ensurewidgetonscreen.h"
 #include "service/dbpiperdiagramdata.h"
@@ -18,8 +19,10 @@
 #include <QLayout>
 #include <QPushButton>
 
-XPiperSamplesDialog::XPiperSamplesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind)
-    : XPiperDialogFrame(parent, flags, kind.frame), m_kind(kind), m_symbolNames(SymbolNames())
+XPiperSamplesDialog::XPiperSamplesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind,
+                                         std::unique_ptr<PiperSiteRecords> records)
+    : XPiperDialogFrame(parent, flags, kind.frame, std::move(records)), m_kind(kind),
+      m_symbolNames(SymbolNames())
 {
     pbGoto->hide();
     pbPanto->hide();
@@ -37,10 +40,10 @@ void XPiperSamplesDialog::Initialize(const QString& pickedId)
     if (pickedId.isEmpty() || m_controlTable)
         return;
     m_currentSiteId = pickedId;
-    FetchSamples(pickedId);
+    m_records->Samples(pickedId);
     m_built = false;
     QWidget* diagramPage = BuildFrame();
-    const PiperOptions* options = SingleSiteOptions();
+    const PiperOptions* options = m_records->SingleSiteOptions();
     FillColorRampComboBox(options ? options->colorRamp : 1);
     cbSymbolColor->setCurrentIndex(1);
     SetUpControlTable({QStringLiteral("On"), QStringLiteral("Highlight"), QStringLiteral("Symbol Color"),
@@ -101,7 +104,7 @@ void XPiperSamplesDialog::PopulateControlTable(QString id)
 {
     if (!m_controlTable)
         return;
-    const DBPiperDiagramData* data = FetchSamples(id);
+    const DBPiperDiagramData* data = m_records->Samples(id);
     // The data table's rule, so that control row i stays model row i.
     int inPeriod = 0;
     if (data)
@@ -113,13 +116,13 @@ void XPiperSamplesDialog::PopulateControlTable(QString id)
     WaitCursor wait;
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
     m_controlTable->clearContents();
-    if (int* ramp = RampIndexOf(id)) {
+    if (int* ramp = m_records->SettingsOf(id).rampIndex) {
         if (*ramp == -1)
             *ramp = cbSymbolColor->currentIndex();
         else
             cbSymbolColor->setCurrentIndex(*ramp);
     }
-    QMap<QString, PiperSymbol>* symbols = Symbols();
+    QMap<QString, PiperSymbol>* symbols = m_records->Symbols();
     m_controlTable->hide();
     // Ramp positions count every sample of the site, of all dates.
     const int n = int(data->Samples.size());
@@ -151,7 +154,7 @@ void XPiperSamplesDialog::SetSite(const QString& id, bool force)
         return;
     m_shownSiteId = id;
     WaitCursor wait;
-    const DBPiperDiagramData* data = FetchSamples(id);
+    const DBPiperDiagramData* data = m_records->Samples(id);
     if (data || m_kind.labelWithoutSamples)
         m_siteLabel->setText(LabelText(id));
     if (data)
@@ -161,14 +164,19 @@ void XPiperSamplesDialog::SetSite(const QString& id, bool force)
 QString XPiperSamplesDialog::LabelText(const QString& id) const
 {
     const QString& word = m_frame.siteWord;
-    QString name = HasSite(id) ? SiteName(id) : QString();
+    QString name = m_records->HasRecord(id) ? m_records->SiteName(id) : QString();
     if (name.isEmpty() || name.compare(QLatin1String("na"), Qt::CaseInsensitive) == 0)
         name.clear();
     else
         name = word + QStringLiteral(" Name = [") + name + QStringLiteral("]");
     QString label = word + QStringLiteral(" ID = [") + id + QStringLiteral("]") + QStringLiteral("  ");
-    if (word == QLatin1String("Well"))
-        label += AliasPart(id) + QStringLiteral("  ");
+    if (word == QLatin1String("Well")) {
+        // The wells' alias part: the source's name and the alias.
+        const QString alias = m_records->SiteAlias(id).simplified();
+        if (!alias.isEmpty())
+            label += m_records->AliasHeader() + QStringLiteral(" = [") + alias + QStringLiteral("]");
+        label += QStringLiteral("  ");
+    }
     return label + name;
 }
 
@@ -212,7 +220,7 @@ void XPiperSamplesDialog::SetRowColor(int row, const QColor& color)
 {
     if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, ColorColumn)))
         picker->setCurrentColor(color);
-    if (QMap<QString, PiperSymbol>* symbols = Symbols())
+    if (QMap<QString, PiperSymbol>* symbols = m_records->Symbols())
         (*symbols)[RowSampleId(row)].color = color;
 }
 
@@ -220,7 +228,7 @@ void XPiperSamplesDialog::ColorRampComboBoxClicked(int i)
 {
     if (!m_controlTable)
         return;
-    if (int* ramp = RampIndexOf(m_currentSiteId))
+    if (int* ramp = m_records->SettingsOf(m_currentSiteId).rampIndex)
         *ramp = i;
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
     const QList<int> rows = RampRows(SampleIdColumn);
@@ -236,7 +244,7 @@ void XPiperSamplesDialog::ControlTableHeaderClicked(int section)
 {
     if (!m_controlTable)
         return;
-    QMap<QString, PiperSymbol>* symbols = Symbols();
+    QMap<QString, PiperSymbol>* symbols = m_records->Symbols();
     if (section == m_kind.colorHeader) {
         const QColor color = QColorDialog::getColor(Qt::white, nullptr, QString());
         if (!color.isValid())
@@ -273,7 +281,7 @@ void XPiperSamplesDialog::ControlTableHeaderClicked(int section)
 
 void XPiperSamplesDialog::ControlTableValueChanged(int row, int column)
 {
-    QMap<QString, PiperSymbol>* symbols = Symbols();
+    QMap<QString, PiperSymbol>* symbols = m_records->Symbols();
     if (!m_controlTable || !symbols)
         return;
     SetModified();
@@ -324,7 +332,7 @@ void XPiperSamplesDialog::ControlTableValueChanged(int row, int column)
 
 void XPiperSamplesDialog::Options_Clicked()
 {
-    if (EditOptions(SingleSiteOptions(), QString(), QString()))
+    if (EditOptions(m_records->SingleSiteOptions(), QString(), QString()))
         RepaintDiagram();
 }
 
@@ -334,9 +342,9 @@ void XPiperSamplesDialog::Export_Clicked()
         return;
     PiperWorkbookSite site;
     site.id = m_currentSiteId;
-    site.name = HasSite(m_currentSiteId) ? SiteName(m_currentSiteId) : QString();
-    site.aliasName = AliasHeaderName();
-    site.alias = AliasText(m_currentSiteId);
+    site.name = m_records->HasRecord(m_currentSiteId) ? m_records->SiteName(m_currentSiteId) : QString();
+    site.aliasName = m_records->AliasHeader();
+    site.alias = m_records->SiteAlias(m_currentSiteId).simplified();
     // The data table's rows in model order: the period's samples.
     for (int r = 0; r < m_dataModel->rowCount(); ++r) {
         auto v = [&](int c) { return m_dataModel->Cell(r, c).toDouble(); };
