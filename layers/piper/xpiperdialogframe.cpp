@@ -263,6 +263,44 @@ bool XPiperDialogFrame::CellSelected(int row, int column) const
     return item && item->isSelected();
 }
 
+bool XPiperDialogFrame::ApplyCellEdit(int row, int column, int selectColumn, int commentsColumn,
+                                      const RowStore& store)
+{
+    const bool bulk = CellSelected(row, selectColumn);
+    // The edit on the row, then on the other selected rows.
+    auto spread = [&](const std::function<void(int)>& apply, const std::function<void(int)>& show) {
+        apply(row);
+        if (!bulk)
+            return;
+        for (int r = 0; r < m_controlTable->rowCount(); ++r)
+            if (r != row && CellSelected(r, selectColumn)) {
+                apply(r);
+                if (show)
+                    show(r);
+            }
+    };
+    const QTableWidgetItem* item = m_controlTable->item(row, column);
+    const int value = item ? item->data(Qt::EditRole).toInt() : 0;
+    enum { On = 0, Highlight = 1, Colour = 2, Symbol = 3 };
+    if (column == On || column == Highlight) {
+        spread([&](int r) { store.flag(r, column == On, value); },
+               [&](int r) { m_controlTable->setItem(r, column, CheckCell(value)); });
+    } else if (column == Colour) {
+        const QColor color = PickerColor(row, Colour);
+        if (color.isValid())
+            spread([&](int r) { store.color(r, color); }, nullptr);
+    } else if (column == Symbol) {
+        spread([&](int r) { store.symbol(r, value); },
+               [&](int r) { m_controlTable->setItem(r, column, SymbolCell(value)); });
+    } else if (column == commentsColumn) {
+        if (item)
+            store.comments(row, item->text());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 QList<int> XPiperDialogFrame::RampRows(int idColumn) const
 {
     QList<int> rows;

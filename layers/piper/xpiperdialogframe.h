@@ -122,6 +122,20 @@ protected:
     // The rows a ramp or random colours go to: the rows whose id cell is
     // selected when there are two or more, else every row.
     QList<int> RampRows(int idColumn) const;
+    // Where an edit of a control-table row goes: the first four columns of
+    // every control table are on, highlight, colour and symbol.
+    struct RowStore
+    {
+        std::function<void(int row, bool on, int value)> flag; // on (else highlight)
+        std::function<void(int row, const QColor& color)> color;
+        std::function<void(int row, int value)> symbol;
+        std::function<void(int row, const QString& text)> comments;
+    };
+    // Applies the edit of cell (row, column) to its row and, when the row's
+    // selectColumn cell is selected, to every other selected row (their
+    // check and symbol cells shown anew; comments stay the row's own);
+    // false for a column that holds no setting.
+    bool ApplyCellEdit(int row, int column, int selectColumn, int commentsColumn, const RowStore& store);
     // The colour of position k of n on the chosen ramp ("Random": a random
     // standard colour).
     QColor RampOrRandomColor(int index, int k, int n);

@@ -286,46 +286,13 @@ void XPiperSamplesDialog::ControlTableValueChanged(int row, int column)
         return;
     SetModified();
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
-    const bool bulk = CellSelected(row, SampleIdColumn);
-    auto others = [&](const std::function<void(int)>& apply) {
-        if (!bulk)
-            return;
-        for (int r = 0; r < m_controlTable->rowCount(); ++r)
-            if (r != row && CellSelected(r, SampleIdColumn))
-                apply(r);
-    };
     auto entry = [&](int r) -> PiperSymbol& { return (*symbols)[RowSampleId(r)]; };
-    const QTableWidgetItem* item = m_controlTable->item(row, column);
-    bool handled = true;
-    if (column == OnColumn || column == HighlightColumn) {
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        auto store = [&](int r) { (column == OnColumn ? entry(r).on : entry(r).highlighted) = value; };
-        store(row);
-        others([&](int r) {
-            store(r);
-            m_controlTable->setItem(r, column, CheckCell(value));
-        });
-    } else if (column == ColorColumn) {
-        const QColor color = PickerColor(row, ColorColumn);
-        if (color.isValid()) {
-            SetRowColor(row, color);
-            others([&](int r) { SetRowColor(r, color); });
-        }
-    } else if (column == SymbolColumn) {
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        entry(row).symbol = value;
-        others([&](int r) {
-            entry(r).symbol = value;
-            m_controlTable->setItem(r, column, SymbolCell(value));
-        });
-    } else if (column == CommentsColumn) {
-        if (item)
-            entry(row).comments = item->text();
-        SetModified();
-    } else {
-        handled = false;
-    }
-    if (handled)
+    RowStore store;
+    store.flag = [&](int r, bool on, int value) { (on ? entry(r).on : entry(r).highlighted) = value; };
+    store.color = [&](int r, const QColor& color) { SetRowColor(r, color); };
+    store.symbol = [&](int r, int value) { entry(r).symbol = value; };
+    store.comments = [&](int r, const QString& text) { entry(r).comments = text; };
+    if (ApplyCellEdit(row, column, SampleIdColumn, CommentsColumn, store))
         RepaintDiagram();
     connect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
 }

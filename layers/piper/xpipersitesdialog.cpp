@@ -228,11 +228,6 @@ QStringList XPiperSitesDialog::RowIds() const
     return ids;
 }
 
-bool XPiperSitesDialog::IdSelected(int row) const
-{
-    return CellSelected(row, IdColumn);
-}
-
 void XPiperSitesDialog::UpdateButtons()
 {
     const bool rows = m_controlTable && m_controlTable->rowCount() > 0;
@@ -515,60 +510,29 @@ void XPiperSitesDialog::ControlTableValueChanged(int row, int column)
         return;
     SetModified();
     DisconnectTable(true, false);
-    const bool bulk = IdSelected(row);
-    auto others = [&](const std::function<void(int)>& apply) {
-        if (!bulk)
-            return;
-        for (int r = 0; r < m_controlTable->rowCount(); ++r)
-            if (r != row && IdSelected(r))
-                apply(r);
-    };
-    bool repaint = true;
-    if (column == OnColumn || column == HighlightColumn) {
-        const QTableWidgetItem* item = m_controlTable->item(row, column);
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        auto store = [&](int r) {
-            PiperSiteSettings s = m_records->SettingsOf(RowId(r));
-            if (s.IsValid()) {
-                if (column == OnColumn)
-                    s.SetOn(value);
-                else
-                    s.SetHighlight(value);
-            }
-        };
-        store(row);
-        others([&](int r) {
-            store(r);
-            m_controlTable->setItem(r, column, CheckCell(value));
-        });
-    } else if (column == ColorColumn) {
-        const QColor color = PickerColor(row, ColorColumn);
-        if (color.isValid()) {
-            SetRowColor(row, color);
-            others([&](int r) { SetRowColor(r, color); });
+    auto settings = [&](int r) { return m_records->SettingsOf(RowId(r)); };
+    RowStore store;
+    store.flag = [&](int r, bool on, int value) {
+        PiperSiteSettings s = settings(r);
+        if (s.IsValid()) {
+            if (on)
+                s.SetOn(value);
+            else
+                s.SetHighlight(value);
         }
-    } else if (column == SymbolColumn) {
-        const QTableWidgetItem* item = m_controlTable->item(row, column);
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        auto store = [&](int r) {
-            PiperSiteSettings s = m_records->SettingsOf(RowId(r));
-            if (s.IsValid())
-                *s.symbol = value;
-        };
-        store(row);
-        others([&](int r) {
-            store(r);
-            m_controlTable->setItem(r, column, SymbolCell(value));
-        });
-    } else if (column == CommentsColumn()) {
-        PiperSiteSettings s = m_records->SettingsOf(RowId(row));
-        const QTableWidgetItem* item = m_controlTable->item(row, column);
-        if (s.IsValid() && item)
-            *s.comments = item->text();
-    } else {
-        repaint = false;
-    }
-    if (repaint)
+    };
+    store.color = [&](int r, const QColor& color) { SetRowColor(r, color); };
+    store.symbol = [&](int r, int value) {
+        PiperSiteSettings s = settings(r);
+        if (s.IsValid())
+            *s.symbol = value;
+    };
+    store.comments = [&](int r, const QString& text) {
+        PiperSiteSettings s = settings(r);
+        if (s.IsValid())
+            *s.comments = text;
+    };
+    if (ApplyCellEdit(row, column, IdColumn, CommentsColumn(), store))
         RepaintDiagram();
     ConnectTable(true, false);
 }

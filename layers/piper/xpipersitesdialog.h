@@ -140,7 +140,6 @@ private:
     void DisconnectTable(bool cellChanged, bool currentChanged);
     void RenumberPickers();
     void SetRowColor(int row, const QColor& color);
-    bool IdSelected(int row) const;
     QString RowId(int row) const;
     int RowOf(const QString& id) const;
     void FlyToCurrentRow(bool zoom);
