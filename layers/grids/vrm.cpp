@@ -114,6 +114,14 @@ bool VRM::CellValue(int k, double* value) const
     }
 }
 
+int VRM::VisibleClassOf(const ClassificationParameters& classes, const QList<double>& bounds, double value)
+{
+    for (int i = 0; i + 1 < bounds.size(); ++i)
+        if (bounds.at(i) <= value && value <= bounds.at(i + 1))
+            return classes.ClassVisible.value(i, false) ? i : -1;
+    return -1;
+}
+
 void VRM::ClassifyCells(QVector<int>& classes)
 {
     const int cells = qMax(0, m_grid->grid.ncols) * qMax(0, m_grid->grid.nrows);
@@ -125,12 +133,7 @@ void VRM::ClassifyCells(QVector<int>& classes)
         double v = 0;
         if (!CellValue(k, &v))
             continue;
-        for (int i = 0; i + 1 < bounds.size(); ++i) {
-            if (bounds.at(i) <= v && v <= bounds.at(i + 1)) {
-                classes[k] = current.ClassVisible.value(i, false) ? i : -1;
-                break;
-            }
-        }
+        classes[k] = VisibleClassOf(current, bounds, v);
     }
 }
 

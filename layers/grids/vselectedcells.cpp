@@ -70,13 +70,7 @@ void VSelectedCells::ClassifyCells(QVector<int>& classes)
         default:
             continue;
         }
-        // ClassIndexOf, with the boundaries taken once.
-        for (int b = 0; b + 1 < bounds.size(); ++b) {
-            if (bounds.at(b) <= v && v <= bounds.at(b + 1)) {
-                classes[i] = current.ClassVisible.value(b, false) ? b : -1;
-                break;
-            }
-        }
+        classes[i] = VisibleClassOf(current, bounds, v);
     }
 }
 

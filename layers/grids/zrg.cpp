@@ -488,9 +488,7 @@ void ZRG::Write(QDataStream& out)
 
 void ZRG::ReadRecord(QDataStream& in)
 {
-    in >> version;
-    classTag = QStringLiteral("ZRG");
-    const double v = VersionNumber(version);
+    const double v = ReadVersion(in, QStringLiteral("ZRG"));
     using XStreamLists::AtLeast;
     ZObjectData::Read(in);
     qint32 display = 0;

@@ -845,11 +845,16 @@ void ZRM::Read(QDataStream& in)
     ReadRecord(in);
 }
 
-void ZRM::ReadRecord(QDataStream& in)
+double ZRM::ReadVersion(QDataStream& in, const QString& tag)
 {
     in >> version;
-    classTag = QStringLiteral("ZRM");
-    const double v = VersionNumber(version);
+    classTag = tag;
+    return VersionNumber(version);
+}
+
+void ZRM::ReadRecord(QDataStream& in)
+{
+    const double v = ReadVersion(in, QStringLiteral("ZRM"));
     using XStreamLists::AtLeast;
     ZObjectData::Read(in);
     qint32 display = 0;

@@ -148,6 +148,9 @@ protected:
     static void EndPieces(RetrieverProgress* progress, int pieces, bool shownHere);
     // The version string Write records.
     virtual QString WrittenVersion() const;
+    // The head of every kind's record: the version text (kept) as a number;
+    // the record takes the kind's class tag.
+    double ReadVersion(QDataStream& in, const QString& tag);
     // availableStart and availableEnd from the service's dates.
     void ReadAvailableRange();
     // The record's fields from its names up to the four classifications,
