@@ -66,6 +66,9 @@ protected:
     static void SetRunPolygons(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells);
     // The main view's corners in map coordinates (XMapState).
     virtual bool ViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const;
+    // Whether the extent (map coordinates) meets the main view and covers
+    // at least the ratio of its area.
+    bool ExtentInView(double x0, double y0, double x1, double y1, double ratio) const;
     // The cell's value under the current display type; false when the cell
     // has none to show.
     bool CellValue(int cell, double* value) const;
