@@ -1,15 +1,86 @@
 #include "charts/xtimeseriesplot.h"
 
+#include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
+#include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
 #include "map/xutility_map.h"
 
 #include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
 #include <qwt_plot_renderer.h>
+
+#include <QPen>
 
 XTimeSeriesPlot::XTimeSeriesPlot(QWidget* parent, QObject* owner_) : QwtPlot(parent), owner(owner_) {}
 
-XTimeSeriesPlot::~XTimeSeriesPlot() = default;
+XTimeSeriesPlot::~XTimeSeriesPlot()
+{
+    delete zoomer;
+    zoomer = nullptr;
+}
+
+void XTimeSeriesPlot::DressFromOptions(const chartOptions& o, const QString& font)
+{
+    setAutoReplot(false);
+    setAutoDelete(true);
+    setMinimumHeight(50);
+    if (!grid) {
+        grid = new QwtPlotGrid;
+        grid->attach(this);
+    }
+    ApplyOptions(o, font);
+    auto* dates = new XScaleDraw;
+    dates->setLabelAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    setAxisScaleDraw(QwtPlot::xBottom, dates);
+}
+
+void XTimeSeriesPlot::ApplyOptions(const chartOptions& o, const QString& font)
+{
+    setTitle(o.title);
+    ApplyGrid(grid, o);
+    setAxisTitle(QwtPlot::xBottom, AxisText(o.xTitle, font));
+    setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, font));
+    setCanvasBackground(o.backgroundColor);
+}
+
+void XTimeSeriesPlot::ShowStoredScales(const chartOptions& o)
+{
+    setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
+    setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
+    setAxisScale(QwtPlot::yRight, o.y0, o.y1, o.yStep);
+}
+
+void XTimeSeriesPlot::TakeZoomer(XScrollZoomer* z, QwtPicker::DisplayMode trackerMode,
+                                 const std::function<void(const QString& id)>& pick)
+{
+    zoomer = z;
+    z->setRubberBandPen(QPen(Qt::red, 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    z->setTrackerPen(QPen(Qt::black));
+    z->setHScrollBarMode(XScrollZoomer::AsNeeded);
+    z->setTrackerMode(trackerMode);
+    if (pick && owner)
+        connect(z, &XScrollZoomer::FeaturePicked, owner, [pick](QString id) { pick(id); });
+}
+
+void XTimeSeriesPlot::ApplyGrid(QwtPlotGrid* grid, const chartOptions& o)
+{
+    if (!grid)
+        return;
+    grid->enableX(o.majorVertical);
+    grid->enableXMin(o.minorVertical);
+    grid->enableY(o.majorHorizontal);
+    grid->enableYMin(o.minorHorizontal);
+    grid->setMajorPen(QPen(o.majorColor, 0, Qt::PenStyle(o.majorLineStyle), Qt::SquareCap, Qt::BevelJoin));
+    grid->setMinorPen(QPen(o.minorColor, 0, Qt::PenStyle(o.minorLineStyle), Qt::SquareCap, Qt::BevelJoin));
+}
+
+QwtText XTimeSeriesPlot::AxisText(const QString& text, const QString& font)
+{
+    QwtText t(text);
+    t.setFont(QFont(font, 8));
+    return t;
+}
 
 void XTimeSeriesPlot::SaveImage()
 {

@@ -1,17 +1,24 @@
 #pragma once
 // The Qwt chart under every time-series viewer: x is seconds after the
 // reference date-time. Subclasses set up the axes, grid, canvas and zoomer
-// (stored here), connect the zoomer's FeaturePicked to the owner, and switch
-// on Qwt's auto-delete so the chart owns its items.
+// (stored here, deleted with the chart), connect the zoomer's FeaturePicked
+// to the owner, and switch on Qwt's auto-delete so the chart owns its items;
+// DressFromOptions and TakeZoomer do what the site viewers' charts do alike.
 
+#include <qwt_picker.h>
 #include <qwt_plot.h>
+#include <qwt_text.h>
 
 #include <QImage>
+#include <QString>
+
+#include <functional>
 
 class QwtPlotGrid;
 class QwtPlotItem;
 class XPlotCurve;
 class XScrollZoomer;
+class chartOptions;
 
 class XTimeSeriesPlot : public QwtPlot
 {
@@ -34,6 +41,26 @@ public:
     // The zoomer lets the curve go (its selections cleared where they are
     // the curve).
     void ForgetCurve(const QwtPlotItem* curve);
+
+    // A viewer chart's look from its options: no auto-replot, auto-delete,
+    // at least 50 pixels high, a grid (made once), ApplyOptions, and dates
+    // along the bottom axis.
+    void DressFromOptions(const chartOptions& options, const QString& font);
+    // The options' title, grid, bottom and left axis titles (in the font at
+    // 8 points) and canvas colour.
+    void ApplyOptions(const chartOptions& options, const QString& font);
+    // The options' stored ranges on the bottom, left and right axes.
+    void ShowStoredScales(const chartOptions& options);
+    // The chart's zoomer: a red dotted rubber band, a black tracker shown
+    // in trackerMode, a bottom scroll bar as needed; its picks go to pick
+    // (when given) for as long as the owner lives.
+    void TakeZoomer(XScrollZoomer* zoomer, QwtPicker::DisplayMode trackerMode,
+                    const std::function<void(const QString& id)>& pick);
+
+    // The options' four grid switches and the two grid pens (null does nothing).
+    static void ApplyGrid(QwtPlotGrid* grid, const chartOptions& options);
+    // An axis title in the font at 8 points.
+    static QwtText AxisText(const QString& text, const QString& font);
 
 public slots:
     // The item's pen becomes solid, width 3 when checked and 1 when not.

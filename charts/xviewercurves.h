@@ -37,10 +37,12 @@ public:
     // Data rectangle modes: the current project period (0 and 2), the whole data (1).
     enum DataRectMode { CurrentPeriod = 0, AllData = 1, CurrentPeriodToo = 2 };
 
+    // The further items leave the chart and are deleted.
+    void DeleteExtraItems();
+
 protected:
     // Left/right are x bounds, top the largest and bottom the smallest y.
     QRectF DataRect(int mode, bool countSecondary) const;
-    void DeleteExtraItems();
     void DeleteFocusCurves();
     void DeleteAllCurves(bool forgetFocusCurves);
     // The base's replot and new zoom base.

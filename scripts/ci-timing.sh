@@ -20,6 +20,9 @@ CORES=${QMX_TIMING_CORES:-0,1}
 RUN_TIMEOUT=${QMX_TIMING_RUN_TIMEOUT:-3600}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qmx-ci-timing-XXXXXX")
+# mktemp makes the folder for its owner alone; the tests that rerun themselves
+# as an unprivileged user must reach the clone's programs and libraries.
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 
 fresh_clone() {

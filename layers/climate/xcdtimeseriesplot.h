@@ -35,9 +35,6 @@ public:
     XCDTimeSeriesPlot(QWidget* parent, XWeatherStationItem* item, const QString& name);
     ~XCDTimeSeriesPlot() override;
 
-    // The options' grid switches and pens on the grid.
-    static void ApplyGrid(QwtPlotGrid* grid, const chartOptions& options);
-
 private:
     XWeatherStationItem* m_item = nullptr;
 };

@@ -51,13 +51,6 @@ private:
     bool m_shown;
 };
 
-QwtText AxisText(const QString& text, const QString& font)
-{
-    QwtText t(text);
-    t.setFont(QFont(font, 8));
-    return t;
-}
-
 } // namespace
 
 // --- Construction ------------------------------------------------------------------
@@ -251,7 +244,7 @@ void XCDTimeSeriesViewerDialog::Analyte_Clicked(int)
         return;
     const chartOptions& o = *Options();
     m_chart->setTitle(o.title);
-    m_chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Helvetica")));
+    m_chart->setAxisTitle(QwtPlot::yLeft, XTimeSeriesPlot::AxisText(o.yTitle, QStringLiteral("Helvetica")));
     RemoveAllCurves();
     PlotSelectedStations(true);
     PopulateData(m_currentSite, true);
@@ -360,7 +353,7 @@ void XCDTimeSeriesViewerDialog::TimePeriodChanged()
     chartOptions& o = *Options();
     o.yTitle = QStringLiteral("%1 [%2]").arg(o.propertyCode, CurrentUnitLabel());
     if (m_chart) {
-        m_chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Helvetica")));
+        m_chart->setAxisTitle(QwtPlot::yLeft, XTimeSeriesPlot::AxisText(o.yTitle, QStringLiteral("Helvetica")));
         RescaleAxes();
         m_chart->replot();
         ResetZoomBase();
@@ -379,11 +372,7 @@ void XCDTimeSeriesViewerDialog::Options_Clicked()
         return;
     dialog.GetData(&o);
     MarkModified();
-    m_chart->setTitle(o.title);
-    XCDTimeSeriesPlot::ApplyGrid(m_chart->grid, o);
-    m_chart->setAxisTitle(QwtPlot::xBottom, AxisText(o.xTitle, QStringLiteral("Arial")));
-    m_chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Arial")));
-    m_chart->setCanvasBackground(o.backgroundColor);
+    m_chart->ApplyOptions(o, QStringLiteral("Arial"));
     const int size = 2 * o.symbolSize + 5;
     for (XPlotCurve* curve : qAsConst(curves))
         ReplaceCurveSymbol(curve, nullptr, nullptr, &size);

@@ -49,7 +49,8 @@ using XWellViewerParts::CurvePen;
 // --- Construction ------------------------------------------------------------------
 
 XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XWellViewerBase(parent, flags, false)
+    : XWellViewerBase(parent, flags, false,
+                      {&WellData::DisplayValue4, &WellData::FourthStyle, &ZStationData::productionChartOptions, true})
 {
     setObjectName(QStringLiteral("XGWProductionViewerDialog"));
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XGWProductionViewerDialog::ControlTableValueChanged);
@@ -111,41 +112,7 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
     m_listening = true;
 }
 
-bool XGWProductionViewerDialog::FillControlTableRow(int row, const WellData& well)
-{
-    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.DisplayValue4, well.FourthStyle,
-                                                 Data());
-}
-
 // --- The collection's calls ----------------------------------------------------------
-
-chartOptions* XGWProductionViewerDialog::Options() const
-{
-    static chartOptions none;
-    ZStationData* data = Data();
-    return data ? &data->productionChartOptions : &none;
-}
-
-bool XGWProductionViewerDialog::LevelsChosen() const
-{
-    return Options()->auxCurve == 1;
-}
-
-bool XGWProductionViewerDialog::AddWell(QString id)
-{
-    WellData* well = Well(id);
-    if (!well || IsWellListed(id))
-        return false;
-    m_listening = false;
-    MarkModified();
-    const bool inserted = InsertControlTableRow(*well);
-    if (inserted && well->DisplayValue4) {
-        PlotWellCurve(id);
-        PlotGWLCurve(id);
-    }
-    m_listening = true;
-    return inserted;
-}
 
 void XGWProductionViewerDialog::AddWells(QStringList ids)
 {
@@ -157,15 +124,11 @@ void XGWProductionViewerDialog::AddWells(QStringList ids)
 
 void XGWProductionViewerDialog::RemoveWells(QStringList ids)
 {
-    if (m_controlTable)
-        m_controlTable->hide();
-    MarkModified();
-    m_table->RemoveRows(ids);
-    RemoveCurves(ids);
-    UpdateGWLAxisScale();
-    RescaleAndRefresh();
-    if (m_controlTable)
-        m_controlTable->show();
+    RemoveWellRows(ids, [this, ids] {
+        RemoveCurves(ids);
+        UpdateGWLAxisScale();
+        RescaleAndRefresh();
+    });
 }
 
 void XGWProductionViewerDialog::DropCachedRecords(const QString& id)
@@ -217,14 +180,6 @@ XPlotCurve* XGWProductionViewerDialog::BuildProductionCurve(const QString& id, c
     return curve;
 }
 
-XPlotCurve* XGWProductionViewerDialog::BuildLevelCurve(const QString& id, bool currentWell)
-{
-    if (!LevelsChosen())
-        return nullptr;
-    return XWellViewerParts::BuildLevelCurve(m_chart, id, Data(), cbShowDubiousData->isChecked(), currentWell,
-                                             &WellData::FourthStyle);
-}
-
 XPlotCurve* XGWProductionViewerDialog::AddCurve(QString id)
 {
     MarkModified();
@@ -244,29 +199,9 @@ XPlotCurve* XGWProductionViewerDialog::AddCurve(QString id)
     return curve;
 }
 
-XPlotCurve* XGWProductionViewerDialog::PlotGWLCurve(QString id)
-{
-    MarkModified();
-    if (!m_chart)
-        return nullptr;
-    XPlotCurve* curve = BuildLevelCurve(id, false);
-    if (curve)
-        curves.append(curve);
-    return curve;
-}
-
 void XGWProductionViewerDialog::PlotCheckedWells(bool replot)
 {
-    ZStationData* data = Data();
-    if (!data)
-        return;
-    WaitCursor cursor;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown && well.DisplayValue4) {
-            const QString id = QString::number(well.WellID);
-            PlotWellCurve(id);
-            PlotGWLCurve(id);
-        }
+    XWellViewerCore::PlotCheckedWells();
     if (replot && m_chart)
         m_chart->replot();
 }
@@ -284,13 +219,6 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
     if (!curve)
         return;
     TakeCurrentWellCurve(curve);
-}
-
-void XGWProductionViewerDialog::PlotCurrentWellGWLCurve(QString id)
-{
-    if (!WantsCurrentWellCurve(id, true))
-        return;
-    secondaryFocusCurve = BuildLevelCurve(id, true);
 }
 
 void XGWProductionViewerDialog::RemoveCurve(QString id)
@@ -351,44 +279,7 @@ void XGWProductionViewerDialog::UpdateAxisScales()
     m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
 }
 
-void XGWProductionViewerDialog::UpdateGWLAxisScale()
-{
-    XWellViewerParts::ScaleLevelAxis(m_chart, Data(), *Options(), LevelsChosen(), cbShowDubiousData->isChecked(),
-                                     &WellData::DisplayValue4);
-}
-
-void XGWProductionViewerDialog::DrawWellProfile(QString id)
-{
-    if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
-        return;
-    QwtText title(LevelsChosen() ? Options()->yRightTitle1
-                                 : QStringLiteral("Well Profile %1 - Well ID: %2")
-                                       .arg(XWellViewerParts::LengthTag(), id));
-    title.setFont(QFont(QStringLiteral("Helvetica"), 8));
-    m_chart->setAxisTitle(QwtPlot::yRight, title);
-    const WellData* well = Well(id);
-    if (well)
-        XWellViewerParts::DrawProfileBars(m_chart, extraItems, *well, Data());
-}
-
-void XGWProductionViewerDialog::RedrawWellProfile(QString id)
-{
-    RemoveExtraItems();
-    DrawWellProfile(id);
-}
-
 // --- The control table's events --------------------------------------------------------
-
-void XGWProductionViewerDialog::ControlTableValueChanged(int row, int column)
-{
-    EditControlTableCell(row, column, &WellData::DisplayValue4);
-}
-
-XPlotCurve* XGWProductionViewerDialog::PlotWellCurves(const QString& id)
-{
-    PlotGWLCurve(id);
-    return PlotWellCurve(id);
-}
 
 void XGWProductionViewerDialog::RescaleAxes()
 {
@@ -399,8 +290,6 @@ void XGWProductionViewerDialog::RescaleAxes()
 XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
 {
     XWellViewerParts::StyleColumns c = BaseStyleColumns();
-    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.FourthStyle; };
-    c.on = [](const WellData& well) { return well.DisplayValue4 != 0; };
     c.redraw = [this](const QString& id) {
         RemoveCurve(id);
         return PlotWellCurves(id);
@@ -413,13 +302,6 @@ XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
 void XGWProductionViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
     SitePicked(QString::number(wellId), CallerID);
-}
-
-void XGWProductionViewerDialog::PlotCurrentSite(const QString& id)
-{
-    RemoveExtraItems();
-    DrawWellProfile(id);
-    UpdateGWLAxisScale();
 }
 
 void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)
@@ -436,7 +318,7 @@ void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)
     m_dataModel->Populate(periods, *Options());
     RemoveCurrentWellCurve();
     PlotCurrentWellCurve(WellID, periods);
-    PlotCurrentWellGWLCurve(WellID);
+    PlotCurrentWellLevelCurve(WellID);
     if (m_chart)
         m_chart->replot();
 }
@@ -447,12 +329,11 @@ void XGWProductionViewerDialog::ReplotCurve(int WellID)
     const WellData* well = Well(id);
     if (well && well->IsSelected) {
         RemoveCurve(id);
-        PlotWellCurve(id);
-        PlotGWLCurve(id);
+        PlotListedWell(id);
     } else {
         RemoveCurrentWellCurve();
         PlotCurrentWellCurve(id, QSharedPointer<DBGWProductionData>());
-        PlotCurrentWellGWLCurve(id);
+        PlotCurrentWellLevelCurve(id);
     }
     SelectCurve(id);
     if (m_chart)
@@ -466,7 +347,7 @@ void XGWProductionViewerDialog::ShowDubiousDataClicked()
     PlotCheckedWells(true);
     RemoveCurrentWellCurve();
     PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWProductionData>());
-    PlotCurrentWellGWLCurve(m_currentSite);
+    PlotCurrentWellLevelCurve(m_currentSite);
     if (!m_currentSite.isEmpty())
         SelectCurve(m_currentSite);
 }
@@ -480,7 +361,7 @@ void XGWProductionViewerDialog::TimePeriodChanged()
     RemoveCurrentWellCurve();
     PlotCheckedWells(true);
     PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWProductionData>());
-    PlotCurrentWellGWLCurve(m_currentSite);
+    PlotCurrentWellLevelCurve(m_currentSite);
     chartOptions& o = *Options();
     const bool metric = XWellsState::Current().unitSystem == 2;
     const QString rate[2] = {QStringLiteral("[acre-ft/day]"), QStringLiteral("[m^3/day]")};

@@ -45,12 +45,8 @@ public:
     XPlotCurve* PlotWellCurve(QString id) { return AddCurve(id); }
 
     void BuildViewer(XStationItem* item);
-    bool FillControlTableRow(int row, const WellData& well) override;
     void PlotCheckedWells(bool replot);
     void PlotCurrentWellCurve(QString id, QSharedPointer<DBGWProductionData> data);
-    void PlotCurrentWellGWLCurve(QString id);
-    void DrawWellProfile(QString id);
-    void RedrawWellProfile(QString id);
     bool SelectCurve(QString id);
     // The first listed curve with the title; with productionOnly one
     // without the right-axis mark.
@@ -65,18 +61,18 @@ public:
     void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
 
 public slots:
-    bool AddWell(QString id);
+    bool AddWell(QString id) { return AddWellRow(id); }
     void AddWells(QStringList ids);
     void RemoveWells(QStringList ids);
-    XPlotCurve* PlotGWLCurve(QString id);
-    void UpdateGWLAxisScale();
+    XPlotCurve* PlotGWLCurve(QString id) { return AddLevelCurve(id); }
+    void UpdateGWLAxisScale() { ScaleLevelAxis(); }
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
     void RemoveCurve(QString id) override;
 
     void ReplotCurve(int WellID);
     void TimePeriodChanged() override;
-    void ControlTableValueChanged(int row, int column);
+    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }
     void Export_Clicked() override;
@@ -87,25 +83,19 @@ private slots:
     void WellPickedSlot(int wellId, int CallerID);
 
 protected:
-    // The level curve, then the production curve (returned).
-    XPlotCurve* PlotWellCurves(const QString& id) override;
     // Both axis scalings.
     void RescaleAxes() override;
     void DropCachedRecords(const QString& id) override;
     // The pick round trip's steps.
     void PopulateSite(const QString& id) override { PopulateData(id, true); }
     void ScaleAxesForSite() override { UpdateAxisScales(); }
-    void PlotCurrentSite(const QString& id) override;
     void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
-    chartOptions* Options() const;
-    bool LevelsChosen() const;
+    chartOptions* Options() const { return &ChartOptions(); }
     // The stepped rate curve of the records (black and unpickable for the
     // current well); null without points.
     XPlotCurve* BuildProductionCurve(const QString& id, const DBGWProductionData& periods, bool currentWell);
-    // The dotted level curve on the right axis; null without data or points.
-    XPlotCurve* BuildLevelCurve(const QString& id, bool currentWell);
     XWellViewerParts::StyleColumns StyleColumnsOf() override;
     void BringToFront(XPlotCurve* curve);
     XGWProductionPlot* m_chart = nullptr;

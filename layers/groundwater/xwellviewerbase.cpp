@@ -8,8 +8,9 @@
 #include <QCloseEvent>
 #include <QDebug>
 
-XWellViewerBase::XWellViewerBase(QWidget* parent, Qt::WindowFlags flags, bool withHeaderStates)
-    : XDataViewerDialog(parent, flags), XWellViewerCore(this, this, {1, 2, 3}, withHeaderStates)
+XWellViewerBase::XWellViewerBase(QWidget* parent, Qt::WindowFlags flags, bool withHeaderStates,
+                                 const Fields& fields)
+    : XDataViewerDialog(parent, flags), XWellViewerCore(this, this, {1, 2, 3}, withHeaderStates, fields)
 {
     setSizeGripEnabled(true);
     cbShowEDDMarks->setVisible(false);
@@ -123,9 +124,9 @@ void XWellViewerBase::RescalePlot()
     RescaleAndRefresh();
 }
 
-XPlotCurve* XWellViewerBase::PlotWellCurves(const QString& id)
+bool XWellViewerBase::ShowsDubious() const
 {
-    return AddCurve(id);
+    return cbShowDubiousData->isChecked();
 }
 
 void XWellViewerBase::DropWellCurves(const QString& id)

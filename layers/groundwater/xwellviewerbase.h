@@ -21,8 +21,9 @@ class XWellViewerBase : public XDataViewerDialog, public XWellViewerCore, public
     Q_INTERFACES(XSiteViewer)
     Q_PROPERTY(QString currentWellID READ CurrentWellID)
 public:
-    // withHeaderStates: the settings keep the tables' header states too.
-    XWellViewerBase(QWidget* parent, Qt::WindowFlags flags, bool withHeaderStates);
+    // withHeaderStates: the settings keep the tables' header states too;
+    // fields: what of the well and the collection the viewer shows.
+    XWellViewerBase(QWidget* parent, Qt::WindowFlags flags, bool withHeaderStates, const Fields& fields);
     ~XWellViewerBase() override;
 
     void RemoveCurrentWellCurve() { RemoveFocusCurves(); }
@@ -69,8 +70,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    // The well's curves of this viewer, the main one returned.
-    XPlotCurve* PlotWellCurves(const QString& id) override;
+    XPlotCurve* PlotMainCurve(const QString& id) override { return AddCurve(id); }
+    bool ShowsDubious() const override;
     void DropWellCurves(const QString& id) override;
     // The axis scalings that follow a change of the plotted wells.
     void RescaleAxes() override;

@@ -25,9 +25,10 @@
 #include <QTimer>
 
 XWellViewerCore::XWellViewerCore(QDialog* dialog, XViewerCurves* chart, const QList<int>& styleColumns,
-                                 bool withHeaderStates)
+                                 bool withHeaderStates, const Fields& fields)
     : XSiteViewerCore(dialog, chart, new XSiteViewerTable(dialog, XWellViewerParts::IdColumn, {1, 3}, styleColumns),
                       withHeaderStates)
+    , m_fields(fields)
     , m_styleColumns(styleColumns)
 {
     QObject::connect(m_table, &XSiteViewerTable::styleHeaderClicked, dialog,
@@ -107,6 +108,136 @@ WellData* XWellViewerCore::Well(const QString& id) const
     return it == data->wellDataMap.end() ? nullptr : &it.value();
 }
 
+chartOptions& XWellViewerCore::ChartOptions() const
+{
+    static chartOptions none;
+    ZStationData* data = Data();
+    return data ? data->*m_fields.options : none;
+}
+
+bool XWellViewerCore::FillControlTableRow(int row, const WellData& well)
+{
+    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.*m_fields.on, well.*m_fields.style,
+                                                 Data());
+}
+
+bool XWellViewerCore::AddWellRow(const QString& id)
+{
+    WellData* well = Well(id);
+    if (!well || IsWellListed(id))
+        return false;
+    const bool listening = m_listening;
+    m_listening = false;
+    MarkModified();
+    const bool inserted = InsertControlTableRow(*well);
+    if (inserted && well->*m_fields.on)
+        PlotListedWell(id);
+    m_listening = listening;
+    return inserted;
+}
+
+void XWellViewerCore::PlotCheckedWells()
+{
+    ZStationData* data = Data();
+    if (!data)
+        return;
+    WaitCursor cursor;
+    for (const WellData& well : qAsConst(data->wellDataMap))
+        if (well.IsSelected && well.IsShown && well.*m_fields.on)
+            PlotListedWell(QString::number(well.WellID));
+}
+
+void XWellViewerCore::RemoveWellRows(const QStringList& ids, const std::function<void()>& removeCurves)
+{
+    if (m_controlTable)
+        m_controlTable->hide();
+    MarkModified();
+    m_table->RemoveRows(ids);
+    removeCurves();
+    if (m_controlTable)
+        m_controlTable->show();
+}
+
+XPlotCurve* XWellViewerCore::PlotWellCurves(const QString& id)
+{
+    AddLevelCurve(id);
+    return PlotMainCurve(id);
+}
+
+void XWellViewerCore::PlotListedWell(const QString& id)
+{
+    PlotMainCurve(id);
+    AddLevelCurve(id);
+}
+
+bool XWellViewerCore::LevelsChosen() const
+{
+    return m_fields.levels && ChartOptions().auxCurve == 1;
+}
+
+XPlotCurve* XWellViewerCore::BuildLevelCurve(const QString& id, bool currentWell)
+{
+    if (!LevelsChosen())
+        return nullptr;
+    return XWellViewerParts::BuildLevelCurve(m_curves->plot, id, Data(), ShowsDubious(), currentWell, m_fields.style);
+}
+
+XPlotCurve* XWellViewerCore::AddLevelCurve(const QString& id)
+{
+    if (!m_fields.levels)
+        return nullptr;
+    MarkModified();
+    if (!m_curves->plot)
+        return nullptr;
+    XPlotCurve* curve = BuildLevelCurve(id, false);
+    if (curve)
+        m_curves->curves.append(curve);
+    return curve;
+}
+
+void XWellViewerCore::PlotCurrentWellLevelCurve(const QString& id)
+{
+    if (!WantsCurrentWellCurve(id, true))
+        return;
+    m_curves->secondaryFocusCurve = BuildLevelCurve(id, true);
+}
+
+void XWellViewerCore::ScaleLevelAxis()
+{
+    XWellViewerParts::ScaleLevelAxis(m_curves->plot, Data(), ChartOptions(), LevelsChosen(), ShowsDubious(),
+                                     m_fields.on);
+}
+
+void XWellViewerCore::DrawWellProfile(const QString& id)
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    const chartOptions& o = ChartOptions();
+    if (!chart || !m_drawsWellProfile || !o.displayWellProfile)
+        return;
+    const WellData* well = Well(id);
+    if (m_profileNeedsGround && (!well || well->GroundSurfaceElevation == XWellViewerParts::MissingValue))
+        return;
+    const QString title = LevelsChosen() ? o.yRightTitle1
+                                         : QStringLiteral("Well Profile %1 - Well ID: %2")
+                                               .arg(XWellViewerParts::LengthTag(), id);
+    chart->setAxisTitle(QwtPlot::yRight, XTimeSeriesPlot::AxisText(title, QStringLiteral("Helvetica")));
+    if (well)
+        XWellViewerParts::DrawProfileBars(chart, m_curves->extraItems, *well, Data(), m_reloadsProfiles);
+}
+
+void XWellViewerCore::RedrawWellProfile(const QString& id)
+{
+    m_curves->DeleteExtraItems();
+    DrawWellProfile(id);
+}
+
+void XWellViewerCore::PlotCurrentSite(const QString& id)
+{
+    RedrawWellProfile(id);
+    if (m_fields.levels)
+        ScaleLevelAxis();
+}
+
 QString XWellViewerCore::ControlTableWellId(int row) const
 {
     return m_table->SiteId(row);
@@ -184,10 +315,13 @@ XWellViewerParts::StyleColumns XWellViewerCore::BaseStyleColumns()
     c.data = Data();
     c.chart = m_curves->plot;
     c.symbolNames = m_symbolNames;
+    const Fields fields = m_fields;
+    c.style = [fields](WellData& well) -> WellData::ChartStyle& { return well.*fields.style; };
+    c.on = [fields](const WellData& well) { return well.*fields.on != 0; };
     return c;
 }
 
-void XWellViewerCore::EditControlTableCell(int row, int column, int WellData::*on)
+void XWellViewerCore::EditControlTableCell(int row, int column)
 {
     MarkModified();
     const QString id = ControlTableWellId(row);
@@ -207,7 +341,7 @@ void XWellViewerCore::EditControlTableCell(int row, int column, int WellData::*o
     } else {
         DropWellCurves(id);
     }
-    well->*on = shown;
+    well->*m_fields.on = shown;
     if (!ZoomedIn()) {
         RescaleAxes();
         chart->replot();
@@ -222,11 +356,7 @@ void XWellViewerCore::ApplyChartOptions(const chartOptions& o, bool resizeSymbol
     XTimeSeriesPlot* chart = m_curves->plot;
     if (!chart)
         return;
-    chart->setTitle(o.title);
-    XWLPlot::ApplyGrid(chart->grid, o);
-    chart->setAxisTitle(QwtPlot::xBottom, XWellViewerParts::AxisText(o.xTitle, QStringLiteral("Arial")));
-    chart->setAxisTitle(QwtPlot::yLeft, XWellViewerParts::AxisText(o.yTitle, QStringLiteral("Arial")));
-    chart->setCanvasBackground(o.backgroundColor);
+    chart->ApplyOptions(o, QStringLiteral("Arial"));
     if (!resizeSymbols)
         return;
     const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);

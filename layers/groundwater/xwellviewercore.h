@@ -3,9 +3,12 @@
 // stands on (the time-series dialog or the quality viewer base), on top of
 // the site viewer core: the wells table of the collection's selected, shown
 // wells (rows, edits, style headers, selection), the pages and the chart's
-// width on them, the chart options and the report export. The dialog
-// derives from it beside its own base and hands over its chart's curves;
-// its named slots forward here.
+// width on them, the chart options and the report export, the well's
+// fields the viewer shows (its on/off flag, curve style and the collection's
+// chart options), the additions, and for the viewers that draw them the
+// wells' water levels dotted on the right axis beside their own curves. The
+// dialog derives from it beside its own base and hands over its chart's
+// curves; its named slots forward here.
 
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsiteviewercore.h"
@@ -39,11 +42,26 @@ class chartOptions;
 class XWellViewerCore : public XSiteViewerCore
 {
 public:
+    // What of the well and the collection a viewer shows.
+    struct Fields
+    {
+        // The well's switch for this viewer's curves (the wells table's
+        // column 0) and their style.
+        int WellData::*on = nullptr;
+        WellData::ChartStyle WellData::*style = nullptr;
+        // The collection's chart options of this viewer.
+        chartOptions ZStationData::*options = nullptr;
+        // The wells' water levels go on the right axis when the options
+        // choose them (auxCurve 1).
+        bool levels = false;
+    };
+
     // dialog: the viewer's window, which owns the table helper; chart: its
     // curves. styleColumns: the wells-table headers handed to the style
     // columns instead of sorting. withHeaderStates: the settings keep the
     // tables' header states too.
-    XWellViewerCore(QDialog* dialog, XViewerCurves* chart, const QList<int>& styleColumns, bool withHeaderStates);
+    XWellViewerCore(QDialog* dialog, XViewerCurves* chart, const QList<int>& styleColumns, bool withHeaderStates,
+                    const Fields& fields);
     virtual ~XWellViewerCore();
     XWellViewerCore(const XWellViewerCore&) = delete;
     XWellViewerCore& operator=(const XWellViewerCore&) = delete;
@@ -54,7 +72,7 @@ public:
     QString ControlTableWellId(int row) const;
     bool IsWellListed(const QString& id) const;
     // One row from the well and this viewer's display fields.
-    virtual bool FillControlTableRow(int row, const WellData& well) = 0;
+    bool FillControlTableRow(int row, const WellData& well);
     // Every selected, shown well's row, in well-map order.
     void FillControlTable();
     void SetControlTableHeaders();
@@ -73,6 +91,14 @@ public:
     }
     void ControlTableHeaderClicked(int column);
 
+    // The title of the right axis ("Well Profile [ft] - Well ID: <id>", or
+    // the options' right title when levels are chosen) and the profile bars
+    // of the well (reloading its perforations with m_reloadsProfiles), when
+    // the options show profiles.
+    void DrawWellProfile(const QString& id);
+    // The former profile bars go first.
+    void RedrawWellProfile(const QString& id);
+
 protected:
     // The map's wait cursor for the life of the object.
     using WaitCursor = XSiteCollectionItem::WaitCursor;
@@ -88,16 +114,30 @@ protected:
 
     ZStationData* Data() const;
     WellData* Well(const QString& id) const;
+    // The collection's chart options of this viewer (a blank set without
+    // the collection).
+    chartOptions& ChartOptions() const;
+    // The data boxes' "show dubious data".
+    virtual bool ShowsDubious() const = 0;
+    // The well's row unless it is listed already, its curves (PlotListedWell)
+    // when it is switched on; the table's changes are not followed meanwhile.
+    bool AddWellRow(const QString& id);
+    // The curves (PlotListedWell) of every selected, shown well switched on.
+    void PlotCheckedWells();
+    // The wells' rows go with the table hidden meanwhile; then (before the
+    // table shows again) their curves go and the axes follow as
+    // removeCurves does.
+    void RemoveWellRows(const QStringList& ids, const std::function<void()>& removeCurves);
     // What the wells table's style columns change in this viewer.
     virtual XWellViewerParts::StyleColumns StyleColumnsOf() = 0;
     // The common part of the style columns: table, rows, collection, chart.
     XWellViewerParts::StyleColumns BaseStyleColumns();
     // An edit of a wells-table cell once the viewer is ready: column 0
     // switches the well's curves (PlotWellCurves, the main one selected, or
-    // DropWellCurves) and stores the flag in the well's field on, then the
+    // DropWellCurves) and stores the flag in the well's on field, then the
     // axes (RescaleAxes and the zoom base) unless zoomed in; columns 1 to 3
     // go to the style columns.
-    void EditControlTableCell(int row, int column, int WellData::*on);
+    void EditControlTableCell(int row, int column);
     // Accepted chart options on the chart: title, grid, axis titles, canvas
     // colour, and with resizeSymbols the curves' symbols in the options' size.
     void ApplyChartOptions(const chartOptions& options, bool resizeSymbols = true);
@@ -106,8 +146,30 @@ protected:
     // (ApplyChartOptions) and true returned.
     bool EditChartOptions(chartOptions& options, const std::function<void(HydrographOptionDialog& dialog)>& prepare,
                           bool resizeSymbols = true);
-    // The well's curves of this viewer, the main one returned.
-    virtual XPlotCurve* PlotWellCurves(const QString& id) = 0;
+    // The well's own curve of this viewer (not its level curve).
+    virtual XPlotCurve* PlotMainCurve(const QString& id) = 0;
+    // The well's curves of this viewer, the level curve first, the main one
+    // returned.
+    XPlotCurve* PlotWellCurves(const QString& id);
+    // The curves of a listed well: the main one, then the level curve.
+    void PlotListedWell(const QString& id);
+
+    // --- The water levels on the right axis (Fields::levels) ---------------
+    // The options choose levels (auxCurve 1).
+    bool LevelsChosen() const;
+    // The well's dotted level curve; null when levels are not chosen or the
+    // well has none.
+    XPlotCurve* BuildLevelCurve(const QString& id, bool currentWell);
+    // The well's level curve listed; null without one.
+    XPlotCurve* AddLevelCurve(const QString& id);
+    // The current well's level curve as the secondary focus curve when it
+    // wants one (WantsCurrentWellCurve).
+    void PlotCurrentWellLevelCurve(const QString& id);
+    // The right axis over the wells' profiles and levels.
+    void ScaleLevelAxis();
+
+    // The profile again; with levels the right axis follows.
+    void PlotCurrentSite(const QString& id) override;
     // The well's curves off the chart.
     virtual void DropWellCurves(const QString& id) = 0;
     // The well's records of this viewer out of the collection's cache.
@@ -148,6 +210,11 @@ protected:
     XTableWidget* m_controlTable = nullptr;
     QStringList m_symbolNames;
     bool m_drawsWellProfile = true;
+    // The profile bars load the well's perforations anew.
+    bool m_reloadsProfiles = false;
+    // A well without a ground surface elevation gets no profile (nor title).
+    bool m_profileNeedsGround = false;
+    const Fields m_fields;
 
 private:
     QList<int> m_styleColumns;

@@ -98,13 +98,6 @@ void ReplaceUnitTag(QString& text, const QString& from, const QString& to)
     text.replace(QRegularExpression(QRegularExpression::escape(from), QRegularExpression::CaseInsensitiveOption), to);
 }
 
-QwtText AxisText(const QString& text, const QString& font)
-{
-    QwtText t(text);
-    t.setFont(QFont(font, 8));
-    return t;
-}
-
 QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style)
 {
     return QPen(QBrush(colour), width, style, Qt::SquareCap, Qt::BevelJoin);
@@ -255,32 +248,14 @@ void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush
     curve->setSymbol(symbol);
 }
 
-void DressChart(XTimeSeriesPlot* chart, const chartOptions& o, XScrollZoomer* z, XStationItem* item)
+void DressChart(XTimeSeriesPlot* chart, const chartOptions& o, XScrollZoomer* z, XStationItem* item,
+                const QString& font)
 {
-    chart->setAutoReplot(false);
-    chart->setAutoDelete(true);
-    chart->setMinimumHeight(50);
-    chart->setTitle(o.title);
-    chart->grid = new QwtPlotGrid;
-    XWLPlot::ApplyGrid(chart->grid, o);
-    chart->grid->attach(chart);
-    chart->setAxisTitle(QwtPlot::xBottom, AxisText(o.xTitle, QStringLiteral("Arial")));
-    chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Arial")));
+    chart->DressFromOptions(o, font);
     chart->enableAxis(QwtPlot::yRight, o.displayWellProfile);
-    chart->setAxisTitle(QwtPlot::yRight,
-                        AxisText(QStringLiteral("Well Profile %1").arg(LengthTag()), QStringLiteral("Helvetica")));
-    auto* dates = new XScaleDraw;
-    dates->setLabelAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    chart->setAxisScaleDraw(QwtPlot::xBottom, dates);
-    chart->setCanvasBackground(o.backgroundColor);
-
-    chart->zoomer = z;
-    z->setRubberBandPen(QPen(Qt::red, 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    z->setTrackerPen(QPen(Qt::black));
-    z->setHScrollBarMode(XScrollZoomer::AsNeeded);
-    z->setTrackerMode(QwtPicker::AlwaysOn);
-    if (item)
-        QObject::connect(z, &XScrollZoomer::FeaturePicked, item, [item](QString id) { item->FeaturePicked(id); });
+    chart->setAxisTitle(QwtPlot::yRight, XTimeSeriesPlot::AxisText(QStringLiteral("Well Profile %1").arg(LengthTag()),
+                                                                   QStringLiteral("Helvetica")));
+    chart->TakeZoomer(z, QwtPicker::AlwaysOn, [item](const QString& id) { item->FeaturePicked(id); });
 }
 
 void DrawProfileBars(XTimeSeriesPlot* chart, QList<QwtPlotItem*>& items, const WellData& well, ZStationData* data,

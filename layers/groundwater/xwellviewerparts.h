@@ -43,13 +43,13 @@ class chartOptions;
 namespace XWellViewerParts {
 
 enum { ColumnCount = 16, IdColumn = 4 };
+// A well field without a value.
+constexpr double MissingValue = -999999;
 
 // "[m]" in unit system 2, else "[ft]".
 QString LengthTag();
 // Replaces a unit tag in the text whatever its case.
 void ReplaceUnitTag(QString& text, const QString& from, const QString& to);
-// An axis title in the font at 8 points.
-QwtText AxisText(const QString& text, const QString& font);
 // Solid or dotted, square caps and bevel joins.
 QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine);
 // "None" to "Cross", the symbol column's choices.
@@ -77,10 +77,11 @@ QString DataHeaderText(const QString& id, ZStationData* data);
 // keeps that part).
 void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
 
-// The chart's look from its options (title, grid, axis titles, the right
-// axis shown by the profile switch, date labels, canvas colour) and its
-// zoomer, whose picks reach the item.
-void DressChart(XTimeSeriesPlot* chart, const chartOptions& options, XScrollZoomer* zoomer, XStationItem* item);
+// The chart's look from its options (title, grid, bottom and left axis
+// titles in the font, the right axis shown by the profile switch, date
+// labels, canvas colour) and its zoomer, whose picks reach the item.
+void DressChart(XTimeSeriesPlot* chart, const chartOptions& options, XScrollZoomer* zoomer, XStationItem* item,
+                const QString& font = QStringLiteral("Arial"));
 
 // The grey casing (ground surface to the bottom) and the blue perforation
 // bars of the well on the right axis at the zoom rectangle's right edge,

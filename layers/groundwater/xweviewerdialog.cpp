@@ -55,8 +55,11 @@ private:
 // --- Construction ------------------------------------------------------------------
 
 XWEViewerDialog::XWEViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XWellViewerBase(parent, flags, true)
+    : XWellViewerBase(parent, flags, true,
+                      {&WellData::DisplayValue5, &WellData::WellEfficiencyStyle,
+                       &ZStationData::wellEfficiencyChartOptions, false})
 {
+    m_reloadsProfiles = true;
     setObjectName(QStringLiteral("XWEViewerDialog"));
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XWEViewerDialog::ControlTableValueChanged);
     if (!item)
@@ -115,34 +118,7 @@ void XWEViewerDialog::BuildViewer(XStationItem* item)
     m_listening = true;
 }
 
-bool XWEViewerDialog::FillControlTableRow(int row, const WellData& well)
-{
-    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.DisplayValue5,
-                                                 well.WellEfficiencyStyle, Data());
-}
-
 // --- The collection's calls ----------------------------------------------------------
-
-chartOptions* XWEViewerDialog::Options() const
-{
-    static chartOptions none;
-    ZStationData* data = Data();
-    return data ? &data->wellEfficiencyChartOptions : &none;
-}
-
-bool XWEViewerDialog::AddWell(QString id)
-{
-    WellData* well = Well(id);
-    if (!well || IsWellListed(id))
-        return false;
-    m_listening = false;
-    MarkModified();
-    const bool inserted = InsertControlTableRow(*well);
-    if (inserted && well->DisplayValue5)
-        PlotWellCurve(id);
-    m_listening = true;
-    return inserted;
-}
 
 void XWEViewerDialog::AddWells(QStringList ids)
 {
@@ -209,17 +185,6 @@ XPlotCurve* XWEViewerDialog::AddCurve(QString id)
     curve->attach(m_chart);
     curves.append(curve);
     return curve;
-}
-
-void XWEViewerDialog::PlotCheckedWells()
-{
-    ZStationData* data = Data();
-    if (!data)
-        return;
-    WaitCursor cursor;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown && well.DisplayValue5)
-            PlotWellCurve(QString::number(well.WellID));
 }
 
 void XWEViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBWellEfficiencyData> data)
@@ -343,23 +308,6 @@ void XWEViewerDialog::UpdateProfileAxisScale()
     m_profileAxisScaled = true;
 }
 
-void XWEViewerDialog::DrawWellProfile(QString id)
-{
-    if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
-        return;
-    QwtText title(QStringLiteral("Well Profile %1 - Well ID: %2").arg(XWellViewerParts::LengthTag(), id));
-    title.setFont(QFont(QStringLiteral("Helvetica"), 8));
-    m_chart->setAxisTitle(QwtPlot::yRight, title);
-    if (const WellData* well = Well(id))
-        XWellViewerParts::DrawProfileBars(m_chart, extraItems, *well, Data(), true);
-}
-
-void XWEViewerDialog::RedrawWellProfile(QString id)
-{
-    RemoveExtraItems();
-    DrawWellProfile(id);
-}
-
 void XWEViewerDialog::ResetView()
 {
     if (!m_chart)
@@ -377,16 +325,9 @@ void XWEViewerDialog::ResetView()
 
 // --- The control table's events --------------------------------------------------------
 
-void XWEViewerDialog::ControlTableValueChanged(int row, int column)
-{
-    EditControlTableCell(row, column, &WellData::DisplayValue5);
-}
-
 XWellViewerParts::StyleColumns XWEViewerDialog::StyleColumnsOf()
 {
     XWellViewerParts::StyleColumns c = BaseStyleColumns();
-    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WellEfficiencyStyle; };
-    c.on = [](const WellData& well) { return well.DisplayValue5 != 0; };
     c.redraw = [this](const QString& id) {
         RemoveCurve(id);
         return PlotWellCurve(id);
@@ -407,8 +348,7 @@ void XWEViewerDialog::WellPickedSlot(int wellId, int CallerID)
 
 void XWEViewerDialog::PlotCurrentSite(const QString& id)
 {
-    RemoveExtraItems();
-    DrawWellProfile(id);
+    RedrawWellProfile(id);
     UpdateProfileAxisScale();
 }
 

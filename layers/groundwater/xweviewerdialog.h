@@ -39,12 +39,8 @@ public:
     XPlotCurve* PlotWellCurve(QString id) { return AddCurve(id); }
 
     void BuildViewer(XStationItem* item);
-    bool FillControlTableRow(int row, const WellData& well) override;
-    void PlotCheckedWells();
     void PlotCurrentWellCurve(QString id, QSharedPointer<DBWellEfficiencyData> data);
     void UpdateProfileAxisScale();
-    void DrawWellProfile(QString id);
-    void RedrawWellProfile(QString id);
     bool SelectCurve(QString id);
     // The first listed curve with the title, else the current-well curve
     // with it.
@@ -57,7 +53,7 @@ public:
     void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
 
 public slots:
-    bool AddWell(QString id);
+    bool AddWell(QString id) { return AddWellRow(id); }
     void AddWells(QStringList ids);
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
@@ -68,7 +64,7 @@ public slots:
 
 protected slots:
     void ReplotCurve(int WellID);
-    void ControlTableValueChanged(int row, int column);
+    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
     void WellCollectionNameChanged(QString oldName, QString newName);
     void ShowDubiousDataClicked() override;
     void Export_Clicked() override;
@@ -86,7 +82,7 @@ protected:
     void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
-    chartOptions* Options() const;
+    chartOptions* Options() const { return &ChartOptions(); }
     // The tests' points (dubious ones only with the box checked); empty
     // without any.
     QVector<QPointF> TestPoints(const DBWellEfficiencyData& tests) const;

@@ -21,9 +21,6 @@ public:
     // layout may move: the level viewer's current well is redrawn first.
     void updateLayout() override;
 
-    // The options' four grid switches and the two grid pens.
-    static void ApplyGrid(QwtPlotGrid* grid, const chartOptions& options);
-
 private:
     XStationItem* m_item = nullptr;
 };

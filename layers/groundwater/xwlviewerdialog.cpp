@@ -37,8 +37,6 @@
 #include <vector>
 
 namespace {
-constexpr double kMissing = -999999;
-
 // A level curve keeps the bounds of its samples, over all of them and within
 // the time period it was built in, so the axis scaling reads them instead of
 // walking every sample again.
@@ -88,14 +86,16 @@ public:
 };
 
 using XWellViewerParts::CurvePen;
-using XWellViewerParts::LengthTag;
 } // namespace
 
 // --- Construction ------------------------------------------------------------------
 
 XWLViewerDialog::XWLViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XWellViewerBase(parent, flags, true)
+    : XWellViewerBase(parent, flags, true,
+                      {&WellData::DisplayValue2, &WellData::WaterLevelStyle, &ZStationData::waterLevelChartOptions,
+                       false})
 {
+    m_profileNeedsGround = true;
     setObjectName(QStringLiteral("XWLViewerDialog"));
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XWLViewerDialog::ControlTableValueChanged);
     if (!item)
@@ -159,32 +159,7 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
     m_listening = true;
 }
 
-bool XWLViewerDialog::FillControlTableRow(int row, const WellData& well)
-{
-    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.DisplayValue2, well.WaterLevelStyle,
-                                                 Data());
-}
-
 // --- The collection's calls ----------------------------------------------------------
-
-chartOptions* XWLViewerDialog::Options() const
-{
-    static chartOptions none;
-    ZStationData* data = Data();
-    return data ? &data->waterLevelChartOptions : &none;
-}
-
-bool XWLViewerDialog::AddWell(QString id)
-{
-    WellData* well = Well(id);
-    if (!well || IsWellListed(id))
-        return false;
-    MarkModified();
-    const bool inserted = InsertControlTableRow(*well);
-    if (inserted && well->DisplayValue2)
-        PlotWellCurve(id);
-    return inserted;
-}
 
 void XWLViewerDialog::AddWells(QStringList ids)
 {
@@ -195,14 +170,10 @@ void XWLViewerDialog::AddWells(QStringList ids)
 
 void XWLViewerDialog::RemoveWells(QStringList ids)
 {
-    if (m_controlTable)
-        m_controlTable->hide();
-    MarkModified();
-    m_table->RemoveRows(ids);
-    RemoveCurves(ids);
-    RescaleAndRefresh();
-    if (m_controlTable)
-        m_controlTable->show();
+    RemoveWellRows(ids, [this, ids] {
+        RemoveCurves(ids);
+        RescaleAndRefresh();
+    });
 }
 
 void XWLViewerDialog::DropCachedRecords(const QString& id)
@@ -339,12 +310,7 @@ XPlotCurve* XWLViewerDialog::AddCurve(QString id)
 
 void XWLViewerDialog::PlotCheckedWells(bool replot)
 {
-    ZStationData* data = Data();
-    if (!data)
-        return;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown && well.DisplayValue2)
-            PlotWellCurve(QString::number(well.WellID));
+    XWellViewerCore::PlotCheckedWells();
     if (replot && m_chart)
         m_chart->replot();
 }
@@ -471,37 +437,11 @@ void XWLViewerDialog::UpdateAxisScales()
     m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
 }
 
-void XWLViewerDialog::DrawWellProfile(QString id)
-{
-    if (!m_chart || !m_drawsWellProfile || !Options()->displayWellProfile)
-        return;
-    const WellData* well = Well(id);
-    if (!well || well->GroundSurfaceElevation == kMissing)
-        return;
-    QwtText title(QStringLiteral("Well Profile %1 - Well ID: %2").arg(LengthTag(), id));
-    title.setFont(QFont(QStringLiteral("Helvetica"), 8));
-    m_chart->setAxisTitle(QwtPlot::yRight, title);
-    XWellViewerParts::DrawProfileBars(m_chart, extraItems, *well, Data());
-}
-
-void XWLViewerDialog::RedrawWellProfile(QString id)
-{
-    RemoveExtraItems();
-    DrawWellProfile(id);
-}
-
 // --- The control table's events --------------------------------------------------------
-
-void XWLViewerDialog::ControlTableValueChanged(int row, int column)
-{
-    EditControlTableCell(row, column, &WellData::DisplayValue2);
-}
 
 XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
 {
     XWellViewerParts::StyleColumns c = BaseStyleColumns();
-    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WaterLevelStyle; };
-    c.on = [](const WellData& well) { return well.DisplayValue2 != 0; };
     c.redraw = [this](const QString& id) {
         RemoveCurve(id);
         return PlotWellCurve(id);
@@ -513,12 +453,6 @@ XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
 void XWLViewerDialog::WellPickedSlot(int wellId, int CallerID)
 {
     SitePicked(QString::number(wellId), CallerID);
-}
-
-void XWLViewerDialog::PlotCurrentSite(const QString& id)
-{
-    RemoveExtraItems();
-    DrawWellProfile(id);
 }
 
 void XWLViewerDialog::PopulateData(QString WellID, bool enforce)

@@ -42,11 +42,8 @@ public:
     QRectF DataBoundingRect(int kind) { return GetDataRect(kind); }
 
     void BuildViewer(XStationItem* item);
-    bool FillControlTableRow(int row, const WellData& well) override;
     void PlotCheckedWells(bool replot);
     void PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLElevationData> data);
-    void DrawWellProfile(QString id);
-    void RedrawWellProfile(QString id);
     bool SelectCurve(QString id);
 
     XPlotCurve* AddCurve(QString id) override;
@@ -58,7 +55,7 @@ public:
 
 public slots:
     // Called by the collection by name.
-    bool AddWell(QString id);
+    bool AddWell(QString id) { return AddWellRow(id); }
     void AddWells(QStringList ids);
     void RemoveWells(QStringList ids);
     void SyncWithCollection() override;
@@ -69,7 +66,7 @@ public slots:
     void WellCollectionNameChanged(QString oldName, QString newName);
     void ReplotCurve(int WellID);
     void TimePeriodChanged() override;
-    void ControlTableValueChanged(int row, int column);
+    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
     void PopulateData(QString WellID, bool enforce);
     void PopulateData(QString WellID) { PopulateData(WellID, false); }
     void Export_Clicked() override;
@@ -86,11 +83,10 @@ protected:
     // The pick round trip's steps.
     void PopulateSite(const QString& id) override { PopulateData(id, true); }
     void ScaleAxesForSite() override { UpdateAxisScales(); }
-    void PlotCurrentSite(const QString& id) override;
     void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
-    chartOptions* Options() const;
+    chartOptions* Options() const { return &ChartOptions(); }
     XPlotCurve* FindCurve(const QString& id) const;
     // The curve of the records that pass the data flags; null when none do.
     XPlotCurve* BuildLevelCurve(const QString& id, const DBGWLElevationData& levels, bool currentWell);

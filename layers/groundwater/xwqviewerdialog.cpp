@@ -44,7 +44,6 @@
 #include <cmath>
 #include <vector>
 
-using XWellViewerParts::AxisText;
 using XWellViewerParts::CurvePen;
 
 namespace {
@@ -57,7 +56,10 @@ const char* const kDefaultTitle = "GW Quality/Subsurface Parameter";
 
 // Header 0 neither sorts nor styles; 1 to 3 restyle every row.
 XWQViewerDialog::XWQViewerDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XWQViewerDialogBase(parent, flags), XWellViewerCore(this, this, {0, 1, 2, 3}, true)
+    : XWQViewerDialogBase(parent, flags)
+    , XWellViewerCore(this, this, {0, 1, 2, 3}, true,
+                      {&WellData::DisplayValue3, &WellData::WaterQualityStyle, &ZStationData::waterQualityChartOptions,
+                       true})
 {
     setObjectName(QStringLiteral("XWQViewerDialog"));
     setSizeGripEnabled(true);
@@ -91,16 +93,9 @@ XWQViewerDialog::~XWQViewerDialog()
     RemoveFocusCurves();
 }
 
-chartOptions& XWQViewerDialog::Options() const
+bool XWQViewerDialog::ShowsDubious() const
 {
-    static chartOptions none;
-    ZStationData* data = Data();
-    return data ? data->waterQualityChartOptions : none;
-}
-
-bool XWQViewerDialog::LevelsChosen() const
-{
-    return Options().auxCurve == 1;
+    return cbShowDubiousData->isChecked();
 }
 
 QString XWQViewerDialog::AnalyteId() const
@@ -171,12 +166,6 @@ void XWQViewerDialog::BuildViewer(XStationItem* item)
 
 // --- Wells table ---------------------------------------------------------------------
 
-bool XWQViewerDialog::FillControlTableRow(int row, const WellData& well)
-{
-    return XWellViewerParts::FillControlTableRow(m_controlTable, row, well, well.DisplayValue3,
-                                                 well.WaterQualityStyle, Data());
-}
-
 bool XWQViewerDialog::InsertControlTableRow(const WellData& well)
 {
     return XWellViewerCore::InsertControlTableRow(well);
@@ -199,23 +188,6 @@ void XWQViewerDialog::UpdateAliasColumn()
 
 // --- The collection's calls ----------------------------------------------------------
 
-bool XWQViewerDialog::AddWell(QString id)
-{
-    WellData* well = Well(id);
-    if (!well || IsWellListed(id))
-        return false;
-    const bool armed = m_listening;
-    m_listening = false;
-    MarkModified();
-    const bool inserted = InsertControlTableRow(*well);
-    if (inserted && well->DisplayValue3) {
-        PlotWellCurve(id);
-        PlotGWLCurve(id);
-    }
-    m_listening = armed || m_ready;
-    return inserted;
-}
-
 void XWQViewerDialog::AddWells(QStringList ids)
 {
     RunWithProgress(QStringLiteral("Downloading data..."), ids, m_controlTable,
@@ -226,14 +198,10 @@ void XWQViewerDialog::AddWells(QStringList ids)
 
 void XWQViewerDialog::RemoveWells(QStringList ids)
 {
-    if (m_controlTable)
-        m_controlTable->hide();
-    MarkModified();
-    m_table->RemoveRows(ids);
-    RemoveCurves(ids);
-    RefreshPlot();
-    if (m_controlTable)
-        m_controlTable->show();
+    RemoveWellRows(ids, [this, ids] {
+        RemoveCurves(ids);
+        RefreshPlot();
+    });
 }
 
 bool XWQViewerDialog::RemoveWell(QString id, bool drop)
@@ -348,7 +316,7 @@ void XWQViewerDialog::Analyte_Clicked(int)
     if (!m_chart)
         return;
     m_chart->setTitle(o.title);
-    m_chart->setAxisTitle(QwtPlot::yLeft, AxisText(o.yTitle, QStringLiteral("Arial")));
+    m_chart->setAxisTitle(QwtPlot::yLeft, XTimeSeriesPlot::AxisText(o.yTitle, QStringLiteral("Arial")));
     RemoveAllCurves();
     PlotCheckedWells();
     // The data table lists the results within the time axis: scaled to the
@@ -452,39 +420,6 @@ XPlotCurve* XWQViewerDialog::PlotWellCurve(QString id)
     return curve;
 }
 
-XPlotCurve* XWQViewerDialog::BuildLevelCurve(const QString& id, bool currentWell)
-{
-    if (!LevelsChosen())
-        return nullptr;
-    return XWellViewerParts::BuildLevelCurve(m_chart, id, Data(), cbShowDubiousData->isChecked(), currentWell,
-                                             &WellData::WaterQualityStyle);
-}
-
-XPlotCurve* XWQViewerDialog::PlotGWLCurve(QString id)
-{
-    MarkModified();
-    if (!m_chart)
-        return nullptr;
-    XPlotCurve* curve = BuildLevelCurve(id, false);
-    if (curve)
-        curves.append(curve);
-    return curve;
-}
-
-void XWQViewerDialog::PlotCheckedWells()
-{
-    ZStationData* data = Data();
-    if (!data)
-        return;
-    WaitCursor cursor;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown && well.DisplayValue3) {
-            const QString id = QString::number(well.WellID);
-            PlotWellCurve(id);
-            PlotGWLCurve(id);
-        }
-}
-
 void XWQViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData> data)
 {
     if (!WantsCurrentWellCurve(id, false))
@@ -498,13 +433,6 @@ void XWQViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData>
     if (!curve)
         return;
     TakeCurrentWellCurve(curve);
-}
-
-void XWQViewerDialog::PlotCurrentWellGWLCurve(QString id)
-{
-    if (!WantsCurrentWellCurve(id, true))
-        return;
-    secondaryFocusCurve = BuildLevelCurve(id, true);
 }
 
 void XWQViewerDialog::RemoveCurve(QString id)
@@ -569,12 +497,6 @@ void XWQViewerDialog::UpdateAxisScales()
     m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
 }
 
-void XWQViewerDialog::UpdateGWLAxisScale()
-{
-    XWellViewerParts::ScaleLevelAxis(m_chart, Data(), Options(), LevelsChosen(), cbShowDubiousData->isChecked(),
-                                     &WellData::DisplayValue3);
-}
-
 void XWQViewerDialog::RescaleAndReplot()
 {
     if (!m_chart)
@@ -585,48 +507,17 @@ void XWQViewerDialog::RescaleAndReplot()
     m_chart->zoomer->updateScrollBars();
 }
 
-void XWQViewerDialog::DrawWellProfile(QString id)
-{
-    if (!m_chart || !m_drawsWellProfile || !Options().displayWellProfile)
-        return;
-    const QString title = LevelsChosen() ? Options().yRightTitle1
-                                         : QStringLiteral("Well Profile %1 - Well ID: %2")
-                                               .arg(XWellViewerParts::LengthTag(), id);
-    m_chart->setAxisTitle(QwtPlot::yRight, AxisText(title, QStringLiteral("Helvetica")));
-    if (const WellData* well = Well(id))
-        XWellViewerParts::DrawProfileBars(m_chart, extraItems, *well, Data());
-}
-
-void XWQViewerDialog::RedrawWellProfile(QString id)
-{
-    RemoveExtraItems();
-    DrawWellProfile(id);
-}
-
 // --- Wells table events ------------------------------------------------------------------
 
 XWellViewerParts::StyleColumns XWQViewerDialog::StyleColumnsOf()
 {
     XWellViewerParts::StyleColumns c = BaseStyleColumns();
-    c.style = [](WellData& well) -> WellData::ChartStyle& { return well.WaterQualityStyle; };
-    c.on = [](const WellData& well) { return well.DisplayValue3 != 0; };
     c.redraw = [this](const QString& id) {
         RemoveCurve(id);
         return PlotWellCurves(id);
     };
     c.symbolCurve = [this](const QString& id) { return FindCurve(id, true); };
     return c;
-}
-
-void XWQViewerDialog::ControlTableValueChanged(int row, int column)
-{
-    EditControlTableCell(row, column, &WellData::DisplayValue3);
-}
-
-XPlotCurve* XWQViewerDialog::PlotWellCurves(const QString& id)
-{
-    PlotGWLCurve(id);
-    return PlotWellCurve(id);
 }
 
 void XWQViewerDialog::DropWellCurves(const QString& id)
@@ -653,13 +544,6 @@ void XWQViewerDialog::PopulateSite(const QString& id)
     PopulateData(id, true);
 }
 
-void XWQViewerDialog::PlotCurrentSite(const QString& id)
-{
-    RemoveExtraItems();
-    DrawWellProfile(id);
-    UpdateGWLAxisScale();
-}
-
 void XWQViewerDialog::PopulateData(QString WellID, bool enforce)
 {
     if (!enforce && (!m_dataModel || WellID.isEmpty() || WellID == m_currentSite))
@@ -676,7 +560,7 @@ void XWQViewerDialog::PopulateData(QString WellID, bool enforce)
         PlotCurrentWellCurve(WellID, data);
         m_dataModel->Populate(data, Options());
     }
-    PlotCurrentWellGWLCurve(WellID);
+    PlotCurrentWellLevelCurve(WellID);
     if (m_chart)
         m_chart->replot();
 }
@@ -687,14 +571,13 @@ void XWQViewerDialog::ReplotCurve(int WellID)
     const WellData* well = Well(id);
     if (well && well->IsSelected) {
         RemoveCurve(id);
-        PlotGWLCurve(id);
-        PlotWellCurve(id);
+        PlotWellCurves(id);
     } else {
         RemoveFocusCurves();
         if (m_chart)
             m_chart->replot();
         PlotCurrentWellCurve(id, QSharedPointer<DBGWQData>());
-        PlotCurrentWellGWLCurve(id);
+        PlotCurrentWellLevelCurve(id);
     }
     SelectCurve(id);
     if (m_chart)
@@ -710,7 +593,7 @@ void XWQViewerDialog::ShowDubiousDataClicked()
     PlotCheckedWells();
     RemoveFocusCurves();
     PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWQData>());
-    PlotCurrentWellGWLCurve(m_currentSite);
+    PlotCurrentWellLevelCurve(m_currentSite);
     if (!m_currentSite.isEmpty())
         SelectCurve(m_currentSite);
     if (m_chart)
@@ -726,7 +609,7 @@ void XWQViewerDialog::TimePeriodChanged()
     RemoveFocusCurves();
     PlotCheckedWells();
     PlotCurrentWellCurve(m_currentSite, QSharedPointer<DBGWQData>());
-    PlotCurrentWellGWLCurve(m_currentSite);
+    PlotCurrentWellLevelCurve(m_currentSite);
     chartOptions& o = Options();
     const bool metric = XWellsState::Current().unitSystem == 2;
     const QString from = metric ? QStringLiteral("[ft]") : QStringLiteral("[m]");

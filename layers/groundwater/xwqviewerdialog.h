@@ -56,10 +56,9 @@ public:
     QString UnitAbbreviation() const { return m_unit; }
     // The id of the analyte the combo shows; empty when none maps.
     QString AnalyteId() const;
-    chartOptions& Options() const;
+    chartOptions& Options() const { return ChartOptions(); }
 
     void BuildViewer(XStationItem* item);
-    bool FillControlTableRow(int row, const WellData& well) override;
 
     // A new fetch of the well's results of the current analyte (served from
     // the local cache store while fresh); the collection does not keep it.
@@ -67,11 +66,7 @@ public:
     // just fetched are taken from that download instead.
     QSharedPointer<DBGWQData> FetchGWQData(QString id);
     void DownloadAnalyteData();
-    void PlotCheckedWells();
     void PlotCurrentWellCurve(QString id, QSharedPointer<DBGWQData> data);
-    void PlotCurrentWellGWLCurve(QString id);
-    void DrawWellProfile(QString id);
-    void RedrawWellProfile(QString id);
     bool SelectCurve(QString id);
     bool HighlightCurve(QString title) override { return SelectCurve(title); }
     void RemoveFocusCurves() override;
@@ -89,7 +84,7 @@ signals:
 
 public slots:
     // Called by the collection item by name.
-    bool AddWell(QString id);
+    bool AddWell(QString id) { return AddWellRow(id); }
     void AddWells(QStringList ids);
     void RemoveWells(QStringList ids);
     bool InsertControlTableRow(const WellData& well);
@@ -102,9 +97,9 @@ public slots:
     void RefreshPlot();
     void RescaleAndReplot() override;
     void UpdateAxisScales();
-    void UpdateGWLAxisScale();
+    void UpdateGWLAxisScale() { ScaleLevelAxis(); }
     XPlotCurve* PlotWellCurve(QString id);
-    XPlotCurve* PlotGWLCurve(QString id);
+    XPlotCurve* PlotGWLCurve(QString id) { return AddLevelCurve(id); }
     void RemoveCurve(QString id) override;
     void RemoveCurves(QStringList ids) override;
     bool SelectWellRow(QString id);
@@ -115,7 +110,7 @@ public slots:
     void TimePeriodChanged() override;
     void WellPickedSlot(int wellId, int CallerID);
     void MeasurementMethodChangedSlot(int index);
-    void ControlTableValueChanged(int row, int column);
+    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
     void ReplotCurve(int WellID);
     void Analyte_Clicked(int index);
     void ShowDubiousDataClicked() override;
@@ -129,8 +124,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    // The level curve, then the analyte curve (returned).
-    XPlotCurve* PlotWellCurves(const QString& id) override;
+    XPlotCurve* PlotMainCurve(const QString& id) override { return PlotWellCurve(id); }
+    bool ShowsDubious() const override;
     void DropWellCurves(const QString& id) override;
     void DropCachedRecords(const QString& id) override;
     // Both axis scalings.
@@ -140,18 +135,14 @@ protected:
     bool IgnoresPick(int callerId) const override { return callerId == IgnoredCallerId; }
     void PopulateSite(const QString& id) override;
     void ScaleAxesForSite() override { UpdateAxisScales(); }
-    void PlotCurrentSite(const QString& id) override;
     void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
     void NotifyClosed() override { emit dialogClosed(); }
 
 private:
-    bool LevelsChosen() const;
     void TakeUnitOf(const QString& analyte);
     // The analyte curve of the results (black squares and unpickable for
     // the current well); null without points.
     XPlotCurve* BuildResultCurve(const QString& id, const DBGWQData& results, bool currentWell);
-    // The dotted level curve on the right axis; null without data or points.
-    XPlotCurve* BuildLevelCurve(const QString& id, bool currentWell);
     XWellViewerParts::StyleColumns StyleColumnsOf() override;
 
     DBGetMappedList* m_analytes = nullptr;

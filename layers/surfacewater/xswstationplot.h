@@ -36,9 +36,6 @@ class XSWStationPlot : public XTimeSeriesPlot
 public:
     ~XSWStationPlot() override;
 
-    // The options' title, grid and axis titles again (in the font given).
-    void ApplyOptions(const chartOptions& options, const QString& font);
-
 protected:
     // makeZoomer builds the zoomer on the chart's canvas.
     XSWStationPlot(QWidget* parent, XSWStationItem* item, const chartOptions& options,
