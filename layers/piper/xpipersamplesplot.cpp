@@ -105,13 +105,8 @@ void XPiperSamplesPlot::DrawSample(QPainter* painter, int row, const QColor& fil
     const PiperComposition c =
         ComputePiperComposition(Value(row, CaCO3), Value(row, SO4), Value(row, Cl), Value(row, Ca), Value(row, Mg),
                                 Value(row, Na), Value(row, K), Value(row, CO3), Value(row, HCO3));
-    PiperSymbolStyle style;
-    style.symbol = symbol;
-    style.size = PiperSymbolSize(Options().symbolSize);
-    style.penColor = outline;
-    style.fillColor = fill;
-    style.penWidth = outlineWidth;
-    DrawPiperSample(painter, PiperDiagramPoints::Of(c), style);
+    DrawPiperSample(painter, PiperDiagramPoints::Of(c),
+                    PiperSymbolStyle::Of(symbol, PiperSymbolSize(Options().symbolSize), outline, fill, outlineWidth));
 }
 
 void XPiperSamplesPlot::DrawSamples(QPainter* painter)

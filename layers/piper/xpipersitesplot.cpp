@@ -112,12 +112,7 @@ void XPiperSitesPlot::DrawSiteSamples(QPainter* painter, const QString& siteId, 
     const std::vector<KeptPoint>* points = PointsOf(siteId, CurrentPeriod());
     if (!points || symbol < 0 || symbol > 7)
         return;
-    PiperSymbolStyle style;
-    style.symbol = symbol;
-    style.size = size;
-    style.penColor = outline;
-    style.fillColor = fill;
-    style.penWidth = outlineWidth;
+    const PiperSymbolStyle style = PiperSymbolStyle::Of(symbol, size, outline, fill, outlineWidth);
     for (const KeptPoint& p : *points)
         DrawPiperSample(painter, p.points, style);
 }
