@@ -12,6 +12,8 @@
 #include "tree/xtreestate.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
 
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -460,4 +462,18 @@ bool XFolder::SnapLegendEdge(int edge, XItem* moving, double* value, double tole
         }
     }
     return false;
+}
+
+void XFolder::AddCollectionEntries(QMenu* menu, bool hasItems)
+{
+    if (!menu || !hasItems)
+        return;
+    menu->addSeparator();
+    menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this, &XFolder::showAllObjects);
+    menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this, &XFolder::hideAllObjects);
+    if (!XTreeState::Current().IsBusy()) {
+        menu->addSeparator();
+        menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Remove All Items"), this,
+                        &XFolder::removeAllObjects);
+    }
 }

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QMenu;
 class XObjectList;
 
 class XFolder : public XItem
@@ -63,6 +64,11 @@ public:
     // id copied from the data object, current when the folder is expanded),
     // else deletes it. Null when nothing was kept.
     XObjectItem* ItemFromData(std::unique_ptr<ZObjectData> data);
+
+    // The folder menu's entries after its own commands, when the folder
+    // holds items: "Show All Items", "Hide All Items" and (unless the tree
+    // is busy) "Remove All Items".
+    void AddCollectionEntries(QMenu* menu, bool hasItems);
 
 public slots:
     virtual void removeAllObjects();

@@ -20,6 +20,15 @@ XItem::XItem(QTreeWidget* tree, const QString& name)
 
 XItem::~XItem() = default;
 
+QString XItem::UniqueName(const QStringList& names, const QString& base, int first)
+{
+    int n = first < 0 ? names.size() : first;
+    QString candidate = base + QStringLiteral(" #") + QString::number(n);
+    while (names.contains(candidate))
+        candidate = base + QStringLiteral(" #") + QString::number(++n);
+    return candidate;
+}
+
 void XItem::Init(const QString& name)
 {
     lastFolder = QDir::homePath();

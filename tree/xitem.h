@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTreeWidgetItem>
 
 class QTreeWidget;
@@ -55,6 +56,10 @@ public:
     virtual void SelectInPolygon(ZPolygon2D polygon);
     virtual void DeselectInPolygon(ZPolygon2D polygon);
     virtual void TimePeriodChanged(int timePeriodId);
+
+    // The name of a new entry among names: base + " #" + the first number
+    // from first (the number of names when negative) that no name uses.
+    static QString UniqueName(const QStringList& names, const QString& base, int first = -1);
 
 public slots:
     virtual void AddXItem();

@@ -11,56 +11,49 @@ XRememberedFolder::XRememberedFolder(XObjectList* tree, const QString& name, XTr
 {
 }
 
+XRememberedFolder::XRememberedFolder(XFolder* parent, const QString& name) : XFolder(parent, name) {}
+
+XRememberedFolder::XRememberedFolder(XObjectList* tree, const QString& name) : XFolder(tree, name) {}
+
 XRememberedFolder::~XRememberedFolder() = default;
+
+bool& XRememberedFolder::RememberedExpanded()
+{
+    return m_flag < XTreeState::FolderFlagCount ? XTreeState::Current().ExpandedFlag(m_flag) : m_expanded;
+}
+
+bool& XRememberedFolder::RememberedChecked()
+{
+    return m_flag < XTreeState::FolderFlagCount ? XTreeState::Current().CheckedFlag(m_flag) : m_checked;
+}
 
 void XRememberedFolder::setExpanded(bool expanded)
 {
-    XTreeState::Current().ExpandedFlag(m_flag) = expanded;
+    RememberedExpanded() = expanded;
     XFolder::setExpanded(expanded);
 }
 
 void XRememberedFolder::SetVisible(bool visible)
 {
-    XTreeState::Current().CheckedFlag(m_flag) = visible;
+    RememberedChecked() = visible;
     XFolder::SetVisible(visible);
 }
 
 void XRememberedFolder::RestoreState()
 {
-    XTreeState& state = XTreeState::Current();
-    setExpanded(state.ExpandedFlag(m_flag));
-    const bool checked = state.CheckedFlag(m_flag);
+    setExpanded(RememberedExpanded());
+    const bool checked = RememberedChecked();
     if (m_restoreShows)
         SetChecked(checked, true);
     else
         setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
-QString XRememberedFolder::NumberedName(const QString& base, const QStringList& names)
-{
-    int n = names.size();
-    QString candidate = base + QStringLiteral(" #") + QString::number(n);
-    while (names.contains(candidate))
-        candidate = base + QStringLiteral(" #") + QString::number(++n);
-    return candidate;
-}
-
 QMenu* XRememberedFolder::MakeFolderMenu(const QString& addText)
 {
     auto* menu = new QMenu;
     menu->addAction(QIcon(QStringLiteral(":/images/add.png")), addText, this, &XItem::AddXItem);
-    if (childCount() > 0) {
-        menu->addSeparator();
-        menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this,
-                        &XFolder::showAllObjects);
-        menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this,
-                        &XFolder::hideAllObjects);
-        if (!XTreeState::Current().IsBusy()) {
-            menu->addSeparator();
-            menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Remove All Items"), this,
-                            &XFolder::removeAllObjects);
-        }
-    }
+    AddCollectionEntries(menu, childCount() > 0);
     return menu;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// A top-level folder that remembers its expanded and checked states in the
-// application state (the document's global data saves them): the group
-// folders, the caption folder and the views folder.
+// A folder that remembers its expanded and checked states across document
+// loads: the group folders, the caption folder and the views folder keep
+// them in the tree's state (the document's global data saves them), the site
+// collections' folders (XSiteFolder) in their kind's state.
 
 #include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
+
+#include <type_traits>
 
 class QMenu;
 
@@ -16,14 +19,15 @@ public:
     ~XRememberedFolder() override;
 
     int TypeId() override { return m_typeId; }
+    // Each remembers its flag, then does what the tree's folder does.
     void setExpanded(bool expanded) override;
     void SetVisible(bool visible) override;
+    // The remembered flags applied again: expanded, then checked (with
+    // notification when the folder restores what it shows).
     void RestoreState() override;
 
-    // "<base> #n": n starts at the number of names and grows while taken.
-    static QString NumberedName(const QString& base, const QStringList& names);
-    // The folder menu: the add entry, then, with children, "Show All
-    // Items", "Hide All Items" and (unless busy) "Remove All Items".
+    // The folder menu: the add entry, then the entries over the folder's
+    // items (XFolder::AddCollectionEntries).
     QMenu* MakeFolderMenu(const QString& addText);
     // An item menu's ending: "Remove Item", then "Move Up" and "Move Down"
     // where the item has a neighbour that way.
@@ -31,24 +35,42 @@ public:
     // Makes the item the tree's current entry unless it or one of its
     // children already is.
     static void MakeCurrentEntry(XItem* item);
-    // Makes the tree make this folder class in its row.
+    // Makes the tree make this folder class in its row: inside its group
+    // folder when the row has one and the class can stand there, else at the
+    // top of the tree.
     template <typename Folder>
     static void RegisterClass(const char* className)
     {
         XObjectList::RegisterFolder(QString::fromLatin1(className),
-                                    [](XObjectList* tree, XFolder*, const QString& name) -> XFolder* {
+                                    [](XObjectList* tree, XFolder* parent, const QString& name) -> XFolder* {
+                                        if constexpr (std::is_constructible_v<Folder, XFolder*, const QString&>) {
+                                            if (parent)
+                                                return new Folder(parent, name);
+                                        }
                                         return tree ? new Folder(tree, name) : nullptr;
                                     });
     }
 
 protected:
-    // restoreShows: RestoreState checks the folder with notification (the
-    // map follows); otherwise it only sets the check box.
+    // A top-level folder whose flags the tree's state keeps. restoreShows:
+    // RestoreState checks the folder with notification (the map follows);
+    // otherwise it only sets the check box.
     XRememberedFolder(XObjectList* tree, const QString& name, XTreeState::FolderFlag flag, int typeId,
                       bool restoreShows);
+    // A folder whose kind keeps its flags (it overrides the two below);
+    // RestoreState checks it with notification.
+    XRememberedFolder(XFolder* parent, const QString& name);
+    XRememberedFolder(XObjectList* tree, const QString& name);
+
+    // Where the remembered flags live (a folder without a flag of the tree's
+    // state and without its kind's keeps them itself).
+    virtual bool& RememberedExpanded();
+    virtual bool& RememberedChecked();
 
 private:
-    XTreeState::FolderFlag m_flag;
-    int m_typeId;
-    bool m_restoreShows;
+    XTreeState::FolderFlag m_flag = XTreeState::FolderFlagCount;
+    bool m_expanded = false;
+    bool m_checked = false;
+    int m_typeId = -1;
+    bool m_restoreShows = true;
 };

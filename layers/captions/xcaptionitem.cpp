@@ -28,7 +28,7 @@ XCaptionItem::XCaptionItem(XCaptionFolder* folder, const QString& name) : XObjec
     SetData(std::move(data));
 
     // The new entry is already among the folder's children.
-    m_caption->name = XRememberedFolder::NumberedName(m_caption->name, folder->Names(false));
+    m_caption->name = UniqueName(folder->Names(false), m_caption->name);
 
     m_caption->switchedOn = true;
     m_caption->addedToMap = true;

@@ -50,15 +50,6 @@ XFolder* XSiteCollectionItem::HoldingFolder() const
     return dynamic_cast<XFolder*>(QTreeWidgetItem::parent());
 }
 
-QString XSiteCollectionItem::UniqueName(const QStringList& childNames, const QString& base, int first)
-{
-    int n = first < 0 ? childNames.size() : first;
-    QString candidate = base + QStringLiteral(" #") + QString::number(n);
-    while (childNames.contains(candidate))
-        candidate = base + QStringLiteral(" #") + QString::number(++n);
-    return candidate;
-}
-
 void XSiteCollectionItem::WriteLog(const QString& command) const
 {
     XTreeState::Current().WriteRunTimeLog(LogPrefix() + command);

@@ -90,11 +90,6 @@ public:
     void CloseAttributeTable();
     bool IsBeingDestroyed() const { return m_destroying; }
 
-    // The item's name for a new collection among the folder's children:
-    // base + " #" + the first number from first (the children's count when
-    // negative) that no child's text uses.
-    static QString UniqueName(const QStringList& childNames, const QString& base, int first = -1);
-
 protected slots:
     void showAllItems();
     void hideAllItems();

@@ -53,16 +53,7 @@ QMenu* XLSFolder::MakeContextMenu()
 {
     auto* menu = new QMenu;
     menu->addAction(QIcon(QStringLiteral(":/images/db.png")), tr("Add..."), this, &XLSFolder::AddXItem);
-    if (childCount() > 0) {
-        menu->addSeparator();
-        menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this, &XFolder::showAllObjects);
-        menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this, &XFolder::hideAllObjects);
-        if (!XTreeState::Current().IsBusy()) {
-            menu->addSeparator();
-            menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Remove All Items"), this,
-                            &XFolder::removeAllObjects);
-        }
-    }
+    AddCollectionEntries(menu, childCount() > 0);
     return menu;
 }
 

@@ -149,16 +149,7 @@ QMenu* XRMFolder::MakeContextMenu()
         menu->addSeparator();
     }
     menu->addAction(QIcon(QStringLiteral(":/images/import.png")), tr("Import..."), this, &XRMFolder::ImportXItem);
-    if (childCount() > 0) {
-        menu->addSeparator();
-        menu->addAction(QIcon(QStringLiteral(":/images/show.png")), tr("Show All Items"), this, &XFolder::showAllObjects);
-        menu->addAction(QIcon(QStringLiteral(":/images/hide.png")), tr("Hide All Items"), this, &XFolder::hideAllObjects);
-        if (!XTreeState::Current().IsBusy()) {
-            menu->addSeparator();
-            menu->addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Remove All Items"), this,
-                            &XFolder::removeAllObjects);
-        }
-    }
+    AddCollectionEntries(menu, childCount() > 0);
     return menu;
 }
 

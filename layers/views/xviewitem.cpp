@@ -35,7 +35,7 @@ XViewItem::XViewItem(XViewFolder* folder, std::unique_ptr<ZViewData> data, Origi
         // Numbered among the views there were before this one.
         QStringList names = folder->Names(false);
         names.removeOne(text(0));
-        m_view->name = XRememberedFolder::NumberedName(m_view->name, names);
+        m_view->name = UniqueName(names, m_view->name);
     }
     SetData(std::move(data));
     SetVisual(std::make_unique<VView>(m_view));
