@@ -243,11 +243,16 @@ void GAppData::blink()
         blinkLevel = 1.0;
         blinkTimer.start(1500);
     }
+    bool changed = false;
     for (vtkActor* actor : {highlightActor, highlightActor2}) {
-        if (actor)
+        if (actor) {
             actor->GetProperty()->SetOpacity(blinkLevel);
+            changed = true;
+        }
     }
-    if (renderWindow)
+    // With nothing highlighted a tick changes nothing on the map, so it is not
+    // drawn again: an idle program does not render twice every 1.6 s.
+    if (changed && renderWindow)
         renderWindow->Render();
     if (stopBlink) {
         blinkTimer.stop();

@@ -48,22 +48,3 @@ QList<QString> GGroundwaterState::Codes(List list) const
     return list == AnalyteUnitIds ? source->nameToId.keys() : source->idToName.keys();
 }
 
-QList<QPair<QString, QString>> GGroundwaterState::Analytes() const
-{
-    QList<QPair<QString, QString>> analytes;
-    const DBGetMappedList& list = m_app.m_DBAnalyteList;
-    for (int i = 0; i < list.ids.size() && i < list.names.size(); ++i)
-        analytes.append(qMakePair(list.ids.at(i), list.names.at(i)));
-    return analytes;
-}
-
-QList<XGroundwaterState::AnalyteGroup> GGroundwaterState::AnalyteGroups() const
-{
-    QList<AnalyteGroup> groups;
-    const DBAnalyteGroup& source = m_app.m_DBAnalyteGroup;
-    for (const QString& name : source.names) {
-        const QString guid = source.nameToGUID.value(name);
-        groups.append({name, guid, source.groups.value(guid).comments});
-    }
-    return groups;
-}

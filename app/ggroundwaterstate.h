@@ -15,6 +15,4 @@ public:
 
     QString Name(List list, const QString& code) const override;
     QList<QString> Codes(List list) const override;
-    QList<QPair<QString, QString>> Analytes() const override;
-    QList<AnalyteGroup> AnalyteGroups() const override;
 };

@@ -108,6 +108,28 @@ QImage GSiteCollectionState<KindState>::PickMarkerImage() const
     return m_app.selectionImages[GAppData::SelectionCrossImage];
 }
 
+template <class KindState>
+QList<QPair<QString, QString>> GSiteCollectionState<KindState>::Analytes() const
+{
+    QList<QPair<QString, QString>> analytes;
+    const DBGetMappedList& list = m_app.m_DBAnalyteList;
+    for (int i = 0; i < list.ids.size() && i < list.names.size(); ++i)
+        analytes.append(qMakePair(list.ids.at(i), list.names.at(i)));
+    return analytes;
+}
+
+template <class KindState>
+QList<typename KindState::AnalyteGroup> GSiteCollectionState<KindState>::AnalyteGroups() const
+{
+    QList<typename KindState::AnalyteGroup> groups;
+    const DBAnalyteGroup& source = m_app.m_DBAnalyteGroup;
+    for (const QString& name : source.names) {
+        const QString guid = source.nameToGUID.value(name);
+        groups.append({name, guid, source.groups.value(guid).comments});
+    }
+    return groups;
+}
+
 template class GSiteCollectionState<XClimateState>;
 template class GSiteCollectionState<XGridsState>;
 template class GSiteCollectionState<XGroundwaterState>;

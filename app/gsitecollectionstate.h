@@ -38,4 +38,8 @@ public:
     QImage LabelFontImage() const override;
     QImage SelectionMarkerImage() const override;
     QImage PickMarkerImage() const override;
+    // The project's analytes and analyte groups as the application read
+    // them.
+    QList<QPair<QString, QString>> Analytes() const override;
+    QList<typename KindState::AnalyteGroup> AnalyteGroups() const override;
 };

@@ -39,26 +39,6 @@ QList<QString> GSurfaceWaterState::Codes(List list) const
     return source ? source->idToName.keys() : QList<QString>();
 }
 
-QList<QPair<QString, QString>> GSurfaceWaterState::Analytes() const
-{
-    QList<QPair<QString, QString>> analytes;
-    const DBGetMappedList& list = m_app.m_DBAnalyteList;
-    for (int i = 0; i < list.ids.size() && i < list.names.size(); ++i)
-        analytes.append(qMakePair(list.ids.at(i), list.names.at(i)));
-    return analytes;
-}
-
-QList<XSurfaceWaterState::AnalyteGroup> GSurfaceWaterState::AnalyteGroups() const
-{
-    QList<AnalyteGroup> groups;
-    const DBAnalyteGroup& source = m_app.m_DBAnalyteGroup;
-    for (const QString& name : source.names) {
-        const QString guid = source.nameToGUID.value(name);
-        groups.append({name, guid, source.groups.value(guid).comments});
-    }
-    return groups;
-}
-
 bool& GSurfaceWaterState::FolderExpanded()
 {
     return m_app.folderExpanded[GAppData::SWStationFolder];

@@ -19,8 +19,6 @@ public:
 
     QString Name(List list, const QString& code) const override;
     QList<QString> Codes(List list) const override;
-    QList<QPair<QString, QString>> Analytes() const override;
-    QList<AnalyteGroup> AnalyteGroups() const override;
     bool& FolderExpanded() override;
     bool& FolderChecked() override;
     void CollectionRenamed(const QString& oldName, const QString& newName) override;

@@ -282,6 +282,13 @@ void VSiteVisual::ClearClassActors()
     m_cellSites.clear();
 }
 
+void VSiteVisual::ClearSymbols()
+{
+    for (auto& collection : m_collections)
+        collection->RemoveAllItems();
+    ClearClassActors();
+}
+
 QString VSiteVisual::SiteOfCell(vtkProp* prop, int cellId) const
 {
     const auto found = m_cellSites.constFind(prop);

@@ -65,6 +65,14 @@ public:
     explicit VSiteVisual(ZObjectData* data);
     ~VSiteVisual() override;
 
+    // Rebuilds every prop for the current view; the caller adds the props to
+    // the renderer. The kind's; the first build (Build), Rebuild and Create
+    // all refresh.
+    virtual bool Refresh(bool /*render*/) { return true; }
+    virtual bool Build() { return Refresh(false); }
+    bool Rebuild() override { return Refresh(false); }
+    bool Create(bool render, int /*reserved*/) override { return Refresh(render); }
+
     // Map units per screen pixel at depth z; the canvas's by default (tests
     // inject their own).
     virtual double WorldUnitsPerPixel(double z);
@@ -79,6 +87,9 @@ public:
     // Forgets every class actor and cell table (the collections are the
     // caller's to empty).
     void ClearClassActors();
+    // Every collection emptied and the class actors forgotten: the start of
+    // a rebuild.
+    void ClearSymbols();
     // The site of a picked cell of a class actor as recorded at its build;
     // empty for another prop or a cell out of range.
     QString SiteOfCell(vtkProp* prop, int cellId) const;

@@ -211,7 +211,10 @@ bool dataRetriever::IsCacheEntryFresh(const QString& table, const QDateTime& ser
     const QDateTime written = QDateTime::fromString(rowTime, Qt::ISODate);
     if (!written.isValid() || written < serverTime)
         return false;
-    return loadFromCache() >= serverTime;
+    // An entry that reads as missing (another user's, another format) is
+    // never fresh, even where the tables report no time at all.
+    const QDateTime loaded = loadFromCache();
+    return loaded.isValid() && loaded != ReferenceTime() && loaded >= serverTime;
 }
 
 bool dataRetriever::QueryServerTime(const QString& sql, QDateTime* serverTime)

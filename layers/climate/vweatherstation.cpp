@@ -70,21 +70,9 @@ QString VWeatherStation::LabelText(const WeatherStationRecord& station, int labe
     }
 }
 
-bool VWeatherStation::Build()
-{
-    return Refresh(false);
-}
-
-bool VWeatherStation::Create(bool render, int)
-{
-    return Refresh(render);
-}
-
 bool VWeatherStation::Refresh(bool render)
 {
-    for (auto& collection : m_collections)
-        collection->RemoveAllItems();
-    ClearClassActors();
+    ClearSymbols();
     if (!m_stationData)
         return true;
     if (IsDrawable()) {

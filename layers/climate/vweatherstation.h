@@ -40,12 +40,10 @@ public:
     VWeatherStation(XSiteCollectionItem* item, ZWeatherStation* data);
     ~VWeatherStation() override;
 
-    // First build: Refresh without rendering. A collection too large for
-    // the current zoom is usable all the same: it draws once zoomed in.
-    virtual bool Build();
     // Rebuilds every prop for the current view; the caller adds the props to
-    // the renderer. True.
-    virtual bool Refresh(bool render);
+    // the renderer. True: a collection too large for the current zoom is
+    // usable all the same, it draws once zoomed in.
+    bool Refresh(bool render) override;
     // The station id of a picked cell of a network actor; empty when none.
     virtual QString FeatureIdAtCursor(vtkProp* prop, int cellId) const;
     // The pick marker on one station.
@@ -58,8 +56,6 @@ public:
     // The spread, the network actors and the labels.
     virtual void BuildSymbols();
 
-    bool Rebuild() override { return Refresh(false); }
-    bool Create(bool render, int reserved) override;
     QString GetFeatureID(vtkProp* prop, int cellId) override { return FeatureIdAtCursor(prop, cellId); }
     void MarkFeature(QString featureId, bool render) override { HighlightFeature(featureId, render); }
     void UpdateSelection(bool render) override;

@@ -42,57 +42,19 @@ const QString kQueryFailed = QStringLiteral(
 WeatherStationDialog::WeatherStationDialog(QWidget* parent, Qt::WindowFlags flags) : XSiteImportDialog(parent, flags)
 {
     setupUi(this);
-    Form form;
-    form.splitter = splitter;
-    form.panes[0] = gbFilters;
-    form.panes[1] = gbFilteredStations;
-    form.panes[2] = gbDisplayedStations;
-    form.toolbox = filterToolbox;
-    form.autoApply = cbAutoApplyFilters;
-    form.area = cbArea;
-    form.comboArea = comboArea;
-    form.filtered = table_filteredStations;
-    form.displayed = table_displayedStations;
-    form.filteredCount = textLabelFW;
-    form.displayedCount = textLabelWD;
-    form.remove = pbRemove;
-    form.save = pbSave;
-    // Station ids sort as text here, as the collection keys them.
-    form.numericIds = false;
-    // The filter timer (network selections query once, 300 ms after the
-    // last one) runs the filters from here on.
-    SetForm(form);
-    connect(cbAutoApplyFilters, &QCheckBox::stateChanged, this, &WeatherStationDialog::AutoApplyFiltersStateChanged);
-    connect(pbApplyFilters, &QPushButton::clicked, this, &WeatherStationDialog::applyFiltersClicked);
-    connect(pbClearFilters, &QPushButton::clicked, this, &WeatherStationDialog::clearFiltersClicked);
-    connect(pushButton, &QPushButton::clicked, this, &WeatherStationDialog::addAllClicked);
-    connect(pbAdd, &QPushButton::clicked, this, &WeatherStationDialog::addClicked);
-    connect(pbRemove, &QPushButton::clicked, this, &WeatherStationDialog::removeClicked);
-    connect(pushButton_2, &QPushButton::clicked, this, &WeatherStationDialog::removeAllClicked);
-    connect(pbSave, &QPushButton::clicked, this, &WeatherStationDialog::SaveClicked);
-    connect(pbImport, &QPushButton::clicked, this, &WeatherStationDialog::importClicked);
-    connect(pbOK, &QPushButton::clicked, this, &WeatherStationDialog::accept);
-    connect(pbCancel, &QPushButton::clicked, this, &WeatherStationDialog::reject);
+    // Station ids sort as text here, as the collection keys them. The
+    // filter timer (network selections query once, 300 ms after the last
+    // one) runs the filters from here on.
+    SetForm(*this, SettingsGroup(), false);
     for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth})
         connect(box, &QCheckBox::stateChanged, this, &WeatherStationDialog::filterChanged);
-    connect(comboArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &WeatherStationDialog::filterChanged);
     for (QLineEdit* edit : {leStationIDPattern, leStationNamePattern})
         connect(edit, &QLineEdit::editingFinished, this, &WeatherStationDialog::filterChanged);
-    connect(table_filteredStations, &QTableWidget::itemSelectionChanged, this,
-            &WeatherStationDialog::filteredStationSelectionChanged);
-    connect(table_displayedStations, &QTableWidget::itemSelectionChanged, this,
-            &WeatherStationDialog::selectedStationSelectionChanged);
     connect(lbNetwork, &QListWidget::itemSelectionChanged, this, &WeatherStationDialog::filterchangedNetwork);
     init();
 }
 
 WeatherStationDialog::~WeatherStationDialog() = default;
-
-QString WeatherStationDialog::CountText(int n) const
-{
-    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
-}
 
 const XSiteCollectionState& WeatherStationDialog::SiteState() const
 {
@@ -168,42 +130,9 @@ void WeatherStationDialog::initialize()
     filterChanged();
 }
 
-void WeatherStationDialog::AutoApplyFiltersStateChanged()
-{
-    if (cbAutoApplyFilters->isChecked())
-        applyFiltersClicked();
-}
-
-void WeatherStationDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition,
-                                          QString fieldName, const QMap<QString, QString>* pNameToId)
-{
-    if (!pCheck->isChecked())
-        return;
-    QStringList values;
-    for (const QString& name : SelectedNames(pList))
-        values << (pNameToId ? pNameToId->value(name, name) : name);
-    sCondition += XSiteFilterQuery::InCondition(fieldName, values);
-}
-
-void WeatherStationDialog::filteredStationSelectionChanged()
-{
-    pbAdd->setEnabled(AnySelectedInColumnZero(table_filteredStations));
-}
-
-void WeatherStationDialog::selectedStationSelectionChanged()
-{
-    pbRemove->setEnabled(AnySelectedInColumnZero(table_displayedStations));
-}
-
 void WeatherStationDialog::clearFiltersClicked()
 {
-    const bool autoApply = cbAutoApplyFilters->isChecked();
-    cbAutoApplyFilters->setChecked(true);
-    lbNetwork->clearSelection();
-    comboArea->setCurrentIndex(0);
-    for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth})
-        box->setChecked(false);
-    cbAutoApplyFilters->setChecked(autoApply);
+    ClearFilters({lbNetwork}, FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainPrecip, cbUseTimeConstrainSnowDepth});
 }
 
 bool WeatherStationDialog::AreaCondition(QString& sCondition)
@@ -241,18 +170,8 @@ bool WeatherStationDialog::AreaCondition(QString& sCondition)
 
 void WeatherStationDialog::applyFiltersClicked()
 {
-    if (!m_bReady)
+    if (!m_bReady || !StartFilterRun(FilterBoxes()))
         return;
-    m_FilterTimer.stop();
-    table_filteredStations->clearContents();
-    table_filteredStations->setRowCount(0);
-    bool anyFilter = false;
-    for (QCheckBox* box : FilterBoxes())
-        anyFilter = anyFilter || box->isChecked();
-    if (!anyFilter) {
-        textLabelFW->setText(CountText(0));
-        return;
-    }
     bool cursor = XUtility::SetWaitCursor();
     const XClimateState& state = XClimateState::Current();
 
@@ -328,26 +247,6 @@ void WeatherStationDialog::applyFiltersClicked()
              state.appTitle);
 }
 
-void WeatherStationDialog::addClicked()
-{
-    AddRows(true);
-}
-
-void WeatherStationDialog::addAllClicked()
-{
-    AddRows(false);
-}
-
-void WeatherStationDialog::removeClicked()
-{
-    RemoveRows(true);
-}
-
-void WeatherStationDialog::removeAllClicked()
-{
-    RemoveRows(false);
-}
-
 void WeatherStationDialog::filterChanged()
 {
     MarkPages({cbArea->isChecked(), cbNetwork->isChecked(),
@@ -399,11 +298,6 @@ void WeatherStationDialog::SaveClicked()
     ZWeatherStation::WriteStationIDList(fileName, DisplayedStationIDs());
 }
 
-void WeatherStationDialog::languageChange()
-{
-    retranslateUi(this);
-}
-
 void WeatherStationDialog::accept()
 {
     bool cursor = XUtility::SetWaitCursor();
@@ -424,23 +318,11 @@ void WeatherStationDialog::accept()
         o.selectedNetworks = SelectedNames(lbNetwork);
     }
     XUtility::RestoreCursor(&cursor);
-    SaveSettings();
+    SaveDialogSettings();
     QDialog::accept();
 }
 
-void WeatherStationDialog::reject()
-{
-    SaveSettings();
-    QDialog::reject();
-}
-
-void WeatherStationDialog::closeEvent(QCloseEvent* event)
-{
-    SaveSettings();
-    event->accept();
-}
-
-void WeatherStationDialog::SaveSettings()
+void WeatherStationDialog::SaveDialogSettings()
 {
     SaveGeometry(this, splitter, SettingsGroup());
     XTreeState::Current().SetDocumentModified();

@@ -35,37 +35,24 @@ public:
     bool m_bReady = false;
 
 public slots:
-    virtual void init();
-    virtual void initialize();
-    virtual void AutoApplyFiltersStateChanged();
-    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId);
-    virtual void filteredStationSelectionChanged();
-    virtual void selectedStationSelectionChanged();
-    virtual void clearFiltersClicked();
-    virtual void applyFiltersClicked();
-    virtual void removeClicked();
-    virtual void removeAllClicked();
-    virtual void addClicked();
-    virtual void addAllClicked();
-    virtual void filterChanged();
+    void init() override;
+    void initialize() override;
+    void clearFiltersClicked() override;
+    void applyFiltersClicked() override;
+    void filterChanged() override;
     virtual void filterchangedNetwork();
-    virtual void importClicked();
-    virtual void SaveClicked();
-    virtual void languageChange();
+    void importClicked() override;
+    void SaveClicked() override;
 
     void accept() override;
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void RunFilters() override { applyFiltersClicked(); }
-    QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 
-private:
     // The window's place and the splitter under SettingsGroup().
-    void SaveSettings();
+    void SaveDialogSettings() override;
+
+private:
     // Appends (id, name) rows with sorting suspended, so each row keeps its
     // station's id and name together.
     void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);

@@ -4,69 +4,25 @@
 // Cancel below. Built in code in the shape a designer form has, so the
 // dialog and its callers reach every widget as a public member.
 
-#include <QtCore/QCoreApplication>
-
-class QCheckBox;
-class QComboBox;
-class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSplitter;
-class QTableWidget;
-class QToolBox;
-class QWidget;
+#include "layers/common/xsiteimportform.h"
 
 namespace Ui {
 
-class WeatherStationDialog
+class WeatherStationDialog : public XStationImportForm
 {
 public:
     enum { PageCount = 4 };
 
     void setupUi(QDialog* dialog);
-    void retranslateUi(QDialog* dialog);
+    void retranslateUi(QDialog* dialog) override;
 
-    QSplitter* splitter = nullptr;
-    QGroupBox* gbFilters = nullptr;
-    QCheckBox* cbAutoApplyFilters = nullptr;
-    QPushButton* pbApplyFilters = nullptr;
-    QPushButton* pbClearFilters = nullptr;
-    QToolBox* filterToolbox = nullptr;
     QWidget* pages[PageCount] = {};
-    QCheckBox* cbArea = nullptr;
-    QComboBox* comboArea = nullptr;
     QCheckBox* cbNetwork = nullptr;
     QListWidget* lbNetwork = nullptr;
-    QGroupBox* groupBox_5 = nullptr;
     QCheckBox* cbPrecipitationDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainPrecip = nullptr;
-    QGroupBox* groupBox_4 = nullptr;
     QCheckBox* cbSnowDepthDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainSnowDepth = nullptr;
-    QGroupBox* groupBox_6 = nullptr;
-    QCheckBox* cbMatchStationID = nullptr;
-    QLineEdit* leStationIDPattern = nullptr;
-    QGroupBox* groupBox_7 = nullptr;
-    QCheckBox* cbMatchStationName = nullptr;
-    QLineEdit* leStationNamePattern = nullptr;
-    QLabel* textLabel1_2 = nullptr;
-    QGroupBox* gbFilteredStations = nullptr;
-    QTableWidget* table_filteredStations = nullptr;
-    QLabel* textLabelFW = nullptr;
-    QPushButton* pushButton = nullptr;
-    QPushButton* pbAdd = nullptr;
-    QGroupBox* gbDisplayedStations = nullptr;
-    QTableWidget* table_displayedStations = nullptr;
-    QLabel* textLabelWD = nullptr;
-    QPushButton* pbRemove = nullptr;
-    QPushButton* pushButton_2 = nullptr;
-    QPushButton* pbSave = nullptr;
-    QPushButton* pbImport = nullptr;
-    QPushButton* pbOK = nullptr;
-    QPushButton* pbCancel = nullptr;
 };
 
 } // namespace Ui

@@ -1,7 +1,7 @@
 #include "layers/climate/weatherstationfilterquery.h"
 
+#include "layers/common/xsitecollectionstate.h"
 #include "layers/common/xsitefilterquery.h"
-#include "service/dbgetsimplemappedlist.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
 #include "service/xutility_service.h"
@@ -161,24 +161,10 @@ Result Run(const QString& where, const CountQuery& countQuery, const PageQuery& 
     return result;
 }
 
-bool FetchPage(const QString& rowsSql, const QString& countSql, QList<QPair<QString, QString>>* rows)
-{
-    DBGetSimpleMappedList page;
-    page.sql1 = rowsSql;
-    page.sql2 = countSql;
-    page.run();
-    if (page.status != dataRetriever::Done)
-        return false;
-    rows->clear();
-    for (int i = 0; i < page.ids.size() && i < page.names.size(); ++i)
-        rows->append(qMakePair(page.ids[i], page.names[i]));
-    return true;
-}
-
 Result Run(const QString& where, const std::function<bool(const Row&)>& keep)
 {
     return Run(
-        where, [](const QString& sql) { return XUtility::GetIntValue(sql); }, &FetchPage, keep);
+        where, [](const QString& sql) { return XUtility::GetIntValue(sql); }, &XSiteCollectionState::FetchServicePage, keep);
 }
 
 } // namespace WeatherStationFilterQuery

@@ -77,10 +77,8 @@ using PageQuery =
     std::function<bool(const QString& rowsSql, const QString& countSql, QList<QPair<QString, QString>>* rows)>;
 Result Run(const QString& where, const CountQuery& countQuery, const PageQuery& pageQuery,
            const std::function<bool(const Row&)>& keep = {});
-// One page through the service (DBGetSimpleMappedList); false when it did
-// not end done.
-bool FetchPage(const QString& rowsSql, const QString& countSql, QList<QPair<QString, QString>>* rows);
-// The same through the service (XUtility::GetIntValue, FetchPage).
+// The same through the service (XUtility::GetIntValue,
+// XSiteCollectionState::FetchServicePage).
 Result Run(const QString& where, const std::function<bool(const Row&)>& keep = {});
 
 } // namespace WeatherStationFilterQuery

@@ -46,10 +46,8 @@ XWeatherStationItem::ViewerFactory& XWeatherStationItem::TimeSeriesViewerFactory
 XWeatherStationItem::XWeatherStationItem(XFolder* folder, ZWeatherStation* data, QString text)
     : XSiteCollectionItem(folder, text, XWeatherStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
-    if (!data)
+    if (!TakeData(data))
         return;
-    SetData(std::unique_ptr<ZObjectData>(data));
     // Counted among the folder's children already: the item itself is not.
     QStringList names = folder ? folder->Names(false) : QStringList();
     names.removeOne(text);
@@ -67,14 +65,9 @@ XWeatherStationItem::XWeatherStationItem(XFolder* folder, ZWeatherStation* data,
 XWeatherStationItem::XWeatherStationItem(XFolder* folder, ZWeatherStation* restored, QString text, bool)
     : XSiteCollectionItem(folder, text, XWeatherStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
-    if (!restored)
+    if (!TakeRestoredData(restored))
         return;
-    SetData(std::unique_ptr<ZObjectData>(restored));
     Init(restored);
-    // The stored flag tells how the collection was saved, not that its
-    // visual is on this map: nothing is until the collection is shown.
-    restored->addedToMap = false;
     restored->newObject = false;
     // A collection the service answered without any of its stations is
     // dropped; stations kept because the service could not be asked keep the
@@ -86,12 +79,9 @@ XWeatherStationItem::XWeatherStationItem(XFolder* folder, ZWeatherStation* resto
 XWeatherStationItem::XWeatherStationItem(XFolder* folder, QDataStream& in, QString text)
     : XSiteCollectionItem(folder, text, XWeatherStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
     auto* data = new ZWeatherStation;
-    SetData(std::unique_ptr<ZObjectData>(data));
     Init(data);
-    data->Read(in);
-    if (in.status() != QDataStream::Ok)
+    if (!ReadData(data, in))
         return;
     data->addedToMap = false;
     data->newObject = false;
@@ -105,13 +95,7 @@ void XWeatherStationItem::Init(ZWeatherStation* data)
 
 XWeatherStationItem::~XWeatherStationItem()
 {
-    m_destroying = true;
-    if (auto* pane = qobject_cast<XWeatherStationSettingTable*>(SettingPane()))
-        pane->ItemGone();
-    if (auto* pane = qobject_cast<XWeatherStationPropertytable*>(PropertyPane()))
-        pane->ItemGone();
-    delete AttributeTable();
-    SetAttributeTable(nullptr);
+    BeginTeardown();
     DeleteSiteWindows({kTimeSeriesViewer});
     // The base takes the visual off the map and deletes it, then the data
     // object.

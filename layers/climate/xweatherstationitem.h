@@ -54,12 +54,6 @@ public:
     void Hide(bool render) override;
     void Rebuild(bool render) override;
     void ShowContextMenu() override;
-    void ShowFeatureMenu(QString featureId) override;
-    void ShowSelectionMenu() override;
-    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void SelectInPolygon(ZPolygon2D polygon) override;
-    void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveStations(ids, refresh, erase); }
     void AddSites(const QStringList& ids, bool refresh) override { AddStationsToViewer(ids, refresh); }
@@ -70,8 +64,8 @@ public:
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu opens.
     QMenu* BuildContextMenu();
-    QMenu* BuildFeatureMenu(const QString& featureId);
-    QMenu* BuildSelectionMenu();
+    QMenu* BuildFeatureMenu(const QString& featureId) override;
+    QMenu* BuildSelectionMenu() override;
 
     // Stations into the open viewer (a legend child switched back on).
     virtual void AddStationsToViewer(QStringList ids, bool replot);
@@ -135,8 +129,8 @@ private:
     void AddSelectionEntries(QMenu* menu, bool separateRemoval);
     // The box and polygon steps: the shown stations inside an area selected
     // under the cap (or deselected), and the open viewer told.
-    void SelectInArea(const std::function<bool(double x, double y)>& area);
-    void DeselectInArea(const std::function<bool(double x, double y)>& area);
+    void SelectInArea(const XSiteSelection::Area& area) override;
+    void DeselectInArea(const XSiteSelection::Area& area) override;
     // The stations the document kept while the service could not be asked,
     // asked for again (not more often than every few seconds).
     void RetryKeptStations();

@@ -77,14 +77,3 @@ void XWeatherStationItem::ShowContextMenu()
 {
     RunMenu(BuildContextMenu());
 }
-
-void XWeatherStationItem::ShowFeatureMenu(QString featureId)
-{
-    RunMenu(BuildFeatureMenu(featureId));
-}
-
-void XWeatherStationItem::ShowSelectionMenu()
-{
-    RunMenu(BuildSelectionMenu());
-}
-

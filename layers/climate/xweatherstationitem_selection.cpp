@@ -185,26 +185,6 @@ void XWeatherStationItem::DeselectInArea(const std::function<bool(double, double
     }
 }
 
-void XWeatherStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
-{
-    SelectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
-}
-
-void XWeatherStationItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
-{
-    DeselectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
-}
-
-void XWeatherStationItem::SelectInPolygon(ZPolygon2D polygon)
-{
-    SelectInArea(XSiteSelection::InPolygon(polygon));
-}
-
-void XWeatherStationItem::DeselectInPolygon(ZPolygon2D polygon)
-{
-    DeselectInArea(XSiteSelection::InPolygon(polygon));
-}
-
 QStringList XWeatherStationItem::StationsWithinRadius(double centreX, double centreY, double metres, bool* centred) const
 {
     QStringList keys;

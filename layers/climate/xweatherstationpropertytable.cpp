@@ -29,7 +29,7 @@ QString OrNotAvailable(const QString& text)
 
 XWeatherStationPropertytable::XWeatherStationPropertytable(XSiteCollectionItem* item, ZWeatherStation* data,
                                                            QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item), m_data(data)
+    : XSitePropertyTable(item, parent), m_data(data)
 {
     SetUpTable(0, tr("Property"), tr("Value"));
     FinishTable();

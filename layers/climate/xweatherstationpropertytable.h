@@ -4,13 +4,13 @@
 // user's length unit, activity, dates and agency). Empty until a station is
 // shown; it keeps the last one until another pick refills it.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/common/xsitepropertytable.h"
 
 class WeatherStationRecord;
 class XSiteCollectionItem;
 class ZWeatherStation;
 
-class XWeatherStationPropertytable : public XPropertyTableWidget
+class XWeatherStationPropertytable : public XSitePropertyTable
 {
     Q_OBJECT
 public:
@@ -31,19 +31,12 @@ public:
     static QString ElevationText(const WeatherStationRecord& station, int unitSystem, double factor);
     static QString ActiveText(int activeState);
 
-    void ItemGone()
-    {
-        m_item = nullptr;
-        m_data = nullptr;
-    }
-
 public slots:
     void CellClicked(int row, int column) override;
 
 private:
     // The data object, null once the item is gone.
-    ZWeatherStation* Data() const { return m_item ? m_data : nullptr; }
+    ZWeatherStation* Data() const { return m_site ? m_data : nullptr; }
 
-    XSiteCollectionItem* m_item = nullptr;
     ZWeatherStation* m_data = nullptr;
 };

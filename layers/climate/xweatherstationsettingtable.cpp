@@ -3,10 +3,6 @@
 #include "layers/climate/xweatherstationwindows.h"
 #include "layers/climate/zweatherstation.h"
 #include "layers/common/xsitecollectionitem.h"
-#include "tree/xfolder.h"
-#include "tree/xtreestate.h"
-
-#include <QSignalBlocker>
 
 namespace {
 
@@ -19,7 +15,7 @@ const XSiteSettingTable::LegendRows kLegendRows{
 
 XWeatherStationSettingTable::XWeatherStationSettingTable(XSiteCollectionItem* item, ZWeatherStation* data,
                                                          QWidget* parent)
-    : XSiteSettingTable(parent, RowCount), m_item(item), m_data(data)
+    : XSiteSettingTable(parent, RowCount, item), m_data(data)
 {
     setWordWrap(false);
     Fill();
@@ -31,24 +27,17 @@ XWeatherStationSettingTable::~XWeatherStationSettingTable() = default;
 
 ZWeatherStation* XWeatherStationSettingTable::Data() const
 {
-    return m_item ? m_data : nullptr;
+    return m_site ? m_data : nullptr;
 }
 
-bool* XWeatherStationSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XWeatherStationSettingTable::Sections() const
 {
     ZWeatherStation* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->generalSettingGroupOpen;
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    case SymbolHeader:
-        return &data->symbolGroupOpen;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->generalSettingGroupOpen},
+            {LegendHeader, &data->legendSectionExpanded},
+            {SymbolHeader, &data->symbolGroupOpen}};
 }
 
 void XWeatherStationSettingTable::Fill()
@@ -56,16 +45,9 @@ void XWeatherStationSettingTable::Fill()
     ZWeatherStation* data = Data();
     if (!data)
         return;
-    AddHeader(GeneralHeader, tr("General"));
-    AddLabel(NameRow, tr("Name"));
-    AddNameCell(NameRow, data->name);
-    AddLabel(LabelRow, tr("Label"));
-    AddCombo(LabelRow,
-             {tr("None"), tr("Station Name"), tr("Station ID within Quillmere"), tr("Station ID within Network")},
-             data->labelField);
-    AddLabel(LabelDisplayRow, tr("Display Label"));
-    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-             data->labelDisplay);
+    FillGeneralRows(data->name,
+                    {tr("None"), tr("Station Name"), tr("Station ID within Quillmere"), tr("Station ID within Network")},
+                    data->labelField, data->labelDisplay);
     AddLabel(OpacityRow, tr("Opacity"));
     AddSlider(OpacityRow, 0, 100, int(data->opacity));
     AddLabel(LayerRow, tr("Layer"));
@@ -79,25 +61,14 @@ void XWeatherStationSettingTable::Fill()
              data->displayParameters.symbolSizeIndex);
 
     // Groups closed before (the flags live in the data object) start closed.
-    CloseSections({{GeneralHeader, data->generalSettingGroupOpen},
-                   {LegendHeader, data->legendSectionExpanded},
-                   {SymbolHeader, data->symbolGroupOpen}});
-}
-
-void XWeatherStationSettingTable::CellClicked(int row, int column)
-{
-    if (column == 0)
-        ToggleWithFlag(row, SectionFlag(row));
+    CloseSections();
 }
 
 void XWeatherStationSettingTable::ValueChanged(int row, int column)
 {
     ZWeatherStation* data = Data();
-    if (column != 1 || !data || !m_item)
-        return;
-    XTreeState::Current().SetDocumentModified();
-    const int value = EditorValue(row);
-    if (value < 0 || ApplyLegendRow(kLegendRows, row, value, data->legend, m_item))
+    int value = 0;
+    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site))
         return;
     switch (row) {
     case NameRow:
@@ -106,26 +77,26 @@ void XWeatherStationSettingTable::ValueChanged(int row, int column)
     case LabelRow:
         if (value != data->labelField) {
             data->labelField = value;
-            m_item->Rebuild(true);
+            m_site->Rebuild(true);
         }
         break;
     case LabelDisplayRow:
         if (value != data->labelDisplay) {
             data->labelDisplay = value;
-            m_item->Rebuild(true);
+            m_site->Rebuild(true);
         }
         break;
     case OpacityRow:
         data->opacity = value;
-        m_item->Rebuild(true);
+        m_site->Rebuild(true);
         break;
     case LayerRow:
         data->layer = value;
-        m_item->Rebuild(true);
+        m_site->Rebuild(true);
         break;
     case SymbolSizeRow:
         data->displayParameters.symbolSizeIndex = value;
-        m_item->Rebuild(true);
+        m_site->Rebuild(true);
         break;
     default:
         break;
@@ -135,31 +106,13 @@ void XWeatherStationSettingTable::ValueChanged(int row, int column)
 void XWeatherStationSettingTable::Rename()
 {
     ZWeatherStation* data = Data();
-    const QTableWidgetItem* cell = item(NameRow, 1);
-    if (!data || !cell)
+    if (!data
+        || !TakeTypedName(NameRow, &data->name,
+                          tr("The name of the weather-station collection must be unique within the Weather "
+                             "Stations folder.\n\n")))
         return;
-    const QString typed = cell->text();
-    if (typed.simplified().isEmpty()) {
-        SetTextQuietly(NameRow, data->name);
-        Warn(tr("The name of the object may not be blank.\n\n"));
-        return;
-    }
-    XFolder* folder = m_item->HoldingFolder();
-    const QStringList names = folder ? folder->Names(false) : QStringList();
-    if (names.contains(typed)) {
-        SetTextQuietly(NameRow, data->name);
-        Warn(tr("The name of the weather-station collection must be unique within the Weather Stations "
-                "folder.\n\n"));
-        return;
-    }
-    const QString old = data->name;
-    emit NameChanged(old, typed);
-    data->name = typed;
-    {
-        const QSignalBlocker quiet(m_item->treeWidget());
-        m_item->setText(0, typed);
-    }
-    if (QWidget* viewer = m_item->SiteWindow(XWeatherStationWindows::TimeSeriesViewer))
+    const QString& typed = data->name;
+    if (QWidget* viewer = m_site->SiteWindow(XWeatherStationWindows::TimeSeriesViewer))
         viewer->setWindowTitle(tr("Time Series [") + typed + QStringLiteral("]"));
-    m_item->UpdateOnMapLegend();
+    m_site->UpdateOnMapLegend();
 }

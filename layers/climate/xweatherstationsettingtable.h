@@ -16,11 +16,7 @@ class XWeatherStationSettingTable : public XSiteSettingTable
 public:
     // The rows, in order.
     enum Row {
-        GeneralHeader,
-        NameRow,
-        LabelRow,
-        LabelDisplayRow,
-        OpacityRow,
+        OpacityRow = FirstKindRow,
         LayerRow,
         LegendHeader,
         LegendVisibleRow,
@@ -36,28 +32,14 @@ public:
     XWeatherStationSettingTable(XSiteCollectionItem* item, ZWeatherStation* data, QWidget* parent);
     ~XWeatherStationSettingTable() override;
 
-    // The item is being destroyed: the pane no longer reaches it.
-    void ItemGone()
-    {
-        m_item = nullptr;
-        m_data = nullptr;
-    }
-
-public slots:
-    void CellClicked(int row, int column) override;
-
-signals:
-    void NameChanged(QString oldName, QString newName);
-
 protected:
     void ValueChanged(int row, int column) override;
 
 private:
     ZWeatherStation* Data() const;
-    bool* SectionFlag(int headerRow) const;
+    QList<Section> Sections() const override;
     void Fill();
     void Rename();
 
-    XSiteCollectionItem* m_item = nullptr;
     ZWeatherStation* m_data = nullptr;
 };

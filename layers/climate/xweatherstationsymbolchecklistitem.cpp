@@ -4,15 +4,10 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/climate/zweatherstation.h"
 
-#include <QCursor>
-#include <QMenu>
-
-#include <memory>
-
 XWeatherStationSymbolCheckListItem::XWeatherStationSymbolCheckListItem(int networkPosition,
                                                                        XSiteCollectionItem* owner,
                                                                        ZWeatherStation* data, const QString& name)
-    : XItem(owner, name), m_owner(owner), m_data(data), m_position(networkPosition)
+    : XSiteSymbolCheckListItem(owner, name), m_data(data), m_position(networkPosition)
 {
 }
 
@@ -23,14 +18,9 @@ QString XWeatherStationSymbolCheckListItem::PicturePath(int networkPosition)
     return CDParameters::NetworkPicturePath(networkPosition);
 }
 
-XObjectItem* XWeatherStationSymbolCheckListItem::AsObjectItem()
-{
-    return m_owner;
-}
-
 ZWeatherStation* XWeatherStationSymbolCheckListItem::Data() const
 {
-    return m_owner && !m_owner->IsBeingDestroyed() ? m_data : nullptr;
+    return OwnerStands() ? m_data : nullptr;
 }
 
 void XWeatherStationSymbolCheckListItem::SyncCheckState()
@@ -46,7 +36,7 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
     if (!data)
         return;
     data->displayParameters.SetLegendEntryVisible(m_position, checked);
-    if (!m_reacting)
+    if (!IsReady())
         return;
     QStringList selected;
     const QString name = text(0);
@@ -57,10 +47,7 @@ void XWeatherStationSymbolCheckListItem::SetVisible(bool checked)
         if (it->IsSelected)
             selected << it.key();
     }
-    if (checked)
-        m_owner->AddSites(selected, true);
-    else
-        m_owner->RemoveSites(selected, true, false);
+    FollowCheck(checked, selected);
     m_owner->RefreshAttributeTable();
     m_owner->Rebuild(true);
     m_owner->UpdateOnMapLegend();
@@ -70,16 +57,4 @@ QMenu* XWeatherStationSymbolCheckListItem::BuildContextMenu()
 {
     // A network entry offers no selection of its stations.
     return XSiteCollectionItem::BuildGroupMenu(m_owner, 0, IsChecked(), false);
-}
-
-void XWeatherStationSymbolCheckListItem::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(BuildContextMenu());
-    menu->exec(QCursor::pos());
-}
-
-void XWeatherStationSymbolCheckListItem::MakeCurrent()
-{
-    if (m_owner)
-        m_owner->MakeCurrent();
 }

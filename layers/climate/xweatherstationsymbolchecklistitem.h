@@ -6,15 +6,14 @@
 // selected in the collection); setting it brings them back. The state lives
 // in the collection's display parameters, by network position.
 
-#include "tree/xitem.h"
+#include "layers/common/xsitesymbolchecklistitem.h"
 
 #include <QString>
 
-class QMenu;
 class XSiteCollectionItem;
 class ZWeatherStation;
 
-class XWeatherStationSymbolCheckListItem : public XItem
+class XWeatherStationSymbolCheckListItem : public XSiteSymbolCheckListItem
 {
     Q_OBJECT
 public:
@@ -28,31 +27,23 @@ public:
     // The picture of a network position (the generic one from position 4 on).
     static QString PicturePath(int networkPosition);
 
-    XObjectItem* AsObjectItem() override;
     void SetVisible(bool checked) override;
-    void Show(bool) override {}
-    void Hide(bool) override {}
     int TypeId() override { return kTypeId; }
-    void ShowContextMenu() override;
-    void MakeCurrent() override;
 
     // The check box from the network's flag, with SetVisible run.
     void SyncCheckState();
-    // The group menu, built anew; the caller runs and deletes it.
-    QMenu* BuildContextMenu();
+    // The network menu: no selection of its stations.
+    QMenu* BuildContextMenu() override;
 
     int NetworkPosition() const { return m_position; }
-    XSiteCollectionItem* Owner() const { return m_owner; }
     // Off, a check change reaches the display parameters only.
-    void SetCheckReaction(bool on) { m_reacting = on; }
-    bool CheckReaction() const { return m_reacting; }
+    void SetCheckReaction(bool on) { SetReady(on); }
+    bool CheckReaction() const { return IsReady(); }
 
 private:
     // The data object, null once the collection is going.
     ZWeatherStation* Data() const;
 
-    XSiteCollectionItem* m_owner = nullptr;
     ZWeatherStation* m_data = nullptr;
     int m_position = 0;
-    bool m_reacting = false;
 };

@@ -160,11 +160,8 @@ bool ZWeatherStation::ReadStationIDFile(const QString& fileName, QStringList& id
 {
     ids.clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Warn(QStringLiteral("Could not open the selected file for reading. Please check whether the file is being "
-                            "used by other applications.\n\n"));
+    if (!XSiteIdFile::OpenForReading(&file, Warn))
         return false;
-    }
     const QStringList parsed = ParseStationIDs(&file);
     if (!parsed.isEmpty()) {
         for (const QString& row : XClimateState::Current().Content(StationCheckQuery(parsed), 1, true)) {

@@ -1,5 +1,8 @@
 #include "layers/common/xsitecollectionitem.h"
 
+#include "layers/common/xsitepropertytable.h"
+#include "layers/common/xsitesettingtable.h"
+
 #include "data/xmessagesink.h"
 #include "data/zobjectdata.h"
 #include "layers/common/xsiteset.h"
@@ -53,6 +56,71 @@ XFolder* XSiteCollectionItem::HoldingFolder() const
 void XSiteCollectionItem::WriteLog(const QString& command) const
 {
     XTreeState::Current().WriteRunTimeLog(LogPrefix() + command);
+}
+
+void XSiteCollectionItem::BeginTeardown()
+{
+    m_destroying = true;
+    if (auto* pane = qobject_cast<XSiteSettingTable*>(SettingPane()))
+        pane->ItemGone();
+    if (auto* pane = qobject_cast<XSitePropertyTable*>(PropertyPane()))
+        pane->ItemGone();
+    delete AttributeTable();
+    SetAttributeTable(nullptr);
+}
+
+void XSiteCollectionItem::ShowFeatureMenu(QString featureId)
+{
+    RunMenu(BuildFeatureMenu(featureId));
+}
+
+void XSiteCollectionItem::ShowSelectionMenu()
+{
+    RunMenu(BuildSelectionMenu());
+}
+
+void XSiteCollectionItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    SelectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
+}
+
+void XSiteCollectionItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
+{
+    DeselectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
+}
+
+void XSiteCollectionItem::SelectInPolygon(ZPolygon2D polygon)
+{
+    SelectInArea(XSiteSelection::InPolygon(polygon));
+}
+
+void XSiteCollectionItem::DeselectInPolygon(ZPolygon2D polygon)
+{
+    DeselectInArea(XSiteSelection::InPolygon(polygon));
+}
+
+bool XSiteCollectionItem::TakeData(ZObjectData* data)
+{
+    XTreeState::Current().SetDocumentModified();
+    if (!data)
+        return false;
+    SetData(std::unique_ptr<ZObjectData>(data));
+    return true;
+}
+
+bool XSiteCollectionItem::TakeRestoredData(ZObjectData* restored)
+{
+    if (!TakeData(restored))
+        return false;
+    restored->addedToMap = false;
+    return true;
+}
+
+bool XSiteCollectionItem::ReadData(ZObjectData* data, QDataStream& in)
+{
+    TakeData(data);
+    data->Read(in);
+    return in.status() == QDataStream::Ok;
 }
 
 void XSiteCollectionItem::SetTextQuietly(const QString& text)

@@ -28,6 +28,8 @@ class QMenu;
 class QTreeWidgetItem;
 class VObject;
 class XFolder;
+class ZObjectData;
+class QDataStream;
 
 class XSiteCollectionItem : public XObjectItem
 {
@@ -53,6 +55,20 @@ public:
     // The panes go to the docks and the collection's picked site to the
     // property pane and the map pick.
     void MakeCurrent() override;
+
+    // The feature and selection menus, built anew for each use by the kind
+    // (null where none is shown; the caller runs and deletes them), and
+    // shown at the cursor.
+    virtual QMenu* BuildFeatureMenu(const QString& /*featureId*/) { return nullptr; }
+    virtual QMenu* BuildSelectionMenu() { return nullptr; }
+    void ShowFeatureMenu(QString featureId) override;
+    void ShowSelectionMenu() override;
+
+    // The map's area commands, through the kind's area selection.
+    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
+    void SelectInPolygon(ZPolygon2D polygon) override;
+    void DeselectInPolygon(ZPolygon2D polygon) override;
 
     // The setting pane's counts.
     virtual void UpdateCounts() {}
@@ -96,6 +112,10 @@ protected slots:
     void AttributeTableDialogClosed();
 
 protected:
+    // Selects the shown sites inside the area (or deselects the selected
+    // ones); nothing by default.
+    virtual void SelectInArea(const XSiteSelection::Area& /*area*/) {}
+    virtual void DeselectInArea(const XSiteSelection::Area& /*area*/) {}
     // The collection's id of its picked site (empty when none).
     virtual QString PickedSite() const = 0;
     // Tells the open windows of a new pick (the kind's pick signal).
@@ -153,6 +173,20 @@ protected:
     // The tree takes every change of an entry as a click on its box; the
     // name is no such click.
     void SetTextQuietly(const QString& text);
+    // The first step of the kind's destructor: the collection marked as
+    // going (IsBeingDestroyed), its setting and property panes told that
+    // they no longer reach the item, its attribute table deleted.
+    void BeginTeardown();
+    // The data object taken over by a new item: the document marked
+    // modified and the object the item's. False without one.
+    bool TakeData(ZObjectData* data);
+    // The same for an object that has read its record from a document: its
+    // visual is not on this map yet (the stored flag tells how the
+    // collection was saved, not that it is drawn).
+    bool TakeRestoredData(ZObjectData* restored);
+    // A new object reads its record from a document row once it is the
+    // item's; false when the row did not read whole.
+    bool ReadData(ZObjectData* data, QDataStream& in);
     // When the map has a picked site, the kind's pick signal and
     // PointPickedSignal carry it, so a new window starts on it.
     void HandOverPick();

@@ -55,6 +55,12 @@ int XSiteCollectionState::IntValue(const QString& sql) const
 bool XSiteCollectionState::FetchPage(const QString& rowsSql, const QString& countSql,
                                      QList<QPair<QString, QString>>* entries) const
 {
+    return FetchServicePage(rowsSql, countSql, entries);
+}
+
+bool XSiteCollectionState::FetchServicePage(const QString& rowsSql, const QString& countSql,
+                                            QList<QPair<QString, QString>>* entries)
+{
     DBGetSimpleMappedList page;
     page.sql1 = rowsSql;
     page.sql2 = countSql;
@@ -110,6 +116,19 @@ QString XSiteCollectionState::SaveFileName(QWidget* parent, const QString& capti
 QString XSiteCollectionState::OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const
 {
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+QString XSiteCollectionState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                           const QString& selectedFilter)
+{
+    const XSiteCollectionState& shared = *this;
+    return shared.SaveFileName(parent, caption, filter, selectedFilter);
+}
+
+bool XSiteCollectionState::OpenUrl(const QUrl& url)
+{
+    const XSiteCollectionState& shared = *this;
+    return shared.OpenUrl(url);
 }
 
 bool XSiteCollectionState::OpenUrl(const QUrl& url) const

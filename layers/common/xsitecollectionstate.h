@@ -89,6 +89,9 @@ public:
     // the rows text and the row-count text. False when it did not end done.
     virtual bool FetchPage(const QString& rowsSql, const QString& countSql,
                            QList<QPair<QString, QString>>* entries) const;
+    // The same straight through the service, for callers without a state.
+    static bool FetchServicePage(const QString& rowsSql, const QString& countSql,
+                                 QList<QPair<QString, QString>>* entries);
 
     // --- The map and the project ----------------------------------------------
     // Corners of the main view in map coordinates; with clamp each one is
@@ -115,4 +118,24 @@ public:
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) const;
     // Opens a written file with the desktop's program for it.
     virtual bool OpenUrl(const QUrl& url) const;
+    // The same two through a state that is not const, as the kinds' reports
+    // ask them (a test state answers either): the shared questions above.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& selectedFilter);
+    virtual bool OpenUrl(const QUrl& url);
+
+    // --- The project's analytes -------------------------------------------
+    // The analytes as (id, name), in the order the service lists them (by
+    // name), and the analyte groups, for the kinds that read sample results;
+    // by default the lists below as filled (empty).
+    virtual QList<QPair<QString, QString>> Analytes() const { return analytes; }
+    struct AnalyteGroup
+    {
+        QString name;
+        QString guid;
+        QString comments;
+    };
+    virtual QList<AnalyteGroup> AnalyteGroups() const { return analyteGroups; }
+    QList<QPair<QString, QString>> analytes;
+    QList<AnalyteGroup> analyteGroups;
 };

@@ -3,8 +3,6 @@
 #include "data/xsettings.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
-#include <QKeySequence>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -82,9 +80,11 @@ QWidget* ListPage(QCheckBox*& check, QListWidget*& list, const char* checkName, 
 
 // A group box of a presence box with its period box indented below it.
 QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, const char* dataName,
-                     const char* periodName)
+                     const char* periodName, const char* groupName)
 {
     auto* group = new QGroupBox(parent);
+    if (groupName)
+        group->setObjectName(QString::fromLatin1(groupName));
     auto* layout = new QVBoxLayout(group);
     data = MakeCheck(group, dataName);
     period = MakeCheck(group, periodName);
@@ -97,9 +97,11 @@ QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, cons
 }
 
 QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, const char* checkName,
-                      const char* editName)
+                      const char* editName, const char* groupName)
 {
     auto* group = new QGroupBox(parent);
+    if (groupName)
+        group->setObjectName(QString::fromLatin1(groupName));
     auto* layout = new QVBoxLayout(group);
     check = MakeCheck(group, checkName);
     edit = new QLineEdit(group);
@@ -107,6 +109,16 @@ QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, cons
     layout->addWidget(check);
     layout->addWidget(edit);
     return group;
+}
+
+QWidget* StackPage(const QList<QWidget*>& widgets)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return page;
 }
 
 QStringList SelectedNames(const QListWidget* list)
@@ -202,13 +214,16 @@ void FitCountLabels(const QList<QLabel*>& labels)
 }
 
 void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
-                 QPushButton*& clear)
+                 QPushButton*& clear, bool boxAbove)
 {
     auto* row = new QHBoxLayout;
     autoApply = MakeCheck(parent, "cbAutoApplyFilters");
     apply = MakeButton(parent, "pbApplyFilters");
     clear = MakeButton(parent, "pbClearFilters");
-    row->addWidget(autoApply);
+    if (boxAbove)
+        layout->addWidget(autoApply);
+    else
+        row->addWidget(autoApply);
     row->addStretch(1);
     row->addWidget(apply);
     row->addWidget(clear);
@@ -270,51 +285,6 @@ SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, in
     buttons->addWidget(p.cancel);
     top->addLayout(buttons);
     return p;
-}
-
-void TranslateStationTexts(const char* context, const StationFormTexts& form)
-{
-    auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
-    form.idGroup->setTitle(tr("Station ID"));
-    form.matchId->setText(tr("Match Station ID with the Pattern below"));
-    form.nameGroup->setTitle(tr("Station Name"));
-    form.matchName->setText(tr("Match Station Name with the Pattern below"));
-    form.patternHelp->setText(tr("Enter the desired match pattern then press Enter.\n\nUse * or % to match any "
-                                 "substring.\n\nUse _ to match any single character."));
-    form.autoApply->setText(tr("Auto Apply Filters"));
-    form.autoApply->setToolTip(tr("Check this box to automatically update the list of Filtered Stations"));
-    form.apply->setText(tr("Apply Filters"));
-    form.apply->setToolTip(tr("Apply selected filters and update the list of Filtered Stations"));
-    form.clear->setText(tr("Clear Filters"));
-    form.clear->setToolTip(tr("Clear all filters"));
-
-    const SitePanes& p = form.panes;
-    p.filteredBox->setTitle(tr("Filtered Stations"));
-    p.displayedBox->setTitle(tr("Stations to be Displayed"));
-    for (QTableWidget* table : {p.filtered, p.displayed})
-        table->setHorizontalHeaderLabels({tr("Station ID"), tr("Name")});
-    p.filteredCount->setText(tr("Number of stations in this list: 0"));
-    p.displayedCount->setText(tr("Number of stations in this list: 0"));
-    p.addAll->setText(tr("Add All >>"));
-    p.addAll->setToolTip(tr("Add all stations to the display list"));
-    p.add->setText(tr("&Add >"));
-    p.add->setShortcut(QKeySequence(tr("Alt+A")));
-    p.add->setToolTip(tr("Add highlighted stations to the display list"));
-    p.remove->setText(tr("<"));
-    p.remove->setShortcut(QKeySequence(tr("Alt+R")));
-    p.remove->setToolTip(tr("Remove highlighted stations from the dispaly list"));
-    p.removeAll->setText(tr("<<"));
-    p.removeAll->setToolTip(tr("Remove all stations from the dispaly list"));
-    p.save->setText(tr("&Save"));
-    p.save->setShortcut(QKeySequence(tr("Alt+S")));
-    p.save->setToolTip(tr("Save station identifiers in a file"));
-    p.import->setText(tr("&Import"));
-    p.import->setShortcut(QKeySequence(tr("Alt+I")));
-    p.import->setToolTip(tr("Import stations from a file containing station identifiers"));
-    p.ok->setText(tr("&OK"));
-    p.ok->setShortcut(QKeySequence(tr("Alt+O")));
-    p.cancel->setText(tr("&Cancel"));
-    p.cancel->setShortcut(QKeySequence(tr("Alt+C")));
 }
 
 } // namespace XSiteDialogForm

@@ -31,12 +31,15 @@ QPushButton* MakeButton(QWidget* parent, const char* name);
 QTableWidget* MakeTable(QWidget* parent, const char* name, int columns);
 // A page of one "Active" box over its list.
 QWidget* ListPage(QCheckBox*& check, QListWidget*& list, const char* checkName, const char* listName);
-// A group box of a presence box with its period box indented below it.
+// A group box of a presence box with its period box indented below it;
+// groupName, when given, names the box.
 QGroupBox* DataGroup(QWidget* parent, QCheckBox*& data, QCheckBox*& period, const char* dataName,
-                     const char* periodName);
+                     const char* periodName, const char* groupName = nullptr);
 // A group box of a match box over its pattern's line edit.
 QGroupBox* MatchGroup(QWidget* parent, QCheckBox*& check, QLineEdit*& edit, const char* checkName,
-                      const char* editName);
+                      const char* editName, const char* groupName = nullptr);
+// A page of the widgets one below the other, the room left below them.
+QWidget* StackPage(const QList<QWidget*>& widgets);
 
 // The texts of a list's selected items, in list order; selecting exactly
 // the items whose text is among names.
@@ -59,9 +62,11 @@ void SaveGeometry(const QDialog* dialog, const QSplitter* splitter, const QStrin
 
 // Panes wide enough that a five-digit count stays readable in the font.
 void FitCountLabels(const QList<QLabel*>& labels);
-// The row of the auto-apply box and the apply and clear buttons.
+// The auto-apply box and the apply and clear buttons: in one row, or with
+// boxAbove the box above the buttons' row, so that neither is cut at a
+// narrow pane's width.
 void AddApplyRow(QWidget* parent, QBoxLayout* layout, QCheckBox*& autoApply, QPushButton*& apply,
-                 QPushButton*& clear);
+                 QPushButton*& clear, bool boxAbove = false);
 
 // The filtered and displayed panes with their tables, count labels and
 // buttons, and the OK and Cancel row below the splitter.
@@ -97,55 +102,4 @@ struct SitePaneNames
 // stands between the remove and the save buttons).
 SitePanes AddSitePanes(QDialog* dialog, QSplitter* splitter, QBoxLayout* top, int columns,
                        const SitePaneNames& names, bool spacerFirst);
-// The station dialogs name their pane widgets alike; these take the panes
-// into such a form and give it the texts both show, translated in the
-// form's own context.
-template <typename Form>
-void TakeStationPanes(Form* form, const SitePanes& panes)
-{
-    form->gbFilteredStations = panes.filteredBox;
-    form->table_filteredStations = panes.filtered;
-    form->textLabelFW = panes.filteredCount;
-    form->pushButton = panes.addAll;
-    form->pbAdd = panes.add;
-    form->gbDisplayedStations = panes.displayedBox;
-    form->table_displayedStations = panes.displayed;
-    form->textLabelWD = panes.displayedCount;
-    form->pbRemove = panes.remove;
-    form->pushButton_2 = panes.removeAll;
-    form->pbSave = panes.save;
-    form->pbImport = panes.import;
-    form->pbOK = panes.ok;
-    form->pbCancel = panes.cancel;
-}
-
-struct StationFormTexts
-{
-    QGroupBox* idGroup;
-    QCheckBox* matchId;
-    QGroupBox* nameGroup;
-    QCheckBox* matchName;
-    QLabel* patternHelp;
-    QCheckBox* autoApply;
-    QPushButton* apply;
-    QPushButton* clear;
-    SitePanes panes;
-};
-void TranslateStationTexts(const char* context, const StationFormTexts& form);
-
-template <typename Form>
-void TranslateStationTexts(const char* context, Form* form)
-{
-    TranslateStationTexts(context, StationFormTexts{form->groupBox_6, form->cbMatchStationID, form->groupBox_7,
-                                                    form->cbMatchStationName, form->textLabel1_2,
-                                                    form->cbAutoApplyFilters, form->pbApplyFilters,
-                                                    form->pbClearFilters,
-                                                    SitePanes{form->gbFilteredStations, form->table_filteredStations,
-                                                              form->textLabelFW, form->pushButton, form->pbAdd,
-                                                              form->gbDisplayedStations, form->table_displayedStations,
-                                                              form->textLabelWD, form->pbRemove, form->pushButton_2,
-                                                              form->pbSave, form->pbImport, form->pbOK,
-                                                              form->pbCancel}});
-}
-
 } // namespace XSiteDialogForm

@@ -1,8 +1,18 @@
 #include "layers/common/xsiteidfile.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
+
+bool XSiteIdFile::OpenForReading(QFile* file, const std::function<void(const QString&)>& warn)
+{
+    if (file->open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    warn(QStringLiteral("Could not open the selected file for reading. Please check whether the file is being used "
+                        "by other applications.\n\n"));
+    return false;
+}
 
 QStringList XSiteIdFile::ReadIdentifiers(QTextStream& text, bool integersOnly)
 {

@@ -6,9 +6,16 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class QFile;
 class QTextStream;
 
 namespace XSiteIdFile {
+
+// Opens the file for reading as text; false, after warn with the message
+// the collections give, when it cannot be opened.
+bool OpenForReading(QFile* file, const std::function<void(const QString&)>& warn);
 
 // With integersOnly, a text that is not an integer above 0 is passed by.
 QStringList ReadIdentifiers(QTextStream& text, bool integersOnly);

@@ -1,6 +1,7 @@
 #include "layers/common/xsiteimportdialog.h"
 
 #include "layers/common/xsitedialogform.h"
+#include "layers/common/xsiteimportform.h"
 
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
@@ -8,6 +9,7 @@
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
 #include "layers/common/xsitecollectionstate.h"
+#include "layers/common/xsitefilterquery.h"
 #include "map/ensurewidgetonscreen.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
@@ -15,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -69,16 +72,143 @@ QTableWidgetItem* XSiteImportDialog::IdItem(const QString& id)
     return item;
 }
 
-void XSiteImportDialog::SetForm(const Form& form)
+void XSiteImportDialog::SetForm(Ui::XSiteImportForm& form, const QString& settingsGroup, bool numericIds)
 {
-    m_form = form;
-    connect(&m_FilterTimer, &QTimer::timeout, this, [this] { RunFilters(); });
+    m_form = &form;
+    m_settingsGroup = settingsGroup;
+    m_numericIds = numericIds;
+    connect(&m_FilterTimer, &QTimer::timeout, this, &XSiteImportDialog::applyFiltersClicked);
+    connect(form.cbAutoApplyFilters, &QCheckBox::stateChanged, this, &XSiteImportDialog::AutoApplyFiltersStateChanged);
+    connect(form.pbApplyFilters, &QPushButton::clicked, this, &XSiteImportDialog::applyFiltersClicked);
+    connect(form.pbClearFilters, &QPushButton::clicked, this, &XSiteImportDialog::clearFiltersClicked);
+    connect(form.sitePanes.addAll, &QPushButton::clicked, this, &XSiteImportDialog::addAllClicked);
+    connect(form.pbAdd, &QPushButton::clicked, this, &XSiteImportDialog::addClicked);
+    connect(form.pbRemove, &QPushButton::clicked, this, &XSiteImportDialog::removeClicked);
+    connect(form.sitePanes.removeAll, &QPushButton::clicked, this, &XSiteImportDialog::removeAllClicked);
+    connect(form.pbSave, &QPushButton::clicked, this, &XSiteImportDialog::SaveClicked);
+    connect(form.pbImport, &QPushButton::clicked, this, &XSiteImportDialog::importClicked);
+    connect(form.pbOK, &QPushButton::clicked, this, &XSiteImportDialog::accept);
+    connect(form.pbCancel, &QPushButton::clicked, this, &XSiteImportDialog::reject);
+    connect(form.comboArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &XSiteImportDialog::filterChanged);
+    connect(form.sitePanes.filtered, &QTableWidget::itemSelectionChanged, this,
+            &XSiteImportDialog::filteredStationSelectionChanged);
+    connect(form.sitePanes.displayed, &QTableWidget::itemSelectionChanged, this,
+            &XSiteImportDialog::selectedStationSelectionChanged);
+}
+
+QString XSiteImportDialog::CountText(int n) const
+{
+    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
+}
+
+void XSiteImportDialog::init()
+{
+    AddSavedViews();
+    RestoreSettings(m_settingsGroup);
+    m_bInitialized = 0;
+}
+
+void XSiteImportDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
+                                       const QMap<QString, QString>* pNameToId)
+{
+    if (!pCheck->isChecked())
+        return;
+    QStringList values;
+    for (const QString& name : XSiteDialogForm::SelectedNames(pList))
+        values << (pNameToId ? pNameToId->value(name) : name);
+    sCondition += XSiteFilterQuery::InCondition(fieldName, values);
+}
+
+void XSiteImportDialog::languageChange()
+{
+    m_form->retranslateUi(this);
+}
+
+void XSiteImportDialog::reject()
+{
+    SaveDialogSettings();
+    QDialog::reject();
+}
+
+void XSiteImportDialog::closeEvent(QCloseEvent* event)
+{
+    SaveDialogSettings();
+    event->accept();
+}
+
+void XSiteImportDialog::SaveDialogSettings()
+{
+    SaveSettings(m_settingsGroup);
+}
+
+bool XSiteImportDialog::StartFilterRun(const QList<QCheckBox*>& filters)
+{
+    m_FilterTimer.stop();
+    m_form->sitePanes.filtered->clearContents();
+    m_form->sitePanes.filtered->setRowCount(0);
+    for (const QCheckBox* box : filters)
+        if (box->isChecked())
+            return true;
+    m_form->textLabelFW->setText(CountText(0));
+    return false;
+}
+
+void XSiteImportDialog::ClearFilters(const QList<QListWidget*>& lists, const QList<QCheckBox*>& boxes)
+{
+    const bool autoApply = m_form->cbAutoApplyFilters->isChecked();
+    m_form->cbAutoApplyFilters->setChecked(true);
+    for (QListWidget* list : lists)
+        list->clearSelection();
+    m_form->comboArea->setCurrentIndex(0);
+    for (QCheckBox* box : boxes)
+        box->setChecked(false);
+    // A box that reports clicks only was unticked without telling: the page
+    // marks and the list follow now.
+    filterChanged();
+    m_form->cbAutoApplyFilters->setChecked(autoApply);
+}
+
+void XSiteImportDialog::AutoApplyFiltersStateChanged()
+{
+    if (m_form->cbAutoApplyFilters->isChecked())
+        applyFiltersClicked();
+}
+
+void XSiteImportDialog::filteredStationSelectionChanged()
+{
+    m_form->pbAdd->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(m_form->sitePanes.filtered));
+}
+
+void XSiteImportDialog::selectedStationSelectionChanged()
+{
+    m_form->pbRemove->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(m_form->sitePanes.displayed));
+}
+
+void XSiteImportDialog::addClicked()
+{
+    AddRows(true);
+}
+
+void XSiteImportDialog::addAllClicked()
+{
+    AddRows(false);
+}
+
+void XSiteImportDialog::removeClicked()
+{
+    RemoveRows(true);
+}
+
+void XSiteImportDialog::removeAllClicked()
+{
+    RemoveRows(false);
 }
 
 void XSiteImportDialog::AddSavedViews()
 {
     for (const XSiteCollectionState::SavedView& view : SiteState().SavedViews()) {
-        m_form.comboArea->addItem(view.name);
+        m_form->comboArea->addItem(view.name);
         m_AreaKeys << view.guid;
     }
 }
@@ -87,7 +217,7 @@ void XSiteImportDialog::RestoreSettings(const QString& group)
 {
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     if (settings.value(group + QStringLiteral("TableStateVersion"), 0).toInt() == 1) {
-        for (QTableWidget* table : {m_form.filtered, m_form.displayed}) {
+        for (QTableWidget* table : {m_form->sitePanes.filtered, m_form->sitePanes.displayed}) {
             const QString key = group + table->objectName();
             if (settings.contains(key)) {
                 const QByteArray state = settings.value(key).toByteArray();
@@ -103,8 +233,8 @@ void XSiteImportDialog::RestoreSettings(const QString& group)
     if (has("x") && has("y") && has("width") && has("height")) {
         move(size("x", x()), size("y", y()));
         resize(size("width", width()), size("height", height()));
-        m_form.splitter->setSizes({size("spv0", m_form.panes[0]->width()), size("spv1", m_form.panes[1]->width()),
-                                   size("spv2", m_form.panes[2]->width())});
+        m_form->splitter->setSizes({size("spv0", m_form->gbFilters->width()), size("spv1", m_form->sitePanes.filteredBox->width()),
+                                   size("spv2", m_form->sitePanes.displayedBox->width())});
     } else {
         resize(800, 600);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -112,7 +242,7 @@ void XSiteImportDialog::RestoreSettings(const QString& group)
             frame.moveCenter(screen->geometry().center());
             move(frame.topLeft());
         }
-        m_form.splitter->setSizes({size("spv0", 300), size("spv1", 220), size("spv2", 220)});
+        m_form->splitter->setSizes({size("spv0", 300), size("spv1", 220), size("spv2", 220)});
     }
     EnsureWidgetOnScreen(this);
 }
@@ -121,13 +251,13 @@ void XSiteImportDialog::SaveSettings(const QString& group)
 {
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     settings.setValue(group + QStringLiteral("TableStateVersion"), 1);
-    for (QTableWidget* table : {m_form.filtered, m_form.displayed})
+    for (QTableWidget* table : {m_form->sitePanes.filtered, m_form->sitePanes.displayed})
         settings.setValue(group + table->objectName(), table->horizontalHeader()->saveState());
     settings.setValue(group + QStringLiteral("x"), x());
     settings.setValue(group + QStringLiteral("y"), y());
     settings.setValue(group + QStringLiteral("width"), width());
     settings.setValue(group + QStringLiteral("height"), height());
-    const QList<int> sizes = m_form.splitter->sizes();
+    const QList<int> sizes = m_form->splitter->sizes();
     for (int i = 0; i < 3; ++i)
         settings.setValue(group + QStringLiteral("spv%1").arg(i), sizes.value(i));
     XTreeState::Current().SetDocumentModified();
@@ -135,7 +265,7 @@ void XSiteImportDialog::SaveSettings(const QString& group)
 
 void XSiteImportDialog::DeferFilter(QCheckBox* active)
 {
-    if (!active->isChecked() || !m_form.autoApply->isChecked())
+    if (!active->isChecked() || !m_form->cbAutoApplyFilters->isChecked())
         return;
     // A burst of selection changes runs one query, after the last of them.
     m_FilterTimer.stop();
@@ -146,7 +276,7 @@ void XSiteImportDialog::DeferFilter(QCheckBox* active)
 void XSiteImportDialog::MarkPages(const QList<bool>& on)
 {
     for (int i = 0; i < on.size(); ++i)
-        m_form.toolbox->setItemIcon(i, QIcon(on[i] ? QStringLiteral(":/images/check.png")
+        m_form->filterToolbox->setItemIcon(i, QIcon(on[i] ? QStringLiteral(":/images/check.png")
                                                    : QStringLiteral(":/images/uncheck.png")));
 }
 
@@ -170,7 +300,7 @@ bool XSiteImportDialog::FindSavedView(const QString& key, double* left, double* 
 bool XSiteImportDialog::AreaBox(double* west, double* south, double* east, double* north)
 {
     const XSiteCollectionState& state = SiteState();
-    const int index = m_form.comboArea->currentIndex();
+    const int index = m_form->comboArea->currentIndex();
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool known = false;
     QString failure;
@@ -212,11 +342,11 @@ bool XSiteImportDialog::AreaBox(double* west, double* south, double* east, doubl
 void XSiteImportDialog::FillFiltered(const PagedQuery& query, bool* cursor)
 {
     const XSiteCollectionState& state = SiteState();
-    QTableWidget* table = m_form.filtered;
+    QTableWidget* table = m_form->sitePanes.filtered;
     const int count = state.IntValue(query.countSql);
     if (count < 0 && query.countFailureIsError) {
         // A failed count is not "no site matches".
-        m_form.filteredCount->setText(CountText(0));
+        m_form->textLabelFW->setText(CountText(0));
         XUtility::RestoreCursor(cursor);
         XMessageSink::Show(XMessageSink::Critical, query.failureText, state.appTitle);
         return;
@@ -239,11 +369,11 @@ void XSiteImportDialog::FillFiltered(const PagedQuery& query, bool* cursor)
     const bool sorting = table->isSortingEnabled();
     table->setSortingEnabled(false);
     int row = 0;
-    const bool outlineTest = m_form.area->isChecked() && m_form.comboArea->currentIndex() >= 2;
+    const bool outlineTest = m_form->cbArea->isChecked() && m_form->comboArea->currentIndex() >= 2;
     ZPolygon2D outline;
     double left = 0, top = 0, width = 0, height = 0;
     const bool viewFound = outlineTest
-                           && FindSavedView(m_AreaKeys.value(m_form.comboArea->currentIndex()), &left, &top, &width,
+                           && FindSavedView(m_AreaKeys.value(m_form->comboArea->currentIndex()), &left, &top, &width,
                                             &height, &outline);
     const QString datum = QStringLiteral("WGE");
     const QString twoTildes = QStringLiteral("~~");
@@ -260,7 +390,7 @@ void XSiteImportDialog::FillFiltered(const PagedQuery& query, bool* cursor)
             table->setRowCount(row);
             table->setSortingEnabled(sorting);
             if (query.failureSetsLabel)
-                m_form.filteredCount->setText(CountText(row));
+                m_form->textLabelFW->setText(CountText(row));
             XMessageSink::Show(XMessageSink::Critical, query.failureText, state.appTitle);
             return;
         }
@@ -288,7 +418,7 @@ void XSiteImportDialog::FillFiltered(const PagedQuery& query, bool* cursor)
     }
     table->setRowCount(row);
     table->setSortingEnabled(sorting);
-    m_form.filteredCount->setText(CountText(row));
+    m_form->textLabelFW->setText(CountText(row));
     if (showProgress)
         progress->Hide();
     tree.SetBusy(wasBusy);
@@ -300,14 +430,14 @@ void XSiteImportDialog::FillFiltered(const PagedQuery& query, bool* cursor)
 void XSiteImportDialog::SetRow(QTableWidget* table, int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size() && c < table->columnCount(); ++c)
-        table->setItem(row, c, c == 0 && m_form.numericIds ? IdItem(cells[c]) : new QTableWidgetItem(cells[c]));
+        table->setItem(row, c, c == 0 && m_numericIds ? IdItem(cells[c]) : new QTableWidgetItem(cells[c]));
 }
 
 void XSiteImportDialog::AddRows(bool selectedOnly)
 {
     bool cursor = XUtility::SetWaitCursor();
-    QTableWidget* from = m_form.filtered;
-    const QStringList shown = XSiteDialogForm::ColumnZero(m_form.displayed);
+    QTableWidget* from = m_form->sitePanes.filtered;
+    const QStringList shown = XSiteDialogForm::ColumnZero(m_form->sitePanes.displayed);
     QSet<QString> present(shown.cbegin(), shown.cend());
     QList<QStringList> rows;
     for (int r = 0; r < from->rowCount(); ++r) {
@@ -329,7 +459,7 @@ void XSiteImportDialog::AddRows(bool selectedOnly)
 
 int XSiteImportDialog::AddDisplayedRows(const QList<QStringList>& rows)
 {
-    QTableWidget* table = m_form.displayed;
+    QTableWidget* table = m_form->sitePanes.displayed;
     const QStringList shown = XSiteDialogForm::ColumnZero(table);
     QSet<QString> present(shown.cbegin(), shown.cend());
     QList<const QStringList*> added;
@@ -352,21 +482,17 @@ int XSiteImportDialog::AddDisplayedRows(const QList<QStringList>& rows)
 
 void XSiteImportDialog::RemoveRows(bool selectedOnly)
 {
-    QTableWidget* table = m_form.displayed;
-    if (selectedOnly) {
-        for (int r = table->rowCount() - 1; r >= 0; --r)
-            if (const QTableWidgetItem* item = table->item(r, 0))
-                if (item->isSelected())
-                    table->removeRow(r);
-    } else {
+    QTableWidget* table = m_form->sitePanes.displayed;
+    if (selectedOnly)
+        XSiteDialogForm::RemoveSelectedRows(table);
+    else
         table->setRowCount(0);
-    }
     UpdateDisplayedCount();
-    m_form.remove->setEnabled(false);
+    m_form->pbRemove->setEnabled(false);
 }
 
 void XSiteImportDialog::UpdateDisplayedCount()
 {
-    m_form.displayedCount->setText(CountText(m_form.displayed->rowCount()));
-    m_form.save->setEnabled(m_form.displayed->rowCount() > 0);
+    m_form->textLabelWD->setText(CountText(m_form->sitePanes.displayed->rowCount()));
+    m_form->pbSave->setEnabled(m_form->sitePanes.displayed->rowCount() > 0);
 }

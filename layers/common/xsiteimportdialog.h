@@ -17,6 +17,7 @@
 
 class QBoxLayout;
 class QCheckBox;
+class QCloseEvent;
 class QDialog;
 class QComboBox;
 class QGroupBox;
@@ -31,6 +32,10 @@ class QToolBox;
 class QWidget;
 class XSiteCollectionState;
 class ZPolygon2D;
+
+namespace Ui {
+class XSiteImportForm;
+}
 
 class XSiteImportDialog : public XDialog
 {
@@ -49,33 +54,65 @@ public:
     int m_bInitialized = 0;
     QTimer m_FilterTimer;
 
+public slots:
+    // Called once by the constructor: the saved views into the area
+    // choice and the settings (RestoreSettings); not initialized yet.
+    virtual void init();
+    // The lists and the stored filters of the collection being edited.
+    virtual void initialize() = 0;
+    // With the check box on, the condition that fieldName is one of the
+    // ids (through pNameToId, an unknown name giving an empty id; without
+    // it, the names) of the list's selected entries.
+    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
+                                const QMap<QString, QString>* pNameToId);
+    virtual void languageChange();
+    // Cancel and closing keep the dialog's settings.
+    void reject() override;
+    // Checking the auto-apply box applies the filters.
+    virtual void AutoApplyFiltersStateChanged();
+    // The add and remove buttons are enabled while their table has a
+    // selected site.
+    virtual void filteredStationSelectionChanged();
+    virtual void selectedStationSelectionChanged();
+    // The highlighted or all filtered sites to the displayed table; the
+    // highlighted or all displayed sites out of it.
+    virtual void addClicked();
+    virtual void addAllClicked();
+    virtual void removeClicked();
+    virtual void removeAllClicked();
+    // What each kind's dialog does with its own filters and files.
+    virtual void applyFiltersClicked() = 0;
+    virtual void clearFiltersClicked() = 0;
+    virtual void filterChanged() = 0;
+    virtual void importClicked() = 0;
+    virtual void SaveClicked() = 0;
+
 protected:
-    struct Form
-    {
-        QSplitter* splitter = nullptr;
-        QWidget* panes[3] = {};
-        QToolBox* toolbox = nullptr;
-        QCheckBox* autoApply = nullptr;
-        QCheckBox* area = nullptr;
-        QComboBox* comboArea = nullptr;
-        QTableWidget* filtered = nullptr;
-        QTableWidget* displayed = nullptr;
-        QLabel* filteredCount = nullptr;
-        QLabel* displayedCount = nullptr;
-        QPushButton* remove = nullptr;
-        QPushButton* save = nullptr;
-        // The tables hold the ids as numbers (IdItem); otherwise as text,
-        // which sorts "10" before "9".
-        bool numericIds = true;
-    };
-    // Called by the derived dialog once its form is built.
-    void SetForm(const Form& form);
+    // Called by the derived dialog once its form is built: the buttons,
+    // the auto-apply box, the area choice and the two tables are connected
+    // to the slots above, OK and Cancel to accept and reject, the filter
+    // timer to applyFiltersClicked. numericIds: the tables hold the ids as
+    // numbers (IdItem); otherwise as text, which sorts "10" before "9".
+    // settingsGroup: where the dialog keeps its settings.
+    void SetForm(Ui::XSiteImportForm& form, const QString& settingsGroup, bool numericIds = true);
+    void closeEvent(QCloseEvent* event) override;
+    // What reject and closing keep: the table headers and the geometry
+    // under the settings group (SaveSettings).
+    virtual void SaveDialogSettings();
+    // A filter run begins: the pending delayed run dropped and the filtered
+    // table emptied; false, with the count at 0, when none of the filter
+    // boxes is checked.
+    bool StartFilterRun(const QList<QCheckBox*>& filters);
+    // The lists' selections and the boxes cleared and the area choice back
+    // to its first entry, then filterChanged, the auto-apply box on
+    // meanwhile so that the filters run as they change.
+    void ClearFilters(const QList<QListWidget*>& lists, const QList<QCheckBox*>& boxes);
     // The program state the dialog's kind reads: the view, the project, the
     // saved views, the service and the application's title.
     virtual const XSiteCollectionState& SiteState() const = 0;
-    virtual void RunFilters() = 0;
     // "Number of ... in this list: n".
-    virtual QString CountText(int n) const = 0;
+    // The station kinds' text by default; a kind of other sites names them.
+    virtual QString CountText(int n) const;
 
     // The saved views into the area choice from position 2 and the keys.
     void AddSavedViews();
@@ -125,5 +162,7 @@ protected:
     // The displayed table's count label (and the save button).
 
 private:
-    Form m_form;
+    Ui::XSiteImportForm* m_form = nullptr;
+    QString m_settingsGroup;
+    bool m_numericIds = true;
 };

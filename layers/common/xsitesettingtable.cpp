@@ -2,8 +2,10 @@
 
 #include "data/logodata.h"
 #include "data/xmessagesink.h"
+#include "layers/common/xsitecollectionitem.h"
 #include "tree/qint32item.h"
 #include "tree/xcombobox.h"
+#include "tree/xfolder.h"
 #include "tree/xobjectitem.h"
 #include "tree/xpushbutton.h"
 #include "tree/xslidercontrol.h"
@@ -11,7 +13,8 @@
 
 #include <QSignalBlocker>
 
-XSiteSettingTable::XSiteSettingTable(QWidget* parent, int rows) : XPropertyTableWidget(parent)
+XSiteSettingTable::XSiteSettingTable(QWidget* parent, int rows, XSiteCollectionItem* item)
+    : XPropertyTableWidget(parent), m_site(item)
 {
     SetUpTable(rows, tr("Setting"), tr("Value"));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -21,6 +24,77 @@ XSiteSettingTable::XSiteSettingTable(QWidget* parent, int rows) : XPropertyTable
 XSiteSettingTable::~XSiteSettingTable() = default;
 
 void XSiteSettingTable::ShowFeature(QString) {}
+
+bool* XSiteSettingTable::SectionFlag(int headerRow) const
+{
+    for (const Section& section : Sections())
+        if (section.header == headerRow)
+            return section.open;
+    return nullptr;
+}
+
+void XSiteSettingTable::CloseSections()
+{
+    for (const Section& section : Sections())
+        if (!*section.open && IsSectionOpen(section.header))
+            ToggleSection(section.header);
+}
+
+void XSiteSettingTable::CellClicked(int row, int column)
+{
+    if (column == 0)
+        ToggleWithFlag(row, SectionFlag(row));
+}
+
+void XSiteSettingTable::FillGeneralRows(const QString& name, const QStringList& labelEntries, int labelField,
+                                        int labelDisplay)
+{
+    AddHeader(GeneralHeader, tr("General"));
+    AddLabel(NameRow, tr("Name"));
+    AddNameCell(NameRow, name);
+    AddLabel(LabelRow, tr("Label"));
+    AddCombo(LabelRow, labelEntries, labelField);
+    AddLabel(LabelDisplayRow, tr("Display Label"));
+    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
+             labelDisplay);
+}
+
+bool XSiteSettingTable::TakeEdit(int row, int column, bool hasData, int* value)
+{
+    if (column != 1 || !hasData || !m_site)
+        return false;
+    XTreeState::Current().SetDocumentModified();
+    *value = EditorValue(row);
+    return *value >= 0;
+}
+
+bool XSiteSettingTable::TakeTypedName(int nameRow, QString* name, const QString& notUnique)
+{
+    const QTableWidgetItem* cell = item(nameRow, 1);
+    if (!m_site || !cell)
+        return false;
+    const QString typed = cell->text();
+    QString refusal;
+    if (typed.simplified().isEmpty()) {
+        refusal = tr("The name of the object may not be blank.\n\n");
+    } else {
+        XFolder* folder = m_site->HoldingFolder();
+        if (folder && folder->Names(false).contains(typed))
+            refusal = notUnique;
+    }
+    if (!refusal.isEmpty()) {
+        SetTextQuietly(nameRow, *name);
+        Warn(refusal);
+        return false;
+    }
+    const QString old = *name;
+    emit NameChanged(old, typed);
+    *name = typed;
+    // A rename is no check-box change: the tree does not react to it.
+    const QSignalBlocker quiet(m_site->treeWidget());
+    m_site->setText(0, typed);
+    return true;
+}
 
 void XSiteSettingTable::Warn(const QString& text)
 {

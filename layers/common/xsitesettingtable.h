@@ -12,6 +12,7 @@
 
 class LogoData;
 class XObjectItem;
+class XSiteCollectionItem;
 
 class XSiteSettingTable : public XPropertyTableWidget
 {
@@ -27,13 +28,57 @@ public:
         int reset = -1;
     };
 
-    XSiteSettingTable(QWidget* parent, int rows);
+    // The rows every site collection's pane begins with: the General
+    // section's header, the name, the label field and when labels show.
+    // The kind's rows follow from FirstKindRow.
+    enum GeneralRows { GeneralHeader, NameRow, LabelRow, LabelDisplayRow, FirstKindRow };
+
+    // item: the site collection the pane edits (null for a pane of another
+    // layer).
+    XSiteSettingTable(QWidget* parent, int rows, XSiteCollectionItem* item = nullptr);
     ~XSiteSettingTable() override;
 
     // A setting pane shows no feature.
     void ShowFeature(QString featureId) override;
+    // The item is being destroyed: the pane no longer reaches it.
+    void ItemGone() { m_site = nullptr; }
+
+public slots:
+    // A click on a header folds or unfolds its section with its flag.
+    void CellClicked(int row, int column) override;
+
+signals:
+    void NameChanged(QString oldName, QString newName);
 
 protected:
+    // A foldable section: its header row and its open flag in the data
+    // object.
+    struct Section
+    {
+        int header;
+        bool* open;
+    };
+    // The pane's foldable sections; none without a data object.
+    virtual QList<Section> Sections() const { return {}; }
+    // The open flag of the section a header row stands for; null for
+    // another row.
+    bool* SectionFlag(int headerRow) const;
+    // The sections whose flag is clear closed (as the pane starts).
+    void CloseSections();
+    // The name typed into the row's value cell, when it is not blank and no
+    // other entry of the holding folder has it: NameChanged is emitted, then
+    // *name and the item's text take it (the tree not told of that edit).
+    // Otherwise *name goes back into the cell and the warning (notUnique
+    // for a taken name) is shown; false.
+    bool TakeTypedName(int nameRow, QString* name, const QString& notUnique);
+    // The general rows: the header, the name, the label field's entries
+    // with the current one, and when labels show.
+    void FillGeneralRows(const QString& name, const QStringList& labelEntries, int labelField, int labelDisplay);
+    // An edit of a value cell taken: the document marked modified and
+    // *value the row's editor value. False for another column, without the
+    // data object or the collection, or for a row without an editor.
+    bool TakeEdit(int row, int column, bool hasData, int* value);
+
     void AddHeader(int row, const QString& text);
     void AddLabel(int row, const QString& text);
     void AddCombo(int row, const QStringList& entries, int current);
@@ -67,4 +112,7 @@ protected:
                       XObjectItem* item);
 
     static void Warn(const QString& text);
+
+    // The collection; null once it is gone.
+    XSiteCollectionItem* m_site = nullptr;
 };

@@ -72,7 +72,7 @@ void XSiteViewerCore::RunPick(const QString& id)
     }
     PlotCurrentSite(id);
     SelectSiteCurves(id);
-    m_table->SelectRow(id);
+    m_table->FollowPick(id);
     ReplotChart();
 }
 

@@ -191,6 +191,20 @@ bool XSiteViewerTable::SelectRow(const QString& id)
     return true;
 }
 
+void XSiteViewerTable::FollowPick(const QString& id)
+{
+    m_shownSite = id;
+    if (!m_table)
+        return;
+    if (RowOf(id) >= 0) {
+        SelectRow(id);
+        return;
+    }
+    Hold held(this);
+    m_table->clearSelection();
+    m_table->setCurrentCell(-1, -1);
+}
+
 void XSiteViewerTable::ResetSortOrders()
 {
     m_descending.clear();
@@ -217,11 +231,17 @@ void XSiteViewerTable::SortBy(int column)
 
 void XSiteViewerTable::RowClicked(int row)
 {
-    if (!m_table || row == m_table->currentRow())
+    if (!m_table || row < 0 || row >= m_table->rowCount())
         return;
-    m_table->clearSelection();
-    m_table->selectRow(row);
-    m_pickTimer->start();
+    if (row != m_table->currentRow()) {
+        m_table->clearSelection();
+        m_table->selectRow(row);
+        m_pickTimer->start();
+    } else if (SiteId(row) != m_shownSite) {
+        // The row is current already (the press made it so, or a pick of a
+        // site without a row left it): the click still asks for its site.
+        m_pickTimer->start();
+    }
 }
 
 void XSiteViewerTable::CurrentRowChanged(int currentRow, int previousRow)
@@ -251,8 +271,10 @@ void XSiteViewerTable::OnHeaderClicked(int column)
 void XSiteViewerTable::OnTimer()
 {
     const QString id = CurrentSiteId();
-    if (!id.isEmpty())
-        emit pickRequested(id);
+    if (id.isEmpty())
+        return;
+    m_shownSite = id;
+    emit pickRequested(id);
 }
 
 void XSiteViewerTable::FlyTo(const QString& id, double x, double y, bool zoom, const QString& pickFirst,

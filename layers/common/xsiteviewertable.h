@@ -82,13 +82,18 @@ public:
     // Makes the site's row current and selected; false when it has no row
     // or is current already.
     bool SelectRow(const QString& id);
+    // The viewer now shows the site (a pick from anywhere): its row becomes
+    // current and selected; a site without a row leaves no row current, so
+    // that a click on any row is a change of site again.
+    void FollowPick(const QString& id);
     // Sorts by the column, descending on the first click, and keeps the
     // current site's row current.
     void SortBy(int column);
     void ResetSortOrders();
 
-    // A click on a row other than the current one selects it and starts the
-    // pick timer.
+    // A click on a row other than the current one, or on a current row whose
+    // site is not the one the viewer shows (the last followed or requested),
+    // selects it and starts the pick timer.
     void RowClicked(int row);
     void CurrentRowChanged(int currentRow, int previousRow);
 
@@ -124,5 +129,7 @@ private:
     QSet<int> m_styleColumns;
     QHash<QString, int> m_rowOfSite;
     QHash<int, bool> m_descending;
+    // The site the viewer shows: the last one followed or requested.
+    QString m_shownSite;
     int m_held = 0;
 };

@@ -49,6 +49,11 @@ bool VNDVI::Build()
     return Refresh(false);
 }
 
+bool VNDVI::Create(bool render, int)
+{
+    return Refresh(render);
+}
+
 bool VNDVI::IsInView() const
 {
     double v[4] = {0, 0, 0, 0};

@@ -28,6 +28,9 @@ public:
     // Refresh without rendering; the layer is usable when it answers true.
     bool Build();
     bool Rebuild() override { return Build(); }
+    // What the item's rebuild runs (after a view change, a show, a reopened
+    // document): the props of the view as it is now.
+    bool Create(bool render, int reserved) override;
     // Rebuilds the props; always true.
     virtual bool Refresh(bool render);
     // The cell under the last interactor event, as decimal text; empty

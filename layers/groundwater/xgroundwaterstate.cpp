@@ -31,29 +31,6 @@ QList<QString> XGroundwaterState::Codes(List list) const
     return lists[list].keys();
 }
 
-QList<QPair<QString, QString>> XGroundwaterState::Analytes() const
-{
-    return analytes;
-}
-
-QList<XGroundwaterState::AnalyteGroup> XGroundwaterState::AnalyteGroups() const
-{
-    return analyteGroups;
-}
-
-QString XGroundwaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                        const QString& selectedFilter)
-{
-    const XSiteCollectionState& shared = *this;
-    return shared.SaveFileName(parent, caption, filter, selectedFilter);
-}
-
-bool XGroundwaterState::OpenUrl(const QUrl& url)
-{
-    const XSiteCollectionState& shared = *this;
-    return shared.OpenUrl(url);
-}
-
 XGroundwaterState& XGroundwaterState::Current()
 {
     static XGroundwaterState fallback;

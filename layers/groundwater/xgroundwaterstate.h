@@ -48,29 +48,8 @@ public:
     // The codes a list holds, in ascending text order.
     virtual QList<QString> Codes(List list) const;
 
-    // The project's analytes as (id, name), in the order the service lists
-    // them (by name).
-    virtual QList<QPair<QString, QString>> Analytes() const;
-    // The project's analyte groups.
-    struct AnalyteGroup
-    {
-        QString name;
-        QString guid;
-        QString comments;
-    };
-    virtual QList<AnalyteGroup> AnalyteGroups() const;
-
-    // The file the user chooses to save to, empty when he cancels, and the
-    // opening of a written file: the shared questions, asked through the
-    // installed state.
-    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                 const QString& selectedFilter);
-    virtual bool OpenUrl(const QUrl& url);
-
     // The lists of the default state (and of test states).
     QMap<QString, QString> lists[ListCount];
-    QList<QPair<QString, QString>> analytes;
-    QList<AnalyteGroup> analyteGroups;
 
     // The installed state, or the default one; never null.
     static XGroundwaterState& Current();

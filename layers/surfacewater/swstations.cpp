@@ -42,51 +42,20 @@ QStringList ChosenIds(const QListWidget* list, const QMap<QString, QString>* nam
 SWStations::SWStations(QWidget* parent, Qt::WindowFlags flags) : XSiteImportDialog(parent, flags)
 {
     setupUi(this);
-    Form form;
-    form.splitter = splitter;
-    form.panes[0] = gbFilters;
-    form.panes[1] = gbFilteredStations;
-    form.panes[2] = gbDisplayedStations;
-    form.toolbox = filterToolbox;
-    form.autoApply = cbAutoApplyFilters;
-    form.area = cbArea;
-    form.comboArea = comboArea;
-    form.filtered = table_filteredStations;
-    form.displayed = table_displayedStations;
-    form.filteredCount = textLabelFW;
-    form.displayedCount = textLabelWD;
-    form.remove = pbRemove;
-    form.save = pbSave;
-    SetForm(form);
+    SetForm(*this, SettingsGroup());
 
-    connect(cbAutoApplyFilters, &QCheckBox::stateChanged, this, &SWStations::AutoApplyFiltersStateChanged);
-    connect(pbApplyFilters, &QPushButton::clicked, this, &SWStations::applyFiltersClicked);
-    connect(pbClearFilters, &QPushButton::clicked, this, &SWStations::clearFiltersClicked);
-    connect(pushButton, &QPushButton::clicked, this, &SWStations::addAllClicked);
-    connect(pbAdd, &QPushButton::clicked, this, &SWStations::addClicked);
-    connect(pbRemove, &QPushButton::clicked, this, &SWStations::removeClicked);
-    connect(pushButton_2, &QPushButton::clicked, this, &SWStations::removeAllClicked);
-    connect(pbSave, &QPushButton::clicked, this, &SWStations::SaveClicked);
-    connect(pbImport, &QPushButton::clicked, this, &SWStations::importClicked);
-    connect(pbOK, &QPushButton::clicked, this, &SWStations::accept);
-    connect(pbCancel, &QPushButton::clicked, this, &SWStations::reject);
     for (QCheckBox* box : {cbArea, cbStationType, cbStationGroup, cbCounty, cbFlowDataExist, cbUseTimeConstrainFlow,
                            cbWaterQualityDataExist, cbUseTimeConstrainWQ, cbMatchStationID, cbMatchStationName})
         connect(box, &QCheckBox::stateChanged, this, &SWStations::filterChanged);
     // The access-mode box reports clicks only, so setting it from code does
     // not refresh.
     connect(cbAccessMode, &QCheckBox::clicked, this, &SWStations::filterChanged);
-    connect(comboArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SWStations::filterChanged);
     for (QLineEdit* edit : {leStationIDPattern, leStationNamePattern})
         connect(edit, &QLineEdit::editingFinished, this, &SWStations::filterChanged);
     connect(lbAccessMode, &QListWidget::itemSelectionChanged, this, &SWStations::filterchangedAccessMode);
     connect(lbStationType, &QListWidget::itemSelectionChanged, this, &SWStations::filterchangedStationType);
     connect(lbStationGroup, &QListWidget::itemSelectionChanged, this, &SWStations::filterchangedStationGroup);
     connect(lbCounty, &QListWidget::itemSelectionChanged, this, &SWStations::filterchangedCounty);
-    connect(table_filteredStations, &QTableWidget::itemSelectionChanged, this,
-            &SWStations::filteredStationSelectionChanged);
-    connect(table_displayedStations, &QTableWidget::itemSelectionChanged, this,
-            &SWStations::selectedStationSelectionChanged);
     init();
 }
 
@@ -95,11 +64,6 @@ SWStations::~SWStations() = default;
 QString SWStations::SettingsGroup()
 {
     return WidgetSettingsPath(QStringLiteral("SWStationsDialog"));
-}
-
-QString SWStations::CountText(int n) const
-{
-    return QStringLiteral("Number of stations in this list: ") + QString::number(n);
 }
 
 const XSiteCollectionState& SWStations::SiteState() const
@@ -116,13 +80,6 @@ QList<QCheckBox*> SWStations::FilterBoxes() const
 {
     return {cbArea,          cbAccessMode,           cbCounty,         cbStationType,     cbStationGroup,
             cbFlowDataExist, cbWaterQualityDataExist, cbMatchStationID, cbMatchStationName};
-}
-
-void SWStations::init()
-{
-    AddSavedViews();
-    RestoreSettings(SettingsGroup());
-    m_bInitialized = 0;
 }
 
 void SWStations::initialize()
@@ -186,61 +143,19 @@ void SWStations::initialize()
     filterChanged();
 }
 
-void SWStations::AutoApplyFiltersStateChanged()
-{
-    if (cbAutoApplyFilters->isChecked())
-        applyFiltersClicked();
-}
-
-void SWStations::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId)
-{
-    if (!pCheck->isChecked())
-        return;
-    sCondition += XSiteFilterQuery::InCondition(fieldName, ChosenIds(pList, pNameToId));
-}
-
-void SWStations::filteredStationSelectionChanged()
-{
-    pbAdd->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_filteredStations));
-}
-
-void SWStations::selectedStationSelectionChanged()
-{
-    pbRemove->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_displayedStations));
-}
-
 void SWStations::clearFiltersClicked()
 {
-    const bool autoApply = cbAutoApplyFilters->isChecked();
-    cbAutoApplyFilters->setChecked(true);
-    for (QListWidget* list : {lbAccessMode, lbStationType, lbStationGroup, lbCounty})
-        list->clearSelection();
-    comboArea->setCurrentIndex(0);
-    for (QCheckBox* box : {cbArea, cbAccessMode, cbStationType, cbStationGroup, cbCounty, cbFlowDataExist,
-                           cbUseTimeConstrainFlow, cbWaterQualityDataExist, cbUseTimeConstrainWQ, cbMatchStationID,
-                           cbMatchStationName})
-        box->setChecked(false);
-    // The access-mode box reports clicks only: unticked from here, the
-    // page mark and the list follow now.
-    filterChanged();
-    cbAutoApplyFilters->setChecked(autoApply);
+    // The access-mode box reports clicks only: the clearing brings its
+    // page mark and the list up to date.
+    ClearFilters({lbAccessMode, lbStationType, lbStationGroup, lbCounty},
+                 {cbArea, cbAccessMode, cbStationType, cbStationGroup, cbCounty, cbFlowDataExist, cbUseTimeConstrainFlow,
+                  cbWaterQualityDataExist, cbUseTimeConstrainWQ, cbMatchStationID, cbMatchStationName});
 }
 
 void SWStations::applyFiltersClicked()
 {
-    if (!m_bInitialized)
+    if (!m_bInitialized || !StartFilterRun(FilterBoxes()))
         return;
-    m_FilterTimer.stop();
-    table_filteredStations->clearContents();
-    table_filteredStations->setRowCount(0);
-    bool anyFilter = false;
-    for (QCheckBox* box : FilterBoxes())
-        anyFilter = anyFilter || box->isChecked();
-    if (!anyFilter) {
-        textLabelFW->setText(CountText(0));
-        return;
-    }
     bool cursor = XUtility::SetWaitCursor();
     const XSiteLookupState& state = XSiteLookupState::Current();
 
@@ -292,26 +207,6 @@ void SWStations::applyFiltersClicked()
     query.failureSetsLabel = false;
     query.cells = [](const QString& id, const QString& name) { return QStringList{id, name}; };
     FillFiltered(query, &cursor);
-}
-
-void SWStations::removeClicked()
-{
-    RemoveRows(true);
-}
-
-void SWStations::removeAllClicked()
-{
-    RemoveRows(false);
-}
-
-void SWStations::addClicked()
-{
-    AddRows(true);
-}
-
-void SWStations::addAllClicked()
-{
-    AddRows(false);
 }
 
 void SWStations::filterChanged()
@@ -398,11 +293,6 @@ void SWStations::SaveClicked()
     file.close();
 }
 
-void SWStations::languageChange()
-{
-    retranslateUi(this);
-}
-
 void SWStations::accept()
 {
     bool cursor = XUtility::SetWaitCursor();
@@ -433,14 +323,3 @@ void SWStations::accept()
     QDialog::accept();
 }
 
-void SWStations::reject()
-{
-    SaveSettings(SettingsGroup());
-    QDialog::reject();
-}
-
-void SWStations::closeEvent(QCloseEvent* event)
-{
-    SaveSettings(SettingsGroup());
-    event->accept();
-}

@@ -37,37 +37,20 @@ public:
     QStringList DisplayedStationIDs() const;
 
 public slots:
-    virtual void init();
-    virtual void initialize();
-    virtual void AutoApplyFiltersStateChanged();
-    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId);
-    virtual void filteredStationSelectionChanged();
-    virtual void selectedStationSelectionChanged();
-    virtual void clearFiltersClicked();
-    virtual void applyFiltersClicked();
-    virtual void removeClicked();
-    virtual void addClicked();
-    virtual void addAllClicked();
-    virtual void removeAllClicked();
-    virtual void filterChanged();
+    void initialize() override;
+    void clearFiltersClicked() override;
+    void applyFiltersClicked() override;
+    void filterChanged() override;
     virtual void filterchangedCounty();
     virtual void filterchangedStationType();
     virtual void filterchangedStationGroup();
     virtual void filterchangedAccessMode();
-    virtual void importClicked();
-    virtual void SaveClicked();
+    void importClicked() override;
+    void SaveClicked() override;
 
     void accept() override;
 
-protected slots:
-    void reject() override;
-    virtual void languageChange();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void RunFilters() override { applyFiltersClicked(); }
-    QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 
 private:

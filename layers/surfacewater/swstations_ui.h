@@ -4,34 +4,18 @@
 // right, OK and Cancel below. Built in code in the shape a designer form
 // has, so the dialog and its callers reach every widget as a public member.
 
-#include <QtCore/QCoreApplication>
-
-class QCheckBox;
-class QComboBox;
-class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSplitter;
-class QTableWidget;
-class QToolBox;
-class QWidget;
+#include "layers/common/xsiteimportform.h"
 
 namespace Ui {
 
-class SWStations
+class SWStations : public XStationImportForm
 {
 public:
     enum { PageCount = 7 };
 
     void setupUi(QDialog* dialog);
-    void retranslateUi(QDialog* dialog);
+    void retranslateUi(QDialog* dialog) override;
 
-    QSplitter* splitter = nullptr;
-    QGroupBox* gbFilters = nullptr;
-    QToolBox* filterToolbox = nullptr;
     QWidget* page = nullptr;
     QWidget* AccessModePage = nullptr;
     QWidget* StationTypePage = nullptr;
@@ -39,8 +23,6 @@ public:
     QWidget* CountyPage = nullptr;
     QWidget* DataPage = nullptr;
     QWidget* MatchPage = nullptr;
-    QCheckBox* cbArea = nullptr;
-    QComboBox* comboArea = nullptr;
     QCheckBox* cbAccessMode = nullptr;
     QListWidget* lbAccessMode = nullptr;
     QCheckBox* cbStationType = nullptr;
@@ -49,36 +31,10 @@ public:
     QListWidget* lbStationGroup = nullptr;
     QCheckBox* cbCounty = nullptr;
     QListWidget* lbCounty = nullptr;
-    QGroupBox* groupBox_5 = nullptr;
     QCheckBox* cbFlowDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainFlow = nullptr;
-    QGroupBox* groupBox_4 = nullptr;
     QCheckBox* cbWaterQualityDataExist = nullptr;
     QCheckBox* cbUseTimeConstrainWQ = nullptr;
-    QGroupBox* groupBox_6 = nullptr;
-    QCheckBox* cbMatchStationID = nullptr;
-    QLineEdit* leStationIDPattern = nullptr;
-    QGroupBox* groupBox_7 = nullptr;
-    QCheckBox* cbMatchStationName = nullptr;
-    QLineEdit* leStationNamePattern = nullptr;
-    QLabel* textLabel1_2 = nullptr;
-    QCheckBox* cbAutoApplyFilters = nullptr;
-    QPushButton* pbApplyFilters = nullptr;
-    QPushButton* pbClearFilters = nullptr;
-    QGroupBox* gbFilteredStations = nullptr;
-    QTableWidget* table_filteredStations = nullptr;
-    QLabel* textLabelFW = nullptr;
-    QPushButton* pushButton = nullptr;
-    QPushButton* pbAdd = nullptr;
-    QGroupBox* gbDisplayedStations = nullptr;
-    QTableWidget* table_displayedStations = nullptr;
-    QLabel* textLabelWD = nullptr;
-    QPushButton* pbRemove = nullptr;
-    QPushButton* pushButton_2 = nullptr;
-    QPushButton* pbSave = nullptr;
-    QPushButton* pbImport = nullptr;
-    QPushButton* pbOK = nullptr;
-    QPushButton* pbCancel = nullptr;
 };
 
 } // namespace Ui

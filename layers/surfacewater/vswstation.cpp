@@ -83,16 +83,9 @@ QList<int> VSWStation::ClassIds() const
     return ids;
 }
 
-bool VSWStation::Build()
-{
-    return Refresh(false);
-}
-
 bool VSWStation::Refresh(bool render)
 {
-    for (auto& collection : m_collections)
-        collection->RemoveAllItems();
-    ClearClassActors();
+    ClearSymbols();
     if (!m_stationData)
         return true;
 

@@ -36,11 +36,9 @@ public:
     VSWStation(XSiteCollectionItem* item, ZSWStationData* data);
     ~VSWStation() override;
 
-    // First build: Refresh without rendering.
-    virtual bool Build();
     // Rebuilds every prop for the current view; the caller adds the props to
     // the renderer.
-    virtual bool Refresh(bool render);
+    bool Refresh(bool render) override;
     virtual void HighlightSelection();
     virtual void AddDocumentIndicators();
     virtual void AddPhotoIndicators();
@@ -48,8 +46,6 @@ public:
     // there is none to show.
     virtual bool LabelFeature(QString id);
 
-    bool Rebuild() override { return Refresh(false); }
-    bool Create(bool render, int) override { return Refresh(render); }
     QString GetFeatureID(vtkProp* prop, int cellId) override;
     void BringToFront() override { ReAddSymbols(); }
     void UpdateSelection(bool render) override;

@@ -32,29 +32,6 @@ QList<QString> XSurfaceWaterState::Codes(List list) const
     return lists[list].keys();
 }
 
-QList<QPair<QString, QString>> XSurfaceWaterState::Analytes() const
-{
-    return analytes;
-}
-
-QList<XSurfaceWaterState::AnalyteGroup> XSurfaceWaterState::AnalyteGroups() const
-{
-    return analyteGroups;
-}
-
-QString XSurfaceWaterState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                         const QString& selectedFilter)
-{
-    const XSiteCollectionState& shared = *this;
-    return shared.SaveFileName(parent, caption, filter, selectedFilter);
-}
-
-bool XSurfaceWaterState::OpenUrl(const QUrl& url)
-{
-    const XSiteCollectionState& shared = *this;
-    return shared.OpenUrl(url);
-}
-
 XSurfaceWaterState& XSurfaceWaterState::Current()
 {
     static XSurfaceWaterState fallback;

@@ -3,9 +3,9 @@
 // application state besides the lookup state the well and station
 // collections share (XSiteLookupState: user, unit system, unit table,
 // counties, station types and groups, application title): the lookup lists that name the codes of flow records and sample
-// results, the project's analytes and analyte groups, the save-file question,
-// the opening of a written file and the Surface Water Stations folder's
-// remembered flags. The application state derives from this and installs
+// results, the save-file question, the opening of a written file and the
+// Surface Water Stations folder's remembered flags (the project's analytes
+// and analyte groups are the shared collection state's). The application state derives from this and installs
 // itself; tests install their own. Without one a default answers: the lists
 // below as filled (empty), no file chosen, nothing opened, flags in memory.
 //
@@ -43,24 +43,6 @@ public:
     // The method ids in ascending order of their text.
     virtual QList<QString> Codes(List list) const;
 
-    // The project's analytes as (id, name), in the order the service lists
-    // them.
-    virtual QList<QPair<QString, QString>> Analytes() const;
-    struct AnalyteGroup
-    {
-        QString name;
-        QString guid;
-        QString comments;
-    };
-    virtual QList<AnalyteGroup> AnalyteGroups() const;
-
-    // The file the user chooses to save to, empty when he cancels, and the
-    // opening of a written file: the shared questions, asked through the
-    // installed state.
-    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                 const QString& selectedFilter);
-    virtual bool OpenUrl(const QUrl& url);
-
     // A collection the user renamed: the settings that name it follow.
     virtual void CollectionRenamed(const QString& /*oldName*/, const QString& /*newName*/) {}
 
@@ -71,8 +53,6 @@ public:
 
     // The lists of the default state (and of test states).
     QMap<QString, QString> lists[ListCount];
-    QList<QPair<QString, QString>> analytes;
-    QList<AnalyteGroup> analyteGroups;
 
     // The installed state, or the default one; never null.
     static XSurfaceWaterState& Current();

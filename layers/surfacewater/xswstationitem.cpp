@@ -44,23 +44,17 @@ const char* CloseSlot(XSWStationWindows::Viewer kind)
 XSWStationItem::XSWStationItem(XSiteFolder* folder, QDataStream& in, QString text)
     : XSiteCollectionItem(folder, text, XSWStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
     auto* data = new ZSWStationData;
-    SetData(std::unique_ptr<ZObjectData>(data));
     Init(data);
-    data->Read(in);
-    if (in.status() != QDataStream::Ok)
-        return;
-    BuildRestoredCollection(true);
+    if (ReadData(data, in))
+        BuildRestoredCollection(true);
 }
 
 XSWStationItem::XSWStationItem(XSiteFolder* folder, ZSWStationData* data, QString text)
     : XSiteCollectionItem(folder, text, XSWStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
-    if (!data)
+    if (!TakeData(data))
         return;
-    SetData(std::unique_ptr<ZObjectData>(data));
     data->name = UniqueName(folder ? folder->Names(false) : QStringList(), data->name);
     Init(data);
     if (data->stationIDs.isEmpty())
@@ -76,14 +70,9 @@ XSWStationItem::XSWStationItem(XSiteFolder* folder, ZSWStationData* data, QStrin
 XSWStationItem::XSWStationItem(XSiteFolder* folder, ZSWStationData* restored, QString text, bool)
     : XSiteCollectionItem(folder, text, XSWStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
-    if (!restored)
+    if (!TakeRestoredData(restored))
         return;
-    SetData(std::unique_ptr<ZObjectData>(restored));
     Init(restored);
-    // The stored flag tells how the collection was saved, not that its
-    // visual is on this map.
-    restored->addedToMap = false;
     // Stored stations that could not be fetched keep the collection, so
     // that the next save writes them back.
     BuildRestoredCollection(!restored->stations.isEmpty() || !restored->keptStations.isEmpty());
@@ -96,13 +85,7 @@ void XSWStationItem::Init(ZSWStationData* data)
 
 XSWStationItem::~XSWStationItem()
 {
-    m_destroying = true;
-    if (auto* pane = qobject_cast<XSWStationPropertyTable*>(PropertyPane()))
-        pane->ItemGone();
-    if (auto* pane = qobject_cast<XSWStationSettingTable*>(SettingPane()))
-        pane->ItemGone();
-    delete AttributeTable();
-    SetAttributeTable(nullptr);
+    BeginTeardown();
     using namespace XSWStationWindows;
     DeleteSiteWindows({WaterParameterViewer, StreamFlowViewer, EffluentViewer, ChartWindow});
     if (VObject* visual = Visual()) {

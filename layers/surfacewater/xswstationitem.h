@@ -45,12 +45,6 @@ public:
 
     int TypeId() override { return kTypeId; }
     void ShowContextMenu() override;
-    void ShowFeatureMenu(QString featureId) override;
-    void ShowSelectionMenu() override;
-    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void SelectInPolygon(ZPolygon2D polygon) override;
-    void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void UpdateCounts() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override
@@ -67,8 +61,8 @@ public:
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where no menu is shown.
     QMenu* BuildItemMenu();
-    QMenu* BuildFeatureMenu(const QString& featureId);
-    QMenu* BuildSelectionMenu();
+    QMenu* BuildFeatureMenu(const QString& featureId) override;
+    QMenu* BuildSelectionMenu() override;
 
     // The open windows follow the collection: stations added, or taken out
     // (and, with drop, out of the collection too).
@@ -136,6 +130,8 @@ private slots:
     void EffluentViewerClosed();
 
 protected:
+    void SelectInArea(const XSiteSelection::Area& area) override;
+    void DeselectInArea(const XSiteSelection::Area& area) override;
     XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
     XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     void MakeSiteVisual() override;

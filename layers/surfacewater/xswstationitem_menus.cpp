@@ -127,13 +127,3 @@ void XSWStationItem::ShowContextMenu()
 {
     RunMenu(BuildItemMenu());
 }
-
-void XSWStationItem::ShowFeatureMenu(QString featureId)
-{
-    RunMenu(BuildFeatureMenu(featureId));
-}
-
-void XSWStationItem::ShowSelectionMenu()
-{
-    RunMenu(BuildSelectionMenu());
-}

@@ -103,24 +103,14 @@ void XSWStationItem::DeselectAll()
     Select(this, [](XSWStationSelection& selection) { selection.DeselectAll(); });
 }
 
-void XSWStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+void XSWStationItem::SelectInArea(const XSiteSelection::Area& area)
 {
-    Select(this, [&](XSWStationSelection& s) { s.SelectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax)); });
+    Select(this, [&](XSWStationSelection& s) { s.SelectInArea(area); });
 }
 
-void XSWStationItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
+void XSWStationItem::DeselectInArea(const XSiteSelection::Area& area)
 {
-    Select(this, [&](XSWStationSelection& s) { s.DeselectInArea(XSiteSelection::InRect(xMin, xMax, yMin, yMax)); });
-}
-
-void XSWStationItem::SelectInPolygon(ZPolygon2D polygon)
-{
-    Select(this, [&](XSWStationSelection& s) { s.SelectInArea(XSiteSelection::InPolygon(polygon)); });
-}
-
-void XSWStationItem::DeselectInPolygon(ZPolygon2D polygon)
-{
-    Select(this, [&](XSWStationSelection& s) { s.DeselectInArea(XSiteSelection::InPolygon(polygon)); });
+    Select(this, [&](XSWStationSelection& s) { s.DeselectInArea(area); });
 }
 
 void XSWStationItem::SelectGroup()

@@ -18,7 +18,7 @@ QString CodeName(const QMap<QString, QString>& names, int code)
 } // namespace
 
 XSWStationPropertyTable::XSWStationPropertyTable(XSiteCollectionItem* item, ZSWStationData* data, QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item), m_data(data)
+    : XSitePropertyTable(item, parent), m_data(data)
 {
     SetUpTable(kRowCount, tr("Property"), tr("Value"));
     const bool open = SectionFlag();

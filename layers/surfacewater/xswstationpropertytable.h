@@ -5,12 +5,12 @@
 // the setting pane's "General" section uses too; neither pane redraws when
 // the other changes it. Read-only.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/common/xsitepropertytable.h"
 
 class XSiteCollectionItem;
 class ZSWStationData;
 
-class XSWStationPropertyTable : public XPropertyTableWidget
+class XSWStationPropertyTable : public XSitePropertyTable
 {
     Q_OBJECT
 public:
@@ -22,13 +22,6 @@ public:
     ~XSWStationPropertyTable() override;
 
     void ShowFeature(QString featureId) override;
-    // The item is going: the pane shows nothing of it any more.
-    void ItemGone()
-    {
-        m_item = nullptr;
-        m_data = nullptr;
-    }
-
     // Degrees as the pane writes them: rounded to and written with 6
     // decimals.
     static QString DegreesText(double value);
@@ -41,8 +34,7 @@ private:
     bool SectionFlag() const;
     void SetValue(int row, const QString& text);
     // The data object, null once the item is gone.
-    ZSWStationData* Data() const { return m_item ? m_data : nullptr; }
+    ZSWStationData* Data() const { return m_site ? m_data : nullptr; }
 
-    XSiteCollectionItem* m_item = nullptr;
     ZSWStationData* m_data = nullptr;
 };

@@ -3,11 +3,9 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
-#include "tree/xfolder.h"
-#include "tree/xtreestate.h"
 
 XSWStationSettingTable::XSWStationSettingTable(XSiteCollectionItem* item, ZSWStationData* data, QWidget* parent)
-    : XSiteSettingTable(parent, RowCount), m_item(item), m_data(data)
+    : XSiteSettingTable(parent, RowCount, item), m_data(data)
 {
     Fill();
     // Connected only now, so that filling the rows raised no change.
@@ -18,24 +16,17 @@ XSWStationSettingTable::~XSWStationSettingTable() = default;
 
 ZSWStationData* XSWStationSettingTable::Data() const
 {
-    return m_item ? m_data : nullptr;
+    return m_site ? m_data : nullptr;
 }
 
-bool* XSWStationSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XSWStationSettingTable::Sections() const
 {
     ZSWStationData* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->GeneralSectionOpen();
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    case InformationHeader:
-        return &data->sectionState16;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->GeneralSectionOpen()},
+            {LegendHeader, &data->legendSectionExpanded},
+            {InformationHeader, &data->sectionState16}};
 }
 
 void XSWStationSettingTable::Fill()
@@ -43,14 +34,8 @@ void XSWStationSettingTable::Fill()
     ZSWStationData* data = Data();
     if (!data)
         return;
-    AddHeader(GeneralHeader, tr("General"));
-    AddLabel(NameRow, tr("Name"));
-    AddNameCell(NameRow, data->name);
-    AddLabel(LabelRow, tr("Label"));
-    AddCombo(LabelRow, {tr("None"), tr("Stataion ID"), tr("Station Name")}, data->labelMode);
-    AddLabel(LabelDisplayRow, tr("Display Label"));
-    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-             data->labelDisplay);
+    FillGeneralRows(data->name, {tr("None"), tr("Stataion ID"), tr("Station Name")}, data->labelMode,
+                    data->labelDisplay);
     AddLabel(LegendRow, tr("Legend"));
     AddCombo(LegendRow, {tr("Station Type"), tr("Station Group")}, data->symbolMode);
     AddLabel(OpacityRow, tr("Opacity"));
@@ -62,9 +47,7 @@ void XSWStationSettingTable::Fill()
     AddLabel(DisplayedCountRow, tr("Number of displayed stations"));
     AddLabel(SelectedCountRow, tr("Number of selected stations"));
     UpdateTable();
-    CloseSections({{GeneralHeader, data->GeneralSectionOpen()},
-                   {LegendHeader, data->legendSectionExpanded},
-                   {InformationHeader, data->sectionState16}});
+    CloseSections();
 }
 
 void XSWStationSettingTable::UpdateTable()
@@ -73,20 +56,11 @@ void XSWStationSettingTable::UpdateTable()
         SetCounts(DisplayedCountRow, data->GetShownCount(), SelectedCountRow, data->GetSelectedCount());
 }
 
-void XSWStationSettingTable::CellClicked(int row, int column)
-{
-    if (column == 0)
-        ToggleWithFlag(row, SectionFlag(row));
-}
-
 void XSWStationSettingTable::ValueChanged(int row, int column)
 {
     ZSWStationData* data = Data();
-    if (column != 1 || !data || !m_item)
-        return;
-    XTreeState::Current().SetDocumentModified();
-    const int value = EditorValue(row);
-    if (value < 0)
+    int value = 0;
+    if (!TakeEdit(row, column, data != nullptr, &value))
         return;
     using namespace XSWStationWindows;
     switch (row) {
@@ -97,14 +71,14 @@ void XSWStationSettingTable::ValueChanged(int row, int column)
         if (value == data->labelMode)
             break;
         data->labelMode = value;
-        m_item->Rebuild(true);
-        Call(m_item->SiteWindow(ChartWindow), "UpdateCurveStyles");
+        m_site->Rebuild(true);
+        Call(m_site->SiteWindow(ChartWindow), "UpdateCurveStyles");
         break;
     case LabelDisplayRow:
         if (value == data->labelDisplay)
             break;
         data->labelDisplay = value;
-        m_item->Rebuild(true);
+        m_site->Rebuild(true);
         break;
     case LegendRow:
         if (value != data->symbolMode)
@@ -112,14 +86,14 @@ void XSWStationSettingTable::ValueChanged(int row, int column)
         break;
     case OpacityRow:
         data->opacity = value;
-        m_item->Rebuild(true);
+        m_site->Rebuild(true);
         break;
     case IndicatorsRow:
         data->showIndicators = value != 0;
-        m_item->Rebuild(true);
+        m_site->Rebuild(true);
         break;
     default:
-        ApplyLegendRow(Legend(), row, value, data->legend, m_item);
+        ApplyLegendRow(Legend(), row, value, data->legend, m_site);
         break;
     }
 }
@@ -128,43 +102,28 @@ void XSWStationSettingTable::ChangeSymbolMode(int mode)
 {
     using namespace XSWStationWindows;
     Data()->symbolMode = mode;
-    m_item->BuildLegendChildren();
-    m_item->Rebuild(true);
-    m_item->RefreshAttributeTable();
+    m_site->BuildLegendChildren();
+    m_site->Rebuild(true);
+    m_site->RefreshAttributeTable();
     UpdateTable();
     for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer})
-        XSiteWindows::SyncWithCollection(m_item->SiteWindow(kind), "SyncWithCollection");
-    XSiteWindows::SyncWithCollection(m_item->SiteWindow(MultipleStationPiper), "SynchronizeStations");
-    m_item->UpdateOnMapLegend();
+        XSiteWindows::SyncWithCollection(m_site->SiteWindow(kind), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_site->SiteWindow(MultipleStationPiper), "SynchronizeStations");
+    m_site->UpdateOnMapLegend();
 }
 
 void XSWStationSettingTable::Rename()
 {
     ZSWStationData* data = Data();
-    const QTableWidgetItem* cell = item(NameRow, 1);
-    if (!data || !cell)
+    if (!data
+        || !TakeTypedName(NameRow, &data->name,
+                          tr("The name of the station collection must be unique within the Stations folder.\n\n")))
         return;
-    const QString typed = cell->text();
-    if (typed.simplified().isEmpty()) {
-        Warn(tr("The name of the object may not be blank.\n\n"));
-        SetTextQuietly(NameRow, data->name);
-        return;
-    }
-    XFolder* folder = m_item->HoldingFolder();
-    const QStringList names = folder ? folder->Names(false) : QStringList();
-    if (names.contains(typed)) {
-        Warn(tr("The name of the station collection must be unique within the Stations folder.\n\n"));
-        SetTextQuietly(NameRow, data->name);
-        return;
-    }
-    const QString old = data->name;
-    emit NameChanged(old, typed);
-    data->name = typed;
-    m_item->setText(0, typed);
+    const QString& typed = data->name;
     // Each viewer keeps the title prefix it opened with.
     using namespace XSWStationWindows;
     for (Viewer kind : {StreamFlowViewer, EffluentViewer, WaterParameterViewer})
-        if (QWidget* window = m_item->SiteWindow(kind))
+        if (QWidget* window = m_site->SiteWindow(kind))
             window->setWindowTitle(ViewerTitlePrefix(kind) + typed + QStringLiteral("]"));
-    m_item->UpdateOnMapLegend();
+    m_site->UpdateOnMapLegend();
 }

@@ -16,11 +16,7 @@ class XSWStationSettingTable : public XSiteSettingTable
     Q_OBJECT
 public:
     enum Row {
-        GeneralHeader,
-        NameRow,
-        LabelRow,
-        LabelDisplayRow,
-        LegendRow,
+        LegendRow = FirstKindRow,
         OpacityRow,
         IndicatorsRow,
         LegendHeader,
@@ -40,30 +36,16 @@ public:
 
     // Rows 13 and 14 anew.
     void UpdateTable() override;
-    // The item is being destroyed: the pane no longer reaches it.
-    void ItemGone()
-    {
-        m_item = nullptr;
-        m_data = nullptr;
-    }
-
-public slots:
-    void CellClicked(int row, int column) override;
-
-signals:
-    void NameChanged(QString oldName, QString newName);
-
 protected:
     void ValueChanged(int row, int column) override;
 
 private:
     ZSWStationData* Data() const;
-    bool* SectionFlag(int headerRow) const;
+    QList<Section> Sections() const override;
     void Fill();
     void ChangeSymbolMode(int mode);
     void Rename();
     static LegendRows Legend() { return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow}; }
 
-    XSiteCollectionItem* m_item;
     ZSWStationData* m_data;
 };

@@ -3,27 +3,17 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/surfacewater/zswstationdata.h"
 
-#include <QCursor>
-#include <QMenu>
-
-#include <memory>
-
 XSWStationSymbolCheckListItem::XSWStationSymbolCheckListItem(int symbolMode, int classCode, XSiteCollectionItem* owner,
                                                              ZSWStationData* data, const QString& text)
-    : XItem(owner, text), m_symbolMode(symbolMode), m_classCode(classCode), m_owner(owner), m_data(data)
+    : XSiteSymbolCheckListItem(owner, text), m_symbolMode(symbolMode), m_classCode(classCode), m_data(data)
 {
 }
 
 XSWStationSymbolCheckListItem::~XSWStationSymbolCheckListItem() = default;
 
-XObjectItem* XSWStationSymbolCheckListItem::AsObjectItem()
-{
-    return m_owner;
-}
-
 void XSWStationSymbolCheckListItem::SetVisible(bool checked)
 {
-    ZSWStationData* data = m_owner && !m_owner->IsBeingDestroyed() ? m_data : nullptr;
+    ZSWStationData* data = OwnerStands() ? m_data : nullptr;
     if (!data || (m_symbolMode != 0 && m_symbolMode != 1))
         return;
     (m_symbolMode == 0 ? data->typeShown : data->groupShown)[m_classCode] = checked ? 1 : 0;
@@ -37,12 +27,9 @@ void XSWStationSymbolCheckListItem::SetVisible(bool checked)
         if (station.IsSelected)
             selected << it.key();
     }
-    if (!m_ready)
+    if (!IsReady())
         return;
-    if (checked)
-        m_owner->AddSites(selected, true);
-    else
-        m_owner->RemoveSites(selected, true, false);
+    FollowCheck(checked, selected);
     m_owner->UpdateCounts();
     m_owner->Rebuild(true);
     m_owner->RefreshAttributeTable();
@@ -52,16 +39,4 @@ void XSWStationSymbolCheckListItem::SetVisible(bool checked)
 QMenu* XSWStationSymbolCheckListItem::BuildContextMenu()
 {
     return XSiteCollectionItem::BuildGroupMenu(m_owner, m_classCode, IsChecked(), true);
-}
-
-void XSWStationSymbolCheckListItem::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(BuildContextMenu());
-    menu->exec(QCursor::pos());
-}
-
-void XSWStationSymbolCheckListItem::MakeCurrent()
-{
-    if (m_owner)
-        m_owner->MakeCurrent();
 }

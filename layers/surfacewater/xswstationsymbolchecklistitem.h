@@ -7,15 +7,14 @@
 // The check state lives in the data object's typeShown or groupShown, so it
 // survives the entries being made anew.
 
-#include "tree/xitem.h"
+#include "layers/common/xsitesymbolchecklistitem.h"
 
 #include <QString>
 
-class QMenu;
 class XSiteCollectionItem;
 class ZSWStationData;
 
-class XSWStationSymbolCheckListItem : public XItem
+class XSWStationSymbolCheckListItem : public XSiteSymbolCheckListItem
 {
     Q_OBJECT
 public:
@@ -26,30 +25,18 @@ public:
                                   const QString& text);
     ~XSWStationSymbolCheckListItem() override;
 
-    XObjectItem* AsObjectItem() override;
     // Records the class's state and the stations' shown flags; once ready,
     // also the open windows, counts, map, attribute table and on-map legend.
     void SetVisible(bool checked) override;
-    void Show(bool) override {}
-    void Hide(bool) override {}
     int TypeId() override { return kTypeId; }
-    void ShowContextMenu() override;
-    void MakeCurrent() override;
+    // The class menu.
+    QMenu* BuildContextMenu() override;
 
-    // The class menu, built anew; the caller runs and deletes it.
-    QMenu* BuildContextMenu();
-
-    XSiteCollectionItem* Owner() const { return m_owner; }
     int SymbolMode() const { return m_symbolMode; }
     int ClassCode() const { return m_classCode; }
-    // Until it is ready a check change reaches the data object only.
-    bool IsReady() const { return m_ready; }
-    void SetReady(bool ready) { m_ready = ready; }
 
 private:
     int m_symbolMode = 0;
     int m_classCode = 0;
-    XSiteCollectionItem* m_owner = nullptr;
     ZSWStationData* m_data = nullptr;
-    bool m_ready = false;
 };

@@ -49,11 +49,8 @@ bool ZSWStationData::ReadStationIDFile(const QString& fileName, QStringList& ids
 {
     ids.clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Warn(QStringLiteral("Could not open the selected file for reading. Please check whether the file is being "
-                            "used by other applications.\n\n"));
+    if (!XSiteIdFile::OpenForReading(&file, Warn))
         return false;
-    }
     QTextStream text(&file);
     ids = XSiteIdFile::ReadIdentifiers(text, true);
     file.close();

@@ -90,21 +90,9 @@ QString VStation::GetWellLabel(const WellData& well) const
     return m_stationData ? m_stationData->GetWellLabel(well) : QString();
 }
 
-bool VStation::Build()
-{
-    return Refresh(false);
-}
-
-bool VStation::Create(bool render, int)
-{
-    return Refresh(render);
-}
-
 bool VStation::Refresh(bool render)
 {
-    for (auto& collection : m_collections)
-        collection->RemoveAllItems();
-    ClearClassActors();
+    ClearSymbols();
     if (!m_stationData)
         return true;
 

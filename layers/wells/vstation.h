@@ -45,11 +45,9 @@ public:
     VStation(XSiteCollectionItem* item, ZStationData* data);
     ~VStation() override;
 
-    // First build: Refresh without rendering.
-    virtual bool Build();
     // Rebuilds every prop for the current view; the caller adds the props to
     // the renderer.
-    virtual bool Refresh(bool render);
+    bool Refresh(bool render) override;
     // The well of a picked cell of a group actor; empty when none.
     virtual QString GetFeatureId(vtkProp* prop, int cellId);
     // Takes the symbols off the renderer and adds them again on top, then
@@ -68,8 +66,6 @@ public:
     virtual void DrawLithologyIndicators();
 
     // The base's names of the same operations.
-    bool Rebuild() override { return Refresh(false); }
-    bool Create(bool render, int reserved) override;
     QString GetFeatureID(vtkProp* prop, int cellId) override { return GetFeatureId(prop, cellId); }
     void BringToFront() override { ReAddToRenderer(); }
     void UpdateSelection(bool render) override { RefreshMarkers(render); }

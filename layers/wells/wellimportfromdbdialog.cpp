@@ -72,28 +72,11 @@ WellImportFromDBDialog::WellImportFromDBDialog(QWidget* parent, Qt::WindowFlags 
 {
     m_MaxWellCount = WellFilterQuery::MaxWellCount;
     setupUi(this);
-    Form form;
-    form.splitter = splitter;
-    form.panes[0] = gbFilters;
-    form.panes[1] = gbFilteredWells;
-    form.panes[2] = gbDisplayedWells;
-    form.toolbox = filterToolbox;
-    form.autoApply = cbAutoApplyFilters;
-    form.area = cbArea;
-    form.comboArea = comboArea;
-    form.filtered = table_filteredWells;
-    form.displayed = table_displayedWells;
-    form.filteredCount = textLabelFW;
-    form.displayedCount = textLabelWD;
-    form.remove = pbRemove;
-    form.save = pbSave;
-    SetForm(form);
+    SetForm(*this, SettingsGroup());
 
     for (QCheckBox* box : FilterBoxes() + QList<QCheckBox*>{cbUseTimeConstrainWL, cbUseTimeConstrainWQ,
                                                             cbUseTimeConstrainWP})
         connect(box, &QCheckBox::stateChanged, this, &WellImportFromDBDialog::filterChanged);
-    connect(comboArea, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &WellImportFromDBDialog::filterChanged);
     for (QLineEdit* edit : {leWellIDPattern, leAliasPattern, leWellNamePattern})
         connect(edit, &QLineEdit::editingFinished, this, &WellImportFromDBDialog::filterChanged);
     connect(lbAccessMode, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedAccessMode);
@@ -105,24 +88,8 @@ WellImportFromDBDialog::WellImportFromDBDialog(QWidget* parent, Qt::WindowFlags 
     connect(lbWellStatus, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedStatus);
     connect(lbWellSiteUse, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedWellUse);
     connect(lbWellOwner, &QListWidget::itemSelectionChanged, this, &WellImportFromDBDialog::filterchangedWellOwner);
-    connect(cbAutoApplyFilters, &QCheckBox::stateChanged, this,
-            &WellImportFromDBDialog::AutoApplyFiltersStateChanged);
     connect(cbShowAliasAs, QOverload<int>::of(&QComboBox::activated), this,
             &WellImportFromDBDialog::showAliasAsClicked);
-    connect(table_filteredWells, &QTableWidget::itemSelectionChanged, this,
-            &WellImportFromDBDialog::filteredStationSelectionChanged);
-    connect(table_displayedWells, &QTableWidget::itemSelectionChanged, this,
-            &WellImportFromDBDialog::selectedStationSelectionChanged);
-    connect(pbApplyFilters, &QPushButton::clicked, this, &WellImportFromDBDialog::applyFiltersClicked);
-    connect(pbClearFilters, &QPushButton::clicked, this, &WellImportFromDBDialog::clearFiltersClicked);
-    connect(pbAddAll, &QPushButton::clicked, this, &WellImportFromDBDialog::addAllClicked);
-    connect(pbAdd, &QPushButton::clicked, this, &WellImportFromDBDialog::addClicked);
-    connect(pbRemove, &QPushButton::clicked, this, &WellImportFromDBDialog::removeClicked);
-    connect(pbRemoveAll, &QPushButton::clicked, this, &WellImportFromDBDialog::removeAllClicked);
-    connect(pbSave, &QPushButton::clicked, this, &WellImportFromDBDialog::SaveClicked);
-    connect(pbImport, &QPushButton::clicked, this, &WellImportFromDBDialog::importClicked);
-    connect(pbOK, &QPushButton::clicked, this, &WellImportFromDBDialog::accept);
-    connect(pbCancel, &QPushButton::clicked, this, &WellImportFromDBDialog::reject);
     init();
 }
 
@@ -138,14 +105,6 @@ QList<QCheckBox*> WellImportFromDBDialog::FilterBoxes() const
     return {cbArea, cbAccessMode, cbCounty, cbGWBasin, cbManagementZone, cbWellStatus, cbWellSiteUse, cbWellOwner,
             cbLithologyDataExist, cbGeophysicalDataExist, cbWaterLevelDataExist, cbWaterProductionDataExist,
             cbWaterQualityDataExist, cbMatchWellID, cbMatchAlias, cbMatchWellName};
-}
-
-void WellImportFromDBDialog::init()
-{
-    m_pStationItem = nullptr;
-    AddSavedViews();
-    RestoreSettings(SettingsGroup());
-    m_bInitialized = 0;
 }
 
 void WellImportFromDBDialog::initialize()
@@ -257,43 +216,12 @@ void WellImportFromDBDialog::initialize()
     XUtility::RestoreCursor(&cursor);
 }
 
-void WellImportFromDBDialog::AutoApplyFiltersStateChanged()
-{
-    if (cbAutoApplyFilters->isChecked())
-        applyFiltersClicked();
-}
-
-void WellImportFromDBDialog::buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition,
-                                            QString fieldName, const QMap<QString, QString>* pNameToId)
-{
-    if (!pCheck->isChecked())
-        return;
-    QStringList values;
-    for (const QString& name : XSiteDialogForm::SelectedNames(pList))
-        values << (pNameToId ? pNameToId->value(name) : name);
-    sCondition += WellFilterQuery::InCondition(fieldName, values);
-}
-
-void WellImportFromDBDialog::filteredStationSelectionChanged()
-{
-    pbAdd->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_filteredWells));
-}
-
-void WellImportFromDBDialog::selectedStationSelectionChanged()
-{
-    pbRemove->setEnabled(XSiteDialogForm::AnySelectedInColumnZero(table_displayedWells));
-}
-
 void WellImportFromDBDialog::clearFiltersClicked()
 {
-    const bool autoApply = cbAutoApplyFilters->isChecked();
-    cbAutoApplyFilters->setChecked(true);
+    QList<QListWidget*> lists;
     for (int page = 1; page <= 7; ++page)
-        FilterList(page)->clearSelection();
-    comboArea->setCurrentIndex(0);
-    for (QCheckBox* box : FilterBoxes())
-        box->setChecked(false);
-    cbAutoApplyFilters->setChecked(autoApply);
+        lists << FilterList(page);
+    ClearFilters(lists, FilterBoxes());
 }
 
 bool WellImportFromDBDialog::AreaCondition(QString& sCondition)
@@ -319,14 +247,7 @@ void WellImportFromDBDialog::applyFiltersClicked()
 {
     if (!m_bInitialized)
         return;
-    m_FilterTimer.stop();
-    table_filteredWells->clearContents();
-    table_filteredWells->setRowCount(0);
-    bool anyFilter = false;
-    for (QCheckBox* box : FilterBoxes())
-        anyFilter = anyFilter || box->isChecked();
-    if (!anyFilter) {
-        textLabelFW->setText(CountText(0));
+    if (!StartFilterRun(FilterBoxes())) {
         // An empty list after a click must not look like "no well matches";
         // automatic runs (a filter just cleared) stay quiet.
         if (sender() == pbApplyFilters)
@@ -402,26 +323,6 @@ void WellImportFromDBDialog::applyFiltersClicked()
         return QStringList{id, m_DBWellAliasList.idToName.value(id), name};
     };
     FillFiltered(query, &cursor);
-}
-
-void WellImportFromDBDialog::removeClicked()
-{
-    RemoveRows(true);
-}
-
-void WellImportFromDBDialog::removeAllClicked()
-{
-    RemoveRows(false);
-}
-
-void WellImportFromDBDialog::addClicked()
-{
-    AddRows(true);
-}
-
-void WellImportFromDBDialog::addAllClicked()
-{
-    AddRows(false);
 }
 
 void WellImportFromDBDialog::filterChanged()
@@ -584,11 +485,6 @@ void WellImportFromDBDialog::SaveClicked()
     file.write(text);
 }
 
-void WellImportFromDBDialog::languageChange()
-{
-    retranslateUi(this);
-}
-
 void WellImportFromDBDialog::accept()
 {
     bool cursor = XUtility::SetWaitCursor();
@@ -643,18 +539,6 @@ void WellImportFromDBDialog::accept()
     XUtility::RestoreCursor(&cursor);
     SaveSettings(SettingsGroup());
     QDialog::accept();
-}
-
-void WellImportFromDBDialog::reject()
-{
-    SaveSettings(SettingsGroup());
-    QDialog::reject();
-}
-
-void WellImportFromDBDialog::closeEvent(QCloseEvent* event)
-{
-    SaveSettings(SettingsGroup());
-    event->accept();
 }
 
 void WellImportFromDBDialog::resizeEvent(QResizeEvent* event)

@@ -40,20 +40,10 @@ public:
     int m_MaxWellCount = 50000;
 
 public slots:
-    virtual void init();
-    virtual void initialize();
-    virtual void AutoApplyFiltersStateChanged();
-    virtual void buildCondition(QCheckBox* pCheck, QListWidget* pList, QString& sCondition, QString fieldName,
-                                const QMap<QString, QString>* pNameToId);
-    virtual void filteredStationSelectionChanged();
-    virtual void selectedStationSelectionChanged();
-    virtual void clearFiltersClicked();
-    virtual void applyFiltersClicked();
-    virtual void removeClicked();
-    virtual void removeAllClicked();
-    virtual void addClicked();
-    virtual void addAllClicked();
-    virtual void filterChanged();
+    void initialize() override;
+    void clearFiltersClicked() override;
+    void applyFiltersClicked() override;
+    void filterChanged() override;
     virtual void filterchangedAccessMode();
     virtual void filterchangedManagementZone();
     virtual void filterchangedCounty();
@@ -62,18 +52,14 @@ public slots:
     virtual void filterchangedWellUse();
     virtual void filterchangedWellOwner();
     virtual void showAliasAsClicked(int i);
-    virtual void importClicked();
-    virtual void SaveClicked();
-    virtual void languageChange();
+    void importClicked() override;
+    void SaveClicked() override;
 
     void accept() override;
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    void RunFilters() override { applyFiltersClicked(); }
     QString CountText(int n) const override;
     const XSiteCollectionState& SiteState() const override;
 

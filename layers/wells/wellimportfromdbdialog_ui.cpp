@@ -3,7 +3,6 @@
 #include "layers/common/xsitedialogform.h"
 #include "layers/common/xsiteimportdialog.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -14,8 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpacerItem>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -26,22 +23,8 @@ using namespace XSiteDialogForm;
 
 void WellImportFromDBDialog::setupUi(QDialog* dialog)
 {
-    dialog->setObjectName(QStringLiteral("WellImportFromDBDialog"));
-    dialog->resize(1089, 686);
-    QFont font(QStringLiteral("Segoe UI"), 9);
-    dialog->setFont(font);
-    dialog->setSizeGripEnabled(true);
-    dialog->setModal(false);
-
-    auto* top = new QVBoxLayout(dialog);
-    splitter = new QSplitter(Qt::Horizontal, dialog);
-    splitter->setObjectName(QStringLiteral("splitter"));
-    top->addWidget(splitter);
-
-    // Pane 1: the filters.
-    gbFilters = new QGroupBox(splitter);
-    gbFilters->setObjectName(QStringLiteral("gbFilters"));
-    auto* filters = new QVBoxLayout(gbFilters);
+    // Pane 1: the filters, under the choice of the alias shown.
+    QVBoxLayout* filters = SetupFilterPane(dialog, "WellImportFromDBDialog", 1089, 686, 0);
     auto* aliasRow = new QHBoxLayout;
     textLabelShowAliasAs = new QLabel(gbFilters);
     cbShowAliasAs = new QComboBox(gbFilters);
@@ -49,23 +32,9 @@ void WellImportFromDBDialog::setupUi(QDialog* dialog)
     aliasRow->addWidget(textLabelShowAliasAs);
     aliasRow->addWidget(cbShowAliasAs, 1);
     filters->addLayout(aliasRow);
-    filterToolbox = new QToolBox(gbFilters);
-    filterToolbox->setObjectName(QStringLiteral("filterToolbox"));
-    filterToolbox->setFrameShape(QFrame::NoFrame);
-    filters->addWidget(filterToolbox, 1);
+    AddToolbox(filters);
 
-    pages[0] = new QWidget;
-    {
-        auto* layout = new QVBoxLayout(pages[0]);
-        cbArea = MakeCheck(pages[0], "cbArea");
-        comboArea = new QComboBox(pages[0]);
-        comboArea->setObjectName(QStringLiteral("comboArea"));
-        comboArea->addItem(QString());
-        comboArea->addItem(QString());
-        layout->addWidget(cbArea);
-        layout->addWidget(comboArea);
-        layout->addStretch(1);
-    }
+    pages[0] = AreaPage();
     pages[1] = ListPage(cbAccessMode, lbAccessMode, "cbAccessMode", "lbAccessMode");
     pages[2] = ListPage(cbCounty, lvCounty, "cbCounty", "lvCounty");
     pages[3] = ListPage(cbManagementZone, lbManagementZone, "cbManagementZone", "lbManagementZone");
@@ -73,62 +42,39 @@ void WellImportFromDBDialog::setupUi(QDialog* dialog)
     pages[5] = ListPage(cbWellStatus, lbWellStatus, "cbWellStatus", "lbWellStatus");
     pages[6] = ListPage(cbWellSiteUse, lbWellSiteUse, "cbWellSiteUse", "lbWellSiteUse");
     pages[7] = ListPage(cbWellOwner, lbWellOwner, "cbWellOwner", "lbWellOwner");
-    pages[8] = new QWidget;
-    {
-        auto* layout = new QVBoxLayout(pages[8]);
-        gbWaterLevelData = DataGroup(pages[8], cbWaterLevelDataExist, cbUseTimeConstrainWL, "cbWaterLevelDataExist",
-                                     "cbUseTimeConstrainWL");
-        gbWaterQualityData = DataGroup(pages[8], cbWaterQualityDataExist, cbUseTimeConstrainWQ,
-                                       "cbWaterQualityDataExist", "cbUseTimeConstrainWQ");
-        gbProductionData = DataGroup(pages[8], cbWaterProductionDataExist, cbUseTimeConstrainWP,
-                                     "cbWaterProductionDataExist", "cbUseTimeConstrainWP");
-        gbOtherData = new QGroupBox(pages[8]);
-        auto* other = new QVBoxLayout(gbOtherData);
-        cbLithologyDataExist = MakeCheck(gbOtherData, "cbLithologyDataExist");
-        cbGeophysicalDataExist = MakeCheck(gbOtherData, "cbGeophysicalDataExist");
-        other->addWidget(cbLithologyDataExist);
-        other->addWidget(cbGeophysicalDataExist);
-        for (QGroupBox* group : {gbWaterLevelData, gbWaterQualityData, gbProductionData, gbOtherData})
-            layout->addWidget(group);
-        layout->addStretch(1);
-    }
-    pages[9] = new QWidget;
-    {
-        auto* layout = new QVBoxLayout(pages[9]);
-        gbMatchWellID = MatchGroup(pages[9], cbMatchWellID, leWellIDPattern, "cbMatchWellID", "leWellIDPattern");
-        gbMatchAlias = MatchGroup(pages[9], cbMatchAlias, leAliasPattern, "cbMatchAlias", "leAliasPattern");
-        gbMatchWellName =
-            MatchGroup(pages[9], cbMatchWellName, leWellNamePattern, "cbMatchWellName", "leWellNamePattern");
-        textLabelPatternHint = new QLabel(pages[9]);
-        textLabelPatternHint->setWordWrap(true);
-        for (QWidget* w : {static_cast<QWidget*>(gbMatchWellID), static_cast<QWidget*>(gbMatchAlias),
-                           static_cast<QWidget*>(gbMatchWellName), static_cast<QWidget*>(textLabelPatternHint)})
-            layout->addWidget(w);
-        layout->addStretch(1);
-    }
-    for (int i = 0; i < PageCount; ++i)
-        filterToolbox->addItem(pages[i], QString());
+    gbWaterLevelData = DataGroup(nullptr, cbWaterLevelDataExist, cbUseTimeConstrainWL, "cbWaterLevelDataExist",
+                                 "cbUseTimeConstrainWL");
+    gbWaterQualityData = DataGroup(nullptr, cbWaterQualityDataExist, cbUseTimeConstrainWQ, "cbWaterQualityDataExist",
+                                   "cbUseTimeConstrainWQ");
+    gbProductionData = DataGroup(nullptr, cbWaterProductionDataExist, cbUseTimeConstrainWP,
+                                 "cbWaterProductionDataExist", "cbUseTimeConstrainWP");
+    gbOtherData = new QGroupBox;
+    auto* other = new QVBoxLayout(gbOtherData);
+    cbLithologyDataExist = MakeCheck(gbOtherData, "cbLithologyDataExist");
+    cbGeophysicalDataExist = MakeCheck(gbOtherData, "cbGeophysicalDataExist");
+    other->addWidget(cbLithologyDataExist);
+    other->addWidget(cbGeophysicalDataExist);
+    pages[8] = StackPage({gbWaterLevelData, gbWaterQualityData, gbProductionData, gbOtherData});
+    gbMatchWellID = MatchGroup(nullptr, cbMatchWellID, leWellIDPattern, "cbMatchWellID", "leWellIDPattern");
+    gbMatchAlias = MatchGroup(nullptr, cbMatchAlias, leAliasPattern, "cbMatchAlias", "leAliasPattern");
+    gbMatchWellName = MatchGroup(nullptr, cbMatchWellName, leWellNamePattern, "cbMatchWellName", "leWellNamePattern");
+    textLabelPatternHint = new QLabel;
+    textLabelPatternHint->setWordWrap(true);
+    pages[9] = StackPage({gbMatchWellID, gbMatchAlias, gbMatchWellName, textLabelPatternHint});
+    AddPages({pages, pages + PageCount});
 
     AddApplyRow(gbFilters, filters, cbAutoApplyFilters, pbApplyFilters, pbClearFilters);
 
-    const SitePanes panes = AddSitePanes(dialog, splitter, top, 3,
-                                         {"gbFilteredWells", "table_filteredWells", "pbAddAll", "gbDisplayedWells",
-                                          "table_displayedWells", "pbRemoveAll"},
-                                         false);
-    gbFilteredWells = panes.filteredBox;
-    table_filteredWells = panes.filtered;
-    textLabelFW = panes.filteredCount;
-    pbAddAll = panes.addAll;
-    pbAdd = panes.add;
-    gbDisplayedWells = panes.displayedBox;
-    table_displayedWells = panes.displayed;
-    textLabelWD = panes.displayedCount;
-    pbRemove = panes.remove;
-    pbRemoveAll = panes.removeAll;
-    pbSave = panes.save;
-    pbImport = panes.import;
-    pbOK = panes.ok;
-    pbCancel = panes.cancel;
+    SetupSitePanes(dialog, 3,
+                   {"gbFilteredWells", "table_filteredWells", "pbAddAll", "gbDisplayedWells", "table_displayedWells",
+                    "pbRemoveAll"},
+                   false);
+    gbFilteredWells = sitePanes.filteredBox;
+    table_filteredWells = sitePanes.filtered;
+    pbAddAll = sitePanes.addAll;
+    gbDisplayedWells = sitePanes.displayedBox;
+    table_displayedWells = sitePanes.displayed;
+    pbRemoveAll = sitePanes.removeAll;
 
     retranslateUi(dialog);
 }
@@ -137,11 +83,15 @@ void WellImportFromDBDialog::retranslateUi(QDialog* dialog)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("WellImportFromDBDialog", text); };
     dialog->setWindowTitle(tr("Wells"));
-    gbFilters->setTitle(tr("Filters"));
-    textLabelShowAliasAs->setText(tr("Show Alias ID as:"));
     static const char* const titles[PageCount] = {"Area", "Access Mode", "County", "Region (Management Zone)",
                                                   "Groundwater Basin", "Status", "Use", "Owner",
                                                   "Data Availability", "Matching ID/Name"};
+    TranslateFilters("WellImportFromDBDialog", {titles, titles + PageCount},
+                     {cbArea, cbAccessMode, cbCounty, cbManagementZone, cbGWBasin, cbWellStatus, cbWellSiteUse,
+                      cbWellOwner},
+                     {cbWaterLevelDataExist, cbWaterQualityDataExist, cbWaterProductionDataExist},
+                     {cbUseTimeConstrainWL, cbUseTimeConstrainWQ, cbUseTimeConstrainWP});
+    textLabelShowAliasAs->setText(tr("Show Alias ID as:"));
     static const char* const tips[PageCount] = {
         "Use this filter to find the wells within the selected area(s).",
         "Each well is assigned an access mode. Use this filter to find the wells with the selected access mode(s).",
@@ -153,26 +103,12 @@ void WellImportFromDBDialog::retranslateUi(QDialog* dialog)
         "Use this filter to find the wells of the selected owner(s).",
         "Use this filter to find the wells that have the selected data.",
         nullptr};
-    for (int i = 0; i < PageCount; ++i) {
-        filterToolbox->setItemText(i, tr(titles[i]));
+    for (int i = 0; i < PageCount; ++i)
         filterToolbox->setItemToolTip(i, tips[i] ? tr(tips[i]) : QString());
-    }
-    for (QCheckBox* active : {cbArea, cbAccessMode, cbCounty, cbManagementZone, cbGWBasin, cbWellStatus,
-                              cbWellSiteUse, cbWellOwner})
-        active->setText(tr("Active"));
-    comboArea->setItemText(0, tr("Current View"));
-    comboArea->setItemText(1, tr("Project Area"));
     gbWaterLevelData->setTitle(tr("Groundwater Elevation Data"));
     gbWaterQualityData->setTitle(tr("Groundwater Parameter Data"));
     gbProductionData->setTitle(tr("Groundwater Production Data"));
     gbOtherData->setTitle(tr("Other Data"));
-    for (QCheckBox* data : {cbWaterLevelDataExist, cbWaterQualityDataExist, cbWaterProductionDataExist})
-        data->setText(tr("Check Presence of Data"));
-    for (QCheckBox* period : {cbUseTimeConstrainWL, cbUseTimeConstrainWQ, cbUseTimeConstrainWP}) {
-        period->setText(tr("Within Current Time Period Only"));
-        period->setToolTip(
-            tr("Presence of data will be checked only for the current time period if this box is checked."));
-    }
     cbLithologyDataExist->setText(tr("Check Presence of Lithology Data"));
     cbGeophysicalDataExist->setText(tr("Check Presence of Geophysical Data"));
     gbMatchWellID->setTitle(tr("Well ID"));

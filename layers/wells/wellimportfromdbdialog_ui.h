@@ -4,40 +4,22 @@
 // Cancel below. Built in code in the shape a designer form has, so the
 // dialog and its callers reach every widget as a public member.
 
-#include <QtCore/QCoreApplication>
-
-class QCheckBox;
-class QComboBox;
-class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSplitter;
-class QTableWidget;
-class QToolBox;
-class QWidget;
+#include "layers/common/xsiteimportform.h"
 
 namespace Ui {
 
-class WellImportFromDBDialog
+class WellImportFromDBDialog : public XSiteImportForm
 {
 public:
     enum { PageCount = 10 };
 
     void setupUi(QDialog* dialog);
-    void retranslateUi(QDialog* dialog);
+    void retranslateUi(QDialog* dialog) override;
 
-    QSplitter* splitter = nullptr;
     // Filters.
-    QGroupBox* gbFilters = nullptr;
     QLabel* textLabelShowAliasAs = nullptr;
     QComboBox* cbShowAliasAs = nullptr;
-    QToolBox* filterToolbox = nullptr;
     QWidget* pages[PageCount] = {};
-    QCheckBox* cbArea = nullptr;
-    QComboBox* comboArea = nullptr;
     QCheckBox* cbAccessMode = nullptr;
     QListWidget* lbAccessMode = nullptr;
     QCheckBox* cbCounty = nullptr;
@@ -74,25 +56,14 @@ public:
     QCheckBox* cbMatchWellName = nullptr;
     QLineEdit* leWellNamePattern = nullptr;
     QLabel* textLabelPatternHint = nullptr;
-    QCheckBox* cbAutoApplyFilters = nullptr;
-    QPushButton* pbApplyFilters = nullptr;
-    QPushButton* pbClearFilters = nullptr;
     // Filtered wells.
     QGroupBox* gbFilteredWells = nullptr;
     QTableWidget* table_filteredWells = nullptr;
-    QLabel* textLabelFW = nullptr;
     QPushButton* pbAddAll = nullptr;
-    QPushButton* pbAdd = nullptr;
     // Wells to be displayed.
     QGroupBox* gbDisplayedWells = nullptr;
     QTableWidget* table_displayedWells = nullptr;
-    QLabel* textLabelWD = nullptr;
-    QPushButton* pbRemove = nullptr;
     QPushButton* pbRemoveAll = nullptr;
-    QPushButton* pbSave = nullptr;
-    QPushButton* pbImport = nullptr;
-    QPushButton* pbOK = nullptr;
-    QPushButton* pbCancel = nullptr;
 
     // The seven filter lists, in page order (pages 1 to 7).
     QListWidget* FilterList(int page) const;

@@ -39,10 +39,8 @@ const char* CloseSlot(XStationWindows::Viewer kind)
 XStationItem::XStationItem(XSiteFolder* folder, ZStationData* data, QString text)
     : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
-    if (!data)
+    if (!TakeData(data))
         return;
-    SetData(std::unique_ptr<ZObjectData>(data));
     data->name = UniqueName(folder ? folder->Names(false) : QStringList(), data->name);
     Init(data);
     if (data->wellIdList.isEmpty())
@@ -53,27 +51,18 @@ XStationItem::XStationItem(XSiteFolder* folder, ZStationData* data, QString text
 XStationItem::XStationItem(XSiteFolder* folder, QDataStream& in, QString text)
     : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
     auto* data = new ZStationData;
-    SetData(std::unique_ptr<ZObjectData>(data));
     Init(data);
-    data->Read(in);
-    if (in.status() != QDataStream::Ok)
-        return;
-    BuildRestoredCollection(true);
+    if (ReadData(data, in))
+        BuildRestoredCollection(true);
 }
 
 XStationItem::XStationItem(XSiteFolder* folder, ZStationData* restored, QString text, bool)
     : XSiteCollectionItem(folder, text, XStationWindows::ViewerCount)
 {
-    XTreeState::Current().SetDocumentModified();
-    if (!restored)
+    if (!TakeRestoredData(restored))
         return;
-    SetData(std::unique_ptr<ZObjectData>(restored));
     Init(restored);
-    // The stored flag tells how the collection was saved, not that its
-    // visual is on this map: nothing is until the collection is shown.
-    restored->addedToMap = false;
     // A collection without wells is dropped by the folder. Stored wells that
     // could not be loaded (no service at the time) keep the collection, so
     // that the next save writes them back instead of losing them.
@@ -113,11 +102,7 @@ XPropertyTableWidget* XStationItem::CreatePropertyPane(QWidget* dock)
 
 XStationItem::~XStationItem()
 {
-    m_destroying = true;
-    if (auto* pane = qobject_cast<XStationPropertyTable*>(PropertyPane()))
-        pane->ItemGone();
-    delete AttributeTable();
-    SetAttributeTable(nullptr);
+    BeginTeardown();
     using namespace XStationWindows;
     DeleteSiteWindows({SingleWellPiper, MultipleWellPiper, QualityViewer, WaterLevelViewer, EfficiencyViewer,
                        ProductionViewer, CrossSectionViewer, ChartWindow});

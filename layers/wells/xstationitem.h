@@ -41,20 +41,14 @@ public:
 
     int TypeId() override { return kTypeId; }
     void ShowContextMenu() override;
-    void ShowFeatureMenu(QString featureId) override;
-    void ShowSelectionMenu() override;
-    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void SelectInPolygon(ZPolygon2D polygon) override;
-    void DeselectInPolygon(ZPolygon2D polygon) override;
     void BuildLegendChildren() override;
     void ShowBaselineMenu(int pickedCellId) override;
 
     // The three menus, built anew for each use; the caller runs and deletes
     // them. Null where the Part of the collection gives no menu.
     QMenu* BuildContextMenu();
-    QMenu* BuildFeatureMenu(const QString& featureId);
-    QMenu* BuildSelectionMenu();
+    QMenu* BuildFeatureMenu(const QString& featureId) override;
+    QMenu* BuildSelectionMenu() override;
 
     // Adds wells to every open viewer.
     void AddWellsToViewers(QStringList ids, bool refresh);
@@ -149,6 +143,8 @@ private slots:
     void ExportWellsToShapefile();
 
 protected:
+    void SelectInArea(const XSiteSelection::Area& area) override;
+    void DeselectInArea(const XSiteSelection::Area& area) override;
     // The collection's setting pane (null until it has one).
     XPropertyTableWidget* CreateSettingPane(QWidget* parent) override;
     XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;

@@ -143,13 +143,3 @@ void XStationItem::ShowContextMenu()
 {
     RunMenu(BuildContextMenu());
 }
-
-void XStationItem::ShowFeatureMenu(QString featureId)
-{
-    RunMenu(BuildFeatureMenu(featureId));
-}
-
-void XStationItem::ShowSelectionMenu()
-{
-    RunMenu(BuildSelectionMenu());
-}

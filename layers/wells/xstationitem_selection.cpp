@@ -268,22 +268,12 @@ void XStationItem::ZoomToSelectedWells() { ZoomToWells(XWellSelection::SelectedW
 void XStationItem::ZoomToGroup(int code) { ZoomToWells(XWellSelection::GroupWells, code); }
 
 
-void XStationItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
+void XStationItem::SelectInArea(const XSiteSelection::Area& area)
 {
-    Select(this, [&](XWellSelection& selection) { selection.SelectInRect(xMin, xMax, yMin, yMax); });
+    Select(this, [&](XWellSelection& selection) { selection.SelectInArea(area); });
 }
 
-void XStationItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
+void XStationItem::DeselectInArea(const XSiteSelection::Area& area)
 {
-    Select(this, [&](XWellSelection& selection) { selection.DeselectInRect(xMin, xMax, yMin, yMax); });
-}
-
-void XStationItem::SelectInPolygon(ZPolygon2D polygon)
-{
-    Select(this, [&](XWellSelection& selection) { selection.SelectInPolygon(polygon); });
-}
-
-void XStationItem::DeselectInPolygon(ZPolygon2D polygon)
-{
-    Select(this, [&](XWellSelection& selection) { selection.DeselectInPolygon(polygon); });
+    Select(this, [&](XWellSelection& selection) { selection.DeselectInArea(area); });
 }

@@ -33,7 +33,7 @@ QString LegendName(int kind, int code)
 } // namespace
 
 XStationPropertyTable::XStationPropertyTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent)
-    : XPropertyTableWidget(parent), m_item(item), m_data(data)
+    : XSitePropertyTable(item, parent), m_data(data)
 {
     SetUpTable(kRowCount, tr("Property"), tr("Value"));
     for (int row = 0; row < kRowCount; ++row) {

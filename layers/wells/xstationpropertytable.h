@@ -4,13 +4,13 @@
 // and close on a click of their header and stay so while other wells are
 // shown. Read-only.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/common/xsitepropertytable.h"
 
 class WellData;
 class XSiteCollectionItem;
 class ZStationData;
 
-class XStationPropertyTable : public XPropertyTableWidget
+class XStationPropertyTable : public XSitePropertyTable
 {
     Q_OBJECT
 public:
@@ -25,13 +25,6 @@ public:
     ~XStationPropertyTable() override;
 
     void ShowFeature(QString featureId) override;
-    // The item is going: the pane shows nothing of it any more.
-    void ItemGone()
-    {
-        m_item = nullptr;
-        m_data = nullptr;
-    }
-
     // A length as the pane writes it: "n/a" for the missing value, else the
     // value times the factor with 2 decimals and the unit suffix.
     static QString LengthText(double value, double factor, int unitSystem);
@@ -45,8 +38,7 @@ private:
     bool SectionOpen(int row) const;
 
     // The data object, null once the item is gone.
-    ZStationData* Data() const { return m_item ? m_data : nullptr; }
+    ZStationData* Data() const { return m_site ? m_data : nullptr; }
 
-    XSiteCollectionItem* m_item = nullptr;
     ZStationData* m_data = nullptr;
 };

@@ -7,15 +7,11 @@
 #include "map/xdialog.h"
 #include "tree/qint32item.h"
 #include "tree/xcombobox.h"
-#include "tree/xfolder.h"
 #include "tree/xpushbutton.h"
 #include "tree/xslidercontrol.h"
-#include "tree/xtreestate.h"
-
-#include <QSignalBlocker>
 
 XStationSettingTable::XStationSettingTable(XSiteCollectionItem* item, ZStationData* data, QWidget* parent)
-    : XSiteSettingTable(parent, RowCount), m_item(item), m_data(data)
+    : XSiteSettingTable(parent, RowCount, item), m_data(data)
 {
     Fill();
     // Connected only now, so that filling the rows raised no change.
@@ -31,26 +27,18 @@ XStationSettingTable::~XStationSettingTable() = default;
 
 ZStationData* XStationSettingTable::Data() const
 {
-    return m_item ? m_data : nullptr;
+    return m_site ? m_data : nullptr;
 }
 
-bool* XStationSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XStationSettingTable::Sections() const
 {
     ZStationData* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->sectionState12;
-    case BaselinesHeader:
-        return &data->sectionState15;
-    case InformationHeader:
-        return &data->sectionState16;
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->sectionState12},
+            {BaselinesHeader, &data->sectionState15},
+            {InformationHeader, &data->sectionState16},
+            {LegendHeader, &data->legendSectionExpanded}};
 }
 
 void XStationSettingTable::Fill()
@@ -58,17 +46,10 @@ void XStationSettingTable::Fill()
     ZStationData* data = Data();
     if (!data)
         return;
-    AddHeader(GeneralHeader, tr("General"));
-    AddLabel(NameRow, tr("Name"));
-    AddNameCell(NameRow, data->name);
-    AddLabel(LabelRow, tr("Label"));
-    AddCombo(LabelRow,
-             {tr("None"), tr("Well ID"), tr("Well Name"), tr("Alias ID"), tr("Owner"), tr("Well Depth"),
-              tr("Wellsite ID"), tr("GS Elevation"), tr("BOA Elevation")},
-             data->labelField);
-    AddLabel(LabelDisplayRow, tr("Display Label"));
-    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-             data->labelDisplay);
+    FillGeneralRows(data->name,
+                    {tr("None"), tr("Well ID"), tr("Well Name"), tr("Alias ID"), tr("Owner"), tr("Well Depth"),
+                     tr("Wellsite ID"), tr("GS Elevation"), tr("BOA Elevation")},
+                    data->labelField, data->labelDisplay);
     AddLabel(LabelSizeRow, tr("Size"));
     AddCombo(LabelSizeRow, {tr("Small"), tr("Regular"), tr("Large"), tr("Extra Large")}, data->labelSize);
     AddLabel(LegendRow, tr("Legend"));
@@ -98,11 +79,7 @@ void XStationSettingTable::Fill()
     UpdateCounts();
 
     // Sections closed before (the flags live in the data object) start closed.
-    for (int header : {GeneralHeader, BaselinesHeader, LegendHeader, InformationHeader}) {
-        const bool* open = SectionFlag(header);
-        if (open && !*open)
-            ToggleSection(header);
-    }
+    CloseSections();
 }
 
 void XStationSettingTable::UpdateCounts()
@@ -118,36 +95,17 @@ void XStationSettingTable::UpdateTable()
     UpdateCounts();
 }
 
-void XStationSettingTable::CellClicked(int row, int column)
-{
-    if (column != 0)
-        return;
-    bool* open = SectionFlag(row);
-    if (!open || !IsSectionHeader(row))
-        return;
-    *open = !*open;
-    ToggleSection(row);
-}
-
-void XStationSettingTable::ShowName(const QString& name)
-{
-    SetTextQuietly(NameRow, name);
-}
-
 void XStationSettingTable::ValueChanged(int row, int column)
 {
     ZStationData* data = Data();
-    if (column != 1 || !data || !m_item)
-        return;
-    XTreeState::Current().SetDocumentModified();
     // A cell whose editor is missing or of another kind is ignored.
-    const int value = EditorValue(row);
-    if (value < 0)
+    int value = 0;
+    if (!TakeEdit(row, column, data != nullptr, &value))
         return;
     // Most rows store the value in one field and redraw.
     const auto store = [this](auto& field, int newValue) {
         field = newValue;
-        m_item->Rebuild(true);
+        m_site->Rebuild(true);
     };
     using namespace XStationWindows;
     switch (row) {
@@ -158,8 +116,8 @@ void XStationSettingTable::ValueChanged(int row, int column)
         if (value == data->labelField)
             break;
         store(data->labelField, value);
-        Call(m_item->SiteWindow(CrossSectionViewer), "UpdateCrossSection");
-        Call(m_item->SiteWindow(ChartWindow), "UpdateCurveStyles");
+        Call(m_site->SiteWindow(CrossSectionViewer), "UpdateCrossSection");
+        Call(m_site->SiteWindow(ChartWindow), "UpdateCurveStyles");
         break;
     case LabelDisplayRow:
         if (value != data->labelDisplay)
@@ -194,7 +152,7 @@ void XStationSettingTable::ValueChanged(int row, int column)
     case LegendOpacityRow:
     case LegendWidthRow:
     case LegendResetRow:
-        ApplyLegendRow(Legend(), row, value, data->legend, m_item);
+        ApplyLegendRow(Legend(), row, value, data->legend, m_site);
         break;
     default:
         break;
@@ -205,43 +163,28 @@ void XStationSettingTable::ChangeLegendField(int field)
 {
     using namespace XStationWindows;
     Data()->legendField = field;
-    m_item->BuildLegendChildren();
-    m_item->Rebuild(true);
+    m_site->BuildLegendChildren();
+    m_site->Rebuild(true);
     // The table's rows follow the old grouping.
-    if (XDialog* table = m_item->AttributeTable()) {
-        m_item->SetAttributeTable(nullptr);
+    if (XDialog* table = m_site->AttributeTable()) {
+        m_site->SetAttributeTable(nullptr);
         table->deleteLater();
     }
     UpdateCounts();
-    XSiteWindows::SyncWithCollection(m_item->SiteWindow(WaterLevelViewer), "SyncWithCollection");
-    XSiteWindows::SyncWithCollection(m_item->SiteWindow(QualityViewer), "SyncWithCollection");
-    XSiteWindows::SyncWithCollection(m_item->SiteWindow(MultipleWellPiper), "SynchronizeWells");
-    m_item->UpdateOnMapLegend();
+    XSiteWindows::SyncWithCollection(m_site->SiteWindow(WaterLevelViewer), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_site->SiteWindow(QualityViewer), "SyncWithCollection");
+    XSiteWindows::SyncWithCollection(m_site->SiteWindow(MultipleWellPiper), "SynchronizeWells");
+    m_site->UpdateOnMapLegend();
 }
 
 void XStationSettingTable::Rename()
 {
     ZStationData* data = Data();
-    const QTableWidgetItem* cell = item(NameRow, 1);
-    if (!data || !cell)
+    if (!data
+        || !TakeTypedName(NameRow, &data->name,
+                          tr("The name of the well collection must be unique within the Wells folder.\n\n")))
         return;
-    const QString typed = cell->text();
-    if (typed.simplified().isEmpty()) {
-        Warn(tr("The name of the object may not be blank.\n\n"));
-        ShowName(data->name);
-        return;
-    }
-    XFolder* folder = m_item->HoldingFolder();
-    const QStringList names = folder ? folder->Names(false) : QStringList();
-    if (names.contains(typed)) {
-        Warn(tr("The name of the well collection must be unique within the Wells folder.\n\n"));
-        ShowName(data->name);
-        return;
-    }
-    const QString old = data->name;
-    emit NameChanged(old, typed);
-    data->name = typed;
-    m_item->setText(0, typed);
+    const QString& typed = data->name;
 
     using namespace XStationWindows;
     const struct {
@@ -253,7 +196,7 @@ void XStationSettingTable::Rename()
                   {SingleWellPiper, "Single-Well Piper Diagram ["},
                   {CrossSectionViewer, "Cross Sections ["}};
     for (const auto& title : titles)
-        if (QWidget* window = m_item->SiteWindow(title.kind))
+        if (QWidget* window = m_site->SiteWindow(title.kind))
             window->setWindowTitle(tr(title.prefix) + typed + QStringLiteral("]"));
-    m_item->UpdateOnMapLegend();
+    m_site->UpdateOnMapLegend();
 }

@@ -19,11 +19,7 @@ class XStationSettingTable : public XSiteSettingTable
 public:
     // The rows, in order.
     enum Row {
-        GeneralHeader,
-        NameRow,
-        LabelRow,
-        LabelDisplayRow,
-        LabelSizeRow,
+        LabelSizeRow = FirstKindRow,
         LegendRow,
         OpacityRow,
         IndicatorsRow,
@@ -53,34 +49,17 @@ public:
     virtual void UpdateCounts();
     // What the item calls after the shown or selected wells changed.
     void UpdateTable() override;
-    // The item is being destroyed: the pane no longer reaches it.
-    void ItemGone()
-    {
-        m_item = nullptr;
-        m_data = nullptr;
-    }
-
-public slots:
-    void CellClicked(int row, int column) override;
-
-signals:
-    void NameChanged(QString oldName, QString newName);
-
 protected:
     void ValueChanged(int row, int column) override;
 
 private:
     ZStationData* Data() const;
-    // The open flag of the section a header row stands for.
-    bool* SectionFlag(int headerRow) const;
+    QList<Section> Sections() const override;
     void Fill();
     void ChangeLegendField(int field);
     void Rename();
-    // Puts the name back without reacting to that change.
-    void ShowName(const QString& name);
 
     static LegendRows Legend() { return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow}; }
 
-    XSiteCollectionItem* m_item;
     ZStationData* m_data;
 };

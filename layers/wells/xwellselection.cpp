@@ -175,24 +175,34 @@ void XWellSelection::TellSitesDeselected(const QStringList& ids)
     }
 }
 
+void XWellSelection::SelectInArea(const Area& area)
+{
+    SelectSitesIn(area, &XWellSelection::LimitWarning);
+}
+
+void XWellSelection::DeselectInArea(const Area& area)
+{
+    DeselectSitesIn(area);
+}
+
 void XWellSelection::SelectInRect(double xmin, double xmax, double ymin, double ymax)
 {
-    SelectSitesIn(InRect(xmin, xmax, ymin, ymax), &XWellSelection::LimitWarning);
+    SelectInArea(InRect(xmin, xmax, ymin, ymax));
 }
 
 void XWellSelection::DeselectInRect(double xmin, double xmax, double ymin, double ymax)
 {
-    DeselectSitesIn(InRect(xmin, xmax, ymin, ymax));
+    DeselectInArea(InRect(xmin, xmax, ymin, ymax));
 }
 
 void XWellSelection::SelectInPolygon(const ZPolygon2D& polygon)
 {
-    SelectSitesIn(InPolygon(polygon), &XWellSelection::LimitWarning);
+    SelectInArea(InPolygon(polygon));
 }
 
 void XWellSelection::DeselectInPolygon(const ZPolygon2D& polygon)
 {
-    DeselectSitesIn(InPolygon(polygon));
+    DeselectInArea(InPolygon(polygon));
 }
 
 void XWellSelection::FinishAdding(const QList<XWellViewer*>& viewers)

@@ -44,6 +44,10 @@ public:
     void UnselectWell(const QString& id);
 
     // Borders included.
+    // The shown wells inside an area selected under the limit (or the
+    // selected ones deselected), the open viewers told.
+    void SelectInArea(const Area& area);
+    void DeselectInArea(const Area& area);
     void SelectInRect(double xmin, double xmax, double ymin, double ymax);
     void DeselectInRect(double xmin, double xmax, double ymin, double ymax);
     void SelectInPolygon(const ZPolygon2D& polygon);

@@ -3,23 +3,13 @@
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/wells/zstationdata.h"
 
-#include <QCursor>
-#include <QMenu>
-
-#include <memory>
-
 XWellSymbolCheckListItem::XWellSymbolCheckListItem(int legendField, XSiteCollectionItem* owner, ZStationData* data,
                                                    const QString& name)
-    : XItem(owner, name), m_owner(owner), m_data(data), m_legendField(legendField)
+    : XSiteSymbolCheckListItem(owner, name), m_data(data), m_legendField(legendField)
 {
 }
 
 XWellSymbolCheckListItem::~XWellSymbolCheckListItem() = default;
-
-XObjectItem* XWellSymbolCheckListItem::AsObjectItem()
-{
-    return m_owner;
-}
 
 int XWellSymbolCheckListItem::GroupCode() const
 {
@@ -28,16 +18,13 @@ int XWellSymbolCheckListItem::GroupCode() const
 
 void XWellSymbolCheckListItem::SetVisible(bool checked)
 {
-    ZStationData* data = m_owner && !m_owner->IsBeingDestroyed() ? m_data : nullptr;
+    ZStationData* data = OwnerStands() ? m_data : nullptr;
     if (!data)
         return;
     const QStringList selected = data->SetGroupShown(m_legendField, text(0), checked);
-    if (!m_ready)
+    if (!IsReady())
         return;
-    if (checked)
-        m_owner->AddSites(selected, true);
-    else
-        m_owner->RemoveSites(selected, true, false);
+    FollowCheck(checked, selected);
     m_owner->UpdateCounts();
     m_owner->Rebuild(true);
     m_owner->CloseAttributeTable();
@@ -49,16 +36,4 @@ void XWellSymbolCheckListItem::SetVisible(bool checked)
 QMenu* XWellSymbolCheckListItem::BuildContextMenu()
 {
     return XSiteCollectionItem::BuildGroupMenu(m_owner, GroupCode(), IsChecked(), true);
-}
-
-void XWellSymbolCheckListItem::ShowContextMenu()
-{
-    std::unique_ptr<QMenu> menu(BuildContextMenu());
-    menu->exec(QCursor::pos());
-}
-
-void XWellSymbolCheckListItem::MakeCurrent()
-{
-    if (m_owner)
-        m_owner->MakeCurrent();
 }

@@ -6,15 +6,14 @@
 // them back. The check state lives in the collection's data object, by group
 // name, so it survives the entries being made anew.
 
-#include "tree/xitem.h"
+#include "layers/common/xsitesymbolchecklistitem.h"
 
 #include <QString>
 
-class QMenu;
 class XSiteCollectionItem;
 class ZStationData;
 
-class XWellSymbolCheckListItem : public XItem
+class XWellSymbolCheckListItem : public XSiteSymbolCheckListItem
 {
     Q_OBJECT
 public:
@@ -24,31 +23,19 @@ public:
     XWellSymbolCheckListItem(int legendField, XSiteCollectionItem* owner, ZStationData* data, const QString& name);
     ~XWellSymbolCheckListItem() override;
 
-    XObjectItem* AsObjectItem() override;
     // Records the group's state and derives the wells' shown flags from it;
     // once ready, also the viewers, counts, map, attribute table, baselines
     // and on-map legend.
     void SetVisible(bool checked) override;
-    void Show(bool) override {}
-    void Hide(bool) override {}
     int TypeId() override { return kTypeId; }
-    void ShowContextMenu() override;
-    void MakeCurrent() override;
+    // The group menu.
+    QMenu* BuildContextMenu() override;
 
-    // The group menu, built anew; the caller runs and deletes it.
-    QMenu* BuildContextMenu();
-
-    XSiteCollectionItem* Owner() const { return m_owner; }
     int LegendField() const { return m_legendField; }
     // The group's code in its legend field, from its display name.
     int GroupCode() const;
-    // Until it is ready a check change reaches the data object only.
-    bool IsReady() const { return m_ready; }
-    void SetReady(bool ready) { m_ready = ready; }
 
 private:
-    XSiteCollectionItem* m_owner = nullptr;
     ZStationData* m_data = nullptr;
     int m_legendField = 0;
-    bool m_ready = false;
 };

@@ -88,11 +88,8 @@ bool ZStationData::importFromFile(QStringList& ImportedWellID, QWidget* parentWi
 bool ZStationData::ImportWellIdFile(const QString& fileName, const QString& kind, QStringList& ImportedWellID)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Warn(QStringLiteral("Could not open the selected file for reading. Please check whether the file is being "
-                            "used by other applications.\n\n"));
+    if (!XSiteIdFile::OpenForReading(&file, Warn))
         return false;
-    }
     const bool wellIds = kind == QLatin1String(kWellIdKind);
     QTextStream text(&file);
     const QStringList taken = XSiteIdFile::ReadIdentifiers(text, wellIds);

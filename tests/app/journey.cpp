@@ -12,6 +12,7 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/climate/weatherstationdialog.h"
+#include "layers/wells/crosssectionbaseline.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationitem.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -38,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
@@ -57,6 +60,23 @@
 #include <vtkRenderer.h>
 
 namespace journey {
+
+// The desktop's stand-in: what the program asks it to open is kept.
+class DesktopStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DesktopStandIn(QList<QUrl>* opened) : m_opened(opened) {}
+public slots:
+    void open(const QUrl& url) { m_opened->append(url); }
+
+private:
+    QList<QUrl>* m_opened;
+};
+
+namespace {
+const QStringList kDesktopSchemes = {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")};
+} // namespace
 
 const QString kDemoUser = QStringLiteral("demo");
 const QString kDemoPassword = QStringLiteral("quillmere-demo");
@@ -245,7 +265,7 @@ bool CurvesInsideAxes(QwtPlot* plot, QString* why)
     return false;
 }
 
-Program::Program(const QString& folder) : m_folder(folder) {}
+Program::Program(const QString& folder) : m_folder(folder), m_desktop(std::make_unique<DesktopStandIn>(&opened)) {}
 
 Program::~Program()
 {
@@ -288,11 +308,15 @@ bool Program::StartService(QString* failure)
         }
     });
     m_boxWatch.start(50);
+    for (const QString& scheme : kDesktopSchemes)
+        QDesktopServices::setUrlHandler(scheme, m_desktop.get(), "open");
     return true;
 }
 
 void Program::StopService()
 {
+    for (const QString& scheme : kDesktopSchemes)
+        QDesktopServices::unsetUrlHandler(scheme);
     m_boxWatch.stop();
     db.reset();
     server.Stop();
@@ -556,6 +580,61 @@ bool Program::PickSite(double x, double y, const QString& siteId)
         return false;
     }
     return PickSiteAt(siteId, pixel);
+}
+
+void Program::DragOnMap(const QPoint& from, const QPoint& to, int steps)
+{
+    QWidget* widget = Canvas()->GetVtkWidget();
+    const auto at = [widget](const QPoint& pixel) { return QPoint(pixel.x(), widget->height() - 1 - pixel.y()); };
+    const auto move = [widget](const QPoint& point, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        QCoreApplication::processEvents();
+    };
+    // The pointer rests over the handle first, as a hand's does.
+    move(at(from), Qt::NoButton);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at(from));
+    for (int step = 1; step <= steps; ++step)
+        move(at(from + (to - from) * step / steps), Qt::LeftButton);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at(to));
+    QCoreApplication::processEvents();
+}
+
+bool Program::BaselineHandleAt(const CrossSectionBaseline& line, int entry, QPoint* pixel) const
+{
+    if (entry < 0 || entry >= line.vertices.size())
+        return false;
+    QPoint centre;
+    if (!MapPixel(line.vertices.at(entry).x, line.vertices.at(entry).y, 0.0, &centre, 8))
+        return false;
+    // The handle's middle first, then rings around it within the smallest
+    // handle's half-size.
+    for (int ring = 0; ring <= 4; ++ring) {
+        for (int dx = -ring; dx <= ring; ++dx) {
+            for (int dy = -ring; dy <= ring; ++dy) {
+                if (qMax(qAbs(dx), qAbs(dy)) != ring)
+                    continue;
+                const QPoint at = centre + QPoint(dx, dy);
+                if (SiteDrawnAt(at) == line.id) {
+                    *pixel = at;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool Program::DragBaselineHandle(const CrossSectionBaseline& line, int entry, const QPoint& to)
+{
+    QPoint from;
+    if (!BaselineHandleAt(line, entry, &from)) {
+        why = QStringLiteral("no pixel of the handle of entry %1 of %2 to press").arg(entry).arg(line.name);
+        return false;
+    }
+    // The entry follows the pointer: it lands where the button goes up.
+    DragOnMap(from, to);
+    return true;
 }
 
 bool Program::PickInTable(QTableWidget* table, int idColumn, const QString& siteId,
@@ -879,6 +958,31 @@ bool Program::WellMenu(const QString& wellId, const QPoint& pixel, const QString
     return SiteMenu(QStringLiteral("well"), wellId, pixel, [this] { return Collection()->ContextWellID(); }, path);
 }
 
+bool Program::RemoveWellFromDisplay(const QString& wellId)
+{
+    QPoint pixel;
+    if (!WellAlone(wellId, &pixel)) {
+        why = QStringLiteral("well %1 has no symbol of its own on the map").arg(wellId);
+        return false;
+    }
+    m_yesTo = QStringLiteral("Do you want to remove the well from Display?");
+    const int asked = boxes.count(m_yesTo);
+    const bool ran = WellMenu(wellId, pixel, {QStringLiteral("Remove"), QStringLiteral("Remove Well from Display")});
+    const bool questioned = boxes.count(m_yesTo) > asked;
+    m_yesTo.clear();
+    if (!ran)
+        return false;
+    if (!questioned) {
+        why = QStringLiteral("no question before the removal of well %1").arg(wellId);
+        return false;
+    }
+    if (Collection()->StationData()->wellDataMap.contains(wellId)) {
+        why = QStringLiteral("the collection still holds well %1").arg(wellId);
+        return false;
+    }
+    return true;
+}
+
 int Program::StartWithCountyWells(QString* failure)
 {
     if (!StartService(failure) || !Start(kDemoUser, kDemoPassword, QString(), failure))
@@ -951,3 +1055,5 @@ int Program::ImportCountyWells(const QStringList& counties)
 }
 
 } // namespace journey
+
+#include "journey.moc"

@@ -19,10 +19,12 @@
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 
+class CrossSectionBaseline;
 class QAction;
 class QMenu;
 class QTableWidget;
@@ -35,6 +37,8 @@ class XStationItem;
 struct WellData;
 
 namespace journey {
+
+class DesktopStandIn;
 
 extern const QString kDemoUser;
 extern const QString kDemoPassword;
@@ -80,7 +84,9 @@ public:
     explicit Program(const QString& folder);
     ~Program();
 
-    // Starts the service and the watch on message boxes; initTestCase.
+    // Starts the service, the watch on message boxes and the desktop's
+    // stand-in (files and web pages the program hands to the desktop are
+    // kept in opened, none reaches a real program); initTestCase.
     bool StartService(QString* failure);
     void StopService();
 
@@ -142,6 +148,18 @@ public:
     // PickOnMap at the map point (x, y) of a site of any kind, false too
     // when the point lies outside the view or the pick was another site's.
     bool PickSite(double x, double y, const QString& siteId);
+    // The user's drag with the left button on the map from one pixel to
+    // another (interactor pixels, origin bottom left), the pointer moved in
+    // steps with the button held, as a hand drags a baseline's handle.
+    void DragOnMap(const QPoint& from, const QPoint& to, int steps = 4);
+    // A pixel of the handle the map draws for the baseline's vertex-list
+    // entry where a press lands on that handle (not on a well or another
+    // baseline drawn over it); false when there is none in view.
+    bool BaselineHandleAt(const CrossSectionBaseline& line, int entry, QPoint* pixel) const;
+    // The handle of the baseline's entry dragged on the map to the pixel and
+    // let go there (the entry follows the pointer); false, with the reason in why, when the handle offers
+    // no pixel to press.
+    bool DragBaselineHandle(const CrossSectionBaseline& line, int entry, const QPoint& to);
     // A left click on the row of a viewer's own site table whose cell of
     // idColumn reads siteId (scrolled into view first), then a wait, while
     // the program runs, until arrived holds (the viewer has taken the pick)
@@ -202,6 +220,11 @@ public:
                   const std::function<QString()>& menuSite, const QStringList& path);
     // MapMenu on the well's pixel, false too when the menu was another well's.
     bool WellMenu(const QString& wellId, const QPoint& pixel, const QStringList& path);
+    // The well's map menu "Remove" -> "Remove Well from Display" on its
+    // symbol, its question answered "Yes"; false, with the reason in why,
+    // when the well's symbol is not its own to click, no question came or
+    // the collection still holds the well.
+    bool RemoveWellFromDisplay(const QString& wellId);
 
     // The service started, the demo user signed in and the wells of the
     // counties imported (more than a hundred); the number imported, 0 with
@@ -237,6 +260,8 @@ public:
     QPoint bandWellPixel;
     // The texts of message boxes the program showed directly (answered "No").
     QStringList boxes;
+    // What the program handed to the desktop to open, in order.
+    QList<QUrl> opened;
     bool projectDialogShown = false;
 
 private:
@@ -248,6 +273,7 @@ private:
 
     QString m_folder;
     QTimer m_boxWatch;
+    std::unique_ptr<DesktopStandIn> m_desktop;
     // The text of the one question the box watch answers "Yes" to.
     QString m_yesTo;
     int m_shot = 0;

@@ -18,6 +18,8 @@
 #include <QTimerEvent>
 
 #include <vtkActor.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
 #include <vtkCamera.h>
 #include <vtkNew.h>
 #include <vtkProperty.h>
@@ -104,6 +106,7 @@ private slots:
     void serviceTimerTrimsTheTileCache_data();
     void serviceTimerTrimsTheTileCache();
     void blinkAlternates();
+    void blinkDrawsOnlyWhatBlinks();
     void renameSlots();
     void databaseList();
     void databaseListOfDeadService();
@@ -353,6 +356,47 @@ void TestGAppData::blinkAlternates()
     app.blink();
     QVERIFY(!app.blinkTimer.isActive());
     QVERIFY(!app.stopBlink);
+}
+
+// Counts the renders of a render window.
+struct RenderCount
+{
+    int renders = 0;
+    vtkNew<vtkCallbackCommand> observer;
+    explicit RenderCount(vtkRenderWindow* window)
+    {
+        observer->SetClientData(this);
+        observer->SetCallback(
+            [](vtkObject*, unsigned long, void* self, void*) { ++static_cast<RenderCount*>(self)->renders; });
+        window->AddObserver(vtkCommand::StartEvent, observer);
+    }
+};
+
+void TestGAppData::blinkDrawsOnlyWhatBlinks()
+{
+    GAppData app;
+    View view(64, 48, 0, 0, 10);
+    view.Publish(app);
+    RenderCount count(view.window);
+
+    // Nothing highlighted: the ticks change nothing, so nothing is drawn.
+    app.blink();
+    app.blink();
+    QCOMPARE(count.renders, 0);
+    QVERIFY(app.blinkTimer.isActive());
+
+    // A highlight: each tick changes its opacity and draws it.
+    vtkNew<vtkActor> highlight;
+    app.highlightActor2 = highlight;
+    app.blink();
+    QCOMPARE(count.renders, 1);
+    app.blink();
+    QCOMPARE(count.renders, 2);
+    QCOMPARE(highlight->GetProperty()->GetOpacity(), app.blinkLevel);
+    app.highlightActor2 = nullptr;
+    app.renderer = nullptr;
+    app.renderWindow = nullptr;
+    app.camera = nullptr;
 }
 
 void TestGAppData::renameSlots()

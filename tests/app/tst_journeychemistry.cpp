@@ -450,8 +450,7 @@ void TestJourney::piperLayerDiagramsFromTheSiteMenu()
     QTRY_VERIFY(!item->SiteWindow(XPiperWindows::MultiSite) && !item->SiteWindow(XPiperWindows::SingleSite));
     QVERIFY2(p.RemoveFromTree(item), qPrintable(p.why));
     // What the user sees: the sites' symbols inside the triangles.
-    if (inPeriod == 0)
-        QSKIP("the site has no major-ion sample in the current period");
+    QVERIFY(inPeriod > 0);
     QString why;
     QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
 }

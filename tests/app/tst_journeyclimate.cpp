@@ -182,7 +182,13 @@ private slots:
 
 private:
     bool StationPixel(XWeatherStationItem* item, const QString& id, QPoint* pixel) const;
-    QString StationStandingAlone(XWeatherStationItem* item, int distance) const;
+    // A station drawn with no other within the distance (and, with accept,
+    // one it takes); empty when there is none.
+    QString StationStandingAlone(XWeatherStationItem* item, int distance,
+                                 const std::function<bool(const QString&)>& accept = {}) const;
+    // The ids of the data types the station has values of, as the service
+    // keeps them.
+    QStringList SeriesTypes(const QString& station);
     bool StationMenu(XWeatherStationItem* item, const QString& id, const QStringList& path);
     bool PickStation(XWeatherStationItem* item, const QString& id);
     // The station brought into view closely, then selected through its menu.
@@ -195,6 +201,8 @@ private:
     // The view before the stations' zoom, for the steps after.
     double m_focal[3] = {0, 0, 0};
     double m_scale = 0;
+    // The data types of the stations asked for so far.
+    QHash<QString, QStringList> m_seriesTypes;
 };
 
 
@@ -210,6 +218,17 @@ bool Choose(QComboBox* combo, const QString& text)
         QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
     return combo->currentIndex() == index;
 }
+
+// The viewer's data type of the id chosen as the user does; its name in
+// *name.
+bool ChooseType(XCDTimeSeriesViewerDialog* viewer, const QString& typeId, QString* name)
+{
+    const int index = viewer->cbAnalyte->findData(typeId);
+    if (index < 0)
+        return false;
+    *name = viewer->cbAnalyte->itemText(index);
+    return Choose(viewer->cbAnalyte, *name);
+}
 } // namespace
 
 bool TestJourney::StationPixel(XWeatherStationItem* item, const QString& id, QPoint* pixel) const
@@ -219,15 +238,14 @@ bool TestJourney::StationPixel(XWeatherStationItem* item, const QString& id, QPo
         && p.MapPixel(it->DisplayX, it->DisplayY, item->StationVisual()->Depth(), pixel, 20);
 }
 
-// A station of the collection drawn with no other within the distance;
-// empty when there is none.
-QString TestJourney::StationStandingAlone(XWeatherStationItem* item, int distance) const
+QString TestJourney::StationStandingAlone(XWeatherStationItem* item, int distance,
+                                          const std::function<bool(const QString&)>& accept) const
 {
     const QImage map = p.Canvas()->GrabImage();
     const auto& stations = item->StationData()->stations;
     for (auto it = stations.cbegin(); it != stations.cend(); ++it) {
         QPoint at;
-        if (!StationPixel(item, it.key(), &at) || !p.DrawnAt(map, at))
+        if (!StationPixel(item, it.key(), &at) || !p.DrawnAt(map, at) || (accept && !accept(it.key())))
             continue;
         bool alone = true;
         for (auto other = stations.cbegin(); other != stations.cend() && alone; ++other) {
@@ -240,6 +258,17 @@ QString TestJourney::StationStandingAlone(XWeatherStationItem* item, int distanc
             return it.key();
     }
     return QString();
+}
+
+QStringList TestJourney::SeriesTypes(const QString& station)
+{
+    const auto known = m_seriesTypes.constFind(station);
+    if (known != m_seriesTypes.constEnd())
+        return *known;
+    return m_seriesTypes[station] = XUtility::GetContent(
+        QStringLiteral("Use Climate; select DataTypeID from DataRange where StationID = %1 order by DataTypeID")
+            .arg(station),
+        1, true);
 }
 
 // The station's menu on the map with the entry of path; false too when the
@@ -470,8 +499,12 @@ void TestJourney::climateViewerOfAWeatherStationCollection()
     // The workbook of the selected stations.
     const QString workbook = QFileInfo(m_document).dir().filePath(QStringLiteral("journey-climate.xlsx"));
     qmxtest::AnswerFileDialog(workbook);
+    p.opened.clear();
     viewer->exportAction->trigger();
     QVERIFY(QFileInfo(workbook).size() > 0);
+    // The written workbook is handed to the desktop to open, as the user
+    // asked; the journey's stand-in takes it.
+    QCOMPARE(p.opened, QList<QUrl>{QUrl::fromLocalFile(workbook)});
     QPointer<QWidget> open(viewer);
     viewer->buttonOk->click();
     QTRY_VERIFY(!open);
@@ -494,8 +527,14 @@ void TestJourney::weatherStationsReopen()
     QVERIFY(!folder->Collections().isEmpty());
     XWeatherStationItem* item = folder->Collections().last();
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
-    QString station;
-    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16)).isEmpty(), 60000);
+    // A station with values of another type than the list's first.
+    const QString firstType = item->StationData()->dataTypeList.ids.value(0);
+    QString station, seriesType;
+    const auto another = [&](const QString& id) {
+        seriesType = SeriesTypes(id).value(0);
+        return !seriesType.isEmpty() && seriesType != firstType;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16, another)).isEmpty(), 60000);
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));
     // The viewer's data type, chosen in the viewer, is kept with the
     // collection.
@@ -504,8 +543,8 @@ void TestJourney::weatherStationsReopen()
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QVERIFY(viewer->cbAnalyte->count() > 1);
-    const QString type = viewer->cbAnalyte->itemText(viewer->cbAnalyte->count() - 1);
-    QVERIFY(Choose(viewer->cbAnalyte, type));
+    QString type;
+    QVERIFY2(ChooseType(viewer, seriesType, &type), qPrintable(seriesType));
     QPointer<QWidget> open(viewer);
     viewer->buttonOk->click();
     QTRY_VERIFY(!open);
@@ -532,6 +571,25 @@ void TestJourney::weatherStationsReopen()
     folder = qobject_cast<XWeatherStationFolder*>(tree->Folder(XObjectList::WeatherStationFolderRow));
     QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(folder->Collections().value(0)) > 0, 60000);
     p.Shot(QStringLiteral("weather-stations-reopened"));
+    // The viewer opens again from the station's menu on the kept data type
+    // and charts it.
+    item = folder->Collections().value(0);
+    QVERIFY(item);
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    QPoint pixel;
+    QTRY_VERIFY_WITH_TIMEOUT(StationPixel(item, station, &pixel) && p.DrawnAt(p.Canvas()->GrabImage(), pixel), 60000);
+    QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series")}), qPrintable(p.why));
+    viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->cbAnalyte->currentText(), type);
+    {
+        QString why;
+        QVERIFY2(CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
+    }
+    open = viewer;
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
 }
 
 // The viewer, a user who may see fewer wells and stations: the weather
@@ -556,15 +614,12 @@ void TestJourney::viewerSeesTheWeatherStations()
     // The layer draws them: a station is drawn with room around it.
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
     p.Shot(QStringLiteral("viewer-weather-stations-zoomed"));
-    QString station;
-    // Waited for once: a failed QTRY_VERIFY waits twice as long again before
-    // it reports, which an expected failure would pay on every run.
-    const bool drawn =
-        QTest::qWaitFor([&] { return !(station = StationStandingAlone(item, 16)).isEmpty(); }, 30000);
-    QEXPECT_FAIL("", "the viewer's new weather-station collection draws no station after Zoom to All Stations "
-                     "(the map stays empty), while the demo user's draws",
-                 Abort);
-    QVERIFY(drawn);
+    // A station with values, which the viewer charts.
+    QString station, seriesType;
+    const auto withValues = [&](const QString& id) { return !(seriesType = SeriesTypes(id).value(0)).isEmpty(); };
+    QTRY_VERIFY_WITH_TIMEOUT(!(station = StationStandingAlone(item, 16, withValues)).isEmpty(), 60000);
+    // The tree lists the networks of the collection's stations.
+    QVERIFY(item->childCount() > 0);
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Select Station")}), qPrintable(p.why));
     QVERIFY2(StationMenu(item, station, {QStringLiteral("Time Series")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XCDTimeSeriesViewerDialog*>(item->Viewer());
@@ -572,6 +627,14 @@ void TestJourney::viewerSeesTheWeatherStations()
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QCOMPARE(viewer->CurrentStationId(), station);
     QVERIFY(viewer->ControlTable()->rowCount() > 0);
+    QString type;
+    QVERIFY2(ChooseType(viewer, seriesType, &type), qPrintable(seriesType));
+    QVERIFY(viewer->FindStationCurve(station));
+    {
+        // What the user sees: a curve with points inside the chart's axes.
+        QString why;
+        QVERIFY2(CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
+    }
     for (const QString& id : m_listed)
         QVERIFY2(id == station || !viewer->FindStationCurve(id) || item->StationData()->stations.value(id).IsSelected,
                  qPrintable(id));

@@ -812,10 +812,36 @@ void TestJourney::everyGridKindReopens()
         all = all && share > 0;
         drawn << QStringLiteral("%1: %2").arg(layer->text(0)).arg(share);
     }
-    // The Landsat layer is back where its scene lies.
-    for (XItem* layer : LandsatFolder()->Children())
-        QVERIFY(layer->IsChecked() && layer->AllAncestorsChecked());
     QVERIFY2(all, qPrintable(drawn.join(QStringLiteral(", "))));
+    // The Landsat layer is back where its scene lies, and draws there: alone
+    // on the map, zoomed to from its menu, it changes the canvas inside its
+    // extent.
+    for (XItem* child : LandsatFolder()->Children()) {
+        auto* layer = qobject_cast<XNDVIItem*>(child);
+        QVERIFY(layer);
+        QVERIFY(layer->IsChecked() && layer->AllAncestorsChecked());
+        ShowOnly(layer);
+        QVERIFY2(p.TreeMenu(layer, {QStringLiteral("Zoom to")}), qPrintable(p.why));
+        const ZNDVI* data = layer->LayerData();
+        const auto extent = [&] {
+            QPoint a, b;
+            p.MapPixel(data->extentMin.x, data->extentMin.y, 0.0, &a, 0);
+            p.MapPixel(data->extentMax.x, data->extentMax.y, 0.0, &b, 0);
+            // The canvas's pixel rows run downwards in the image.
+            const int height = p.Canvas()->GetRenderWindow()->GetSize()[1];
+            return QRect(QPoint(qMin(a.x(), b.x()), height - 1 - qMax(a.y(), b.y())),
+                         QPoint(qMax(a.x(), b.x()), height - 1 - qMin(a.y(), b.y())));
+        };
+        const auto share = [&] {
+            const QImage on = p.Canvas()->GrabImage();
+            layer->SetChecked(false, true);
+            const QImage off = p.Canvas()->GrabImage();
+            layer->SetChecked(true, true);
+            return Program::ChangedShare(on, off, extent());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(extent().width() > 20 && share() > 0.2, 30000);
+        p.Shot(QStringLiteral("landsat-reopened"));
+    }
 }
 
 QMX_TEST_MAIN(TestJourney)

@@ -1,7 +1,8 @@
 // The groundwater user's journey: the wells of two counties imported and
 // a band of them selected on the map, then their reports, cross sections,
-// Piper diagrams and charts, each opened from the well's menu, and the
-// collection with its baseline saved and reopened.
+// Piper diagrams and charts, each opened from the well's menu, baselines
+// laid and reshaped on the map, and the collection with its baselines saved
+// and reopened.
 #include "journey.h"
 #include "qmxbook.h"
 
@@ -77,6 +78,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -177,18 +179,67 @@ private slots:
     void levelReportFromTheExportMenu();
     void qualityReportFromTheExportMenu();
     void constructionReportFromTheExportMenu();
-    void crossSectionThroughTheWells();
-    void wellAttributesFromTheSection();
     void multivariateChartOfTheCollection();
     void multiWellPiperDiagramFromTheWellMenu();
     void singleWellPiperDiagramFromTheWellMenu();
+    // The baselines the cross-section steps lay over the wells cover some
+    // of them on the map: these steps come after those that click the
+    // band's well.
+    void crossSectionThroughTheWells();
+    void wellAttributesFromTheSection();
     void crossSectionViewerWithItsBaseline();
     void wellsAndBaselinesReopen();
 
 private:
+    // The cross-section viewer opened from the menu of a selected well
+    // standing alone on the map (not covered by a baseline's handle); null,
+    // with the reason in p.why, when none opened.
+    XSectionViewerDialog* OpenCrossSections(XStationItem* item);
+    // Whether the viewer's plot, as the user sees it, shows lithology blocks
+    // in their coloured patterns; the count in *why otherwise.
+    static bool SectionDrawn(XSectionViewerDialog* viewer, QString* why);
+    // The viewer's "Close" clicked; whether the window went.
+    static bool CloseCrossSections(XSectionViewerDialog* viewer);
+
     Program p{QStringLiteral("journeygroundwater")};
     QString m_document;
 };
+
+XSectionViewerDialog* TestJourney::OpenCrossSections(XStationItem* item)
+{
+    QString well;
+    QPoint pixel;
+    if (!p.WellStandingAlone(true, &well, &pixel)) {
+        p.why = QStringLiteral("no selected well standing alone");
+        return nullptr;
+    }
+    if (!p.WellMenu(well, pixel, {QStringLiteral("Cross Sections")}))
+        return nullptr;
+    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
+    if (!viewer || !QTest::qWaitForWindowExposed(viewer)) {
+        p.why = QStringLiteral("no cross-section viewer showed");
+        return nullptr;
+    }
+    return viewer;
+}
+
+bool TestJourney::CloseCrossSections(XSectionViewerDialog* viewer)
+{
+    QPointer<XSectionViewerDialog> open(viewer);
+    QTest::mouseClick(viewer->Button(QStringLiteral("&Close")), Qt::LeftButton);
+    return QTest::qWaitFor([&open] { return !open; });
+}
+
+bool TestJourney::SectionDrawn(XSectionViewerDialog* viewer, QString* why)
+{
+    const QImage image = viewer->Plot()->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            coloured += QColor(image.pixel(x, y)).saturation() > 60 ? 1 : 0;
+    *why = QStringLiteral("%1 coloured pixels in the %2x%3 plot").arg(coloured).arg(image.width()).arg(image.height());
+    return coloured > 100;
+}
 
 void TestJourney::initTestCase()
 {
@@ -362,138 +413,6 @@ void TestJourney::constructionReportFromTheExportMenu()
     p.Shot(QStringLiteral("construction-report"));
 }
 
-// Cross sections: a line through the collection's first shown wells, its
-// wells' data loaded through the program's service and painted with the
-// program's pattern table; the line is taken out again afterwards.
-void TestJourney::crossSectionThroughTheWells()
-{
-    XStationItem* item = p.Collection();
-    QVERIFY(item);
-    ZStationData* data = item->StationData();
-    const XCrossSectionState& table = XCrossSectionState::Current();
-    QVERIFY(table.LithologyCodes().contains(QStringLiteral("GW")));
-    // A dashed code has a pattern of its own: not the white of an unknown one.
-    const QImage dashed = table.LithologyPattern(QStringLiteral("SP-SM"));
-    QVERIFY(dashed != table.XCrossSectionState::LithologyPattern(QStringLiteral("SP-SM")));
-    CrossSectionBaseline line;
-    line.owner = data;
-    line.name = QStringLiteral("Journey section");
-    for (const WellData& well : qAsConst(data->wellDataMap)) {
-        if (well.IsShown)
-            line.vertices << ZVertex2D(well.WellID, well.MapX, well.MapY);
-        if (line.vertices.size() == 9)
-            break;
-    }
-    QCOMPARE(line.vertices.size(), 9);
-    line.UpdateGeometry();
-    QCOMPARE(line.wellIds.size(), 9);
-    for (double chainage : qAsConst(line.vertexChainage))
-        line.profile << ZPoint2D(chainage, -999);
-    data->baselines.append(line);
-    XSetionPlot plot(nullptr, item);
-    plot.SetCurrentBaseline(line.id);
-    const CrossSectionBaseline* drawn = plot.CurrentBaseline();
-    QVERIFY(drawn);
-    QVERIFY2(drawn->wellDataFailure.isEmpty(), qPrintable(drawn->wellDataFailure));
-    QVERIFY(!drawn->lithology.isEmpty());
-    QVERIFY(drawn->yMin < drawn->yMax);
-    QImage image(1200, 700, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        plot.Paint(painter, image.width(), image.height());
-    }
-    image.save(p.OutputFolder() + QStringLiteral("/cross-section.png"));
-    // The blocks show the coloured patterns: pixels neither white nor grey.
-    int coloured = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            coloured += c.saturation() > 60 ? 1 : 0;
-        }
-    QVERIFY2(coloured > 100, qPrintable(QString::number(coloured)));
-    QVERIFY(!plot.m_legendCodes.isEmpty());
-    data->baselines.removeLast();
-}
-
-// Well attributes: a right-button release on a well's lithology in the
-// cross-section plot opens its attribute dialog (the demo user holds right
-// 11); OK writes the site through the service, and the property pane and the
-// record show the new values.
-void TestJourney::wellAttributesFromTheSection()
-{
-    XStationItem* item = p.Collection();
-    QVERIFY(item);
-    QVERIFY(XWellsState::Current().HasRight(XSetionPlot::WellAttributeRight));
-    ZStationData* data = item->StationData();
-    CrossSectionBaseline line;
-    line.owner = data;
-    line.name = QStringLiteral("Attribute section");
-    for (const WellData& well : qAsConst(data->wellDataMap)) {
-        if (well.IsShown)
-            line.vertices << ZVertex2D(well.WellID, well.MapX, well.MapY);
-        if (line.vertices.size() == 5)
-            break;
-    }
-    line.UpdateGeometry();
-    for (double chainage : qAsConst(line.vertexChainage))
-        line.profile << ZPoint2D(chainage, -999);
-    data->baselines.append(line);
-    XSetionPlot plot(nullptr, item);
-    plot.resize(1200, 700);
-    plot.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plot));
-    plot.SetCurrentBaseline(line.id);
-    QVERIFY(plot.CurrentBaseline() && !plot.CurrentBaseline()->lithology.isEmpty());
-    // A pixel of a lithology block.
-    QPoint at;
-    QString wellId;
-    for (int x = 20; x < plot.width() && wellId.isEmpty(); x += 3)
-        for (int y = 40; y < plot.height() && wellId.isEmpty(); y += 5) {
-            const XSetionPlot::Readout r = plot.ReadoutAt(x, y, plot.width(), plot.height());
-            if (r.kind == XSetionPlot::Readout::Lithology) {
-                at = QPoint(x, y);
-                wellId = r.wellId;
-            }
-        }
-    QVERIFY(!wellId.isEmpty());
-    const WellData& well = data->wellDataMap[wellId];
-    const int bedrock = well.BedrockEncountered == 2 ? 0 : 2;
-    QString title;
-    qmxtest::WhenShown<WellAttributeDialog>([&](WellAttributeDialog* d) {
-        title = d->WellText->text();
-        d->grab().save(p.OutputFolder() + QStringLiteral("/well-attributes.png"));
-        d->cbBedrock->setCurrentIndex(bedrock);
-        d->leAttribute1->setText(QStringLiteral("-321.5"));
-        QTest::mouseClick(d->pbOK, Qt::LeftButton);
-    });
-    QSignalSpy changed(&plot, &XSetionPlot::WellAttributesChanged);
-    QTest::mousePress(&plot, Qt::RightButton, Qt::NoModifier, at);
-    plot.grab().save(p.OutputFolder() + QStringLiteral("/cross-section-readout.png"));
-    QTest::mouseRelease(&plot, Qt::RightButton, Qt::NoModifier, at);
-    qmxtest::DisarmWhenShown();
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(title, QStringLiteral("Well ID = %1; Well Name = %2").arg(wellId, well.Name));
-    QCOMPARE(well.BedrockEncountered, bedrock);
-    QCOMPARE(well.BaseOfAquiferElevation, -321.5);
-    QCOMPARE(XUtility::GetContent(QStringLiteral("Select BedrockEncountered, BOAElevation from Wellsite where "
-                                                 "wellsiteid = %1")
-                                      .arg(well.WellSiteID),
-                                  2, true),
-             QStringList{QStringLiteral("%1\t-321.5").arg(bedrock)});
-    // The property pane shows the well with its new bedrock value.
-    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
-    QVERIFY(pane);
-    QStringList texts;
-    for (int r = 0; r < pane->rowCount(); ++r)
-        for (int c = 0; c < pane->columnCount(); ++c)
-            if (pane->item(r, c))
-                texts << pane->item(r, c)->text();
-    QVERIFY2(texts.contains(well.Name), qPrintable(texts.join('|')));
-    QVERIFY2(texts.contains(bedrock == 2 ? QStringLiteral("yes") : QStringLiteral("no")), qPrintable(texts.join('|')));
-    data->baselines.removeLast();
-}
-
 // Multi-chart windows: the collection's groundwater multivariate chart.
 void TestJourney::multivariateChartOfTheCollection()
 {
@@ -546,6 +465,9 @@ void TestJourney::multiWellPiperDiagramFromTheWellMenu()
     QVERIFY(diagram.save(p.OutputFolder() + QStringLiteral("/multi-well-piper.png")));
     dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::MultipleWellPiper));
+    // What the user sees: the wells' symbols inside the triangles.
+    QString why;
+    QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
 }
 
 // Piper diagrams: "Piper Diagram" -> "Individual Wells" shows the picked
@@ -573,80 +495,242 @@ void TestJourney::singleWellPiperDiagramFromTheWellMenu()
     dialog->buttonOk->click();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::SingleWellPiper));
     // What the user sees: the samples' symbols inside the triangles.
-    if (samples == 0)
-        QSKIP("the well has no major-ion sample in the current period");
+    QVERIFY(samples > 0);
     QString why;
     QVERIFY2(SymbolsInPiperTriangles(diagram, &why), qPrintable(why));
 }
 
-// Cross-section viewer: opened from the collection, its baseline drawn on the map and dragged there.
+// Cross sections: the picked well's "Cross Sections" opens the viewer, which
+// lays a baseline through that well across the map; two midpoint handles of
+// the line dragged onto wells with lithology logs tie those wells to it, and
+// the viewer draws the three wells' lithology in the program's patterns.
+void TestJourney::crossSectionThroughTheWells()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    ZStationData* data = item->StationData();
+    const XCrossSectionState& table = XCrossSectionState::Current();
+    QVERIFY(table.LithologyCodes().contains(QStringLiteral("GW")));
+    // A dashed code has a pattern of its own: not the white of an unknown one.
+    const QImage dashed = table.LithologyPattern(QStringLiteral("SP-SM"));
+    QVERIFY(dashed != table.XCrossSectionState::LithologyPattern(QStringLiteral("SP-SM")));
+    QVERIFY(data->baselines.isEmpty());
+    // No web elevations from a test run.
+    data->crossSectionOptions.onlineGroundSurface = false;
+    // The right click on the well picks it: the first baseline runs through it.
+    QVERIFY2(p.BandWellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(data->baselines.size(), 1);
+    QCOMPARE(viewer->ControlTable()->rowCount(), 1);
+    CrossSectionBaseline* line = &data->baselines.first();
+    QCOMPARE(item->CurrentBaseline(), line);
+    QCOMPARE(line->vertices.size(), 5);
+    QCOMPARE(line->wellIds, QList<qint32>{p.bandWell.toInt()});
+
+    // Two shown wells with lithology logs, each drawn alone on the map, away
+    // from the picked well and from each other.
+    const QStringList logged = p.Rows(QStringLiteral("SELECT DISTINCT w.WellID FROM WellSiteLithology AS l JOIN Well AS w "
+                                                     "ON w.WellSiteID = l.WellSiteID ORDER BY w.WellID"));
+    QStringList targets;
+    QList<QPoint> pixels{p.bandWellPixel};
+    for (const QString& id : logged) {
+        QPoint pixel;
+        if (targets.size() == 2 || !p.WellAlone(id, &pixel))
+            continue;
+        const bool apart = std::all_of(pixels.begin(), pixels.end(), [&](const QPoint& other) {
+            return (other - pixel).manhattanLength() > 40;
+        });
+        if (apart) {
+            targets << id;
+            pixels << pixel;
+        }
+    }
+    QVERIFY2(targets.size() == 2, qPrintable(QStringLiteral("%1 wells with lithology logs").arg(logged.size())));
+    // The midpoint before the picked well to the first, the one after it to
+    // the second; each drop turns the midpoint into a vertex on the well.
+    for (int t = 0; t < 2; ++t) {
+        const int entry = t == 0 ? 1 : line->vertices.size() - 2;
+        QVERIFY2(p.DragBaselineHandle(*line, entry, pixels.at(t + 1)), qPrintable(p.why));
+        QCOMPARE(line->vertices.size(), 7 + 2 * t);
+        QVERIFY2(line->wellIds.contains(targets.at(t).toInt()),
+                 qPrintable(QStringLiteral("wells of the line: %1").arg(line->wellIds.size())));
+    }
+    QCOMPARE(line->wellIds.size(), 3);
+    // The drops picked the line: the viewer shows it.
+    QCOMPARE(viewer->RowId(viewer->ControlTable()->currentRow()), line->id);
+    const CrossSectionBaseline* drawn = viewer->Plot()->CurrentBaseline();
+    QCOMPARE(drawn, line);
+    QTRY_VERIFY(!drawn->lithology.isEmpty());
+    QVERIFY2(drawn->wellDataFailure.isEmpty(), qPrintable(drawn->wellDataFailure));
+    QVERIFY(drawn->yMin < drawn->yMax);
+    QStringList sectionWells;
+    for (const ZLithology& interval : drawn->lithology)
+        if (!sectionWells.contains(interval.wellId))
+            sectionWells << interval.wellId;
+    for (const QString& id : targets)
+        QVERIFY2(sectionWells.contains(id), qPrintable(sectionWells.join(',')));
+    // What the user sees: the blocks in their coloured patterns.
+    QString why;
+    QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
+    QVERIFY(!viewer->Plot()->m_legendCodes.isEmpty());
+    p.Shot(QStringLiteral("cross-section"));
+    QVERIFY(CloseCrossSections(viewer));
+}
+
+// Well attributes: a right-button release on a well's lithology in the
+// viewer's cross section opens its attribute dialog (the demo user holds
+// right 11); OK writes the site through the service, and the property pane
+// and the record show the new values.
+void TestJourney::wellAttributesFromTheSection()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    QVERIFY(XWellsState::Current().HasRight(XSetionPlot::WellAttributeRight));
+    ZStationData* data = item->StationData();
+    XSectionViewerDialog* viewer = OpenCrossSections(item);
+    QVERIFY2(viewer, qPrintable(p.why));
+    XSetionPlot* plot = viewer->Plot();
+    QVERIFY(plot->CurrentBaseline() && !plot->CurrentBaseline()->lithology.isEmpty());
+    // A pixel of a lithology block.
+    QPoint at;
+    QString wellId;
+    for (int x = 20; x < plot->width() && wellId.isEmpty(); x += 3)
+        for (int y = 40; y < plot->height() && wellId.isEmpty(); y += 5) {
+            const XSetionPlot::Readout r = plot->ReadoutAt(x, y, plot->width(), plot->height());
+            if (r.kind == XSetionPlot::Readout::Lithology) {
+                at = QPoint(x, y);
+                wellId = r.wellId;
+            }
+        }
+    QVERIFY(!wellId.isEmpty());
+    const WellData& well = data->wellDataMap[wellId];
+    const int bedrock = well.BedrockEncountered == 2 ? 0 : 2;
+    QString title;
+    qmxtest::WhenShown<WellAttributeDialog>([&](WellAttributeDialog* d) {
+        title = d->WellText->text();
+        d->grab().save(p.OutputFolder() + QStringLiteral("/well-attributes.png"));
+        d->cbBedrock->setCurrentIndex(bedrock);
+        d->leAttribute1->setText(QStringLiteral("-321.5"));
+        QTest::mouseClick(d->pbOK, Qt::LeftButton);
+    });
+    QSignalSpy changed(plot, &XSetionPlot::WellAttributesChanged);
+    QTest::mousePress(plot, Qt::RightButton, Qt::NoModifier, at);
+    plot->grab().save(p.OutputFolder() + QStringLiteral("/cross-section-readout.png"));
+    QTest::mouseRelease(plot, Qt::RightButton, Qt::NoModifier, at);
+    qmxtest::DisarmWhenShown();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(title, QStringLiteral("Well ID = %1; Well Name = %2").arg(wellId, well.Name));
+    QCOMPARE(well.BedrockEncountered, bedrock);
+    QCOMPARE(well.BaseOfAquiferElevation, -321.5);
+    QCOMPARE(XUtility::GetContent(QStringLiteral("Select BedrockEncountered, BOAElevation from Wellsite where "
+                                                 "wellsiteid = %1")
+                                      .arg(well.WellSiteID),
+                                  2, true),
+             QStringList{QStringLiteral("%1\t-321.5").arg(bedrock)});
+    // The property pane shows the well with its new bedrock value.
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(pane);
+    QStringList texts;
+    for (int r = 0; r < pane->rowCount(); ++r)
+        for (int c = 0; c < pane->columnCount(); ++c)
+            if (pane->item(r, c))
+                texts << pane->item(r, c)->text();
+    QVERIFY2(texts.contains(well.Name), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(bedrock == 2 ? QStringLiteral("yes") : QStringLiteral("no")), qPrintable(texts.join('|')));
+    QVERIFY(CloseCrossSections(viewer));
+}
+
+// Cross-section viewer: its "Add" lays a second baseline, which becomes the
+// current one; a midpoint handle of the first dragged on the map becomes a
+// vertex where it is let go, and the drop picks the first baseline in the
+// viewer again; the baseline menu of that vertex's handle removes it.
 void TestJourney::crossSectionViewerWithItsBaseline()
 {
     XStationItem* item = p.Collection();
     QVERIFY(item);
     ZStationData* data = item->StationData();
-    const QList<CrossSectionBaseline> before = data->baselines;
-    // No web elevations from a test run.
-    const bool online = data->crossSectionOptions.onlineGroundSurface;
-    data->crossSectionOptions.onlineGroundSurface = false;
-    QVERIFY2(p.BandWellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
-    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
-    QVERIFY(viewer);
+    XSectionViewerDialog* viewer = OpenCrossSections(item);
+    QVERIFY2(viewer, qPrintable(p.why));
     QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("Cross Sections [")));
-    QCOMPARE(viewer->ControlTable()->rowCount(), data->baselines.size());
-    QVERIFY(!data->baselines.isEmpty());
-    CrossSectionBaseline* line = item->CurrentBaseline();
-    QVERIFY(line);
-    QCOMPARE(viewer->Plot()->CurrentBaseline(), line);
+    QCOMPARE(data->baselines.size(), 1);
+    QCOMPARE(viewer->ControlTable()->rowCount(), 1);
+    QTest::mouseClick(viewer->Button(QStringLiteral("&Add")), Qt::LeftButton);
+    QCOMPARE(data->baselines.size(), 2);
+    QCOMPARE(viewer->ControlTable()->rowCount(), 2);
+    CrossSectionBaseline* first = &data->baselines.first();
+    CrossSectionBaseline* added = &data->baselines.last();
+    QCOMPARE(item->CurrentBaseline(), added);
+    QCOMPARE(viewer->RowId(viewer->ControlTable()->currentRow()), added->id);
+    QCOMPARE(viewer->Plot()->CurrentBaseline(), added);
     QVERIFY(viewer->grab().save(p.OutputFolder() + QStringLiteral("/cross-section-viewer.png")));
     // The baseline visual is the program's, on the map.
     auto* visual = dynamic_cast<VBaseline*>(item->BaselineVisual());
     QVERIFY(visual);
     QVERIFY(visual->GetCollection(0)->GetNumberOfItems() > 0);
-    // A handle of the line dragged on the map and let go: the map's pick
-    // road reaches the collection and the viewer.
-    int cell = 0;
-    for (const CrossSectionBaseline& b : qAsConst(data->baselines)) {
-        if (&b == line)
-            break;
-        if (b.shown)
-            cell += b.vertices.size();
+
+    // A midpoint of the first line, dragged to a free spot of the map.
+    int entry = -1;
+    QPoint handle, to;
+    for (int j = 1; j < first->vertices.size() && entry < 0; j += 2) {
+        if (!p.BaselineHandleAt(*first, j, &handle))
+            continue;
+        for (const QPoint& step : {QPoint(30, 30), QPoint(-30, 30), QPoint(30, -30), QPoint(-30, -30)}) {
+            // No well within the drop's reach of the spot.
+            bool free = p.SiteDrawnAt(handle + step).isEmpty();
+            for (const WellData& well : qAsConst(data->wellDataMap)) {
+                QPoint pixel;
+                free = free && !(well.IsShown && p.WellPixel(well, &pixel) && (pixel - handle - step).manhattanLength() < 30);
+            }
+            if (free) {
+                entry = j;
+                to = handle + step;
+                break;
+            }
+        }
     }
-    const ZVertex2D end = line->vertices.last();
-    const double point[3] = {end.x + 50, end.y + 50, 0};
-    const int last = cell + line->vertices.size() - 1;
-    QVERIFY(visual->MoveVertex(last, point));
-    QCOMPARE(line->vertices.last().x, end.x + 50);
-    QVERIFY(!visual->VertexClicked(last, point));
-    viewer->SetCurrentRowOnControlTable(QString());
-    XMapState::Get()->BaselinePicked(visual, last);
-    QCOMPARE(viewer->RowId(viewer->ControlTable()->currentRow()), line->id);
-    QPointer<XSectionViewerDialog> closed(viewer);
-    viewer->reject();
-    QTRY_VERIFY(!closed);
-    item->SetCurrentBaseline(nullptr);
-    data->baselines = before;
-    data->crossSectionOptions.onlineGroundSurface = online;
-    item->Rebuild(true);
+    QVERIFY2(entry > 0, "a midpoint handle of the first line with a free spot beside it");
+    const int entries = first->vertices.size();
+    QVERIFY2(p.DragBaselineHandle(*first, entry, to), qPrintable(p.why));
+    // The midpoint became a vertex with new midpoints either side, off any well.
+    QCOMPARE(first->vertices.size(), entries + 2);
+    QCOMPARE(first->vertices.at(entry + 1).wellId, 0);
+    QPoint landed;
+    QVERIFY(p.MapPixel(first->vertices.at(entry + 1).x, first->vertices.at(entry + 1).y, 0.0, &landed));
+    QVERIFY2((landed - to).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("landed at %1,%2, let go at %3,%4").arg(landed.x()).arg(landed.y()).arg(to.x()).arg(to.y())));
+    // The viewer follows the pick of the first line.
+    QTRY_COMPARE(viewer->RowId(viewer->ControlTable()->currentRow()), first->id);
+    QCOMPARE(item->CurrentBaseline(), first);
+    QCOMPARE(viewer->Plot()->CurrentBaseline(), first);
+    QString why;
+    QTRY_VERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
+    p.Shot(QStringLiteral("baseline-dragged"));
+    // The right click on the new vertex's handle offers the baseline's menu;
+    // "Remove Vertex" takes it and its midpoint again.
+    QPoint vertex;
+    QVERIFY(p.BaselineHandleAt(*first, entry + 1, &vertex));
+    QVERIFY2(p.MapMenu(vertex, {QStringLiteral("Remove Vertex")}), qPrintable(p.why));
+    QCOMPARE(first->vertices.size(), entries);
+    QVERIFY(std::none_of(first->vertices.begin(), first->vertices.end(), [&](const ZVertex2D& v) {
+        QPoint at;
+        return p.MapPixel(v.x, v.y, 0.0, &at) && (at - to).manhattanLength() <= 2;
+    }));
+    QVERIFY(CloseCrossSections(viewer));
 }
 
-// The collection with a baseline of the cross-section viewer saved, closed
-// and started again on the file: the wells, their selection, the baseline
-// and the chart window's charts come back; the baseline is drawn on the map
-// and the charts draw their graphs.
+// The collection with the baselines of the cross-section viewer saved,
+// closed and started again on the file: the wells, their selection, the
+// baselines and the chart window's charts come back; the baselines are
+// drawn on the map, the viewer draws the first one's wells again and the
+// charts draw their graphs.
 void TestJourney::wellsAndBaselinesReopen()
 {
     XStationItem* item = p.Collection();
     QVERIFY(item);
     ZStationData* data = item->StationData();
-    data->crossSectionOptions.onlineGroundSurface = false;
-    QVERIFY2(p.BandWellMenu({QStringLiteral("Cross Sections")}), qPrintable(p.why));
-    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
-    QVERIFY(viewer);
-    QVERIFY(!data->baselines.isEmpty());
-    QPointer<XSectionViewerDialog> closed(viewer);
-    viewer->reject();
-    QTRY_VERIFY(!closed);
+    QCOMPARE(data->baselines.size(), 2);
     const auto describe = [](const ZStationData* d) {
         QStringList lines;
         for (const CrossSectionBaseline& b : d->baselines) {
@@ -658,6 +742,7 @@ void TestJourney::wellsAndBaselinesReopen()
         return lines;
     };
     const QStringList baselines = describe(data);
+    const QList<qint32> sectionWells = data->baselines.first().wellIds;
     // The multivariate chart window's charts, which the collection keeps.
     // From the menu of a selected well clear of the baseline drawn over the
     // wells.
@@ -696,7 +781,19 @@ void TestJourney::wellsAndBaselinesReopen()
     QStringList reopenedCharts;
     QVERIFY2(chartsShown(item, &reopenedCharts), qPrintable(p.why + reopenedCharts.join(',')));
     QCOMPARE(reopenedCharts, charts);
+    // The viewer opens on the first baseline and draws its wells again.
+    XSectionViewerDialog* viewer = OpenCrossSections(item);
+    QVERIFY2(viewer, qPrintable(p.why));
+    QCOMPARE(viewer->ControlTable()->rowCount(), 2);
+    const CrossSectionBaseline* drawn = viewer->Plot()->CurrentBaseline();
+    QVERIFY(drawn);
+    QCOMPARE(drawn->id, data->baselines.first().id);
+    QCOMPARE(drawn->wellIds, sectionWells);
+    QTRY_VERIFY(!drawn->lithology.isEmpty());
+    QString why;
+    QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
     p.Shot(QStringLiteral("wells-reopened"));
+    QVERIFY(CloseCrossSections(viewer));
 }
 
 QMX_TEST_MAIN(TestJourney)

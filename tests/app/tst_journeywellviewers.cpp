@@ -294,13 +294,18 @@ void TestJourney::levelViewerFollowsTheCollection()
     QCOMPARE(viewer->CurrentWellID(), first);
 
     // A burst of row changes passes one pick to the collection.
-    // It ends on a well with a curve of its own.
+    // It ends on a well with a curve of its own, drawn alone on the map (it
+    // leaves the display through its map menu below).
     int target = -1;
-    for (int row = 0; row < table->rowCount() && target < 0; ++row)
+    for (int row = 0; row < table->rowCount() && target < 0; ++row) {
+        const QString id = viewer->ControlTableWellId(row);
+        QPoint pixel;
+        if (id == first || id == p.bandWell || !p.WellAlone(id, &pixel))
+            continue;
         for (XPlotCurve* c : viewer->curves)
-            if (c->titleText == viewer->ControlTableWellId(row) && viewer->ControlTableWellId(row) != first
-                && viewer->ControlTableWellId(row) != p.bandWell)
+            if (c->titleText == id)
                 target = row;
+    }
     QVERIFY(target >= 0);
     QSignalSpy picks(item, &XStationItem::WellPickedSignal);
     const QString last = viewer->ControlTableWellId(target);
@@ -353,12 +358,17 @@ void TestJourney::levelViewerFollowsTheCollection()
     QVERIFY2(ColourNear(shot, at, QColor(Qt::darkGreen)),
              qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(at.x()).arg(at.y())));
 
-    // The current well leaves the collection's cache while its records fill
-    // the data table: a later Dubious flag still writes that record.
+    // The current well leaves the display through its map menu: its row,
+    // its curve and its downloaded levels go while its records fill the data
+    // table; a later Dubious flag still writes that record.
     GWLevelModel* model = viewer->DataModel();
-    viewer->RemoveWell(last, true);
+    QVERIFY(data->levelCache.contains(last));
+    QVERIFY2(p.RemoveWellFromDisplay(last), qPrintable(p.why));
     QVERIFY(!viewer->IsWellListed(last));
+    QVERIFY(std::none_of(viewer->curves.begin(), viewer->curves.end(),
+                         [&last](XPlotCurve* c) { return c->titleText == last; }));
     QVERIFY(!data->levelCache.contains(last));
+    QCOMPARE(viewer->CurrentWellID(), last);
     int row = 0;
     while (row < model->rowCount() && model->index(row, 7).data(Qt::EditRole).toInt() != 0)
         ++row;
@@ -393,7 +403,8 @@ void TestJourney::levelViewerFollowsTheCollection()
 
 // Production viewer: opened through the collection's slot with levels on the
 // right axis; stepped rates at a known period; a current-only well in black;
-// a flag edit; removal with drop; the settings without header states.
+// a flag edit; a row click after the map's pick; removal from the display
+// through the well's map menu; the settings without header states.
 void TestJourney::productionViewerShowsSteppedRates()
 {
     XStationItem* item = p.Collection();
@@ -410,14 +421,15 @@ void TestJourney::productionViewerShowsSteppedRates()
             periods->records.first().EndDateTime > periods->records.first().StartDateTime)
             producing << id;
     }
-    // The one outside the selection is picked on the map: one standing alone.
-    QString outside;
+    // Both drawn alone on the map: the one outside the selection is picked
+    // there, the listed one leaves the display through its map menu.
+    QStringList alone;
     QPoint outsidePixel;
-    for (const QString& id : producing.mid(1))
-        if (outside.isEmpty() && p.WellAlone(id, &outsidePixel))
-            outside = id;
-    QVERIFY2(producing.size() >= 2 && !outside.isEmpty(), qPrintable(producing.join(',')));
-    const QString listed = producing.at(0);
+    for (const QString& id : producing)
+        if (alone.size() < 2 && p.WellAlone(id, &outsidePixel))
+            alone << id;
+    QVERIFY2(alone.size() == 2, qPrintable(producing.join(',')));
+    const QString listed = alone.at(0), outside = alone.at(1);
     const bool listedWasSelected = data->wellDataMap.value(listed).IsSelected;
     const bool outsideWasSelected = data->wellDataMap.value(outside).IsSelected;
     data->SetFeatureSelected(listed, true);
@@ -532,13 +544,26 @@ void TestJourney::productionViewerShowsSteppedRates()
     QCOMPARE(viewer->focusCurve->pen().color(), QColor(Qt::black));
     QVERIFY(model->setData(model->index(outsideRecord, 5), Qt::Unchecked, Qt::CheckStateRole));
 
-    // Removal with drop takes the row, both curves and the cached periods.
-    viewer->RemoveWell(listed, true);
+    // A click on the listed well's row, the current one before the map's
+    // pick, brings it back.
+    QVERIFY2(p.PickInTable(table, XWellViewerParts::IdColumn, listed, [&] { return viewer->CurrentWellID() == listed; }),
+             qPrintable(p.why));
+    QVERIFY(!viewer->focusCurve);
+    QVERIFY(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(listed)));
+
+    // Removal from the display through the well's map menu takes the row,
+    // both curves and the cached periods.
+    QVERIFY(data->productionCache.contains(listed));
+    QVERIFY2(p.RemoveWellFromDisplay(listed), qPrintable(p.why));
     QVERIFY(!viewer->IsWellListed(listed));
     QVERIFY(!viewer->FindCurve(listed, false));
     QVERIFY(!data->productionCache.contains(listed));
 
-    // Export opens the production report; OK keeps geometry and splitter only.
+    // With the well outside the selection picked again and drawn, Export
+    // opens the production report; OK keeps geometry and splitter only.
+    QVERIFY2(p.PickSiteAt(outside, outsidePixel), qPrintable(p.why));
+    QTRY_COMPARE(viewer->CurrentWellID(), outside);
+    QVERIFY(viewer->focusCurve);
     QVERIFY(ExportThenOk<XGWProductionReportDialog>(viewer, item, XStationWindows::ProductionViewer));
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
     const QString group = GeometryGroup("XGWProductionViewerDialogGeometry");
@@ -554,7 +579,8 @@ void TestJourney::productionViewerShowsSteppedRates()
 // every test whatever the time window, the left axis 0 to 100; a well whose
 // tests are all dubious drawn only with the dubious box; the current well's
 // profile on the right axis; a current-only well in black replaced by its
-// own style after a flag edit; removal with drop; settings with headers.
+// own style after a flag edit; removal from the display through the well's
+// map menu; settings with headers.
 void TestJourney::efficiencyViewerShowsEveryTest()
 {
     XStationItem* item = p.Collection();
@@ -576,15 +602,15 @@ void TestJourney::efficiencyViewerShowsEveryTest()
         else if (well.GroundSurfaceElevation != -999999 && well.WellDepth > 0)
             tested << id;
     }
-    // The one outside the selection is picked on the map: one standing alone.
-    QString outside;
+    // Both drawn alone on the map: the one outside the selection is picked
+    // there, the listed one leaves the display through its map menu.
+    QStringList alone;
     QPoint outsidePixel;
-    for (const QString& id : tested.mid(1))
-        if (outside.isEmpty() && p.WellAlone(id, &outsidePixel))
-            outside = id;
-    QVERIFY2(tested.size() >= 2 && !allDubious.isEmpty() && !outside.isEmpty(),
-             qPrintable(tested.join(',') + '/' + allDubious));
-    const QString listed = tested.at(0);
+    for (const QString& id : tested)
+        if (alone.size() < 2 && p.WellAlone(id, &outsidePixel))
+            alone << id;
+    QVERIFY2(alone.size() == 2 && !allDubious.isEmpty(), qPrintable(tested.join(',') + '/' + allDubious));
+    const QString listed = alone.at(0), outside = alone.at(1);
     QMap<QString, bool> wasSelected;
     for (const QString& id : {listed, outside, allDubious})
         wasSelected[id] = data->wellDataMap.value(id).IsSelected;
@@ -714,8 +740,10 @@ void TestJourney::efficiencyViewerShowsEveryTest()
     QVERIFY(replaced->pickable);
     QVERIFY(model->setData(model->index(record, 14), Qt::Unchecked, Qt::CheckStateRole));
 
-    // Removal with drop takes the row, the curve and the cached tests.
-    viewer->RemoveWell(listed, true);
+    // Removal from the display through the well's map menu takes the row,
+    // the curve and the cached tests.
+    QVERIFY(data->efficiencyCache.contains(listed));
+    QVERIFY2(p.RemoveWellFromDisplay(listed), qPrintable(p.why));
     QVERIFY(!viewer->IsWellListed(listed));
     QVERIFY(!viewer->FindCurve(listed));
     QVERIFY(!data->efficiencyCache.contains(listed));

@@ -88,6 +88,7 @@ private slots:
     void standardsOfTheAnalytes();
     void plausibleWells_data();
     void plausibleWells();
+    void majorIonsOfTheNorthernCounties();
 
 private:
     sqlite3* Database(const QString& name) const;
@@ -405,6 +406,53 @@ void TestDsDemoData::plausibleWells()
 {
     QFETCH(QString, sql);
     QCOMPARE(Number(m_main, sql), 0.0);
+}
+
+// The wells of Sutter and Yuba, the counties a user of the demo imports
+// first, each have a major-ion sample in the default period, and every
+// major-ion sample of theirs balances its cations and anions (in meq/L)
+// within 5 %.
+void TestDsDemoData::majorIonsOfTheNorthernCounties()
+{
+    const QString period = QStringLiteral("FROM TimePeriod WHERE TimePeriodID = (SELECT TimePeriodID FROM "
+                                          "ProjectTimePeriod WHERE ProjectID = 1 AND IsDefault = 1)");
+    const QString from = Text(m_main, QStringLiteral("SELECT StartDate ") + period);
+    const QString to = Text(m_main, QStringLiteral("SELECT EndDate ") + period);
+    const QString wells = QStringLiteral("SELECT w.WellID FROM Well AS w JOIN County AS c ON c.CountyID = w.CountyID "
+                                         "WHERE c.Name IN ('Sutter', 'Yuba')");
+    QVERIFY(Number(m_main, QStringLiteral("SELECT count(*) FROM (%1)").arg(wells)) > 100);
+    // The samples of the period with all nine ions, by the sample query's
+    // own conditions.
+    QString complete = MajorIonSamples(QStringLiteral("Sample"), QStringLiteral("SampleResult"),
+                                       QStringLiteral("SampleID"), QStringLiteral("SampleID"),
+                                       QStringLiteral("SampleDateTime"));
+    complete.replace(QStringLiteral("SELECT count(*) FROM Sample AS s WHERE "),
+                     QStringLiteral("SELECT 1 FROM Sample AS s WHERE s.WellID = w.WellID AND "));
+    QCOMPARE(Number(m_main, QStringLiteral("SELECT count(*) FROM (%1) AS w WHERE NOT EXISTS (%2)").arg(wells, complete),
+                    from, to),
+             0.0);
+    const auto ion = [](int analyte, double weight) {
+        return QStringLiteral("coalesce((SELECT r.ConvertedResultValue FROM SampleResult AS r WHERE r.SampleID = "
+                              "s.SampleID AND r.AnalyteID = %1 AND r.IsNonDetect = 0), 0) / %2")
+            .arg(analyte)
+            .arg(weight);
+    };
+    const QString cations = QStringList{ion(7, 20.04), ion(21, 12.155), ion(36, 22.99), ion(32, 39.10)}.join('+');
+    const QString anions = QStringList{ion(4, 61.02), ion(9, 30.0), ion(47, 48.03), ion(49, 35.45)}.join('+');
+    const QString balance = QStringLiteral("SELECT (%1) AS c, (%2) AS a FROM Sample AS s WHERE s.WellID IN (%3) AND "
+                                           "EXISTS (SELECT 1 FROM SampleResult AS r WHERE r.SampleID = s.SampleID "
+                                           "AND r.AnalyteID = 7)")
+                                .arg(cations, anions, wells);
+    QVERIFY(Number(m_main, QStringLiteral("SELECT count(*) FROM (%1)").arg(balance)) > 100);
+    QCOMPARE(Number(m_main, QStringLiteral("SELECT count(*) FROM (%1) WHERE c <= 0 OR abs(c - a) / (c + a) > 0.05")
+                                .arg(balance)),
+             0.0);
+    // Calcium of fresh groundwater: between 5 and 200 mg/L.
+    QCOMPARE(Number(m_main, QStringLiteral("SELECT count(*) FROM SampleResult AS r JOIN Sample AS s ON s.SampleID = "
+                                           "r.SampleID WHERE r.AnalyteID = 7 AND s.WellID IN (%1) AND "
+                                           "(r.ConvertedResultValue < 5 OR r.ConvertedResultValue > 200)")
+                                .arg(wells)),
+             0.0);
 }
 
 QMX_TEST_MAIN_CORE(TestDsDemoData)

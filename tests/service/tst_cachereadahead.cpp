@@ -46,6 +46,7 @@ private slots:
     void answersOnceFromWhatItRead();
     void writtenSinceIsReadFromTheStore();
     void anotherUsersEntryIsNotRead();
+    void anotherUsersEntryIsNeverFresh();
     void otherThreadsAndLaterRunsReadTheStore();
 
 private:
@@ -97,6 +98,22 @@ void TestCacheReadAhead::anotherUsersEntryIsNotRead()
     const dataRetriever::ReadAhead ahead(m_store.get(), kObjects, {QStringLiteral("db_a"), QStringLiteral("db_b")});
     QCOMPARE(Read(m_store.get(), QStringLiteral("db_b")), QStringList{QStringLiteral("(none)")});
     QCOMPARE(Read(m_store.get(), QStringLiteral("db_a")), QStringList{QStringLiteral("alpha")});
+}
+
+// A list of tables that report no time (the climate lists) is fresh when its
+// own entry is there; another user's entry of the same key is not, so the
+// list is asked for again rather than left empty.
+void TestCacheReadAhead::anotherUsersEntryIsNeverFresh()
+{
+    std::unique_ptr<DBGetMappedList> own = List(m_store.get(), QStringLiteral("db_a"));
+    own->tables = QStringList{QStringLiteral("Network")};
+    QVERIFY(own->isUpToDate());
+    QCOMPARE(own->names, QStringList{QStringLiteral("alpha")});
+    QVERIFY(m_store->WriteText(QStringLiteral("8"), QStringLiteral("Objects/db_b"), dataRetriever::OwnerTable()));
+    std::unique_ptr<DBGetMappedList> others = List(m_store.get(), QStringLiteral("db_b"));
+    others->tables = QStringList{QStringLiteral("Network")};
+    QVERIFY(!others->isUpToDate());
+    QVERIFY(others->names.isEmpty());
 }
 
 void TestCacheReadAhead::otherThreadsAndLaterRunsReadTheStore()

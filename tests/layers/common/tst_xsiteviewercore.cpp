@@ -110,6 +110,8 @@ class TestXSiteViewerCore : public QObject
 private slots:
     void pickRoundTrip_data();
     void pickRoundTrip();
+    void rowClickAfterAPick_data();
+    void rowClickAfterAPick();
 };
 
 void TestXSiteViewerCore::pickRoundTrip_data()
@@ -188,6 +190,68 @@ void TestXSiteViewerCore::pickRoundTrip()
     again << QStringLiteral("plot 3") << QStringLiteral("select 3");
     QCOMPARE(viewer.steps, again);
     QCOMPARE(viewer.SiteTable()->CurrentSiteId(), QStringLiteral("3"));
+}
+
+void TestXSiteViewerCore::rowClickAfterAPick_data()
+{
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("rowAfterPick");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<bool>("sends");
+
+    // Site 3 is shown and its row current before each pick.
+    QTest::newRow("unlisted pick, then the row current before it") << "9" << "" << "3" << true;
+    QTest::newRow("unlisted pick, then another row") << "9" << "" << "7" << true;
+    QTest::newRow("listed pick, then the row current before it") << "5" << "5" << "3" << true;
+    QTest::newRow("listed pick, then its own row") << "5" << "5" << "5" << false;
+}
+
+// A click on a row after a pick from the map: the current row has followed
+// the pick, and a click on a site other than the one shown is a pick.
+void TestXSiteViewerCore::rowClickAfterAPick()
+{
+    QFETCH(QString, picked);
+    QFETCH(QString, rowAfterPick);
+    QFETCH(QString, clicked);
+    QFETCH(bool, sends);
+
+    FakeViewer viewer(true);
+    viewer.resize(400, 300);
+    viewer.Table()->resize(380, 200);
+    // Shown with a current row, so that the table's focus changes none.
+    viewer.SitePicked(QStringLiteral("3"), -1);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(viewer.SiteTable()->CurrentSiteId(), QStringLiteral("3"));
+    QVERIFY(!viewer.SiteTable()->PickTimer()->isActive());
+    viewer.SitePicked(picked, -1);
+    QCOMPARE(viewer.CurrentSiteId(), picked);
+    QCOMPARE(viewer.SiteTable()->CurrentSiteId(), rowAfterPick);
+    QCOMPARE(viewer.Table()->selectedItems().isEmpty(), rowAfterPick.isEmpty());
+
+    viewer.steps.clear();
+    QTableWidgetItem* cell = viewer.Table()->item(viewer.SiteTable()->RowOf(clicked), 1);
+    QTest::mouseClick(viewer.Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      viewer.Table()->visualItemRect(cell).center());
+    QCOMPARE(viewer.SiteTable()->CurrentSiteId(), clicked);
+    if (sends) {
+        QTRY_COMPARE(viewer.sent, 1);
+        QCOMPARE(viewer.steps.first(), QStringLiteral("send ") + clicked);
+        QCOMPARE(viewer.CurrentSiteId(), clicked);
+        // The next click on another row is a pick again.
+        const QString next = clicked == QLatin1String("5") ? QStringLiteral("7") : QStringLiteral("5");
+        cell = viewer.Table()->item(viewer.SiteTable()->RowOf(next), 1);
+        QTest::mouseClick(viewer.Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          viewer.Table()->visualItemRect(cell).center());
+        QCOMPARE(viewer.SiteTable()->CurrentSiteId(), next);
+        QTRY_COMPARE(viewer.sent, 2);
+        QCOMPARE(viewer.CurrentSiteId(), next);
+    } else {
+        // The click started no pick.
+        QVERIFY(!viewer.SiteTable()->PickTimer()->isActive());
+        QCOMPARE(viewer.sent, 0);
+        QCOMPARE(viewer.CurrentSiteId(), picked);
+    }
 }
 
 QMX_TEST_MAIN(TestXSiteViewerCore)

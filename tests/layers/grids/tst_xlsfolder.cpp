@@ -79,9 +79,12 @@ private slots:
     void propertyPaneRulesAndGroups();
     void displayTypesAreTheTwoAverages();
     void demoLayerShowsItsClassColours();
+    void restoredLayerDrawsWhereTheAddedOneDid();
 
 private:
     XNDVIItem* AddLayer();
+    // The window rendered, as an image the right way up.
+    QImage Rendered();
 
     std::unique_ptr<qmxtest::DataService> m_server;
     std::unique_ptr<DataServiceClient> m_client;
@@ -387,17 +390,7 @@ void TestXLSFolder::demoLayerShowsItsClassColours()
     ZNDVI* data = item->LayerData();
     data->opacity = 100;
     item->Rebuild(false);
-    m_renderer->SetBackground(0, 0, 0);
-    m_renderer->ResetCameraClippingRange();
-    m_window->Render();
-    vtkNew<vtkUnsignedCharArray> pixels;
-    m_window->GetPixelData(0, 0, 399, 399, 1, pixels);
-    QImage image(400, 400, QImage::Format_RGB888);
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const unsigned char* p = pixels->GetPointer(3 * (y * 400 + x));
-            image.setPixel(x, 399 - y, qRgb(p[0], p[1], p[2]));
-        }
+    const QImage image = Rendered();
     QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/landsat-demo-layer.png")));
 
     // Cells in view with a value: the pixel at the cell's centre has the
@@ -442,6 +435,70 @@ void TestXLSFolder::demoLayerShowsItsClassColours()
         ++checked;
     }
     QVERIFY2(checked > 0, "no cell of the demo layer lies in view");
+}
+
+QImage TestXLSFolder::Rendered()
+{
+    m_renderer->SetBackground(0, 0, 0);
+    m_renderer->ResetCameraClippingRange();
+    m_window->Render();
+    vtkNew<vtkUnsignedCharArray> pixels;
+    m_window->GetPixelData(0, 0, 399, 399, 1, pixels);
+    QImage image(400, 400, QImage::Format_RGB888);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const unsigned char* p = pixels->GetPointer(3 * (y * 400 + x));
+            image.setPixel(x, 399 - y, qRgb(p[0], p[1], p[2]));
+        }
+    return image;
+}
+
+// A layer read back from its document record while the view is elsewhere,
+// as a reopened document makes it, draws the same cells at the same places
+// as the layer it was saved from once the view is over it and the map
+// rebuilds its layers.
+void TestXLSFolder::restoredLayerDrawsWhereTheAddedOneDid()
+{
+    XNDVIItem* added = AddLayer();
+    QVERIFY(added);
+    added->LayerData()->opacity = 100;
+    added->Rebuild(false);
+    const QImage before = Rendered();
+    const QByteArray bytes = Record(added->LayerData());
+    added->SetChecked(false, true);
+    m_renderer->RemoveAllViewProps();
+    // The view 200 km east of the scene while the document is read.
+    vtkCamera* camera = m_renderer->GetActiveCamera();
+    double focal[3], position[3];
+    camera->GetFocalPoint(focal);
+    camera->GetPosition(position);
+    camera->SetFocalPoint(focal[0] + 2e5, focal[1], focal[2]);
+    camera->SetPosition(position[0] + 2e5, position[1], position[2]);
+    QDataStream in(bytes);
+    QString key;
+    in >> key;
+    std::unique_ptr<ZObjectData> data = m_tree->CreateData(key);
+    QVERIFY(data);
+    data->Read(in);
+    m_tree->AddItem(key, std::move(data));
+    auto* restored = dynamic_cast<XNDVIItem*>(m_folder->child(1));
+    QVERIFY(restored);
+    QCOMPARE(restored->LayerData()->grid.utmZone, added->LayerData()->grid.utmZone);
+    restored->SetChecked(true, true);
+    camera->SetFocalPoint(focal);
+    camera->SetPosition(position);
+    restored->Rebuild(false);
+    const QImage after = Rendered();
+    QVERIFY(after.save(qmxtest::TestOutputDir() + QStringLiteral("/landsat-restored-layer.png")));
+    int drawn = 0, same = 0;
+    for (int y = 0; y < 400; y += 4)
+        for (int x = 0; x < 400; x += 4) {
+            const bool was = QColor(before.pixel(x, y)).value() > 8;
+            drawn += was ? 1 : 0;
+            same += was && QColor(after.pixel(x, y)).value() > 8 ? 1 : 0;
+        }
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+    QVERIFY2(same > drawn * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(same).arg(drawn)));
 }
 
 QMX_TEST_MAIN(TestXLSFolder)

@@ -2,6 +2,7 @@
 #include "dsdemoanalytes.h"
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
+#include "dsdemomajorions.h"
 #include "dsdemocmip.h"
 #include "dsdemogrids.h"
 #include "dsdemolandsat.h"
@@ -795,6 +796,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"surface-water viewers", [&] { return DsDemoSWViewers::Write(mainFile, error); }},
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
         {"levels of the default periods", [&] { return DsDemoTimeSeries::WritePeriodLevels(mainFile, error); }},
+        {"major ions of the northern counties", [&] { return DsDemoMajorIons::Write(mainFile, Seed, error); }},
     };
     for (const auto& part : parts) {
         if (part.second())

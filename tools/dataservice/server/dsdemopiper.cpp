@@ -4,6 +4,7 @@
 #include "dspiperions.h"
 
 using DsDemoSql::Fill;
+using DsDemoSql::NextId;
 using DsDemoSql::Statement;
 
 namespace {
@@ -54,16 +55,6 @@ bool WriteSite(sqlite3* db, int well, int station)
     return ok;
 }
 
-int NextId(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    int next = 1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        next = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return next;
-}
-
 } // namespace
 
 bool DsDemoPiper::Write(const QString& projectFile, QString* error)
@@ -75,15 +66,11 @@ bool DsDemoPiper::Write(const QString& projectFile, QString* error)
             return false;
         // The same access columns as the other samples of wells and stations,
         // from the ids alone.
-        Statement tracking(db, "UPDATE Sample SET DataTrackingID = CASE WHEN SampleID % 7 = 6 THEN NULL ELSE "
-                               "1 + SampleID % 7 END WHERE SampleID >= ?1");
-        Statement organisation(db, "UPDATE SampleResult SET SourceOrganizationID = 1 + SampleResultID % 4 "
-                                   "WHERE SampleID >= ?1");
         Statement stationTracking(db, "UPDATE SWSample SET DataTrackingID = CASE WHEN ID % 9 = 8 THEN NULL ELSE "
                                       "1 + ID % 9 END WHERE ID >= ?1");
         Statement stationOrganisation(db, "UPDATE SWSampleResult SET SourceOrganizationID = 1 + SWSampleID % 4 "
                                           "WHERE SWSampleID >= ?1");
-        return tracking.Int(1, first).Step() && organisation.Int(1, first).Step()
+        return DsDemoSql::WellSampleAccess(db, first)
                && stationTracking.Int(1, firstStation).Step() && stationOrganisation.Int(1, firstStation).Step();
     });
 }

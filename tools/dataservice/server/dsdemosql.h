@@ -61,6 +61,30 @@ inline QByteArray Stamp(const QDateTime& t)
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
 }
 
+// The single integer sql answers (a next free id: "coalesce(max(ID), 0) +
+// 1"); 1 when it answers nothing.
+inline int NextId(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    int next = 1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        next = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return next;
+}
+
+// The well samples from first on, and their results, get the access columns
+// the other samples have, from the ids alone: a data tracking on six of
+// every seven samples, a source organisation of four by the result.
+inline bool WellSampleAccess(sqlite3* db, int first)
+{
+    Statement tracking(db, "UPDATE Sample SET DataTrackingID = CASE WHEN SampleID % 7 = 6 THEN NULL ELSE "
+                           "1 + SampleID % 7 END WHERE SampleID >= ?1");
+    Statement organisation(db, "UPDATE SampleResult SET SourceOrganizationID = 1 + SampleResultID % 4 "
+                               "WHERE SampleID >= ?1");
+    return tracking.Int(1, first).Step() && organisation.Int(1, first).Step();
+}
+
 // Runs fill inside one transaction on the file.
 inline bool Fill(const QString& file, QString* error, const std::function<bool(sqlite3*)>& fill)
 {
