@@ -30,7 +30,6 @@ public:
     virtual void RemoveCurves(QStringList titles);
     virtual void RemoveCurve(QString title);
     virtual void RefreshPlot();
-    virtual XPlotCurve* AddCurve(QString id);
     virtual void UpdatePlot();
     virtual void CreateControlTable(QWidget* parent);
     virtual void PopulateControlTable();
@@ -43,6 +42,9 @@ public:
     virtual void RemoveAllCurves();
 
 public slots:
+    // A slot, as the collection asks for a newly selected site's curve by
+    // name.
+    virtual XPlotCurve* AddCurve(QString id);
     virtual void setPlotSize();
     virtual void Print_Clicked();
     virtual void Save_Clicked();

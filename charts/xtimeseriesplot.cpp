@@ -1,6 +1,7 @@
 #include "charts/xtimeseriesplot.h"
 
 #include "charts/chartoptions.h"
+#include "charts/getsymbolstyle.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
@@ -9,6 +10,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_renderer.h>
+#include <qwt_symbol.h>
 
 #include <QPen>
 
@@ -61,6 +63,38 @@ void XTimeSeriesPlot::TakeZoomer(XScrollZoomer* z, QwtPicker::DisplayMode tracke
     z->setTrackerMode(trackerMode);
     if (pick && owner)
         connect(z, &XScrollZoomer::FeaturePicked, owner, [pick](QString id) { pick(id); });
+}
+
+bool XTimeSeriesPlot::SelectCurve(XPlotCurve* curve)
+{
+    if (curve) {
+        curve->detach();
+        curve->attach(this);
+    }
+    if (zoomer)
+        zoomer->SelectCurve(curve);
+    return curve != nullptr;
+}
+
+bool XTimeSeriesPlot::SelectSecondaryCurve(XPlotCurve* curve)
+{
+    if (curve) {
+        curve->detach();
+        curve->attach(this);
+    }
+    if (zoomer)
+        zoomer->SelectSecondaryCurve(curve);
+    return curve != nullptr;
+}
+
+void XTimeSeriesPlot::ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size)
+{
+    if (!curve || !curve->symbol())
+        return;
+    const QwtSymbol* old = curve->symbol();
+    auto* symbol = new QwtSymbol(style ? GetSymbolStyle(*style) : old->style(), brush ? QBrush(*brush) : old->brush(),
+                                 old->pen(), size ? QSize(*size, *size) : old->size());
+    curve->setSymbol(symbol);
 }
 
 void XTimeSeriesPlot::ApplyGrid(QwtPlotGrid* grid, const chartOptions& o)

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QColor;
 class QwtPlotGrid;
 class QwtPlotItem;
 class XPlotCurve;
@@ -57,6 +58,14 @@ public:
     void TakeZoomer(XScrollZoomer* zoomer, QwtPicker::DisplayMode trackerMode,
                     const std::function<void(const QString& id)>& pick);
 
+    // The curve drawn over the others and made the zoomer's selected (or
+    // secondary) curve; null clears that selection. False for null.
+    bool SelectCurve(XPlotCurve* curve);
+    bool SelectSecondaryCurve(XPlotCurve* curve);
+
+    // A copy of the curve's symbol with another style, fill or size (null
+    // keeps that part); nothing for a curve without a symbol.
+    static void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
     // The options' four grid switches and the two grid pens (null does nothing).
     static void ApplyGrid(QwtPlotGrid* grid, const chartOptions& options);
     // An axis title in the font at 8 points.

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 
 #include <limits>
 
@@ -227,11 +228,15 @@ XPlotCurve* XViewerCurves::FindListedCurve(const QString& title, CurveAxis axis)
 
 void XViewerCurves::DeleteListedCurves(const QStringList& titles)
 {
-    for (int i = curves.size() - 1; i >= 0; --i) {
-        XPlotCurve* curve = curves.at(i);
-        if (!curve || !titles.contains(curve->titleText))
+    // One pass with a set: removing many wells of a long list stays linear.
+    const QSet<QString> gone(titles.cbegin(), titles.cend());
+    QList<XPlotCurve*> kept;
+    kept.reserve(curves.size());
+    for (XPlotCurve* curve : qAsConst(curves)) {
+        if (!curve || !gone.contains(curve->titleText)) {
+            kept << curve;
             continue;
-        curves.removeAt(i);
+        }
         if (plot) {
             plot->DeleteCurve(curve);
             continue;
@@ -241,4 +246,5 @@ void XViewerCurves::DeleteListedCurves(const QStringList& titles)
         curve->detach();
         delete curve;
     }
+    curves = kept;
 }

@@ -39,6 +39,10 @@ public:
 
     // The further items leave the chart and are deleted.
     void DeleteExtraItems();
+    // The first listed curve with that title (exact text): any, only one of
+    // the primary axis, or only one marked secondary.
+    enum CurveAxis { AnyAxis, PrimaryAxis, SecondaryAxis };
+    XPlotCurve* FindListedCurve(const QString& title, CurveAxis axis = AnyAxis) const;
 
 protected:
     // Left/right are x bounds, top the largest and bottom the smallest y.
@@ -51,10 +55,6 @@ protected:
     void SaveChart();
     // A curve that was never attached to a chart has no chart to delete it.
     void DeleteDetachedCurves();
-    // The first listed curve with that title (exact text): any, only one of
-    // the primary axis, or only one marked secondary.
-    enum CurveAxis { AnyAxis, PrimaryAxis, SecondaryAxis };
-    XPlotCurve* FindListedCurve(const QString& title, CurveAxis axis = AnyAxis) const;
     // Every listed curve whose title is among the titles leaves the chart
     // and the list and is deleted, its markers first and the zoomer's
     // references to it cleared; stored picks stay on the service. No replot.

@@ -18,6 +18,7 @@
 #include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewertable.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
@@ -98,10 +99,7 @@ void XCDTimeSeriesViewerDialog::InitializeViewer(XWeatherStationItem* item)
         return;
     m_item = item;
     m_currentSite = XSiteItemHost::PickedFeatureId();
-    m_symbolNames = QStringList{QStringLiteral("None"),    QStringLiteral("Circle"),   QStringLiteral("Square"),
-                                QStringLiteral("Diamond"), QStringLiteral("Star"),     QStringLiteral("Hexagon"),
-                                QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"),
-                                QStringLiteral("Cross")};
+    m_symbolNames = XSiteViewerParts::SymbolNames();
     chartOptions& o = *Options();
     if (o.propertyCode.isEmpty()) {
         o.propertyCode = cbAnalyte->currentText();
@@ -375,7 +373,7 @@ void XCDTimeSeriesViewerDialog::Options_Clicked()
     m_chart->ApplyOptions(o, QStringLiteral("Arial"));
     const int size = 2 * o.symbolSize + 5;
     for (XPlotCurve* curve : qAsConst(curves))
-        ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+        XTimeSeriesPlot::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
     RescaleAxes();
     m_chart->replot();
     ResetZoomBase();

@@ -168,7 +168,6 @@ private:
     void TitleForDataType();
     // The weeded, unpickable or pickable curve of the points, attached.
     XPlotCurve* NewCurve(const QString& id, const QVector<QPointF>& points, const QPen& pen, QwtSymbol* symbol);
-    void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
     // Runs one of the spreadsheet exports.
     void ExportWorkbook(bool monthly);
 

@@ -153,14 +153,8 @@ bool XCDTimeSeriesViewerDialog::HighlightStationCurve(QString id)
     if (!m_chart)
         return false;
     XTreeState::Current().SetDocumentModified();
-    XPlotCurve* curve = FindStationCurve(id);
-    if (!curve) {
-        m_chart->zoomer->SelectCurve(nullptr);
+    if (!m_chart->SelectCurve(FindStationCurve(id)))
         return false;
-    }
-    curve->detach();
-    curve->attach(m_chart);
-    m_chart->zoomer->SelectCurve(curve);
     m_chart->replot();
     return true;
 }
@@ -172,22 +166,8 @@ void XCDTimeSeriesViewerDialog::RemoveStationCurve(QString id)
 
 void XCDTimeSeriesViewerDialog::RemoveStationCurves(QStringList ids)
 {
-    const QSet<QString> gone(ids.cbegin(), ids.cend());
-    for (int i = curves.size() - 1; i >= 0; --i)
-        if (curves.at(i) && gone.contains(curves.at(i)->titleText))
-            m_chart->DeleteCurve(curves.takeAt(i));
+    DeleteListedCurves(ids);
     XTreeState::Current().SetDocumentModified();
-}
-
-void XCDTimeSeriesViewerDialog::ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush,
-                                                   const int* size)
-{
-    if (!curve || !curve->symbol())
-        return;
-    const QwtSymbol* old = curve->symbol();
-    auto* symbol = new QwtSymbol(style ? GetSymbolStyle(*style) : old->style(), brush ? QBrush(*brush) : old->brush(),
-                                 old->pen(), size ? QSize(*size, *size) : old->size());
-    curve->setSymbol(symbol);
 }
 
 void XCDTimeSeriesViewerDialog::ReplotCurve(int StationID)

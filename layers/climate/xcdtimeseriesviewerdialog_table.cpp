@@ -17,6 +17,7 @@
 #include "layers/climate/xweatherstationitem.h"
 #include "layers/climate/zweatherstation.h"
 #include "layers/common/xsiteviewertable.h"
+#include "layers/common/xsiteviewerparts.h"
 #include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
@@ -27,12 +28,7 @@
 
 namespace {
 
-QTableWidgetItem* ReadOnlyItem(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
+using XSiteViewerParts::ReadOnlyCell;
 
 QString Degrees(double value)
 {
@@ -43,37 +39,20 @@ QString Degrees(double value)
 
 void XCDTimeSeriesViewerDialog::SetupControlTable(QWidget* parent)
 {
-    m_controlTable = new XTableWidget(parent);
+    m_controlTable = XSiteViewerParts::NewTableWidget(parent, ColumnCount, m_symbolNames);
     controlTable = m_controlTable;
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XCDTimeSeriesViewerDialog::ControlTableValueChanged);
     connect(m_table, &XSiteViewerTable::styleHeaderClicked, this,
             &XCDTimeSeriesViewerDialog::ControlTableHeaderClicked);
     XTableWidget* t = m_controlTable;
-    t->setColumnCount(ColumnCount);
-    t->setRowCount(0);
-    t->setLineWidth(1);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(26);
-    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->horizontalHeader()->setStretchLastSection(true);
     SetControlTableHeaders();
     for (int c = 0; c < ColumnCount; ++c)
         t->setColumnWidth(c, 80);
     t->setColumnWidth(0, 24);
     t->setColumnWidth(5, 150);
-    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
     t->setStyleSheet(QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
-    auto* layout = new QGridLayout(parent);
-    layout->addWidget(t, 0, 0);
-    auto* symbols = new ComboBoxDelegate(t);
-    for (int i = 0; i < m_symbolNames.size(); ++i)
-        symbols->entries << qMakePair(QVariant(m_symbolNames.at(i)), QVariant(i));
-    t->setItemDelegateForColumn(2, symbols);
     m_listening = false;
-    t->horizontalHeader()->setSectionsMovable(true);
-    t->horizontalHeader()->setHighlightSections(false);
     m_table->ResetSortOrders();
     m_table->Attach(t);
 }
@@ -105,13 +84,13 @@ bool XCDTimeSeriesViewerDialog::FillControlTableRow(int row, const WeatherStatio
     auto* symbol = new QTableWidgetItem;
     symbol->setData(Qt::EditRole, station.Symbol);
     t->setItem(row, 2, symbol);
-    t->setItem(row, 4, ReadOnlyItem(QString::number(station.StationID)));
-    t->setItem(row, 5, ReadOnlyItem(station.StationName));
-    t->setItem(row, 6, ReadOnlyItem(Degrees(station.Longitude)));
-    t->setItem(row, 7, ReadOnlyItem(Degrees(station.Latitude)));
-    t->setItem(row, 8, ReadOnlyItem(station.WMOID));
-    t->setItem(row, 9, ReadOnlyItem(station.WBANID));
-    t->setItem(row, 10, ReadOnlyItem(station.NWSID));
+    t->setItem(row, 4, ReadOnlyCell(QString::number(station.StationID)));
+    t->setItem(row, 5, ReadOnlyCell(station.StationName));
+    t->setItem(row, 6, ReadOnlyCell(Degrees(station.Longitude)));
+    t->setItem(row, 7, ReadOnlyCell(Degrees(station.Latitude)));
+    t->setItem(row, 8, ReadOnlyCell(station.WMOID));
+    t->setItem(row, 9, ReadOnlyCell(station.WBANID));
+    t->setItem(row, 10, ReadOnlyCell(station.NWSID));
     t->setRowHeight(row, 26);
     return true;
 }
@@ -137,17 +116,9 @@ void XCDTimeSeriesViewerDialog::PopulateControlTable()
     if (!m_controlTable || !data)
         return;
     XSiteViewerTable::Hold held(m_table);
-    QList<const WeatherStationRecord*> listed;
-    QStringList ids;
-    for (auto it = data->stations.cbegin(); it != data->stations.cend(); ++it)
-        if (it->IsSelected && it->IsShown) {
-            listed << &it.value();
-            ids << it.key();
-        }
     m_controlTable->clearContents();
-    m_table->Reset(ids);
-    for (int row = 0; row < listed.size(); ++row)
-        FillControlTableRow(row, *listed.at(row));
+    m_table->Refill(data->stations,
+                    [this](int row, const WeatherStationRecord& station) { FillControlTableRow(row, station); });
     m_controlTable->repaint();
 }
 
@@ -207,7 +178,7 @@ void XCDTimeSeriesViewerDialog::ControlTableValueChanged(int row, int column)
         const QTableWidgetItem* item = m_controlTable->item(row, 2);
         station->Symbol = item ? item->data(Qt::EditRole).toInt() : 0;
         if (station->ShowCurve)
-            ReplaceCurveSymbol(FindStationCurve(id), &station->Symbol, nullptr, nullptr);
+            XTimeSeriesPlot::ReplaceCurveSymbol(FindStationCurve(id), &station->Symbol, nullptr, nullptr);
         m_chart->replot();
         break;
     }
@@ -215,7 +186,7 @@ void XCDTimeSeriesViewerDialog::ControlTableValueChanged(int row, int column)
         if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 3)))
             station->SymbolColor = picker->picker->currentColor();
         if (station->ShowCurve)
-            ReplaceCurveSymbol(FindStationCurve(id), nullptr, &station->SymbolColor, nullptr);
+            XTimeSeriesPlot::ReplaceCurveSymbol(FindStationCurve(id), nullptr, &station->SymbolColor, nullptr);
         m_chart->replot();
         break;
     default:
@@ -247,7 +218,7 @@ void XCDTimeSeriesViewerDialog::ControlTableHeaderClicked(int column)
                         m_chart->zoomer->SelectCurve(curve);
                 }
             } else {
-                ReplaceCurveSymbol(FindStationCurve(id), nullptr, &colour, nullptr);
+                XTimeSeriesPlot::ReplaceCurveSymbol(FindStationCurve(id), nullptr, &colour, nullptr);
                 station->SymbolColor = colour;
             }
             // The picker reports the change as an edit of its cell.
@@ -273,7 +244,7 @@ void XCDTimeSeriesViewerDialog::ControlTableHeaderClicked(int column)
             XSiteViewerTable::Hold held(m_table);
             if (QTableWidgetItem* item = m_controlTable->item(row, 2))
                 item->setData(Qt::EditRole, index);
-            ReplaceCurveSymbol(FindStationCurve(id), &index, nullptr, nullptr);
+            XTimeSeriesPlot::ReplaceCurveSymbol(FindStationCurve(id), &index, nullptr, nullptr);
         }
         m_chart->replot();
         return;

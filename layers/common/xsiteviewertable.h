@@ -66,6 +66,24 @@ public:
 
     // The table cut to these sites in this order; the viewer fills the rows.
     void Reset(const QStringList& ids);
+    // The table cut to the sites of the collection's map (id to record) both
+    // selected and shown, in map order, each row filled from its record by
+    // fill(row, record); held meanwhile.
+    template <typename Map, typename Fill>
+    void Refill(const Map& sites, const Fill& fill)
+    {
+        Hold held(this);
+        QList<const typename Map::mapped_type*> listed;
+        QStringList ids;
+        for (auto it = sites.constBegin(); it != sites.constEnd(); ++it)
+            if (it->IsSelected && it->IsShown) {
+                listed << &it.value();
+                ids << it.key();
+            }
+        Reset(ids);
+        for (int row = 0; row < listed.size(); ++row)
+            fill(row, *listed.at(row));
+    }
     // A new last row for the site (-1 when it has one already); the viewer
     // fills it.
     int AppendRow(const QString& id);

@@ -11,7 +11,7 @@ constexpr int kEddColumn = 8;
 }
 
 GWLevelModel::GWLevelModel(QObject* parent)
-    : GWRecordTableModel(parent, QStringLiteral("GroundWaterElevation"), QStringLiteral(" where GroundWaterElevationId = "),
+    : XSourcedTableModel(parent, QStringLiteral("GroundWaterElevation"), QStringLiteral(" where GroundWaterElevationId = "),
                    {{120, DateTime, {}},
                     {130, Number, {}},
                     {140, Number, {}},

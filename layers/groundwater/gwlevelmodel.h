@@ -2,6 +2,7 @@
 // The water-level measurements of one well, as the level viewer's data table
 // shows them; Dubious (right 14) and EDD (right 15) are flagged here.
 
+#include "layers/common/xsourcedtablemodel.h"
 #include "layers/groundwater/gwrecordtablemodel.h"
 
 #include <QSharedPointer>
@@ -9,7 +10,7 @@
 class DBGWLElevationData;
 class chartOptions;
 
-class GWLevelModel : public GWRecordTableModel
+class GWLevelModel : public XSourcedTableModel<GWRecordTableModel, DBGWLElevationData>
 {
     Q_OBJECT
 public:
@@ -24,13 +25,7 @@ public:
     // holds it.
     void SetEDDCheckState(int recordId, int checkState);
 
-    QSharedPointer<DBGWLElevationData> Source() const { return m_source; }
-
 protected:
     void ApplyFlag(int recordId, const QString& databaseColumn, int flag) override;
     int SourceWellId() const override;
-    bool HasSource() const override { return !m_source.isNull(); }
-
-private:
-    QSharedPointer<DBGWLElevationData> m_source;
 };

@@ -6,7 +6,7 @@
 #include "service/dbgwproductiondata.h"
 
 GWProductionModel::GWProductionModel(QObject* parent)
-    : GWRecordTableModel(parent, QStringLiteral("WellProduction"), QStringLiteral(" where WellProductionID = "),
+    : XSourcedTableModel(parent, QStringLiteral("WellProduction"), QStringLiteral(" where WellProductionID = "),
                    {{100, DateTime, {}},
                     {100, DateTime, {}},
                     {120, Number, {}},
@@ -56,12 +56,8 @@ void GWProductionModel::Populate(const QSharedPointer<DBGWProductionData>& sourc
 
 void GWProductionModel::ApplyFlag(int recordId, const QString&, int flag)
 {
-    for (GWProductionRecord& r : m_source->records) {
-        if (GWRecordFields::RecordId(r) == recordId) {
-            r.IsDubious = flag;
-            return;
-        }
-    }
+    FlagDubious(m_source->records, recordId, flag,
+                [](const GWProductionRecord& r) { return GWRecordFields::RecordId(r); });
 }
 
 int GWProductionModel::SourceWellId() const

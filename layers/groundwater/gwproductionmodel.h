@@ -2,6 +2,7 @@
 // The production periods of one well, as the production viewer's data table
 // shows them; Dubious (right 14) is flagged here.
 
+#include "layers/common/xsourcedtablemodel.h"
 #include "layers/groundwater/gwrecordtablemodel.h"
 
 #include <QSharedPointer>
@@ -9,7 +10,7 @@
 class DBGWProductionData;
 class chartOptions;
 
-class GWProductionModel : public GWRecordTableModel
+class GWProductionModel : public XSourcedTableModel<GWRecordTableModel, DBGWProductionData>
 {
     Q_OBJECT
 public:
@@ -21,13 +22,7 @@ public:
     // window (both ends inclusive); one that straddles the window is not.
     void Populate(const QSharedPointer<DBGWProductionData>& source, const chartOptions& window);
 
-    QSharedPointer<DBGWProductionData> Source() const { return m_source; }
-
 protected:
     void ApplyFlag(int recordId, const QString& databaseColumn, int flag) override;
     int SourceWellId() const override;
-    bool HasSource() const override { return !m_source.isNull(); }
-
-private:
-    QSharedPointer<DBGWProductionData> m_source;
 };

@@ -6,7 +6,7 @@
 #include "service/dbgwqdata.h"
 
 GWQModel::GWQModel(QObject* parent)
-    : GWRecordTableModel(parent, QStringLiteral("SampleResult"), QStringLiteral(" where SampleResultID = "),
+    : XSourcedTableModel(parent, QStringLiteral("SampleResult"), QStringLiteral(" where SampleResultID = "),
                    {{120, DateTime, {}},
                     {100, DepthValue, {}},
                     {120, ResultValue, XGroundwaterState::QualifierNames},
@@ -62,12 +62,7 @@ void GWQModel::Populate(const QSharedPointer<DBGWQData>& source, const chartOpti
 
 void GWQModel::ApplyFlag(int recordId, const QString&, int flag)
 {
-    for (GWQRecord& r : m_source->records) {
-        if (r.RecordId == recordId) {
-            r.IsDubious = flag;
-            return;
-        }
-    }
+    FlagDubious(m_source->records, recordId, flag, [](const GWQRecord& r) { return r.RecordId; });
 }
 
 int GWQModel::SourceWellId() const

@@ -2,6 +2,7 @@
 // The results of one analyte at one well, as the water-quality viewer's data
 // table shows them; Dubious (right 14) is flagged here.
 
+#include "layers/common/xsourcedtablemodel.h"
 #include "layers/groundwater/gwrecordtablemodel.h"
 
 #include <QSharedPointer>
@@ -9,7 +10,7 @@
 class DBGWQData;
 class chartOptions;
 
-class GWQModel : public GWRecordTableModel
+class GWQModel : public XSourcedTableModel<GWRecordTableModel, DBGWQData>
 {
     Q_OBJECT
 public:
@@ -21,13 +22,7 @@ public:
     // unless its measurement-method choice (itemId) is "0", of that method.
     void Populate(const QSharedPointer<DBGWQData>& source, const chartOptions& window);
 
-    QSharedPointer<DBGWQData> Source() const { return m_source; }
-
 protected:
     void ApplyFlag(int recordId, const QString& databaseColumn, int flag) override;
     int SourceWellId() const override;
-    bool HasSource() const override { return !m_source.isNull(); }
-
-private:
-    QSharedPointer<DBGWQData> m_source;
 };

@@ -19,7 +19,7 @@ QList<GWTableModel::Column> EfficiencyColumns()
 } // namespace
 
 WellEfficiencyModel::WellEfficiencyModel(QObject* parent)
-    : GWRecordTableModel(parent, QStringLiteral("WellEfficiency"), QStringLiteral(" where WellEfficiencyID = "),
+    : XSourcedTableModel(parent, QStringLiteral("WellEfficiency"), QStringLiteral(" where WellEfficiencyID = "),
                    EfficiencyColumns(), {{14, 14, QStringLiteral("IsDubious")}})
 {
     Initialize();
@@ -58,12 +58,7 @@ void WellEfficiencyModel::Populate(const QSharedPointer<DBWellEfficiencyData>& s
 
 void WellEfficiencyModel::ApplyFlag(int recordId, const QString&, int flag)
 {
-    for (WellEfficiencyRecord& r : m_source->records) {
-        if (r.WellEfficiencyID == recordId) {
-            r.IsDubious = flag != 0;
-            return;
-        }
-    }
+    FlagDubious(m_source->records, recordId, flag, [](const WellEfficiencyRecord& r) { return r.WellEfficiencyID; });
 }
 
 int WellEfficiencyModel::SourceWellId() const

@@ -6,7 +6,7 @@
 // modifier clicks and keeps the right axis as the viewer scaled it.
 
 #include "charts/xscrollzoomer.h"
-#include "charts/xtimeseriesplot.h"
+#include "layers/groundwater/xwellplot.h"
 
 #include <functional>
 
@@ -30,17 +30,9 @@ protected:
     void RightButtonReleased() override;
 };
 
-class XGWProductionPlot : public XTimeSeriesPlot
+class XGWProductionPlot : public XWellPlot
 {
     Q_OBJECT
 public:
     XGWProductionPlot(QWidget* parent, XStationItem* item);
-    ~XGWProductionPlot() override;
-
-    // The plot's own layout first; then the production viewer's current
-    // well profile again at the zoom rectangle's new right edge.
-    void updateLayout() override;
-
-private:
-    XStationItem* m_item = nullptr;
 };

@@ -53,7 +53,6 @@ XGWProductionViewerDialog::XGWProductionViewerDialog(QWidget* parent, XStationIt
                       {&WellData::DisplayValue4, &WellData::FourthStyle, &ZStationData::productionChartOptions, true})
 {
     setObjectName(QStringLiteral("XGWProductionViewerDialog"));
-    connect(m_table, &XSiteViewerTable::cellEdited, this, &XGWProductionViewerDialog::ControlTableValueChanged);
     if (!item)
         return;
     BuildViewer(item);
@@ -98,12 +97,7 @@ void XGWProductionViewerDialog::BuildViewer(XStationItem* item)
     UpdateGWLAxisScale();
     ResetZoomBase();
     m_chart->replot();
-    if (!m_currentSite.isEmpty()) {
-        PopulateData(m_currentSite, true);
-        SelectCurve(m_currentSite);
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-    }
+    ShowOpeningWell();
     RestoreViewerSettings(this, m_splitter, nullptr, nullptr);
     EnsureWidgetOnScreen(this);
     cbShowDubiousData->setVisible(HasRight(14));
@@ -140,18 +134,12 @@ void XGWProductionViewerDialog::DropCachedRecords(const QString& id)
 
 XPlotCurve* XGWProductionViewerDialog::FindCurve(const QString& title, bool productionOnly) const
 {
-    for (XPlotCurve* curve : curves)
-        if (curve && curve->titleText == title && (!productionOnly || !curve->secondary))
-            return curve;
-    return nullptr;
+    return FindListedCurve(title, productionOnly ? PrimaryAxis : AnyAxis);
 }
 
 XPlotCurve* XGWProductionViewerDialog::FindGWLCurve(const QString& title) const
 {
-    for (XPlotCurve* curve : curves)
-        if (curve && curve->titleText == title && curve->secondary)
-            return curve;
-    return nullptr;
+    return FindListedCurve(title, SecondaryAxis);
 }
 
 XPlotCurve* XGWProductionViewerDialog::BuildProductionCurve(const QString& id, const DBGWProductionData& periods,
@@ -221,47 +209,17 @@ void XGWProductionViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<
     TakeCurrentWellCurve(curve);
 }
 
-void XGWProductionViewerDialog::RemoveCurve(QString id)
-{
-    MarkModified();
-    for (int i = curves.size() - 1; i >= 0; --i)
-        if (curves.at(i) && curves.at(i)->titleText == id)
-            m_chart->DeleteCurve(curves.takeAt(i));
-}
-
 void XGWProductionViewerDialog::RemoveCurves(QStringList ids)
 {
     MarkModified();
-    XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
+    DeleteListedCurves(ids);
     if (m_chart)
         m_chart->replot();
 }
 
-void XGWProductionViewerDialog::BringToFront(XPlotCurve* curve)
-{
-    curve->detach();
-    curve->attach(m_chart);
-}
-
 bool XGWProductionViewerDialog::SelectCurve(QString id)
 {
-    if (!m_chart || !m_chart->zoomer)
-        return false;
-    MarkModified();
-    if (XPlotCurve* level = FindGWLCurve(id)) {
-        BringToFront(level);
-        m_chart->zoomer->SelectSecondaryCurve(level);
-    } else {
-        m_chart->zoomer->SelectSecondaryCurve(nullptr);
-    }
-    XPlotCurve* production = FindCurve(id, true);
-    if (!production) {
-        m_chart->zoomer->SelectCurve(nullptr);
-        return false;
-    }
-    BringToFront(production);
-    m_chart->zoomer->SelectCurve(production);
-    return true;
+    return SelectWellCurves(id);
 }
 
 // --- Axes ---------------------------------------------------------------------------
@@ -281,12 +239,6 @@ void XGWProductionViewerDialog::UpdateAxisScales()
 
 // --- The control table's events --------------------------------------------------------
 
-void XGWProductionViewerDialog::RescaleAxes()
-{
-    UpdateAxisScales();
-    UpdateGWLAxisScale();
-}
-
 XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
 {
     XWellViewerParts::StyleColumns c = BaseStyleColumns();
@@ -297,11 +249,6 @@ XWellViewerParts::StyleColumns XGWProductionViewerDialog::StyleColumnsOf()
     // The style columns dress the production curve, never the level curve.
     c.symbolCurve = [this](const QString& id) { return FindCurve(id, true); };
     return c;
-}
-
-void XGWProductionViewerDialog::WellPickedSlot(int wellId, int CallerID)
-{
-    SitePicked(QString::number(wellId), CallerID);
 }
 
 void XGWProductionViewerDialog::PopulateData(QString WellID, bool enforce)
@@ -373,14 +320,8 @@ void XGWProductionViewerDialog::TimePeriodChanged()
         QwtText left(o.yTitle);
         left.setFont(QFont(QStringLiteral("Arial"), 8));
         m_chart->setAxisTitle(QwtPlot::yLeft, left);
-        UpdateAxisScales();
-        UpdateGWLAxisScale();
-        m_chart->replot();
-        ResetZoomBase();
-        m_chart->zoomer->updateScrollBars();
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-        m_chart->replot();
+        RescaleAxes();
+        ShowNewScales();
     }
     QCoreApplication::processEvents();
     PopulateData(m_currentSite, true);
@@ -395,17 +336,12 @@ void XGWProductionViewerDialog::Options_Clicked()
             dialog.groupBoxYRight->setEnabled(o.auxCurve > 0);
         }))
         return;
-    UpdateAxisScales();
-    UpdateGWLAxisScale();
+    RescaleAxes();
     m_chart->replot();
     ResetZoomBase();
     RemoveAllCurves();
     PlotCheckedWells(true);
-    m_chart->zoomer->updateScrollBars();
-    RemoveExtraItems();
-    DrawWellProfile(m_currentSite);
-    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
-    m_chart->replot();
+    ShowOptionsProfile();
     PopulateData(m_currentSite, true);
 }
 

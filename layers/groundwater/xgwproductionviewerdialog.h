@@ -19,16 +19,9 @@
 class DBGWProductionData;
 class GWProductionModel;
 class GWProductionProxyModel;
-class QLabel;
-class QSplitter;
 class XGWProductionPlot;
 class XPlotCurve;
-class XSiteViewerTable;
 class XStationItem;
-class XTabWidget;
-class XTableView;
-class XTableWidget;
-class ZStationData;
 class chartOptions;
 
 class XGWProductionViewerDialog : public XWellViewerBase
@@ -42,12 +35,10 @@ public:
     GWProductionModel* DataModel() const { return m_dataModel; }
     bool TableEvents() const { return m_listening; }
 
-    XPlotCurve* PlotWellCurve(QString id) { return AddCurve(id); }
-
     void BuildViewer(XStationItem* item);
     void PlotCheckedWells(bool replot);
     void PlotCurrentWellCurve(QString id, QSharedPointer<DBGWProductionData> data);
-    bool SelectCurve(QString id);
+    bool SelectCurve(QString id) override;
     // The first listed curve with the title; with productionOnly one
     // without the right-axis mark.
     XPlotCurve* FindCurve(const QString& title, bool productionOnly) const;
@@ -56,40 +47,23 @@ public:
 
     XPlotCurve* AddCurve(QString id) override;
 
-    // What the collection asks of the viewer (XSiteViewer).
-    void AddSites(const QStringList& ids) override { AddWells(ids); }
-    void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
-
 public slots:
-    bool AddWell(QString id) { return AddWellRow(id); }
-    void AddWells(QStringList ids);
+    void AddWells(QStringList ids) override;
     void RemoveWells(QStringList ids);
     XPlotCurve* PlotGWLCurve(QString id) { return AddLevelCurve(id); }
     void UpdateGWLAxisScale() { ScaleLevelAxis(); }
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
-    void RemoveCurve(QString id) override;
 
     void ReplotCurve(int WellID);
     void TimePeriodChanged() override;
-    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
-    void PopulateData(QString WellID, bool enforce);
-    void PopulateData(QString WellID) { PopulateData(WellID, false); }
+    void PopulateData(QString WellID, bool enforce) override;
     void Export_Clicked() override;
     void Options_Clicked() override;
     void ShowDubiousDataClicked() override;
 
-private slots:
-    void WellPickedSlot(int wellId, int CallerID);
-
 protected:
-    // Both axis scalings.
-    void RescaleAxes() override;
     void DropCachedRecords(const QString& id) override;
-    // The pick round trip's steps.
-    void PopulateSite(const QString& id) override { PopulateData(id, true); }
-    void ScaleAxesForSite() override { UpdateAxisScales(); }
-    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
     chartOptions* Options() const { return &ChartOptions(); }
@@ -97,7 +71,6 @@ private:
     // current well); null without points.
     XPlotCurve* BuildProductionCurve(const QString& id, const DBGWProductionData& periods, bool currentWell);
     XWellViewerParts::StyleColumns StyleColumnsOf() override;
-    void BringToFront(XPlotCurve* curve);
     XGWProductionPlot* m_chart = nullptr;
     GWProductionModel* m_dataModel = nullptr;
     GWProductionProxyModel* m_proxyModel = nullptr;

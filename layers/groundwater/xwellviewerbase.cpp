@@ -4,6 +4,7 @@
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
+#include "layers/common/xsiteviewertable.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -15,6 +16,7 @@ XWellViewerBase::XWellViewerBase(QWidget* parent, Qt::WindowFlags flags, bool wi
     setSizeGripEnabled(true);
     cbShowEDDMarks->setVisible(false);
     cbShowDynamicWL->setVisible(false);
+    connect(m_table, &XSiteViewerTable::cellEdited, this, &XWellViewerBase::ControlTableValueChanged);
 }
 
 XWellViewerBase::~XWellViewerBase() = default;
@@ -31,6 +33,15 @@ void XWellViewerBase::TearDown()
     RemoveAllCurves();
     RemoveExtraItems();
     RemoveFocusCurves();
+}
+
+void XWellViewerBase::ShowOpeningWell()
+{
+    if (m_currentSite.isEmpty())
+        return;
+    PopulateData(m_currentSite, true);
+    SelectCurve(m_currentSite);
+    RedrawWellProfile(m_currentSite);
 }
 
 void XWellViewerBase::CreateControlTable(QWidget* page)
@@ -124,6 +135,12 @@ void XWellViewerBase::RescalePlot()
     RescaleAndRefresh();
 }
 
+void XWellViewerBase::RemoveCurve(QString id)
+{
+    MarkModified();
+    DeleteListedCurves({id});
+}
+
 bool XWellViewerBase::ShowsDubious() const
 {
     return cbShowDubiousData->isChecked();
@@ -137,6 +154,8 @@ void XWellViewerBase::DropWellCurves(const QString& id)
 void XWellViewerBase::RescaleAxes()
 {
     UpdateAxisScales();
+    if (m_fields.levels)
+        ScaleLevelAxis();
 }
 
 void XWellViewerBase::ShowStoredRanges(chartOptions& o)

@@ -27,6 +27,8 @@ public:
     ~XWellViewerBase() override;
 
     void RemoveCurrentWellCurve() { RemoveFocusCurves(); }
+    // The well's own curve, listed.
+    XPlotCurve* PlotWellCurve(QString id) { return AddCurve(id); }
 
     void PopulateControlTable() override;
     bool SelectControlTableRow(QString id) override;
@@ -35,6 +37,8 @@ public:
     void RemoveAllCurves() override;
 
     // What the collection asks of a well viewer.
+    void AddSites(const QStringList& ids) override { AddWells(ids); }
+    void SetCurrentSite(const QString& id, bool) override { SitePicked(id, CollectionCallerId); }
     void RemoveSites(const QStringList& ids, bool dropData) override { RemoveWellList(ids, dropData); }
     // The viewer keeps the page of its current well until another is picked.
     void ClearCurrentSite() override {}
@@ -47,6 +51,19 @@ signals:
     void dialogClosed();
 
 public slots:
+    // The well's row and, when it is switched on, its curves (AddWellRow).
+    bool AddWell(QString id) { return AddWellRow(id); }
+    // The wells listed under one progress, their curves drawn, the axes
+    // following.
+    virtual void AddWells(QStringList ids) = 0;
+    // Every listed curve of the well.
+    void RemoveCurve(QString id) override;
+    // The well's records on the data page (enforce: even when it is current).
+    virtual void PopulateData(QString WellID, bool enforce) = 0;
+    void PopulateData(QString WellID) { PopulateData(WellID, false); }
+    // The well's curves to the front and into the zoomer; false without one.
+    virtual bool SelectCurve(QString id) = 0;
+    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
     bool InsertControlTableRow(const WellData& well);
     bool RemoveControlTableRow(QString id);
     // The well's row and curves go; with drop its records in the
@@ -66,14 +83,23 @@ public slots:
     void Goto_Clicked() override;
     void Panto_Clicked() override;
 
+protected slots:
+    // A pick the collection passes on with its sender's caller id.
+    void WellPickedSlot(int wellId, int CallerID) { SitePicked(QString::number(wellId), CallerID); }
+
 protected:
+    // The pick round trip's steps.
+    void PopulateSite(const QString& id) override { PopulateData(id, true); }
+    void ScaleAxesForSite() override { UpdateAxisScales(); }
+    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     XPlotCurve* PlotMainCurve(const QString& id) override { return AddCurve(id); }
     bool ShowsDubious() const override;
     void DropWellCurves(const QString& id) override;
-    // The axis scalings that follow a change of the plotted wells.
+    // The axis scalings that follow a change of the plotted wells: the left
+    // and time axes, with levels the right one.
     void RescaleAxes() override;
     // The pages in the dialog's grid; see XWellViewerCore::StartBuilding.
     XWellViewerParts::Pages StartBuilding(XStationItem* item,
@@ -83,5 +109,8 @@ protected:
     void ShowStoredRanges(chartOptions& options);
     // A destructor's first steps: the core's, then the curves freed.
     void TearDown();
+    // The well picked when the viewer opened: its records, its curves to
+    // the front, its profile.
+    void ShowOpeningWell();
     void NotifyClosed() override { emit dialogClosed(); }
 };

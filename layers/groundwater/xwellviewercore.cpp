@@ -12,6 +12,7 @@
 #include "charts/xviewercurves.h"
 #include "charts/xviewersettings.h"
 #include "data/xmessagesink.h"
+#include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
@@ -44,7 +45,7 @@ XWellViewerParts::Pages XWellViewerCore::StartBuilding(XStationItem* item, QGrid
     m_currentSite = XSiteItemHost::PickedFeatureId();
     if (!m_currentSite.isEmpty() && !Well(m_currentSite))
         m_currentSite.clear();
-    m_symbolNames = XWellViewerParts::SymbolNames();
+    m_symbolNames = XSiteViewerParts::SymbolNames();
 
     const Pages pages = BuildPages(grid, 0, QStringLiteral("Wells"), true);
     XTimeSeriesPlot* chart = makeChart(m_chartPage);
@@ -80,17 +81,7 @@ void XWellViewerCore::FillControlTable()
     ZStationData* data = Data();
     if (!m_controlTable || !data)
         return;
-    XSiteViewerTable::Hold held(m_table);
-    QList<const WellData*> wells;
-    QStringList ids;
-    for (const WellData& well : qAsConst(data->wellDataMap))
-        if (well.IsSelected && well.IsShown) {
-            wells << &well;
-            ids << QString::number(well.WellID);
-        }
-    m_table->Reset(ids);
-    for (int row = 0; row < wells.size(); ++row)
-        FillControlTableRow(row, *wells.at(row));
+    m_table->Refill(data->wellDataMap, [this](int row, const WellData& well) { FillControlTableRow(row, well); });
     m_controlTable->repaint();
 }
 
@@ -231,6 +222,51 @@ void XWellViewerCore::RedrawWellProfile(const QString& id)
     DrawWellProfile(id);
 }
 
+bool XWellViewerCore::IsClosing() const
+{
+    return m_curves->closing;
+}
+
+void XWellViewerCore::ChartLaidOut(const XTimeSeriesPlot* chart)
+{
+    if (!m_curves->closing && chart && m_curves->plot == chart && !m_currentSite.isEmpty())
+        RedrawWellProfile(m_currentSite);
+}
+
+bool XWellViewerCore::SelectWellCurves(const QString& id)
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart || !chart->zoomer)
+        return false;
+    MarkModified();
+    chart->SelectSecondaryCurve(m_curves->FindListedCurve(id, XViewerCurves::SecondaryAxis));
+    return chart->SelectCurve(m_curves->FindListedCurve(id, XViewerCurves::PrimaryAxis));
+}
+
+void XWellViewerCore::ShowNewScales()
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart)
+        return;
+    chart->replot();
+    ResetZoomBase();
+    chart->zoomer->updateScrollBars();
+    RedrawWellProfile(m_currentSite);
+    chart->replot();
+}
+
+void XWellViewerCore::ShowOptionsProfile()
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart)
+        return;
+    const chartOptions& o = ChartOptions();
+    chart->zoomer->updateScrollBars();
+    RedrawWellProfile(m_currentSite);
+    chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
+    chart->replot();
+}
+
 void XWellViewerCore::PlotCurrentSite(const QString& id)
 {
     RedrawWellProfile(id);
@@ -361,7 +397,7 @@ void XWellViewerCore::ApplyChartOptions(const chartOptions& o, bool resizeSymbol
         return;
     const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
     for (XPlotCurve* curve : qAsConst(m_curves->curves))
-        XWellViewerParts::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
+        XTimeSeriesPlot::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
 }
 
 bool XWellViewerCore::EditChartOptions(chartOptions& o,

@@ -25,13 +25,9 @@
 class QAbstractItemModel;
 class QDialog;
 class QGridLayout;
-class QLabel;
-class QSplitter;
 class QWidget;
 class XPlotCurve;
-class XSiteViewerTable;
 class XStationItem;
-class XTableView;
 class XTableWidget;
 class XTimeSeriesPlot;
 class XViewerCurves;
@@ -98,6 +94,11 @@ public:
     void DrawWellProfile(const QString& id);
     // The former profile bars go first.
     void RedrawWellProfile(const QString& id);
+    // The viewer is being destroyed.
+    bool IsClosing() const;
+    // The chart's layout is new: the current well's profile again when the
+    // chart is this viewer's.
+    void ChartLaidOut(const XTimeSeriesPlot* chart);
 
 protected:
     // The map's wait cursor for the life of the object.
@@ -170,6 +171,15 @@ protected:
 
     // The profile again; with levels the right axis follows.
     void PlotCurrentSite(const QString& id) override;
+    // The well's level curve (marked secondary) and its main curve to the
+    // front and into the zoomer; false without a main curve.
+    bool SelectWellCurves(const QString& id);
+    // The chart on new scales: replotted, a new zoom base and scroll bars,
+    // the current well's profile again, replotted.
+    void ShowNewScales();
+    // After accepted chart options: new scroll bars, the current well's
+    // profile again, the right axis shown for profiles or levels, a replot.
+    void ShowOptionsProfile();
     // The well's curves off the chart.
     virtual void DropWellCurves(const QString& id) = 0;
     // The well's records of this viewer out of the collection's cache.

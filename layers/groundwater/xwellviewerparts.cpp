@@ -17,6 +17,7 @@
 #include "charts/xtabwidget.h"
 #include "charts/xtimeseriesplot.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/xgwreportdialog.h"
 #include "layers/groundwater/gwproductionscales.h"
@@ -63,12 +64,7 @@ QString LengthText(double value, double factor)
     return QString::number(std::round(value * factor * 100.0) / 100.0, 'f', 2);
 }
 
-QTableWidgetItem* ReadOnlyItem(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
+using XSiteViewerParts::ReadOnlyCell;
 
 WellData* WellOf(ZStationData* data, const QString& id)
 {
@@ -103,34 +99,9 @@ QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style)
     return QPen(QBrush(colour), width, style, Qt::SquareCap, Qt::BevelJoin);
 }
 
-QStringList SymbolNames()
-{
-    return QStringList{QStringLiteral("None"),     QStringLiteral("Circle"),   QStringLiteral("Square"),
-                       QStringLiteral("Diamond"),  QStringLiteral("Star"),     QStringLiteral("Hexagon"),
-                       QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"), QStringLiteral("Cross")};
-}
-
 XTableWidget* CreateControlTable(QWidget* page, const QStringList& symbolNames)
 {
-    auto* layout = new QGridLayout(page);
-    auto* t = new XTableWidget(page);
-    layout->addWidget(t, 0, 0);
-    t->setColumnCount(ColumnCount);
-    t->setRowCount(0);
-    t->setLineWidth(1);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setFixedWidth(22);
-    t->verticalHeader()->setDefaultSectionSize(26);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    t->horizontalHeader()->setSectionsMovable(true);
-    t->horizontalHeader()->setHighlightSections(false);
-    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
-    auto* symbols = new ComboBoxDelegate(t);
-    for (int i = 0; i < symbolNames.size(); ++i)
-        symbols->entries << qMakePair(QVariant(symbolNames.at(i)), QVariant(i));
-    t->setItemDelegateForColumn(2, symbols);
+    XTableWidget* t = XSiteViewerParts::NewTableWidget(page, ColumnCount, symbolNames);
     // The selection's light grey through the palette: a style sheet on the
     // table would be matched again for every cell widget a row brings, which
     // makes filling a long table quadratic.
@@ -150,24 +121,9 @@ void SetControlTableHeaders(QTableWidget* table, ZStationData* data)
 {
     if (!table)
         return;
-    const QString unit = LengthTag();
-    const QStringList titles = {QString(),
-                                QStringLiteral("Line\nColor"),
-                                QStringLiteral("Symbol"),
-                                QStringLiteral("Symbol\nColor"),
-                                QStringLiteral("Well ID"),
-                                AliasSource(data),
-                                QStringLiteral("Well Name"),
-                                QStringLiteral("Longitude"),
-                                QStringLiteral("Latitude"),
-                                QStringLiteral("WL Measurement\nFrequency"),
-                                QStringLiteral("Owner"),
-                                QStringLiteral("Ground Surface\nElevation ") + unit,
-                                QStringLiteral("Reference Point\nElevation ") + unit,
-                                QStringLiteral("Well\nDepth ") + unit,
-                                QStringLiteral("Min Perforated\nDepth ") + unit,
-                                QStringLiteral("Max Perforated\nDepth ") + unit};
-    table->setHorizontalHeaderLabels(titles);
+    table->setHorizontalHeaderLabels(QStringList{QString(), QStringLiteral("Line\nColor"), QStringLiteral("Symbol"),
+                                                 QStringLiteral("Symbol\nColor")} +
+                                     ZStationData::WellColumnTitles(data));
     if (QTableWidgetItem* onOff = table->horizontalHeaderItem(0))
         onOff->setIcon(QIcon(QStringLiteral(":/images/onoff.png")));
 }
@@ -191,23 +147,23 @@ bool FillControlTableRow(QTableWidget* t, int row, const WellData& well, int on,
     symbolColour->setCurrentColor(style.symbolColor);
     t->setCellWidget(row, 3, symbolColour);
     // The id as a number, so the column sorts numerically.
-    QTableWidgetItem* idItem = ReadOnlyItem(QString());
+    QTableWidgetItem* idItem = ReadOnlyCell(QString());
     idItem->setData(Qt::DisplayRole, well.WellID);
     t->setItem(row, IdColumn, idItem);
-    t->setItem(row, 5, ReadOnlyItem(data ? data->wellAliasList.idToName.value(id) : QString()));
-    t->setItem(row, 6, ReadOnlyItem(well.Name));
+    t->setItem(row, 5, ReadOnlyCell(data ? data->wellAliasList.idToName.value(id) : QString()));
+    t->setItem(row, 6, ReadOnlyCell(well.Name));
     double latitude = 0, longitude = 0;
     XWellsState::Current().MapToGeodetic(well.MapX, well.MapY, &latitude, &longitude);
-    t->setItem(row, 7, ReadOnlyItem(QString::number(std::round(longitude * 1e6) / 1e6, 'f', 6)));
-    t->setItem(row, 8, ReadOnlyItem(QString::number(std::round(latitude * 1e6) / 1e6, 'f', 6)));
-    t->setItem(row, 9, ReadOnlyItem(ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1)));
-    t->setItem(row, 10, ReadOnlyItem(well.Owner));
+    t->setItem(row, 7, ReadOnlyCell(QString::number(std::round(longitude * 1e6) / 1e6, 'f', 6)));
+    t->setItem(row, 8, ReadOnlyCell(QString::number(std::round(latitude * 1e6) / 1e6, 'f', 6)));
+    t->setItem(row, 9, ReadOnlyCell(ZStationData::GetWellLookupName(well.MeasurementFrequencyID, 1)));
+    t->setItem(row, 10, ReadOnlyCell(well.Owner));
     const double f = ZStationData::LengthUnitFactor(well);
-    t->setItem(row, 11, ReadOnlyItem(LengthText(well.GroundSurfaceElevation, f)));
-    t->setItem(row, 12, ReadOnlyItem(LengthText(well.ReferencePointElevation, f)));
-    t->setItem(row, 13, ReadOnlyItem(LengthText(well.WellDepth, f)));
-    t->setItem(row, 14, ReadOnlyItem(LengthText(well.MinPerforatedDepth, f)));
-    t->setItem(row, 15, ReadOnlyItem(LengthText(well.MaxPerforatedDepth, f)));
+    t->setItem(row, 11, ReadOnlyCell(LengthText(well.GroundSurfaceElevation, f)));
+    t->setItem(row, 12, ReadOnlyCell(LengthText(well.ReferencePointElevation, f)));
+    t->setItem(row, 13, ReadOnlyCell(LengthText(well.WellDepth, f)));
+    t->setItem(row, 14, ReadOnlyCell(LengthText(well.MinPerforatedDepth, f)));
+    t->setItem(row, 15, ReadOnlyCell(LengthText(well.MaxPerforatedDepth, f)));
     t->setRowHeight(row, 26);
     return true;
 }
@@ -220,7 +176,7 @@ void UpdateAliasColumn(QTableWidget* table, ZStationData* data)
     const int rows = table->rowCount();
     for (int row = 0; row < rows; ++row) {
         const QTableWidgetItem* id = table->item(row, IdColumn);
-        table->setItem(row, 5, ReadOnlyItem(data->wellAliasList.idToName.value(id ? id->text() : QString())));
+        table->setItem(row, 5, ReadOnlyCell(data->wellAliasList.idToName.value(id ? id->text() : QString())));
     }
 }
 
@@ -236,16 +192,6 @@ QString DataHeaderText(const QString& id, ZStationData* data)
     }
     const QString namePart = name.isEmpty() ? QString() : QStringLiteral("Well Name = [") + name + "]";
     return QStringLiteral("Well ID = [") + id + QStringLiteral("]  ") + aliasPart + QStringLiteral("  ") + namePart;
-}
-
-void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size)
-{
-    if (!curve || !curve->symbol())
-        return;
-    const QwtSymbol* old = curve->symbol();
-    auto* symbol = new QwtSymbol(style ? GetSymbolStyle(*style) : old->style(), brush ? QBrush(*brush) : old->brush(),
-                                 old->pen(), size ? QSize(*size, *size) : old->size());
-    curve->setSymbol(symbol);
 }
 
 void DressChart(XTimeSeriesPlot* chart, const chartOptions& o, XScrollZoomer* z, XStationItem* item,
@@ -393,7 +339,7 @@ bool EditStyleCell(const StyleColumns& c, int row, int column)
         const int index = item ? item->data(Qt::EditRole).toInt() : 0;
         style.symbol = index;
         if (c.on(*well))
-            ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
+            XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
     } else {
         auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column));
         if (!picker)
@@ -408,7 +354,7 @@ bool EditStyleCell(const StyleColumns& c, int row, int column)
         } else {
             style.symbolColor = colour;
             if (c.on(*well))
-                ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
+                XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
         }
     }
     if (c.chart)
@@ -437,7 +383,7 @@ bool StyleAllRows(const StyleColumns& c, int column)
                 if (c.on(*well))
                     c.redraw(id);
             } else {
-                ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
+                XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
                 c.style(*well).symbolColor = colour;
             }
             if (auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column)))
@@ -458,27 +404,13 @@ bool StyleAllRows(const StyleColumns& c, int column)
                 c.style(*well).symbol = index;
                 if (QTableWidgetItem* item = c.table->item(row, 2))
                     item->setData(Qt::EditRole, index);
-                ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
+                XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
             }
         }
     }
     if (c.chart)
         c.chart->replot();
     return true;
-}
-
-void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart)
-{
-    const QSet<QString> gone(ids.begin(), ids.end());
-    QList<XPlotCurve*> kept;
-    kept.reserve(curves.size());
-    for (XPlotCurve* curve : qAsConst(curves)) {
-        if (curve && gone.contains(curve->titleText))
-            chart->DeleteCurve(curve);
-        else
-            kept << curve;
-    }
-    curves = kept;
 }
 
 void RunReport(QWidget* parent, XStationItem* item, int kind,

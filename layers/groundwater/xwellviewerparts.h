@@ -22,17 +22,12 @@
 #include <functional>
 
 class QDialog;
-class QGridLayout;
-class QLabel;
-class QSplitter;
 class QTableWidget;
 class QWidget;
 class QwtPlotItem;
 class XPlotCurve;
 class XSiteViewerTable;
 class XStationItem;
-class XTabWidget;
-class XTableView;
 class XTableWidget;
 class XTimeSeriesPlot;
 class ZStationData;
@@ -52,8 +47,6 @@ QString LengthTag();
 void ReplaceUnitTag(QString& text, const QString& from, const QString& to);
 // Solid or dotted, square caps and bevel joins.
 QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine);
-// "None" to "Cross", the symbol column's choices.
-QStringList SymbolNames();
 
 // The viewers' pages (the "Wells" page below) are the site viewer core's.
 using Pages = XSiteViewerCore::Pages;
@@ -73,9 +66,6 @@ void UpdateAliasColumn(QTableWidget* table, ZStationData* data);
 // "Well ID = [<id>]  <alias part>  <name part>".
 QString DataHeaderText(const QString& id, ZStationData* data);
 
-// A copy of the curve's symbol with another style, fill or size (null
-// keeps that part).
-void ReplaceCurveSymbol(XPlotCurve* curve, const int* style, const QColor* brush, const int* size);
 
 // The chart's look from its options (title, grid, bottom and left axis
 // titles in the font, the right axis shown by the profile switch, date
@@ -134,9 +124,6 @@ bool EditStyleCell(const StyleColumns& columns, int row, int column);
 // every row; false for another header.
 bool StyleAllRows(const StyleColumns& columns, int column);
 
-// Every listed curve whose title is one of the ids, deleted in one pass
-// (XTimeSeriesPlot::DeleteCurve).
-void DeleteCurvesTitled(QList<XPlotCurve*>& curves, const QStringList& ids, XTimeSeriesPlot* chart);
 
 // The registered report of the kind (or fallback's) initialised (by
 // prepare when given) and run modally over parent, then deleted.

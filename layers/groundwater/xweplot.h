@@ -5,7 +5,7 @@
 // picks without modifier clicks and keeps the right axis as the viewer
 // scaled it.
 
-#include "charts/xtimeseriesplot.h"
+#include "layers/groundwater/xwellplot.h"
 #include "layers/groundwater/xgwproductionplot.h"
 
 class XStationItem;
@@ -20,17 +20,9 @@ public:
     ~XWEZoomer() override;
 };
 
-class XWEPlot : public XTimeSeriesPlot
+class XWEPlot : public XWellPlot
 {
     Q_OBJECT
 public:
     XWEPlot(QWidget* parent, XStationItem* item);
-    ~XWEPlot() override;
-
-    // The plot's own layout first; then the efficiency viewer's current well
-    // profile again at the zoom rectangle's new right edge.
-    void updateLayout() override;
-
-private:
-    XStationItem* m_item = nullptr;
 };

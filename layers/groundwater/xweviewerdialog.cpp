@@ -61,7 +61,6 @@ XWEViewerDialog::XWEViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
 {
     m_reloadsProfiles = true;
     setObjectName(QStringLiteral("XWEViewerDialog"));
-    connect(m_table, &XSiteViewerTable::cellEdited, this, &XWEViewerDialog::ControlTableValueChanged);
     if (!item)
         return;
     BuildViewer(item);
@@ -105,12 +104,7 @@ void XWEViewerDialog::BuildViewer(XStationItem* item)
     UpdateAxisScales();
     UpdateProfileAxisScale();
     ResetZoomBase();
-    if (!m_currentSite.isEmpty()) {
-        PopulateData(m_currentSite, true);
-        SelectCurve(m_currentSite);
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-    }
+    ShowOpeningWell();
     m_chart->replot();
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
     EnsureWidgetOnScreen(this);
@@ -235,13 +229,7 @@ bool XWEViewerDialog::SelectCurve(QString id)
     if (!m_chart || !m_chart->zoomer)
         return false;
     MarkModified();
-    XPlotCurve* curve = FindCurve(id);
-    m_chart->zoomer->SelectCurve(curve);
-    if (!curve)
-        return false;
-    curve->detach();
-    curve->attach(m_chart);
-    return true;
+    return m_chart->SelectCurve(FindCurve(id));
 }
 
 void XWEViewerDialog::ReplotCurve(int WellID)
@@ -341,11 +329,6 @@ XWellViewerParts::StyleColumns XWEViewerDialog::StyleColumnsOf()
     return c;
 }
 
-void XWEViewerDialog::WellPickedSlot(int wellId, int CallerID)
-{
-    SitePicked(QString::number(wellId), CallerID);
-}
-
 void XWEViewerDialog::PlotCurrentSite(const QString& id)
 {
     RedrawWellProfile(id);
@@ -377,14 +360,7 @@ void XWEViewerDialog::TimePeriodChanged()
     FillControlTable();
     UpdateAxisScales();
     UpdateProfileAxisScale();
-    if (m_chart) {
-        m_chart->replot();
-        ResetZoomBase();
-        m_chart->zoomer->updateScrollBars();
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-        m_chart->replot();
-    }
+    ShowNewScales();
     PopulateData(m_currentSite, true);
 }
 
@@ -397,11 +373,7 @@ void XWEViewerDialog::Options_Clicked()
     // The stored ranges apply until the next axis update; the right axis
     // stays as the profiles scaled it.
     ShowStoredRanges(o);
-    m_chart->zoomer->updateScrollBars();
-    RemoveExtraItems();
-    DrawWellProfile(m_currentSite);
-    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
-    m_chart->replot();
+    ShowOptionsProfile();
     PopulateData(m_currentSite, true);
 }
 

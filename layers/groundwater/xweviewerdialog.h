@@ -36,50 +36,35 @@ public:
     WellEfficiencyModel* DataModel() const { return m_dataModel; }
     bool ProfileAxisScaled() const { return m_profileAxisScaled; }
 
-    XPlotCurve* PlotWellCurve(QString id) { return AddCurve(id); }
-
     void BuildViewer(XStationItem* item);
     void PlotCurrentWellCurve(QString id, QSharedPointer<DBWellEfficiencyData> data);
     void UpdateProfileAxisScale();
-    bool SelectCurve(QString id);
+    bool SelectCurve(QString id) override;
     // The first listed curve with the title, else the current-well curve
     // with it.
     XPlotCurve* FindCurve(const QString& title) const;
 
     XPlotCurve* AddCurve(QString id) override;
 
-    // What the collection asks of the viewer (XSiteViewer).
-    void AddSites(const QStringList& ids) override { AddWells(ids); }
-    void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
-
 public slots:
-    bool AddWell(QString id) { return AddWellRow(id); }
-    void AddWells(QStringList ids);
+    void AddWells(QStringList ids) override;
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
     void RemoveCurve(QString id) override;
-    void PopulateData(QString WellID, bool enforce);
-    void PopulateData(QString WellID) { PopulateData(WellID, false); }
+    void PopulateData(QString WellID, bool enforce) override;
     void TimePeriodChanged() override;
 
 protected slots:
     void ReplotCurve(int WellID);
-    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
     void WellCollectionNameChanged(QString oldName, QString newName);
     void ShowDubiousDataClicked() override;
     void Export_Clicked() override;
     void Options_Clicked() override;
 
-private slots:
-    void WellPickedSlot(int wellId, int CallerID);
-
 protected:
     void DropCachedRecords(const QString& id) override;
-    // The pick round trip's steps.
-    void PopulateSite(const QString& id) override { PopulateData(id, true); }
-    void ScaleAxesForSite() override { UpdateAxisScales(); }
+    // The profile again and the right axis over the profiles.
     void PlotCurrentSite(const QString& id) override;
-    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
     chartOptions* Options() const { return &ChartOptions(); }

@@ -2,7 +2,6 @@
 
 #include "charts/chartoptions.h"
 #include "layers/groundwater/xwellviewerparts.h"
-#include "layers/groundwater/xwlviewerdialog.h"
 #include "layers/groundwater/xwlzoomer.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xwellsstate.h"
@@ -13,7 +12,7 @@
 
 #include <QPen>
 
-XWLPlot::XWLPlot(QWidget* parent, XStationItem* item) : XTimeSeriesPlot(parent, item), m_item(item)
+XWLPlot::XWLPlot(QWidget* parent, XStationItem* item) : XWellPlot(parent, item, XStationWindows::WaterLevelViewer)
 {
     ZStationData* data = item ? item->StationData() : nullptr;
     chartOptions fallback;
@@ -24,15 +23,4 @@ XWLPlot::XWLPlot(QWidget* parent, XStationItem* item) : XTimeSeriesPlot(parent, 
         o.yTitle.replace(QStringLiteral("[m]"), QStringLiteral("[ft]"));
     XWellViewerParts::DressChart(this, o, new XWLZoomer(canvas(), item), item, QStringLiteral("Helvetica"));
     ShowStoredScales(o);
-}
-
-XWLPlot::~XWLPlot() = default;
-
-void XWLPlot::updateLayout()
-{
-    auto* viewer = m_item ? qobject_cast<XWLViewerDialog*>(m_item->ViewerWindow(XStationWindows::WaterLevelViewer))
-                          : nullptr;
-    if (viewer && !viewer->closing && viewer->Chart() == this && !viewer->CurrentWellID().isEmpty())
-        viewer->RedrawWellProfile(viewer->CurrentWellID());
-    XTimeSeriesPlot::updateLayout();
 }

@@ -4,23 +4,15 @@
 // profile of the current well, and the zoomer (XWLZoomer) hands picks to
 // the collection item.
 
-#include "charts/xtimeseriesplot.h"
+#include "layers/groundwater/xwellplot.h"
 
 class QwtPlotGrid;
 class XStationItem;
 class chartOptions;
 
-class XWLPlot : public XTimeSeriesPlot
+class XWLPlot : public XWellPlot
 {
     Q_OBJECT
 public:
     XWLPlot(QWidget* parent, XStationItem* item);
-    ~XWLPlot() override;
-
-    // The profile bars sit at the zoom rectangle's right edge, which a new
-    // layout may move: the level viewer's current well is redrawn first.
-    void updateLayout() override;
-
-private:
-    XStationItem* m_item = nullptr;
 };

@@ -97,7 +97,6 @@ XWLViewerDialog::XWLViewerDialog(QWidget* parent, XStationItem* item, Qt::Window
 {
     m_profileNeedsGround = true;
     setObjectName(QStringLiteral("XWLViewerDialog"));
-    connect(m_table, &XSiteViewerTable::cellEdited, this, &XWLViewerDialog::ControlTableValueChanged);
     if (!item)
         return;
     BuildViewer(item);
@@ -146,12 +145,7 @@ void XWLViewerDialog::BuildViewer(XStationItem* item)
     PlotCheckedWells(true);
     UpdateAxisScales();
     ResetZoomBase();
-    if (!m_currentSite.isEmpty()) {
-        PopulateData(m_currentSite, true);
-        SelectCurve(m_currentSite);
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-    }
+    ShowOpeningWell();
     m_chart->replot();
 
     RestoreViewerSettings(this, m_splitter, m_controlTable->horizontalHeader(), m_dataTable->horizontalHeader());
@@ -339,18 +333,9 @@ void XWLViewerDialog::PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLEleva
     }
 }
 
-void XWLViewerDialog::RemoveCurve(QString id)
-{
-    MarkModified();
-    for (int i = curves.size() - 1; i >= 0; --i) {
-        if (curves.at(i) && curves.at(i)->titleText == id)
-            m_chart->DeleteCurve(curves.takeAt(i));
-    }
-}
-
 void XWLViewerDialog::RemoveCurves(QStringList ids)
 {
-    XWellViewerParts::DeleteCurvesTitled(curves, ids, m_chart);
+    DeleteListedCurves(ids);
 }
 
 bool XWLViewerDialog::SelectCurve(QString id)
@@ -358,15 +343,7 @@ bool XWLViewerDialog::SelectCurve(QString id)
     MarkModified();
     if (!m_chart || !m_chart->zoomer)
         return false;
-    XPlotCurve* curve = FindCurve(id);
-    if (!curve) {
-        m_chart->zoomer->SelectCurve(nullptr);
-        return false;
-    }
-    curve->detach();
-    curve->attach(m_chart);
-    m_chart->zoomer->SelectCurve(curve);
-    return true;
+    return m_chart->SelectCurve(FindCurve(id));
 }
 
 QRectF XWLViewerDialog::GetDataRect(int mode)
@@ -448,11 +425,6 @@ XWellViewerParts::StyleColumns XWLViewerDialog::StyleColumnsOf()
     };
     c.symbolCurve = [this](const QString& id) { return FindCurve(id); };
     return c;
-}
-
-void XWLViewerDialog::WellPickedSlot(int wellId, int CallerID)
-{
-    SitePicked(QString::number(wellId), CallerID);
 }
 
 void XWLViewerDialog::PopulateData(QString WellID, bool enforce)

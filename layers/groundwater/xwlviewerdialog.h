@@ -37,53 +37,37 @@ public:
     XWLPlot* Chart() const { return m_chart; }
     GWLevelModel* DataModel() const { return m_dataModel; }
 
-    // The viewer's own names of the base's hooks.
-    XPlotCurve* PlotWellCurve(QString id) { return AddCurve(id); }
+    // The viewer's own name of the base's hook.
     QRectF DataBoundingRect(int kind) { return GetDataRect(kind); }
 
     void BuildViewer(XStationItem* item);
     void PlotCheckedWells(bool replot);
     void PlotCurrentWellCurve(QString id, QSharedPointer<DBGWLElevationData> data);
-    bool SelectCurve(QString id);
+    bool SelectCurve(QString id) override;
 
     XPlotCurve* AddCurve(QString id) override;
     QRectF GetDataRect(int mode) override;
 
-    // What the collection asks of the viewer (XSiteViewer).
-    void AddSites(const QStringList& ids) override { AddWells(ids); }
-    void SetCurrentSite(const QString& id, bool) override { WellPickedSlot(id.toInt(), CollectionCallerId); }
-
 public slots:
     // Called by the collection by name.
-    bool AddWell(QString id) { return AddWellRow(id); }
-    void AddWells(QStringList ids);
+    void AddWells(QStringList ids) override;
     void RemoveWells(QStringList ids);
     void SyncWithCollection() override;
     void UpdateAxisScales() override;
     void RemoveCurves(QStringList ids) override;
-    void RemoveCurve(QString id) override;
 
     void WellCollectionNameChanged(QString oldName, QString newName);
     void ReplotCurve(int WellID);
     void TimePeriodChanged() override;
-    void ControlTableValueChanged(int row, int column) { EditControlTableCell(row, column); }
-    void PopulateData(QString WellID, bool enforce);
-    void PopulateData(QString WellID) { PopulateData(WellID, false); }
+    void PopulateData(QString WellID, bool enforce) override;
     void Export_Clicked() override;
     void Options_Clicked() override;
     void ShowDubiousDataClicked() override;
     void ShowEDDMarksClicked() override;
     void ShowDynamicWLClicked() override;
 
-private slots:
-    void WellPickedSlot(int wellId, int CallerID);
-
 protected:
     void DropCachedRecords(const QString& id) override;
-    // The pick round trip's steps.
-    void PopulateSite(const QString& id) override { PopulateData(id, true); }
-    void ScaleAxesForSite() override { UpdateAxisScales(); }
-    void SelectSiteCurves(const QString& id) override { SelectCurve(id); }
 
 private:
     chartOptions* Options() const { return &ChartOptions(); }

@@ -5,22 +5,13 @@
 // the right axis, no scales of its own (the viewer scales it), and the
 // zoomer XWQZoomer with its need-attention clicks.
 
-#include "charts/xtimeseriesplot.h"
+#include "layers/groundwater/xwellplot.h"
 
 class XStationItem;
 
-class XWQPlot : public XTimeSeriesPlot
+class XWQPlot : public XWellPlot
 {
     Q_OBJECT
 public:
     XWQPlot(QWidget* parent, XStationItem* item);
-    ~XWQPlot() override;
-
-    // Nothing while the viewer is being destroyed; otherwise the current
-    // well's profile again at the zoom rectangle's right edge, then the
-    // plot's own layout.
-    void updateLayout() override;
-
-private:
-    XStationItem* m_item = nullptr;
 };

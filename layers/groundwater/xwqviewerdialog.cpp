@@ -454,22 +454,7 @@ void XWQViewerDialog::RemoveFocusCurves()
 
 bool XWQViewerDialog::SelectCurve(QString id)
 {
-    if (!m_chart || !m_chart->zoomer)
-        return false;
-    MarkModified();
-    XPlotCurve* level = FindFlaggedCurve(id);
-    if (level) {
-        level->detach();
-        level->attach(m_chart);
-    }
-    m_chart->zoomer->SelectSecondaryCurve(level);
-    XPlotCurve* result = FindCurve(id, true);
-    if (result) {
-        result->detach();
-        result->attach(m_chart);
-    }
-    m_chart->zoomer->SelectCurve(result);
-    return result != nullptr;
+    return SelectWellCurves(id);
 }
 
 // --- Axes and profile -----------------------------------------------------------------
@@ -617,14 +602,8 @@ void XWQViewerDialog::TimePeriodChanged()
     XWellViewerParts::ReplaceUnitTag(o.yRightTitle1, from, to);
     XWellViewerParts::ReplaceUnitTag(o.yRightTitle2, from, to);
     if (m_chart) {
-        UpdateAxisScales();
-        UpdateGWLAxisScale();
-        m_chart->replot();
-        ResetZoomBase();
-        m_chart->zoomer->updateScrollBars();
-        RemoveExtraItems();
-        DrawWellProfile(m_currentSite);
-        m_chart->replot();
+        RescaleAxes();
+        ShowNewScales();
     }
     PopulateData(m_currentSite, true);
 }
@@ -636,17 +615,12 @@ void XWQViewerDialog::Options_Clicked()
     if (!EditChartOptions(
             o, [](HydrographOptionDialog& dialog) { dialog.cbAuxCurve->setEnabled(true); }, false))
         return;
-    UpdateAxisScales();
-    UpdateGWLAxisScale();
+    RescaleAxes();
     m_chart->replot();
     ResetZoomBase();
     RemoveAllCurves();
     PlotCheckedWells();
-    m_chart->zoomer->updateScrollBars();
-    RemoveExtraItems();
-    DrawWellProfile(m_currentSite);
-    m_chart->enableAxis(QwtPlot::yRight, o.displayWellProfile || o.auxCurve > 0);
-    m_chart->replot();
+    ShowOptionsProfile();
     PopulateData(m_currentSite, true);
 }
 

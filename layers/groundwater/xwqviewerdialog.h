@@ -23,16 +23,10 @@
 class DBGWQData;
 class DBGetMappedList;
 class GWQModel;
-class QLabel;
-class QSplitter;
 class XGWQProxyModel;
 class XPlotCurve;
-class XSiteViewerTable;
 class XStationItem;
-class XTableView;
-class XTableWidget;
 class XWQPlot;
-class ZStationData;
 class chartOptions;
 
 class XWQViewerDialog : public XWQViewerDialogBase, public XWellViewerCore, public XSiteViewer

@@ -52,10 +52,6 @@ using MultiChartCurves::WaitCursor;
 XMultiChartWindow::Config QuillmereGroundwaterCharts::MakeConfig(ZStationData* data)
 {
     const XWellsState& state = XWellsState::Current();
-    const QString unit = GWChartPoints::LengthUnitText(state.unitSystem);
-    const QString alias = data ? state.wellAliasSources.value(
-                                     QString::number(data->wellFiltrationOptionsData.SelectedWellAliasID))
-                               : QString();
     Config c;
     c.className = QStringLiteral("QuillmereGroundwaterCharts");
     c.formSize = QSize(1005, 621);
@@ -64,21 +60,8 @@ XMultiChartWindow::Config QuillmereGroundwaterCharts::MakeConfig(ZStationData* d
     c.dubiousText = QStringLiteral("Dubious Data");
     c.noSiteWarning = QStringLiteral("Pick a well first!");
     c.siteIdColumnName = QStringLiteral("WellId");
-    c.columnHeaders = QStringList{QStringLiteral("On"),
-                                  QStringLiteral("Color"),
-                                  QStringLiteral("Symbol"),
-                                  QStringLiteral("Well ID"),
-                                  alias,
-                                  QStringLiteral("Well Name"),
-                                  QStringLiteral("Longitude"),
-                                  QStringLiteral("Latitude"),
-                                  QStringLiteral("WL Measurement\nFrequency"),
-                                  QStringLiteral("Owner"),
-                                  QStringLiteral("Ground Surface\nElevation ") + unit,
-                                  QStringLiteral("Reference Point\nElevation ") + unit,
-                                  QStringLiteral("Well\nDepth ") + unit,
-                                  QStringLiteral("Min Perforated\nDepth ") + unit,
-                                  QStringLiteral("Max Perforated\nDepth ") + unit};
+    c.columnHeaders = QStringList{QStringLiteral("On"), QStringLiteral("Color"), QStringLiteral("Symbol")} +
+                      ZStationData::WellColumnTitles(data);
     c.columnWidths = {24, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
     c.siteIdColumn = 3;
     c.dubiousAllowed = state.HasRight(DubiousRight);

@@ -7,7 +7,7 @@
 #include "service/swstationdata.h"
 
 QMFlowModel::QMFlowModel(QObject* parent)
-    : SWRecordTableModel(parent, QStringLiteral("Flow"), QStringLiteral(" where FlowID = "),
+    : XSourcedTableModel(parent, QStringLiteral("Flow"), QStringLiteral(" where FlowID = "),
                          {{120, DateTime, {}},
                           {130, Number, {}},
                           {140, LookupName, XSurfaceWaterState::FlowMeasurementTypes},
@@ -70,12 +70,7 @@ void QMFlowModel::LoadRecords(const QSharedPointer<DBSWFlowData>& source, const 
 
 void QMFlowModel::ApplyFlag(int recordId, const QString&, int flag)
 {
-    for (FlowRecord& r : m_source->Records) {
-        if (r.FlowID == recordId) {
-            r.IsDubious = flag;
-            return;
-        }
-    }
+    FlagDubious(m_source->Records, recordId, flag, [](const FlowRecord& r) { return r.FlowID; });
 }
 
 int QMFlowModel::SourceWellId() const

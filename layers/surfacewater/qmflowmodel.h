@@ -4,6 +4,7 @@
 // with the station's own unit factor (the one the chart and the flow report
 // use), dubious rows only for right 14, which alone may check "Dubious".
 
+#include "layers/common/xsourcedtablemodel.h"
 #include "layers/surfacewater/swrecordtablemodel.h"
 
 #include <QSharedPointer>
@@ -11,7 +12,7 @@
 class DBSWFlowData;
 class chartOptions;
 
-class QMFlowModel : public SWRecordTableModel
+class QMFlowModel : public XSourcedTableModel<SWRecordTableModel, DBSWFlowData>
 {
     Q_OBJECT
 public:
@@ -28,7 +29,6 @@ public:
     // Rebuilds the rows; the model shares the retriever, so a station the
     // collection drops meanwhile stays valid here.
     void LoadRecords(const QSharedPointer<DBSWFlowData>& source, const chartOptions& window);
-    QSharedPointer<DBSWFlowData> Source() const { return m_source; }
 
     // The factor from the station's stored unit of the flow type to the
     // display unit of the unit system (1.0 and *converted false when the
@@ -40,9 +40,7 @@ public:
 protected:
     void ApplyFlag(int recordId, const QString& databaseColumn, int flag) override;
     int SourceWellId() const override;
-    bool HasSource() const override { return !m_source.isNull(); }
 
 private:
-    QSharedPointer<DBSWFlowData> m_source;
     int m_flowType = 0;
 };

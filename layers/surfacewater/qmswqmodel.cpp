@@ -5,7 +5,7 @@
 #include "service/dbswqdata.h"
 
 QMSWQModel::QMSWQModel(QObject* parent)
-    : SWRecordTableModel(parent, QStringLiteral("SWSampleResult"), QStringLiteral(" where ID = "),
+    : XSourcedTableModel(parent, QStringLiteral("SWSampleResult"), QStringLiteral(" where ID = "),
                          {{120, DateTime, {}},
                           {100, RoundedResult, XSurfaceWaterState::QualifierNames},
                           {100, LimitValue, {}},
@@ -60,12 +60,7 @@ void QMSWQModel::Clear()
 
 void QMSWQModel::ApplyFlag(int recordId, const QString&, int flag)
 {
-    for (SWQRecord& r : m_source->Records) {
-        if (r.SampleResultID == recordId) {
-            r.IsDubious = flag;
-            return;
-        }
-    }
+    FlagDubious(m_source->Records, recordId, flag, [](const SWQRecord& r) { return r.SampleResultID; });
 }
 
 int QMSWQModel::SourceWellId() const

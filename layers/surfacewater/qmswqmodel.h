@@ -6,6 +6,7 @@
 // collection's next fetch of the station cannot pull it away; the viewer
 // hands it each new fetch of its station.
 
+#include "layers/common/xsourcedtablemodel.h"
 #include "layers/surfacewater/swrecordtablemodel.h"
 
 #include <QSharedPointer>
@@ -13,7 +14,7 @@
 class DBSWQData;
 class chartOptions;
 
-class QMSWQModel : public SWRecordTableModel
+class QMSWQModel : public XSourcedTableModel<SWRecordTableModel, DBSWQData>
 {
     Q_OBJECT
 public:
@@ -24,13 +25,8 @@ public:
     void LoadRecords(const QSharedPointer<DBSWQData>& source, const chartOptions& options);
     // Empties the table (model reset) and lets the retriever go.
     void Clear();
-    QSharedPointer<DBSWQData> Source() const { return m_source; }
 
 protected:
     void ApplyFlag(int recordId, const QString& databaseColumn, int flag) override;
     int SourceWellId() const override;
-    bool HasSource() const override { return !m_source.isNull(); }
-
-private:
-    QSharedPointer<DBSWQData> m_source;
 };

@@ -25,7 +25,7 @@ class XFlowPlot;
 class XQMFlowProxyModel;
 class chartOptions;
 
-class XFlowViewerDialog : public XSWViewerDialog<XDataViewerDialog>, public XSiteViewer
+class XFlowViewerDialog : public XSWViewerDialog<XDataViewerDialog>
 {
     Q_OBJECT
     Q_INTERFACES(XSiteViewer)
@@ -75,13 +75,6 @@ public:
 
     bool AddStation(const SWStationData& station);
 
-    // What the collection asks of the viewer (XSiteViewer).
-    void AddSites(const QStringList& ids) override { AddStations(ids); }
-    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveStations(ids, dropData); }
-    void SetCurrentSite(const QString& id, bool) override { FeaturePicked(id.toInt(), CollectionCallerId); }
-    void ClearCurrentSite() override { ClearDataTable(); }
-    void Refresh() override { Replot(); }
-
 signals:
     void dialogClosed();
     void FeaturePickedSignal(int iSWStationID, int CallerID);
@@ -91,16 +84,16 @@ public slots:
     // Called by the station item by name.
     bool AddStationById(QString id) { return AddListedStation(id); }
     bool AddStation(QString id) { return AddListedStation(id); }
-    void AddStations(QStringList ids);
+    void AddStations(QStringList ids) override;
     bool RemoveControlTableRow(QString id) { return Shell::RemoveControlTableRow(id); }
     bool RemoveStation(QString id, bool drop);
-    bool RemoveStations(QStringList ids, bool drop);
+    bool RemoveStations(QStringList ids, bool drop) override;
     void RemoveStationsKeepData(QStringList ids);
     void SyncWithCollection() override { Shell::SyncWithCollection(); }
     void SynchronizeStations() { Shell::SyncWithCollection(); }
     void RescaleAndReplot();
-    void Replot() { RescaleAndReplot(); }
-    void ClearDataTable();
+    void Replot() override { RescaleAndReplot(); }
+    void ClearDataTable() override;
     bool SelectStationRow(QString id);
 
     void ControlTableValueChanged(int row, int column) { Shell::ControlTableValueChanged(row, column); }

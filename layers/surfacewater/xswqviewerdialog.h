@@ -23,7 +23,7 @@ class XSWQPlot;
 class XQMSWQProxyModel;
 class chartOptions;
 
-class XSWQViewerDialog : public XSWViewerDialog<XWQViewerDialogBase>, public XSiteViewer
+class XSWQViewerDialog : public XSWViewerDialog<XWQViewerDialogBase>
 {
     Q_OBJECT
     Q_INTERFACES(XSiteViewer)
@@ -67,13 +67,6 @@ public:
     void UpdateAxisScales();
     void UpdateFlowAxisScale();
 
-    // What the collection asks of the viewer (XSiteViewer).
-    void AddSites(const QStringList& ids) override { AddStations(ids); }
-    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveStations(ids, dropData); }
-    void SetCurrentSite(const QString& id, bool) override { FeaturePicked(id.toInt(), CollectionCallerId); }
-    void ClearCurrentSite() override { ClearDataTable(); }
-    void Refresh() override { Replot(); }
-
 signals:
     void dialogClosed();
     void FeaturePickedSignal(QString SWStationID, int CallerID);
@@ -82,19 +75,19 @@ signals:
 public slots:
     // Called by the station item by name.
     bool AddStation(QString id) { return AddListedStation(id); }
-    void AddStations(QStringList ids);
+    void AddStations(QStringList ids) override;
     bool RemoveStation(QString id, bool drop);
     bool RemoveStationList(QStringList ids, bool drop);
     void RemoveStations(QStringList ids);
-    bool RemoveStations(QStringList ids, bool drop);
+    bool RemoveStations(QStringList ids, bool drop) override;
     void SyncWithCollection() override { Shell::SyncWithCollection(); }
     void SynchronizeStations() { Shell::SyncWithCollection(); }
     void UpdateAnalyteList();
     bool InsertControlTableRow(const SWStationData& station);
     bool RemoveControlTableRow(QString id) { return Shell::RemoveControlTableRow(id); }
     void RefreshAnalyte();
-    void Replot() { RefreshAnalyte(); }
-    void ClearDataTable();
+    void Replot() override { RefreshAnalyte(); }
+    void ClearDataTable() override;
 
     void setPlotSize() { Shell::setPlotSize(); }
     void TimePeriodChanged() override;

@@ -12,6 +12,7 @@
 // its caller id and are not passed back to it, so a pick from its table
 // runs the round trip before it goes to the item.
 
+#include "layers/common/xsiteviewer.h"
 #include "layers/common/xsiteviewercore.h"
 
 #include <QString>
@@ -36,10 +37,22 @@ class ZSWStationData;
 class chartOptions;
 
 template <class Dialog>
-class XSWViewerDialog : public Dialog, public XSiteViewerCore
+class XSWViewerDialog : public Dialog, public XSiteViewerCore, public XSiteViewer
 {
 public:
     ~XSWViewerDialog() override;
+
+    // What the collection asks of the viewer (XSiteViewer), through the
+    // slots the station item calls by name.
+    void AddSites(const QStringList& ids) override { AddStations(ids); }
+    void RemoveSites(const QStringList& ids, bool dropData) override { RemoveStations(ids, dropData); }
+    void SetCurrentSite(const QString& id, bool) override { FeaturePicked(id.toInt(), CollectionCallerId); }
+    void ClearCurrentSite() override { ClearDataTable(); }
+    void Refresh() override { Replot(); }
+    virtual void AddStations(QStringList ids) = 0;
+    virtual bool RemoveStations(QStringList ids, bool drop) = 0;
+    virtual void ClearDataTable() = 0;
+    virtual void Replot() = 0;
 
     QString CurrentStationID() const { return m_currentSite; }
     XTableWidget* ControlTable() const;

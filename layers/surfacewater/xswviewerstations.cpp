@@ -12,6 +12,7 @@
 #include "charts/xtimeseriesplot.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsitelookupstate.h"
+#include "layers/common/xsiteviewerparts.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "service/dbswstationstable.h"
@@ -37,12 +38,7 @@
 #include <cmath>
 
 namespace {
-QTableWidgetItem* ReadOnlyItem(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
+using XSiteViewerParts::ReadOnlyCell;
 
 QString Degrees(double value)
 {
@@ -64,11 +60,7 @@ XSWViewerStations::Style XSWViewerStations::StyleOf(SWStationData& s, int series
 
 const QStringList& XSWViewerStations::SymbolNames()
 {
-    static const QStringList names{QStringLiteral("None"),     QStringLiteral("Circle"),
-                                   QStringLiteral("Square"),   QStringLiteral("Diamond"),
-                                   QStringLiteral("Star"),     QStringLiteral("Hexagon"),
-                                   QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"),
-                                   QStringLiteral("Cross")};
+    static const QStringList names = XSiteViewerParts::SymbolNames();
     return names;
 }
 
@@ -126,19 +118,8 @@ QStringList XSWViewerStations::ListedStations() const
 
 XTableWidget* XSWViewerStations::Build(QWidget* page)
 {
-    auto* layout = new QGridLayout(page);
-    auto* t = new XTableWidget(page);
+    XTableWidget* t = XSiteViewerParts::NewTableWidget(page, ColumnCount, SymbolNames());
     m_controlTable = t;
-    layout->addWidget(t, 0, 0);
-    t->setColumnCount(ColumnCount);
-    t->setRowCount(0);
-    t->setLineWidth(1);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setFixedWidth(22);
-    t->verticalHeader()->setDefaultSectionSize(26);
-    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setHorizontalHeaderLabels({QStringLiteral("On"), QStringLiteral("Line Color"), QStringLiteral("Symbol"),
                                   QStringLiteral("Symbol Color"), QStringLiteral("Station ID"),
                                   QStringLiteral("Station Name"), QStringLiteral("Longitude"),
@@ -151,14 +132,7 @@ XTableWidget* XSWViewerStations::Build(QWidget* page)
     const int widths[ColumnCount] = {24, 70, 70, 70, 70, 150, 80, 80, 120, 70, 120};
     for (int c = 0; c < ColumnCount; ++c)
         t->setColumnWidth(c, widths[c]);
-    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
     t->setStyleSheet(QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
-    auto* symbols = new ComboBoxDelegate(t);
-    for (int i = 0; i < SymbolNames().size(); ++i)
-        symbols->entries << qMakePair(QVariant(SymbolNames().at(i)), QVariant(i));
-    t->setItemDelegateForColumn(2, symbols);
-    t->horizontalHeader()->setSectionsMovable(true);
-    t->horizontalHeader()->setHighlightSections(false);
     ResetSortOrders();
     Attach(t);
     return t;
@@ -168,11 +142,12 @@ void XSWViewerStations::Populate()
 {
     if (!m_controlTable)
         return;
-    Hold held(this);
-    const QStringList ids = ListedStations();
-    Reset(ids);
-    for (int row = 0; row < ids.size(); ++row)
-        FillRow(row, *Station(ids.at(row)));
+    if (ZSWStationData* data = Data()) {
+        Refill(data->stations, [this](int row, const SWStationData& station) { FillRow(row, station); });
+    } else {
+        Hold held(this);
+        Reset({});
+    }
     m_controlTable->repaint();
 }
 
@@ -205,21 +180,21 @@ bool XSWViewerStations::FillRow(int row, const SWStationData& constStation)
     fill->setCurrentColor(*style.fill);
     t->setCellWidget(row, 3, fill);
     // The id as a number, so the column sorts numerically.
-    QTableWidgetItem* id = ReadOnlyItem(QString());
+    QTableWidgetItem* id = ReadOnlyCell(QString());
     id->setData(Qt::DisplayRole, station.SWStationID);
     t->setItem(row, 4, id);
-    t->setItem(row, 5, ReadOnlyItem(station.Name));
+    t->setItem(row, 5, ReadOnlyCell(station.Name));
     const XSiteLookupState& state = XSiteLookupState::Current();
     double latitude = 0, longitude = 0;
     state.MapToGeodetic(station.MapX, station.MapY, &latitude, &longitude);
-    t->setItem(row, 6, ReadOnlyItem(Degrees(longitude)));
-    t->setItem(row, 7, ReadOnlyItem(Degrees(latitude)));
+    t->setItem(row, 6, ReadOnlyCell(Degrees(longitude)));
+    t->setItem(row, 7, ReadOnlyCell(Degrees(latitude)));
     const auto name = [](int code, const QMap<QString, QString>& list) {
         return code < 1 ? QString() : list.value(QString::number(code));
     };
-    t->setItem(row, 8, ReadOnlyItem(name(station.StationGroupID, state.stationGroups.idToName)));
-    t->setItem(row, 9, ReadOnlyItem(name(station.StationTypeID, state.stationTypes.idToName)));
-    t->setItem(row, 10, ReadOnlyItem(name(station.CountyID, state.countyNames)));
+    t->setItem(row, 8, ReadOnlyCell(name(station.StationGroupID, state.stationGroups.idToName)));
+    t->setItem(row, 9, ReadOnlyCell(name(station.StationTypeID, state.stationTypes.idToName)));
+    t->setItem(row, 10, ReadOnlyCell(name(station.CountyID, state.countyNames)));
     t->setRowHeight(row, 26);
     return true;
 }

@@ -297,27 +297,32 @@ int ZStationData::CountUnselectedInGroup(int code) const
     return n;
 }
 
+QStringList ZStationData::WellColumnTitles(const ZStationData* data)
+{
+    const XWellsState& state = XWellsState::Current();
+    const QString alias =
+        data ? state.wellAliasSources.value(QString::number(data->wellFiltrationOptionsData.SelectedWellAliasID))
+             : QString();
+    const QString unit = state.unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    return {QStringLiteral("Well ID"),
+            alias,
+            QStringLiteral("Well Name"),
+            QStringLiteral("Longitude"),
+            QStringLiteral("Latitude"),
+            QStringLiteral("WL Measurement\nFrequency"),
+            QStringLiteral("Owner"),
+            QStringLiteral("Ground Surface\nElevation ") + unit,
+            QStringLiteral("Reference Point\nElevation ") + unit,
+            QStringLiteral("Well\nDepth ") + unit,
+            QStringLiteral("Min Perforated\nDepth ") + unit,
+            QStringLiteral("Max Perforated\nDepth ") + unit};
+}
+
 void ZStationData::FillAttributeTable(AttributeTableModel* model)
 {
     if (!model)
         return;
-    const XWellsState& state = XWellsState::Current();
-    const QString aliasTitle =
-        state.wellAliasSources.value(QString::number(wellFiltrationOptionsData.SelectedWellAliasID));
-    const QString unit = state.unitSystem == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
-    const QStringList titles = {QStringLiteral("Well ID"),
-                                aliasTitle,
-                                QStringLiteral("Well Name"),
-                                QStringLiteral("Longitude"),
-                                QStringLiteral("Latitude"),
-                                QStringLiteral("WL Measurement\nFrequency"),
-                                QStringLiteral("Owner"),
-                                QStringLiteral("Ground Surface\nElevation ") + unit,
-                                QStringLiteral("Reference Point\nElevation ") + unit,
-                                QStringLiteral("Well\nDepth ") + unit,
-                                QStringLiteral("Min Perforated\nDepth ") + unit,
-                                QStringLiteral("Max Perforated\nDepth ") + unit};
-    XSiteAttributeTable::SetColumns(model, titles);
+    XSiteAttributeTable::SetColumns(model, WellColumnTitles(this));
     model->columnWidths[2] = 150;
     model->columnWidths[5] = 120;
     for (int c : {7, 8, 10, 11})

@@ -57,6 +57,11 @@ public:
     // Lookup names and codes by kind: 0 status, 1 measurement frequency,
     // 2 well-site use, 3 well-site type, 4 access mode.
     static QString GetWellLookupName(int code, int kind);
+    // The titles of a well's own columns wherever wells are listed (the
+    // attribute table, the viewers' and the chart window's wells tables):
+    // "Well ID", the collection's alias source (none without a collection),
+    // "Well Name" through "Max Perforated\nDepth" with the length unit tag.
+    static QStringList WellColumnTitles(const ZStationData* data);
     static int GetWellLookupId(const QString& name, int kind);
 
     int GetWellLengthUnitId(const QString& wellId) const;

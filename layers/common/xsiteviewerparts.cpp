@@ -1,0 +1,52 @@
+#include "layers/common/xsiteviewerparts.h"
+
+#include "charts/comboboxdelegate.h"
+#include "charts/singlerowbackgrounddelegate.h"
+#include "charts/xtablewidget.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+namespace XSiteViewerParts {
+
+QStringList SymbolNames()
+{
+    return QStringList{QStringLiteral("None"),     QStringLiteral("Circle"),   QStringLiteral("Square"),
+                       QStringLiteral("Diamond"),  QStringLiteral("Star"),     QStringLiteral("Hexagon"),
+                       QStringLiteral("Triangle"), QStringLiteral("Downward Triangle"), QStringLiteral("Cross")};
+}
+
+XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symbolNames)
+{
+    auto* layout = new QGridLayout(page);
+    auto* t = new XTableWidget(page);
+    layout->addWidget(t, 0, 0);
+    t->setColumnCount(columns);
+    t->setRowCount(0);
+    t->setLineWidth(1);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setFixedWidth(22);
+    t->verticalHeader()->setDefaultSectionSize(26);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    t->horizontalHeader()->setSectionsMovable(true);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->setItemDelegate(new SingleRowBackgroundDelegate(t));
+    auto* symbols = new ComboBoxDelegate(t);
+    for (int i = 0; i < symbolNames.size(); ++i)
+        symbols->entries << qMakePair(QVariant(symbolNames.at(i)), QVariant(i));
+    t->setItemDelegateForColumn(2, symbols);
+    return t;
+}
+
+QTableWidgetItem* ReadOnlyCell(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace XSiteViewerParts

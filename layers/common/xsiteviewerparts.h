@@ -1,0 +1,29 @@
+#pragma once
+// What the kinds' time-series viewers build alike for their site tables:
+// the table widget on its page with the symbol column's combo, its
+// read-only cells, and the symbol choices.
+//
+// Library quillmere_siteviewer. Errors: nothing throws.
+
+#include <QString>
+#include <QStringList>
+
+class QTableWidgetItem;
+class QWidget;
+class XTableWidget;
+
+namespace XSiteViewerParts {
+
+// "None" to "Cross", the symbol column's choices (the index is the style).
+QStringList SymbolNames();
+
+// A site table's widget filling its page: the columns, no rows, line width
+// 1, a hidden row header (22 wide, rows 26 high), one whole row selected at
+// a time, every cell editable, movable headers that do not highlight, the
+// current row's background, and a combo of the symbol names in column 2.
+XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symbolNames);
+
+// A cell that can be selected but not edited.
+QTableWidgetItem* ReadOnlyCell(const QString& text);
+
+} // namespace XSiteViewerParts
