@@ -1,17 +1,17 @@
 #include "layers/common/xsitelookupstate.h"
 
+#include "data/xinstalledstate.h"
 #include "data/xutility.h"
 
 namespace {
-XSiteLookupState* g_installed = nullptr;
+XInstalledState<XSiteLookupState> g_installed;
 } // namespace
 
 XSiteLookupState::XSiteLookupState() = default;
 
 XSiteLookupState::~XSiteLookupState()
 {
-    if (g_installed == this)
-        g_installed = nullptr;
+    g_installed.Forget(this);
 }
 
 void XSiteLookupState::LookupList::Add(const QString& id, const QString& name, const QImage& symbol)
@@ -46,13 +46,10 @@ bool XSiteLookupState::FetchMappedList(const QString& sql, bool, QList<QPair<QSt
 
 XSiteLookupState& XSiteLookupState::Current()
 {
-    static XSiteLookupState fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_installed.Current();
 }
 
 XSiteLookupState* XSiteLookupState::Install(XSiteLookupState* state)
 {
-    XSiteLookupState* previous = g_installed;
-    g_installed = state;
-    return previous;
+    return g_installed.Install(state);
 }

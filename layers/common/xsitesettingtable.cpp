@@ -229,3 +229,18 @@ bool XSiteSettingTable::ApplyLegendRow(const LegendRows& rows, int row, int valu
     }
     return true;
 }
+
+int XSiteSettingTable::TakeLayerEdit(int row, int nameRow, const LegendRows& rows, QString* name, LogoData& legend,
+                                     XObjectItem* item)
+{
+    XTreeState::Current().SetDocumentModified();
+    if (row == nameRow) {
+        if (TakeName(row, name, item))
+            item->UpdateOnMapLegend();
+        return -1;
+    }
+    const int value = EditorValue(row);
+    if (value < 0 || ApplyLegendRow(rows, row, value, legend, item))
+        return -1;
+    return value;
+}

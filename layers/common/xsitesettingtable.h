@@ -104,6 +104,12 @@ protected:
     // (the box is scaled by the ratio of the widths: from 0 there is nothing
     // to scale back from).
     bool ApplyLegendRow(const LegendRows& rows, int row, int value, LogoData& legend, XObjectItem* item);
+    // The start of an edit of a map layer's pane: the document modified,
+    // the name row taken (the item's on-map legend retitled) and the legend
+    // rows applied. The editor's value of any other row; -1 when the edit
+    // is done.
+    int TakeLayerEdit(int row, int nameRow, const LegendRows& rows, QString* name, LogoData& legend,
+                      XObjectItem* item);
 
     static void Warn(const QString& text);
 

@@ -1,17 +1,17 @@
 #include "layers/crosssection/xcrosssectionstate.h"
 
+#include "data/xinstalledstate.h"
 #include "service/xutility_service.h"
 
 namespace {
-XCrossSectionState* g_installed = nullptr;
+XInstalledState<XCrossSectionState> g_installed;
 } // namespace
 
 XCrossSectionState::XCrossSectionState() = default;
 
 XCrossSectionState::~XCrossSectionState()
 {
-    if (g_installed == this)
-        g_installed = nullptr;
+    g_installed.Forget(this);
 }
 
 QStringList XCrossSectionState::LithologyCodes() const { return {}; }
@@ -33,13 +33,10 @@ int XCrossSectionState::ExecuteNonQuery(const QString& sql) const { return XUtil
 
 XCrossSectionState& XCrossSectionState::Current()
 {
-    static XCrossSectionState fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_installed.Current();
 }
 
 XCrossSectionState* XCrossSectionState::Install(XCrossSectionState* state)
 {
-    XCrossSectionState* previous = g_installed;
-    g_installed = state;
-    return previous;
+    return g_installed.Install(state);
 }

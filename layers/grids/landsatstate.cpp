@@ -1,5 +1,6 @@
 #include "layers/grids/landsatstate.h"
 
+#include "data/xinstalledstate.h"
 #include "service/xservicecall.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,7 @@
 #include <memory>
 
 namespace {
-XLandsatState* g_installed = nullptr;
+XInstalledState<XLandsatState> g_installed;
 } // namespace
 
 XLandsatState::XLandsatState() = default;
@@ -55,13 +56,10 @@ bool XLandsatState::FetchIndexValues(const QString& sceneId, int imageTypeId, co
 
 XLandsatState& XLandsatState::Current()
 {
-    static XLandsatState fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_installed.Current();
 }
 
 XLandsatState* XLandsatState::Install(XLandsatState* state)
 {
-    XLandsatState* previous = g_installed;
-    g_installed = state;
-    return previous;
+    return g_installed.Install(state);
 }

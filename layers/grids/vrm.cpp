@@ -74,6 +74,11 @@ bool VRM::IsInView()
     m_grid->values[1] = y0;
     m_grid->values[2] = x1;
     m_grid->values[3] = y1;
+    return ExtentInView(x0, y0, x1, y1, 0.001);
+}
+
+bool VRM::ExtentInView(double x0, double y0, double x1, double y1, double ratio) const
+{
     double v[4] = {0, 0, 0, 0};
     ViewBounds(v[0], v[1], v[2], v[3], false);
     if (x0 > v[2] || y0 > v[3] || v[0] > x1 || v[1] > y1)
@@ -81,7 +86,7 @@ bool VRM::IsInView()
     const double viewArea = (v[2] - v[0]) * (v[3] - v[1]);
     if (viewArea <= 0)
         return false;
-    return (x1 - x0) * (y1 - y0) / viewArea >= 0.001;
+    return (x1 - x0) * (y1 - y0) / viewArea >= ratio;
 }
 
 void VRM::BuildLookupTable()
@@ -114,6 +119,14 @@ bool VRM::CellValue(int k, double* value) const
     }
 }
 
+int VRM::VisibleClassOf(const ClassificationParameters& classes, const QList<double>& bounds, double value)
+{
+    for (int i = 0; i + 1 < bounds.size(); ++i)
+        if (bounds.at(i) <= value && value <= bounds.at(i + 1))
+            return classes.ClassVisible.value(i, false) ? i : -1;
+    return -1;
+}
+
 void VRM::ClassifyCells(QVector<int>& classes)
 {
     const int cells = qMax(0, m_grid->grid.ncols) * qMax(0, m_grid->grid.nrows);
@@ -125,12 +138,7 @@ void VRM::ClassifyCells(QVector<int>& classes)
         double v = 0;
         if (!CellValue(k, &v))
             continue;
-        for (int i = 0; i + 1 < bounds.size(); ++i) {
-            if (bounds.at(i) <= v && v <= bounds.at(i + 1)) {
-                classes[k] = current.ClassVisible.value(i, false) ? i : -1;
-                break;
-            }
-        }
+        classes[k] = VisibleClassOf(current, bounds, v);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <vtkSmartPointer.h>
 
+class ClassificationParameters;
 class ZRM;
 class vtkLookupTable;
 class vtkPolyData;
@@ -65,9 +66,15 @@ protected:
     static void SetRunPolygons(vtkPolyData* polygons, const QVector<QPair<int, int>>& cells);
     // The main view's corners in map coordinates (XMapState).
     virtual bool ViewBounds(double& x0, double& y0, double& x1, double& y1, bool clamp) const;
+    // Whether the extent (map coordinates) meets the main view and covers
+    // at least the ratio of its area.
+    bool ExtentInView(double x0, double y0, double x1, double y1, double ratio) const;
     // The cell's value under the current display type; false when the cell
     // has none to show.
     bool CellValue(int cell, double* value) const;
+    // The class of a value between two of the boundaries (the classes'
+    // keys, taken once), -1 for a hidden class or a value outside them.
+    static int VisibleClassOf(const ClassificationParameters& classes, const QList<double>& bounds, double value);
     // The map point under the interactor's last event; false without one.
     bool CursorMapPoint(double* x, double* y) const;
     // The picked cell's outline through four map points, 100 above the

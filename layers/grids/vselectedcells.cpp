@@ -26,14 +26,7 @@ bool VSelectedCells::IsInView()
 {
     // The extent the data object stored with its lattice.
     const double x0 = Grid()->values[0], y0 = Grid()->values[1], x1 = Grid()->values[2], y1 = Grid()->values[3];
-    double v[4] = {0, 0, 0, 0};
-    ViewBounds(v[0], v[1], v[2], v[3], false);
-    if (x0 > v[2] || y0 > v[3] || v[0] > x1 || v[1] > y1)
-        return false;
-    const double viewArea = (v[2] - v[0]) * (v[3] - v[1]);
-    if (viewArea <= 0)
-        return false;
-    return (x1 - x0) * (y1 - y0) / viewArea >= VisibleAreaRatio();
+    return ExtentInView(x0, y0, x1, y1, VisibleAreaRatio());
 }
 
 void VSelectedCells::ClassifyCells(QVector<int>& classes)
@@ -70,13 +63,7 @@ void VSelectedCells::ClassifyCells(QVector<int>& classes)
         default:
             continue;
         }
-        // ClassIndexOf, with the boundaries taken once.
-        for (int b = 0; b + 1 < bounds.size(); ++b) {
-            if (bounds.at(b) <= v && v <= bounds.at(b + 1)) {
-                classes[i] = current.ClassVisible.value(b, false) ? b : -1;
-                break;
-            }
-        }
+        classes[i] = VisibleClassOf(current, bounds, v);
     }
 }
 

@@ -26,3 +26,15 @@ void XGridPropertyTable::CellClicked(int row, int column)
     *open = !*open;
     ApplyVisibility();
 }
+
+bool XGridPropertyTable::FollowSavedSection(int row, bool* open)
+{
+    if (!IsSectionHeader(row))
+        return false;
+    const bool* flag = SectionFlag(row);
+    *open = !flag || *flag;
+    // The header's marker follows the saved flag.
+    if (IsSectionOpen(row) != *open)
+        ToggleSection(row);
+    return true;
+}

@@ -32,6 +32,10 @@ protected:
     virtual bool* SectionFlag(int headerRow) const = 0;
     // Hides what closed groups hide.
     virtual void ApplyVisibility() = 0;
+    // A group header opens or closes as its saved flag says (*open takes
+    // the state for the rows below it) and answers true; false for a row
+    // that is no header.
+    bool FollowSavedSection(int row, bool* open);
 
     bool m_destroying = false;
     int m_lastCell = -1;

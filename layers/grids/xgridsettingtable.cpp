@@ -71,6 +71,29 @@ void XGridSettingTable::FillGeneralRows()
                   new XSliderControl(this, m_rows.layer, 1, 1000, 2000, classed ? classed->DrawingLayer() : 1000));
 }
 
+void XGridSettingTable::FillGeneralAndDisplayTypeRows(int headerRow, int typeRow,
+                                                      const QList<QPair<QString, int>>& types, int current)
+{
+    SetSectionHeader(headerRow, tr("General"));
+    FillGeneralRows();
+    SetSectionLabel(typeRow, tr("Display Type"));
+    auto* combo = new XComboBox(this, typeRow, 1);
+    for (const auto& type : types) {
+        combo->addItem(type.first, type.second);
+        if (type.second == current)
+            combo->setCurrentIndex(combo->count() - 1);
+    }
+    setCellWidget(typeRow, 1, combo);
+}
+
+XColorPushButton* XGridSettingTable::AddColorButton(int row)
+{
+    SetSectionLabel(row, tr("Colors"));
+    auto* button = new XColorPushButton(this);
+    setCellWidget(row, 1, button);
+    return button;
+}
+
 void XGridSettingTable::FillPickableRow()
 {
     SetSectionLabel(m_rows.pickable, tr("Pickable"));

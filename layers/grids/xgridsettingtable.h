@@ -6,7 +6,12 @@
 //
 // Library quillmere_grids.
 
+#include "charts/xcolorpushbutton.h"
 #include "tree/xpropertytablewidget.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
 
 class XObjectItem;
 
@@ -39,6 +44,18 @@ protected:
     void SetSliderValue(int row, int value);
     // The name, opacity and layer rows (after the General header).
     void FillGeneralRows();
+    // The General header and rows, then the display-type row: the types
+    // (text, value), the one whose value is current chosen (else the first).
+    void FillGeneralAndDisplayTypeRows(int headerRow, int typeRow, const QList<QPair<QString, int>>& types,
+                                       int current);
+    // The colours row: a colour button whose click goes to the pane's slot.
+    template <class Pane>
+    XColorPushButton* FillColorsRow(int row, Pane* pane, void (Pane::*slot)())
+    {
+        XColorPushButton* button = AddColorButton(row);
+        connect(button, &XColorPushButton::changeColorClicked, pane, slot);
+        return button;
+    }
     void FillPickableRow();
     void FillLegendRows();
     // Groups closed before start closed.
@@ -50,6 +67,8 @@ protected:
     bool m_destroying = false;
 
 private:
+    XColorPushButton* AddColorButton(int row);
+
     XObjectItem* m_layerItem;
     SharedRows m_rows;
 };

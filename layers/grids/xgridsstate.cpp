@@ -1,10 +1,11 @@
 #include "layers/grids/xgridsstate.h"
 
+#include "data/xinstalledstate.h"
 #include "service/xservicecall.h"
 #include "store/xdocumentstate.h"
 
 namespace {
-XGridsState* g_installed = nullptr;
+XInstalledState<XGridsState> g_installed;
 } // namespace
 
 XGridsState::XGridsState() = default;
@@ -106,13 +107,10 @@ QMetaObject::Connection XGridsState::ConnectDateChanged(QObject*, const std::fun
 
 XGridsState& XGridsState::Current()
 {
-    static XGridsState fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_installed.Current();
 }
 
 XGridsState* XGridsState::Install(XGridsState* state)
 {
-    XGridsState* previous = g_installed;
-    g_installed = state;
-    return previous;
+    return g_installed.Install(state);
 }

@@ -108,14 +108,8 @@ void XNDVIPropertyTable::ApplyVisibility()
 {
     bool open = true;
     for (int row = 0; row < RowCount; ++row) {
-        if (IsSectionHeader(row)) {
-            const bool* flag = SectionFlag(row);
-            open = !flag || *flag;
-            if (IsSectionOpen(row) != open)
-                ToggleSection(row);
-            continue;
-        }
-        setRowHidden(row, !open);
+        if (!FollowSavedSection(row, &open))
+            setRowHidden(row, !open);
     }
 }
 

@@ -54,18 +54,10 @@ void XNDVISettingTable::Fill()
     ZNDVI* data = Data();
     if (!data)
         return;
-    SetSectionHeader(GeneralHeader, tr("General"));
-    FillGeneralRows();
-    SetSectionLabel(DisplayTypeRow, tr("Display Type"));
-    auto* combo = new XComboBox(this, DisplayTypeRow, 1);
-    combo->addItem(tr("Average (entire time span)"), 0);
-    combo->addItem(tr("Average (current time step)"), 2);
-    combo->setCurrentIndex(data->displayType == 2 ? 1 : 0);
-    setCellWidget(DisplayTypeRow, 1, combo);
-    SetSectionLabel(ColorsRow, tr("Colors"));
-    m_colorButton = new XColorPushButton(this);
-    connect(m_colorButton, &XColorPushButton::changeColorClicked, this, &XNDVISettingTable::changeColor);
-    setCellWidget(ColorsRow, 1, m_colorButton);
+    FillGeneralAndDisplayTypeRows(GeneralHeader, DisplayTypeRow,
+                                  {{tr("Average (entire time span)"), 0}, {tr("Average (current time step)"), 2}},
+                                  data->displayType);
+    m_colorButton = FillColorsRow(ColorsRow, this, &XNDVISettingTable::changeColor);
     ShowColors();
     resizeRowToContents(ColorsRow);
     FillPickableRow();

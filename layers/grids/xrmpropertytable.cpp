@@ -218,14 +218,8 @@ void XRMPropertyTable::ApplyVisibility()
         const int row = TableRow(entry);
         if (row < 0)
             continue;
-        if (IsSectionHeader(row)) {
-            const bool* flag = SectionFlag(row);
-            open = !flag || *flag;
-            // The header's marker follows the saved flag.
-            if (IsSectionOpen(row) != open)
-                ToggleSection(row);
+        if (FollowSavedSection(row, &open))
             continue;
-        }
         bool shown = open && (m_sumRows || !NeedsSumRows(entry));
         if (entry == IntervalEntry && m_rectilinear && data && data->gridTypeId == -1)
             shown = false;

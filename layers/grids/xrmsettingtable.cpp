@@ -109,20 +109,11 @@ void XRMSettingTable::Fill()
     ZRM* data = Data();
     if (!data)
         return;
-    SetSectionHeader(GeneralHeader, tr("General"));
-    FillGeneralRows();
-    SetSectionLabel(DisplayTypeRow, tr("Display Type"));
-    auto* combo = new XComboBox(this, DisplayTypeRow, 1);
-    for (int value : DisplayTypeValues()) {
-        combo->addItem(tr(kDisplayTypes[value]), value);
-        if (value == data->displayType)
-            combo->setCurrentIndex(combo->count() - 1);
-    }
-    setCellWidget(DisplayTypeRow, 1, combo);
-    SetSectionLabel(ColorsRow, tr("Colors"));
-    m_colorButton = new XColorPushButton(this);
-    connect(m_colorButton, &XColorPushButton::changeColorClicked, this, &XRMSettingTable::changeColor);
-    setCellWidget(ColorsRow, 1, m_colorButton);
+    QList<QPair<QString, int>> types;
+    for (int value : DisplayTypeValues())
+        types.append({tr(kDisplayTypes[value]), value});
+    FillGeneralAndDisplayTypeRows(GeneralHeader, DisplayTypeRow, types, data->displayType);
+    m_colorButton = FillColorsRow(ColorsRow, this, &XRMSettingTable::changeColor);
     m_colorButton->SetColorScale(data->CurrentClasses().Classes);
     resizeRowToContents(ColorsRow);
     SetSectionLabel(ShowGridRow, tr("Show Grid"));

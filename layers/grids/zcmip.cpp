@@ -86,9 +86,7 @@ QString ZCMIP::WrittenVersion() const
 
 void ZCMIP::ReadRecord(QDataStream& in)
 {
-    in >> version;
-    classTag = QStringLiteral("ZCMIP");
-    const double v = VersionNumber(version);
+    const double v = ReadVersion(in, QStringLiteral("ZCMIP"));
     using XStreamLists::AtLeast;
     if (!ReadKindRecordHead(in, v))
         return;

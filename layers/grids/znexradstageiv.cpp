@@ -387,9 +387,7 @@ void ZNEXRADStageIV::Write(QDataStream& out)
 
 void ZNEXRADStageIV::ReadRecord(QDataStream& in)
 {
-    in >> version;
-    classTag = QStringLiteral("ZNEXRADStageIV");
-    const double v = VersionNumber(version);
+    const double v = ReadVersion(in, QStringLiteral("ZNEXRADStageIV"));
     using XStreamLists::AtLeast;
     if (!ReadKindRecordHead(in, v))
         return;

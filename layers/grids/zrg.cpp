@@ -488,16 +488,9 @@ void ZRG::Write(QDataStream& out)
 
 void ZRG::ReadRecord(QDataStream& in)
 {
-    in >> version;
-    classTag = QStringLiteral("ZRG");
-    const double v = VersionNumber(version);
+    const double v = ReadVersion(in, QStringLiteral("ZRG"));
     using XStreamLists::AtLeast;
-    ZObjectData::Read(in);
-    qint32 display = 0;
-    in >> gridTypeId >> display >> areaChoice >> timeInterval;
-    displayType = display;
-    in >> areaBounds[0] >> areaBounds[1] >> areaBounds[2] >> areaBounds[3];
-    in >> timeSpanStart >> timeSpanEnd;
+    ReadHeadToSpan(in);
     if (in.status() != QDataStream::Ok)
         return;
     ReadAvailableRange();

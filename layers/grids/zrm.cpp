@@ -800,15 +800,21 @@ void ZRM::WriteRecordHead(QDataStream& out)
     out << averageSpanClasses << sumSpanClasses << averageStepClasses << sumStepClasses;
 }
 
-bool ZRM::ReadKindRecordHead(QDataStream& in, double v)
+void ZRM::ReadHeadToSpan(QDataStream& in)
 {
-    using XStreamLists::AtLeast;
     ZObjectData::Read(in);
     qint32 display = 0;
     in >> gridTypeId >> display >> areaChoice >> timeInterval;
     displayType = display;
     in >> areaBounds[0] >> areaBounds[1] >> areaBounds[2] >> areaBounds[3];
-    in >> timeSpanStart >> timeSpanEnd >> layer;
+    in >> timeSpanStart >> timeSpanEnd;
+}
+
+bool ZRM::ReadKindRecordHead(QDataStream& in, double v)
+{
+    using XStreamLists::AtLeast;
+    ReadHeadToSpan(in);
+    in >> layer;
     if (in.status() != QDataStream::Ok)
         return false;
     ReadAvailableRange();
@@ -845,11 +851,16 @@ void ZRM::Read(QDataStream& in)
     ReadRecord(in);
 }
 
-void ZRM::ReadRecord(QDataStream& in)
+double ZRM::ReadVersion(QDataStream& in, const QString& tag)
 {
     in >> version;
-    classTag = QStringLiteral("ZRM");
-    const double v = VersionNumber(version);
+    classTag = tag;
+    return VersionNumber(version);
+}
+
+void ZRM::ReadRecord(QDataStream& in)
+{
+    const double v = ReadVersion(in, QStringLiteral("ZRM"));
     using XStreamLists::AtLeast;
     ZObjectData::Read(in);
     qint32 display = 0;

@@ -148,11 +148,19 @@ protected:
     static void EndPieces(RetrieverProgress* progress, int pieces, bool shownHere);
     // The version string Write records.
     virtual QString WrittenVersion() const;
+    // The head of every kind's record: the version text (kept) as a number;
+    // the record takes the kind's class tag.
+    double ReadVersion(QDataStream& in, const QString& tag);
     // availableStart and availableEnd from the service's dates.
     void ReadAvailableRange();
     // The record's fields from its names up to the four classifications,
     // as every kind writes them (the version set before).
     void WriteRecordHead(QDataStream& out);
+    // The record's fields after the version up to the time span (the
+    // object's own, grid type, display type, area choice, interval, area
+    // bounds, span), as the kinds numbered from 1.0 and the rain gauges
+    // read them.
+    void ReadHeadToSpan(QDataStream& in);
     // The same fields after the version in the form of the kinds numbered
     // from 1.0 (colour and grid flag from 1.01, step classes from 1.02);
     // false when the stream failed before the available range was asked.

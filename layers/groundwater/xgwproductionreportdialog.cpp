@@ -1,7 +1,5 @@
 #include "layers/groundwater/xgwproductionreportdialog.h"
 
-#include "data/book/book.h"
-#include "data/book/format.h"
 #include "data/book/sheet.h"
 #include "data/xutility.h"
 #include "layers/groundwater/xgroundwaterstate.h"
@@ -10,27 +8,9 @@
 #include "layers/wells/zstationdata.h"
 #include "service/dbgwproductiondata.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QSpacerItem>
-
 XGWProductionReportDialog::XGWProductionReportDialog(QWidget* parent, Qt::WindowFlags flags)
-    : XGWReportDialog(parent, flags)
+    : XGWPeriodReportDialog(parent, flags, QStringLiteral("XGWProductionReportDialog"), QSize(378, 186))
 {
-    setObjectName(QStringLiteral("XGWProductionReportDialog"));
-    resize(378, 186);
-    CreateControls();
-    QGridLayout* grid = CreateGrid();
-    grid->addWidget(CreatePeriodGroup(), 0, 0);
-    grid->addItem(new QSpacerItem(16, 82, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
-    QHBoxLayout* buttons = CreateButtonRow();
-    buttons->addWidget(cbDisplayResult);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttons->addWidget(buttonSaveReport);
-    buttons->addWidget(buttonCancel);
-    grid->addLayout(buttons, 2, 0);
     languageChange();
 }
 
@@ -44,23 +24,6 @@ void XGWProductionReportDialog::languageChange()
 QString XGWProductionReportDialog::ReportTitle() const
 {
     return QStringLiteral("Groundwater Production");
-}
-
-Spreadsheet::Format* XGWProductionReportDialog::MakeDateFormat(Spreadsheet::Book* book)
-{
-    Spreadsheet::Format* format = book->AddFormat();
-    format->SetNumFormat(Spreadsheet::Format::NumFormatDate);
-    return format;
-}
-
-WellReportData& XGWProductionReportDialog::ReportOptions(ZStationData& data) const
-{
-    return data.levelReportData;
-}
-
-const chartOptions& XGWProductionReportDialog::DefaultWindow(const ZStationData& data) const
-{
-    return data.productionChartOptions;
 }
 
 bool XGWProductionReportDialog::WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well,

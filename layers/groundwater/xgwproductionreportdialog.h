@@ -3,9 +3,9 @@
 // collection's exported wells that begin or end within a reporting period,
 // one sheet per well.
 
-#include "layers/groundwater/xgwreportdialog.h"
+#include "layers/groundwater/xgwperiodreportdialog.h"
 
-class XGWProductionReportDialog : public XGWReportDialog
+class XGWProductionReportDialog : public XGWPeriodReportDialog
 {
     Q_OBJECT
 public:
@@ -18,9 +18,6 @@ public slots:
 protected:
     QString ReportTitle() const override;
     int LastTitleColumn() const override { return 5; }
-    Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) override;
-    WellReportData& ReportOptions(ZStationData& data) const override;
-    const chartOptions& DefaultWindow(const ZStationData& data) const override;
     bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
                     QStringList* unconverted) override;
 };

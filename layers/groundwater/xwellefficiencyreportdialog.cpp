@@ -1,39 +1,19 @@
 #include "layers/groundwater/xwellefficiencyreportdialog.h"
 
-#include "data/book/book.h"
-#include "data/book/format.h"
 #include "data/book/sheet.h"
 #include "data/xutility.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "service/dbwellefficiencydata.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QSpacerItem>
-
 namespace {
 constexpr int kFeet = 85;
 }
 
 XWellEfficiencyReportDialog::XWellEfficiencyReportDialog(QWidget* parent, Qt::WindowFlags flags)
-    : XGWReportDialog(parent, flags)
+    : XGWPeriodReportDialog(parent, flags, QStringLiteral("XWellEfficiencyReportDialog"), QSize(380, 190),
+                            QStringLiteral("gridLayout_2"))
 {
-    setObjectName(QStringLiteral("XWellEfficiencyReportDialog"));
-    resize(380, 190);
-    CreateControls();
-    QGridLayout* grid = CreateGrid();
-    grid->setObjectName(QStringLiteral("gridLayout_2"));
-    grid->addWidget(CreatePeriodGroup(), 0, 0);
-    grid->addItem(new QSpacerItem(16, 82, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
-    QHBoxLayout* buttons = CreateButtonRow();
-    buttons->addWidget(cbDisplayResult);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttons->addWidget(buttonSaveReport);
-    buttons->addWidget(buttonCancel);
-    grid->addLayout(buttons, 2, 0);
     languageChange();
 }
 
@@ -47,23 +27,6 @@ void XWellEfficiencyReportDialog::languageChange()
 QString XWellEfficiencyReportDialog::ReportTitle() const
 {
     return QStringLiteral("Well Efficiency");
-}
-
-Spreadsheet::Format* XWellEfficiencyReportDialog::MakeDateFormat(Spreadsheet::Book* book)
-{
-    Spreadsheet::Format* format = book->AddFormat();
-    format->SetNumFormat(Spreadsheet::Format::NumFormatDate);
-    return format;
-}
-
-WellReportData& XWellEfficiencyReportDialog::ReportOptions(ZStationData& data) const
-{
-    return data.levelReportData;
-}
-
-const chartOptions& XWellEfficiencyReportDialog::DefaultWindow(const ZStationData& data) const
-{
-    return data.productionChartOptions;
 }
 
 void XWellEfficiencyReportDialog::WriteElevationRows(Spreadsheet::Sheet* sheet, int* row, const WellData& well,

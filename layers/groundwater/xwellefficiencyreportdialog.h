@@ -2,9 +2,9 @@
 // "Export Well Efficiency Data": the pump-efficiency tests of a well
 // collection's exported wells within a reporting period, one sheet per well.
 
-#include "layers/groundwater/xgwreportdialog.h"
+#include "layers/groundwater/xgwperiodreportdialog.h"
 
-class XWellEfficiencyReportDialog : public XGWReportDialog
+class XWellEfficiencyReportDialog : public XGWPeriodReportDialog
 {
     Q_OBJECT
 public:
@@ -22,9 +22,6 @@ protected:
     // to feet, so the label holds.
     void WriteElevationRows(Spreadsheet::Sheet* sheet, int* row, const WellData& well, const Formats& formats,
                             QStringList* unconverted) override;
-    Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) override;
-    WellReportData& ReportOptions(ZStationData& data) const override;
-    const chartOptions& DefaultWindow(const ZStationData& data) const override;
     bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
                     QStringList* unconverted) override;
 };

@@ -119,14 +119,20 @@ void DrawPiperSymbol(QPainter* painter, const QPointF& point, int symbol, int si
 {
     if (symbol < 0 || symbol > 7)
         return;
+    PiperSymbolStyle::Of(symbol, size, penColor, fillColor, penWidth).Apply(painter);
+    DrawShape(painter, point, symbol, size);
+}
+
+PiperSymbolStyle PiperSymbolStyle::Of(int symbol, int size, const QColor& penColor, const QColor& fillColor,
+                                      int penWidth)
+{
     PiperSymbolStyle style;
     style.symbol = symbol;
     style.size = size;
     style.penColor = penColor;
     style.fillColor = fillColor;
     style.penWidth = penWidth;
-    style.Apply(painter);
-    DrawShape(painter, point, symbol, size);
+    return style;
 }
 
 void DrawPiperSample(QPainter* painter, const PiperDiagramPoints& points, const PiperSymbolStyle& style)

@@ -35,6 +35,8 @@ public:
 
     // The pen (square cap, bevel join) and, for the filled kinds, the brush.
     void Apply(QPainter* painter) const;
+
+    static PiperSymbolStyle Of(int symbol, int size, const QColor& penColor, const QColor& fillColor, int penWidth);
 };
 
 // The points a sample has, cation, anion and diamond in this order.

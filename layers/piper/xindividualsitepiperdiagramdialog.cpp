@@ -2,6 +2,7 @@
 
 #include "charts/xtablewidget.h"
 #include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/vpiper.h"
 #include "layers/piper/xindividualsitepiperplot.h"
 #include "layers/piper/xpiperitem.h"
@@ -10,9 +11,6 @@
 #include "layers/piper/zpiper.h"
 #include "map/xmapstate.h"
 
-#include <QDebug>
-
-#include <exception>
 
 namespace {
 XPiperSamplesDialog::Kind LayerKind()
@@ -34,7 +32,7 @@ XPiperSamplesDialog::Kind LayerKind()
 
 XIndividualSitePiperDiagramDialog::XIndividualSitePiperDiagramDialog(QWidget* parent, XPiperItem* owner,
                                                                      Qt::WindowFlags flags)
-    : XPiperSamplesDialog(parent, flags, LayerKind()), m_owner(owner)
+    : XPiperSamplesDialog(parent, flags, LayerKind(), std::make_unique<PiperLayerRecords>(owner)), m_owner(owner)
 {
     if (!owner)
         return;
@@ -44,14 +42,7 @@ XIndividualSitePiperDiagramDialog::XIndividualSitePiperDiagramDialog(QWidget* pa
         Initialize(picked);
 }
 
-XIndividualSitePiperDiagramDialog::~XIndividualSitePiperDiagramDialog()
-{
-    try {
-        m_cache.Clear();
-    } catch (const std::exception&) {
-        qDebug() << "XIndividualSitePiperDiagramDialog destruction failed!";
-    }
-}
+XIndividualSitePiperDiagramDialog::~XIndividualSitePiperDiagramDialog() = default;
 
 void XIndividualSitePiperDiagramDialog::Register()
 {
@@ -95,66 +86,20 @@ void XIndividualSitePiperDiagramDialog::ShowSiteData(QString id, bool force)
 
 DBPiperDiagramData* XIndividualSitePiperDiagramDialog::GetSiteSamples(QString id)
 {
-    return m_cache.GetPiperData(id);
+    return Records().Samples(id);
 }
 
 int XIndividualSitePiperDiagramDialog::SampleCount(QString id)
 {
-    return m_cache.SampleCount(id);
+    return Records().SampleCount(id);
 }
 
 void XIndividualSitePiperDiagramDialog::ControlTableClicked(int, int) {}
 
-bool XIndividualSitePiperDiagramDialog::HasSite(const QString& id) const
-{
-    const ZPiper* data = Data();
-    return data && data->sites.contains(id);
-}
-
-QString XIndividualSitePiperDiagramDialog::SiteName(const QString& id) const
-{
-    const ZPiper* data = Data();
-    if (!data)
-        return QString();
-    const auto site = data->sites.constFind(id);
-    return site == data->sites.constEnd() ? QString() : site->siteName;
-}
-
 QString XIndividualSitePiperDiagramDialog::LabelText(const QString& id) const
 {
     // A site the layer does not hold reads as a well without a name.
-    return XPiperPlot::SiteLabel(Data(), id, SiteName(id));
-}
-
-int* XIndividualSitePiperDiagramDialog::RampIndexOf(const QString& id)
-{
-    ZPiper* data = Data();
-    if (!data)
-        return nullptr;
-    auto site = data->sites.find(id);
-    return site == data->sites.end() ? nullptr : &site->spareIndex;
-}
-
-PiperOptions* XIndividualSitePiperDiagramDialog::SingleSiteOptions()
-{
-    ZPiper* data = Data();
-    return data ? &data->singleSiteOptions : nullptr;
-}
-
-QMap<QString, PiperSymbol>* XIndividualSitePiperDiagramDialog::Symbols()
-{
-    ZPiper* data = Data();
-    return data ? &data->symbols : nullptr;
-}
-
-DBPiperDiagramData* XIndividualSitePiperDiagramDialog::FetchSamples(const QString& id)
-{
-    return GetSiteSamples(id);
-}
-
-int XIndividualSitePiperDiagramDialog::CountSamples(const QString& id)
-{
-    return SampleCount(id);
+    return XPiperPlot::SiteLabel(Data(), id, Records().SiteName(id));
 }
 
 XPiperSamplesPlot* XIndividualSitePiperDiagramDialog::MakePlot(QWidget* parent)
@@ -165,10 +110,4 @@ XPiperSamplesPlot* XIndividualSitePiperDiagramDialog::MakePlot(QWidget* parent)
 PiperWorkbookVariant XIndividualSitePiperDiagramDialog::ExportVariant() const
 {
     return PiperWorkbookVariant::LayerSingleSite();
-}
-
-void XIndividualSitePiperDiagramDialog::ActivateOwner()
-{
-    if (m_owner)
-        m_owner->MakeCurrent();
 }

@@ -9,7 +9,6 @@
 // Opened while the map holds no pick of this layer, the dialog stays
 // unbuilt and builds itself on the layer's first pick.
 
-#include "layers/piper/pipersamplecache.h"
 #include "layers/piper/xpipersamplesdialog.h"
 #include "layers/piper/xpiperitem.h"
 
@@ -48,25 +47,13 @@ public slots:
     int SampleCount(QString id);
     void ControlTableClicked(int row, int column);
 
-public:
-    const DBPiperDiagramData* KeptPiperData(const QString& id) const override { return m_cache.Kept(id); }
-
 protected:
-    bool HasSite(const QString& id) const override;
-    QString SiteName(const QString& id) const override;
     QString LabelText(const QString& id) const override;
-    int* RampIndexOf(const QString& id) override;
-    PiperOptions* SingleSiteOptions() override;
-    QMap<QString, PiperSymbol>* Symbols() override;
-    DBPiperDiagramData* FetchSamples(const QString& id) override;
-    int CountSamples(const QString& id) override;
     XPiperSamplesPlot* MakePlot(QWidget* parent) override;
     PiperWorkbookVariant ExportVariant() const override;
-    void ActivateOwner() override;
 
 private:
     ZPiper* Data() const;
 
     QPointer<XPiperItem> m_owner;
-    XKeptSampleCache<PiperLayerSampleCache> m_cache;
 };

@@ -1,11 +1,11 @@
 #include "layers/piper/xmspiperdiagramdialog.h"
 
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xmspiperplot.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/piper/pipermajorionworkbook.h"
-#include "map/xmapstate.h"
 
 namespace {
 XPiperSitesDialog::Kind StationKind()
@@ -28,14 +28,11 @@ XPiperSitesDialog::Kind StationKind()
 } // namespace
 
 XMsPiperDiagramDialog::XMsPiperDiagramDialog(QWidget* parent, ZSWStationData* data, Qt::WindowFlags flags)
-    : XPiperSitesDialog(parent, flags, StationKind()), m_data(data)
+    : XPiperSitesDialog(parent, flags, StationKind(), std::make_unique<PiperStationRecords>(data)), m_data(data)
 {
     if (!data)
         return;
-    XMapState* map = XMapState::Get();
-    const QString picked = map ? map->pickedFeatureID : QString();
-    if (!picked.isEmpty())
-        Initialize(picked);
+    Initialize(MapPick());
 }
 
 XMsPiperDiagramDialog::~XMsPiperDiagramDialog() = default;
@@ -94,77 +91,7 @@ void XMsPiperDiagramDialog::StationPickedSlot(int StationID, int CallerID)
 
 DBPiperDiagramData* XMsPiperDiagramDialog::GetStationData(QString id)
 {
-    return m_cache.GetPiperData(id);
-}
-
-QStringList XMsPiperDiagramDialog::SiteIds() const
-{
-    return m_data ? m_data->stations.keys() : QStringList();
-}
-
-bool XMsPiperDiagramDialog::HasRecord(const QString& id) const
-{
-    return m_data && m_data->stations.contains(id);
-}
-
-bool XMsPiperDiagramDialog::IsListed(const QString& id) const
-{
-    if (!m_data)
-        return false;
-    const auto it = m_data->stations.constFind(id);
-    return it != m_data->stations.constEnd() && it->IsSelected && it->IsShown;
-}
-
-int XMsPiperDiagramDialog::ListedCount() const
-{
-    int count = 0;
-    if (m_data)
-        for (const SWStationData& station : m_data->stations)
-            count += station.IsSelected && station.IsShown ? 1 : 0;
-    return count;
-}
-
-PiperSiteSettings XMsPiperDiagramDialog::SettingsOf(const QString& id)
-{
-    if (!m_data)
-        return PiperSiteSettings();
-    auto it = m_data->stations.find(id);
-    return it == m_data->stations.end() ? PiperSiteSettings() : PiperSiteSettings::Of(*it);
-}
-
-QString XMsPiperDiagramDialog::SiteName(const QString& id) const
-{
-    return m_data ? m_data->stations.value(id).Name : QString();
-}
-
-bool XMsPiperDiagramDialog::SiteLocation(const QString& id, double* x, double* y) const
-{
-    if (!m_data || !m_data->stations.contains(id))
-        return false;
-    const SWStationData& station = m_data->stations[id];
-    *x = station.MapX;
-    *y = station.MapY;
-    return true;
-}
-
-PiperOptions* XMsPiperDiagramDialog::MultiSiteOptions()
-{
-    return m_data ? &m_data->multiStationPiperOptions : nullptr;
-}
-
-DBPiperDiagramData* XMsPiperDiagramDialog::FetchSamples(const QString& id)
-{
-    return GetStationData(id);
-}
-
-const DBPiperDiagramData* XMsPiperDiagramDialog::KeptSamples(const QString& id) const
-{
-    return m_cache.Kept(id);
-}
-
-void XMsPiperDiagramDialog::DropSamples(const QString& id)
-{
-    m_cache.Drop(id);
+    return Records().Samples(id);
 }
 
 XPiperSitesPlot* XMsPiperDiagramDialog::MakePlot(QWidget* parent)
@@ -174,7 +101,7 @@ XPiperSitesPlot* XMsPiperDiagramDialog::MakePlot(QWidget* parent)
 
 QString XMsPiperDiagramDialog::SiteLabelText(const QString& id) const
 {
-    const QString name = SiteName(id).simplified();
+    const QString name = Records().SiteName(id).simplified();
     return QStringLiteral("Station ID = [") + id + QStringLiteral("]") + QStringLiteral("  ") +
            (name.isEmpty() ? QString() : QStringLiteral("Station Name = [") + name + QStringLiteral("]"));
 }

@@ -28,7 +28,7 @@ public:
     static void Register();
 
     QString CurrentStationID() const { return CurrentRowSiteId(); }
-    int CachedStationCount() const { return m_cache.Size(); }
+    int CachedStationCount() const { return CachedSiteCount(); }
 
 public slots:
     bool AddStation(QString id);
@@ -43,22 +43,10 @@ public slots:
     DBPiperDiagramData* GetStationData(QString id);
 
 protected:
-    QStringList SiteIds() const override;
-    bool HasRecord(const QString& id) const override;
-    bool IsListed(const QString& id) const override;
-    int ListedCount() const override;
-    PiperSiteSettings SettingsOf(const QString& id) override;
-    QString SiteName(const QString& id) const override;
-    bool SiteLocation(const QString& id, double* x, double* y) const override;
-    PiperOptions* MultiSiteOptions() override;
-    DBPiperDiagramData* FetchSamples(const QString& id) override;
-    const DBPiperDiagramData* KeptSamples(const QString& id) const override;
-    void DropSamples(const QString& id) override;
     XPiperSitesPlot* MakePlot(QWidget* parent) override;
     PiperWorkbookVariant ExportVariant() const override;
     QString SiteLabelText(const QString& id) const override;
 
 private:
     ZSWStationData* m_data;
-    XKeptSampleCache<PiperStationSampleCache> m_cache;
 };

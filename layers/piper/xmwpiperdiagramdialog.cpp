@@ -1,13 +1,13 @@
 #include "layers/piper/xmwpiperdiagramdialog.h"
 
 #include "layers/groundwater/xgroundwaterstate.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xmwpiperplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "layers/piper/pipermajorionworkbook.h"
-#include "map/xmapstate.h"
 
 namespace {
 
@@ -28,16 +28,14 @@ XPiperSitesDialog::Kind WellKind()
 } // namespace
 
 XMwPiperDiagramDialog::XMwPiperDiagramDialog(QWidget* parent, XStationItem* item, Qt::WindowFlags flags)
-    : XPiperSitesDialog(parent, flags, WellKind()), m_item(item)
+    : XPiperSitesDialog(parent, flags, WellKind(), std::make_unique<PiperWellRecords>(item)), m_item(item)
 {
     if (!item)
         return;
     connect(this, SIGNAL(FeaturePickedSignal(QString, int)), item, SLOT(FeaturePicked(QString, int)));
     connect(item, &XStationItem::WellPickedSignal, this, &XMwPiperDiagramDialog::WellPickedSlot);
-    XMapState* map = XMapState::Get();
-    const QString picked = map ? map->pickedFeatureID : QString();
-    if (!picked.isEmpty() && Data())
-        Initialize(picked);
+    if (Data())
+        Initialize(MapPick());
 }
 
 XMwPiperDiagramDialog::~XMwPiperDiagramDialog() = default;
@@ -95,113 +93,12 @@ void XMwPiperDiagramDialog::WellPickedSlot(int wellId, int CallerID)
 
 DBPiperDiagramData* XMwPiperDiagramDialog::GetPiperData(QString id)
 {
-    return m_cache.GetPiperData(id);
-}
-
-// --- The records ----------------------------------------------------------------------
-
-QStringList XMwPiperDiagramDialog::SiteIds() const
-{
-    const ZStationData* data = Data();
-    return data ? data->wellDataMap.keys() : QStringList();
-}
-
-bool XMwPiperDiagramDialog::HasRecord(const QString& id) const
-{
-    const ZStationData* data = Data();
-    return data && data->wellDataMap.contains(id);
-}
-
-bool XMwPiperDiagramDialog::IsListed(const QString& id) const
-{
-    const ZStationData* data = Data();
-    const auto it = data ? data->wellDataMap.constFind(id) : QMap<QString, WellData>::const_iterator();
-    return data && it != data->wellDataMap.constEnd() && it->IsSelected && it->IsShown;
-}
-
-int XMwPiperDiagramDialog::ListedCount() const
-{
-    const ZStationData* data = Data();
-    if (!data)
-        return 0;
-    int count = 0;
-    for (const WellData& well : data->wellDataMap)
-        if (well.IsSelected && well.IsShown)
-            ++count;
-    return count;
-}
-
-PiperSiteSettings XMwPiperDiagramDialog::SettingsOf(const QString& id)
-{
-    ZStationData* data = Data();
-    if (!data)
-        return PiperSiteSettings();
-    auto it = data->wellDataMap.find(id);
-    return it == data->wellDataMap.end() ? PiperSiteSettings() : PiperSiteSettings::Of(*it);
-}
-
-QString XMwPiperDiagramDialog::SiteName(const QString& id) const
-{
-    const ZStationData* data = Data();
-    return data ? data->wellDataMap.value(id).Name : QString();
-}
-
-QString XMwPiperDiagramDialog::SiteAlias(const QString& id) const
-{
-    const ZStationData* data = Data();
-    return data ? data->wellAliasList.idToName.value(id) : QString();
-}
-
-QString XMwPiperDiagramDialog::AliasHeader() const
-{
-    const ZStationData* data = Data();
-    if (!data)
-        return QString();
-    return XWellsState::Current().wellAliasSources.value(
-        QString::number(data->wellFiltrationOptionsData.SelectedWellAliasID));
-}
-
-bool XMwPiperDiagramDialog::SiteLocation(const QString& id, double* x, double* y) const
-{
-    const ZStationData* data = Data();
-    if (!data || !data->wellDataMap.contains(id))
-        return false;
-    const WellData& well = data->wellDataMap[id];
-    *x = well.MapX;
-    *y = well.MapY;
-    return true;
-}
-
-PiperOptions* XMwPiperDiagramDialog::MultiSiteOptions()
-{
-    ZStationData* data = Data();
-    return data ? &data->multiWellPiperOptions : nullptr;
-}
-
-DBPiperDiagramData* XMwPiperDiagramDialog::FetchSamples(const QString& id)
-{
-    return GetPiperData(id);
-}
-
-const DBPiperDiagramData* XMwPiperDiagramDialog::KeptSamples(const QString& id) const
-{
-    return m_cache.Kept(id);
-}
-
-void XMwPiperDiagramDialog::DropSamples(const QString& id)
-{
-    m_cache.Drop(id);
+    return Records().Samples(id);
 }
 
 XPiperSitesPlot* XMwPiperDiagramDialog::MakePlot(QWidget* parent)
 {
     return new XMwPiperPlot(parent, m_item);
-}
-
-void XMwPiperDiagramDialog::ActivateOwner()
-{
-    if (m_item)
-        m_item->MakeCurrent();
 }
 
 PiperWorkbookVariant XMwPiperDiagramDialog::ExportVariant() const

@@ -5,7 +5,6 @@
 // well record, the options in the collection's multi-well PiperOptions, so
 // that a saved document shows the same diagram again. Caller id 3.
 
-#include "layers/piper/pipersamplecache.h"
 #include "layers/piper/xpipersitesdialog.h"
 
 #include <QPointer>
@@ -29,7 +28,7 @@ public:
     XStationItem* Item() const { return m_item; }
     QString CurrentWellID() const { return CurrentRowSiteId(); }
     // How many wells' samples the dialog holds.
-    int CachedWellCount() const { return m_cache.Size(); }
+    int CachedWellCount() const { return CachedSiteCount(); }
 
 public slots:
     bool AddWell(QString id);
@@ -43,29 +42,14 @@ public slots:
     DBPiperDiagramData* GetPiperData(QString id);
 
 protected:
-    QStringList SiteIds() const override;
-    bool HasRecord(const QString& id) const override;
-    bool IsListed(const QString& id) const override;
-    int ListedCount() const override;
-    PiperSiteSettings SettingsOf(const QString& id) override;
-    QString SiteName(const QString& id) const override;
-    QString SiteAlias(const QString& id) const override;
-    QString AliasHeader() const override;
-    bool SiteLocation(const QString& id, double* x, double* y) const override;
-    PiperOptions* MultiSiteOptions() override;
-    DBPiperDiagramData* FetchSamples(const QString& id) override;
-    const DBPiperDiagramData* KeptSamples(const QString& id) const override;
-    void DropSamples(const QString& id) override;
     XPiperSitesPlot* MakePlot(QWidget* parent) override;
     PiperWorkbookVariant ExportVariant() const override;
     // Organisation 14: the "AGCY XREF ID:" row, the sheet named by the
     // well's cross-reference id or "NA_" + row.
     void CompleteWorkbookSite(PiperWorkbookSite& site, int row) const override;
-    void ActivateOwner() override;
 
 private:
     ZStationData* Data() const;
 
     QPointer<XStationItem> m_item;
-    XKeptSampleCache<PiperWellSampleCache> m_cache;
 };

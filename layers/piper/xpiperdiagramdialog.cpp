@@ -3,6 +3,7 @@
 #include "charts/xtablewidget.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/xpiperplot.h"
 #include "layers/piper/xpiperwindows.h"
@@ -10,9 +11,6 @@
 #include "service/retrieverprogress.h"
 
 #include <QCoreApplication>
-#include <QDebug>
-
-#include <exception>
 
 namespace {
 XPiperSitesDialog::Kind LayerKind()
@@ -44,7 +42,7 @@ void ProcessEventsOnly()
 } // namespace
 
 XPiperDiagramDialog::XPiperDiagramDialog(QWidget* parent, XPiperItem* item, Qt::WindowFlags flags)
-    : XPiperSitesDialog(parent, flags, LayerKind()), m_item(item)
+    : XPiperSitesDialog(parent, flags, LayerKind(), std::make_unique<PiperLayerRecords>(item)), m_item(item)
 {
     if (!item)
         return;
@@ -55,14 +53,7 @@ XPiperDiagramDialog::XPiperDiagramDialog(QWidget* parent, XPiperItem* item, Qt::
         Initialize(picked);
 }
 
-XPiperDiagramDialog::~XPiperDiagramDialog()
-{
-    try {
-        m_cache.Clear();
-    } catch (const std::exception&) {
-        qDebug() << "XPiperDiagramDialog destruction failed!";
-    }
-}
+XPiperDiagramDialog::~XPiperDiagramDialog() = default;
 
 void XPiperDiagramDialog::Register()
 {
@@ -141,7 +132,7 @@ void XPiperDiagramDialog::FeaturePickedSlot(QString SiteID, int CallerID)
 
 DBPiperDiagramData* XPiperDiagramDialog::GetPiperData(QString id)
 {
-    return m_cache.GetPiperData(id);
+    return Records().Samples(id);
 }
 
 void XPiperDiagramDialog::LoadSites(const QStringList& ids)
@@ -174,100 +165,10 @@ void XPiperDiagramDialog::LoadSites(const QStringList& ids)
     ProcessEventsOnly();
 }
 
-// --- The records ----------------------------------------------------------------------
-
-QStringList XPiperDiagramDialog::SiteIds() const
-{
-    const ZPiper* data = Data();
-    return data ? data->sites.keys() : QStringList();
-}
-
-bool XPiperDiagramDialog::HasRecord(const QString& id) const
-{
-    const ZPiper* data = Data();
-    return data && data->sites.contains(id);
-}
-
-bool XPiperDiagramDialog::IsListed(const QString& id) const
-{
-    const ZPiper* data = Data();
-    if (!data)
-        return false;
-    const auto site = data->sites.constFind(id);
-    return site != data->sites.constEnd() && site->selected && site->shown;
-}
-
-int XPiperDiagramDialog::ListedCount() const
-{
-    ZPiper* data = Data();
-    return data ? data->SelectedFeatureCount() : 0;
-}
-
-PiperSiteSettings XPiperDiagramDialog::SettingsOf(const QString& id)
-{
-    ZPiper* data = Data();
-    if (!data)
-        return PiperSiteSettings();
-    auto site = data->sites.find(id);
-    if (site == data->sites.end())
-        return PiperSiteSettings();
-    PiperSiteSettings s;
-    s.color = &site->piperColor;
-    s.comments = &site->piperComments;
-    s.onFlag = &site->piperOn;
-    s.highlightFlag = &site->piperHighlighted;
-    s.symbol = &site->piperSymbol;
-    s.rampIndex = &site->spareIndex;
-    return s;
-}
-
-QString XPiperDiagramDialog::SiteName(const QString& id) const
-{
-    const ZPiper* data = Data();
-    if (!data)
-        return QString();
-    const auto site = data->sites.constFind(id);
-    return site == data->sites.constEnd() ? QString() : site->siteName;
-}
-
 QString XPiperDiagramDialog::SiteLabelText(const QString& id) const
 {
     // An id that is no site of the layer reads as a well without a name.
-    return XPiperPlot::SiteLabel(Data(), id, SiteName(id).simplified());
-}
-
-bool XPiperDiagramDialog::SiteLocation(const QString& id, double* x, double* y) const
-{
-    const ZPiper* data = Data();
-    if (!data)
-        return false;
-    const auto site = data->sites.constFind(id);
-    if (site == data->sites.constEnd())
-        return false;
-    *x = site->x;
-    *y = site->y;
-    return true;
-}
-
-PiperOptions* XPiperDiagramDialog::MultiSiteOptions()
-{
-    ZPiper* data = Data();
-    return data ? &data->multiSiteOptions : nullptr;
-}
-
-DBPiperDiagramData* XPiperDiagramDialog::FetchSamples(const QString& id)
-{
-    return GetPiperData(id);
-}
-
-const DBPiperDiagramData* XPiperDiagramDialog::KeptSamples(const QString& id) const
-{
-    return m_cache.Kept(id);
-}
-
-void XPiperDiagramDialog::DropSamples(const QString& id)
-{
-    m_cache.Drop(id);
+    return XPiperPlot::SiteLabel(Data(), id, Records().SiteName(id).simplified());
 }
 
 XPiperSitesPlot* XPiperDiagramDialog::MakePlot(QWidget* parent)
@@ -278,10 +179,4 @@ XPiperSitesPlot* XPiperDiagramDialog::MakePlot(QWidget* parent)
 PiperWorkbookVariant XPiperDiagramDialog::ExportVariant() const
 {
     return PiperWorkbookVariant::LayerMultiSite();
-}
-
-void XPiperDiagramDialog::ActivateOwner()
-{
-    if (m_item)
-        m_item->MakeCurrent();
 }

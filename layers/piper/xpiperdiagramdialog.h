@@ -10,7 +10,6 @@
 // builds itself on the layer's first pick; until then the item's calls do
 // nothing and answer false.
 
-#include "layers/piper/pipersamplecache.h"
 #include "layers/piper/xpipersitesdialog.h"
 #include "layers/piper/xpiperitem.h"
 
@@ -33,7 +32,6 @@ public:
 
     XPiperItem* Item() const { return m_item; }
     QString CurrentSiteID() const { return CurrentRowSiteId(); }
-    int CachedSiteCount() const { return m_cache.Size(); }
 
 public slots:
     bool AddSite(QString id);
@@ -49,26 +47,13 @@ public slots:
     DBPiperDiagramData* GetPiperData(QString id);
 
 protected:
-    QStringList SiteIds() const override;
-    bool HasRecord(const QString& id) const override;
-    bool IsListed(const QString& id) const override;
-    int ListedCount() const override;
-    PiperSiteSettings SettingsOf(const QString& id) override;
-    QString SiteName(const QString& id) const override;
-    bool SiteLocation(const QString& id, double* x, double* y) const override;
-    PiperOptions* MultiSiteOptions() override;
-    DBPiperDiagramData* FetchSamples(const QString& id) override;
-    const DBPiperDiagramData* KeptSamples(const QString& id) const override;
-    void DropSamples(const QString& id) override;
     XPiperSitesPlot* MakePlot(QWidget* parent) override;
     QString SiteLabelText(const QString& id) const override;
     void LoadSites(const QStringList& ids) override;
     PiperWorkbookVariant ExportVariant() const override;
-    void ActivateOwner() override;
 
 private:
     ZPiper* Data() const;
 
     QPointer<XPiperItem> m_item;
-    XKeptSampleCache<PiperLayerSampleCache> m_cache;
 };

@@ -19,8 +19,10 @@
 #include "data/book/book.h"
 #include "data/xmessagesink.h"
 #include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xpiperplotwidget.h"
 #include "map/printpreviewdialog.h"
+#include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "tree/xtreestate.h"
 
@@ -53,10 +55,33 @@ XPiperDialogFrame::WaitCursor::~WaitCursor()
 }
 
 XPiperDialogFrame::XPiperDialogFrame(QWidget* parent, Qt::WindowFlags flags, const Frame& frame)
-    : XPiperViewerDialog(parent, flags), m_frame(frame)
+    : XPiperDialogFrame(parent, flags, frame, nullptr)
+{
+}
+
+XPiperDialogFrame::XPiperDialogFrame(QWidget* parent, Qt::WindowFlags flags, const Frame& frame,
+                                     std::unique_ptr<PiperSiteRecords> records)
+    : XPiperViewerDialog(parent, flags), m_frame(frame), m_records(std::move(records))
 {
     setSizeGripEnabled(true);
     cbIncludeDubious->hide();
+}
+
+const DBPiperDiagramData* XPiperDialogFrame::KeptPiperData(const QString& id) const
+{
+    return m_records ? m_records->KeptSamples(id) : nullptr;
+}
+
+void XPiperDialogFrame::ActivateOwner()
+{
+    if (m_records)
+        m_records->ActivateOwner();
+}
+
+QString XPiperDialogFrame::MapPick()
+{
+    const XMapState* map = XMapState::Get();
+    return map ? map->pickedFeatureID : QString();
 }
 
 XPiperDialogFrame::~XPiperDialogFrame()
@@ -236,6 +261,44 @@ bool XPiperDialogFrame::CellSelected(int row, int column) const
 {
     const QTableWidgetItem* item = m_controlTable->item(row, column);
     return item && item->isSelected();
+}
+
+bool XPiperDialogFrame::ApplyCellEdit(int row, int column, int selectColumn, int commentsColumn,
+                                      const RowStore& store)
+{
+    const bool bulk = CellSelected(row, selectColumn);
+    // The edit on the row, then on the other selected rows.
+    auto spread = [&](const std::function<void(int)>& apply, const std::function<void(int)>& show) {
+        apply(row);
+        if (!bulk)
+            return;
+        for (int r = 0; r < m_controlTable->rowCount(); ++r)
+            if (r != row && CellSelected(r, selectColumn)) {
+                apply(r);
+                if (show)
+                    show(r);
+            }
+    };
+    const QTableWidgetItem* item = m_controlTable->item(row, column);
+    const int value = item ? item->data(Qt::EditRole).toInt() : 0;
+    enum { On = 0, Highlight = 1, Colour = 2, Symbol = 3 };
+    if (column == On || column == Highlight) {
+        spread([&](int r) { store.flag(r, column == On, value); },
+               [&](int r) { m_controlTable->setItem(r, column, CheckCell(value)); });
+    } else if (column == Colour) {
+        const QColor color = PickerColor(row, Colour);
+        if (color.isValid())
+            spread([&](int r) { store.color(r, color); }, nullptr);
+    } else if (column == Symbol) {
+        spread([&](int r) { store.symbol(r, value); },
+               [&](int r) { m_controlTable->setItem(r, column, SymbolCell(value)); });
+    } else if (column == commentsColumn) {
+        if (item)
+            store.comments(row, item->text());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 QList<int> XPiperDialogFrame::RampRows(int idColumn) const

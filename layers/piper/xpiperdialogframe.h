@@ -9,7 +9,6 @@
 // dialogs fill it in.
 
 #include "charts/xpiperviewerdialog.h"
-#include "layers/piper/pipersamplecache.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +16,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DBPiperDiagramData;
@@ -25,6 +25,7 @@ class PiperWorkbookVariant;
 class GWPiperModel;
 class GWPiperProxyModel;
 class PiperOptions;
+class PiperSiteRecords;
 class QLabel;
 class QSplitter;
 class QTableWidgetItem;
@@ -33,14 +34,6 @@ class XPiperPlotWidget;
 class XTableView;
 class XTableWidget;
 class XTabWidget;
-
-// A dialog's sample cache with its lookup that never fetches.
-template <class Cache>
-class XKeptSampleCache : public Cache
-{
-public:
-    using PiperSampleCacheBase::Kept;
-};
 
 class XPiperDialogFrame : public XPiperViewerDialog
 {
@@ -65,8 +58,9 @@ public:
     XTableWidget* ControlTable() const { return m_controlTable; }
     GWPiperModel* DataModel() const { return m_dataModel; }
     QLabel* SiteLabel() const { return m_siteLabel; }
-    // The samples fetched for a site so far (never fetching); none here.
-    virtual const DBPiperDiagramData* KeptPiperData(const QString& /*id*/) const { return nullptr; }
+    // The samples fetched for a site so far (never fetching); none without
+    // records.
+    virtual const DBPiperDiagramData* KeptPiperData(const QString& id) const;
     // The same asked by a widget inside such a dialog; null outside one.
     static const DBPiperDiagramData* KeptSamplesOf(const QWidget* widget, const QString& id);
 
@@ -98,6 +92,13 @@ signals:
 
 protected:
     XPiperDialogFrame(QWidget* parent, Qt::WindowFlags flags, const Frame& frame);
+    // records: where the dialog's sites, their records and samples are.
+    XPiperDialogFrame(QWidget* parent, Qt::WindowFlags flags, const Frame& frame,
+                      std::unique_ptr<PiperSiteRecords> records);
+
+    PiperSiteRecords& Records() const { return *m_records; }
+    // The site picked on the map, empty without one.
+    static QString MapPick();
 
     // Builds splitter, pages, control table and data table; returns the
     // "Piper Diagram" page, for the plot.
@@ -121,6 +122,20 @@ protected:
     // The rows a ramp or random colours go to: the rows whose id cell is
     // selected when there are two or more, else every row.
     QList<int> RampRows(int idColumn) const;
+    // Where an edit of a control-table row goes: the first four columns of
+    // every control table are on, highlight, colour and symbol.
+    struct RowStore
+    {
+        std::function<void(int row, bool on, int value)> flag; // on (else highlight)
+        std::function<void(int row, const QColor& color)> color;
+        std::function<void(int row, int value)> symbol;
+        std::function<void(int row, const QString& text)> comments;
+    };
+    // Applies the edit of cell (row, column) to its row and, when the row's
+    // selectColumn cell is selected, to every other selected row (their
+    // check and symbol cells shown anew; comments stay the row's own);
+    // false for a column that holds no setting.
+    bool ApplyCellEdit(int row, int column, int selectColumn, int commentsColumn, const RowStore& store);
     // The colour of position k of n on the chosen ramp ("Random": a random
     // standard colour).
     QColor RampOrRandomColor(int index, int k, int n);
@@ -135,7 +150,7 @@ protected:
 
     virtual QImage PlotImage() = 0;
     // The owning collection becomes the current item.
-    virtual void ActivateOwner() {}
+    virtual void ActivateOwner();
 
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -144,6 +159,7 @@ protected:
     static void SetModified();
 
     Frame m_frame;
+    std::unique_ptr<PiperSiteRecords> m_records;
     XTableWidget* m_controlTable = nullptr;
     GWPiperModel* m_dataModel = nullptr;
     GWPiperProxyModel* m_proxyModel = nullptr;

@@ -3,6 +3,7 @@
 #include "charts/piperoptions.h"
 #include "data/xutility.h"
 #include "layers/piper/pipercomposition.h"
+#include "layers/piper/piperdiagramspace.h"
 #include "layers/piper/piperframe.h"
 
 #include <QFontMetrics>
@@ -132,6 +133,27 @@ void XPiperPlotWidget::DrawLegendRow(QPainter* painter, const LegendColumns& col
         painter->drawText(columns.nameX, y + 11, name);
     if (columns.comments)
         painter->drawText(columns.commentsX, y + 11, comments);
+}
+
+void XPiperPlotWidget::DrawLegendList(QPainter* painter, const LegendColumns& columns, const QColor& text,
+                                      const QVector<LegendEntry>& entries, const QString& idHeader,
+                                      const QString& nameHeader) const
+{
+    const PiperDiagramSpace space(painter);
+    painter->setFont(QFont(PiperFontFamily(), 25, QFont::Normal));
+    const int lh = painter->fontMetrics().height();
+    int y = -927;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i == kLegendRows) {
+            DrawLegendMore(painter, lh);
+            break;
+        }
+        const LegendEntry& e = entries.at(i);
+        DrawLegendRow(painter, columns, y, e.symbol, e.outline, e.color, text, e.id, e.name, e.comments);
+        y += lh;
+    }
+    if (!entries.isEmpty())
+        DrawLegendHeaders(painter, columns, text, idHeader, nameHeader);
 }
 
 void XPiperPlotWidget::DrawLegendMore(QPainter* painter, int lineHeight)

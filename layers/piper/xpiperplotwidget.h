@@ -6,12 +6,14 @@
 // short side 2000 pixels. The legend rows and the read-out box have one
 // layout for every plot; the subclasses say what they list and show.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 class PiperDiagramPoints;
@@ -64,6 +66,20 @@ protected:
     };
     static LegendColumns ColumnsOf(const PiperOptions& options, LegendLayout layout = LegendLayout::Collection);
     LegendColumns LegendColumnsOf(const PiperOptions& options) const { return ColumnsOf(options, m_legendLayout); }
+    // One listed legend row: the symbol, its outline and fill, the texts.
+    struct LegendEntry
+    {
+        int symbol = 0;
+        QColor outline, color;
+        QString id, name, comments;
+    };
+    // The most rows a legend lists; one more entry shows the three dots.
+    static constexpr int kLegendRows = 30;
+    // The legend in the diagram space: the entries top down (kLegendRows
+    // at the most, the dots after them when there are more), then the
+    // headers of the shown columns; nothing without an entry.
+    void DrawLegendList(QPainter* painter, const LegendColumns& columns, const QColor& text,
+                        const QVector<LegendEntry>& entries, const QString& idHeader, const QString& nameHeader) const;
     // One legend row at y: the symbol with the painter's pen and brush set
     // from the arguments, then the texts of the shown columns.
     static void DrawLegendRow(QPainter* painter, const LegendColumns& columns, int y, int symbol,

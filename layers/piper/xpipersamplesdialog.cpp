@@ -6,6 +6,7 @@
 #include "data/xutility.h"
 #include "layers/groundwater/gwpipermodel.h"
 #include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xpipersamplesplot.h"
 #include "map/ensurewidgetonscreen.h"
 #include "service/dbpiperdiagramdata.h"
@@ -18,8 +19,10 @@
 #include <QLayout>
 #include <QPushButton>
 
-XPiperSamplesDialog::XPiperSamplesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind)
-    : XPiperDialogFrame(parent, flags, kind.frame), m_kind(kind), m_symbolNames(SymbolNames())
+XPiperSamplesDialog::XPiperSamplesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind,
+                                         std::unique_ptr<PiperSiteRecords> records)
+    : XPiperDialogFrame(parent, flags, kind.frame, std::move(records)), m_kind(kind),
+      m_symbolNames(SymbolNames())
 {
     pbGoto->hide();
     pbPanto->hide();
@@ -37,10 +40,10 @@ void XPiperSamplesDialog::Initialize(const QString& pickedId)
     if (pickedId.isEmpty() || m_controlTable)
         return;
     m_currentSiteId = pickedId;
-    FetchSamples(pickedId);
+    m_records->Samples(pickedId);
     m_built = false;
     QWidget* diagramPage = BuildFrame();
-    const PiperOptions* options = SingleSiteOptions();
+    const PiperOptions* options = m_records->SingleSiteOptions();
     FillColorRampComboBox(options ? options->colorRamp : 1);
     cbSymbolColor->setCurrentIndex(1);
     SetUpControlTable({QStringLiteral("On"), QStringLiteral("Highlight"), QStringLiteral("Symbol Color"),
@@ -101,7 +104,7 @@ void XPiperSamplesDialog::PopulateControlTable(QString id)
 {
     if (!m_controlTable)
         return;
-    const DBPiperDiagramData* data = FetchSamples(id);
+    const DBPiperDiagramData* data = m_records->Samples(id);
     // The data table's rule, so that control row i stays model row i.
     int inPeriod = 0;
     if (data)
@@ -113,13 +116,13 @@ void XPiperSamplesDialog::PopulateControlTable(QString id)
     WaitCursor wait;
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
     m_controlTable->clearContents();
-    if (int* ramp = RampIndexOf(id)) {
+    if (int* ramp = m_records->SettingsOf(id).rampIndex) {
         if (*ramp == -1)
             *ramp = cbSymbolColor->currentIndex();
         else
             cbSymbolColor->setCurrentIndex(*ramp);
     }
-    QMap<QString, PiperSymbol>* symbols = Symbols();
+    QMap<QString, PiperSymbol>* symbols = m_records->Symbols();
     m_controlTable->hide();
     // Ramp positions count every sample of the site, of all dates.
     const int n = int(data->Samples.size());
@@ -151,7 +154,7 @@ void XPiperSamplesDialog::SetSite(const QString& id, bool force)
         return;
     m_shownSiteId = id;
     WaitCursor wait;
-    const DBPiperDiagramData* data = FetchSamples(id);
+    const DBPiperDiagramData* data = m_records->Samples(id);
     if (data || m_kind.labelWithoutSamples)
         m_siteLabel->setText(LabelText(id));
     if (data)
@@ -161,14 +164,19 @@ void XPiperSamplesDialog::SetSite(const QString& id, bool force)
 QString XPiperSamplesDialog::LabelText(const QString& id) const
 {
     const QString& word = m_frame.siteWord;
-    QString name = HasSite(id) ? SiteName(id) : QString();
+    QString name = m_records->HasRecord(id) ? m_records->SiteName(id) : QString();
     if (name.isEmpty() || name.compare(QLatin1String("na"), Qt::CaseInsensitive) == 0)
         name.clear();
     else
         name = word + QStringLiteral(" Name = [") + name + QStringLiteral("]");
     QString label = word + QStringLiteral(" ID = [") + id + QStringLiteral("]") + QStringLiteral("  ");
-    if (word == QLatin1String("Well"))
-        label += AliasPart(id) + QStringLiteral("  ");
+    if (word == QLatin1String("Well")) {
+        // The wells' alias part: the source's name and the alias.
+        const QString alias = m_records->SiteAlias(id).simplified();
+        if (!alias.isEmpty())
+            label += m_records->AliasHeader() + QStringLiteral(" = [") + alias + QStringLiteral("]");
+        label += QStringLiteral("  ");
+    }
     return label + name;
 }
 
@@ -212,7 +220,7 @@ void XPiperSamplesDialog::SetRowColor(int row, const QColor& color)
 {
     if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, ColorColumn)))
         picker->setCurrentColor(color);
-    if (QMap<QString, PiperSymbol>* symbols = Symbols())
+    if (QMap<QString, PiperSymbol>* symbols = m_records->Symbols())
         (*symbols)[RowSampleId(row)].color = color;
 }
 
@@ -220,7 +228,7 @@ void XPiperSamplesDialog::ColorRampComboBoxClicked(int i)
 {
     if (!m_controlTable)
         return;
-    if (int* ramp = RampIndexOf(m_currentSiteId))
+    if (int* ramp = m_records->SettingsOf(m_currentSiteId).rampIndex)
         *ramp = i;
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
     const QList<int> rows = RampRows(SampleIdColumn);
@@ -236,7 +244,7 @@ void XPiperSamplesDialog::ControlTableHeaderClicked(int section)
 {
     if (!m_controlTable)
         return;
-    QMap<QString, PiperSymbol>* symbols = Symbols();
+    QMap<QString, PiperSymbol>* symbols = m_records->Symbols();
     if (section == m_kind.colorHeader) {
         const QColor color = QColorDialog::getColor(Qt::white, nullptr, QString());
         if (!color.isValid())
@@ -273,58 +281,25 @@ void XPiperSamplesDialog::ControlTableHeaderClicked(int section)
 
 void XPiperSamplesDialog::ControlTableValueChanged(int row, int column)
 {
-    QMap<QString, PiperSymbol>* symbols = Symbols();
+    QMap<QString, PiperSymbol>* symbols = m_records->Symbols();
     if (!m_controlTable || !symbols)
         return;
     SetModified();
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
-    const bool bulk = CellSelected(row, SampleIdColumn);
-    auto others = [&](const std::function<void(int)>& apply) {
-        if (!bulk)
-            return;
-        for (int r = 0; r < m_controlTable->rowCount(); ++r)
-            if (r != row && CellSelected(r, SampleIdColumn))
-                apply(r);
-    };
     auto entry = [&](int r) -> PiperSymbol& { return (*symbols)[RowSampleId(r)]; };
-    const QTableWidgetItem* item = m_controlTable->item(row, column);
-    bool handled = true;
-    if (column == OnColumn || column == HighlightColumn) {
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        auto store = [&](int r) { (column == OnColumn ? entry(r).on : entry(r).highlighted) = value; };
-        store(row);
-        others([&](int r) {
-            store(r);
-            m_controlTable->setItem(r, column, CheckCell(value));
-        });
-    } else if (column == ColorColumn) {
-        const QColor color = PickerColor(row, ColorColumn);
-        if (color.isValid()) {
-            SetRowColor(row, color);
-            others([&](int r) { SetRowColor(r, color); });
-        }
-    } else if (column == SymbolColumn) {
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        entry(row).symbol = value;
-        others([&](int r) {
-            entry(r).symbol = value;
-            m_controlTable->setItem(r, column, SymbolCell(value));
-        });
-    } else if (column == CommentsColumn) {
-        if (item)
-            entry(row).comments = item->text();
-        SetModified();
-    } else {
-        handled = false;
-    }
-    if (handled)
+    RowStore store;
+    store.flag = [&](int r, bool on, int value) { (on ? entry(r).on : entry(r).highlighted) = value; };
+    store.color = [&](int r, const QColor& color) { SetRowColor(r, color); };
+    store.symbol = [&](int r, int value) { entry(r).symbol = value; };
+    store.comments = [&](int r, const QString& text) { entry(r).comments = text; };
+    if (ApplyCellEdit(row, column, SampleIdColumn, CommentsColumn, store))
         RepaintDiagram();
     connect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
 }
 
 void XPiperSamplesDialog::Options_Clicked()
 {
-    if (EditOptions(SingleSiteOptions(), QString(), QString()))
+    if (EditOptions(m_records->SingleSiteOptions(), QString(), QString()))
         RepaintDiagram();
 }
 
@@ -334,9 +309,9 @@ void XPiperSamplesDialog::Export_Clicked()
         return;
     PiperWorkbookSite site;
     site.id = m_currentSiteId;
-    site.name = HasSite(m_currentSiteId) ? SiteName(m_currentSiteId) : QString();
-    site.aliasName = AliasHeaderName();
-    site.alias = AliasText(m_currentSiteId);
+    site.name = m_records->HasRecord(m_currentSiteId) ? m_records->SiteName(m_currentSiteId) : QString();
+    site.aliasName = m_records->AliasHeader();
+    site.alias = m_records->SiteAlias(m_currentSiteId).simplified();
     // The data table's rows in model order: the period's samples.
     for (int r = 0; r < m_dataModel->rowCount(); ++r) {
         auto v = [&](int c) { return m_dataModel->Cell(r, c).toDouble(); };

@@ -16,8 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class DBPiperDiagramData;
 class PiperOptions;
+class PiperSiteRecords;
 class PiperWorkbookVariant;
 class XPiperSamplesPlot;
 
@@ -67,26 +70,13 @@ public slots:
     void RepaintDiagram();
 
 protected:
-    XPiperSamplesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind);
+    XPiperSamplesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind,
+                        std::unique_ptr<PiperSiteRecords> records);
 
     void Initialize(const QString& pickedId);
 
-    // --- The collection, as the subclass keeps it --------------------------
-    virtual bool HasSite(const QString& id) const = 0;
-    virtual QString SiteName(const QString& id) const = 0;
-    // The wells' alias part of the label; empty for stations.
-    virtual QString AliasPart(const QString& /*id*/) const { return QString(); }
     // The data table's label of a site.
     virtual QString LabelText(const QString& id) const;
-    // The workbook's alias row: the source's name and the alias.
-    virtual QString AliasHeaderName() const { return QString(); }
-    virtual QString AliasText(const QString& /*id*/) const { return QString(); }
-    // The site record's colour-ramp index; null when there is no record.
-    virtual int* RampIndexOf(const QString& id) = 0;
-    virtual PiperOptions* SingleSiteOptions() = 0;
-    virtual QMap<QString, PiperSymbol>* Symbols() = 0;
-    virtual DBPiperDiagramData* FetchSamples(const QString& id) = 0;
-    virtual int CountSamples(const QString& id) = 0;
     virtual XPiperSamplesPlot* MakePlot(QWidget* parent) = 0;
     // The workbook's rules for this dialog.
     virtual PiperWorkbookVariant ExportVariant() const = 0;

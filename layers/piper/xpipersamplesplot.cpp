@@ -105,13 +105,8 @@ void XPiperSamplesPlot::DrawSample(QPainter* painter, int row, const QColor& fil
     const PiperComposition c =
         ComputePiperComposition(Value(row, CaCO3), Value(row, SO4), Value(row, Cl), Value(row, Ca), Value(row, Mg),
                                 Value(row, Na), Value(row, K), Value(row, CO3), Value(row, HCO3));
-    PiperSymbolStyle style;
-    style.symbol = symbol;
-    style.size = PiperSymbolSize(Options().symbolSize);
-    style.penColor = outline;
-    style.fillColor = fill;
-    style.penWidth = outlineWidth;
-    DrawPiperSample(painter, PiperDiagramPoints::Of(c), style);
+    DrawPiperSample(painter, PiperDiagramPoints::Of(c),
+                    PiperSymbolStyle::Of(symbol, PiperSymbolSize(Options().symbolSize), outline, fill, outlineWidth));
 }
 
 void XPiperSamplesPlot::DrawSamples(QPainter* painter)
@@ -150,31 +145,18 @@ void XPiperSamplesPlot::DrawLegend(QPainter* painter)
     QMap<QString, PiperSymbol>* symbols = m_owner.symbols ? m_owner.symbols() : nullptr;
     if (!columns.Any() || !symbols)
         return;
-    const PiperDiagramSpace space(painter);
-    painter->setFont(QFont(PiperFontFamily(), 25, QFont::Normal));
-    const int lh = painter->fontMetrics().height();
-    int y = -927;
-    int count = 0;
-    bool listed = false;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
+    QVector<LegendEntry> entries;
+    for (int row = 0; row < m_model->rowCount() && entries.size() <= kLegendRows; ++row) {
         const QString id = SampleIdOf(row);
         // A sample without an entry gets one with the defaults.
         const PiperSymbol& s = (*symbols)[id];
         if (s.on == 0 || (o.showHighlightedOnly && s.highlighted == 0))
             continue;
-        listed = true;
-        if (count == 30) {
-            DrawLegendMore(painter, lh);
-            break;
-        }
         const bool outlined = s.highlighted != 0 && o.highlightPenWidth > 0 && Filled(s.symbol);
-        DrawLegendRow(painter, columns, y, s.symbol, outlined ? o.highlightLineColor : s.color, s.color, o.textColor,
-                      id, DateText(Value(row, DateTime)), s.comments);
-        y += lh;
-        ++count;
+        entries.append({s.symbol, outlined ? o.highlightLineColor : s.color, s.color, id,
+                        DateText(Value(row, DateTime)), s.comments});
     }
-    if (listed)
-        DrawLegendHeaders(painter, columns, o.textColor, QStringLiteral("SampleID"), QStringLiteral("Date"));
+    DrawLegendList(painter, columns, o.textColor, entries, QStringLiteral("SampleID"), QStringLiteral("Date"));
 }
 
 void XPiperSamplesPlot::DrawReadOut(QPainter* painter)

@@ -2,7 +2,6 @@
 
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/zpiper.h"
-#include "tree/xtreestate.h"
 
 namespace {
 
@@ -72,14 +71,8 @@ void XPiperSettingTable::ValueChanged(int row, int column)
     ZPiper* data = Data();
     if (column != 1 || !data || !m_ready)
         return;
-    XTreeState::Current().SetDocumentModified();
-    if (row == NameRow) {
-        if (TakeName(row, &data->name, m_item))
-            m_item->UpdateOnMapLegend();
-        return;
-    }
-    const int value = EditorValue(row);
-    if (value < 0 || ApplyLegendRow(Legend(), row, value, data->legend, m_item))
+    const int value = TakeLayerEdit(row, NameRow, Legend(), &data->name, data->legend, m_item);
+    if (value < 0)
         return;
     switch (row) {
     case LabelRow:

@@ -7,6 +7,7 @@
 #include "data/xmessagesink.h"
 #include "layers/groundwater/gwpipermodel.h"
 #include "layers/piper/pipermajorionworkbook.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/pipertimeperiod.h"
 #include "layers/piper/xpipersitesplot.h"
 #include "service/dbpiperdiagramdata.h"
@@ -33,8 +34,10 @@ QString Simplified(const QString& text)
 }
 } // namespace
 
-XPiperSitesDialog::XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind)
-    : XPiperDialogFrame(parent, flags, kind.frame), m_kind(kind), m_symbolNames(SymbolNames())
+XPiperSitesDialog::XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind,
+                                     std::unique_ptr<PiperSiteRecords> records)
+    : XPiperDialogFrame(parent, flags, kind.frame, std::move(records)), m_kind(kind),
+      m_symbolNames(SymbolNames())
 {
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("updateTimer"));
@@ -44,6 +47,11 @@ XPiperSitesDialog::XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, con
 }
 
 XPiperSitesDialog::~XPiperSitesDialog() = default;
+
+int XPiperSitesDialog::CachedSiteCount() const
+{
+    return m_records->CachedSiteCount();
+}
 
 QStringList XPiperSitesDialog::SymbolNames()
 {
@@ -59,7 +67,7 @@ void XPiperSitesDialog::Initialize(const QString& pickedId)
     m_currentRowSiteId = pickedId;
     m_built = false;
     QWidget* diagramPage = BuildFrame();
-    const PiperOptions* options = MultiSiteOptions();
+    const PiperOptions* options = m_records->MultiSiteOptions();
     FillColorRampComboBox(options ? options->colorRamp : 1);
     BuildControlTable();
     PopulateControlTable();
@@ -93,7 +101,7 @@ void XPiperSitesDialog::BuildControlTable()
                         QStringLiteral("Symbol"), m_kind.frame.siteWord + QStringLiteral(" ID")};
     QList<int> widths{24, 24, 85, 85, 80};
     if (m_kind.aliasColumn) {
-        headers << AliasHeader();
+        headers << m_records->AliasHeader();
         widths << 80;
     }
     headers << m_kind.frame.siteWord + QStringLiteral(" Name") << QStringLiteral("Comments");
@@ -133,19 +141,19 @@ void XPiperSitesDialog::DisconnectTable(bool cellChanged, bool currentChanged)
 void XPiperSitesDialog::LoadSites(const QStringList& ids)
 {
     for (const QString& id : ids)
-        FetchSamples(id);
+        m_records->Samples(id);
 }
 
 void XPiperSitesDialog::PopulateControlTable()
 {
     QStringList listed;
-    for (const QString& id : SiteIds())
-        if (IsListed(id))
+    for (const QString& id : m_records->SiteIds())
+        if (m_records->IsListed(id))
             listed << id;
     // The plot draws what is fetched here, never fetching while it paints.
     LoadSites(listed);
     DisconnectTable(true, true);
-    m_controlTable->setRowCount(ListedCount());
+    m_controlTable->setRowCount(m_records->ListedCount());
     int row = 0;
     for (const QString& id : qAsConst(listed)) {
         if (row >= m_controlTable->rowCount())
@@ -160,15 +168,15 @@ void XPiperSitesDialog::PopulateControlTable()
 
 bool XPiperSitesDialog::FillControlTableRow(int row, const QString& id)
 {
-    PiperSiteSettings s = SettingsOf(id);
+    PiperSiteSettings s = m_records->SettingsOf(id);
     if (!s.IsValid() || row < 0 || row >= m_controlTable->rowCount())
         return false;
     m_controlTable->setItem(row, OnColumn, CheckCell(s.On()));
     m_controlTable->setItem(row, HighlightColumn, CheckCell(s.Highlight()));
     m_controlTable->setItem(row, IdColumn, ReadOnlyCell(id));
     if (m_kind.aliasColumn)
-        m_controlTable->setItem(row, IdColumn + 1, ReadOnlyCell(SiteAlias(id)));
-    m_controlTable->setItem(row, NameColumn(), ReadOnlyCell(SiteName(id)));
+        m_controlTable->setItem(row, IdColumn + 1, ReadOnlyCell(m_records->SiteAlias(id)));
+    m_controlTable->setItem(row, NameColumn(), ReadOnlyCell(m_records->SiteName(id)));
     PickerCell(row, ColorColumn, *s.color);
     m_controlTable->setItem(row, SymbolColumn, SymbolCell(*s.symbol));
     m_controlTable->setItem(row, CommentsColumn(), new QTableWidgetItem(*s.comments));
@@ -220,11 +228,6 @@ QStringList XPiperSitesDialog::RowIds() const
     return ids;
 }
 
-bool XPiperSitesDialog::IdSelected(int row) const
-{
-    return CellSelected(row, IdColumn);
-}
-
 void XPiperSitesDialog::UpdateButtons()
 {
     const bool rows = m_controlTable && m_controlTable->rowCount() > 0;
@@ -244,11 +247,11 @@ bool XPiperSitesDialog::AddSite(const QString& id)
     if (!m_controlTable)
         return false;
     SetModified();
-    if (!HasRecord(id) || HasSiteRow(id))
+    if (!m_records->HasRecord(id) || HasSiteRow(id))
         return false;
     const bool added = AddControlTableRow(id);
     if (added)
-        FetchSamples(id);
+        m_records->Samples(id);
     UpdateButtons();
     if (added && m_kind.addSetsReady)
         m_ready = true;
@@ -267,7 +270,7 @@ void XPiperSitesDialog::RemoveRow(const QString& id, bool dropData)
     if (dropData) {
         if (m_plot)
             m_plot->ForgetSite(id);
-        DropSamples(id);
+        m_records->DropSamples(id);
     }
 }
 
@@ -310,12 +313,12 @@ bool XPiperSitesDialog::SelectSiteRow(const QString& id)
 
 QString XPiperSitesDialog::SiteLabelText(const QString& id) const
 {
-    QString name = Simplified(SiteName(id));
+    QString name = Simplified(m_records->SiteName(id));
     if (!name.isEmpty())
         name = m_kind.frame.siteWord + QStringLiteral(" Name = [") + name + QStringLiteral("]");
-    QString alias = Simplified(SiteAlias(id));
+    QString alias = Simplified(m_records->SiteAlias(id));
     if (!alias.isEmpty())
-        alias = AliasHeader() + QStringLiteral(" = [") + alias + QStringLiteral("]");
+        alias = m_records->AliasHeader() + QStringLiteral(" = [") + alias + QStringLiteral("]");
     return m_kind.frame.siteWord + QStringLiteral(" ID = [") + id + QStringLiteral("]") + QStringLiteral("  ") + alias +
            QStringLiteral("  ") + name;
 }
@@ -335,7 +338,7 @@ void XPiperSitesDialog::SetCurrentSite(const QString& id, bool force)
         return;
     }
     // An id that names no site has no samples: the table keeps what it shows.
-    if (const DBPiperDiagramData* data = FetchSamples(id))
+    if (const DBPiperDiagramData* data = m_records->Samples(id))
         m_dataModel->Populate(data);
 }
 
@@ -345,10 +348,10 @@ void XPiperSitesDialog::UpdateAliasColumn()
         return;
     const int column = IdColumn + 1;
     if (QTableWidgetItem* header = m_controlTable->horizontalHeaderItem(column))
-        header->setText(AliasHeader());
+        header->setText(m_records->AliasHeader());
     DisconnectTable(true, false);
     for (int r = 0; r < m_controlTable->rowCount(); ++r) {
-        auto* alias = new QTableWidgetItem(SiteAlias(RowId(r)));
+        auto* alias = new QTableWidgetItem(m_records->SiteAlias(RowId(r)));
         alias->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         m_controlTable->setItem(r, column, alias);
     }
@@ -360,12 +363,12 @@ void XPiperSitesDialog::SynchronizeSites()
     if (!m_built)
         return;
     m_built = false;
-    const QStringList ids = SiteIds();
+    const QStringList ids = m_records->SiteIds();
     for (const QString& id : ids)
-        if (IsListed(id) && !HasSiteRow(id))
+        if (m_records->IsListed(id) && !HasSiteRow(id))
             AddSite(id);
     for (const QString& id : ids)
-        if (!IsListed(id) && HasSiteRow(id))
+        if (!m_records->IsListed(id) && HasSiteRow(id))
             RemoveSite(id, false);
     m_built = true;
     RepaintDiagram();
@@ -429,7 +432,7 @@ void XPiperSitesDialog::SetRowColor(int row, const QColor& color)
 {
     if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, ColorColumn)))
         picker->setCurrentColor(color);
-    PiperSiteSettings s = SettingsOf(RowId(row));
+    PiperSiteSettings s = m_records->SettingsOf(RowId(row));
     if (s.IsValid())
         *s.color = color;
 }
@@ -472,7 +475,7 @@ void XPiperSitesDialog::ControlTableHeaderClicked(int section)
             const int index = m_symbolNames.indexOf(chosen);
             DisconnectTable(true, false);
             for (int r = 0; r < m_controlTable->rowCount(); ++r) {
-                PiperSiteSettings s = SettingsOf(RowId(r));
+                PiperSiteSettings s = m_records->SettingsOf(RowId(r));
                 if (s.IsValid())
                     *s.symbol = index;
                 if (QTableWidgetItem* item = m_controlTable->item(r, SymbolColumn))
@@ -507,60 +510,29 @@ void XPiperSitesDialog::ControlTableValueChanged(int row, int column)
         return;
     SetModified();
     DisconnectTable(true, false);
-    const bool bulk = IdSelected(row);
-    auto others = [&](const std::function<void(int)>& apply) {
-        if (!bulk)
-            return;
-        for (int r = 0; r < m_controlTable->rowCount(); ++r)
-            if (r != row && IdSelected(r))
-                apply(r);
-    };
-    bool repaint = true;
-    if (column == OnColumn || column == HighlightColumn) {
-        const QTableWidgetItem* item = m_controlTable->item(row, column);
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        auto store = [&](int r) {
-            PiperSiteSettings s = SettingsOf(RowId(r));
-            if (s.IsValid()) {
-                if (column == OnColumn)
-                    s.SetOn(value);
-                else
-                    s.SetHighlight(value);
-            }
-        };
-        store(row);
-        others([&](int r) {
-            store(r);
-            m_controlTable->setItem(r, column, CheckCell(value));
-        });
-    } else if (column == ColorColumn) {
-        const QColor color = PickerColor(row, ColorColumn);
-        if (color.isValid()) {
-            SetRowColor(row, color);
-            others([&](int r) { SetRowColor(r, color); });
+    auto settings = [&](int r) { return m_records->SettingsOf(RowId(r)); };
+    RowStore store;
+    store.flag = [&](int r, bool on, int value) {
+        PiperSiteSettings s = settings(r);
+        if (s.IsValid()) {
+            if (on)
+                s.SetOn(value);
+            else
+                s.SetHighlight(value);
         }
-    } else if (column == SymbolColumn) {
-        const QTableWidgetItem* item = m_controlTable->item(row, column);
-        const int value = item ? item->data(Qt::EditRole).toInt() : 0;
-        auto store = [&](int r) {
-            PiperSiteSettings s = SettingsOf(RowId(r));
-            if (s.IsValid())
-                *s.symbol = value;
-        };
-        store(row);
-        others([&](int r) {
-            store(r);
-            m_controlTable->setItem(r, column, SymbolCell(value));
-        });
-    } else if (column == CommentsColumn()) {
-        PiperSiteSettings s = SettingsOf(RowId(row));
-        const QTableWidgetItem* item = m_controlTable->item(row, column);
-        if (s.IsValid() && item)
-            *s.comments = item->text();
-    } else {
-        repaint = false;
-    }
-    if (repaint)
+    };
+    store.color = [&](int r, const QColor& color) { SetRowColor(r, color); };
+    store.symbol = [&](int r, int value) {
+        PiperSiteSettings s = settings(r);
+        if (s.IsValid())
+            *s.symbol = value;
+    };
+    store.comments = [&](int r, const QString& text) {
+        PiperSiteSettings s = settings(r);
+        if (s.IsValid())
+            *s.comments = text;
+    };
+    if (ApplyCellEdit(row, column, IdColumn, CommentsColumn(), store))
         RepaintDiagram();
     ConnectTable(true, false);
 }
@@ -579,7 +551,7 @@ void XPiperSitesDialog::FlyToCurrentRow(bool zoom)
         return;
     }
     double x = 0, y = 0;
-    if (!SiteLocation(RowId(m_controlTable->currentRow()), &x, &y))
+    if (!m_records->SiteLocation(RowId(m_controlTable->currentRow()), &x, &y))
         return;
     XMapState* map = XMapState::Get();
     if (!map || !map->canvas)
@@ -602,7 +574,7 @@ void XPiperSitesDialog::Panto_Clicked()
 void XPiperSitesDialog::Options_Clicked()
 {
     const QString& word = m_kind.optionsWord.isEmpty() ? m_kind.frame.siteWord : m_kind.optionsWord;
-    if (EditOptions(MultiSiteOptions(), QStringLiteral("Show ") + word + QStringLiteral(" ID"),
+    if (EditOptions(m_records->MultiSiteOptions(), QStringLiteral("Show ") + word + QStringLiteral(" ID"),
                     QStringLiteral("Show ") + word + QStringLiteral(" Name")))
         RepaintDiagram();
 }
@@ -619,10 +591,10 @@ void XPiperSitesDialog::Export_Clicked()
         const QString& id = ids.at(row);
         PiperWorkbookSite site;
         site.id = id;
-        site.name = SiteName(id);
-        site.aliasName = AliasHeader();
-        site.alias = SiteAlias(id).simplified();
-        const DBPiperDiagramData* data = FetchSamples(id);
+        site.name = m_records->SiteName(id);
+        site.aliasName = m_records->AliasHeader();
+        site.alias = m_records->SiteAlias(id).simplified();
+        const DBPiperDiagramData* data = m_records->Samples(id);
         site.hasRecords = data && !data->Samples.empty();
         if (data) {
             for (const SampleResultForPiperDiagram& s : data->Samples) {

@@ -6,7 +6,7 @@
 // into the document); the colour ramp, bulk edits of selected rows, header
 // choosers and sorts, the debounced data-table refresh, picks to and from
 // the map and the saved geometry are the same for wells and stations. A
-// subclass says where the sites, their records and their samples are.
+// subclass gives the records of its kind of collection (PiperSiteRecords).
 //
 // Opened with no picked site the dialog is not built: it builds itself on
 // the first pick it is told of, and until then every call from the
@@ -20,8 +20,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class DBPiperDiagramData;
 class PiperOptions;
+class PiperSiteRecords;
 class PiperWorkbookSite;
 class PiperWorkbookVariant;
 class QTimer;
@@ -73,7 +76,8 @@ public:
     bool HasSiteRow(const QString& id) const;
     // The rows' ids in table order.
     QStringList RowIds() const;
-    const DBPiperDiagramData* KeptPiperData(const QString& id) const override { return KeptSamples(id); }
+    // How many sites' samples the dialog holds.
+    int CachedSiteCount() const;
 
     // What the collection calls (see the class comment for an unbuilt one).
     bool AddSite(const QString& id);
@@ -106,28 +110,12 @@ public slots:
     void ClearCurrentWell();
 
 protected:
-    XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind);
+    XPiperSitesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind,
+                      std::unique_ptr<PiperSiteRecords> records);
 
     // Builds the window around the picked site; nothing when id is empty.
     void Initialize(const QString& pickedId);
 
-    // --- The records, as the subclass keeps them -------------------------
-    // Every site of the collection, in ascending order of the id texts.
-    virtual QStringList SiteIds() const = 0;
-    virtual bool HasRecord(const QString& id) const = 0;
-    // Selected and shown in the collection.
-    virtual bool IsListed(const QString& id) const = 0;
-    virtual int ListedCount() const = 0;
-    virtual PiperSiteSettings SettingsOf(const QString& id) = 0;
-    virtual QString SiteName(const QString& id) const = 0;
-    virtual QString SiteAlias(const QString& /*id*/) const { return QString(); }
-    virtual QString AliasHeader() const { return QString(); }
-    virtual bool SiteLocation(const QString& id, double* x, double* y) const = 0;
-    virtual PiperOptions* MultiSiteOptions() = 0;
-    // The sample cache: fetch (once) and look up without fetching.
-    virtual DBPiperDiagramData* FetchSamples(const QString& id) = 0;
-    virtual const DBPiperDiagramData* KeptSamples(const QString& id) const = 0;
-    virtual void DropSamples(const QString& id) = 0;
     virtual XPiperSitesPlot* MakePlot(QWidget* parent) = 0;
     // Fetches the samples of the sites (once each); the map layer's dialog
     // shows its progress.
@@ -152,7 +140,6 @@ private:
     void DisconnectTable(bool cellChanged, bool currentChanged);
     void RenumberPickers();
     void SetRowColor(int row, const QColor& color);
-    bool IdSelected(int row) const;
     QString RowId(int row) const;
     int RowOf(const QString& id) const;
     void FlyToCurrentRow(bool zoom);

@@ -112,12 +112,7 @@ void XPiperSitesPlot::DrawSiteSamples(QPainter* painter, const QString& siteId, 
     const std::vector<KeptPoint>* points = PointsOf(siteId, CurrentPeriod());
     if (!points || symbol < 0 || symbol > 7)
         return;
-    PiperSymbolStyle style;
-    style.symbol = symbol;
-    style.size = size;
-    style.penColor = outline;
-    style.fillColor = fill;
-    style.penWidth = outlineWidth;
+    const PiperSymbolStyle style = PiperSymbolStyle::Of(symbol, size, outline, fill, outlineWidth);
     for (const KeptPoint& p : *points)
         DrawPiperSample(painter, p.points, style);
 }
@@ -130,29 +125,18 @@ void XPiperSitesPlot::DrawLegend(QPainter* painter)
     const LegendColumns columns = LegendColumnsOf(o);
     if (!columns.Any())
         return;
-    const PiperDiagramSpace space(painter);
-    painter->setFont(QFont(PiperFontFamily(), 25, QFont::Normal));
-    const int lh = painter->fontMetrics().height();
-    int y = -927;
-    int count = 0;
-    bool listed = false;
+    QVector<LegendEntry> entries;
     for (const Site& site : m_source->DrawnSites()) {
         if (o.showHighlightedOnly && site.highlighted == 0)
             continue;
-        listed = true;
-        if (count == 30) {
-            DrawLegendMore(painter, lh);
-            break;
-        }
         const bool outlined = site.highlighted != 0 && o.highlightPenWidth > 0;
-        DrawLegendRow(painter, columns, y, site.symbol, outlined ? o.highlightLineColor : site.color, site.color,
-                      o.textColor, site.id, site.name, site.comments);
-        y += lh;
-        ++count;
+        entries.append({site.symbol, outlined ? o.highlightLineColor : site.color, site.color, site.id, site.name,
+                        site.comments});
+        if (entries.size() > kLegendRows)
+            break;
     }
-    if (listed)
-        DrawLegendHeaders(painter, columns, o.textColor, m_siteWord + QStringLiteral(" ID"),
-                          m_siteWord + QStringLiteral(" Name"));
+    DrawLegendList(painter, columns, o.textColor, entries, m_siteWord + QStringLiteral(" ID"),
+                   m_siteWord + QStringLiteral(" Name"));
 }
 
 void XPiperSitesPlot::DrawReadOut(QPainter* painter)

@@ -1,18 +1,18 @@
 #include "layers/piper/xpiperstiffstate.h"
 
+#include "data/xinstalledstate.h"
 #include "data/xutility.h"
 #include "service/xutility_service.h"
 
 namespace {
-XPiperStiffState* g_installed = nullptr;
+XInstalledState<XPiperStiffState> g_installed;
 } // namespace
 
 XPiperStiffState::XPiperStiffState() = default;
 
 XPiperStiffState::~XPiperStiffState()
 {
-    if (g_installed == this)
-        g_installed = nullptr;
+    g_installed.Forget(this);
 }
 
 void XPiperStiffState::DefaultSpan(QDateTime* start, QDateTime* end) const
@@ -43,13 +43,10 @@ bool XPiperStiffState::ReadSiteRow(const QString& row, const ZPolygon2D& area, S
 
 XPiperStiffState& XPiperStiffState::Current()
 {
-    static XPiperStiffState fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_installed.Current();
 }
 
 XPiperStiffState* XPiperStiffState::Install(XPiperStiffState* state)
 {
-    XPiperStiffState* previous = g_installed;
-    g_installed = state;
-    return previous;
+    return g_installed.Install(state);
 }

@@ -1,12 +1,11 @@
 #include "layers/piper/xsspiperdiagramdialog.h"
 
-#include "layers/piper/piperrecordfields.h"
+#include "layers/piper/pipersiterecords.h"
 #include "layers/piper/xsspiperplot.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationwindows.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/piper/pipermajorionworkbook.h"
-#include "map/xmapstate.h"
 
 namespace {
 XPiperSamplesDialog::Kind StationKind()
@@ -25,14 +24,11 @@ XPiperSamplesDialog::Kind StationKind()
 } // namespace
 
 XSsPiperDiagramDialog::XSsPiperDiagramDialog(QWidget* parent, ZSWStationData* data, Qt::WindowFlags flags)
-    : XPiperSamplesDialog(parent, flags, StationKind()), m_data(data)
+    : XPiperSamplesDialog(parent, flags, StationKind(), std::make_unique<PiperStationRecords>(data)), m_data(data)
 {
     if (!data)
         return;
-    XMapState* map = XMapState::Get();
-    const QString picked = map ? map->pickedFeatureID : QString();
-    if (!picked.isEmpty())
-        Initialize(picked);
+    Initialize(MapPick());
 }
 
 XSsPiperDiagramDialog::~XSsPiperDiagramDialog() = default;
@@ -60,50 +56,12 @@ void XSsPiperDiagramDialog::StationPickedSlot(int stationId, int CallerID)
 
 DBPiperDiagramData* XSsPiperDiagramDialog::GetPiperData(QString id)
 {
-    return m_cache.GetPiperData(id);
+    return Records().Samples(id);
 }
 
 int XSsPiperDiagramDialog::SampleCount(QString id)
 {
-    return m_cache.SampleCount(id);
-}
-
-bool XSsPiperDiagramDialog::HasSite(const QString& id) const
-{
-    return m_data && m_data->stations.contains(id);
-}
-
-QString XSsPiperDiagramDialog::SiteName(const QString& id) const
-{
-    return m_data ? m_data->stations.value(id).Name : QString();
-}
-
-int* XSsPiperDiagramDialog::RampIndexOf(const QString& id)
-{
-    if (!m_data)
-        return nullptr;
-    auto it = m_data->stations.find(id);
-    return it == m_data->stations.end() ? nullptr : PiperSiteSettings::Of(*it).rampIndex;
-}
-
-PiperOptions* XSsPiperDiagramDialog::SingleSiteOptions()
-{
-    return m_data ? &m_data->singleStationPiperOptions : nullptr;
-}
-
-QMap<QString, PiperSymbol>* XSsPiperDiagramDialog::Symbols()
-{
-    return m_data ? &m_data->piperSymbols : nullptr;
-}
-
-DBPiperDiagramData* XSsPiperDiagramDialog::FetchSamples(const QString& id)
-{
-    return GetPiperData(id);
-}
-
-int XSsPiperDiagramDialog::CountSamples(const QString& id)
-{
-    return SampleCount(id);
+    return Records().SampleCount(id);
 }
 
 XPiperSamplesPlot* XSsPiperDiagramDialog::MakePlot(QWidget* parent)

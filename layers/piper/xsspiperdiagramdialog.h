@@ -5,7 +5,6 @@
 // id 5; its own announcements are ignored. The collection's tree item
 // connects its station pick signal to StationPickedSlot.
 
-#include "layers/piper/pipersamplecache.h"
 #include "layers/piper/xpipersamplesdialog.h"
 
 class ZSWStationData;
@@ -34,21 +33,10 @@ public slots:
     DBPiperDiagramData* GetPiperData(QString id);
     int SampleCount(QString id);
 
-public:
-    const DBPiperDiagramData* KeptPiperData(const QString& id) const override { return m_cache.Kept(id); }
-
 protected:
-    bool HasSite(const QString& id) const override;
-    QString SiteName(const QString& id) const override;
-    int* RampIndexOf(const QString& id) override;
-    PiperOptions* SingleSiteOptions() override;
-    QMap<QString, PiperSymbol>* Symbols() override;
-    DBPiperDiagramData* FetchSamples(const QString& id) override;
-    int CountSamples(const QString& id) override;
     XPiperSamplesPlot* MakePlot(QWidget* parent) override;
     PiperWorkbookVariant ExportVariant() const override;
 
 private:
     ZSWStationData* m_data;
-    XKeptSampleCache<PiperStationSampleCache> m_cache;
 };

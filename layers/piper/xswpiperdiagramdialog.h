@@ -4,7 +4,6 @@
 // period, one symbol each, kept in the collection's single-well symbol map.
 // Ignores picks announced with caller id 2.
 
-#include "layers/piper/pipersamplecache.h"
 #include "layers/piper/xpipersamplesdialog.h"
 #include "layers/wells/xstationitem.h"
 
@@ -26,7 +25,7 @@ public:
     static void Register();
 
     QString CurrentWellID() const { return CurrentSiteId(); }
-    int CachedWellCount() const { return m_cache.Size(); }
+    int CachedWellCount() const;
 
 public slots:
     void SetWell(QString id, bool force);
@@ -34,27 +33,12 @@ public slots:
     DBPiperDiagramData* GetPiperData(QString id);
     int SampleCount(QString id);
 
-public:
-    const DBPiperDiagramData* KeptPiperData(const QString& id) const override { return m_cache.Kept(id); }
-
 protected:
-    bool HasSite(const QString& id) const override;
-    QString SiteName(const QString& id) const override;
-    QString AliasPart(const QString& id) const override;
-    int* RampIndexOf(const QString& id) override;
-    PiperOptions* SingleSiteOptions() override;
-    QMap<QString, PiperSymbol>* Symbols() override;
-    DBPiperDiagramData* FetchSamples(const QString& id) override;
-    int CountSamples(const QString& id) override;
     XPiperSamplesPlot* MakePlot(QWidget* parent) override;
     PiperWorkbookVariant ExportVariant() const override;
-    QString AliasHeaderName() const override;
-    QString AliasText(const QString& id) const override;
-    void ActivateOwner() override;
 
 private:
     ZStationData* Data() const;
 
     QPointer<XStationItem> m_item;
-    XKeptSampleCache<PiperWellSampleCache> m_cache;
 };

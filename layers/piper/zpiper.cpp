@@ -3,6 +3,7 @@
 #include "data/xmessagesink.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "data/zpolygon2dstream.h"
 #include "layers/piper/xpiperstiffstate.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/wellaccessconditions.h"
@@ -40,12 +41,7 @@ void ZPiper::Write(QDataStream& out)
     for (qint32 on : qAsConst(legendTypeOn))
         out << on;
     WritePiperSites(out, sites);
-    out << quint32(area.vertices.size());
-    for (const ZPoint2D& p : qAsConst(area.vertices))
-        out << p.x << p.y;
-    out << quint32(area.partStarts.size());
-    for (qint32 part : qAsConst(area.partStarts))
-        out << part;
+    WritePolygon(out, area);
     out << classes << symbols;
     singleSiteOptions.Write(out);
     multiSiteOptions.Write(out);
@@ -62,8 +58,7 @@ void ZPiper::Read(QDataStream& in)
     propertyGroupOpen = XStreamLists::ReadFlag(in);
     XStreamLists::ReadList<qint32>(in, legendTypeOn, 4, [](QDataStream& s, qint32& v) { s >> v; });
     ReadPiperSites(in, sites);
-    XStreamLists::ReadList<ZPoint2D>(in, area.vertices, 16, [](QDataStream& s, ZPoint2D& p) { s >> p.x >> p.y; });
-    XStreamLists::ReadList<qint32>(in, area.partStarts, 4, [](QDataStream& s, qint32& v) { s >> v; });
+    ReadPolygon(in, area);
     in >> classes >> symbols;
     singleSiteOptions.Read(in);
     multiSiteOptions.Read(in);

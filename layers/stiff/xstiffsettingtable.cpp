@@ -124,13 +124,8 @@ void XStiffSettingTable::ValueChanged(int row, int column)
     ZStiff* data = Data();
     if (column != 1 || !data || !m_ready)
         return;
-    XTreeState::Current().SetDocumentModified();
-    if (row == NameRow) {
-        if (TakeName(row, &data->name, m_item))
-            m_item->UpdateOnMapLegend();
-        return;
-    }
     if (row == ColorRow) {
+        XTreeState::Current().SetDocumentModified();
         if (const auto* picker = qobject_cast<XColorPicker*>(cellWidget(row, 1))) {
             data->color = picker->picker->currentColor();
             m_item->Rebuild(true);
@@ -139,8 +134,8 @@ void XStiffSettingTable::ValueChanged(int row, int column)
         }
         return;
     }
-    const int value = EditorValue(row);
-    if (value < 0 || ApplyLegendRow(Legend(), row, value, data->legend, m_item))
+    const int value = TakeLayerEdit(row, NameRow, Legend(), &data->name, data->legend, m_item);
+    if (value < 0)
         return;
     switch (row) {
     case MainLabelRow:

@@ -2,6 +2,7 @@
 
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "data/zpolygon2dstream.h"
 #include "layers/piper/xpiperstiffstate.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/wellaccessconditions.h"
@@ -135,32 +136,28 @@ void ZStiff::LoadStationsInArea()
         LoadLocations(StationsInAreaQuery());
 }
 
-void ZStiff::LoadWellsById(const QStringList& ids)
+bool ZStiff::TakeStoredIds(const QStringList& ids)
 {
     storedIds = true;
     stationIds = ids;
-    if (ids.isEmpty()) {
-        stationIds.clear();
-        stationLocations.clear();
-        stationNames.clear();
-        locationsLoaded = true;
-        return;
-    }
-    LoadLocations(WellsByIdQuery(ids));
+    if (!ids.isEmpty())
+        return true;
+    stationLocations.clear();
+    stationNames.clear();
+    locationsLoaded = true;
+    return false;
+}
+
+void ZStiff::LoadWellsById(const QStringList& ids)
+{
+    if (TakeStoredIds(ids))
+        LoadLocations(WellsByIdQuery(ids));
 }
 
 void ZStiff::LoadStationsById(const QStringList& ids)
 {
-    storedIds = true;
-    stationIds = ids;
-    if (ids.isEmpty()) {
-        stationIds.clear();
-        stationLocations.clear();
-        stationNames.clear();
-        locationsLoaded = true;
-        return;
-    }
-    LoadLocations(StationsByIdQuery(ids));
+    if (TakeStoredIds(ids))
+        LoadLocations(StationsByIdQuery(ids));
 }
 
 QString ZStiff::SampleQuery() const
@@ -359,12 +356,7 @@ void ZStiff::Write(QDataStream& out)
         out << open;
     for (bool open : propertyGroupExpanded)
         out << open;
-    out << quint32(area.vertices.size());
-    for (const ZPoint2D& p : qAsConst(area.vertices))
-        out << p.x << p.y;
-    out << quint32(area.partStarts.size());
-    for (qint32 part : qAsConst(area.partStarts))
-        out << part;
+    WritePolygon(out, area);
     out << stationIds;
 }
 
@@ -384,8 +376,7 @@ void ZStiff::Read(QDataStream& in)
         open = XStreamLists::ReadFlag(in);
     for (bool& open : propertyGroupExpanded)
         open = XStreamLists::ReadFlag(in);
-    XStreamLists::ReadList<ZPoint2D>(in, area.vertices, 16, [](QDataStream& s, ZPoint2D& p) { s >> p.x >> p.y; });
-    XStreamLists::ReadList<qint32>(in, area.partStarts, 4, [](QDataStream& s, qint32& v) { s >> v; });
+    ReadPolygon(in, area);
     QStringList stored;
     XStreamLists::ReadStrings(in, stored);
     if (in.status() != QDataStream::Ok)

@@ -92,4 +92,7 @@ public:
 
 private:
     void LoadLocations(const QString& sql);
+    // Takes the ids as the map's stored ones; false for none (then no
+    // location is left to load).
+    bool TakeStoredIds(const QStringList& ids);
 };
