@@ -7,7 +7,8 @@
 #          filled: the cache as it is (CCACHE_DIR or ccache's default), after
 #          building one more clone into it first when QMX_TIMING_PRIME=1
 #   run    `bash scripts/run.sh` with no compiler cache, a new HOME and a new
-#          demo folder, until the program's sign-in window ("Login") shows
+#          demo folder, until the program's sign-in window (its title ends in
+#          "Login") shows
 #   run-warm  the same with the compiler cache as it is (not run by default)
 # Prints one line per figure. The installs must be done (scripts/install-deps.sh).
 #   scripts/ci-timing.sh [empty] [warm] [run] [run-warm]  (the first three when none is named)
@@ -81,7 +82,7 @@ for figure in "${figures[@]}"; do
         runner=$!
         seconds=-1
         while kill -0 "$runner" 2>/dev/null; do
-          if xwininfo -root -tree 2>/dev/null | grep -q "\"Login\""; then
+          if xwininfo -root -tree 2>/dev/null | grep -q "Login\": ("; then
             seconds=$(( $(date +%s) - began ))
             break
           fi
