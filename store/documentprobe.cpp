@@ -8,7 +8,10 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace {
 constexpr double kVersionEpsilon = 1e-9;
@@ -30,7 +33,44 @@ QByteArray ReadDataColumn(CppSQLite3DB& db, const char* table, const char* key)
     statement.finalize();
     return value;
 }
+// Whether SQLite finds every page of the file in order: "ok" from its quick
+// check, which reads the whole file once without writing it.
+bool PagesHoldTogether(CppSQLite3DB& db)
+{
+    CppSQLite3Query cursor = db.query("PRAGMA quick_check(1);");
+    const bool ok = !cursor.eof() && qstrcmp(cursor.textValue(0), "ok") == 0;
+    cursor.finalize();
+    return ok;
+}
 } // namespace
+
+bool DocumentProbe::IsCutShort(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const char kMagic[] = "SQLite format 3";
+    constexpr int kMagicSize = sizeof kMagic; // with its terminating zero
+    constexpr int kHeaderSize = 100;
+    const QByteArray head = file.read(kHeaderSize);
+    const qint64 size = file.size();
+    if (head.isEmpty() || !QByteArray::fromRawData(kMagic, kMagicSize).startsWith(head.left(kMagicSize)))
+        return false;
+    if (head.size() < kHeaderSize)
+        return true;
+    const auto word = [&head](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | quint8(head.at(at + i));
+        return value;
+    };
+    const quint32 pageSize = word(16, 2) == 1 ? 65536u : word(16, 2);
+    // The page count in the header is only kept by writers that also keep
+    // the "version valid for" number equal to the change counter.
+    if (pageSize < 512 || word(24, 4) != word(92, 4))
+        return false;
+    return size < qint64(pageSize) * qint64(word(28, 4));
+}
 
 int DocumentProbe::StreamVersionFor(const QString& magicNumber)
 {
@@ -46,6 +86,10 @@ DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
         m_result = Missing;
         return;
     }
+    if (IsCutShort(path)) {
+        m_result = Truncated;
+        return;
+    }
     QByteArray globalData;
     try {
         CppSQLite3DB db;
@@ -58,10 +102,16 @@ DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
             m_result = MissingTables;
             return;
         }
+        if (!PagesHoldTogether(db)) {
+            m_result = Corrupt;
+            return;
+        }
         m_streamVersion = StreamVersionFor(QString::fromUtf8(ReadDataColumn(db, "VersionControl", "Magic Number")));
         globalData = ReadDataColumn(db, "Objects", "GlobalData");
-    } catch (const CppSQLite3Exception&) {
-        m_result = NotADatabase;
+    } catch (const CppSQLite3Exception& e) {
+        // A file SQLite takes for a database, whose pages it cannot read, is
+        // a damaged document rather than a file of another kind.
+        m_result = (e.errorCode() & 0xff) == SQLITE_CORRUPT ? Corrupt : NotADatabase;
         return;
     }
 
@@ -108,6 +158,13 @@ QString DocumentProbe::Message() const
         return QStringLiteral("The file %1 was saved by a newer version of Quillmere Explorer (document version %2) "
                               "and cannot be opened with this version.")
             .arg(m_path, m_version);
+    case Truncated:
+        return QStringLiteral("The file %1 is cut short: it ends before the end of its data. The file was not "
+                              "opened.")
+            .arg(m_path);
+    case Corrupt:
+        return QStringLiteral("The file %1 is damaged: its database cannot be read. The file was not opened.")
+            .arg(m_path);
     case Damaged:
         return QStringLiteral("The file %1 is damaged: its document settings are incomplete. The file was not "
                               "opened.")

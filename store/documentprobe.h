@@ -16,6 +16,8 @@ public:
         MissingTables, // a SQLite database without "Objects" or "VersionControl"
         NewerVersion,  // written by a newer program
         Damaged,       // the global data record is cut short or unreadable
+        Truncated,     // a database file that ends before its last page
+        Corrupt,       // a database whose pages do not hold together
         Document
     };
 
@@ -31,6 +33,10 @@ public:
     QString GlobalDataVersion() const { return m_version; }
     int DatabaseID() const { return m_databaseID; }
     int ProjectID() const { return m_projectID; }
+
+    // Whether a file that begins as a SQLite database ends before the pages
+    // its header counts (or before the header itself).
+    static bool IsCutShort(const QString& path);
 
     // The data-stream version that a "Magic Number" text selects.
     static int StreamVersionFor(const QString& magicNumber);

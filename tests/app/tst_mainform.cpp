@@ -221,6 +221,8 @@ private slots:
     void saveAsCopiesTheDocumentAndNewStartsUntitled();
     void openReadsTheChosenDocument();
     void openRefusesAFileThatIsNoDocument();
+    void openRefusesADamagedDocumentAndKeepsTheOpenOne_data();
+    void openRefusesADamagedDocumentAndKeepsTheOpenOne();
     void recentFilesKeepTenNewestWithForwardSlashes();
     void recentFileThatIsGoneIsReportedAndKept();
     void commandsStopAtCancel_data();
@@ -567,6 +569,72 @@ void TestMainform::openRefusesAFileThatIsNoDocument()
     QVERIFY(session.app->documentPath.isEmpty());
     QVERIFY(!session.app->documentBusy);
     QVERIFY(!session.app->stopLoading);
+}
+
+void TestMainform::openRefusesADamagedDocumentAndKeepsTheOpenOne_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("second half gone")
+        << true << "The file %1 is cut short: it ends before the end of its data. The file was not opened.";
+    QTest::newRow("a page overwritten")
+        << false << "The file %1 is damaged: its database cannot be read. The file was not opened.";
+}
+
+// A document whose file was damaged is refused with one message that names
+// it, before the open document is closed.
+void TestMainform::openRefusesADamagedDocumentAndKeepsTheOpenOne()
+{
+    QFETCH(bool, cut);
+    QFETCH(QString, message);
+    Session session;
+    const QString open = m_dir->filePath(QStringLiteral("basin.quill"));
+    const QString broken = m_dir->filePath(QStringLiteral("broken.quill"));
+    QFile::remove(open);
+    QFile::remove(broken);
+    session.saveName = broken;
+    QCOMPARE(session.Files()->fileSaveAs(), 0);
+    {
+        // Pieces of noise, so the file has many pages.
+        ObjectStore store(broken);
+        QByteArray noise(200000, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        QVERIFY(store.WriteBlob(QStringLiteral("raster.piece"), noise, QStringLiteral("Rasters")));
+    }
+    session.Files()->fileNew();
+    session.saveName = open;
+    QCOMPARE(session.Files()->fileSaveAs(), 0);
+    const QString title = session.window->windowTitle();
+    QVERIFY(title.endsWith(QStringLiteral("[basin.quill]")));
+    {
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        QVERIFY(size > 32 * 4096);
+        if (cut) {
+            QVERIFY(f.resize(size / 2));
+        } else {
+            QVERIFY(f.seek(size / 2 / 4096 * 4096));
+            f.write(QByteArray(4096, '\xff'));
+        }
+    }
+
+    qmxtest::MessageCapture messages;
+    session.openName = broken;
+    session.Files()->fileOpen();
+    QCOMPARE(messages.Texts(), QStringList{message.arg(broken)});
+    QCOMPARE(session.app->documentPath, open);
+    QCOMPARE(session.window->windowTitle(), title);
+    QVERIFY(QFileInfo::exists(open + QStringLiteral(".~lock~")));
+    QVERIFY(!QFileInfo::exists(broken + QStringLiteral(".~lock~")));
+    QVERIFY(!session.window->progressBar()->isVisible());
+    QVERIFY(!session.app->documentBusy);
 }
 
 void TestMainform::recentFilesKeepTenNewestWithForwardSlashes()

@@ -662,6 +662,9 @@ void TestFileMenu::filesThatAreNotDocuments_data()
     QTest::newRow("cut after the header") << "cutLate" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
     // 12 bytes: a length header of almost 2 GiB, then the zlib stream of nothing.
     QTest::newRow("damaged length header") << "lengthHeader" << "The file %1 is damaged: its document settings are incomplete. The file was not opened.";
+    // Whole documents whose file lost its second half, or one of its pages.
+    QTest::newRow("cut short") << "cutShort" << "The file %1 is cut short: it ends before the end of its data. The file was not opened.";
+    QTest::newRow("damaged page") << "damagedPage" << "The file %1 is damaged: its database cannot be read. The file was not opened.";
 }
 
 void TestFileMenu::filesThatAreNotDocuments()
@@ -686,6 +689,22 @@ void TestFileMenu::filesThatAreNotDocuments()
         QCOMPARE(update.execute(), 1);
         update.finalize();
         db.close();
+    } else if (kind == "cutShort" || kind == "damagedPage") {
+        WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"wells"});
+        {
+            ObjectStore store(path);
+            QVERIFY(store.WriteBlob("raster.1", SaveChildPayload(1), "Rasters"));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        QVERIFY(size > 16 * 4096);
+        if (kind == "cutShort") {
+            QVERIFY(f.resize(size / 2));
+        } else {
+            QVERIFY(f.seek(size / 2 / 4096 * 4096));
+            f.write(QByteArray(4096, '\xff'));
+        }
     } else {
         WriteFixtureDocument(path, 12, FileMenu::MagicNumberText(), {"wells"});
         fixture::GlobalRecord record;
