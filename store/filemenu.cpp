@@ -48,6 +48,38 @@ bool IsUntitled(const QString& path)
 {
     return path.isEmpty() || path == QLatin1String("untitled");
 }
+
+// Whether the working copy "tempRasters" holds exactly the rows of
+// "Rasters". Between sessions the working copy is kept equal to the saved
+// pieces, so that a document that is only opened and closed again is read,
+// never written.
+bool WorkingCopyIsCurrent(ObjectStore& store)
+{
+    if (!store.TableExists(kRasters) || !store.TableExists(kTempRasters))
+        return false;
+    double same = 0;
+    return store.QueryNumber(QStringLiteral("SELECT (SELECT count(*) FROM Rasters) = (SELECT count(*) FROM "
+                                            "tempRasters) AND NOT EXISTS (SELECT 1 FROM Rasters AS r LEFT JOIN "
+                                            "tempRasters AS w ON w.GuidKey = r.GuidKey WHERE w.GuidKey IS NULL OR "
+                                            "w.Data IS NOT r.Data)"),
+                             same)
+           && same == 1;
+}
+
+// Whether two files hold the same bytes.
+bool SameContent(const QString& a, const QString& b)
+{
+    QFile first(a), second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!first.atEnd()) {
+        const QByteArray x = first.read(kChunk), y = second.read(kChunk);
+        if (x != y || x.isEmpty())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 FileMenu::FileMenu(QObject* parent) : QObject(parent), m_window(&HeadlessWindow()) {}
@@ -199,6 +231,19 @@ void FileMenu::MakeBackup(const QString& path)
             return a.lastModified() < b.lastModified();
         return a.fileName() < b.fileName();
     });
+    // A file that has not changed since its newest backup is not copied
+    // again: opening a document only to look at it adds no backup.
+    QFileInfoList all = backups;
+    for (const QFileInfo& file : files) {
+        if (file.fileName().startsWith(info.fileName() + QStringLiteral(".bak_")))
+            all.append(file);
+    }
+    const auto newest = std::max_element(all.cbegin(), all.cend(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() < b.lastModified();
+    });
+    if (newest != all.cend() && SameContent(path, newest->filePath()))
+        return;
+
     for (int i = 0; i < backups.size() && backups.size() >= 5;) {
         const QFileInfo& oldest = backups.at(i);
         if (oldest.exists() && oldest.isWritable() && QFile::remove(oldest.filePath()))
@@ -340,7 +385,7 @@ void FileMenu::OpenDocument(const QString& path)
     // Only an accepted document gets its working tables.
     if (writable) {
         store.Exec(QStringLiteral("PRAGMA journal_mode = DELETE;"));
-        if (store.TableExists(kRasters))
+        if (store.TableExists(kRasters) && !WorkingCopyIsCurrent(store))
             store.CopyTable(kRasters, kTempRasters);
     }
     store.SetCloseAfterEachCall(true);
@@ -540,8 +585,16 @@ void FileMenu::ClearDocument()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 15000);
 
     if (!IsUntitled(app.documentPath) && XUtility::IsWritable(app.documentPath)) {
+        // The working copy goes back to the saved pieces, which is what the
+        // next opening starts from; one that already holds them is left
+        // alone, so the file is not written.
         ObjectStore store(app.documentPath);
-        store.ClearTable(kTempRasters);
+        if (!WorkingCopyIsCurrent(store)) {
+            if (store.TableExists(kRasters))
+                store.CopyTable(kRasters, kTempRasters);
+            else
+                store.ClearTable(kTempRasters);
+        }
     }
     m_window->ResetViewTools();
     if (m_tree)

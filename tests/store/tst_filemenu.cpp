@@ -242,6 +242,7 @@ private slots:
     void locks_data();
     void locks();
     void backupsArePrunedAndNamed();
+    void readingADocumentLeavesItsFileAlone();
     void saveAsMovesTheLock();
     void failedSaveKeepsThePreviousDocument_data();
     void failedSaveKeepsThePreviousDocument();
@@ -451,8 +452,15 @@ void TestFileMenu::backupsArePrunedAndNamed()
     auto now = [] { return QDateTime::currentDateTime().toString("yyyyMMddhhmmss"); };
     QStringList second;
     for (int attempt = 0; attempt < 20 && second.isEmpty(); ++attempt) {
+        // A backup of this second that differs from the file: an unchanged
+        // file would need no new backup.
         const QString stamp = now();
         QFile::copy(path, path + ".~bak~" + stamp);
+        {
+            QFile taken(path + ".~bak~" + stamp);
+            QVERIFY(taken.open(QIODevice::Append));
+            taken.write("x");
+        }
         menu.ClearDocument();
         menu.OpenDocument(path);
         if (now() != stamp) {
@@ -465,6 +473,60 @@ void TestFileMenu::backupsArePrunedAndNamed()
     }
     QCOMPARE(second.size(), 1);
     QVERIFY(QDateTime::fromString(second.first().mid(QString("b.quill.bak_").size()), Qt::ISODate).isValid());
+}
+
+// Opening a document and closing it again, without a change, writes
+// nothing into it and makes one backup, not one per opening.
+void TestFileMenu::readingADocumentLeavesItsFileAlone()
+{
+    StandInTree tree;
+    tree.Add(0, "wells");
+    FileMenu menu;
+    menu.SetTree(&tree);
+    const QString path = Path("read.quill");
+    QCOMPARE(menu.WriteDocument(path), 0);
+    {
+        ObjectStore store(path);
+        QVERIFY(store.WriteBlob("raster.x_2001_1_1_1", "piece", "tempRasters"));
+    }
+    QCOMPARE(menu.WriteDocument(path), 0);
+    menu.ClearDocument();
+    const QByteArray saved = FileHash(path);
+    const QDateTime savedTime = QFileInfo(path).lastModified();
+
+    for (int i = 0; i < 3; ++i) {
+        StandInTree reopened;
+        menu.SetTree(&reopened);
+        menu.OpenDocument(path);
+        QCOMPARE(reopened.Names(0), QStringList{"wells"});
+        {
+            // The working copy holds the saved pieces while the file is open.
+            ObjectStore store(path);
+            QCOMPARE(store.Count(QString(), "tempRasters"), 1);
+        }
+        menu.ClearDocument();
+        QCOMPARE(FileHash(path), saved);
+        QCOMPARE(QFileInfo(path).lastModified(), savedTime);
+    }
+    const QStringList backups = Entries(m_dir->path(), "read.quill.~bak~*");
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(FileHash(Path(backups.first())), saved);
+    QVERIFY(Entries(m_dir->path(), "read.quill.bak_*").isEmpty());
+
+    // A changed working copy is set back to the saved pieces on closing.
+    StandInTree changed;
+    menu.SetTree(&changed);
+    menu.OpenDocument(path);
+    {
+        ObjectStore store(path);
+        QVERIFY(store.WriteBlob("raster.x_2002_1_1_1", "more", "tempRasters"));
+    }
+    menu.ClearDocument();
+    ObjectStore store(path);
+    QCOMPARE(store.Count(QString(), "tempRasters"), 1);
+    QByteArray piece;
+    QVERIFY(store.ReadBlob(piece, "raster.x_2001_1_1_1", "tempRasters"));
+    QCOMPARE(piece, QByteArray("piece"));
 }
 
 void TestFileMenu::saveAsMovesTheLock()
