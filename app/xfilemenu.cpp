@@ -265,10 +265,10 @@ int XFileMenu::MaybeSave()
                     QMessageBox::NoButton, m_mainWindow);
     QPushButton* yes = box.addButton(tr("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(tr("&No"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(tr("&Cancel"), QMessageBox::RejectRole);
+    box.addButton(tr("&Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
-    // Escape and closing the box keep the work: they cancel, never discard.
-    box.setEscapeButton(cancel);
+    // Escape and closing the box answer No; only Cancel keeps the document.
+    box.setEscapeButton(no);
     box.exec();
     if (box.clickedButton() == yes)
         return fileSave() == 0 ? 0 : -1;

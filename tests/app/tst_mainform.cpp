@@ -746,9 +746,9 @@ void TestMainform::closeWithUnsavedChanges_data()
     QTest::newRow("yes") << "&Yes" << true << true;
     QTest::newRow("no") << "&No" << true << false;
     QTest::newRow("cancel") << "&Cancel" << false << false;
-    // Escape and closing the box keep the work.
-    QTest::newRow("escape") << "escape" << false << false;
-    QTest::newRow("box closed") << "close" << false << false;
+    // Escape and closing the box answer No.
+    QTest::newRow("escape") << "escape" << true << false;
+    QTest::newRow("box closed") << "close" << true << false;
 }
 
 void TestMainform::closeWithUnsavedChanges()
