@@ -61,8 +61,11 @@ sqlite3_stmt* CppSQLite3DB::prepare(const char* sql)
     // changed (a VACUUM, a new table) instead of failing with SQLITE_SCHEMA.
     const int rc = sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK) {
+        // SQLite's reason (a syntax error, a missing table) goes with the
+        // code; it is taken before anything else can replace it.
+        const CppSQLite3Exception exception(rc, sqlite3_errmsg(m_db));
         sqlite3_finalize(statement);
-        throw CppSQLite3Exception(rc, "");
+        throw exception;
     }
     if (!statement) // text without a statement (blank or a comment)
         throw CppSQLite3Exception(CppSQLite3Exception::CppSQLiteError, "no statement to run");

@@ -159,6 +159,9 @@ void XStationImportForm::TranslateStationTexts(const char* context)
         table->setHorizontalHeaderLabels({tr("Station ID"), tr("Name")});
     p.filteredCount->setText(tr("Number of stations in this list: 0"));
     p.displayedCount->setText(tr("Number of stations in this list: 0"));
+    // A long count wraps rather than being cut at the panes' default widths.
+    for (QLabel* count : {p.filteredCount, p.displayedCount})
+        count->setWordWrap(true);
     p.addAll->setText(tr("Add All >>"));
     p.addAll->setToolTip(tr("Add all stations to the display list"));
     p.add->setText(tr("&Add >"));

@@ -196,6 +196,10 @@ void XPiperDialogFrame::SetUpControlTable(const QStringList& headers, const QLis
         t->setHorizontalHeaderItem(c, header);
         t->setColumnWidth(c, widths.value(c, 80));
     }
+    // A header text longer than its column's width widens the column, so
+    // that it is never cut off; the two icon columns keep their width.
+    for (int c = 2; c < headers.size(); ++c)
+        WidenToHeader(c);
     auto* symbols = new ComboBoxDelegate(t);
     for (int i = 0; i < symbolNames.size(); ++i)
         symbols->entries << qMakePair(QVariant(symbolNames.at(i)), QVariant(i));
@@ -209,6 +213,14 @@ void XPiperDialogFrame::SetUpControlTable(const QStringList& headers, const QLis
     t->verticalHeader()->setDefaultSectionSize(26);
     t->setStyleSheet(
         QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
+}
+
+void XPiperDialogFrame::WidenToHeader(int column)
+{
+    XTableWidget* t = m_controlTable;
+    const int needed = t->horizontalHeader()->sectionSizeHint(column);
+    if (t->columnWidth(column) < needed)
+        t->setColumnWidth(column, needed);
 }
 
 void XPiperDialogFrame::ConnectFrame(XPiperPlotWidget* plot, const char* releaseSlot)

@@ -108,6 +108,8 @@ protected:
     // Headers (icons on the two check columns), widths, the symbol
     // delegate, the item delegate, edit triggers, selection and style.
     void SetUpControlTable(const QStringList& headers, const QList<int>& widths, const QStringList& symbolNames);
+    // Widens a control-table column whose header text it would cut off.
+    void WidenToHeader(int column);
     // Wires the plot and the buttons; the plot's release goes to slot.
     void ConnectFrame(XPiperPlotWidget* plot, const char* releaseSlot);
 

@@ -349,6 +349,7 @@ void XPiperSitesDialog::UpdateAliasColumn()
     const int column = IdColumn + 1;
     if (QTableWidgetItem* header = m_controlTable->horizontalHeaderItem(column))
         header->setText(m_records->AliasHeader());
+    WidenToHeader(column);
     DisconnectTable(true, false);
     for (int r = 0; r < m_controlTable->rowCount(); ++r) {
         auto* alias = new QTableWidgetItem(m_records->SiteAlias(RowId(r)));

@@ -30,7 +30,7 @@ void QMFlowModel::SetColumnTitles()
 {
     const QString unit = UnitSystem() == 1 ? (m_flowType == 1 ? QStringLiteral("[cfs]") : QStringLiteral("[MGD]"))
                                            : QStringLiteral("[m^3/sec]");
-    SetTitles({QStringLiteral("Date/Time"), QStringLiteral("Flow Rate %1").arg(unit), QStringLiteral("Mesurement Type"),
+    SetTitles({QStringLiteral("Date/Time"), QStringLiteral("Flow Rate %1").arg(unit), QStringLiteral("Measurement Type"),
                QStringLiteral("Doc No"), QStringLiteral("DataTrackingID"), QStringLiteral("Dubious"),
                QStringLiteral("Comments"), QStringLiteral("FlowID")});
     columnNames[1] = QStringLiteral("Flow");

@@ -158,10 +158,12 @@ private slots:
     {
         CppSQLite3DB db;
         db.open(NewPath().constData());
-        // The same syntax error: prepare carries no detail, execute SQLite's text.
+        // The same syntax error: prepare and execute both give SQLite's text.
         const CppSQLite3Exception prep = Thrown([&] { db.prepare("selec 1"); });
         QCOMPARE(prep.errorCode(), SQLITE_ERROR);
-        QCOMPARE(QByteArray(prep.errorMessage()), QByteArray("SQLITE_ERROR[1]: "));
+        QCOMPARE(QByteArray(prep.errorMessage()), QByteArray("SQLITE_ERROR[1]: near \"selec\": syntax error"));
+        const CppSQLite3Exception missing = Thrown([&] { db.prepareStatement("select x from nowhere"); });
+        QCOMPARE(QByteArray(missing.errorMessage()), QByteArray("SQLITE_ERROR[1]: no such table: nowhere"));
         const CppSQLite3Exception exec = Thrown([&] { db.execute("selec 1"); });
         QCOMPARE(QByteArray(exec.errorMessage()), QByteArray("SQLITE_ERROR[1]: near \"selec\": syntax error"));
         // A failure at the first step of a query names the step's error.

@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(messages.Texts(), QStringList(QStringLiteral("Error:\nSQLITE_ERROR[1]: near \"selec\": syntax error")));
         messages.Clear();
         QVERIFY(store.SelectColumn(QStringLiteral("GuidKey"), QStringLiteral("Missing"), QString()).isEmpty());
-        QCOMPARE(messages.Texts(), QStringList(QStringLiteral("Error:\nSQLITE_ERROR[1]: ")));
+        QCOMPARE(messages.Texts(), QStringList(QStringLiteral("Error:\nSQLITE_ERROR[1]: no such table: Missing")));
         messages.Clear();
         QVERIFY(!store.WriteBlob(QStringLiteral("k"), "v", QStringLiteral("Missing")));
         QCOMPARE(messages.Texts().size(), 1);
@@ -696,7 +696,7 @@ private slots:
         QVERIFY(rows.isEmpty());
         QVERIFY(!store.ReadAllTexts(QStringLiteral("Missing"), texts));
         QVERIFY(texts.isEmpty());
-        QCOMPARE(capture.Texts(), (QStringList{QStringLiteral("Error:\nSQLITE_ERROR[1]: "), QStringLiteral("Error:\nSQLITE_ERROR[1]: ")}));
+        QCOMPARE(capture.Texts(), (QStringList{QStringLiteral("Error:\nSQLITE_ERROR[1]: no such table: Missing"), QStringLiteral("Error:\nSQLITE_ERROR[1]: no such table: Missing")}));
     }
 
     void heldStatementsFollowTheSchema()
@@ -716,7 +716,7 @@ private slots:
         QVERIFY(!store.ReadBlob(data, QStringLiteral("k"), QStringLiteral("GWL")));
         QVERIFY(!store.WriteBlob(QStringLiteral("k"), "x", QStringLiteral("GWL")));
         // The same message as on a fresh connection.
-        QCOMPARE(capture.Texts(), QStringList(QStringLiteral("Error:\nSQLITE_ERROR[1]: ")));
+        QCOMPARE(capture.Texts(), QStringList(QStringLiteral("Error:\nSQLITE_ERROR[1]: no such table: GWL")));
         QVERIFY(store.CreateTable(QStringLiteral("GWL")));
         QVERIFY(!store.ReadBlob(data, QStringLiteral("k"), QStringLiteral("GWL")));
         QVERIFY(store.WriteBlob(QStringLiteral("k"), "second", QStringLiteral("GWL")));

@@ -149,7 +149,10 @@ void TestXIndividualSitePiperDiagramDialog::unbuiltUntilTheLayersFirstPick()
     const int widths[7] = {24, 24, 85, 85, 80, 85, 100};
     for (int c = 0; c < 7; ++c) {
         QCOMPARE(t->horizontalHeaderItem(c)->text(), headers.at(c));
-        QCOMPARE(t->columnWidth(c), widths[c]);
+        // The set width, or the room the header text needs where that is
+        // more; the icon columns keep theirs.
+        const int needed = c < 2 ? 0 : t->horizontalHeader()->sectionSizeHint(c);
+        QCOMPARE(t->columnWidth(c), qMax(widths[c], needed));
     }
     QCOMPARE(dialog->cbSymbolColor->currentIndex(), 1);
     QCOMPARE(dialog->cbSymbolColor->toolTip(), QStringLiteral("Assign colors to selected samples."));

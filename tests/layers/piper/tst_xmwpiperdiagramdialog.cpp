@@ -240,8 +240,14 @@ void TestXMwPiperDiagramDialog::columns()
     const int widths[8] = {24, 24, 85, 85, 80, 80, 85, 80};
     for (int c = 0; c < 8; ++c) {
         QCOMPARE(t->horizontalHeaderItem(c)->text(), headers.at(c));
-        QCOMPARE(t->columnWidth(c), widths[c]);
+        // The set width, or the room the header text needs where that is
+        // more; the icon columns keep theirs.
+        const int needed = c < 2 ? 0 : t->horizontalHeader()->sectionSizeHint(c);
+        QCOMPARE(t->columnWidth(c), qMax(widths[c], needed));
     }
+    // Every header is read whole.
+    for (int c = 2; c < 8; ++c)
+        QVERIFY2(t->columnWidth(c) >= t->horizontalHeader()->sectionSizeHint(c), qPrintable(headers.at(c)));
     QVERIFY(!t->horizontalHeaderItem(0)->icon().isNull());
     auto* symbols = qobject_cast<ComboBoxDelegate*>(t->itemDelegateForColumn(3));
     QVERIFY(symbols);

@@ -189,7 +189,9 @@ void TestXPiperSamplesDialogs::unbuiltUntilTheFirstPick()
     QCOMPARE(dialog->ControlTable()->rowCount(), 5);
     QCOMPARE(dialog->DataModel()->rowCount(), 5);
     QCOMPARE(dialog->ControlTable()->columnCount(), 7);
-    QCOMPARE(dialog->ControlTable()->columnWidth(6), 80);
+    // The comments column: 80 pixels, or what its header needs to be read whole.
+    QCOMPARE(dialog->ControlTable()->columnWidth(6),
+             qMax(80, dialog->ControlTable()->horizontalHeader()->sectionSizeHint(6)));
     QVERIFY(dialog->SiteLabel()->text().startsWith(QStringLiteral("Well ID = [14]  ")));
     QVERIFY(dialog->pbExport->isEnabled());
     QVERIFY(!dialog->pbGoto->isVisibleTo(dialog.get()));

@@ -393,6 +393,20 @@ void TestSWStations::filtersOnTheDemo()
     }
     if (QByteArray(QTest::currentDataTag()) == "every station user 2") {
         QVERIFY(expected.size() > 2000); // three pages
+        // The count is read whole at the dialog's default size.
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QLabel* count = dialog->textLabelFW;
+        QCoreApplication::processEvents();
+        const int needed = count->wordWrap() ? count->heightForWidth(count->width()) : count->sizeHint().height();
+        const int wide = count->wordWrap() ? count->width() : count->sizeHint().width();
+        QVERIFY2(wide <= count->width() && needed <= count->height(),
+                 qPrintable(QStringLiteral("%1 x %2, needs %3 x %4")
+                                .arg(count->width())
+                                .arg(count->height())
+                                .arg(wide)
+                                .arg(needed)));
+        const QWidget* box = count->parentWidget();
+        QVERIFY(box->rect().contains(QRect(count->mapTo(box, QPoint(0, 0)), count->size())));
         Screenshot(dialog.get(), QStringLiteral("filtered"));
     }
 }

@@ -154,7 +154,7 @@ void TestSWTableModels::flowRowsInTheWindow()
     model.LoadRecords(data, Window());
     QCOMPARE(Column(model, 7), ids);
     QCOMPARE(model.columnCount(), 8);
-    QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Mesurement Type"));
+    QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Measurement Type"));
     QCOMPARE(model.headerData(0, Qt::Vertical, Qt::DisplayRole), QVariant());
 }
 
