@@ -54,6 +54,20 @@ QString AccessMessage(const QStringList& ids)
            + "\n" + QStringLiteral("These wells will be excluded.");
 }
 
+// When the wells the user may see are not known, nothing is said about his
+// access: the collection's wells wait, untouched, for a list that loads.
+QString UnknownAccessMessage(const QStringList& ids)
+{
+    QStringList named = ids.mid(0, kIdsNamed);
+    if (ids.size() > kIdsNamed)
+        named << QStringLiteral("...");
+    return QStringLiteral("The list of wells you may access could not be loaded.") + "\n"
+           + QStringLiteral("The %1 well(s) of this collection (ID = %2) are kept in the document as they are, but "
+                            "not shown.")
+                 .arg(ids.size())
+                 .arg(named.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void ZStationData::write(QDataStream& out)
@@ -235,16 +249,20 @@ QDataStream& ZStationData::read(QDataStream& in)
     keptWells.clear();
     wellIdList = storedIds;
     const bool accessKnown = !state.accessibleWellIds.isEmpty();
-    CheckWellAccess(true);
     if (!accessKnown) {
-        // No well is known to be accessible (the list may have failed to
-        // load): the stored wells stay in the document for the next save.
+        // No well is known to be accessible (the list failed to load): the
+        // stored wells stay in the document for the next save.
         keptWells = storedWells;
-    } else if (!wellIdList.isEmpty() && !LoadStationData(wellIdList)) {
-        for (const QString& id : qAsConst(wellIdList)) {
-            const auto it = storedWells.constFind(id);
-            if (it != storedWells.constEnd())
-                keptWells.insert(id, *it);
+        if (!storedIds.isEmpty())
+            XMessageSink::Show(XMessageSink::Warning, UnknownAccessMessage(storedIds), state.appTitle);
+    } else {
+        CheckWellAccess(true);
+        if (!wellIdList.isEmpty() && !LoadStationData(wellIdList)) {
+            for (const QString& id : qAsConst(wellIdList)) {
+                const auto it = storedWells.constFind(id);
+                if (it != storedWells.constEnd())
+                    keptWells.insert(id, *it);
+            }
         }
     }
     for (int i = 0; i < blocks.size() && i < storedIds.size(); ++i) {

@@ -335,7 +335,9 @@ void TestZStationDataRecord::writtenRecordReadsBackToTheSameBytes_data()
     for (int stream : {6, 12}) {
         QTest::addRow("load fails, stream %d", stream) << stream << QList<int>{11, 22, 33} << QString();
         QTest::addRow("no access list, stream %d", stream)
-            << stream << QList<int>{} << "You may not access 3 wells (ID = 11, 22, 33).\nThese wells will be excluded.";
+            << stream << QList<int>{}
+            << "The list of wells you may access could not be loaded.\nThe 3 well(s) of this collection (ID = 11, "
+               "22, 33) are kept in the document as they are, but not shown.";
     }
 }
 
