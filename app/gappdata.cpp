@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QStorageInfo>
 
 GAppData* gAppData = nullptr;
 
@@ -219,10 +220,34 @@ GAppData::~GAppData()
         gAppData = nullptr;
 }
 
+namespace {
+bool IsOnLocalDisk(const QString& path)
+{
+    // SQLite's write-ahead log shares an index in memory between the
+    // connections of a file; over a network file system that is not safe.
+    const QByteArray type = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
+    if (type.isEmpty())
+        return false;
+    for (const char* remote : {"nfs", "cifs", "smb", "fuse", "9p", "afs", "ceph", "glusterfs", "lustre", "davfs"}) {
+        if (type.startsWith(remote))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void GAppData::OpenCacheStore(bool closeAfterEachCall)
 {
-    cacheStore = new ObjectStore(GetAppDataFolder() + QStringLiteral("QMXCache"));
+    const QString path = GetAppDataFolder() + QStringLiteral("QMXCache");
+    cacheStore = new ObjectStore(path);
     cacheStore->SetCloseAfterEachCall(closeAfterEachCall);
+    // On a local disk the cache keeps a write-ahead log: a commit appends to
+    // the log and syncs it once, instead of writing a rollback journal and
+    // the file itself, and a crash or a power cut keeps every transaction
+    // that was committed (the connection's full sync stays on). Elsewhere the
+    // rollback journal stays. Documents keep the journal their format needs.
+    if (IsOnLocalDisk(path))
+        cacheStore->Exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
     // The tables and the layout mark are made in one transaction, synced once.
     ObjectStore::Batch batch(*cacheStore);
     for (const char* table : {"GWL", "GWQ", "GWP", "FLOW", "SWQ", "WeatherData", "Maps", "Rasters"}) {

@@ -7,6 +7,7 @@
 #include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
+#include "store/cppsqlite3db.h"
 #include "store/objectstore.h"
 
 #include "soapDataService2SoapService.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTimerEvent>
 
 #include <vtkActor.h>
@@ -99,6 +102,8 @@ private slots:
     void cacheMagicNumber_data();
     void cacheMagicNumber();
     void missingCacheTablesAreAdded();
+    void cacheKeepsAWriteAheadLog();
+    void killedCacheWriteKeepsWhatWasCommitted();
     void appDataFolderIsCreated();
     void viewBounds_data();
     void viewBounds();
@@ -211,6 +216,100 @@ void TestGAppData::missingCacheTablesAreAdded()
     QByteArray data;
     QVERIFY(app.cacheStore->ReadBlob(data, QStringLiteral("well 7"), QStringLiteral("GWL")));
     QCOMPARE(data, QByteArray("levels"));
+}
+
+// The journal mode as a separate connection finds it in the file.
+QByteArray JournalMode(const QString& path)
+{
+    CppSQLite3DB db;
+    db.open(QFile::encodeName(path).constData());
+    CppSQLite3Query cursor = db.query("PRAGMA journal_mode;");
+    const QByteArray mode = cursor.eof() ? QByteArray() : QByteArray(cursor.textValue(0));
+    cursor.finalize();
+    return mode;
+}
+
+void TestGAppData::cacheKeepsAWriteAheadLog()
+{
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Quillmere"));
+    {
+        GAppData app;
+        QVERIFY(app.cacheStore->WriteBlob(QStringLiteral("well 7"), "levels", QStringLiteral("GWL")));
+    }
+    QCOMPARE(JournalMode(CachePath()), QByteArray("wal"));
+    // Reopened, the mode and the rows are the same.
+    GAppData app;
+    QByteArray data;
+    QVERIFY(app.cacheStore->ReadBlob(data, QStringLiteral("well 7"), QStringLiteral("GWL")));
+    QCOMPARE(data, QByteArray("levels"));
+    QCOMPARE(JournalMode(CachePath()), QByteArray("wal"));
+}
+
+// A program killed while it writes to the cache loses the write it was in,
+// nothing that was committed before it.
+void TestGAppData::killedCacheWriteKeepsWhatWasCommitted()
+{
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Quillmere"));
+    const QString marker = QDir::homePath() + QStringLiteral("/committed");
+    QFile::remove(marker);
+    qmxtest::ChildProcess child; // ends with this program, whatever happens
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cache-child"), marker});
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 120000);
+    // The child goes on with a large transaction it never commits; it has
+    // written into the log by the time it says so a second time.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 120000);
+    child.kill();
+    QVERIFY(child.waitForFinished(60000));
+
+    GAppData app;
+    ObjectStore& store = *app.cacheStore;
+    for (int i = 0; i < 20; ++i) {
+        QByteArray data;
+        QVERIFY2(store.ReadBlob(data, QStringLiteral("committed %1").arg(i), QStringLiteral("GWL")), qPrintable(QString::number(i)));
+        QCOMPARE(data, QByteArray(1000 + i, char('a' + i % 26)));
+    }
+    QCOMPARE(store.Count(QString(), QStringLiteral("GWL")), 20);
+    CppSQLite3DB db;
+    db.open(QFile::encodeName(CachePath()).constData());
+    CppSQLite3Query check = db.query("PRAGMA integrity_check;");
+    QCOMPARE(QByteArray(check.textValue(0)), QByteArray("ok"));
+    check.finalize();
+}
+
+// The child of the killed write: twenty committed rows, then one
+// transaction of noise that grows until the program is killed.
+int RunCacheChild(const QString& marker)
+{
+    GAppData app;
+    ObjectStore& store = *app.cacheStore;
+    for (int i = 0; i < 20; ++i) {
+        if (!store.WriteBlob(QStringLiteral("committed %1").arg(i), QByteArray(1000 + i, char('a' + i % 26)),
+                             QStringLiteral("GWL")))
+            return 1;
+    }
+    QFile said(marker);
+    if (!said.open(QIODevice::WriteOnly))
+        return 1;
+    said.close();
+    ObjectStore::Batch batch(store);
+    quint32 x = 2463534242u;
+    for (int j = 0;; ++j) {
+        QByteArray noise(200000, Qt::Uninitialized);
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        if (!store.WriteBlob(QStringLiteral("pending %1").arg(j), noise, QStringLiteral("GWL")))
+            return 1;
+        if (j == 40 && said.open(QIODevice::WriteOnly)) {
+            said.write("written");
+            said.close();
+        }
+    }
 }
 
 void TestGAppData::appDataFolderIsCreated()
@@ -492,5 +591,17 @@ void TestGAppData::serviceHelpersCarryTheSignedInState()
     QVERIFY(!RetrieverContext::Current().cacheStore);
 }
 
-QMX_TEST_MAIN_CORE(TestGAppData)
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--cache-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunCacheChild(QString::fromLocal8Bit(argv[2]));
+    }
+    qmxtest::PrepareEnvironment(false);
+    QCoreApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestGAppData tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_gappdata.moc"
