@@ -17,6 +17,7 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "service/xutility_service.h"
 #include "tree/qint32item.h"
 #include "tree/xtreestate.h"
@@ -724,6 +725,8 @@ void XMultiChartWindow::MarkDocumentChanged()
 void XMultiChartWindow::InitializeCharts()
 {
     XMapState::WaitCursor wait;
+    // One action against the service, however many sites it charts.
+    const XServiceAction action(XSiteItemHost::Progress());
     XSiteItemHost::SetBusy(true);
     m_currentSiteId = XSiteItemHost::PickedFeatureId();
     cbShowDubiousData->blockSignals(true);
@@ -780,6 +783,7 @@ void XMultiChartWindow::InitializeCharts()
     YAxisRangeChanged();
     UpdateThresholdLines();
     ConnectPickSignal();
+    action.TellUser(windowTitle());
 }
 
 void XMultiChartWindow::updateSettings()

@@ -15,6 +15,7 @@
 #include "map/ensurewidgetonscreen.h"
 #include "map/xmapstate.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
@@ -176,9 +177,11 @@ bool XMultiChartWindow::AddSite(const QString& siteId)
 void XMultiChartWindow::AddSites(const QStringList& siteIds)
 {
     XMapState::WaitCursor wait;
+    const XServiceAction action(XSiteItemHost::Progress());
     XSiteItemHost::SetBusy(true);
     ForEachWithProgress(siteIds, [this](const QString& id) { AddSite(id); });
     XSiteItemHost::SetBusy(false);
+    action.TellUser(windowTitle());
 }
 
 void XMultiChartWindow::ForEachWithProgress(const QStringList& siteIds, const std::function<void(const QString&)>& step)
