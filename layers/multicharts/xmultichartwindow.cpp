@@ -503,7 +503,7 @@ void XMultiChartWindow::ResetClicked()
 
 void XMultiChartWindow::YAxisRangeChanged()
 {
-    if (m_charts.isEmpty())
+    if (m_charts.isEmpty() || m_drawingMany)
         return;
     XChart* widest = nullptr;
     int widestLeft = -1;

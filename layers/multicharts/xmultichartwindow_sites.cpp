@@ -195,10 +195,17 @@ void XMultiChartWindow::ForEachWithProgress(const QStringList& siteIds, const st
         progress->ShowMainBar(siteIds.size() > 1);
     }
     XSiteItemHost::ProcessEvents();
+    const bool outer = !m_drawingMany;
+    m_drawingMany = true;
     for (const QString& id : siteIds) {
         step(id);
         if (progress)
             progress->Step(1);
+    }
+    if (outer) {
+        m_drawingMany = false;
+        // The margins and the one replot of every chart.
+        YAxisRangeChanged();
     }
     if (progress) {
         progress->Hide();
