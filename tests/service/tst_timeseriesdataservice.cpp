@@ -166,16 +166,16 @@ void TestTimeSeriesDataService::reDownloadAfterServiceChange()
                                 .arg(well);
     // Exactly the service's records, in its order, each once.
     const auto matches = [&](const DBGWLElevationData& levels) {
-        const QList<QStringList> rows = file.TextRows(rowsSql);
+        const QList<QVariantList> rows = file.Rows(rowsSql);
         if (levels.records.size() != rows.size()) {
             qWarning("%d records, the service holds %d", int(levels.records.size()), int(rows.size()));
             return false;
         }
         for (int i = 0; i < rows.size(); ++i) {
             const GWLElevationRecord& r = levels.records.at(i);
-            if (QString::number(r.RecordId) != rows.at(i).at(0) || r.GWLElevation != rows.at(i).at(1).toDouble()) {
-                qWarning("record %d: %d %g, the service holds %s %s", i, r.RecordId, r.GWLElevation,
-                         qPrintable(rows.at(i).at(0)), qPrintable(rows.at(i).at(1)));
+            if (r.RecordId != rows.at(i).at(0).toInt() || r.GWLElevation != rows.at(i).at(1).toDouble()) {
+                qWarning("record %d: %d %.17g, the service holds %s %.17g", i, r.RecordId, r.GWLElevation,
+                         qPrintable(rows.at(i).at(0).toString()), rows.at(i).at(1).toDouble());
                 return false;
             }
         }
@@ -201,8 +201,8 @@ void TestTimeSeriesDataService::reDownloadAfterServiceChange()
     if (remove)
         sql << QStringLiteral("DELETE FROM GroundwaterElevation WHERE GroundwaterElevationID = %1")
                    .arg(before.records.first().RecordId);
-    sql << QStringLiteral("UPDATE Well SET LastUpdateGWL = CASE WHEN datetime(LastUpdateGWL) >= datetime('now') "
-                          "THEN datetime(LastUpdateGWL, '+1 second') ELSE datetime('now') END WHERE WellID = %1")
+    sql << QStringLiteral("UPDATE Well SET %1 WHERE WellID = %2")
+               .arg(qmxtest::MovedStamp(QStringLiteral("LastUpdateGWL")))
                .arg(well);
     QVERIFY2(file.Exec(QStringLiteral("BEGIN; ") + sql.join(QStringLiteral("; ")) + QStringLiteral("; COMMIT")),
              qPrintable(file.LastError()));

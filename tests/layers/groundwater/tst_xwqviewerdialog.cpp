@@ -497,8 +497,8 @@ void TestXWQViewerDialog::needAttentionClicks()
                                 .arg(target)));
     // The well's results are newer than any cached copy.
     QVERIFY(Database().Exec(
-        QStringLiteral("UPDATE Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') WHERE WellID = %1")
-            .arg(m_first)));
+        QStringLiteral("UPDATE Well SET %1 WHERE WellID = %2")
+            .arg(qmxtest::MovedStamp(QStringLiteral("LastUpdateGWQ")), m_first)));
     const std::unique_ptr<XWQViewerDialog> viewer = Open(water, m_first);
     // From here the copy in the local cache store is fresh, unless the mark
     // moves the well's last update on, though it comes within the second
@@ -546,8 +546,8 @@ void TestXWQViewerDialog::refusedOrFailingMarkChangesNothing()
     const QString target = ids.at(1);
     QVERIFY(Database().Exec(QStringLiteral("UPDATE SampleResult SET NeedAttention = 0 WHERE SampleResultID = %1").arg(target)));
     QVERIFY(Database().Exec(
-        QStringLiteral("UPDATE Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') WHERE WellID = %1")
-            .arg(m_first)));
+        QStringLiteral("UPDATE Well SET %1 WHERE WellID = %2")
+            .arg(qmxtest::MovedStamp(QStringLiteral("LastUpdateGWQ")), m_first)));
     const std::unique_ptr<XWQViewerDialog> viewer = Open(water, m_first);
     XPlotCurve* curve = viewer->FindCurve(m_first, true);
     QVERIFY(curve);
