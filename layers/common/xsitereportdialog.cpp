@@ -6,9 +6,11 @@
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "layers/common/xsitecollectionstate.h"
 #include "layers/common/xsitereportdata.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "tree/xtreestate.h"
 
 #include <QCheckBox>
@@ -263,9 +265,9 @@ void XSiteReportDialog::CreateReportClicked()
     if (!CanExport())
         return;
     // The file and the book for its suffix.
-    QString fileName = AskFileName(QStringLiteral("Save File"),
-                                   QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
-                                   QStringLiteral("Excel Workbook (*.xlsx)"));
+    QString fileName = ReportState().SaveFileName(this, QStringLiteral("Save File"),
+                                                  QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
+                                                  QStringLiteral("Excel Workbook (*.xlsx)"));
     if (!PrepareExport(fileName))
         return;
     if (fileName.isEmpty()) {
@@ -282,6 +284,8 @@ void XSiteReportDialog::CreateReportClicked()
     QStringList unconverted;
     bool saved = false;
     QString failure;
+    // One action against the service, however many sites the report has.
+    const XServiceAction action(RetrieverContext::Current().progress);
     {
         ExportProgress progress(ExportCount() + 1);
         try {
@@ -321,6 +325,7 @@ void XSiteReportDialog::CreateReportClicked()
     }
     XUtility::RestoreCursor(&cursor);
     const QString title = AppTitle();
+    action.TellUser(title);
     if (saved) {
         if (!unconverted.isEmpty()) {
             unconverted.removeDuplicates();
@@ -329,7 +334,7 @@ void XSiteReportDialog::CreateReportClicked()
         if (!ExportNotice().isEmpty())
             XMessageSink::Show(XMessageSink::Warning, ExportNotice(), title);
         if (cbDisplayResult->isChecked())
-            OpenExportFile(QUrl::fromLocalFile(fileName));
+            ReportState().OpenUrl(QUrl::fromLocalFile(fileName));
     } else {
         XMessageSink::Show(XMessageSink::Critical, failure, title);
     }

@@ -1,6 +1,8 @@
 #include "layers/common/xsiteviewercore.h"
 
+#include "charts/chartoptions.h"
 #include "charts/viewerdatatable.h"
+#include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
@@ -12,6 +14,7 @@
 #include "layers/common/xsitecollectionstate.h"
 #include "layers/common/xsiteviewertable.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "tree/xtreestate.h"
 
 #include <QCloseEvent>
@@ -21,6 +24,8 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 // Clears a flag for its life and puts back what it was.
@@ -64,6 +69,9 @@ void XSiteViewerCore::RunPick(const QString& id)
     XSiteViewerTable::Hold held(m_table);
     ClearedFlag listening(m_listening);
     XSiteCollectionItem::WaitCursor cursor;
+    // A pick waits on the service at most the short bound, and when it does
+    // not answer the viewer says so, naming the site it has no data for.
+    const XServiceAction action(nullptr);
     m_currentSite = id;
     PopulateSite(id);
     if (!ZoomedIn()) {
@@ -74,6 +82,7 @@ void XSiteViewerCore::RunPick(const QString& id)
     SelectSiteCurves(id);
     m_table->FollowPick(id);
     ReplotChart();
+    action.TellUser(m_dialog->windowTitle());
 }
 
 void XSiteViewerCore::TablePicked()
@@ -234,12 +243,39 @@ bool XSiteViewerCore::HasRight(int right) const
     return State().HasRight(right);
 }
 
+void XSiteViewerCore::ScaleToCurrentPeriod(const std::function<WLAxisScales::Axes(double start, double end)>& axes)
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart)
+        return;
+    MarkModified();
+    double startMs = 0, endMs = 0;
+    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
+    const WLAxisScales::Axes a = axes(startMs / 1000.0, endMs / 1000.0);
+    chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
+    chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+}
+
+void XSiteViewerCore::OptionsTimeWindow(const chartOptions& options, double* from, double* to)
+{
+    *from = -std::numeric_limits<double>::infinity();
+    *to = std::numeric_limits<double>::infinity();
+    if (options.xRangeMode == 0) {
+        XChartContext::Current().CurrentTimePeriod(from, to);
+    } else if (options.xRangeMode == 2) {
+        *from = options.x0 * 1000.0;
+        *to = options.x1 * 1000.0;
+    }
+}
+
 // --- Additions ----------------------------------------------------------------------
 
 void XSiteViewerCore::RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
                                       const std::function<void(const QString& id)>& add)
 {
     RetrieverProgress* progress = XSiteItemHost::Progress();
+    // One action against the service, however many sites it adds.
+    const XServiceAction action(progress);
     if (progress) {
         progress->SetRange(0, ids.size());
         progress->SetValue(0);
@@ -265,4 +301,5 @@ void XSiteViewerCore::RunWithProgress(const QString& text, const QStringList& id
     }
     XSiteItemHost::SetBusy(false);
     XSiteItemHost::ProcessEvents();
+    action.TellUser(XTreeState::Current().AppTitle());
 }
