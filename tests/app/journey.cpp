@@ -1,6 +1,7 @@
 #include "journey.h"
 
 #include "qmxbook.h"
+#include "softwaremap.h"
 
 #include "app/logindialog.h"
 #include "app/mainform.h"
@@ -324,6 +325,7 @@ void Program::StopService()
 
 bool Program::Start(const QString& user, const QString& password, const QString& documentPath, QString* failure)
 {
+    qmxtest::DrawMapsWithoutMultisampling();
     state = CreateApplicationState();
     projectDialogShown = false;
     qmxtest::WhenShown<LoginDialog>([user, password](LoginDialog* dialog) {
@@ -355,10 +357,10 @@ bool Program::Start(const QString& user, const QString& password, const QString&
         return false;
     }
     // The window opens maximised; without a window manager to do it, it
-    // takes the screen as a maximised window would, near enough to the
-    // project for well symbols.
-    program->Window()->resize(1900, 1000);
-    if (!QTest::qWaitFor([this] { return program->Window()->width() == 1900; })) {
+    // takes the size the tests' map is drawn at (softwaremap.h).
+    const QSize size = qmxtest::MapWindowSize();
+    program->Window()->resize(size);
+    if (!QTest::qWaitFor([this, size] { return program->Window()->size() == size; })) {
         *failure = QStringLiteral("the main window kept its size");
         return false;
     }
