@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QVTKOpenGLNativeWidget.h>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -123,6 +124,7 @@ private slots:
     void removalKeyAsksFirst();
     void keysHeldWithAltOrCtrlAreNotTheMaps_data();
     void keysHeldWithAltOrCtrlAreNotTheMaps();
+    void altKeysThroughTheMapWidget();
     void pauseAsksForTheElevation();
 
 private:
@@ -491,6 +493,27 @@ void TestXInteractorStyleTrackball::keysHeldWithAltOrCtrlAreNotTheMaps()
     m_state->pickedOwner = nullptr;
     m_state->pickedFeatureID.clear();
     QTRY_VERIFY_WITH_TIMEOUT(!m_style->IsUpdatePending(), kWait);
+}
+
+void TestXInteractorStyleTrackball::altKeysThroughTheMapWidget()
+{
+    // The user's keys on the map widget itself: Qt's modifiers reach the
+    // style through the widget's interactor.
+    m_state->pickedOwner = m_feature.get();
+    m_state->pickedFeatureID = QStringLiteral("F3");
+    m_state->answer = false;
+    QWidget* widget = m_canvas->GetVtkWidget();
+    QTest::keyClick(widget, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(widget, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(widget, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(m_state->calls.filter(QRegularExpression("^(Ask|SelectFeature)")).isEmpty(),
+             qPrintable(m_state->calls.join(QLatin1Char('|'))));
+    QTest::keyClick(widget, Qt::Key_R);
+    QTest::keyClick(widget, Qt::Key_S, Qt::ShiftModifier);
+    QCOMPARE(m_state->calls.filter(QRegularExpression("^(Ask|SelectFeature)")),
+             (QStringList{QStringLiteral("Ask"), QStringLiteral("SelectFeature F3")}));
+    m_state->pickedOwner = nullptr;
+    m_state->pickedFeatureID.clear();
 }
 
 QMX_CANVAS_TEST_MAIN(TestXInteractorStyleTrackball)
