@@ -36,9 +36,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 

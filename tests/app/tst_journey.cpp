@@ -70,6 +70,8 @@
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xslider.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 #include "ui_LoginDialog.h"
 #include "ui_ProjectMember.h"
@@ -79,6 +81,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -290,6 +293,23 @@ void TestJourney::importWellsThroughTheDialog()
     QCOMPARE(folder->checkState(0), Qt::Checked);
     QCOMPARE(item->checkState(0), Qt::Checked);
     p.Shot(QStringLiteral("imported"));
+
+    // The new collection's settings: each slider's read-out shows its value
+    // in dark green digits the user can read on their black.
+    QWidget* pane = XTreeState::Current().settingDock->ShownWidget();
+    QVERIFY(pane);
+    const QList<XSliderControl*> sliders = pane->findChildren<XSliderControl*>();
+    QVERIFY(!sliders.isEmpty());
+    for (XSliderControl* slider : sliders) {
+        QLCDNumber* readOut = slider->ReadOut();
+        QCOMPARE(readOut->intValue(), slider->Slider()->value());
+        const QImage digits = readOut->grab().toImage();
+        int lit = 0;
+        for (int y = 2; y < digits.height() - 2; ++y)
+            for (int x = 2; x < digits.width() - 2; ++x)
+                lit += digits.pixelColor(x, y) == QColor(Qt::darkGreen) ? 1 : 0;
+        QVERIFY2(lit > 0 || slider->Slider()->value() == 0, qPrintable(QString::number(slider->Slider()->value())));
+    }
 }
 
 void TestJourney::mapShowsTheWells()
