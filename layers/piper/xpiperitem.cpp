@@ -53,12 +53,12 @@ XPiperItem::XPiperItem(XPiperFolder* folder, ZPiper* data) : XSiteCollectionItem
     if (!data)
         return;
     SetData(std::unique_ptr<ZObjectData>(data));
-    // The other layers' names: this one is a child already.
+    // Every child's name, this one's included: the count starts at one for
+    // the first layer of an empty folder.
     QStringList names;
     if (folder)
         for (XItem* child : folder->Children())
-            if (child != this)
-                names << child->text(0);
+            names << child->text(0);
     data->name = UniqueName(names, QStringLiteral("Collection"));
     Init(folder, data);
     BuildNewCollection([] { return true; });
