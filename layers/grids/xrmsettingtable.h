@@ -41,7 +41,6 @@ public:
     };
 
     XRMSettingTable(XRMItem* item, QWidget* parent);
-    ~XRMSettingTable() override;
 
     XColorPushButton* ColorButton() const { return m_colorButton; }
     QDateEdit* StartEdit() const { return m_startEdit; }
@@ -67,7 +66,7 @@ protected:
 private:
     ZRM* Data() const;
     void Fill();
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     QDateEdit* MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum);
     // A new span start or end: true when the map took it.
     bool ChangeSpan(const QDate& date, bool start);
