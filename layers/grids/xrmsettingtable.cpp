@@ -53,8 +53,6 @@ XRMSettingTable::XRMSettingTable(XRMItem* item, QWidget* parent, bool showTimeSp
     FinishTable();
 }
 
-XRMSettingTable::~XRMSettingTable() = default;
-
 ZRM* XRMSettingTable::Data() const
 {
     return m_item ? m_item->GridData() : nullptr;
@@ -68,21 +66,14 @@ QList<int> XRMSettingTable::DisplayTypeValues() const
     return {0, 2};
 }
 
-bool* XRMSettingTable::SectionFlag(int headerRow) const
+QList<XPropertyTableWidget::Section> XRMSettingTable::Sections() const
 {
     ZRM* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->paneGroupOpen[0];
-    case TimeSpanHeader:
-        return &data->paneGroupOpen[1];
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->paneGroupOpen[0]},
+            {LegendHeader, &data->legendSectionExpanded},
+            {TimeSpanHeader, &data->paneGroupOpen[1]}};
 }
 
 QDateEdit* XRMSettingTable::MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum)
@@ -140,7 +131,7 @@ void XRMSettingTable::Fill()
     }
 
     // Groups closed before (the flags live in the data object) start closed.
-    CloseGroups({GeneralHeader, LegendHeader, TimeSpanHeader});
+    CloseSections();
     if (!m_showTimeSpan) {
         for (int row : {TimeSpanHeader, StartRow, EndRow})
             setRowHidden(row, true);
@@ -182,9 +173,7 @@ void XRMSettingTable::ChangeDisplayType(int value)
     if (XMapState::Get()->DisplayedPeriod(from, to))
         data->AggregatePeriod(from, to);
     m_colorButton->SetColorScale(data->CurrentClasses().Classes);
-    m_item->Rebuild(true);
-    m_item->BuildLegendChildren();
-    m_item->UpdateOnMapLegend();
+    m_item->RedrawClasses(false);
 }
 
 void XRMSettingTable::changeColor()
@@ -202,12 +191,7 @@ void XRMSettingTable::changeColor()
         data->ClassesFromUserUnits(chosen);
         data->SetCurrentClasses(chosen);
         m_colorButton->SetColorScale(data->CurrentClasses().Classes);
-        m_item->Rebuild(true);
-        m_item->BuildLegendChildren();
-        m_item->UpdateOnMapLegend();
-        XMapState* map = XMapState::Get();
-        if (m_item->Visual() && map->pickedOwner == m_item->Visual())
-            m_item->FeaturePicked(map->pickedFeatureID, -1);
+        m_item->RedrawClasses(true);
     }
     columnWidthChanged(0);
     delete dialog;
