@@ -64,28 +64,30 @@ ZRG::~ZRG() = default;
 
 // --- Geometry ----------------------------------------------------------------
 
+namespace {
+// The sum of the spacings, *cumulative rebuilt from 0 (kept, with the sum in
+// *total, until recompute).
+double CumulativeSum(const QList<double>& spacings, QList<double>* cumulative, double* total, bool recompute)
+{
+    if (*total > 0 && !recompute)
+        return *total;
+    *cumulative = {0.0};
+    double sum = 0;
+    for (double step : spacings)
+        cumulative->append(sum += step);
+    *total = sum;
+    return sum;
+}
+} // namespace
+
 double ZRG::TotalWidth(bool recompute)
 {
-    if (totalWidth > 0 && !recompute)
-        return totalWidth;
-    cumulativeX = {0.0};
-    double sum = 0;
-    for (double w : qAsConst(dx))
-        cumulativeX.append(sum += w);
-    totalWidth = sum;
-    return sum;
+    return CumulativeSum(dx, &cumulativeX, &totalWidth, recompute);
 }
 
 double ZRG::TotalHeight(bool recompute)
 {
-    if (totalHeight > 0 && !recompute)
-        return totalHeight;
-    cumulativeY = {0.0};
-    double sum = 0;
-    for (double h : qAsConst(dy))
-        cumulativeY.append(sum += h);
-    totalHeight = sum;
-    return sum;
+    return CumulativeSum(dy, &cumulativeY, &totalHeight, recompute);
 }
 
 const QList<ZPoint2D>& ZRG::Corners()

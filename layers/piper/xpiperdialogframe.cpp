@@ -72,6 +72,18 @@ const DBPiperDiagramData* XPiperDialogFrame::KeptPiperData(const QString& id) co
     return m_records ? m_records->KeptSamples(id) : nullptr;
 }
 
+bool XPiperDialogFrame::PickGoesOn(const QString& id, int callerId, int ignoredCallerId, const QString& currentId)
+{
+    if (callerId == ignoredCallerId || id.isEmpty())
+        return false;
+    if (!m_controlTable) {
+        // Opened before any site was picked: this pick builds the window.
+        Initialize(id);
+        return false;
+    }
+    return id != currentId;
+}
+
 void XPiperDialogFrame::ActivateOwner()
 {
     if (m_records)

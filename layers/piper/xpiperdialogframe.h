@@ -149,6 +149,13 @@ protected:
     void ExportWorkbook(const PiperWorkbookVariant& variant, const std::vector<PiperWorkbookSite>& sites);
 
     virtual QImage PlotImage() = 0;
+    // Builds the window on its first site (nothing once built); the frame
+    // alone builds nothing.
+    virtual void Initialize(const QString& /*pickedId*/) {}
+    // The start every map pick takes: false when the pick ends there (the
+    // ignored caller, an empty id, the current site again). An unbuilt
+    // window builds itself on the pick, which then ends there too.
+    bool PickGoesOn(const QString& id, int callerId, int ignoredCallerId, const QString& currentId);
     // The owning collection becomes the current item.
     virtual void ActivateOwner();
 

@@ -182,14 +182,7 @@ QString XPiperSamplesDialog::LabelText(const QString& id) const
 
 void XPiperSamplesDialog::SitePicked(const QString& id, int callerId)
 {
-    if (callerId == m_kind.ignoredCallerId || id.isEmpty())
-        return;
-    if (!m_controlTable) {
-        // Opened before any site was picked: this pick builds the window.
-        Initialize(id);
-        return;
-    }
-    if (id == m_currentSiteId)
+    if (!PickGoesOn(id, callerId, m_kind.ignoredCallerId, m_currentSiteId))
         return;
     m_currentSiteId = id;
     PopulateControlTable(id);

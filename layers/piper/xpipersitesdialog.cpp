@@ -378,14 +378,7 @@ void XPiperSitesDialog::SynchronizeSites()
 
 void XPiperSitesDialog::SitePicked(const QString& id, int callerId)
 {
-    if (callerId == m_kind.callerId || id.isEmpty())
-        return;
-    if (!m_controlTable) {
-        // Opened before any site was picked: this pick builds the window.
-        Initialize(id);
-        return;
-    }
-    if (id == m_currentRowSiteId)
+    if (!PickGoesOn(id, callerId, m_kind.callerId, m_currentRowSiteId))
         return;
     WaitCursor wait;
     const bool ready = m_ready;
