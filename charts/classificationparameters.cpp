@@ -1,6 +1,7 @@
 #include "charts/classificationparameters.h"
 
 #include "charts/colorramps.h"
+#include "data/xstreamlists.h"
 
 #include <QDataStream>
 
@@ -129,7 +130,29 @@ QDataStream& operator>>(QDataStream& in, ClassificationParameters& p)
     p.ColorRamp = ramp;
     p.NumberOfClasses = classes;
     p.DefaultNumberOfClasses = defaultClasses;
-    in >> p.Classes;
-    in >> p.ClassVisible;
+    // Counts read without trusting them: a damaged record must not ask for
+    // more room than the rest of the stream could fill. A key and a colour
+    // take 8 + 11 bytes, a flag one.
+    p.Classes.clear();
+    p.ClassVisible.clear();
+    quint32 count = 0;
+    if (!XStreamLists::ReadCount(in, count, 8 + 11))
+        return in;
+    for (quint32 i = 0; i < count; ++i) {
+        double key = 0;
+        QColor colour;
+        in >> key;
+        XStreamLists::ReadColor(in, colour);
+        if (in.status() != QDataStream::Ok) {
+            p.Classes.clear();
+            return in;
+        }
+        // Written from the largest value down; inserting each in front of
+        // its equals keeps their order.
+        p.Classes.insert(key, colour);
+    }
+    XStreamLists::ReadList<bool>(in, p.ClassVisible, 1, [](QDataStream& s, bool& v) { s >> v; });
+    if (in.status() != QDataStream::Ok)
+        p.Classes.clear();
     return in;
 }

@@ -61,6 +61,7 @@ public:
         return false;
     }
     int Number() const { return m_number; }
+    qint64 FileSize() const { return m_file->size(); }
 
 private:
     QFile* m_file;
@@ -133,6 +134,16 @@ private:
             if (key == QLatin1String("ncols") || key == QLatin1String("nrows")) {
                 if (value <= 0 || std::trunc(value) < 1)
                     return Fail(QStringLiteral("\nExpects a positive value after '%1'").arg(key));
+                // Every cell of a grid takes at least one character of its
+                // file (a value, or its share of a "constant" line), so a
+                // grid of more cells than the file has bytes is damaged; it is
+                // refused before anything is sized by it.
+                // Cells are counted in an int.
+                const qint64 most = qMin<qint64>(m_lines.FileSize(), std::numeric_limits<int>::max());
+                const double other = key == QLatin1String("ncols") ? g.nrows : g.ncols;
+                if (std::trunc(value) * qMax(1.0, other) > double(most))
+                    return Fail(QStringLiteral("\nExpects at most %1 cells, as many as the file has characters")
+                                    .arg(most));
                 (key == QLatin1String("ncols") ? g.ncols : g.nrows) = int(std::trunc(value));
             } else if (key == QLatin1String("xllcorner")) {
                 g.xllcorner = value;

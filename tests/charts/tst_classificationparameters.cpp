@@ -41,6 +41,8 @@ private slots:
     void streamRoundTrip();
     void streamLayout();
     void brokenStreamLeavesTablesEmpty();
+    void damagedCountsAreRefused_data();
+    void damagedCountsAreRefused();
 };
 
 void TestClassificationParameters::defaults()
@@ -274,6 +276,42 @@ void TestClassificationParameters::brokenStreamLeavesTablesEmpty()
     }
     // Into the last class of the map: neither table survives.
     bytes.chop(20);
+    ClassificationParameters q;
+    q.Classes.insert(5, Qt::red);
+    QDataStream in(bytes);
+    in >> q;
+    QVERIFY(in.status() != QDataStream::Ok);
+    QVERIFY(q.Classes.isEmpty());
+    QVERIFY(q.ClassVisible.isEmpty());
+}
+
+void TestClassificationParameters::damagedCountsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    // What follows the fixed fields: the class map, then the flags.
+    QTest::newRow("class count far past the end") << QByteArray::fromHex("7fffffff" "3ff0000000000000");
+    QTest::newRow("flag count far past the end") << QByteArray::fromHex("00000000" "7fffffff" "0101");
+    QTest::newRow("flag count one past the end") << QByteArray::fromHex("00000000" "00000003" "0101");
+    QTest::newRow("colour of an unknown model")
+        << QByteArray::fromHex("00000001" "3ff0000000000000" "09" "ffff" "ffff" "0000" "0000" "0000" "00000000");
+}
+
+// Counts a damaged record claims are not believed: the reader stops with the
+// stream marked bad instead of asking for gigabytes, and both tables are
+// left empty.
+void TestClassificationParameters::damagedCountsAreRefused()
+{
+    QFETCH(QByteArray, tail);
+    ClassificationParameters empty;
+    empty.ClassVisible.clear();
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << empty;
+    }
+    QVERIFY(bytes.endsWith(QByteArray(8, '\0')));
+    bytes.chop(8);
+    bytes += tail;
     ClassificationParameters q;
     q.Classes.insert(5, Qt::red);
     QDataStream in(bytes);

@@ -94,6 +94,13 @@ void TestZRGImport::refusedFiles_data()
     QTest::newRow("ncols without value, after a comment and a blank line")
         << QByteArray("# grid\n\nNCOLS\n") << 3 << positive.arg(QLatin1String("ncols"));
     QTest::newRow("nrows negative") << QByteArray("ncols 2\nnrows -1\n") << 2 << positive.arg(QLatin1String("nrows"));
+    // Counts the file cannot hold values for are refused on their line,
+    // before anything is sized by them (here files of 19 to 30 bytes).
+    const QString most = QStringLiteral("\nExpects at most %1 cells, as many as the file has characters");
+    QTest::newRow("ncols past the file") << QByteArray("ncols 2000000000\nnrows 1\n") << 1 << most.arg(25);
+    QTest::newRow("nrows past int") << QByteArray("ncols 2\n\nnrows 3e9\ncellsize 1\n") << 3 << most.arg(30);
+    QTest::newRow("columns times rows past the file")
+        << QByteArray("nrows 6\nncols 6\ncellsize 1\nmatrix\n") << 2 << most.arg(34);
     QTest::newRow("a number first") << QByteArray("ncols 2\n12 13\n") << 2
                                     << QStringLiteral("\nExpects the word 'matrix'");
     QTest::newRow("ndx 2 with 3 columns") << QByteArray("ncols 3\nnrows 1\nndx 2\ndx 1 2\n") << 3 << QString();
