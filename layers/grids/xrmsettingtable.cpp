@@ -255,48 +255,45 @@ bool XRMSettingTable::ChangeSpan(const QDate& date, bool start)
 
 void XRMSettingTable::startDateEditFinished()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ZRM* data = Data();
-    if (m_destroying || !data || !m_startEdit)
-        return;
-    const QDate date = m_startEdit->date();
-    if (date == data->timeSpanStart.date())
-        return;
-    if (date > data->timeSpanEnd.date()) {
-        XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
-                           XTreeState::Current().AppTitle());
-        m_startEdit->setFocus();
-        return;
-    }
-    XTreeState::Current().SetDocumentModified();
-    m_endEdit->setMinimumDate(date);
-    if (!ChangeSpan(date, true)) {
-        const QSignalBlocker quiet(m_startEdit);
-        m_startEdit->setDate(data->timeSpanStart.date());
-        m_endEdit->setMinimumDate(data->timeSpanStart.date());
-    }
+    TakeSpanEdge(true);
 }
 
 void XRMSettingTable::endDateEditFinished()
 {
+    TakeSpanEdge(false);
+}
+
+void XRMSettingTable::TakeSpanEdge(bool start)
+{
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ZRM* data = Data();
-    if (m_destroying || !data || !m_endEdit)
+    QDateEdit* edited = start ? m_startEdit : m_endEdit;
+    QDateEdit* other = start ? m_endEdit : m_startEdit;
+    if (m_destroying || !data || !edited)
         return;
-    const QDate date = m_endEdit->date();
-    if (date == data->timeSpanEnd.date())
+    const QDate date = edited->date();
+    const QDate kept = (start ? data->timeSpanStart : data->timeSpanEnd).date();
+    if (date == kept)
         return;
-    if (date < data->timeSpanStart.date()) {
+    if (start ? date > data->timeSpanEnd.date() : date < data->timeSpanStart.date()) {
         XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
                            XTreeState::Current().AppTitle());
         m_startEdit->setFocus();
         return;
     }
     XTreeState::Current().SetDocumentModified();
-    m_startEdit->setMaximumDate(date);
-    if (!ChangeSpan(date, false)) {
-        const QSignalBlocker quiet(m_endEdit);
-        m_endEdit->setDate(data->timeSpanEnd.date());
-        m_startEdit->setMaximumDate(data->timeSpanEnd.date());
+    // The other edge may not pass this one.
+    const auto bound = [start, other](const QDate& edge) {
+        if (start)
+            other->setMinimumDate(edge);
+        else
+            other->setMaximumDate(edge);
+    };
+    bound(date);
+    if (!ChangeSpan(date, start)) {
+        const QSignalBlocker quiet(edited);
+        const QDate restored = (start ? data->timeSpanStart : data->timeSpanEnd).date();
+        edited->setDate(restored);
+        bound(restored);
     }
 }

@@ -70,6 +70,10 @@ private:
     QDateEdit* MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum);
     // A new span start or end: true when the map took it.
     bool ChangeSpan(const QDate& date, bool start);
+    // The start's (else the end's) date edit finished: a date past the
+    // other edge is refused, a new one bounds the other edit and goes to
+    // ChangeSpan; one the map does not take goes back.
+    void TakeSpanEdge(bool start);
     void ChangeDisplayType(int value);
 
     XRMItem* m_item;

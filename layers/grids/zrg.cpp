@@ -106,35 +106,32 @@ const QList<ZPoint2D>& ZRG::Corners()
     return corners;
 }
 
-QList<ZPoint2D> ZRG::Between(const ZPoint2D& a0, const ZPoint2D& a1, const ZPoint2D& b0, const ZPoint2D& b1, double t)
+QList<QList<ZPoint2D>> ZRG::LinesAcross(const QList<double>& spacings, const QList<double>& cumulative, double total,
+                                        int a0, int a1, int b0, int b1, QList<ZPoint2D> closing)
 {
-    return {Lerp(a0, a1, t), Lerp(b0, b1, t)};
+    QList<QList<ZPoint2D>> lines;
+    for (int i = 0; i < spacings.size(); ++i) {
+        const double t = cumulative.at(i) / total;
+        lines.append({Lerp(corners[a0], corners[a1], t), Lerp(corners[b0], corners[b1], t)});
+    }
+    lines.append(closing);
+    return lines;
 }
 
 QList<QList<ZPoint2D>> ZRG::GetRowLines()
 {
-    QList<QList<ZPoint2D>> lines;
     const double h = TotalHeight(true);
     if (TotalWidth(true) == 0 || h == 0 || Corners().size() != 4)
-        return lines;
-    const ZPoint2D &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
-    for (int i = 0; i < dy.size(); ++i)
-        lines.append(Between(c1, c0, c2, c3, cumulativeY.at(i) / h));
-    lines.append({c0, c3});
-    return lines;
+        return {};
+    return LinesAcross(dy, cumulativeY, h, 1, 0, 2, 3, {corners[0], corners[3]});
 }
 
 QList<QList<ZPoint2D>> ZRG::GetColumnLines()
 {
-    QList<QList<ZPoint2D>> lines;
     const double w = TotalWidth(true);
     if (w == 0 || TotalHeight(true) == 0 || Corners().size() != 4)
-        return lines;
-    const ZPoint2D &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
-    for (int j = 0; j < dx.size(); ++j)
-        lines.append(Between(c1, c2, c0, c3, cumulativeX.at(j) / w));
-    lines.append({c2, c3});
-    return lines;
+        return {};
+    return LinesAcross(dx, cumulativeX, w, 1, 2, 0, 3, {corners[2], corners[3]});
 }
 
 void ZRG::BuildNodePoints()

@@ -327,6 +327,16 @@ QList<int> XPiperDialogFrame::RampRows(int idColumn) const
     return rows;
 }
 
+void XPiperDialogFrame::ApplyRamp(int ramp, int idColumn,
+                                  const std::function<void(int row, const QColor& color)>& setColor)
+{
+    const QList<int> rows = RampRows(idColumn);
+    const int n = rows.size();
+    for (int k = 0; k < n; ++k)
+        setColor(rows.at(k), RampOrRandomColor(ramp, k, n));
+    SetModified();
+}
+
 QColor XPiperDialogFrame::RampOrRandomColor(int index, int k, int n)
 {
     // ColorFromRamp gives random standard colours for entry 0 itself.

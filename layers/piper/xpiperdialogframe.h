@@ -122,6 +122,9 @@ protected:
     // The rows a ramp or random colours go to: the rows whose id cell is
     // selected when there are two or more, else every row.
     QList<int> RampRows(int idColumn) const;
+    // The chosen ramp's colours over those rows (setColor takes each row's)
+    // and the document modified.
+    void ApplyRamp(int ramp, int idColumn, const std::function<void(int row, const QColor& color)>& setColor);
     // Where an edit of a control-table row goes: the first four columns of
     // every control table are on, highlight, colour and symbol.
     struct RowStore

@@ -224,11 +224,7 @@ void XPiperSamplesDialog::ColorRampComboBoxClicked(int i)
     if (int* ramp = m_records->SettingsOf(m_currentSiteId).rampIndex)
         *ramp = i;
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
-    const QList<int> rows = RampRows(SampleIdColumn);
-    const int n = rows.size();
-    for (int k = 0; k < n; ++k)
-        SetRowColor(rows.at(k), RampOrRandomColor(i, k, n));
-    SetModified();
+    ApplyRamp(i, SampleIdColumn, [this](int row, const QColor& color) { SetRowColor(row, color); });
     RepaintDiagram();
     connect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
 }

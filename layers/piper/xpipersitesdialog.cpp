@@ -435,11 +435,7 @@ void XPiperSitesDialog::ColorRampComboBoxClicked(int i)
     if (!m_controlTable)
         return;
     DisconnectTable(true, false);
-    const QList<int> rows = RampRows(IdColumn);
-    const int n = rows.size();
-    for (int k = 0; k < n; ++k)
-        SetRowColor(rows.at(k), RampOrRandomColor(i, k, n));
-    SetModified();
+    ApplyRamp(i, IdColumn, [this](int row, const QColor& color) { SetRowColor(row, color); });
     RepaintDiagram();
     ConnectTable(true, false);
 }
