@@ -106,14 +106,17 @@ const QList<ZPoint2D>& ZRG::Corners()
     return corners;
 }
 
+QList<ZPoint2D> ZRG::Between(const ZPoint2D& a0, const ZPoint2D& a1, const ZPoint2D& b0, const ZPoint2D& b1, double t)
+{
+    return {Lerp(a0, a1, t), Lerp(b0, b1, t)};
+}
+
 QList<QList<ZPoint2D>> ZRG::LinesAcross(const QList<double>& spacings, const QList<double>& cumulative, double total,
                                         int a0, int a1, int b0, int b1, QList<ZPoint2D> closing)
 {
     QList<QList<ZPoint2D>> lines;
-    for (int i = 0; i < spacings.size(); ++i) {
-        const double t = cumulative.at(i) / total;
-        lines.append({Lerp(corners[a0], corners[a1], t), Lerp(corners[b0], corners[b1], t)});
-    }
+    for (int i = 0; i < spacings.size(); ++i)
+        lines.append(Between(corners[a0], corners[a1], corners[b0], corners[b1], cumulative.at(i) / total));
     lines.append(closing);
     return lines;
 }

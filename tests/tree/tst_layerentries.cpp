@@ -103,8 +103,10 @@ void TestLayerEntries::remakeChildEntries()
     RemakeChildEntries(layer, [&] {
         heldWhileBuilding = tree.signalsBlocked();
         childrenWhenBuilding = layer->childCount();
-        for (const char* name : {"new 1", "new 2", "new 3"})
-            new Entry(layer, name)->setCheckState(0, Qt::Checked);
+        for (const char* name : {"new 1", "new 2", "new 3"}) {
+            auto* entry = new Entry(layer, name);
+            entry->setCheckState(0, Qt::Checked);
+        }
     });
     QVERIFY(heldWhileBuilding);
     QCOMPARE(childrenWhenBuilding, 0);

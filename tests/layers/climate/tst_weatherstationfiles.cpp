@@ -158,8 +158,8 @@ void TestWeatherStationFiles::attributeTableOfShownStations()
              QStringList({"Station ID", "Station Name", "Network Name", "Operating Agency", "Longitude", "Latitude",
                           "Country", "State", "County", "WMOID", "WBANID", "NWSID"}));
     QCOMPARE(model.columnTitles, model.columnNames);
-    QCOMPARE(model.columnEditorTypes, QList<int>(12, 5));
-    QCOMPARE(model.columnDataTypes, QList<int>(12, 3));
+    QCOMPARE(model.columnEditorTypes, QVector<int>(12, 5).toList());
+    QCOMPARE(model.columnDataTypes, QVector<int>(12, 3).toList());
     QCOMPARE(model.columnWidths.size(), 12);
     // The climate table's headers carry no sorting tooltip.
     QVERIFY(model.columnToolTips.isEmpty());
