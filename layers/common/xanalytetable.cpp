@@ -57,24 +57,27 @@ bool XAnalyteTable::AnyChecked(const QTableWidget* table)
     return false;
 }
 
+namespace {
+// The texts in one column of the checked rows, top to bottom.
+QStringList CheckedTexts(const QTableWidget* table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (XAnalyteTable::RowChecked(table, row))
+            texts << table->item(row, column)->text();
+    }
+    return texts;
+}
+} // namespace
+
 QStringList XAnalyteTable::CheckedIds(const QTableWidget* table)
 {
-    QStringList ids;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (RowChecked(table, row))
-            ids << table->item(row, 1)->text();
-    }
-    return ids;
+    return CheckedTexts(table, 1);
 }
 
 QStringList XAnalyteTable::CheckedNames(const QTableWidget* table)
 {
-    QStringList names;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (RowChecked(table, row))
-            names << table->item(row, 0)->text();
-    }
-    return names;
+    return CheckedTexts(table, 0);
 }
 
 void XAnalyteTable::SetAllChecked(QTableWidget* table, int value)

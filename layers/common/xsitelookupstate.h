@@ -26,8 +26,6 @@ class XSiteLookupState : public XSiteCollectionState
 {
 public:
     XSiteLookupState();
-    XSiteLookupState(const XSiteLookupState&) = delete;
-    XSiteLookupState& operator=(const XSiteLookupState&) = delete;
     ~XSiteLookupState() override;
 
     // A lookup list as the application keeps it: names in reply order, maps

@@ -6,6 +6,7 @@
 #include "data/book/sheet.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "layers/common/xsitecollectionstate.h"
 #include "layers/common/xsitereportdata.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
@@ -261,9 +262,9 @@ void XSiteReportDialog::CreateReportClicked()
     if (!CanExport())
         return;
     // The file and the book for its suffix.
-    QString fileName = AskFileName(QStringLiteral("Save File"),
-                                   QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
-                                   QStringLiteral("Excel Workbook (*.xlsx)"));
+    QString fileName = ReportState().SaveFileName(this, QStringLiteral("Save File"),
+                                                  QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
+                                                  QStringLiteral("Excel Workbook (*.xlsx)"));
     if (!PrepareExport(fileName))
         return;
     if (fileName.isEmpty()) {
@@ -304,7 +305,7 @@ void XSiteReportDialog::CreateReportClicked()
         if (!ExportNotice().isEmpty())
             XMessageSink::Show(XMessageSink::Warning, ExportNotice(), title);
         if (cbDisplayResult->isChecked())
-            OpenExportFile(QUrl::fromLocalFile(fileName));
+            ReportState().OpenUrl(QUrl::fromLocalFile(fileName));
     } else {
         XMessageSink::Show(XMessageSink::Critical, failure, title);
     }

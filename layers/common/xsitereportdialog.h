@@ -23,7 +23,6 @@ class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QPushButton;
-class QUrl;
 class XSiteReportData;
 
 namespace Spreadsheet {
@@ -32,6 +31,8 @@ class Font;
 class Format;
 class Sheet;
 } // namespace Spreadsheet
+
+class XSiteCollectionState;
 
 class XSiteReportDialog : public QDialog
 {
@@ -87,10 +88,10 @@ protected:
     virtual QString ExportNotice() const { return QString(); }
     // The warning naming the sites left in their stored units.
     virtual QString UnconvertedNotice(const QStringList& ids) const;
-    // The seams to the program: the save-file question, the desktop opening
-    // of a written file and the title of message boxes.
-    virtual QString AskFileName(const QString& caption, const QString& filter, const QString& selectedFilter) = 0;
-    virtual bool OpenExportFile(const QUrl& url) = 0;
+    // The seams to the program: the kind's state, which asks the save-file
+    // question and opens a written file with the desktop's program, and the
+    // title of message boxes.
+    virtual XSiteCollectionState& ReportState() const = 0;
     virtual QString AppTitle() const = 0;
 
     // --- Shared helpers -------------------------------------------------

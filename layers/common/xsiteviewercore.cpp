@@ -1,6 +1,8 @@
 #include "layers/common/xsiteviewercore.h"
 
+#include "charts/chartoptions.h"
 #include "charts/viewerdatatable.h"
+#include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
@@ -21,6 +23,8 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 // Clears a flag for its life and puts back what it was.
@@ -232,6 +236,31 @@ void XSiteViewerCore::MarkModified()
 bool XSiteViewerCore::HasRight(int right) const
 {
     return State().HasRight(right);
+}
+
+void XSiteViewerCore::ScaleToCurrentPeriod(const std::function<WLAxisScales::Axes(double start, double end)>& axes)
+{
+    XTimeSeriesPlot* chart = m_curves->plot;
+    if (!chart)
+        return;
+    MarkModified();
+    double startMs = 0, endMs = 0;
+    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
+    const WLAxisScales::Axes a = axes(startMs / 1000.0, endMs / 1000.0);
+    chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
+    chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+}
+
+void XSiteViewerCore::OptionsTimeWindow(const chartOptions& options, double* from, double* to)
+{
+    *from = -std::numeric_limits<double>::infinity();
+    *to = std::numeric_limits<double>::infinity();
+    if (options.xRangeMode == 0) {
+        XChartContext::Current().CurrentTimePeriod(from, to);
+    } else if (options.xRangeMode == 2) {
+        *from = options.x0 * 1000.0;
+        *to = options.x1 * 1000.0;
+    }
 }
 
 // --- Additions ----------------------------------------------------------------------

@@ -29,6 +29,7 @@
 //
 // Library quillmere_siteviewer. Errors: nothing throws.
 
+#include "charts/wlaxisscales.h"
 #include "layers/common/xsiteviewer.h"
 
 #include <QList>
@@ -50,6 +51,7 @@ class XSiteViewerTable;
 class XTabWidget;
 class XTableView;
 class XViewerCurves;
+class chartOptions;
 
 class XSiteViewerCore
 {
@@ -107,6 +109,9 @@ public:
     // hidden meanwhile, add called for each id.
     static void RunWithProgress(const QString& text, const QStringList& ids, QWidget* table,
                                 const std::function<void(const QString& id)>& add);
+    // The time window of a chart's records in milliseconds by the options'
+    // time mode: the current period (0), x0 to x1 (2), else unbounded.
+    static void OptionsTimeWindow(const chartOptions& options, double* from, double* to);
 
 protected:
     // --- The hooks --------------------------------------------------------
@@ -167,6 +172,10 @@ protected:
     void CloseWithSettings(QCloseEvent* event);
     static void MarkModified();
     bool HasRight(int right) const;
+    // The bottom (days) and left scales as axes lays them out over the
+    // current period (its ends in seconds); the document is modified.
+    // Nothing without a chart.
+    void ScaleToCurrentPeriod(const std::function<WLAxisScales::Axes(double start, double end)>& axes);
 
     QDialog* m_dialog = nullptr;
     XViewerCurves* m_curves = nullptr;

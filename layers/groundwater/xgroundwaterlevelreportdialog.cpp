@@ -18,11 +18,9 @@
 #include <QSpacerItem>
 
 XGroundwaterLevelReportDialog::XGroundwaterLevelReportDialog(QWidget* parent, Qt::WindowFlags flags)
-    : XGWReportDialog(parent, flags)
+    : XGWReportDialog(parent, flags, QStringLiteral("XGroundwaterLevelReportDialog"), QSize(394, 241),
+                      {QStringLiteral("Export Groundwater Level Data"), QStringLiteral("Groundwater Level Elevation")})
 {
-    setObjectName(QStringLiteral("XGroundwaterLevelReportDialog"));
-    resize(394, 241);
-    CreateControls();
     QGridLayout* grid = CreateGrid();
     grid->addWidget(CreatePeriodGroup(), 0, 0);
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
@@ -40,20 +38,9 @@ XGroundwaterLevelReportDialog::XGroundwaterLevelReportDialog(QWidget* parent, Qt
     buttons->addWidget(buttonSaveReport);
     buttons->addWidget(buttonCancel);
     grid->addLayout(buttons, 4, 0);
-    languageChange();
 }
 
 XGroundwaterLevelReportDialog::~XGroundwaterLevelReportDialog() = default;
-
-void XGroundwaterLevelReportDialog::languageChange()
-{
-    setWindowTitle(QStringLiteral("Export Groundwater Level Data"));
-}
-
-QString XGroundwaterLevelReportDialog::ReportTitle() const
-{
-    return QStringLiteral("Groundwater Level Elevation");
-}
 
 WellReportData& XGroundwaterLevelReportDialog::ReportOptions(ZStationData& data) const
 {

@@ -11,11 +11,7 @@ public:
     XGroundwaterLevelReportDialog(QWidget* parent, Qt::WindowFlags flags);
     ~XGroundwaterLevelReportDialog() override;
 
-public slots:
-    void languageChange() override;
-
 protected:
-    QString ReportTitle() const override;
     int LastTitleColumn() const override { return 4; }
     WellReportData& ReportOptions(ZStationData& data) const override;
     bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,

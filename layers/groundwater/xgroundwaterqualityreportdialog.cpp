@@ -45,11 +45,9 @@ QLabel* Label(const QString& text, const char* name, QWidget* parent)
 } // namespace
 
 XGroundwaterQualityReportDialog::XGroundwaterQualityReportDialog(QWidget* parent, Qt::WindowFlags flags)
-    : XGWReportDialog(parent, flags)
+    : XGWReportDialog(parent, flags, QStringLiteral("XGroundwaterQualityReportDialog"), QSize(479, 551),
+                      {QStringLiteral("Export Groundwater Data"), QStringLiteral("GW Quality/Subsurface Parameter")})
 {
-    setObjectName(QStringLiteral("XGroundwaterQualityReportDialog"));
-    resize(479, 551);
-    CreateControls();
     auto* top = new QVBoxLayout(this);
     top->setObjectName(QStringLiteral("verticalLayout_2"));
     top->setSpacing(6);
@@ -140,20 +138,9 @@ XGroundwaterQualityReportDialog::XGroundwaterQualityReportDialog(QWidget* parent
     methods.sort();
     for (const QString& id : qAsConst(methods))
         cbMeasurementMethod->addItem(state.Name(XGroundwaterState::MeasurementMethods, id), id);
-    languageChange();
 }
 
 XGroundwaterQualityReportDialog::~XGroundwaterQualityReportDialog() = default;
-
-void XGroundwaterQualityReportDialog::languageChange()
-{
-    setWindowTitle(QStringLiteral("Export Groundwater Data"));
-}
-
-QString XGroundwaterQualityReportDialog::ReportTitle() const
-{
-    return QStringLiteral("GW Quality/Subsurface Parameter");
-}
 
 WellReportData& XGroundwaterQualityReportDialog::ReportOptions(ZStationData& data) const
 {

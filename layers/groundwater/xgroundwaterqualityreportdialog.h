@@ -54,13 +54,11 @@ public slots:
     virtual void populateTable(QStringList analyteIDList);
     virtual void ValueChanged(int row, int col);
     virtual void Analytes_SelectionChanged();
-    void languageChange() override;
 
 protected:
     bool CanExport() override;
     bool PrepareExport(const QString& fileName) override;
     void StoreOptions() override;
-    QString ReportTitle() const override;
     int LastTitleColumn() const override { return m_ids.size() + 1; }
     int LastWideColumn() const override { return m_ids.size(); }
     QString TimeRangeLabel() const override { return QStringLiteral("Time Range: "); }

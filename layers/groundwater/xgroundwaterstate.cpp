@@ -1,20 +1,15 @@
 #include "layers/groundwater/xgroundwaterstate.h"
 
-#include <QUrl>
+#include "data/xinstalledstate.h"
 
 namespace {
-XGroundwaterState*& Installed()
-{
-    static XGroundwaterState* state = nullptr;
-    return state;
-}
+XInstalledState<XGroundwaterState> g_installed;
 } // namespace
 
 XGroundwaterState::XGroundwaterState() = default;
 XGroundwaterState::~XGroundwaterState()
 {
-    if (Installed() == this)
-        Installed() = nullptr;
+    g_installed.Forget(this);
 }
 
 QString XGroundwaterState::Name(List list, const QString& code) const
@@ -33,14 +28,10 @@ QList<QString> XGroundwaterState::Codes(List list) const
 
 XGroundwaterState& XGroundwaterState::Current()
 {
-    static XGroundwaterState fallback;
-    XGroundwaterState* state = Installed();
-    return state ? *state : fallback;
+    return g_installed.Current();
 }
 
 XGroundwaterState* XGroundwaterState::Install(XGroundwaterState* state)
 {
-    XGroundwaterState* previous = Installed();
-    Installed() = state;
-    return previous;
+    return g_installed.Install(state);
 }

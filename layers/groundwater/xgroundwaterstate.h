@@ -22,8 +22,6 @@ class XGroundwaterState : public XSiteCollectionState
 {
 public:
     XGroundwaterState();
-    XGroundwaterState(const XGroundwaterState&) = delete;
-    XGroundwaterState& operator=(const XGroundwaterState&) = delete;
     ~XGroundwaterState() override;
 
     // The lookup lists, code (decimal text) -> display name.

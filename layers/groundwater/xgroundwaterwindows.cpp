@@ -21,6 +21,14 @@ XStationWindows::ReportFactory ReportOf()
         return dialog;
     };
 }
+
+template <class Viewer>
+XStationWindows::ViewerFactory ViewerOf()
+{
+    return [](QWidget* parent, XStationItem* item, Qt::WindowFlags flags) -> QWidget* {
+        return new Viewer(parent, item, flags);
+    };
+}
 } // namespace
 
 void XGroundwaterWindows::RegisterReports()
@@ -36,20 +44,8 @@ void XGroundwaterWindows::RegisterReports()
 void XGroundwaterWindows::RegisterViewers()
 {
     XStationWindows::Registry& windows = XStationWindows::Windows();
-    windows.viewers[XStationWindows::WaterLevelViewer] = [](QWidget* parent, XStationItem* item,
-                                                             Qt::WindowFlags flags) -> QWidget* {
-        return new XWLViewerDialog(parent, item, flags);
-    };
-    windows.viewers[XStationWindows::ProductionViewer] = [](QWidget* parent, XStationItem* item,
-                                                             Qt::WindowFlags flags) -> QWidget* {
-        return new XGWProductionViewerDialog(parent, item, flags);
-    };
-    windows.viewers[XStationWindows::EfficiencyViewer] = [](QWidget* parent, XStationItem* item,
-                                                             Qt::WindowFlags flags) -> QWidget* {
-        return new XWEViewerDialog(parent, item, flags);
-    };
-    windows.viewers[XStationWindows::QualityViewer] = [](QWidget* parent, XStationItem* item,
-                                                          Qt::WindowFlags flags) -> QWidget* {
-        return new XWQViewerDialog(parent, item, flags);
-    };
+    windows.viewers[XStationWindows::WaterLevelViewer] = ViewerOf<XWLViewerDialog>();
+    windows.viewers[XStationWindows::ProductionViewer] = ViewerOf<XGWProductionViewerDialog>();
+    windows.viewers[XStationWindows::EfficiencyViewer] = ViewerOf<XWEViewerDialog>();
+    windows.viewers[XStationWindows::QualityViewer] = ViewerOf<XWQViewerDialog>();
 }

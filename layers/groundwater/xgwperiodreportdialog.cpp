@@ -11,12 +11,9 @@
 #include <QSpacerItem>
 
 XGWPeriodReportDialog::XGWPeriodReportDialog(QWidget* parent, Qt::WindowFlags flags, const QString& objectName,
-                                             const QSize& size, const QString& gridName)
-    : XGWReportDialog(parent, flags)
+                                             const QSize& size, const Titles& titles, const QString& gridName)
+    : XGWReportDialog(parent, flags, objectName, size, titles)
 {
-    setObjectName(objectName);
-    resize(size);
-    CreateControls();
     QGridLayout* grid = CreateGrid();
     if (!gridName.isEmpty())
         grid->setObjectName(gridName);

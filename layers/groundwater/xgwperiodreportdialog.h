@@ -4,7 +4,7 @@
 // a form of the reporting period, "View Export File" and the two buttons,
 // dates written as days, the options kept in the collection's level report
 // options and the period opened with the production chart's time axis. A
-// report adds its title and table.
+// report adds its titles and table.
 
 #include "layers/groundwater/xgwreportdialog.h"
 
@@ -17,7 +17,7 @@ public:
 protected:
     // Builds the form; gridName names its grid layout when not empty.
     XGWPeriodReportDialog(QWidget* parent, Qt::WindowFlags flags, const QString& objectName, const QSize& size,
-                          const QString& gridName = QString());
+                          const Titles& titles, const QString& gridName = QString());
 
     Spreadsheet::Format* MakeDateFormat(Spreadsheet::Book* book) override;
     WellReportData& ReportOptions(ZStationData& data) const override;

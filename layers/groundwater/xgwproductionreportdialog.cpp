@@ -9,22 +9,12 @@
 #include "service/dbgwproductiondata.h"
 
 XGWProductionReportDialog::XGWProductionReportDialog(QWidget* parent, Qt::WindowFlags flags)
-    : XGWPeriodReportDialog(parent, flags, QStringLiteral("XGWProductionReportDialog"), QSize(378, 186))
+    : XGWPeriodReportDialog(parent, flags, QStringLiteral("XGWProductionReportDialog"), QSize(378, 186),
+                            {QStringLiteral("Export Groundwater Production Data"), QStringLiteral("Groundwater Production")})
 {
-    languageChange();
 }
 
 XGWProductionReportDialog::~XGWProductionReportDialog() = default;
-
-void XGWProductionReportDialog::languageChange()
-{
-    setWindowTitle(QStringLiteral("Export Groundwater Production Data"));
-}
-
-QString XGWProductionReportDialog::ReportTitle() const
-{
-    return QStringLiteral("Groundwater Production");
-}
 
 bool XGWProductionReportDialog::WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well,
                                            const Formats& formats, QStringList* unconverted)

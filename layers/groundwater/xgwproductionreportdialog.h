@@ -12,11 +12,7 @@ public:
     XGWProductionReportDialog(QWidget* parent, Qt::WindowFlags flags);
     ~XGWProductionReportDialog() override;
 
-public slots:
-    void languageChange() override;
-
 protected:
-    QString ReportTitle() const override;
     int LastTitleColumn() const override { return 5; }
     bool WriteTable(Spreadsheet::Sheet* sheet, int row, const WellData& well, const Formats& formats,
                     QStringList* unconverted) override;

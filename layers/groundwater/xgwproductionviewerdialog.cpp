@@ -226,15 +226,9 @@ bool XGWProductionViewerDialog::SelectCurve(QString id)
 
 void XGWProductionViewerDialog::UpdateAxisScales()
 {
-    if (!m_chart)
-        return;
-    MarkModified();
-    double startMs = 0, endMs = 0;
-    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
-    const WLAxisScales::Axes a = GWProductionScales::ProductionAxes(
-        *Options(), startMs / 1000.0, endMs / 1000.0, GetDataRect(CurrentPeriod), GetDataRect(AllData));
-    m_chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
-    m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+    ScaleToCurrentPeriod([this](double start, double end) {
+        return GWProductionScales::ProductionAxes(*Options(), start, end, GetDataRect(CurrentPeriod), GetDataRect(AllData));
+    });
 }
 
 // --- The control table's events --------------------------------------------------------

@@ -25,7 +25,6 @@
 #include <QSpacerItem>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QUrl>
 
 #include <exception>
 
@@ -40,9 +39,22 @@ QString Simplified(const QString& text) { return text.simplified(); }
 
 } // namespace
 
-XGWReportDialog::XGWReportDialog(QWidget* parent, Qt::WindowFlags flags) : XSiteReportDialog(parent, flags) {}
+XGWReportDialog::XGWReportDialog(QWidget* parent, Qt::WindowFlags flags, const QString& objectName,
+                                 const QSize& size, const Titles& titles)
+    : XSiteReportDialog(parent, flags), m_titles(titles)
+{
+    setObjectName(objectName);
+    resize(size);
+    CreateControls();
+    languageChange();
+}
 
 XGWReportDialog::~XGWReportDialog() = default;
+
+void XGWReportDialog::languageChange()
+{
+    setWindowTitle(m_titles.window);
+}
 
 void XGWReportDialog::SetStationItem(XStationItem* item)
 {
@@ -87,14 +99,9 @@ QString XGWReportDialog::UnconvertedNotice(const QStringList& ids) const
            + ids.join(QStringLiteral(", "));
 }
 
-QString XGWReportDialog::AskFileName(const QString& caption, const QString& filter, const QString& selectedFilter)
+XSiteCollectionState& XGWReportDialog::ReportState() const
 {
-    return XGroundwaterState::Current().SaveFileName(this, caption, filter, selectedFilter);
-}
-
-bool XGWReportDialog::OpenExportFile(const QUrl& url)
-{
-    return XGroundwaterState::Current().OpenUrl(url);
+    return XGroundwaterState::Current();
 }
 
 QString XGWReportDialog::AppTitle() const

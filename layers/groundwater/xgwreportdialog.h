@@ -7,6 +7,7 @@
 
 #include "layers/common/xsitereportdialog.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -36,15 +37,25 @@ public:
 
 public slots:
     void initialize() override;
+    // The window title the report was made with.
+    void languageChange() override;
 
 protected:
-    XGWReportDialog(QWidget* parent, Qt::WindowFlags flags);
+    // A report's window title and its well sheets' title (empty: none).
+    struct Titles
+    {
+        QString window;
+        QString sheet;
+    };
+    // Names, sizes and titles the dialog and makes the controls every
+    // report shows ("View Export File" and the two buttons).
+    XGWReportDialog(QWidget* parent, Qt::WindowFlags flags, const QString& objectName, const QSize& size,
+                    const Titles& titles);
 
     bool HasCollection() const override { return m_data != nullptr; }
     int ExportCount() const override;
     QString UnconvertedNotice(const QStringList& ids) const override;
-    QString AskFileName(const QString& caption, const QString& filter, const QString& selectedFilter) override;
-    bool OpenExportFile(const QUrl& url) override;
+    XSiteCollectionState& ReportState() const override;
     QString AppTitle() const override;
     // What the well sheets' second row calls the period.
     virtual QString TimeRangeLabel() const { return QStringLiteral("Time Range"); }
@@ -55,7 +66,7 @@ protected:
     // The reporting period and "View Export File".
     void StoreOptions() override;
     // The well sheet's title ("Groundwater Level Elevation", ...).
-    virtual QString ReportTitle() const { return QString(); }
+    QString ReportTitle() const { return m_titles.sheet; }
     // The last column of the merged title and of the 20-wide columns.
     virtual int LastTitleColumn() const { return 4; }
     // The last of the 20-wide columns of a well sheet.
@@ -87,6 +98,7 @@ private:
                          QStringList* unconverted);
     void WriteWellSheet(Spreadsheet::Book* book, const WellData& well, const QString& sheetName,
                         const Formats& formats, QStringList* unconverted);
+    Titles m_titles;
     XStationItem* m_item = nullptr;
     ZStationData* m_data = nullptr;
 };

@@ -40,11 +40,9 @@ void WriteLength(Sheet* sheet, int row, int col, double value, double factor)
 } // namespace
 
 XWellConstructionReportDialog::XWellConstructionReportDialog(QWidget* parent, Qt::WindowFlags flags)
-    : XGWReportDialog(parent, flags)
+    : XGWReportDialog(parent, flags, QStringLiteral("XWellConstructionReportDialog"), QSize(436, 228),
+                      {QStringLiteral("Export Well Data"), QString()})
 {
-    setObjectName(QStringLiteral("XWellConstructionReportDialog"));
-    resize(436, 228);
-    CreateControls();
     QGridLayout* grid = CreateGrid();
     grid->setObjectName(QStringLiteral("gridLayout_2"));
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
@@ -66,15 +64,9 @@ XWellConstructionReportDialog::XWellConstructionReportDialog(QWidget* parent, Qt
     buttons->addWidget(buttonSaveReport);
     buttons->addWidget(buttonCancel);
     grid->addLayout(buttons, 2, 0);
-    languageChange();
 }
 
 XWellConstructionReportDialog::~XWellConstructionReportDialog() = default;
-
-void XWellConstructionReportDialog::languageChange()
-{
-    setWindowTitle(QStringLiteral("Export Well Data"));
-}
 
 WellReportData& XWellConstructionReportDialog::ReportOptions(ZStationData& data) const
 {
@@ -177,25 +169,36 @@ int XWellConstructionReportDialog::WriteIdentity(Sheet* sheet, int row, const We
     return c;
 }
 
-void XWellConstructionReportDialog::WriteWells(Spreadsheet::Book* book, const QList<const WellData*>& wells,
-                                               const Formats& formats, QStringList* unconverted)
+Sheet* XWellConstructionReportDialog::AddWellSheet(Spreadsheet::Book* book, const QString& name, int lastColumn,
+                                                   std::initializer_list<const char*> lengthTitles,
+                                                   const QStringList& furtherTitles, const Formats& formats)
 {
-    Sheet* sheet = book->AddSheet(QStringLiteral("Wells"));
+    Sheet* sheet = book->AddSheet(name);
     if (!sheet)
-        return;
-    const int k = Organization14() ? 1 : 0;
+        return nullptr;
     sheet->SetCol(0, 3, 18);
-    sheet->SetCol(4, 14 + k, 14);
+    sheet->SetCol(4, lastColumn + (Organization14() ? 1 : 0), 14);
     const QString unit = LengthUnitText();
     QStringList titles = IdentityTitles();
     titles << QStringLiteral("Latitude") << QStringLiteral("Longitude");
-    for (const char* title : {"GS Elevation %1", "RP Elevation %1", "Well Depth %1", "Min Perforated Depth %1",
-                              "Max Perforated Depth %1", "Sustainability Metric (Depth from RP) %1",
-                              "Pumping Threshold (Depth from RP) %1"})
+    for (const char* title : lengthTitles)
         titles << QString::fromLatin1(title).arg(unit);
-    titles << QStringLiteral("Completion Date") << QStringLiteral("Selected GWL")
-           << QStringLiteral("DateTime of Selected GWL");
-    WriteHeaderRow(sheet, 0, titles, formats);
+    WriteHeaderRow(sheet, 0, titles + furtherTitles, formats);
+    return sheet;
+}
+
+void XWellConstructionReportDialog::WriteWells(Spreadsheet::Book* book, const QList<const WellData*>& wells,
+                                               const Formats& formats, QStringList* unconverted)
+{
+    Sheet* sheet = AddWellSheet(book, QStringLiteral("Wells"), 14,
+                                {"GS Elevation %1", "RP Elevation %1", "Well Depth %1", "Min Perforated Depth %1",
+                                 "Max Perforated Depth %1", "Sustainability Metric (Depth from RP) %1",
+                                 "Pumping Threshold (Depth from RP) %1"},
+                                {QStringLiteral("Completion Date"), QStringLiteral("Selected GWL"),
+                                 QStringLiteral("DateTime of Selected GWL")},
+                                formats);
+    if (!sheet)
+        return;
     const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
     int row = 1;
     for (const WellData* well : wells) {
@@ -229,20 +232,15 @@ void XWellConstructionReportDialog::WriteWells(Spreadsheet::Book* book, const QL
 void XWellConstructionReportDialog::WritePerforations(Spreadsheet::Book* book, const Formats& formats,
                                                       const std::function<void(int)>& advance)
 {
-    Sheet* sheet = book->AddSheet(QStringLiteral("Perforation_Details"));
+    const QString unit = LengthUnitText();
+    Sheet* sheet = AddWellSheet(book, QStringLiteral("Perforation_Details"), 12,
+                                {"GS Elevation %1", "RP Elevation %1", "Well Depth %1"},
+                                {QStringLiteral("Perforation Interval"),
+                                 QStringLiteral("Perforation Depth (Top) %1").arg(unit),
+                                 QStringLiteral("Perforation Depth (Bottom) %1").arg(unit)},
+                                formats);
     if (!sheet)
         return;
-    const int k = Organization14() ? 1 : 0;
-    sheet->SetCol(0, 3, 18);
-    sheet->SetCol(4, 12 + k, 14);
-    const QString unit = LengthUnitText();
-    QStringList titles = IdentityTitles();
-    titles << QStringLiteral("Latitude") << QStringLiteral("Longitude");
-    for (const char* title : {"GS Elevation %1", "RP Elevation %1", "Well Depth %1"})
-        titles << QString::fromLatin1(title).arg(unit);
-    titles << QStringLiteral("Perforation Interval") << QStringLiteral("Perforation Depth (Top) %1").arg(unit)
-           << QStringLiteral("Perforation Depth (Bottom) %1").arg(unit);
-    WriteHeaderRow(sheet, 0, titles, formats);
     const QSharedPointer<DBWellPerforationData> retriever = StationData()->perforationRetriever;
     if (!retriever) {
         sheet->WriteStr(1, 0, QStringLiteral("no data"));

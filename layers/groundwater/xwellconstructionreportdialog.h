@@ -6,6 +6,8 @@
 
 #include "layers/groundwater/xgwreportdialog.h"
 
+#include <initializer_list>
+
 class XWellConstructionReportDialog : public XGWReportDialog
 {
     Q_OBJECT
@@ -19,7 +21,6 @@ public:
 
 public slots:
     void initialize() override;
-    void languageChange() override;
 
 protected:
     // Refuses an empty choice and fetches the wells' perforations.
@@ -39,6 +40,14 @@ private:
     int WriteIdentity(Spreadsheet::Sheet* sheet, int row, const WellData& well, const QString& missingAgency,
                       bool statusBlank);
     QStringList IdentityTitles() const;
+    // A sheet of that name with its column widths (the identity columns 18,
+    // the others up to lastColumn, one more for organisation 14, 14) and its
+    // header row: the identity titles, "Latitude", "Longitude", the length
+    // titles with the user's unit, then the further titles; null when the
+    // book refuses the sheet.
+    Spreadsheet::Sheet* AddWellSheet(Spreadsheet::Book* book, const QString& name, int lastColumn,
+                                     std::initializer_list<const char*> lengthTitles,
+                                     const QStringList& furtherTitles, const Formats& formats);
 
     QCheckBox* cbExportSelectedWellsOnly = nullptr;
 };

@@ -12,22 +12,12 @@ constexpr int kFeet = 85;
 
 XWellEfficiencyReportDialog::XWellEfficiencyReportDialog(QWidget* parent, Qt::WindowFlags flags)
     : XGWPeriodReportDialog(parent, flags, QStringLiteral("XWellEfficiencyReportDialog"), QSize(380, 190),
+                            {QStringLiteral("Export Well Efficiency Data"), QStringLiteral("Well Efficiency")},
                             QStringLiteral("gridLayout_2"))
 {
-    languageChange();
 }
 
 XWellEfficiencyReportDialog::~XWellEfficiencyReportDialog() = default;
-
-void XWellEfficiencyReportDialog::languageChange()
-{
-    setWindowTitle(QStringLiteral("Export Well Efficiency Data"));
-}
-
-QString XWellEfficiencyReportDialog::ReportTitle() const
-{
-    return QStringLiteral("Well Efficiency");
-}
 
 void XWellEfficiencyReportDialog::WriteElevationRows(Spreadsheet::Sheet* sheet, int* row, const WellData& well,
                                                      const Formats& formats, QStringList* unconverted)

@@ -11,11 +11,7 @@ public:
     XWellEfficiencyReportDialog(QWidget* parent, Qt::WindowFlags flags);
     ~XWellEfficiencyReportDialog() override;
 
-public slots:
-    void languageChange() override;
-
 protected:
-    QString ReportTitle() const override;
     int LastTitleColumn() const override { return 4; }
     int LastWideColumn() const override { return 15; }
     // Labelled in feet: a well stored in another length unit is converted

@@ -17,6 +17,7 @@
 #include "charts/xtabwidget.h"
 #include "charts/xtimeseriesplot.h"
 #include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteviewercore.h"
 #include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewertable.h"
 #include "layers/groundwater/xgwreportdialog.h"
@@ -284,13 +285,8 @@ void ScaleLevelAxis(XTimeSeriesPlot* chart, ZStationData* data, chartOptions& o,
 {
     if (!chart || !data)
         return;
-    double from = -std::numeric_limits<double>::max(), to = std::numeric_limits<double>::max();
-    if (o.xRangeMode == 0) {
-        XChartContext::Current().CurrentTimePeriod(&from, &to);
-    } else if (o.xRangeMode == 2) {
-        from = o.x0 * 1000.0;
-        to = o.x1 * 1000.0;
-    }
+    double from = 0, to = 0;
+    XSiteViewerCore::OptionsTimeWindow(o, &from, &to);
     GWProductionScales::Bounds bounds;
     auto add = [&](const WellData& well) {
         const double f = ZStationData::LengthUnitFactor(well);

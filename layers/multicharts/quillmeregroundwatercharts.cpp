@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QTableWidgetItem>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -46,6 +47,23 @@ constexpr int DubiousRight = 14;
 using MultiChartCurves::FitAxes;
 using MultiChartCurves::Span;
 using MultiChartCurves::WaitCursor;
+
+// The chart's data table model of that kind, made with a sorting proxy on
+// the first call; a flag edit in it redraws that well's curves (redraw).
+template <class Model>
+Model* WellRecordsModel(XChart* chart, QObject* context, const std::function<void(int wellId)>& redraw)
+{
+    auto* model = qobject_cast<Model*>(chart->SourceModel());
+    if (!model) {
+        model = new Model;
+        chart->SetDataModels(model, new QSortFilterProxyModel);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, context, [model, redraw] {
+            if (model->Source())
+                redraw(model->Source()->wellId);
+        });
+    }
+    return model;
+}
 
 } // namespace
 
@@ -725,16 +743,7 @@ void QuillmereGroundwaterCharts::DisplayData(XChart* chart)
     const QString wellName = HasSite(wellId) ? m_data->wellDataMap.value(wellId).Name : QString();
     switch (chart->chartType) {
     case LevelChart: {
-        auto* model = qobject_cast<GWLevelModel*>(chart->SourceModel());
-        if (!model) {
-            model = new GWLevelModel;
-            chart->SetDataModels(model, new QSortFilterProxyModel);
-            // A flag edit redraws that well's levels.
-            connect(model, &QAbstractItemModel::dataChanged, this, [this, model] {
-                if (model->Source())
-                    UpdateGWLCharts(model->Source()->wellId);
-            });
-        }
+        auto* model = WellRecordsModel<GWLevelModel>(chart, this, [this](int id) { UpdateGWLCharts(id); });
         model->Populate(HasSite(wellId) ? m_data->GetGWLElevationData(wellId, false)
                                         : QSharedPointer<DBGWLElevationData>(),
                         options);
@@ -744,15 +753,7 @@ void QuillmereGroundwaterCharts::DisplayData(XChart* chart)
         break;
     }
     case QualityChart: {
-        auto* model = qobject_cast<GWQModel*>(chart->SourceModel());
-        if (!model) {
-            model = new GWQModel;
-            chart->SetDataModels(model, new QSortFilterProxyModel);
-            connect(model, &QAbstractItemModel::dataChanged, this, [this, model] {
-                if (model->Source())
-                    UpdateGWQCharts(model->Source()->wellId);
-            });
-        }
+        auto* model = WellRecordsModel<GWQModel>(chart, this, [this](int id) { UpdateGWQCharts(id); });
         model->Populate(HasSite(wellId) ? m_data->GetGWQData(wellId, chart->GetAnalyteId(), true)
                                         : QSharedPointer<DBGWQData>(),
                         options);
@@ -764,15 +765,7 @@ void QuillmereGroundwaterCharts::DisplayData(XChart* chart)
         break;
     }
     case ProductionChart: {
-        auto* model = qobject_cast<GWProductionModel*>(chart->SourceModel());
-        if (!model) {
-            model = new GWProductionModel;
-            chart->SetDataModels(model, new QSortFilterProxyModel);
-            connect(model, &QAbstractItemModel::dataChanged, this, [this, model] {
-                if (model->Source())
-                    UpdateGWPCharts(model->Source()->wellId);
-            });
-        }
+        auto* model = WellRecordsModel<GWProductionModel>(chart, this, [this](int id) { UpdateGWPCharts(id); });
         model->Populate(HasSite(wellId) ? m_data->GetGWProductionData(wellId, false)
                                         : QSharedPointer<DBGWProductionData>(),
                         options);

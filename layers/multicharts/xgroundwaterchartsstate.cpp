@@ -1,19 +1,16 @@
 #include "layers/multicharts/xgroundwaterchartsstate.h"
 
+#include "data/xinstalledstate.h"
+
 namespace {
-XGroundwaterChartsState*& Installed()
-{
-    static XGroundwaterChartsState* state = nullptr;
-    return state;
-}
+XInstalledState<XGroundwaterChartsState> g_installed;
 } // namespace
 
 XGroundwaterChartsState::XGroundwaterChartsState() = default;
 
 XGroundwaterChartsState::~XGroundwaterChartsState()
 {
-    if (Installed() == this)
-        Installed() = nullptr;
+    g_installed.Forget(this);
 }
 
 QString XGroundwaterChartsState::WQStandardName() const
@@ -23,14 +20,10 @@ QString XGroundwaterChartsState::WQStandardName() const
 
 XGroundwaterChartsState& XGroundwaterChartsState::Current()
 {
-    static XGroundwaterChartsState fallback;
-    XGroundwaterChartsState* state = Installed();
-    return state ? *state : fallback;
+    return g_installed.Current();
 }
 
 XGroundwaterChartsState* XGroundwaterChartsState::Install(XGroundwaterChartsState* state)
 {
-    XGroundwaterChartsState* previous = Installed();
-    Installed() = state;
-    return previous;
+    return g_installed.Install(state);
 }

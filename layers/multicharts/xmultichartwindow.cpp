@@ -432,18 +432,19 @@ void XMultiChartWindow::contextMenuRequest(QPoint)
 
 void XMultiChartWindow::ShowLegend()
 {
-    if (!m_currentChart)
-        return;
-    m_currentChart->customPlot->legend->setVisible(true);
-    updateSettings();
-    m_currentChart->customPlot->replot();
+    SetLegendShown(true);
 }
 
 void XMultiChartWindow::HideLegend()
 {
+    SetLegendShown(false);
+}
+
+void XMultiChartWindow::SetLegendShown(bool shown)
+{
     if (!m_currentChart)
         return;
-    m_currentChart->customPlot->legend->setVisible(false);
+    m_currentChart->customPlot->legend->setVisible(shown);
     updateSettings();
     m_currentChart->customPlot->replot();
 }

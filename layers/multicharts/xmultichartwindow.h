@@ -277,6 +277,8 @@ protected:
     Config m_config;
 
 private:
+    // The current chart's legend shown or hidden, the settings kept.
+    void SetLegendShown(bool shown);
     void BuildForm();
     void AddChartAt(int offset);
     void FlyToCurrentSite(bool zoom);

@@ -1,21 +1,16 @@
 #include "layers/surfacewater/xsurfacewaterstate.h"
 
-#include <QUrl>
+#include "data/xinstalledstate.h"
 
 namespace {
-XSurfaceWaterState*& Installed()
-{
-    static XSurfaceWaterState* state = nullptr;
-    return state;
-}
+XInstalledState<XSurfaceWaterState> g_installed;
 } // namespace
 
 XSurfaceWaterState::XSurfaceWaterState() = default;
 
 XSurfaceWaterState::~XSurfaceWaterState()
 {
-    if (Installed() == this)
-        Installed() = nullptr;
+    g_installed.Forget(this);
 }
 
 QString XSurfaceWaterState::Name(List list, const QString& code) const
@@ -34,14 +29,10 @@ QList<QString> XSurfaceWaterState::Codes(List list) const
 
 XSurfaceWaterState& XSurfaceWaterState::Current()
 {
-    static XSurfaceWaterState fallback;
-    XSurfaceWaterState* state = Installed();
-    return state ? *state : fallback;
+    return g_installed.Current();
 }
 
 XSurfaceWaterState* XSurfaceWaterState::Install(XSurfaceWaterState* state)
 {
-    XSurfaceWaterState* previous = Installed();
-    Installed() = state;
-    return previous;
+    return g_installed.Install(state);
 }

@@ -22,8 +22,6 @@ class XSurfaceWaterState : public XSiteCollectionState
 {
 public:
     XSurfaceWaterState();
-    XSurfaceWaterState(const XSurfaceWaterState&) = delete;
-    XSurfaceWaterState& operator=(const XSurfaceWaterState&) = delete;
     ~XSurfaceWaterState() override;
 
     // The lookup lists, code (decimal text) -> display name.

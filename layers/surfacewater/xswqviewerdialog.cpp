@@ -431,15 +431,9 @@ bool XSWQViewerDialog::SelectStationCurves(QString id)
 
 void XSWQViewerDialog::UpdateAxisScales()
 {
-    if (!m_chart)
-        return;
-    MarkModified();
-    double startMs = 0, endMs = 0;
-    XChartContext::Current().CurrentTimePeriod(&startMs, &endMs);
-    const WLAxisScales::Axes a = WLAxisScales::QualityAxes(Options(), startMs / 1000.0, endMs / 1000.0,
-                                                           DataRect(CurrentPeriod, false), DataRect(AllData, false));
-    m_chart->setAxisScale(QwtPlot::xBottom, a.xMin, a.xMax, a.xStepDays * 86400.0);
-    m_chart->setAxisScale(QwtPlot::yLeft, a.yMin, a.yMax, a.yStep);
+    ScaleToCurrentPeriod([this](double start, double end) {
+        return WLAxisScales::QualityAxes(Options(), start, end, DataRect(CurrentPeriod, false), DataRect(AllData, false));
+    });
 }
 
 void XSWQViewerDialog::UpdateFlowAxisScale()
@@ -451,13 +445,8 @@ void XSWQViewerDialog::UpdateFlowAxisScale()
     QwtText title(o.auxCurve == 1 ? o.yRightTitle1 : o.yRightTitle2);
     title.setFont(QFont(QStringLiteral("Helvetica"), 8));
     m_chart->setAxisTitle(QwtPlot::yRight, title);
-    double from = -std::numeric_limits<double>::infinity(), to = std::numeric_limits<double>::infinity();
-    if (o.xRangeMode == 0) {
-        XChartContext::Current().CurrentTimePeriod(&from, &to);
-    } else if (o.xRangeMode == 2) {
-        from = o.x0 * 1000.0;
-        to = o.x1 * 1000.0;
-    }
+    double from = 0, to = 0;
+    OptionsTimeWindow(o, &from, &to);
     QStringList ids;
     for (const QString& id : m_stations->ListedStations())
         if (*XSWViewerStations::StyleOf(*m_stations->Station(id), XSWViewerStations::WaterParameter).on)

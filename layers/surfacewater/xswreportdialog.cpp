@@ -6,7 +6,6 @@
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/surfacewater/zswstationdata.h"
 
-#include <QUrl>
 
 using Spreadsheet::Book;
 using Spreadsheet::Format;
@@ -54,14 +53,9 @@ QString XSWReportDialog::UnconvertedNotice(const QStringList& ids) const
            + ids.join(QStringLiteral(", "));
 }
 
-QString XSWReportDialog::AskFileName(const QString& caption, const QString& filter, const QString& selectedFilter)
+XSiteCollectionState& XSWReportDialog::ReportState() const
 {
-    return XSurfaceWaterState::Current().SaveFileName(this, caption, filter, selectedFilter);
-}
-
-bool XSWReportDialog::OpenExportFile(const QUrl& url)
-{
-    return XSurfaceWaterState::Current().OpenUrl(url);
+    return XSurfaceWaterState::Current();
 }
 
 QString XSWReportDialog::AppTitle() const

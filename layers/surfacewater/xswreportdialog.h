@@ -37,8 +37,7 @@ protected:
     bool HasCollection() const override { return m_data != nullptr; }
     int ExportCount() const override;
     QString UnconvertedNotice(const QStringList& ids) const override;
-    QString AskFileName(const QString& caption, const QString& filter, const QString& selectedFilter) override;
-    bool OpenExportFile(const QUrl& url) override;
+    XSiteCollectionState& ReportState() const override;
     QString AppTitle() const override;
     void WriteSheets(Spreadsheet::Book* book, const Formats& formats, QStringList* unconverted,
                      const std::function<void(int)>& advance) override;

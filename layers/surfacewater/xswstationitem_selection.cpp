@@ -54,6 +54,17 @@ void Select(XSWStationItem* item, const std::function<void(XSWStationSelection&)
     step(selection);
 }
 
+// The stations of the tree's selected legend entry selected or deselected,
+// the counts updated; nothing when that entry is not this collection's.
+void SetSelectedClassSelected(XSWStationItem* item, bool selected)
+{
+    int code = 0;
+    if (!SelectedClass(item, &code))
+        return;
+    Select(item, [code, selected](XSWStationSelection& selection) { selection.SetClassSelected(code, selected); });
+    item->UpdateCounts();
+}
+
 } // namespace
 
 void XSWStationItem::SelectFeature(QString featureID)
@@ -115,20 +126,12 @@ void XSWStationItem::DeselectInArea(const XSiteSelection::Area& area)
 
 void XSWStationItem::SelectGroup()
 {
-    int code = 0;
-    if (!SelectedClass(this, &code))
-        return;
-    Select(this, [code](XSWStationSelection& selection) { selection.SetClassSelected(code, true); });
-    UpdateCounts();
+    SetSelectedClassSelected(this, true);
 }
 
 void XSWStationItem::UnselectGroup()
 {
-    int code = 0;
-    if (!SelectedClass(this, &code))
-        return;
-    Select(this, [code](XSWStationSelection& selection) { selection.SetClassSelected(code, false); });
-    UpdateCounts();
+    SetSelectedClassSelected(this, false);
 }
 
 // --- Removal ----------------------------------------------------------------------------

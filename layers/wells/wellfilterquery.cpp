@@ -39,15 +39,26 @@ QString LithologyCondition()
     return QStringLiteral(" and exists (Select * from WellsiteLithology as L where L.WellsiteID = ws.WellsiteID) ");
 }
 
+namespace {
+// " and exists (Select * from <records>) "; within the period, only of the
+// records whose date column lies between start and end (both inclusive).
+QString RecordsCondition(const QString& records, const QString& dateColumn, bool withinPeriod, const QString& start,
+                         const QString& end)
+{
+    const QString exists = QStringLiteral(" and exists (Select * from ") + records;
+    if (!withinPeriod)
+        return exists + QStringLiteral(") ");
+    return exists + QStringLiteral(" ") + QStringLiteral(" and ") + dateColumn + QStringLiteral(" >= '") + start
+           + QStringLiteral("' ") + QStringLiteral(" and ") + dateColumn + QStringLiteral(" <= '") + end
+           + QStringLiteral("') ");
+}
+} // namespace
+
 QString WaterLevelCondition(bool withinPeriod, const QString& start, const QString& end)
 {
-    if (!withinPeriod)
-        return QStringLiteral(" and exists (Select * from GroundwaterElevation as g, WellReferencePoint as wp where "
-                              "wp.wellrefPointid = g.wellrefPointid and wp.WellID = w.WellID) ");
-    return QStringLiteral(" and exists (Select * from GroundwaterElevation as g, WellReferencePoint as wp where "
-                          "wp.wellrefPointid = g.wellrefPointid and wp.WellID = w.WellID ")
-           + QStringLiteral(" and g.MeasurementDate >= '") + start + QStringLiteral("' ")
-           + QStringLiteral(" and g.MeasurementDate <= '") + end + QStringLiteral("') ");
+    return RecordsCondition(QStringLiteral("GroundwaterElevation as g, WellReferencePoint as wp where "
+                                           "wp.wellrefPointid = g.wellrefPointid and wp.WellID = w.WellID"),
+                            QStringLiteral("g.MeasurementDate"), withinPeriod, start, end);
 }
 
 QString ProductionCondition(bool withinPeriod, const QString& start, const QString& end)
@@ -62,13 +73,9 @@ QString ProductionCondition(bool withinPeriod, const QString& start, const QStri
 
 QString WaterQualityCondition(bool withinPeriod, const QString& start, const QString& end)
 {
-    if (!withinPeriod)
-        return QStringLiteral(" and exists (Select * from Sample ss, SampleResult sr where ss.SampleID = sr.SampleID "
-                              "and ss.WellID = w.WellID) ");
-    return QStringLiteral(" and exists (Select * from Sample ss, SampleResult sr where ss.SampleID = sr.SampleID and "
-                          "ss.WellID = w.WellID ")
-           + QStringLiteral(" and ss.SampleDate >= '") + start + QStringLiteral("' ")
-           + QStringLiteral(" and ss.SampleDate <= '") + end + QStringLiteral("') ");
+    return RecordsCondition(QStringLiteral("Sample ss, SampleResult sr where ss.SampleID = sr.SampleID and "
+                                           "ss.WellID = w.WellID"),
+                            QStringLiteral("ss.SampleDate"), withinPeriod, start, end);
 }
 
 QStringList PatternParts(const QString& pattern)

@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPair>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -120,24 +121,23 @@ void WellImportFromDBDialog::initialize()
                          + QStringLiteral(" and ") + access;
     if (m_DBCountyList.run(true))
         FillList(lvCounty, m_DBCountyList.names);
-    WellAliasList names;
-    names.sql = QStringLiteral("select distinct g.GroundwaterBasinID, g.Name from GroundwaterBasin as g, wellsite as "
-                               "ws,  well as w where w.wellsiteid = ws.wellsiteid and g.GroundwaterBasinID = "
-                               "ws.GroundwaterBasinID")
-                + QStringLiteral(" and ") + access;
-    if (names.run(true))
-        FillList(lbGWBasin, names.names);
-    names.sql = QStringLiteral("select distinct g.ManagementZoneID, g.Name from ManagementZone as g, wellsite as ws, "
-                               "well as w where w.wellsiteid = ws.wellsiteid and g.ManagementZoneID = "
-                               "ws.ManagementZoneID ")
-                + QStringLiteral(" and ") + access;
-    if (names.run(true))
-        FillList(lbManagementZone, names.names);
-    names.sql = QStringLiteral("select distinct o.OrganizationId, o.Name from Organization as o, WellSite as ws, well "
-                               "as w where w.wellsiteid = ws.wellsiteid and ws.OwnerOrganizationId = o.OrganizationId ")
-                + QStringLiteral(" and ") + access;
-    if (names.run(true))
-        FillList(lbWellOwner, names.names);
+    // The basins, zones and owners of the wells the user may see.
+    const QPair<QListWidget*, QString> nameLists[] = {
+        {lbGWBasin, QStringLiteral("select distinct g.GroundwaterBasinID, g.Name from GroundwaterBasin as g, wellsite "
+                                   "as ws,  well as w where w.wellsiteid = ws.wellsiteid and g.GroundwaterBasinID = "
+                                   "ws.GroundwaterBasinID")},
+        {lbManagementZone, QStringLiteral("select distinct g.ManagementZoneID, g.Name from ManagementZone as g, "
+                                          "wellsite as ws, well as w where w.wellsiteid = ws.wellsiteid and "
+                                          "g.ManagementZoneID = ws.ManagementZoneID ")},
+        {lbWellOwner, QStringLiteral("select distinct o.OrganizationId, o.Name from Organization as o, WellSite as ws, "
+                                     "well as w where w.wellsiteid = ws.wellsiteid and ws.OwnerOrganizationId = "
+                                     "o.OrganizationId ")}};
+    for (const auto& nameList : nameLists) {
+        WellAliasList names;
+        names.sql = nameList.second + QStringLiteral(" and ") + access;
+        if (names.run(true))
+            FillList(nameList.first, names.names);
+    }
     FillList(lbAccessMode, state.Lookup(XWellsState::AccessModeList)->names);
     FillList(lbWellStatus, state.Lookup(XWellsState::StatusList)->names);
     FillList(lbWellSiteUse, state.Lookup(XWellsState::UseList)->names);

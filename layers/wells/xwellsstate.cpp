@@ -1,21 +1,21 @@
 #include "layers/wells/xwellsstate.h"
 
 #include "charts/xchartcontext.h"
+#include "data/xinstalledstate.h"
 #include "data/xutility.h"
 #include "service/xutility_service.h"
 
 #include <QSet>
 
 namespace {
-XWellsState* g_installed = nullptr;
+XInstalledState<XWellsState> g_installed;
 } // namespace
 
 XWellsState::XWellsState() = default;
 
 XWellsState::~XWellsState()
 {
-    if (g_installed == this)
-        g_installed = nullptr;
+    g_installed.Forget(this);
 }
 
 QList<QPair<QString, QString>> XWellsState::OrderedWellAliasSources() const
@@ -47,16 +47,13 @@ XWellsState::LookupList* XWellsState::Lookup(int kind)
 
 XWellsState& XWellsState::Current()
 {
-    static XWellsState fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_installed.Current();
 }
 
 XWellsState* XWellsState::Install(XWellsState* state)
 {
-    XWellsState* previous = g_installed;
-    g_installed = state;
     XSiteLookupState::Install(state);
-    return previous;
+    return g_installed.Install(state);
 }
 
 const DBGWLByTimePeriodData* XWellsState::StoredLevels() const

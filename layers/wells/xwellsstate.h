@@ -38,8 +38,6 @@ class XWellsState : public XSiteLookupState
 {
 public:
     XWellsState();
-    XWellsState(const XWellsState&) = delete;
-    XWellsState& operator=(const XWellsState&) = delete;
     ~XWellsState() override;
 
     // The lists by kind: 0 well status, 1 water-level measurement frequency,
