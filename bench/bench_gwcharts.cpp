@@ -1,19 +1,24 @@
 // Opening the groundwater chart window on a saved stack of three charts (two
-// level charts and a production chart) for many charted wells whose level
-// retrievers the collection holds already: InitializeCharts, against bare
-// QCustomPlot plots given the same graphs and replotted once. The time
-// should grow with wells times points and stay within 1.3 times the bare
-// plots.
+// level charts and an annual production chart) for many charted wells whose
+// level and production retrievers the collection holds already (fetched
+// before, as the data tables and viewers leave them), so the window asks the
+// service nothing: InitializeCharts, against bare QCustomPlot plots given the
+// same graphs and the same stacked annual bars and replotted once. The time
+// should grow with wells times points (run at 50, 100 and 200 wells) and stay
+// within 1.3 times the bare plots.
 #include "charts/xchart.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/wells/zstationdata.h"
 #include "qmxtest.h"
 #include "service/dbgwlelevationdata.h"
+#include "service/dbgwproductiondata.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
+
+#include <QMap>
 
 #include <cmath>
 #include <memory>
@@ -22,8 +27,10 @@
 
 namespace {
 
-const int kWells = qmxbench::Size(200, 4);
 const int kLevels = qmxbench::Size(20000, 200);
+// Monthly production over ten years.
+const int kMonths = 120;
+const double kMonthMs = 30.4375 * 86400 * 1000.0;
 const double kStepMs = 6 * 3600 * 1000.0;
 // 1990-01-01 in milliseconds since 1900.
 const double kStartMs = 2840140800.0 * 1000.0;
@@ -34,21 +41,28 @@ double Level(int w, int i)
     return 200 + w * 0.5 + 8 * std::sin(i * 0.002 + w);
 }
 
-// The collection: every well charted, its levels cached.
-std::unique_ptr<ZStationData> Collection()
+double Volume(int w, int m)
+{
+    return 10 + (w % 7) + 4 * std::sin(m * 0.5);
+}
+
+// The collection: every well charted, its levels and production held.
+std::unique_ptr<ZStationData> Collection(int wells)
 {
     auto data = std::make_unique<ZStationData>();
-    for (int w = 0; w < kWells; ++w) {
+    for (int w = 0; w < wells; ++w) {
         const QString id = QString::number(1000 + w);
         WellData well;
         well.WellID = 1000 + w;
         well.IsSelected = true;
         well.IsShown = true;
         well.ChartShown = 1;
+        well.VolumeUnitID = 103; // acre-feet
         well.ChartColor = QColor::fromHsv((w * 37) % 360, 200, 200);
         data->wellDataMap.insert(id, well);
         data->wellIdList << id;
         auto levels = QSharedPointer<DBGWLElevationData>::create(well.WellID, 85);
+        levels->status = dataRetriever::Done;
         levels->records.reserve(kLevels);
         for (int i = 0; i < kLevels; ++i) {
             GWLElevationRecord r;
@@ -59,6 +73,16 @@ std::unique_ptr<ZStationData> Collection()
             levels->records.append(r);
         }
         data->levelCache.insert(id, levels);
+        auto production = QSharedPointer<DBGWProductionData>::create(well.WellID, 103);
+        production->status = dataRetriever::Done;
+        for (int m = 0; m < kMonths; ++m) {
+            GWProductionRecord r;
+            r.StartDateTime = kStartMs + m * kMonthMs;
+            r.EndDateTime = kStartMs + (m + 1) * kMonthMs - 1000;
+            r.Volume = Volume(w, m);
+            production->records.append(r);
+        }
+        data->productionCache.insert(id, production);
     }
     return data;
 }
@@ -70,6 +94,7 @@ QList<ComboChart> SavedStack()
         ComboChart chart;
         chart.chartType = c < kLevelCharts ? 0 : 2;
         chart.name = c < kLevelCharts ? QStringLiteral("GWLChart") : QStringLiteral("GWPChart");
+        chart.interval = 3; // annual
         chart.height = 300;
         chart.xLower = 6.3e8;
         chart.xUpper = 1.7e9;
@@ -82,8 +107,10 @@ QList<ComboChart> SavedStack()
 
 void BM_GroundwaterChartsInitialize(benchmark::State& state)
 {
-    std::unique_ptr<ZStationData> data = Collection();
+    const int wells = int(state.range(0));
+    std::unique_ptr<ZStationData> data = Collection(wells);
     int graphs = 0;
+    int bars = 0;
     for (auto _ : state) {
         state.PauseTiming();
         data->comboCharts = SavedStack();
@@ -93,22 +120,30 @@ void BM_GroundwaterChartsInitialize(benchmark::State& state)
         window->InitializeCharts();
         state.PauseTiming();
         graphs = 0;
-        for (XChart* chart : window->Charts())
+        bars = 0;
+        for (XChart* chart : window->Charts()) {
             graphs += chart->Graphs().size();
+            bars += chart->Bars().size();
+        }
         window.reset();
         state.ResumeTiming();
     }
-    if (graphs != kWells * kLevelCharts) {
+    if (graphs != wells * kLevelCharts) {
         state.SkipWithError("a level chart lacks a well's curve");
         return;
     }
-    state.counters["wells"] = kWells;
+    if (bars != wells) {
+        state.SkipWithError("the production chart lacks a well's bars");
+        return;
+    }
+    state.counters["wells"] = wells;
     state.counters["points per well"] = kLevels;
 }
 
 void BM_BareCustomPlotGraphs(benchmark::State& state)
 {
-    std::unique_ptr<ZStationData> data = Collection();
+    const int wells = int(state.range(0));
+    std::unique_ptr<ZStationData> data = Collection(wells);
     for (auto _ : state) {
         state.PauseTiming();
         auto holder = std::make_unique<QWidget>();
@@ -133,6 +168,30 @@ void BM_BareCustomPlotGraphs(benchmark::State& state)
                     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
                     graph->setData(keys, values, true);
                 }
+            } else {
+                // Annual totals of each well, stacked.
+                QCPBars* below = nullptr;
+                for (auto it = data->productionCache.constBegin(); it != data->productionCache.constEnd(); ++it) {
+                    QMap<int, double> years;
+                    for (const GWProductionRecord& r : it.value()->records) {
+                        const QDateTime start = QDateTime::fromSecsSinceEpoch(
+                            qint64(r.StartDateTime / 1000.0 - 2208988800.0), Qt::UTC);
+                        years[start.date().year()] += r.Volume;
+                    }
+                    QVector<double> keys, values;
+                    for (auto y = years.constBegin(); y != years.constEnd(); ++y) {
+                        keys << QDateTime(QDate(y.key(), 7, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+                        values << y.value();
+                    }
+                    auto* bars = new QCPBars(plot->xAxis, plot->yAxis);
+                    bars->setName(it.key());
+                    bars->setBrush(data->wellDataMap.value(it.key()).ChartColor);
+                    bars->setWidth(0.9 * 365.25 * 86400);
+                    bars->setData(keys, values, true);
+                    if (below)
+                        bars->moveAbove(below);
+                    below = bars;
+                }
             }
             plot->xAxis->setRange(6.3e8, 1.7e9);
             plot->yAxis->setRange(150, 350);
@@ -142,17 +201,37 @@ void BM_BareCustomPlotGraphs(benchmark::State& state)
         holder.reset();
         state.ResumeTiming();
     }
-    state.counters["wells"] = kWells;
+    state.counters["wells"] = wells;
     state.counters["points per well"] = kLevels;
 }
 
-} // namespace
+const int kFewest = qmxbench::Size(50, 4);
 
-BENCHMARK(BM_GroundwaterChartsInitialize)->Iterations(qmxbench::Iterations(3))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareCustomPlotGraphs)->Iterations(qmxbench::Iterations(3))->Unit(benchmark::kMillisecond);
-static const bool kInitializePair =
-    qmxbench::ComparePair("BM_GroundwaterChartsInitialize/" + qmxbench::IterationsName(3),
-                          "BM_BareCustomPlotGraphs/" + qmxbench::IterationsName(3));
+BENCHMARK(BM_GroundwaterChartsInitialize)
+    ->Arg(kFewest)
+    ->Apply(qmxbench::LargerArgs<100, 200>)
+    ->Iterations(qmxbench::Iterations(3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCustomPlotGraphs)
+    ->Arg(kFewest)
+    ->Apply(qmxbench::LargerArgs<100, 200>)
+    ->Iterations(qmxbench::Iterations(3))
+    ->Unit(benchmark::kMillisecond);
+
+bool ComparePairs()
+{
+    std::vector<int> sizes{kFewest};
+    if (!qmxbench::Smoke())
+        sizes.insert(sizes.end(), {100, 200});
+    for (int wells : sizes) {
+        const std::string suffix = "/" + std::to_string(wells) + "/" + qmxbench::IterationsName(3);
+        qmxbench::ComparePair("BM_GroundwaterChartsInitialize" + suffix, "BM_BareCustomPlotGraphs" + suffix);
+    }
+    return true;
+}
+const bool kInitializePairs = ComparePairs();
+
+} // namespace
 
 int main(int argc, char** argv)
 {

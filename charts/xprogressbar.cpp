@@ -1,11 +1,17 @@
 #include "charts/xprogressbar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
+
+#include <climits>
 
 namespace {
 QProgressBar* MakeBar(QWidget* parent)
@@ -27,7 +33,8 @@ XProgressBar::XProgressBar(QWidget* parent)
       m_primaryLabel(new QLabel(QStringLiteral("Reading: "), this)),
       m_primaryBar(MakeBar(this)),
       m_secondaryLabel(new QLabel(QStringLiteral("test"), this)),
-      m_secondaryBar(MakeBar(this))
+      m_secondaryBar(MakeBar(this)),
+      m_stopButton(new QPushButton(QStringLiteral("Stop"), this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -37,9 +44,11 @@ XProgressBar::XProgressBar(QWidget* parent)
     layout->addItem(new QSpacerItem(20, 12, QSizePolicy::Minimum, QSizePolicy::Minimum));
     layout->addWidget(m_secondaryLabel);
     layout->addWidget(m_secondaryBar);
+    layout->addWidget(m_stopButton);
     layout->addItem(new QSpacerItem(10, 12, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_secondaryLabel->hide();
     m_secondaryBar->hide();
+    m_stopButton->hide();
 }
 
 XProgressBar::~XProgressBar() = default;
@@ -137,6 +146,61 @@ void XProgressBar::SetSecondaryText(const QString& text)
 void XProgressBar::ProcessEvents()
 {
     ProcessNonInput();
+}
+
+bool XProgressBar::PauseWithStop(qint64 milliseconds)
+{
+    if (!QCoreApplication::instance() || m_pausing)
+        return false;
+    m_pausing = true;
+    bool stopped = false;
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection stop = connect(m_stopButton, &QPushButton::clicked, &loop, [&] {
+        stopped = true;
+        loop.quit();
+    });
+    m_stopButton->show();
+    // Input for anything but the button waits until the work is back in
+    // the main loop, as it does while the work runs.
+    QCoreApplication::instance()->installEventFilter(this);
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = milliseconds; left > 0 && !stopped; left = milliseconds - timer.elapsed()) {
+        wake.start(int(qMin<qint64>(left, INT_MAX)));
+        if (loop.exec() != 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(this);
+    disconnect(stop);
+    m_stopButton->hide();
+    m_pausing = false;
+    return !stopped;
+}
+
+bool XProgressBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_pausing || !watched->isWidgetType() || watched == m_stopButton)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void XProgressBar::hide()

@@ -12,6 +12,7 @@
 class QKeyEvent;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class XProgressBar : public QWidget, public RetrieverProgress
 {
@@ -38,6 +39,8 @@ public:
     QProgressBar* PrimaryBar() const { return m_primaryBar; }
     QLabel* SecondaryLabel() const { return m_secondaryLabel; }
     QProgressBar* SecondaryBar() const { return m_secondaryBar; }
+    // Shown only while a pause before another try runs.
+    QPushButton* StopButton() const { return m_stopButton; }
 
     // What the retrievers and the project-data initialisation call.
     bool IsVisible() const override { return isVisible(); }
@@ -49,6 +52,9 @@ public:
     void SetRange(int value, int maximum) override { SetProgress(value, maximum); }
     void Step(int steps) override { StepProgress(steps); }
     void ProcessEvents() override;
+    // Waits with the Stop button shown; only the button takes user input
+    // meanwhile. False when it was pressed.
+    bool PauseWithStop(qint64 milliseconds) override;
 
 public slots:
     // Hides the nested pair and the widget and empties the main bar.
@@ -58,10 +64,13 @@ public slots:
 protected:
     // Escape must not reach the main window while work runs.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_primaryLabel;
     QProgressBar* m_primaryBar;
     QLabel* m_secondaryLabel;
     QProgressBar* m_secondaryBar;
+    QPushButton* m_stopButton;
+    bool m_pausing = false;
 };

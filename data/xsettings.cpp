@@ -26,6 +26,11 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Service/ConnectTimeout"), 10000},
         {QStringLiteral("Service/SendTimeout"), 30000},
         {QStringLiteral("Service/ReceiveTimeout"), 120000},
+        // The longest one user action (a chart window, a viewer, a report)
+        // waits on a service that does not answer, in milliseconds, over all
+        // its calls and the pauses between their tries, however many sites
+        // it fetches.
+        {QStringLiteral("Service/OutageWait"), 5000},
 
         // -- scrambling of SQL text and credentials
         // Pass phrase shared with the data service; both sides must agree.

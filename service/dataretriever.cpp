@@ -1,5 +1,7 @@
 #include "service/dataretriever.h"
 
+#include "data/xretrypolicy.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "store/objectstore.h"
 
@@ -231,30 +233,31 @@ bool dataRetriever::QueryServerTime(const QString& sql, QDateTime* serverTime)
     return true;
 }
 
+XRetryPolicy dataRetriever::RetryPolicy() const
+{
+    XRetryPolicy policy;
+    const RetrieverContext context = m_context;
+    policy.wait = [context](qint64 ms) { context.Wait(ms); };
+    return policy;
+}
+
 bool dataRetriever::CountWithTries(const std::function<bool(int* count)>& call, int* count)
 {
-    for (int tries = 1; tries <= 3; ++tries) {
-        if (call(count))
-            return true;
-        if (tries < 3) {
-            m_context.Wait(1000);
-            // stop() during the pause ends the count.
-            if (status == Stopped)
-                return false;
-        }
-    }
-    return false;
+    return RetryPolicy().Run([&](int attempt) {
+        // stop() during the pause ends the count.
+        if (attempt > 1 && status == Stopped)
+            return XRetryPolicy::GiveUp;
+        XServiceOutage::CallStarts();
+        return call(count) ? XRetryPolicy::Done : XRetryPolicy::AfterFailure();
+    });
 }
 
 bool dataRetriever::CallWithTries(const std::function<bool()>& call, bool watchStatus)
 {
-    for (int tries = 1; tries <= 3; ++tries) {
+    return RetryPolicy().Run([&](int) {
         if (watchStatus && status != Running)
-            return false;
-        if (call())
-            return true;
-        if (tries < 3)
-            m_context.Wait(1000);
-    }
-    return false;
+            return XRetryPolicy::GiveUp;
+        XServiceOutage::CallStarts();
+        return call() ? XRetryPolicy::Done : XRetryPolicy::AfterFailure();
+    });
 }

@@ -22,6 +22,7 @@
 // call is written to the run-time log. A call that could not look is never reported as having
 // found nothing. Generated SOAP types stay inside the client's own files.
 
+#include "data/xretrypolicy.h"
 #include "service/pagedfetchloop.h"
 #include "service/recordstreams.h"
 #include "service/retrievercontext.h"
@@ -94,6 +95,9 @@ public:
     int chunk = 0;
     bool showProgress = false;
 
+    // The program's retry rule, pausing through this fetch's context.
+    XRetryPolicy RetryPolicy() const;
+
 signals:
     void actionEnds(int status);
 
@@ -162,8 +166,9 @@ protected:
     // The server's last-update time from a scalar query; false when it is
     // unknown (failed query, no row, NULL or unreadable text).
     bool QueryServerTime(const QString& sql, QDateTime* serverTime);
-    // A count request with up to three tries, a pause after each failed one
-    // but the last; a stop during a pause ends it. call makes one try: false
+    // A count request under the program's retry rule (XRetryPolicy): another
+    // try only while the service was out of reach, never after a fault it
+    // answered; a stop during a pause ends it. call makes one try: false
     // when it failed.
     bool CountWithTries(const std::function<bool(int* count)>& call, int* count);
     // The fetch of a counted list: the count (count makes one try; see
@@ -187,9 +192,9 @@ protected:
         fetch.step = PagedFetchLoop::Items<Item>(page, take);
         return fetch.Run(*this, Context(), counted);
     }
-    // Up to three tries of call, a pause after each failed one but the last.
-    // With watchStatus the tries also end as soon as status is no longer
-    // running (stop() during a pause). True when a try succeeded.
+    // The tries of call under the same rule. With watchStatus the tries also
+    // end as soon as status is no longer running (stop() during a pause).
+    // True when a try succeeded.
     bool CallWithTries(const std::function<bool()>& call, bool watchStatus);
 
     // Runs fetch and, when it fails, puts back what the containers held

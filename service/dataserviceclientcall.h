@@ -22,6 +22,7 @@
 
 #include "soapH.h"
 
+#include <climits>
 #include <deque>
 #include <type_traits>
 #include <utility>
@@ -78,18 +79,67 @@ private:
 // out (it may still fail the call), free the reply. Within work that already
 // found the service out of reach (XServiceOutage) nothing is sent; a call
 // that finds it so (a TCP error: refused, timed out, no reply) says so.
+// A gSOAP time-out (seconds when positive, microseconds when negative, none
+// at 0) no longer than ms.
+inline int BoundedTimeout(int timeout, qint64 ms)
+{
+    const qint64 us = timeout > 0 ? qint64(timeout) * 1000000 : timeout < 0 ? -qint64(timeout) : 0;
+    const qint64 bound = qMax<qint64>(1, ms) * 1000;
+    if (us > 0 && us <= bound)
+        return timeout;
+    return bound >= qint64(INT_MAX) ? int(bound / 1000000) : -int(bound);
+}
+
+// While a call may wait on the service only so long (XServiceOutage), its
+// time-outs are cut to that; the configured ones come back after it.
+class CallBound
+{
+public:
+    CallBound(DataService2SoapProxy& proxy, qint64 ms)
+        : m_proxy(proxy), m_connect(proxy.connect_timeout), m_send(proxy.send_timeout), m_receive(proxy.recv_timeout),
+          m_bounded(ms >= 0)
+    {
+        if (!m_bounded)
+            return;
+        proxy.connect_timeout = BoundedTimeout(m_connect, ms);
+        proxy.send_timeout = BoundedTimeout(m_send, ms);
+        proxy.recv_timeout = BoundedTimeout(m_receive, ms);
+    }
+    ~CallBound()
+    {
+        if (!m_bounded)
+            return;
+        m_proxy.connect_timeout = m_connect;
+        m_proxy.send_timeout = m_send;
+        m_proxy.recv_timeout = m_receive;
+    }
+    CallBound(const CallBound&) = delete;
+    CallBound& operator=(const CallBound&) = delete;
+
+private:
+    DataService2SoapProxy& m_proxy;
+    int m_connect, m_send, m_receive;
+    bool m_bounded;
+};
+
 template <class Request, class Response, class Read>
 Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
              Request& request, Read read)
 {
-    if (XServiceOutage::Noted())
+    XServiceOutage::CallStarts();
+    if (XServiceOutage::Noted()) {
+        XServiceOutage::Note();
         return Outcome::NotSent;
+    }
     Outcome outcome;
     {
+        const CallBound bound(proxy, XServiceOutage::CallLimitMs());
         Response response;
         const int code = (proxy.*operation)(&request, response);
         if (soap_tcp_error_check(code))
             XServiceOutage::Note();
+        else
+            XServiceOutage::Answered();
         outcome = Classify(code);
         if (outcome == Outcome::Ok)
             outcome = read(response);

@@ -1,5 +1,7 @@
 #include "service/pagedfetchloop.h"
 
+#include "data/xretrypolicy.h"
+#include "data/xserviceoutage.h"
 #include "service/dataretriever.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
@@ -37,15 +39,21 @@ bool PagedFetchLoop::Run(dataRetriever& r, RetrieverContext& context, int count)
         if (r.total - received < r.chunk)
             requestSize = r.total - received;
         int taken = 0;
+        XServiceOutage::CallStarts();
         if (!step(requestStart, requestSize, received, &taken)) {
             ++failedTries;
+            // A fault the service answered comes again the same way; a pause
+            // the rule refuses (the service is out of reach for the action,
+            // the user stopped) ends the tries too.
+            if (failedTries < tries
+                && (XRetryPolicy::AfterFailure() == XRetryPolicy::GiveUp || !r.RetryPolicy().PauseBeforeRetry()))
+                failedTries = tries;
             if (failedTries >= tries) {
+                XServiceOutage::GiveUp();
                 if (!logName.isEmpty())
                     context.Log(logName + QStringLiteral("::getAllFields failed: #") + QString::number(failedTries));
                 if (r.status == dataRetriever::Running)
                     r.status = dataRetriever::Failed;
-            } else {
-                context.Wait(1000);
             }
         } else {
             failedTries = 0;

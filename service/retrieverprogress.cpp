@@ -15,3 +15,8 @@ void RetrieverProgress::ProcessEvents()
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+bool RetrieverProgress::PauseWithStop(qint64)
+{
+    return false;
+}

@@ -4,6 +4,7 @@
 // The widget side implements it; retrievers see only this.
 
 #include <QString>
+#include <QtGlobal>
 
 class RetrieverProgress
 {
@@ -24,4 +25,8 @@ public:
     virtual void Step(int steps);
     // Pending events are processed so timers and repaints keep running.
     virtual void ProcessEvents();
+    // The pause before another try of a service that does not answer, with
+    // Stop offered: false when the user stopped, or when the widget offers
+    // no Stop (the base), so no pause is made at all.
+    virtual bool PauseWithStop(qint64 milliseconds);
 };

@@ -1,5 +1,7 @@
 #include "service/seriesretriever.h"
 
+#include "data/xserviceoutage.h"
+
 void SeriesRetriever::FetchSeries(const Series& series)
 {
     series.clearRecords();
@@ -15,6 +17,15 @@ void SeriesRetriever::FetchSeries(const Series& series)
     if (!context.client || !CountWithTries(series.count, &count)) {
         if (series.stopIsFailure || status != Stopped)
             status = Failed;
+        if (status == Failed && series.useCache && XServiceOutage::LastCallUnreachable()) {
+            // The service is out of reach: what this computer stored is
+            // shown, however old, rather than nothing.
+            series.clearRecords();
+            if (loadFromCache() != ReferenceTime())
+                status = Done;
+            else
+                series.clearRecords();
+        }
         return;
     }
 

@@ -3,8 +3,10 @@
 // share: the cache entry in a table of their own, freshness by the site's
 // last-update time on the server, the count request, the gzip chunks with
 // progress ("Well ID ...", "Station ID ...") when more than one chunk is
-// needed, and the cache written only when every counted record arrived. A
-// subclass supplies its table, query, operations and records.
+// needed, and the cache written only when every counted record arrived; a
+// service out of reach leaves the site with its cached entry, however old
+// (done), or with nothing (failed). A subclass supplies its table, query,
+// operations and records.
 
 #include "service/dataretriever.h"
 #include "service/pagedgzipfetch.h"

@@ -9,7 +9,10 @@ XServiceCall::XServiceCall(XServiceContext context)
 
 XRetryPolicy::Outcome XServiceCall::ReadOutcome(DataServiceClient::Outcome outcome)
 {
-    return outcome == DataServiceClient::Outcome::Ok ? XRetryPolicy::Done : XRetryPolicy::TryAgain;
+    if (outcome == DataServiceClient::Outcome::Ok)
+        return XRetryPolicy::Done;
+    // A fault the service answered comes again the same way.
+    return outcome == DataServiceClient::Outcome::NotSent ? XRetryPolicy::TryAgain : XRetryPolicy::AfterFailure();
 }
 
 XRetryPolicy::Outcome XServiceCall::WriteFailure(DataServiceClient::Outcome outcome)

@@ -26,7 +26,8 @@ public:
     {
         return m_context.retry.Run(attempt);
     }
-    // A failed try of a call that only reads: always worth another.
+    // A failed try of a call that only reads: worth another when the service
+    // was out of reach, never after a fault it answered.
     static XRetryPolicy::Outcome ReadOutcome(DataServiceClient::Outcome outcome);
     // A try of a call that writes that did not come back Ok. Only a request
     // that never reached the service (no connection) is sent again; after a

@@ -125,8 +125,9 @@ int XUtility::ExecuteNonQuery(const QString& sql)
             // An answer without its result says nothing about what ran.
             outcome = XRetryPolicy::GiveUp;
         } else if (!result.successful) {
-            // The service says it did not run it: safe to send again.
-            outcome = XRetryPolicy::TryAgain;
+            // The service says it did not run it: its answer to the same
+            // statement would be the same.
+            outcome = XRetryPolicy::GiveUp;
         } else {
             rows = result.rowsAffected;
             outcome = XRetryPolicy::Done;

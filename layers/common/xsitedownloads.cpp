@@ -1,8 +1,11 @@
 #include "layers/common/xsitedownloads.h"
 
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
+#include "tree/xtreestate.h"
 
 bool XSiteDownloads::Run(dataRetriever* retriever)
 {
@@ -19,6 +22,14 @@ bool XSiteDownloads::Run(dataRetriever* retriever)
     XUtility::RestoreCursor(&cursor);
     return retriever->status == dataRetriever::Done
            || (retriever->status != dataRetriever::Stopped && !(m_downloading && m_stopRequested));
+}
+
+bool XSiteDownloads::NoteMissed(const dataRetriever* retriever, const QString& siteId)
+{
+    if (retriever->status != dataRetriever::Failed || !XServiceOutage::LastCallUnreachable())
+        return false;
+    XServiceOutage::Missed(siteId);
+    return true;
 }
 
 void XSiteDownloads::Stop()
@@ -50,6 +61,7 @@ void XSiteDownloads::Download(const QString& text, int expected, const QStringLi
     context.SetBusy(true);
     m_downloading = true;
     m_stopRequested = false;
+    const XServiceAction action(progress);
 
     int i = 0;
     for (const QString& key : keys) {
@@ -74,4 +86,5 @@ void XSiteDownloads::Download(const QString& text, int expected, const QStringLi
             progress->ShowMainBar(true);
     }
     context.SetBusy(false);
+    action.TellUser(XTreeState::Current().AppTitle());
 }

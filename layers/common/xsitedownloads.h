@@ -4,7 +4,9 @@
 // so a viewer that keeps the pointer it got keeps its records when the
 // collection drops its own reference (a reload, a bulk download). And the
 // bulk download that walks the selected sites with progress, which the user
-// can stop between two sites.
+// can stop between two sites. A download is one action against the service
+// (XServiceAction): when the service does not answer, it costs one short wait
+// and one message, whatever the number of sites.
 
 #include "service/dataretriever.h"
 
@@ -33,8 +35,9 @@ public:
 
     // The cached retriever of a site, or a new one run (and kept when keep
     // is set); reload drops the cached one first. A failed fetch is kept like
-    // a good one (its status tells the caller); one cut short by a stop is
-    // not, so the next request fetches the site again.
+    // a good one (its status tells the caller); one cut short by a stop, or
+    // one that failed on a service out of reach, is not, so the next request
+    // fetches the site again.
     template <typename Retriever>
     QSharedPointer<Retriever> Fetch(XSiteCache<Retriever>& cache, const QString& siteId, bool reload, bool keep,
                                     const std::function<Retriever*()>& make)
@@ -45,7 +48,7 @@ public:
             return cache.value(siteId);
         QSharedPointer<Retriever> retriever(make());
         retriever->id = -1;
-        if (Run(retriever.data()) && keep)
+        if (Run(retriever.data()) && keep && !NoteMissed(retriever.data(), siteId))
             cache.insert(siteId, retriever);
         return retriever;
     }
@@ -53,6 +56,9 @@ public:
     // Runs a retriever with the wait cursor shown; a stop asked for meanwhile
     // reaches it. False when the fetch was cut short by a stop.
     bool Run(dataRetriever* retriever);
+    // A site whose fetch failed on a service out of reach is named to the
+    // user at the end of the action (XServiceOutage::Missed); true for one.
+    static bool NoteMissed(const dataRetriever* retriever, const QString& siteId);
 
     // The bulk download: for each key (copied: the events processed while
     // fetching may change the collection), siteOf gives the site id to fetch,

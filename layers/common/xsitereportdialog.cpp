@@ -10,6 +10,7 @@
 #include "layers/common/xsitereportdata.h"
 #include "service/retrievercontext.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "tree/xtreestate.h"
 
 #include <QCheckBox>
@@ -281,6 +282,8 @@ void XSiteReportDialog::CreateReportClicked()
     QStringList unconverted;
     bool saved = false;
     QString failure;
+    // One action against the service, however many sites the report has.
+    const XServiceAction action(RetrieverContext::Current().progress);
     {
         ExportProgress progress(ExportCount() + 1);
         try {
@@ -297,6 +300,7 @@ void XSiteReportDialog::CreateReportClicked()
     }
     XUtility::RestoreCursor(&cursor);
     const QString title = AppTitle();
+    action.TellUser(title);
     if (saved) {
         if (!unconverted.isEmpty()) {
             unconverted.removeDuplicates();

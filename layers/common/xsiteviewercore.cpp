@@ -14,6 +14,7 @@
 #include "layers/common/xsitecollectionstate.h"
 #include "layers/common/xsiteviewertable.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "tree/xtreestate.h"
 
 #include <QCloseEvent>
@@ -68,6 +69,9 @@ void XSiteViewerCore::RunPick(const QString& id)
     XSiteViewerTable::Hold held(m_table);
     ClearedFlag listening(m_listening);
     XSiteCollectionItem::WaitCursor cursor;
+    // A pick waits on the service at most the short bound, and when it does
+    // not answer the viewer says so, naming the site it has no data for.
+    const XServiceAction action(nullptr);
     m_currentSite = id;
     PopulateSite(id);
     if (!ZoomedIn()) {
@@ -78,6 +82,7 @@ void XSiteViewerCore::RunPick(const QString& id)
     SelectSiteCurves(id);
     m_table->FollowPick(id);
     ReplotChart();
+    action.TellUser(m_dialog->windowTitle());
 }
 
 void XSiteViewerCore::TablePicked()
@@ -269,6 +274,8 @@ void XSiteViewerCore::RunWithProgress(const QString& text, const QStringList& id
                                       const std::function<void(const QString& id)>& add)
 {
     RetrieverProgress* progress = XSiteItemHost::Progress();
+    // One action against the service, however many sites it adds.
+    const XServiceAction action(progress);
     if (progress) {
         progress->SetRange(0, ids.size());
         progress->SetValue(0);
@@ -294,4 +301,5 @@ void XSiteViewerCore::RunWithProgress(const QString& text, const QStringList& id
     }
     XSiteItemHost::SetBusy(false);
     XSiteItemHost::ProcessEvents();
+    action.TellUser(XTreeState::Current().AppTitle());
 }

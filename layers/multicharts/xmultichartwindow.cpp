@@ -17,6 +17,7 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "service/xutility_service.h"
 #include "tree/qint32item.h"
 #include "tree/xtreestate.h"
@@ -503,7 +504,7 @@ void XMultiChartWindow::ResetClicked()
 
 void XMultiChartWindow::YAxisRangeChanged()
 {
-    if (m_charts.isEmpty())
+    if (m_charts.isEmpty() || m_drawingMany)
         return;
     XChart* widest = nullptr;
     int widestLeft = -1;
@@ -725,6 +726,8 @@ void XMultiChartWindow::MarkDocumentChanged()
 void XMultiChartWindow::InitializeCharts()
 {
     XMapState::WaitCursor wait;
+    // One action against the service, however many sites it charts.
+    const XServiceAction action(XSiteItemHost::Progress());
     XSiteItemHost::SetBusy(true);
     m_currentSiteId = XSiteItemHost::PickedFeatureId();
     cbShowDubiousData->blockSignals(true);
@@ -781,6 +784,7 @@ void XMultiChartWindow::InitializeCharts()
     YAxisRangeChanged();
     UpdateThresholdLines();
     ConnectPickSignal();
+    action.TellUser(windowTitle());
 }
 
 void XMultiChartWindow::updateSettings()

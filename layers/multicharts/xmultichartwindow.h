@@ -294,5 +294,9 @@ private:
     QString m_currentSiteId;
     QTimer* m_tableTimer = nullptr;
     bool m_initialised = false;
+    // While many sites are drawn in one go, the charts' common left margin
+    // and their replot wait until the last is drawn: replotting after each
+    // site would draw every earlier curve again.
+    bool m_drawingMany = false;
     QList<bool> m_sortOrders;
 };

@@ -15,6 +15,7 @@
 #include "map/ensurewidgetonscreen.h"
 #include "map/xmapstate.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
@@ -176,9 +177,11 @@ bool XMultiChartWindow::AddSite(const QString& siteId)
 void XMultiChartWindow::AddSites(const QStringList& siteIds)
 {
     XMapState::WaitCursor wait;
+    const XServiceAction action(XSiteItemHost::Progress());
     XSiteItemHost::SetBusy(true);
     ForEachWithProgress(siteIds, [this](const QString& id) { AddSite(id); });
     XSiteItemHost::SetBusy(false);
+    action.TellUser(windowTitle());
 }
 
 void XMultiChartWindow::ForEachWithProgress(const QStringList& siteIds, const std::function<void(const QString&)>& step)
@@ -192,10 +195,17 @@ void XMultiChartWindow::ForEachWithProgress(const QStringList& siteIds, const st
         progress->ShowMainBar(siteIds.size() > 1);
     }
     XSiteItemHost::ProcessEvents();
+    const bool outer = !m_drawingMany;
+    m_drawingMany = true;
     for (const QString& id : siteIds) {
         step(id);
         if (progress)
             progress->Step(1);
+    }
+    if (outer) {
+        m_drawingMany = false;
+        // The margins and the one replot of every chart.
+        YAxisRangeChanged();
     }
     if (progress) {
         progress->Hide();

@@ -5,12 +5,14 @@
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
 #include "data/xmessagesink.h"
+#include "layers/common/xsitedownloads.h"
 #include "layers/groundwater/gwpipermodel.h"
 #include "layers/piper/pipermajorionworkbook.h"
 #include "layers/piper/pipersiterecords.h"
 #include "layers/piper/pipertimeperiod.h"
 #include "layers/piper/xpipersitesplot.h"
 #include "service/dbpiperdiagramdata.h"
+#include "service/xserviceaction.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "tree/xtreestate.h"
@@ -140,8 +142,13 @@ void XPiperSitesDialog::DisconnectTable(bool cellChanged, bool currentChanged)
 
 void XPiperSitesDialog::LoadSites(const QStringList& ids)
 {
-    for (const QString& id : ids)
-        m_records->Samples(id);
+    // One action against the service, however many sites are listed.
+    const XServiceAction action(nullptr);
+    for (const QString& id : ids) {
+        if (const DBPiperDiagramData* data = m_records->Samples(id))
+            XSiteDownloads::NoteMissed(data, id);
+    }
+    action.TellUser(windowTitle());
 }
 
 void XPiperSitesDialog::PopulateControlTable()

@@ -1,6 +1,7 @@
 #include "layers/piper/zpiper.h"
 
 #include "data/xmessagesink.h"
+#include "data/xserviceoutage.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
 #include "data/zpolygon2dstream.h"
@@ -123,6 +124,9 @@ QString ZPiper::StationQuery() const
 
 bool ZPiper::LoadData()
 {
+    // One action against the service: when it does not answer, the first
+    // query waits the short bound and the others fail at once.
+    const XServiceOutage::Scope outage;
     sites.clear();
     queryFailed = false;
     bool failed = false;

@@ -1,5 +1,6 @@
 #include "layers/stiff/zstiff.h"
 
+#include "data/xserviceoutage.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
 #include "data/zpolygon2dstream.h"
@@ -264,6 +265,9 @@ bool ZStiff::ReadSampleRow(const QString& row, SampleResultForStiffDiagram* samp
 
 bool ZStiff::LoadData()
 {
+    // One action against the service: when it does not answer, the first
+    // query waits the short bound and the others fail at once.
+    const XServiceOutage::Scope outage;
     samples.clear();
     queryFailed = false;
     if (dataType != 0 && dataType != 1)

@@ -4,6 +4,7 @@
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/xutility_service.h"
 
@@ -212,6 +213,9 @@ bool CrossSectionBaseline::LoadWellData()
     if (!wellDataStale)
         return wellDataFailure.isEmpty();
     bool cursor = XUtility::SetWaitCursor();
+    // One action against the service: when it does not answer, the first
+    // query waits the short bound and the others fail at once.
+    const XServiceOutage::Scope outage;
     wellDataStale = false;
     m_failures.clear();
     wellDataFailure.clear();

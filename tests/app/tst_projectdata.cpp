@@ -522,7 +522,8 @@ void TestProjectData::failedFetchKeepsPreviousEntries()
     QVERIFY(!app.m_DBWellOwnerList.names.isEmpty());
     QCOMPARE(app.m_DBMapTable.status, 4);
     QCOMPARE(app.m_DBMapTable.photos.size(), photos);
-    QCOMPARE(m_client->counts.value(QStringLiteral("getAerialPhotos2")), 3);
+    // A failure the service answered is not asked again.
+    QCOMPARE(m_client->counts.value(QStringLiteral("getAerialPhotos2")), 1);
     // The rest of the initialisation went on.
     QCOMPARE(app.m_DBLengthUnitList.status, 5);
     QCOMPARE(app.m_DBLengthUnitList.names, lengths);
@@ -794,14 +795,15 @@ void TestProjectData::plainAndPagedLists()
     QCOMPARE(page.names, (QStringList{"Yolo", "Colusa", "Sacramento"}));
     QCOMPARE(page.ids, (QStringList{"1", "2", "3"}));
 
-    // A refused statement is a failure after three tries, not an empty list.
+    // A refused statement is a failure, not an empty list, and is not sent
+    // again: the service would refuse it again.
     m_client->Reset();
     DBGetList broken;
     broken.sql1 = QStringLiteral("select Name from NoSuchTable");
     broken.sql2 = QStringLiteral("Select 1");
     broken.run();
     QCOMPARE(broken.status, 4);
-    QCOMPARE(m_client->counts.value(QStringLiteral("GetList")), 3);
+    QCOMPARE(m_client->counts.value(QStringLiteral("GetList")), 1);
 }
 
 // The lengths (row 24) are fetched at every initialisation; their cache

@@ -7,9 +7,12 @@
 #include "charts/xtabwidget.h"
 #include "qmxtest.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
 
 class TestProgressWidgets : public QObject
@@ -20,6 +23,8 @@ private slots:
     void stepsNeedARange();
     void nestedReport();
     void escapeIsSwallowed();
+    void pauseRunsItsTime();
+    void stopEndsThePauseAndOnlyStopTakesInput();
     void statusTexts_data();
     void statusTexts();
     void splashStrip_data();
@@ -104,6 +109,47 @@ void TestProgressWidgets::escapeIsSwallowed()
     QTest::keyClick(bar, Qt::Key_Escape);
     QTest::keyClick(bar, Qt::Key_A);
     QCOMPARE(parent.keys, QList<int>{Qt::Key_A});
+}
+
+void TestProgressWidgets::pauseRunsItsTime()
+{
+    XProgressBar bar;
+    bar.show();
+    QVERIFY(bar.StopButton()->isHidden());
+    bool shown = false;
+    QTimer::singleShot(0, &bar, [&] { shown = bar.StopButton()->isVisible(); });
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(bar.PauseWithStop(200));
+    QVERIFY(timer.elapsed() >= 200);
+    QVERIFY(shown);
+    QVERIFY(bar.StopButton()->isHidden());
+}
+
+void TestProgressWidgets::stopEndsThePauseAndOnlyStopTakesInput()
+{
+    XProgressBar bar;
+    bar.show();
+    QPushButton other(QStringLiteral("Other"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    int otherClicks = 0;
+    connect(&other, &QPushButton::clicked, &other, [&] { ++otherClicks; });
+    QTimer::singleShot(0, &bar, [&] {
+        // Input for the rest of the program waits while the work does.
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QTest::mouseClick(bar.StopButton(), Qt::LeftButton);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!bar.PauseWithStop(60000));
+    QVERIFY(timer.elapsed() < 60000);
+    QCOMPARE(otherClicks, 0);
+    QVERIFY(bar.StopButton()->isHidden());
+    // Afterwards the rest takes input again.
+    QTest::mouseClick(&other, Qt::LeftButton);
+    QCOMPARE(otherClicks, 1);
 }
 
 void TestProgressWidgets::statusTexts_data()

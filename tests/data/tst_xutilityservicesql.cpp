@@ -1,9 +1,12 @@
 #include "service/xservicecontext.h"
+#include "data/xserviceoutage.h"
 #include "data/xsettings.h"
 #include "service/xutility_service.h"
 #include "fakedataservice.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
+
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -79,6 +82,9 @@ private slots:
     void queryRetries();
     void statementRetries_data();
     void statementRetries();
+    void actionRetriesPauseOnlyWithStop_data();
+    void actionRetriesPauseOnlyWithStop();
+    void actionWaitsOnceOnASilentService();
     void getIntValue_data();
     void getIntValue();
     void updateRecord_data();
@@ -296,11 +302,15 @@ void TestXUtilityServiceSql::queryRetries_data()
     QTest::addColumn<bool>("dead");
     QTest::addColumn<int>("requests");
     QTest::addColumn<bool>("rows");
-    QTest::newRow("second try") << QList<Act>{Act::Fault} << false << 2 << true;
-    QTest::newRow("third try") << QList<Act>{Act::Fault, Act::Drop} << false << 3 << true;
-    QTest::newRow("three faults") << QList<Act>{Act::Fault, Act::Fault, Act::Fault} << false << 3
-                                  << false;
-    QTest::newRow("no service") << QList<Act>{} << true << 0 << false;
+    QTest::addColumn<int>("waits");
+    // A reply that never came is a service out of reach: worth another try.
+    QTest::newRow("second try") << QList<Act>{Act::Drop} << false << 2 << true << 1;
+    QTest::newRow("third try") << QList<Act>{Act::Drop, Act::Drop} << false << 3 << true << 2;
+    QTest::newRow("three lost replies") << QList<Act>{Act::Drop, Act::Drop, Act::Drop} << false << 3 << false << 2;
+    // A fault the service answered comes again the same way.
+    QTest::newRow("fault is final") << QList<Act>{Act::Fault} << false << 1 << false << 0;
+    QTest::newRow("fault after a lost reply") << QList<Act>{Act::Drop, Act::Fault} << false << 2 << false << 1;
+    QTest::newRow("no service") << QList<Act>{} << true << 0 << false << 2;
 }
 
 void TestXUtilityServiceSql::queryRetries()
@@ -309,6 +319,7 @@ void TestXUtilityServiceSql::queryRetries()
     QFETCH(bool, dead);
     QFETCH(int, requests);
     QFETCH(bool, rows);
+    QFETCH(int, waits);
     m_service->Script(acts);
     m_service->SetRows({QStringLiteral("5")});
     if (dead)
@@ -317,8 +328,7 @@ void TestXUtilityServiceSql::queryRetries()
     const QStringList got = XUtility::GetContent(QStringLiteral("select 5"), 1, true);
     QCOMPARE(got, rows ? QStringList{"5"} : QStringList());
     QCOMPARE(m_service->Requests().size(), requests);
-    const int tries = rows ? requests : 3;
-    QCOMPARE(m_waits.size(), tries - 1);
+    QCOMPARE(m_waits.size(), waits);
 }
 
 void TestXUtilityServiceSql::statementRetries_data()
@@ -331,11 +341,8 @@ void TestXUtilityServiceSql::statementRetries_data()
     QTest::addColumn<int>("result");
     QTest::newRow("rows affected") << QList<Act>{} << 3 << false << 1 << 1 << 3;
     QTest::newRow("none affected") << QList<Act>{} << 0 << false << 1 << 1 << 0;
-    QTest::newRow("not successful, then done")
-        << QList<Act>{Act::NotSuccessful} << 2 << false << 2 << 1 << 2;
-    QTest::newRow("never successful")
-        << QList<Act>{Act::NotSuccessful, Act::NotSuccessful, Act::NotSuccessful} << 2 << false
-        << 3 << 0 << -1;
+    // The service said it did not run it: it would say so again.
+    QTest::newRow("not successful is final") << QList<Act>{Act::NotSuccessful} << 2 << false << 1 << 0 << -1;
     // The service ran it but the reply was lost: a second try would run it
     // again.
     QTest::newRow("reply lost") << QList<Act>{Act::Drop} << 1 << false << 1 << 1 << -1;
@@ -368,6 +375,86 @@ void TestXUtilityServiceSql::statementRetries()
     }
     // Without a connection the statement never arrived, so all three tries run.
     QCOMPARE(m_waits.size(), dead ? 2 : qMax(0, requests - 1));
+}
+
+void TestXUtilityServiceSql::actionRetriesPauseOnlyWithStop_data()
+{
+    QTest::addColumn<bool>("progress");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("pauses");
+    QTest::addColumn<bool>("rows");
+    // No progress on screen: no pause, and the action's other calls fail at
+    // once.
+    QTest::newRow("no progress") << false << false << 1 << 0 << false;
+    QTest::newRow("progress with Stop") << true << false << 2 << 1 << true;
+    QTest::newRow("Stop pressed") << true << true << 1 << 1 << false;
+}
+
+void TestXUtilityServiceSql::actionRetriesPauseOnlyWithStop()
+{
+    QFETCH(bool, progress);
+    QFETCH(bool, stop);
+    QFETCH(int, requests);
+    QFETCH(int, pauses);
+    QFETCH(bool, rows);
+    m_service->Script({Act::Drop});
+    m_service->SetRows({QStringLiteral("5")});
+    QList<qint64> paused;
+    {
+        const XServiceOutage::Scope action;
+        std::unique_ptr<XServiceOutage::Pauser> pauser;
+        if (progress)
+            pauser = std::make_unique<XServiceOutage::Pauser>([&](qint64 ms) {
+                paused << ms;
+                return !stop;
+            });
+        QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), rows ? QStringList{"5"} : QStringList());
+        QCOMPARE(action.Unreachable(), !rows);
+        // A later call of the action: sent only while the service answers.
+        XUtility::GetContent(QStringLiteral("select 5"), 1, true);
+        QCOMPARE(m_service->Requests().size(), requests + (rows ? 1 : 0));
+    }
+    QCOMPARE(paused.size(), pauses);
+    // Pauses of an action are never the configured ones.
+    QVERIFY(m_waits.isEmpty());
+    // The next action tries the service again.
+    {
+        const XServiceOutage::Scope action;
+        QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
+    }
+    QVERIFY(!XServiceOutage::OutOfReach());
+}
+
+void TestXUtilityServiceSql::actionWaitsOnceOnASilentService()
+{
+    const QString key = QStringLiteral("Service/OutageWait");
+    const QVariant previous = XSettings::Value(key);
+    XSettings::SetValue(key, 400);
+    m_service->SetSlowMs(30000);
+    m_service->Script({}, Act::Slow);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const XServiceOutage::Scope action;
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(XUtility::GetContent(QStringLiteral("select 5"), 1, true).isEmpty());
+        QVERIFY(action.Unreachable());
+    }
+    const qint64 ms = timer.elapsed();
+    XSettings::SetValue(key, previous);
+    // One wait of the bound for twenty calls, not a receive time-out each.
+    QVERIFY2(ms < 400 + 3000, qPrintable(QString::number(ms)));
+    QTRY_COMPARE(m_service->Requests().size(), 1);
+    QVERIFY(XServiceOutage::OutOfReach());
+    m_service->Release();
+    m_service->Script({}, Act::Answer);
+    m_service->SetRows({QStringLiteral("5")});
+    {
+        const XServiceOutage::Scope action;
+        QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
+    }
+    QVERIFY(!XServiceOutage::OutOfReach());
 }
 
 void TestXUtilityServiceSql::getIntValue_data()
@@ -554,9 +641,15 @@ void TestXUtilityServiceSql::removeServerFile()
     QCOMPARE(m_service->Requests()[0].filePath, path);
     QCOMPARE(m_service->Requests()[0].databaseName, QByteArray("Quillmere2"));
 
+    // A fault the service answered is final.
     m_service->Script({}, Act::Fault);
     QVERIFY(!XUtility::RemoveServerFile(path));
-    QCOMPARE(m_service->Requests().size(), 4);
+    QCOMPARE(m_service->Requests().size(), 2);
+    QCOMPARE(m_waits.size(), 0);
+    // A lost reply is worth the usual tries.
+    m_service->Script({}, Act::Drop);
+    QVERIFY(!XUtility::RemoveServerFile(path));
+    QCOMPARE(m_service->Requests().size(), 5);
     QCOMPARE(m_waits.size(), 2);
 }
 

@@ -5,6 +5,7 @@
 // names, so the retrievers' paging, retries and caching can be checked
 // without a network.
 
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
 
@@ -179,9 +180,12 @@ private:
     Outcome Count(const char* op, const DataServiceAccount& a, int id, const QList<QByteArray>& store,
                   int* count)
     {
-        // A call that fails has lost its reply, as a broken connection would.
-        if (Note(op, 0, 0, id, a))
+        // A call that fails has lost its reply, as a broken connection would:
+        // the service is out of reach for it, as the real client notes.
+        if (Note(op, 0, 0, id, a)) {
+            XServiceOutage::Note();
             return Outcome::Failed;
+        }
         *count = reportedCount >= 0 ? reportedCount : store.size();
         return Outcome::Ok;
     }
@@ -189,8 +193,10 @@ private:
                     const QList<QByteArray>& store, QByteArray* payload)
     {
         const int call = requests.size() + 1;
-        if (Note(op, start, size, id, a))
+        if (Note(op, start, size, id, a)) {
+            XServiceOutage::Note();
             return Outcome::Failed;
+        }
         QByteArray raw;
         if (!emptyCalls.contains(call))
             for (int i = start; i < start + size && i < store.size(); ++i)

@@ -5,6 +5,7 @@
 // short the calls a test names, so the by-id and counted retrievers can be
 // checked without a network.
 
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
 
@@ -95,12 +96,20 @@ public:
 
     using Outcome = DataServiceClient::Outcome;
 
+    // A failing call has lost its reply, as a broken connection would: the
+    // service is out of reach for it, as the real client notes.
+    static Outcome Lost()
+    {
+        XServiceOutage::Note();
+        return Outcome::Failed;
+    }
+
     Outcome GetWellsFromIDsGZip(const DataServiceAccount& account, const QByteArray& ids, int start, int size,
                                 QByteArray* payload) override
     {
         const int call = Note("GetWellsFromIDsGZip", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         *payload = Gzip(ById(wells, ids), call);
         return Outcome::Ok;
     }
@@ -109,7 +118,7 @@ public:
     {
         const int call = Note("getWeatherStationsFromIDsGZip", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         *payload = Gzip(ById(weather, ids), call);
         return Outcome::Ok;
     }
@@ -118,7 +127,7 @@ public:
     {
         const int call = Note("getStationsFromIDs", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         list->clear();
         if (nullCalls.contains(call))
             list->append(Station());
@@ -151,7 +160,7 @@ public:
     {
         const int call = Note("GetWellEfficiencyRecords", account, QByteArray(), wellID, start, size);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         list->clear();
         if (nullCalls.contains(call))
             list->append(WellEfficiency());
@@ -179,7 +188,7 @@ public:
     {
         const int call = Note("getWellPerforationFromIDs", account, ids, 0, start, size);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         list->clear();
         if (nullCalls.contains(call))
             list->append(WellPerforation());
@@ -205,7 +214,7 @@ public:
     {
         const int call = Note("GetSWFlowRecordsGZip", account, QByteArray(), stationID, start, size);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         *payload = Gzip(Window(flows, start, size), call);
         return Outcome::Ok;
     }
@@ -219,7 +228,7 @@ public:
     {
         const int call = Note("GetSWQRecordsGZip2", account, QByteArray(), stationID, start, size);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         *payload = Gzip(Window(qualities, start, size), call);
         return Outcome::Ok;
     }
@@ -238,7 +247,7 @@ public:
     {
         const int call = Note("GetSampleResultsForPiperDiagram2", account, QByteArray(), wellID, start, size, ndOption);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         *list = Samples(start, size, call);
         return Outcome::Ok;
     }
@@ -248,7 +257,7 @@ public:
         const int call =
             Note("GetSWSampleResultsForPiperDiagram2", account, QByteArray(), stationID, start, size, ndOption);
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         *list = Samples(start, size, call);
         return Outcome::Ok;
     }
@@ -274,7 +283,7 @@ private:
     Outcome Counted(int call, int held, int* count) const
     {
         if (failingCalls.contains(call))
-            return Outcome::Failed;
+            return Lost();
         *count = reportedCount >= 0 ? reportedCount : held;
         return Outcome::Ok;
     }

@@ -161,15 +161,15 @@ void TestXUtilityDataService::updatesReportAffectedRows()
 
 void TestXUtilityDataService::failuresGiveMinusOne()
 {
-    // Refused by the service: it answers that nothing ran, so sending it again
-    // is harmless and the usual three tries apply; no row is touched.
+    // Refused by the service: it answers that nothing ran, and would answer
+    // so again, so there is no second try; no row is touched.
     QCOMPARE(XUtility::ExecuteNonQuery(QStringLiteral("delete from [User]")), -1);
-    QCOMPARE(m_waits.size(), 2);
+    QCOMPARE(m_waits.size(), 0);
     QVERIFY(XUtility::GetIntValue(QStringLiteral("select count(*) from [User]")) > 0);
     m_waits.clear();
-    // A query the service cannot run: three tries, then no rows.
+    // A query the service cannot run: its fault is final, no rows.
     QCOMPARE(XUtility::GetContent(QStringLiteral("select NoSuchColumn from NoSuchTable"), 1, true), QStringList());
-    QCOMPARE(m_waits.size(), 2);
+    QCOMPARE(m_waits.size(), 0);
 }
 
 void TestXUtilityDataService::logLandsInTheLogTable()

@@ -5,6 +5,8 @@
 // unit system 2 with wells the unit table cannot convert, the names of
 // organisation 14, a cancelled file dialog and a workbook too large for .xls.
 #include "charts/chartoptions.h"
+#include "data/xserviceoutage.h"
+#include "data/xsettings.h"
 #include "data/xutility.h"
 #include "groundwaterfixture.h"
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
@@ -19,15 +21,20 @@
 #include "service/dataserviceclient.h"
 #include "service/dbgwlbytimeperioddata.h"
 #include "service/dbwellperforationdata.h"
+#include "service/dbgwlelevationdata.h"
 #include "service/xutility_service.h"
+#include "store/objectstore.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <memory>
 
@@ -77,6 +84,8 @@ private slots:
     void levelReport_data();
     void levelReport();
     void levelReportInMetres();
+    void levelReportWithServiceOutOfReach_data();
+    void levelReportWithServiceOutOfReach();
     void organisation14Names();
     void cancelledFileDialog();
     void tooManyRowsForXls();
@@ -327,6 +336,98 @@ void TestGWReports::levelReportInMetres()
         else
             QCOMPARE(Number(sheet, 10, 1), value.toDouble());
     }
+}
+
+void TestGWReports::levelReportWithServiceOutOfReach_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("refuses connections") << false;
+    QTest::newRow("accepts and never answers") << true;
+}
+
+void TestGWReports::levelReportWithServiceOutOfReach()
+{
+    QFETCH(bool, silent);
+    const QString boundKey = QStringLiteral("Service/OutageWait");
+    const QVariant previousBound = XSettings::Value(boundKey);
+    const qint64 bound = 1500;
+    XSettings::SetValue(boundKey, bound);
+    QTemporaryDir dir;
+    ObjectStore store(dir.filePath(QStringLiteral("QMXCache")));
+    const qmxtest::Retrievers cached([&store](RetrieverContext& context) { context.cacheStore = &store; });
+    gwtest::WellsState wells;
+    gwtest::GroundwaterState lists;
+    FillLists(lists, wells);
+    const QString name = QStringLiteral("outage%1.xlsx").arg(silent ? QStringLiteral("-silent") : QString());
+    lists.answer = File(name);
+    // 200 exported wells: 6 and 4 fetched before (stored on this computer),
+    // 12 never, and 197 more.
+    std::unique_ptr<ZStationData> data = Collection({"6", "4", "12"}, 3);
+    QVERIFY(data);
+    for (const char* id : {"6", "4"})
+        QCOMPARE(Collection({id}, 1)->GetGWLElevationData(id, false)->status, int(dataRetriever::Done));
+    for (int w = 0; w < 197; ++w) {
+        WellData well;
+        well.WellID = 5000 + w;
+        well.IsShown = true;
+        well.IsSelected = true;
+        data->wellDataMap.insert(QString::number(well.WellID), well);
+    }
+
+    QTcpServer silentServer;
+    quint16 port = qmxtest::DeadPort();
+    if (silent) {
+        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
+        port = silentServer.serverPort();
+    }
+    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    m_user.reset();
+    m_user = std::make_unique<qmxtest::ServiceUser>(&away, kDemo);
+    qmxtest::MessageCapture messages;
+    QElapsedTimer timer;
+    timer.start();
+    const int result = Export<XGroundwaterLevelReportDialog>(*data, kStart, kEnd, false);
+    const qint64 ms = timer.elapsed();
+    m_user.reset();
+    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kDemo);
+    XSettings::SetValue(boundKey, previousBound);
+    qInfo("200 wells, service out of reach: %lld ms", ms);
+    QCOMPARE(result, int(QDialog::Accepted));
+    // One short wait for the report, not one per well (200 times the bound
+    // at least); the rest is writing the workbook.
+    QVERIFY2(ms < bound + 15000, qPrintable(QString::number(ms)));
+    QCOMPARE(messages.Texts().size(), 1);
+    const QString text = messages.Texts().first();
+    QVERIFY2(text.startsWith(XServiceOutage::Message()), qPrintable(text));
+    const QStringList named =
+        text.section(QStringLiteral("No data for "), 1).section(QStringLiteral(" and "), 0, 0).split(QStringLiteral(", "));
+    QVERIFY2(named.contains(QStringLiteral("12")), qPrintable(text));
+    QVERIFY(!named.contains(QStringLiteral("6")));
+    QVERIFY(!named.contains(QStringLiteral("4")));
+    if (silent) {
+        QTRY_VERIFY(silentServer.hasPendingConnections());
+        int connections = 0;
+        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
+            ++connections;
+            delete socket;
+        }
+        QCOMPARE(connections, 1);
+    }
+    // The stored well's levels are in its sheet; a well without data has
+    // its sheet without records (read once: the workbook is the same
+    // however the service failed, and reading 200 sheets takes a while).
+    if (!silent) {
+        const QJsonObject book = ReadBook(File(name));
+        QVERIFY(!ColumnFrom(Sheet(book, "6"), 10, 1).isEmpty());
+        QVERIFY(ColumnFrom(Sheet(book, "5000"), 10, 1).isEmpty());
+    }
+
+    // The service answers again: the next report fetches.
+    messages.Clear();
+    QCOMPARE(Export<XGroundwaterLevelReportDialog>(*data, kStart, kEnd, false), int(QDialog::Accepted));
+    QVERIFY(!XServiceOutage::OutOfReach());
+    QCOMPARE(data->levelCache.value("12")->status, int(dataRetriever::Done));
+    QVERIFY(messages.Texts().isEmpty());
 }
 
 void TestGWReports::organisation14Names()

@@ -7,20 +7,26 @@
 
 #include "../groundwater/groundwaterfixture.h"
 #include "charts/tableviewdialog.h"
+#include "data/xserviceoutage.h"
+#include "data/xsettings.h"
 #include "layers/multicharts/addgroundwaterchart.h"
 #include "layers/wells/zstationdata.h"
 #include "qmxsqlite.h"
 #include "service/dbgwproductiondata.h"
 #include "service/dbgwqdata.h"
 #include "sitechartsfixture.h"
+#include "store/objectstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTableWidgetItem>
+#include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -58,6 +64,8 @@ private slots:
     void wellProfile_data();
     void wellProfile();
     void wellProfileFollowsTheAxes();
+    void serviceOutOfReach_data();
+    void serviceOutOfReach();
 
 private:
     void SignIn(int user);
@@ -601,6 +609,119 @@ void TestQuillmereGroundwaterCharts::wellProfileFollowsTheAxes()
     QCOMPARE(ProfileItems<QCPItemText>(window, chart).first()->text(), QStringLiteral("ground surface"));
     QCOMPARE(ProfileItems<QCPItemStraightLine>(window, chart).first()->point1->coords().y(),
              data->wellDataMap["6"].GroundSurfaceElevation);
+}
+
+
+void TestQuillmereGroundwaterCharts::serviceOutOfReach_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("refuses connections") << false;
+    QTest::newRow("accepts and never answers") << true;
+}
+
+void TestQuillmereGroundwaterCharts::serviceOutOfReach()
+{
+    QFETCH(bool, silent);
+    const QString boundKey = QStringLiteral("Service/OutageWait");
+    const QVariant previousBound = XSettings::Value(boundKey);
+    const qint64 bound = 1500;
+    XSettings::SetValue(boundKey, bound);
+    struct Restore
+    {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { XSettings::SetValue(boundKey, previousBound); }};
+
+    QTemporaryDir dir;
+    ObjectStore store(dir.filePath(QStringLiteral("QMXCache")));
+    const qmxtest::Retrievers cached([&store](RetrieverContext& context) { context.cacheStore = &store; });
+    // Wells 3 and 6 charted once while the service answers: their levels
+    // are stored on this computer.
+    {
+        std::unique_ptr<ZStationData> first = Collection();
+        QVERIFY(first);
+        QuillmereGroundwaterCharts window(nullptr, first.get(), Qt::Window);
+        Show(window);
+        QVERIFY(sitecharts::PointCount(ChartNamed(window, "GWLChart"), "3") > 0);
+    }
+
+    // 200 charted wells: 3, 6 and 9 of the demo (9 never fetched) and 197
+    // more.
+    std::unique_ptr<ZStationData> data = Collection();
+    QVERIFY(data);
+    data->wellDataMap["9"].IsSelected = true;
+    for (int w = 0; w < 197; ++w) {
+        WellData well;
+        well.WellID = 5000 + w;
+        well.IsSelected = true;
+        well.IsShown = true;
+        well.ChartShown = 1;
+        data->wellDataMap.insert(QString::number(well.WellID), well);
+        data->wellIdList << QString::number(well.WellID);
+    }
+
+    QTcpServer silentServer;
+    quint16 port = qmxtest::DeadPort();
+    if (silent) {
+        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
+        port = silentServer.serverPort();
+    }
+    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    m_user.reset();
+    m_user = std::make_unique<qmxtest::ServiceUser>(&away, kDemo);
+
+    qmxtest::MessageCapture capture;
+    {
+        QuillmereGroundwaterCharts window(nullptr, data.get(), Qt::Window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QElapsedTimer timer;
+        timer.start();
+        window.InitializeCharts();
+        const qint64 ms = timer.elapsed();
+        qInfo("200 wells, service out of reach: %lld ms", ms);
+        // One short wait for the whole window, not one per well (that would
+        // be 200 times the bound at least); the rest is the window's own work.
+        QVERIFY2(ms < bound + 15000, qPrintable(QString::number(ms)));
+        // Told once, naming the wells without data.
+        QCOMPARE(capture.Texts().size(), 1);
+        const QString text = capture.Texts().first();
+        QVERIFY2(text.startsWith(XServiceOutage::Message()), qPrintable(text));
+        const QString missing = text.section(QStringLiteral("No data for "), 1);
+        QVERIFY2(missing.startsWith(QStringLiteral("5000, 5001")) || missing.contains(QStringLiteral("9, ")),
+                 qPrintable(text));
+        QVERIFY2(missing.contains(QStringLiteral(" more.")), qPrintable(text));
+        const QStringList named = missing.section(QStringLiteral(" and "), 0, 0).split(QStringLiteral(", "));
+        QVERIFY(!named.contains(QStringLiteral("3")));
+        QVERIFY(!named.contains(QStringLiteral("6")));
+        // The stored wells show their levels, the others nothing.
+        XChart* levels = ChartNamed(window, "GWLChart");
+        QVERIFY(levels);
+        QVERIFY(sitecharts::PointCount(levels, "3") > 0);
+        QVERIFY(sitecharts::PointCount(levels, "6") > 0);
+        QVERIFY(sitecharts::PointCount(levels, "9") <= 0);
+        QVERIFY(sitecharts::PointCount(levels, "5100") <= 0);
+    }
+    if (silent) {
+        // The first request found the service silent; the others were never
+        // sent.
+        QTRY_VERIFY(silentServer.hasPendingConnections());
+        int connections = 0;
+        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
+            ++connections;
+            delete socket;
+        }
+        QCOMPARE(connections, 1);
+    }
+
+    // The service answers again: the next window fetches, with no restart.
+    capture.Clear();
+    SignIn(kDemo);
+    QuillmereGroundwaterCharts window(nullptr, data.get(), Qt::Window);
+    Show(window);
+    QVERIFY(!XServiceOutage::OutOfReach());
+    QVERIFY(sitecharts::PointCount(ChartNamed(window, "GWLChart"), "9") > 0);
+    QVERIFY(capture.Texts().isEmpty());
 }
 
 QMX_TEST_MAIN(TestQuillmereGroundwaterCharts)

@@ -3,6 +3,8 @@
 // its operation log, so "fetched once" means the service heard one request.
 // A viewer stand-in keeps retrievers across reloads, downloads and the end of
 // the collection.
+#include "data/xserviceoutage.h"
+#include "data/xsettings.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "operationlog.h"
@@ -19,7 +21,10 @@
 #include "service/retrieverprogress.h"
 #include "store/objectstore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -68,6 +73,14 @@ public:
             onValue(value);
     }
     void ProcessEvents() override { calls << "events"; }
+    // The pauses before another try, with Stop pressed when stopAtPause.
+    QList<qint64> pauses;
+    bool stopAtPause = false;
+    bool PauseWithStop(qint64 ms) override
+    {
+        pauses << ms;
+        return !stopAtPause;
+    }
 };
 
 // A viewer that keeps the retrievers it was given, as the groundwater
@@ -103,7 +116,7 @@ private slots:
     void emptyIdsGiveNothing();
     void qualityIsKeyedByWellAlone();
     void viewerLeftOpenAcrossReload();
-    void failedFetchStaysCachedUntilReload();
+    void failedFetchOfDeadServiceIsAskedAgain();
     void perforations();
     void perforationsOfDeadService();
     void bulkDownload_data();
@@ -112,6 +125,8 @@ private slots:
     void qualityDownloadAsksFreshnessOnce();
     void downloadCanBeStopped();
     void stopDuringAFetchKeepsNothingOfIt();
+    void downloadWithServiceOutOfReach_data();
+    void downloadWithServiceOutOfReach();
 
 private:
     // Requests of an operation the service received so far.
@@ -317,7 +332,7 @@ void TestWellCaches::viewerLeftOpenAcrossReload()
     QCOMPARE(viewer.quality->analyteId, 5);
 }
 
-void TestWellCaches::failedFetchStaysCachedUntilReload()
+void TestWellCaches::failedFetchOfDeadServiceIsAskedAgain()
 {
     DataServiceClient dead(QByteArray("http://127.0.0.1:") + QByteArray::number(qmxtest::DeadPort()) + "/");
     ZStationData data;
@@ -326,14 +341,18 @@ void TestWellCaches::failedFetchStaysCachedUntilReload()
         ServiceUser offline(&dead, kDemoUserID);
         failed = data.GetGWLElevationData("4", false);
         QCOMPARE(failed->status, int(dataRetriever::Failed));
-        QCOMPARE(data.GetGWLElevationData("4", false), failed);
+        // Not kept: a failure of a service out of reach says nothing about
+        // the well.
+        QVERIFY(!data.levelCache.contains("4"));
     }
-    // The service is back: only a reload asks again.
-    QCOMPARE(data.GetGWLElevationData("4", false), failed);
+    // The service is back: the next request fetches, without a reload.
     const int before = Requests("GetNumberofGWLRecords");
-    const QSharedPointer<DBGWLElevationData> again = data.GetGWLElevationData("4", true);
+    const QSharedPointer<DBGWLElevationData> again = data.GetGWLElevationData("4", false);
     QCOMPARE(again->status, int(dataRetriever::Done));
     QVERIFY(!again->records.isEmpty());
+    QCOMPARE(Requests("GetNumberofGWLRecords") - before, 1);
+    // Kept now: the next request asks nothing.
+    QCOMPARE(data.GetGWLElevationData("4", false), again);
     QCOMPARE(Requests("GetNumberofGWLRecords") - before, 1);
     QCOMPARE(failed->status, int(dataRetriever::Failed));
 }
@@ -613,6 +632,108 @@ void TestWellCaches::stopDuringAFetchKeepsNothingOfIt()
     const QSharedPointer<DBGWLElevationData> whole = data.GetGWLElevationData("2", false);
     QCOMPARE(whole->status, int(dataRetriever::Done));
     QVERIFY(whole->records.size() >= 20000);
+}
+
+void TestWellCaches::downloadWithServiceOutOfReach_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("pauses");
+    // The first call's tries pause with Stop shown; the other wells' calls
+    // are not sent at all.
+    QTest::newRow("refuses connections") << false << false << 2;
+    QTest::newRow("Stop pressed") << false << true << 1;
+    // A call that waits out the bound leaves no time for a pause.
+    QTest::newRow("accepts and never answers") << true << false << 0;
+}
+
+void TestWellCaches::downloadWithServiceOutOfReach()
+{
+    QFETCH(bool, silent);
+    QFETCH(bool, stop);
+    QFETCH(int, pauses);
+    const QString boundKey = QStringLiteral("Service/OutageWait");
+    const QVariant previousBound = XSettings::Value(boundKey);
+    const qint64 bound = 1500;
+    XSettings::SetValue(boundKey, bound);
+    m_useCacheStore = true;
+    // Wells 7 and 11 fetched while the service answers: stored on this
+    // computer.
+    {
+        ZStationData first;
+        for (const QString& id : {QStringLiteral("7"), QStringLiteral("11")})
+            first.wellDataMap.insert(id, Well(id.toInt(), true));
+        first.DownloadGWLevelData();
+        QCOMPARE(first.levelCache.value("7")->status, int(dataRetriever::Done));
+    }
+    // 200 selected wells: 7, 11 and 13 of the demo (13 never fetched) and
+    // 197 more.
+    ZStationData data;
+    for (const QString& id : {QStringLiteral("7"), QStringLiteral("11"), QStringLiteral("13")})
+        data.wellDataMap.insert(id, Well(id.toInt(), true));
+    for (int w = 0; w < 197; ++w)
+        data.wellDataMap.insert(QString::number(5000 + w), Well(5000 + w, true));
+
+    QTcpServer silentServer;
+    quint16 port = qmxtest::DeadPort();
+    if (silent) {
+        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
+        port = silentServer.serverPort();
+    }
+    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    m_user.reset();
+    m_user.reset(new ServiceUser(&away, kDemoUserID));
+    m_progress.stopAtPause = stop;
+    qmxtest::MessageCapture capture;
+    QElapsedTimer timer;
+    timer.start();
+    data.DownloadGWLevelData();
+    const qint64 ms = timer.elapsed();
+    m_user.reset();
+    m_user.reset(new ServiceUser(m_client.get(), kDemoUserID));
+    XSettings::SetValue(boundKey, previousBound);
+    qInfo("200 wells, service out of reach: %lld ms", ms);
+    // One short wait for the download, not one per well.
+    QVERIFY2(ms < bound + 10000, qPrintable(QString::number(ms)));
+    QCOMPARE(m_progress.pauses, QList<qint64>(QVector<qint64>(pauses, 1000).toList()));
+    QCOMPARE(capture.Texts().size(), 1);
+    const QString text = capture.Texts().first();
+    QVERIFY2(text.startsWith(XServiceOutage::Message()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("No data for ")) && text.contains(QStringLiteral(" more.")),
+             qPrintable(text));
+    const QStringList named =
+        text.section(QStringLiteral("No data for "), 1).section(QStringLiteral(" and "), 0, 0).split(QStringLiteral(", "));
+    QVERIFY(!named.contains(QStringLiteral("7")));
+    QVERIFY(!named.contains(QStringLiteral("11")));
+    // The stored wells hold their levels; the others are not kept, so the
+    // next download asks for them again.
+    for (const char* id : {"7", "11"}) {
+        QVERIFY(data.levelCache.contains(id));
+        QCOMPARE(data.levelCache.value(id)->status, int(dataRetriever::Done));
+        QVERIFY(!data.levelCache.value(id)->records.isEmpty());
+    }
+    QVERIFY(!data.levelCache.contains("13"));
+    QVERIFY(!data.levelCache.contains("5100"));
+    if (silent) {
+        QTRY_VERIFY(silentServer.hasPendingConnections());
+        int connections = 0;
+        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
+            ++connections;
+            delete socket;
+        }
+        QCOMPARE(connections, 1);
+    }
+
+    // The service answers again: the next download fetches, no restart.
+    capture.Clear();
+    const int before = Requests("GetNumberofGWLRecords");
+    data.wellDataMap.clear();
+    data.wellDataMap.insert("13", Well(13, true));
+    data.DownloadGWLevelData();
+    QVERIFY(!XServiceOutage::OutOfReach());
+    QCOMPARE(Requests("GetNumberofGWLRecords") - before, 1);
+    QCOMPARE(data.levelCache.value("13")->status, int(dataRetriever::Done));
+    QVERIFY(capture.Texts().isEmpty());
 }
 
 QMX_TEST_MAIN_CORE(TestWellCaches)
