@@ -30,11 +30,13 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -288,8 +290,16 @@ void Mainform::readSettings()
     QSettings settings = OpenSettings();
     settings.beginGroup(SettingsGroup());
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // A first start opens maximised. The window takes the screen's free
+        // area itself as well: without a window manager to carry out the
+        // request it would keep the form's 800 x 600, too small a map for the
+        // project's sites to draw at its extent; with one, un-maximising
+        // comes back to that area and the next start to the same.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
+    }
     const QByteArray state = settings.value(QStringLiteral("state")).toByteArray();
     if (!state.isEmpty())
         restoreState(state, 0);

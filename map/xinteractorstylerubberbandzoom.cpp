@@ -351,7 +351,7 @@ void XInteractorStyleRubberBandZoom::PanCamera()
 
 void XInteractorStyleRubberBandZoom::OnChar()
 {
-    if (!Interactor)
+    if (!XMapStyleSteps::IsPlainKey(Interactor))
         return;
     const char key = Interactor->GetKeyCode();
     if (const int direction = XMapStyleSteps::CharDirection(key)) {
@@ -365,7 +365,7 @@ void XInteractorStyleRubberBandZoom::OnChar()
 
 void XInteractorStyleRubberBandZoom::OnKeyDown()
 {
-    if (!Interactor)
+    if (!XMapStyleSteps::IsPlainKey(Interactor))
         return;
     const int direction = XMapStyleSteps::KeySymDirection(Interactor->GetKeySym());
     if (direction == 0)

@@ -470,7 +470,7 @@ void XInteractorStyleTrackball::PanCamera()
 
 void XInteractorStyleTrackball::OnChar()
 {
-    if (!Interactor)
+    if (!XMapStyleSteps::IsPlainKey(Interactor))
         return;
     XMapState* state = XMapState::Get();
     m_updateTimer.stop();
@@ -489,7 +489,7 @@ void XInteractorStyleTrackball::OnChar()
 
 void XInteractorStyleTrackball::OnKeyDown()
 {
-    if (!Interactor)
+    if (!XMapStyleSteps::IsPlainKey(Interactor))
         return;
     const int direction = XMapStyleSteps::KeySymDirection(Interactor->GetKeySym());
     if (direction == 0)

@@ -141,6 +141,11 @@ bool XMapStyleSteps::PanStep(vtkRenderer* renderer, vtkRenderWindowInteractor* i
     return parallel;
 }
 
+bool XMapStyleSteps::IsPlainKey(vtkRenderWindowInteractor* interactor)
+{
+    return interactor && !interactor->GetControlKey() && !interactor->GetAltKey();
+}
+
 int XMapStyleSteps::CharDirection(char key)
 {
     static const char kKeys[] = "dxawqecz"; // directions 1..8

@@ -39,6 +39,11 @@ public:
     // 14 each way diagonally; in perspective a fortieth of the viewing
     // distance. Renders. True in parallel projection.
     static bool PanStep(vtkRenderer* renderer, vtkRenderWindowInteractor* interactor, int direction);
+    // Whether the key of the interactor's latest key event was pressed
+    // without Ctrl and without Alt: the map's keys are plain letters (either
+    // case) and arrows, while Alt and Ctrl with a letter belong to the menus'
+    // mnemonics and the program's shortcuts.
+    static bool IsPlainKey(vtkRenderWindowInteractor* interactor);
     // The pan direction of a key character (either case) or key symbol; 0
     // for any other key.
     static int CharDirection(char key);

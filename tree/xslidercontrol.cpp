@@ -40,6 +40,8 @@ XSliderControl::XSliderControl(QWidget* table, int row_, int column_, int minimu
     lcd->setDigitCount(ReadOutDigits(maximum));
     lcd->setProperty("value", initialValue);
     lcd->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // Solid digits: the outlined segments read badly at the cell's height.
+    lcd->setSegmentStyle(QLCDNumber::Flat);
     QPalette palette = lcd->palette();
     palette.setColor(QPalette::WindowText, Qt::darkGreen);
     palette.setColor(QPalette::Text, Qt::darkGreen);

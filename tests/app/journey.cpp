@@ -35,6 +35,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
@@ -44,6 +45,7 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QThread>
@@ -354,9 +356,21 @@ bool Program::Start(const QString& user, const QString& password, const QString&
         *failure = QStringLiteral("the main window never showed");
         return false;
     }
-    // The window opens maximised; without a window manager to do it, it
-    // takes the screen as a maximised window would, near enough to the
-    // project for well symbols.
+    // The window opens where the user left it; at a first start over the
+    // screen, maximised, by itself (no window manager does it here). A first
+    // start that kept the form's 800 x 600 left the project's wells too small
+    // a map to draw on, and the next start came back to that.
+    const QSize expected =
+        m_closedWindow.isValid() ? m_closedWindow : QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (!QTest::qWaitFor([&] { return program->Window()->frameGeometry().size() == expected; })) {
+        *failure = QStringLiteral("the main window opened at %1 x %2, not at %3 x %4")
+                       .arg(program->Window()->width())
+                       .arg(program->Window()->height())
+                       .arg(expected.width())
+                       .arg(expected.height());
+        return false;
+    }
+    // The journeys' pixels are reckoned for one size on every screen.
     program->Window()->resize(1900, 1000);
     if (!QTest::qWaitFor([this] { return program->Window()->width() == 1900; })) {
         *failure = QStringLiteral("the main window kept its size");
@@ -368,6 +382,10 @@ bool Program::Start(const QString& user, const QString& password, const QString&
 
 void Program::End()
 {
+    // The size the settings keep for the next start of the same home: a
+    // window closed as the user closes it writes them.
+    if (program && !program->Window()->isVisible())
+        m_closedWindow = program->Window()->frameGeometry().size();
     messages.reset();
     program.reset();
     state.reset();

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -277,6 +278,8 @@ private:
     // The text of the one question the box watch answers "Yes" to.
     QString m_yesTo;
     int m_shot = 0;
+    // The main window's size when the last program of this home ended.
+    QSize m_closedWindow;
 };
 
 } // namespace journey

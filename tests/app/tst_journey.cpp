@@ -70,6 +70,8 @@
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
+#include "tree/xslider.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 #include "ui_LoginDialog.h"
 #include "ui_ProjectMember.h"
@@ -79,6 +81,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,6 +94,7 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QVTKOpenGLNativeWidget.h>
+#include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
@@ -129,7 +133,6 @@
 #include "layers/climate/weatherstationdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/climate/xweatherstationitem.h"
-#include <vtkCamera.h>
 #include "layers/grids/xcmipitem.h"
 #include "layers/grids/xrgitem.h"
 #include "layers/grids/xrgpropertytable.h"
@@ -188,6 +191,7 @@ private slots:
     void importWellsThroughTheDialog();
     void mapShowsTheWells();
     void clickedWellFillsProperties();
+    void keysWithAltOrCtrlLeaveThePickedWell();
     void bandSelectsWells();
     void attributeTableRows();
     void wellCollectionRenameReachesReportSettings();
@@ -289,6 +293,23 @@ void TestJourney::importWellsThroughTheDialog()
     QCOMPARE(folder->checkState(0), Qt::Checked);
     QCOMPARE(item->checkState(0), Qt::Checked);
     p.Shot(QStringLiteral("imported"));
+
+    // The new collection's settings: each slider's read-out shows its value
+    // in dark green digits the user can read on their black.
+    QWidget* pane = XTreeState::Current().settingDock->ShownWidget();
+    QVERIFY(pane);
+    const QList<XSliderControl*> sliders = pane->findChildren<XSliderControl*>();
+    QVERIFY(!sliders.isEmpty());
+    for (XSliderControl* slider : sliders) {
+        QLCDNumber* readOut = slider->ReadOut();
+        QCOMPARE(readOut->intValue(), slider->Slider()->value());
+        const QImage digits = readOut->grab().toImage();
+        int lit = 0;
+        for (int y = 2; y < digits.height() - 2; ++y)
+            for (int x = 2; x < digits.width() - 2; ++x)
+                lit += digits.pixelColor(x, y) == QColor(Qt::darkGreen) ? 1 : 0;
+        QVERIFY2(lit > 0 || slider->Slider()->value() == 0, qPrintable(QString::number(slider->Slider()->value())));
+    }
 }
 
 void TestJourney::mapShowsTheWells()
@@ -340,6 +361,46 @@ void TestJourney::clickedWellFillsProperties()
     };
     QTRY_VERIFY2(named(), qPrintable(chosen->Name));
     p.Shot(QStringLiteral("well-picked"));
+}
+
+void TestJourney::keysWithAltOrCtrlLeaveThePickedWell()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    // The well the click before picked, unselected.
+    const QString picked = XMapState::Get()->pickedFeatureID;
+    QVERIFY(!picked.isEmpty());
+    const auto well = [item, &picked] { return item->StationData()->wellDataMap.value(picked); };
+    QVERIFY(!well().IsSelected);
+    QWidget* map = p.Canvas()->GetVtkWidget();
+    map->setFocus();
+    double focal[3];
+    p.Canvas()->GetCamera()->GetFocalPoint(focal);
+    const int boxes = p.boxes.size();
+    // The user's hand on the focused map: Alt or Ctrl with the map's letters.
+    for (const auto& key : {std::make_pair(Qt::Key_R, Qt::AltModifier), std::make_pair(Qt::Key_S, Qt::AltModifier),
+                            std::make_pair(Qt::Key_V, Qt::AltModifier), std::make_pair(Qt::Key_R, Qt::ControlModifier),
+                            std::make_pair(Qt::Key_D, Qt::AltModifier), std::make_pair(Qt::Key_Left, Qt::AltModifier)}) {
+        QTest::keyClick(map, key.first, key.second);
+        QCoreApplication::processEvents();
+        // A menu a mnemonic opened is closed again, as the user would.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(p.boxes.size() == boxes, qPrintable(p.boxes.mid(boxes).join(QLatin1Char('\n'))));
+    QVERIFY(item->StationData()->wellDataMap.contains(picked));
+    QVERIFY(!well().IsSelected);
+    double after[3];
+    p.Canvas()->GetCamera()->GetFocalPoint(after);
+    QCOMPARE(after[0], focal[0]);
+    QCOMPARE(after[1], focal[1]);
+    // The plain letters are the map's: select and deselect the picked well.
+    QTest::keyClick(map, Qt::Key_S);
+    QTRY_VERIFY(well().IsSelected);
+    QTest::keyClick(map, Qt::Key_V);
+    QTRY_VERIFY(!well().IsSelected);
+    p.Shot(QStringLiteral("keys-on-the-map"));
 }
 
 void TestJourney::bandSelectsWells()

@@ -39,6 +39,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -215,6 +217,7 @@ private slots:
     void locatingTwiceLeavesOnePushPin();
     void bandSelectionGoesToTheSelectedTreeEntry();
     void geometryAndStateRoundTripThroughTheSettings();
+    void firstStartTakesTheScreenAndTheNextStartAgain();
     void escapeIsSwallowed();
     void saveAsAddsTheSuffix_data();
     void saveAsAddsTheSuffix();
@@ -445,6 +448,31 @@ void TestMainform::geometryAndStateRoundTripThroughTheSettings()
     QCOMPARE(again.window->geometry().size(), saved.size());
     QVERIFY(!again.window->settingDock()->isVisible());
     QVERIFY(again.window->objectDock()->isVisible());
+}
+
+void TestMainform::firstStartTakesTheScreenAndTheNextStartAgain()
+{
+    // No settings file: a first start. The test's X server has no window
+    // manager, so the maximised request alone would leave the window at the
+    // form's 800 x 600.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        Session session;
+        session.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(session.window.get(), 60000));
+        QTRY_COMPARE_WITH_TIMEOUT(session.window->frameGeometry().size(), screen.size(), 30000);
+        QVERIFY(session.window->windowState() & Qt::WindowMaximized);
+        QVERIFY(session.window->close());
+    }
+    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
+    QVERIFY(settings.contains(Mainform::SettingsGroup() + QStringLiteral("/geometry")));
+
+    // The settings' geometry: the same size again, still maximised.
+    Session again;
+    again.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.window.get(), 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(again.window->frameGeometry().size(), screen.size(), 30000);
+    QVERIFY(again.window->windowState() & Qt::WindowMaximized);
 }
 
 void TestMainform::escapeIsSwallowed()

@@ -154,6 +154,27 @@ void TestTableCellEditors::readOut()
         for (int x = 0; x < image.width() && !green; ++x)
             green = image.pixelColor(x, y) == QColor(Qt::darkGreen);
     QVERIFY(green);
+    // The digits are solid strokes, read at a glance: segments drawn as
+    // outlines only left the value hard to make out in its black box. The
+    // same read-out with outlined segments lights far fewer pixels.
+    const auto litInside = [](QLCDNumber* number) {
+        number->display(88);
+        const QImage image = number->grab().toImage();
+        int lit = 0;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                lit += image.pixelColor(x, y) == QColor(Qt::darkGreen) ? 1 : 0;
+        return lit;
+    };
+    QLCDNumber outlined(lcd->digitCount());
+    outlined.setPalette(lcd->palette());
+    outlined.setAutoFillBackground(true);
+    outlined.setFrameStyle(lcd->frameStyle());
+    outlined.setSegmentStyle(QLCDNumber::Outline);
+    outlined.setFixedSize(lcd->size());
+    const int solid = litInside(lcd);
+    const int outline = litInside(&outlined);
+    QVERIFY2(solid > outline * 3 / 2, qPrintable(QStringLiteral("%1 lit, %2 when outlined").arg(solid).arg(outline)));
 }
 
 void TestTableCellEditors::readOutDigits_data()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QVTKOpenGLNativeWidget.h>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -61,6 +62,7 @@ public:
     void ShowSelectionMenu() override { calls << QStringLiteral("SelectionMenu"); }
     void RemoveFeature(VObject*, const QString& id) override { calls << QStringLiteral("RemoveFeature ") + id; }
     void SelectFeature(VObject*, const QString& id) override { calls << QStringLiteral("SelectFeature ") + id; }
+    void DeselectFeature(VObject*, const QString& id) override { calls << QStringLiteral("DeselectFeature ") + id; }
     bool AskYesNo(const QString&) override
     {
         calls << QStringLiteral("Ask");
@@ -120,6 +122,9 @@ private slots:
     void rightClickOpensTheMenus();
     void vertexHandleIsDragged();
     void removalKeyAsksFirst();
+    void keysHeldWithAltOrCtrlAreNotTheMaps_data();
+    void keysHeldWithAltOrCtrlAreNotTheMaps();
+    void altKeysThroughTheMapWidget();
     void pauseAsksForTheElevation();
 
 private:
@@ -429,6 +434,86 @@ void TestXInteractorStyleTrackball::pauseAsksForTheElevation()
              0u);
     QCOMPARE(m_state->Starting(QStringLiteral("Elevation")).first(),
              QStringLiteral("Elevation %1 %2").arg(longitude, 0, 'f', 3).arg(latitude, 0, 'f', 3));
+}
+
+void TestXInteractorStyleTrackball::keysHeldWithAltOrCtrlAreNotTheMaps_data()
+{
+    QTest::addColumn<char>("key");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<bool>("alt");
+    // The Report and View menus' mnemonics and the letters of shortcuts.
+    QTest::newRow("Alt+R") << 'r' << "" << false << true;
+    QTest::newRow("Alt+S") << 's' << "" << false << true;
+    QTest::newRow("Alt+V") << 'v' << "" << false << true;
+    QTest::newRow("Ctrl+R") << 'r' << "" << true << false;
+    QTest::newRow("Ctrl+S") << 's' << "" << true << false;
+    QTest::newRow("Alt+D") << 'd' << "" << false << true;
+    QTest::newRow("Ctrl+Alt+W") << 'w' << "" << true << true;
+    QTest::newRow("Ctrl+Left arrow") << '\0' << "Left" << true << false;
+    QTest::newRow("Alt+Up arrow") << '\0' << "Up" << false << true;
+}
+
+void TestXInteractorStyleTrackball::keysHeldWithAltOrCtrlAreNotTheMaps()
+{
+    QFETCH(char, key);
+    QFETCH(QString, symbol);
+    QFETCH(bool, control);
+    QFETCH(bool, alt);
+    m_state->pickedOwner = m_feature.get();
+    m_state->pickedFeatureID = QStringLiteral("F3");
+    m_state->answer = true;
+    double focal[3];
+    m_canvas->GetCamera()->GetFocalPoint(focal);
+    vtkRenderWindowInteractor* interactor = m_canvas->GetInteractor();
+    auto press = [&](bool withModifiers) {
+        interactor->SetEventInformation(150, 100, withModifiers && control, 0, key, 0,
+                                        symbol.isEmpty() ? nullptr : qPrintable(symbol));
+        interactor->SetAltKey(withModifiers && alt);
+        interactor->InvokeEvent(symbol.isEmpty() ? vtkCommand::CharEvent : vtkCommand::KeyPressEvent, nullptr);
+        interactor->SetAltKey(0);
+    };
+    press(true);
+    // No question, no change to the feature, no pan, no refresh to come.
+    QVERIFY2(m_state->calls.filter(QRegularExpression("^(Ask|RemoveFeature|SelectFeature|DeselectFeature)")).isEmpty(),
+             qPrintable(m_state->calls.join(QLatin1Char('|'))));
+    double after[3];
+    m_canvas->GetCamera()->GetFocalPoint(after);
+    QCOMPARE(after[0], focal[0]);
+    QCOMPARE(after[1], focal[1]);
+    QVERIFY(!m_style->IsUpdatePending());
+    QCOMPARE(m_state->Count(QStringLiteral("AbortTileLoads")), 0);
+
+    // The same key alone is the map's: it acts on the picked feature or pans.
+    press(false);
+    m_canvas->GetCamera()->GetFocalPoint(after);
+    const bool moved = after[0] != focal[0] || after[1] != focal[1];
+    const bool acted = !m_state->calls.filter(QRegularExpression("^(Ask|SelectFeature|DeselectFeature)")).isEmpty();
+    QVERIFY2(moved || acted, qPrintable(m_state->calls.join(QLatin1Char('|'))));
+    m_state->pickedOwner = nullptr;
+    m_state->pickedFeatureID.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_style->IsUpdatePending(), kWait);
+}
+
+void TestXInteractorStyleTrackball::altKeysThroughTheMapWidget()
+{
+    // The user's keys on the map widget itself: Qt's modifiers reach the
+    // style through the widget's interactor.
+    m_state->pickedOwner = m_feature.get();
+    m_state->pickedFeatureID = QStringLiteral("F3");
+    m_state->answer = false;
+    QWidget* widget = m_canvas->GetVtkWidget();
+    QTest::keyClick(widget, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(widget, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(widget, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(m_state->calls.filter(QRegularExpression("^(Ask|SelectFeature)")).isEmpty(),
+             qPrintable(m_state->calls.join(QLatin1Char('|'))));
+    QTest::keyClick(widget, Qt::Key_R);
+    QTest::keyClick(widget, Qt::Key_S, Qt::ShiftModifier);
+    QCOMPARE(m_state->calls.filter(QRegularExpression("^(Ask|SelectFeature)")),
+             (QStringList{QStringLiteral("Ask"), QStringLiteral("SelectFeature F3")}));
+    m_state->pickedOwner = nullptr;
+    m_state->pickedFeatureID.clear();
 }
 
 QMX_CANVAS_TEST_MAIN(TestXInteractorStyleTrackball)
