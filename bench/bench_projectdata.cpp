@@ -74,7 +74,7 @@ struct Service
     // Every cached list is gone, as on a first start.
     void EmptyCache()
     {
-        for (const QString& table : {QStringLiteral("Objects"), dataRetriever::OwnerTable()}) {
+        for (const QString& table : {QStringLiteral("Objects"), dataRetriever::OwnerTable(), dataRetriever::StampTable()}) {
             if (app->cacheStore->TableExists(table))
                 app->cacheStore->DropTable(table);
         }

@@ -13,15 +13,17 @@ echo "build took $((built - start)) s"
 JOBS=${QMX_TEST_JOBS:-$(nproc)}
 set +e
 # One X server for the whole run, so widget and VTK tests render (Mesa llvmpipe).
+# The tests run in the zone the environment has; a test that needs another
+# sets it itself.
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset" \
-  env LIBGL_ALWAYS_SOFTWARE=1 TZ=${TZ:-America/Los_Angeles} \
+  env LIBGL_ALWAYS_SOFTWARE=1 \
   ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --timeout 300
 rc=$?
 done_at=$(date +%s)
 echo "tests took $((done_at - built)) s"
 
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset" \
-  env LIBGL_ALWAYS_SOFTWARE=1 TZ=${TZ:-America/Los_Angeles} \
+  env LIBGL_ALWAYS_SOFTWARE=1 \
   bash scripts/bench-smoke.sh "$BUILD_DIR/bin"
 bench_rc=$?
 set -e

@@ -20,9 +20,9 @@ dataRetriever::ReadAhead::ReadAhead(ObjectStore* store, const QString& table, co
     t_readAhead = this;
     if (!store || keys.isEmpty())
         return;
-    QHash<QString, ObjectStore::KeyedRow> rows, owners;
+    QHash<QString, ObjectStore::KeyedRow> rows, owners, stamps;
     {
-        // The entries and their owners as one state of the cache.
+        // The entries, their owners and their stamps as one state of the cache.
         ObjectStore::ReadScope scope(*store);
         if (!store->TableExists(table) || !store->TableExists(OwnerTable())
             || !store->ReadKeyedRows(keys, table, true, rows))
@@ -33,11 +33,17 @@ dataRetriever::ReadAhead::ReadAhead(ObjectStore* store, const QString& table, co
             ownerKeys.append(table + QLatin1Char('/') + it.key());
         if (!store->ReadKeyedRows(ownerKeys, OwnerTable(), false, owners))
             return;
+        // Without the table no entry has a stamp yet.
+        if (store->TableExists(StampTable()) && !store->ReadKeyedRows(ownerKeys, StampTable(), false, stamps))
+            return;
     }
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const auto owner = owners.constFind(table + QLatin1Char('/') + it.key());
+        const QString ownerKey = table + QLatin1Char('/') + it.key();
+        const auto owner = owners.constFind(ownerKey);
+        const auto stamp = stamps.constFind(ownerKey);
         m_entries.insert(it.key(), Entry{it.value().time,
                                          owner == owners.cend() ? QString() : QString::fromUtf8(owner.value().data),
+                                         stamp == stamps.cend() ? QString() : QString::fromUtf8(stamp.value().data),
                                          it.value().data});
     }
 }
@@ -80,6 +86,7 @@ QDateTime dataRetriever::ReferenceTime()
 void dataRetriever::run()
 {
     TakeContext();
+    m_stamp.clear();
     Fetch();
     if (EmitsActionEnds())
         emit actionEnds(status);
@@ -96,17 +103,20 @@ bool dataRetriever::isUpToDate()
 {
     if (tables.isEmpty())
         return false;
-    QDateTime serverTime = ReferenceTime();
-    for (const QString& table : tables) {
-        const auto it = m_context.tableStatus.constFind(table);
-        if (it == m_context.tableStatus.constEnd())
-            continue;
-        bool ok = false;
-        const QDateTime time = XUtility::ParseDateTime(it.value(), &ok);
-        if (ok && time.isValid() && time >= serverTime)
-            serverTime = time;
-    }
-    return IsCacheEntryFresh(QStringLiteral("Objects"), serverTime);
+    return IsCacheEntryFresh(QStringLiteral("Objects"), TableStatusStamp());
+}
+
+QString dataRetriever::TableStatusStamp() const
+{
+    if (tables.isEmpty())
+        return QString();
+    // Each table by name, so that one table's change never reads as
+    // another's; a table the list does not hold counts with an empty text.
+    QStringList parts;
+    parts.reserve(tables.size());
+    for (const QString& table : tables)
+        parts.append(table + QLatin1Char('=') + m_context.tableStatus.value(table).trimmed());
+    return parts.join(QLatin1Char('\n'));
 }
 
 void dataRetriever::stop()
@@ -137,14 +147,22 @@ bool dataRetriever::WriteCacheEntry(const QString& table, const QString& format,
     // The blob and its owner's tag change together or not at all: a failed
     // fill leaves the previous entry whole and tagged with its own user, so
     // one user's records never pass for another's.
+    // The service stamp goes with them: an entry written without one never
+    // keeps the stamp of the records it replaced.
+    const QString stamp = m_stamp.isEmpty() ? TableStatusStamp() : m_stamp;
     ObjectStore::Batch batch(*cache);
     if (!cache->TableExists(table) && !cache->CreateTable(table))
         return false;
     if (!cache->TableExists(OwnerTable()) && !cache->CreateTextTable(OwnerTable()))
         return false;
+    if (!cache->TableExists(StampTable()) && !cache->CreateTextTable(StampTable()))
+        return false;
     if (!cache->WriteBlob(cacheKey, blob, table))
         return false;
     if (!cache->WriteText(QString::number(m_context.userID), OwnerKey(table), OwnerTable()))
+        return false;
+    if (stamp.isEmpty() ? !cache->DeleteKey(OwnerKey(table), StampTable())
+                        : !cache->WriteText(stamp, OwnerKey(table), StampTable()))
         return false;
     return batch.Commit();
 }
@@ -193,43 +211,48 @@ QDateTime dataRetriever::ReadCacheEntry(const QString& table, double lowest, dou
     return written;
 }
 
-bool dataRetriever::IsCacheEntryFresh(const QString& table, const QDateTime& serverTime)
+bool dataRetriever::IsCacheEntryFresh(const QString& table, const QString& stamp)
 {
-    if (!cache || cacheKey.isEmpty())
+    m_stamp = stamp.trimmed();
+    if (!cache || cacheKey.isEmpty() || m_stamp.isEmpty())
         return false;
-    QString rowTime;
+    QString stored;
     std::unique_ptr<ObjectStore::ReadScope> scope;
     if (const ReadAhead::Entry* entry = ReadAhead::Find(cache, table, cacheKey)) {
-        rowTime = entry->time;
+        stored = entry->stamp;
     } else {
-        // The row's time and the entry itself as one state of the cache, on
-        // one connection.
+        // The stamp and the entry itself as one state of the cache, on one
+        // connection.
         scope = std::make_unique<ObjectStore::ReadScope>(*cache);
-        if (!cache->TableExists(table))
+        if (!cache->TableExists(table) || !cache->TableExists(StampTable()))
             return false;
-        if (!cache->ReadValue(rowTime, cacheKey, QStringLiteral("t"), table))
+        if (!cache->ReadValue(stored, OwnerKey(table), QStringLiteral("Data"), StampTable()))
             return false;
     }
-    const QDateTime written = QDateTime::fromString(rowTime, Qt::ISODate);
-    if (!written.isValid() || written < serverTime)
+    // Equal or not, never earlier or later: the service's texts are its own
+    // clock's, whose zone the program does not know.
+    if (stored != m_stamp)
         return false;
     // An entry that reads as missing (another user's, another format) is
-    // never fresh, even where the tables report no time at all.
+    // never fresh.
     const QDateTime loaded = loadFromCache();
-    return loaded.isValid() && loaded != ReferenceTime() && loaded >= serverTime;
+    return loaded.isValid() && loaded != ReferenceTime();
 }
 
-bool dataRetriever::QueryServerTime(const QString& sql, QDateTime* serverTime)
+bool dataRetriever::QueryServiceStamp(const QString& sql, QString* stamp)
 {
-    *serverTime = ReferenceTime();
+    stamp->clear();
     QString text;
     if (!m_context.QueryValue(sql, &text))
         return false;
+    text = text.trimmed();
+    // Only the text's shape is judged, never the instant it names in this
+    // computer's zone (which a daylight-saving change may skip).
     bool ok = false;
-    const QDateTime time = XUtility::ParseDateTime(text.trimmed(), &ok);
-    if (!ok || !time.isValid())
+    XUtility::ParseDateTime(text, &ok);
+    if (!ok)
         return false;
-    *serverTime = time;
+    *stamp = text;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the DB* retrievers: one kind of record fetched from the data service
 // into the subclass's containers, optionally kept in the local cache store and
-// reused while the service reports nothing newer. run() is synchronous; when it
+// reused while the service reports no change. run() is synchronous; when it
 // returns, status is final and actionEnds(status) has been emitted once.
 //
 // Status (TaskStatus): 0 idle, 1 running, 3 stopped, 4 failed, 5 done (every
@@ -12,7 +12,14 @@
 // time of writing, then the record list. Entries remember the signed-in user
 // who fetched them (table "CacheOwner"); another user's entry counts as
 // missing, so records fetched under one user's rights never reach another
-// user of the same computer.
+// user of the same computer. Entries also remember the service's own
+// last-update stamp under which their records were fetched (table
+// "CacheStamp", the service's text as it answered it): an entry is fresh
+// while the service still answers the very same stamp, and never by the
+// local clock, so the answer is the same in every time zone. An entry
+// without a stamp (written before stamps were kept, or while the service
+// had none to tell) is fetched again. The row's local write time serves only
+// the trimming of the cache.
 //
 // Library quillmere_service (over quillmere_store).
 //
@@ -66,6 +73,7 @@ public:
         {
             QString time;  // the row's write time
             QString owner; // the user who wrote it; empty when untagged
+            QString stamp; // the service's stamp of its records; empty when none
             QByteArray data;
         };
         // The entry of key in table of store, when one is held for it.
@@ -80,10 +88,12 @@ public:
         ReadAhead* m_outer;
     };
 
-    // 1900-01-01 00:00 local time: "nothing cached" and "no server time".
+    // 1900-01-01 00:00 local time: "nothing cached".
     static QDateTime ReferenceTime();
     // The table of owner tags beside the cache tables.
     static QString OwnerTable() { return QStringLiteral("CacheOwner"); }
+    // The table of the entries' service stamps, keyed like the owner tags.
+    static QString StampTable() { return QStringLiteral("CacheStamp"); }
 
     QStringList tables;
     QString cacheKey;
@@ -123,7 +133,10 @@ protected:
     void TakeContext() { m_context = RetrieverContext::Current(); }
 
     // Writes format, now and the records as the entry of cacheKey in table
-    // (which is created when missing), and tags it with the current user.
+    // (which is created when missing), and tags it with the current user and
+    // with the service stamp this run's freshness check was told (or, for a
+    // retriever of the table-status rule, the stamp of its tables); without
+    // one the entry keeps no stamp and is fetched again next time.
     bool WriteCacheEntry(const QString& table, const QString& format,
                          const std::function<void(QDataStream&)>& writeRecords);
     // Reads the entry of cacheKey: readRecords fills the containers from the
@@ -159,13 +172,20 @@ protected:
         });
     }
 
-    // Steps shared by the freshness rules once the server time is known: the
-    // row's write time in table, then the blob's own time through
-    // loadFromCache(); both must be at or after serverTime.
-    bool IsCacheEntryFresh(const QString& table, const QDateTime& serverTime);
-    // The server's last-update time from a scalar query; false when it is
-    // unknown (failed query, no row, NULL or unreadable text).
-    bool QueryServerTime(const QString& sql, QDateTime* serverTime);
+    // The one freshness rule, once the service's current stamp for the
+    // entry's records is known: the entry in table is fresh when it was
+    // fetched under exactly that stamp and its records load
+    // (loadFromCache()). An empty stamp (the service could not tell) is never
+    // fresh. The stamp is kept for the entry this run writes.
+    bool IsCacheEntryFresh(const QString& table, const QString& stamp);
+    // The service's last-update stamp of one well, station or series from a
+    // scalar query, as the service wrote it; false when it is unknown
+    // (failed query, no row, NULL or text that is no date and time).
+    bool QueryServiceStamp(const QString& sql, QString* stamp);
+    // The stamp of the table-status rule: the last-update texts of the
+    // server tables in tables, as the project's table-status list holds
+    // them, in order.
+    QString TableStatusStamp() const;
     // A count request under the program's retry rule (XRetryPolicy): another
     // try only while the service was out of reach, never after a fault it
     // answered; a stop during a pause ends it. call makes one try: false
@@ -225,6 +245,9 @@ protected:
 private:
     QString OwnerKey(const QString& table) const;
     RetrieverContext m_context;
+    // The service's stamp told by this run's freshness check; empty when
+    // none was.
+    QString m_stamp;
     // Whose answer the containers hold: set after a complete fetch; empty
     // when they hold nothing complete.
     QString m_heldIdentity;

@@ -1,7 +1,7 @@
 #pragma once
 // The analyte groups of the database, cached under database name +
 // "_DBAnalyteGroup" ("1.0") while the server table "AnalyteGroup" reports
-// nothing newer. Fetched groups keep the service's order; groups read from
+// no change. Fetched groups keep the service's order; groups read from
 // the cache come in GUID order. A repeated GUID keeps both names in the lists
 // and the later group in the map.
 

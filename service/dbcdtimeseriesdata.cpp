@@ -37,14 +37,14 @@ bool DBCDTimeSeriesData::isUpToDate()
 {
     if (!cache)
         return false;
-    QDateTime serverTime;
-    if (!QueryServerTime(QStringLiteral("Use [Climate]; Select LastUpdateTime from DataUpdateTime where "
-                                        "StationID = %1 and DataTypeID = %2")
-                             .arg(stationId)
-                             .arg(dataTypeId),
-                         &serverTime))
+    QString stamp;
+    if (!QueryServiceStamp(QStringLiteral("Use [Climate]; Select LastUpdateTime from DataUpdateTime where "
+                                          "StationID = %1 and DataTypeID = %2")
+                               .arg(stationId)
+                               .arg(dataTypeId),
+                           &stamp))
         return false;
-    return IsCacheEntryFresh(CacheTable(), serverTime);
+    return IsCacheEntryFresh(CacheTable(), stamp);
 }
 
 void DBCDTimeSeriesData::getAllFields()

@@ -1,7 +1,7 @@
 #pragma once
 // Climate values of one weather station for one data type, fetched in chunks
 // of at most 10000 and kept in the cache table "WeatherData" while the
-// station's DataUpdateTime is not newer.
+// station's DataUpdateTime is unchanged.
 
 #include "service/cdtimeseriesrecord.h"
 #include "service/dataretriever.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The coordinate systems of the database, in reply order, cached under
 // database name + "_DBCoordinateSystemTable" ("1.0") while the server table
-// "CoordinateSystem" reports nothing newer.
+// "CoordinateSystem" reports no change.
 
 #include "service/coordinatesystemrecord.h"
 #include "service/dataretriever.h"

@@ -4,7 +4,7 @@
 // second the name. The lists keep every row in reply order; the maps keep
 // the last name of a repeated id and the last id of a repeated name. With a
 // cache store and key, the list is kept in the cache ("1.0") and read from it
-// while the server tables in `tables` report nothing newer.
+// while the server tables in `tables` report no change.
 //
 // A failed fetch (status 4) keeps the entries of the previous complete fetch
 // of the same list; another list's or project's entries are never kept.

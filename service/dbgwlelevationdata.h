@@ -1,6 +1,6 @@
 #pragma once
 // Groundwater levels of one well, fetched in chunks of at most 4000 and kept
-// in the cache table "GWL" while the well's LastUpdateGWL is not newer.
+// in the cache table "GWL" while the well's LastUpdateGWL is unchanged.
 
 #include "service/seriesretriever.h"
 #include "service/gwlelevationrecord.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Production records of one well, fetched in chunks of at most 2000 and kept
-// in the cache table "GWP" while the well's LastUpdateGWP is not newer.
+// in the cache table "GWP" while the well's LastUpdateGWP is unchanged.
 
 #include "service/seriesretriever.h"
 #include "service/gwproductionrecord.h"

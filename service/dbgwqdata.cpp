@@ -30,8 +30,8 @@ QDateTime DBGWQData::loadFromCache()
 
 bool DBGWQData::isUpToDate()
 {
-    if (serverTime.isValid())
-        return IsCacheEntryFresh(CacheTable(), serverTime);
+    if (!serverStamp.isEmpty())
+        return IsCacheEntryFresh(CacheTable(), serverStamp);
     return IsSeriesFresh(CacheTable(),
                          QStringLiteral("select LastUpdateGWQ from Well where WellID = ") + QString::number(wellId));
 }

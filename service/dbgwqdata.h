@@ -1,7 +1,7 @@
 #pragma once
 // Water-quality results of one well for one analyte, fetched in chunks of at
 // most 1000 and kept in the cache table "GWQ" while the well's LastUpdateGWQ
-// is not newer.
+// is the one they were fetched under.
 
 #include "service/seriesretriever.h"
 #include "service/gwqrecord.h"
@@ -24,9 +24,9 @@ public:
     int unitId = 0;
     bool useCache = true;
     // The well's LastUpdateGWQ as a query for many wells has just answered
-    // it: when valid, the cache entry is judged against it without asking
-    // the service again.
-    QDateTime serverTime;
+    // it: when set, the cache entry is judged against it without asking the
+    // service again.
+    QString serverStamp;
     QList<GWQRecord> records;
 
 public slots:

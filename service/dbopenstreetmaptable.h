@@ -1,7 +1,7 @@
 #pragma once
 // The web-tile base maps of the current project in reply order, cached under
 // database name + "_DBOpenStreetMapTable_" + project id ("1.1") while the
-// server tables "ProjectOSM" and "OpenStreetMap" report nothing newer.
+// server tables "ProjectOSM" and "OpenStreetMap" report no change.
 
 #include "service/dataretriever.h"
 #include "service/osmdata.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The shapefiles of the current project in arrival order, cached under
 // database name + "_DBShapefileTable_" + project id ("1.0") while the server
-// tables "Shapefile" and "ProjectShapefile" report nothing newer.
+// tables "Shapefile" and "ProjectShapefile" report no change.
 
 #include "service/dataretriever.h"
 #include "service/shapefiledata.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The flow measurements of one surface-water station, in chunks of at most
 // 1000, kept in the cache table "FLOW" while the station's LastUpdateFlow is
-// not newer.
+// unchanged.
 
 #include "service/flowrecord.h"
 #include "service/stationseriesretriever.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The water-quality results of one analyte at one surface-water station, in
 // chunks of at most 1000, kept in the cache table "SWQ" while the station's
-// LastUpdateSWQ is not newer.
+// LastUpdateSWQ is unchanged.
 
 #include "service/stationseriesretriever.h"
 #include "service/swqrecord.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The time periods of the current project in arrival order, cached under
 // database name + "_DBTimePeriod_" + project id ("1.0") while the server
-// tables "TimePeriod" and "ProjectTimePeriod" report nothing newer. A project
+// tables "TimePeriod" and "ProjectTimePeriod" report no change. A project
 // without periods ends with status 4 and an empty list.
 
 #include "service/dataretriever.h"

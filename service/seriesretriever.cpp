@@ -47,10 +47,10 @@ void SeriesRetriever::FetchSeries(const Series& series)
         context.SetBusy(false);
 }
 
-bool SeriesRetriever::IsSeriesFresh(const QString& table, const QString& serverTimeSql)
+bool SeriesRetriever::IsSeriesFresh(const QString& table, const QString& stampSql)
 {
-    QDateTime serverTime;
-    if (!QueryServerTime(serverTimeSql, &serverTime))
+    QString stamp;
+    if (!QueryServiceStamp(stampSql, &stamp))
         return false;
-    return IsCacheEntryFresh(table, serverTime);
+    return IsCacheEntryFresh(table, stamp);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the cached series of one site (a well or a surface-water station)
 // share: the cache entry in a table of their own, freshness by the site's
-// last-update time on the server, the count request, the gzip chunks with
+// last-update stamp on the service, the count request, the gzip chunks with
 // progress ("Well ID ...", "Station ID ...") when more than one chunk is
 // needed, and the cache written only when every counted record arrived; a
 // service out of reach leaves the site with its cached entry, however old
@@ -40,5 +40,7 @@ protected:
 
     // The site's series as getAllFields fetches it.
     void FetchSeries(const Series& series);
-    bool IsSeriesFresh(const QString& table, const QString& serverTimeSql);
+    // The entry in table against the site's stamp that stampSql asks the
+    // service for (the one freshness rule of dataRetriever).
+    bool IsSeriesFresh(const QString& table, const QString& stampSql);
 };

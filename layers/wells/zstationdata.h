@@ -266,13 +266,13 @@ public:
 
 private:
     const WellData* FindWell(const QString& wellId) const;
-    // GetGWQData, the retriever judging its cache entry against serverTime
-    // when that is valid.
+    // GetGWQData, the retriever judging its cache entry against serverStamp
+    // when that is set.
     QSharedPointer<DBGWQData> FetchGWQData(const QString& wellId, const QString& analyteId, bool reload,
-                                           const QDateTime& serverTime);
-    // The LastUpdateGWQ of the wells, asked for in a few queries; a well
-    // the service did not answer for (or with no time) is left out.
-    QHash<QString, QDateTime> GWQServerTimes(const QStringList& wellIds) const;
+                                           const QString& serverStamp);
+    // The LastUpdateGWQ stamps of the wells, asked for in a few queries; a
+    // well the service did not answer for (or with no time) is left out.
+    QHash<QString, QString> GWQServerStamps(const QStringList& wellIds) const;
     // The bulk download loop: getter per selected well, with progress.
     void DownloadSelected(const QString& text, const std::function<void(const QString&)>& getter);
     // The per-well retrievers' runs and the bulk downloads.

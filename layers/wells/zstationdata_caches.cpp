@@ -30,11 +30,11 @@ QSharedPointer<DBGWProductionData> ZStationData::GetGWProductionData(const QStri
 
 QSharedPointer<DBGWQData> ZStationData::GetGWQData(const QString& wellId, const QString& analyteId, bool reload)
 {
-    return FetchGWQData(wellId, analyteId, reload, QDateTime());
+    return FetchGWQData(wellId, analyteId, reload, QString());
 }
 
 QSharedPointer<DBGWQData> ZStationData::FetchGWQData(const QString& wellId, const QString& analyteId, bool reload,
-                                                     const QDateTime& serverTime)
+                                                     const QString& serverStamp)
 {
     if (!reload && qualityCache.contains(wellId))
         return qualityCache.value(wellId);
@@ -45,7 +45,7 @@ QSharedPointer<DBGWQData> ZStationData::FetchGWQData(const QString& wellId, cons
     // With reload the retriever is the caller's alone.
     return m_downloads.Fetch<DBGWQData>(qualityCache, wellId, reload, !reload, [&] {
         auto* retriever = new DBGWQData(wellId.toInt(), analyteId.toInt(), GetWellLengthUnitId(wellId));
-        retriever->serverTime = serverTime;
+        retriever->serverStamp = serverStamp;
         return retriever;
     });
 }
@@ -126,24 +126,24 @@ void ZStationData::DownloadGWQData(const QString& analyteId, XSiteCache<DBGWQDat
     for (const WellData& well : qAsConst(wellDataMap))
         if (well.IsSelected)
             selected << QString::number(well.WellID);
-    const QHash<QString, QDateTime> times = analyteId.isEmpty() ? QHash<QString, QDateTime>() : GWQServerTimes(selected);
+    const QHash<QString, QString> stamps = analyteId.isEmpty() ? QHash<QString, QString>() : GWQServerStamps(selected);
     // The result is not cached (reload) and is released at once.
     DownloadSelected(QStringLiteral("Downloading data..."),
-                     [this, analyteId, fetched, &times](const QString& id) {
+                     [this, analyteId, fetched, &stamps](const QString& id) {
                          const QSharedPointer<DBGWQData> retriever =
-                             FetchGWQData(id, analyteId, true, times.value(id));
+                             FetchGWQData(id, analyteId, true, stamps.value(id));
                          if (fetched && retriever && retriever->status == dataRetriever::Done)
                              fetched->insert(id, retriever);
                      });
 }
 
-QHash<QString, QDateTime> ZStationData::GWQServerTimes(const QStringList& wellIds) const
+QHash<QString, QString> ZStationData::GWQServerStamps(const QStringList& wellIds) const
 {
     // Ids are whole numbers (written by the program, not typed): the list
     // goes into the text as it is. A long selection takes a few queries.
     const int kPerQuery = 500;
     const RetrieverContext context = RetrieverContext::Current();
-    QHash<QString, QDateTime> times;
+    QHash<QString, QString> stamps;
     for (int from = 0; from < wellIds.size(); from += kPerQuery) {
         const QStringList part = wellIds.mid(from, kPerQuery);
         const QStringList rows = context.Content(
@@ -153,12 +153,15 @@ QHash<QString, QDateTime> ZStationData::GWQServerTimes(const QStringList& wellId
             const QStringList values = row.split(QLatin1Char('\t'));
             if (values.size() != 2)
                 continue;
+            // The stamp as the service wrote it; only its shape is judged
+            // (see dataRetriever::QueryServiceStamp).
+            const QString stamp = values.at(1).trimmed();
             bool ok = false;
-            const QDateTime time = XUtility::ParseDateTime(values.at(1).trimmed(), &ok);
+            XUtility::ParseDateTime(stamp, &ok);
             const QString id = values.at(0).trimmed();
-            if (ok && time.isValid() && part.contains(id))
-                times.insert(id, time);
+            if (ok && part.contains(id))
+                stamps.insert(id, stamp);
         }
     }
-    return times;
+    return stamps;
 }

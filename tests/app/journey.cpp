@@ -1,6 +1,7 @@
 #include "journey.h"
 
 #include "qmxbook.h"
+#include "softwaremap.h"
 
 #include "app/logindialog.h"
 #include "app/mainform.h"
@@ -326,6 +327,7 @@ void Program::StopService()
 
 bool Program::Start(const QString& user, const QString& password, const QString& documentPath, QString* failure)
 {
+    qmxtest::DrawMapsWithoutMultisampling();
     state = CreateApplicationState();
     projectDialogShown = false;
     qmxtest::WhenShown<LoginDialog>([user, password](LoginDialog* dialog) {
@@ -370,9 +372,11 @@ bool Program::Start(const QString& user, const QString& password, const QString&
                        .arg(expected.height());
         return false;
     }
-    // The journeys' pixels are reckoned for one size on every screen.
-    program->Window()->resize(1900, 1000);
-    if (!QTest::qWaitFor([this] { return program->Window()->width() == 1900; })) {
+    // The journeys' pixels are reckoned for one size on every screen, the
+    // size the tests' map is drawn at (softwaremap.h).
+    const QSize size = qmxtest::MapWindowSize();
+    program->Window()->resize(size);
+    if (!QTest::qWaitFor([this, size] { return program->Window()->size() == size; })) {
         *failure = QStringLiteral("the main window kept its size");
         return false;
     }

@@ -21,6 +21,7 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "qmxtest.h"
+#include "softwaremap.h"
 #include "service/dataserviceclient.h"
 #include "service/retrievercontext.h"
 #include "service/xservicecontext.h"
@@ -83,6 +84,7 @@ struct Program
         GAppData::StartupValues startup;
         startup.versionMajor = 5;
         startup.versionMinor = 4;
+        qmxtest::DrawMapsWithoutMultisampling();
         app = std::make_unique<GAppData>(startup);
         app->service.stringValue = [](const QString& sql) { return XUtility::GetStringValue(sql); };
         UserData* user = app->userData;
@@ -108,9 +110,9 @@ struct Program
         XMessageSink::SetHandler(nullptr);
         window = shell->Window();
         mapAndTree = shell->MapTree();
-        // A full-screen window: the project's extent is near enough for
-        // well symbols.
-        window->resize(1900, 1000);
+        // As a maximised window shows the map, at the tests' size
+        // (softwaremap.h): the project's extent near enough for well symbols.
+        window->resize(qmxtest::MapWindowSize());
         // As the program's start lets the shown window settle.
         exposed = QTest::qWaitForWindowExposed(window);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -448,7 +448,7 @@ void TestProjectData::warmStateEqualsCold()
 {
     GAppData& app = *m_app;
     // Cold: nothing cached.
-    for (const QString& table : {QStringLiteral("Objects"), dataRetriever::OwnerTable()})
+    for (const QString& table : {QStringLiteral("Objects"), dataRetriever::OwnerTable(), dataRetriever::StampTable()})
         if (app.cacheStore->TableExists(table))
             QVERIFY(app.cacheStore->DropTable(table));
     InitializeCounted();

@@ -15,13 +15,15 @@
 namespace {
 const QString kObjects = QStringLiteral("Objects");
 
-// A list kept in store under key, holding names and ids as given.
+// A list kept in store under key, holding names and ids as given, fresh
+// while the server table "Network" reports no change.
 std::unique_ptr<DBGetMappedList> List(ObjectStore* store, const QString& key, const QStringList& names = {},
                                       const QStringList& ids = {})
 {
     auto list = std::make_unique<DBGetMappedList>();
     list->cache = store;
     list->cacheKey = key;
+    list->tables = QStringList{QStringLiteral("Network")};
     list->names = names;
     list->ids = ids;
     return list;
@@ -47,6 +49,8 @@ private slots:
     void writtenSinceIsReadFromTheStore();
     void anotherUsersEntryIsNotRead();
     void anotherUsersEntryIsNeverFresh();
+    void freshOnlyUnderItsOwnStamp_data();
+    void freshOnlyUnderItsOwnStamp();
     void otherThreadsAndLaterRunsReadTheStore();
 
 private:
@@ -114,6 +118,42 @@ void TestCacheReadAhead::anotherUsersEntryIsNeverFresh()
     others->tables = QStringList{QStringLiteral("Network")};
     QVERIFY(!others->isUpToDate());
     QVERIFY(others->names.isEmpty());
+}
+
+void TestCacheReadAhead::freshOnlyUnderItsOwnStamp_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("read from the store") << false;
+    QTest::newRow("read ahead") << true;
+}
+
+void TestCacheReadAhead::freshOnlyUnderItsOwnStamp()
+{
+    QFETCH(bool, readAhead);
+    const QString stamp = QStringLiteral("3/7/2021 4:05:09 PM");
+    QString network = stamp;
+    m_retrievers.reset();
+    m_retrievers = std::make_unique<qmxtest::Retrievers>([&network](RetrieverContext& context) {
+        context.userID = 7;
+        context.tableStatus.insert(QStringLiteral("Network"), network);
+    });
+    List(m_store.get(), QStringLiteral("db_a"), {QStringLiteral("alpha")}, {QStringLiteral("1")})->saveToCache();
+    // db_b as the earlier rule left it: records, owner, no stamp.
+    QVERIFY(m_store->DeleteKey(QStringLiteral("Objects/db_b"), dataRetriever::StampTable()));
+    const auto fresh = [&](const QString& key) {
+        std::unique_ptr<dataRetriever::ReadAhead> ahead;
+        if (readAhead)
+            ahead = std::make_unique<dataRetriever::ReadAhead>(m_store.get(), kObjects, QStringList{key});
+        return List(m_store.get(), key)->isUpToDate();
+    };
+    QVERIFY(fresh(QStringLiteral("db_a")));
+    QVERIFY(!fresh(QStringLiteral("db_b")));
+    // The table changed on the service: one second later, or an earlier
+    // time after the clocks went back.
+    for (const QString& changed : {QStringLiteral("3/7/2021 4:05:10 PM"), QStringLiteral("3/7/2021 3:05:09 PM")}) {
+        network = changed;
+        QVERIFY(!fresh(QStringLiteral("db_a")));
+    }
 }
 
 void TestCacheReadAhead::otherThreadsAndLaterRunsReadTheStore()

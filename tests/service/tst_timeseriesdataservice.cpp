@@ -62,6 +62,8 @@ private slots:
     void cleanupTestCase();
     void coldThenWarm();
     void serviceUpdateMakesStale();
+    void reDownloadAfterServiceChange_data();
+    void reDownloadAfterServiceChange();
     void failureHalfWayKeepsEntry();
     void olderEntryIsFetchedAgain();
     void otherSeries();
@@ -138,6 +140,85 @@ void TestTimeSeriesDataService::serviceUpdateMakesStale()
     QCOMPARE(stale.status, 5);
     QVERIFY(m_client->chunks >= 1);
     QCOMPARE(stale.records.last().GWLElevation, 55.5);
+}
+
+void TestTimeSeriesDataService::reDownloadAfterServiceChange_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("a record added") << true << false << false;
+    QTest::newRow("one changed") << false << true << false;
+    QTest::newRow("one removed") << false << false << true;
+    QTest::newRow("all three at once") << true << true << true;
+}
+
+void TestTimeSeriesDataService::reDownloadAfterServiceChange()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, change);
+    QFETCH(bool, remove);
+    // A well whose levels take more than one chunk, kept in the cache.
+    const int well = 2;
+    const qmxtest::SqliteFile file(m_server.DatabasePath());
+    const QString rowsSql = QStringLiteral("SELECT GroundwaterElevationID, GWLElevation FROM GroundwaterElevation "
+                                           "WHERE WellID = %1 ORDER BY GroundwaterElevationID")
+                                .arg(well);
+    // Exactly the service's records, in its order, each once.
+    const auto matches = [&](const DBGWLElevationData& levels) {
+        const QList<QVariantList> rows = file.Rows(rowsSql);
+        if (levels.records.size() != rows.size()) {
+            qWarning("%d records, the service holds %d", int(levels.records.size()), int(rows.size()));
+            return false;
+        }
+        for (int i = 0; i < rows.size(); ++i) {
+            const GWLElevationRecord& r = levels.records.at(i);
+            if (r.RecordId != rows.at(i).at(0).toInt() || r.GWLElevation != rows.at(i).at(1).toDouble()) {
+                qWarning("record %d: %d %.17g, the service holds %s %.17g", i, r.RecordId, r.GWLElevation,
+                         qPrintable(rows.at(i).at(0).toString()), rows.at(i).at(1).toDouble());
+                return false;
+            }
+        }
+        return true;
+    };
+    DBGWLElevationData before(well, 0);
+    before.run();
+    QCOMPARE(before.status, 5);
+    QVERIFY(before.records.size() > 4000);
+    QVERIFY(matches(before));
+
+    // Changed on the service within the same second, which moves the
+    // well's stamp on as the service does for every change.
+    QStringList sql;
+    if (add)
+        sql << QStringLiteral("INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth) "
+                              "VALUES (%1, '2024-04-30 10:00:00', 71.25, 3.5)")
+                   .arg(well);
+    if (change)
+        sql << QStringLiteral("UPDATE GroundwaterElevation SET GWLElevation = GWLElevation + 0.5 "
+                              "WHERE GroundwaterElevationID = %1")
+                   .arg(before.records.at(before.records.size() / 2).RecordId);
+    if (remove)
+        sql << QStringLiteral("DELETE FROM GroundwaterElevation WHERE GroundwaterElevationID = %1")
+                   .arg(before.records.first().RecordId);
+    sql << QStringLiteral("UPDATE Well SET %1 WHERE WellID = %2")
+               .arg(qmxtest::MovedStamp(QStringLiteral("LastUpdateGWL")))
+               .arg(well);
+    QVERIFY2(file.Exec(QStringLiteral("BEGIN; ") + sql.join(QStringLiteral("; ")) + QStringLiteral("; COMMIT")),
+             qPrintable(file.LastError()));
+
+    m_client->chunks = 0;
+    DBGWLElevationData after(well, 0);
+    after.run();
+    QCOMPARE(after.status, 5);
+    QVERIFY(m_client->chunks >= 2);
+    QVERIFY(matches(after));
+    // And the entry written now serves the same records.
+    m_client->chunks = 0;
+    DBGWLElevationData cached(well, 0);
+    cached.run();
+    QCOMPARE(m_client->chunks, 0);
+    QVERIFY(matches(cached));
 }
 
 void TestTimeSeriesDataService::failureHalfWayKeepsEntry()

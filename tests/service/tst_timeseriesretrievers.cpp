@@ -122,7 +122,9 @@ private slots:
     void levelPaging();
     void levelWarmReuseAndStale();
     void unknownServerTimeIsNotFresh();
-    void equalTimesAreFresh();
+    void freshnessInEveryZone_data();
+    void freshnessInEveryZone();
+    void entryOfTheEarlierRuleIsFetchedOnce();
     void retriesAndFailures_data();
     void retriesAndFailures();
     void failureHalfWayKeepsOldEntry();
@@ -329,9 +331,85 @@ void TestTimeSeriesRetrievers::unknownServerTimeIsNotFresh()
     }
 }
 
-void TestTimeSeriesRetrievers::equalTimesAreFresh()
+void TestTimeSeriesRetrievers::freshnessInEveryZone_data()
 {
-    // A row and a blob written at exactly the service's last-update time.
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("checked");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    // The service's clock is its own (here it keeps UTC): its stamps may lie
+    // hours before or after this computer's time, and a later change may
+    // even read earlier on the wall clock.
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    const auto text = [](const QDateTime& t) {
+        return QLocale::c().toString(t.date(), QStringLiteral("M/d/yyyy")) + QLatin1Char(' ')
+               + QLocale::c().toString(t.time(), QStringLiteral("h:mm:ss AP"));
+    };
+    QTest::newRow("UTC, one second later") << QByteArray("UTC") << QByteArray("UTC") << "3/7/2021 4:05:09 PM"
+                                           << "3/7/2021 4:05:10 PM";
+    QTest::newRow("Los Angeles, the service's stamps hours ahead")
+        << QByteArray("America/Los_Angeles") << QByteArray("America/Los_Angeles") << text(utc) << text(utc.addSecs(1));
+    QTest::newRow("Kolkata, a change still before the local write time")
+        << QByteArray("Asia/Kolkata") << QByteArray("Asia/Kolkata") << text(utc.addSecs(-3600)) << text(utc);
+    QTest::newRow("Chatham, a change within the same minute")
+        << QByteArray("Pacific/Chatham") << QByteArray("Pacific/Chatham") << text(utc.addSecs(-30)) << text(utc);
+    QTest::newRow("written in Chatham, read in Los Angeles")
+        << QByteArray("Pacific/Chatham") << QByteArray("America/Los_Angeles") << text(utc) << text(utc.addSecs(60));
+    // 2:30 AM of 8 March 2026 does not exist in Los Angeles; 1:00 AM of 1
+    // November 2026 comes twice, the second time after 1:59:59 AM.
+    QTest::newRow("into the hour that daylight saving skips")
+        << QByteArray("America/Los_Angeles") << QByteArray("America/Los_Angeles") << "3/8/2026 1:59:59 AM"
+        << "3/8/2026 2:30:00 AM";
+    QTest::newRow("across the hour that daylight saving repeats")
+        << QByteArray("America/Los_Angeles") << QByteArray("America/Los_Angeles") << "11/1/2026 1:59:59 AM"
+        << "11/1/2026 1:00:00 AM";
+}
+
+void TestTimeSeriesRetrievers::freshnessInEveryZone()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, checked);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString sql = "select LastUpdateGWL from Well where WellID = 3";
+    m_service->gwl = fake::Encode(fake::Levels(50), fake::WriteLevel);
+    m_answers.values[sql] = first;
+    {
+        const qmxtest::ZoneScope zone(written);
+        DBGWLElevationData cold(3, 0);
+        cold.run();
+        QCOMPARE(cold.status, 5);
+        QCOMPARE(m_service->RecordRequests(), 1);
+    }
+    const qmxtest::ZoneScope zone(checked);
+    // The same stamp: the cached records, without asking for any.
+    m_service->requests.clear();
+    DBGWLElevationData warm(3, 0);
+    warm.run();
+    QCOMPARE(warm.status, 5);
+    QCOMPARE(m_service->requests.size(), 0);
+    QCOMPARE(warm.records.size(), 50);
+    // Another stamp, whichever way it reads on this computer's clock: the
+    // series changed and is fetched again.
+    m_service->gwl = fake::Encode(fake::Levels(60), fake::WriteLevel);
+    m_answers.values[sql] = second;
+    DBGWLElevationData stale(3, 0);
+    stale.run();
+    QCOMPARE(stale.status, 5);
+    QCOMPARE(m_service->RecordRequests(), 1);
+    QCOMPARE(stale.records.size(), 60);
+    // ... and kept under the new stamp.
+    m_service->requests.clear();
+    DBGWLElevationData again(3, 0);
+    again.run();
+    QCOMPARE(m_service->requests.size(), 0);
+    QCOMPARE(again.records.size(), 60);
+}
+
+void TestTimeSeriesRetrievers::entryOfTheEarlierRuleIsFetchedOnce()
+{
+    // A row and a blob written at exactly the service's last-update time, as
+    // the earlier rule wrote them: no stamp of the service beside them.
     const QDateTime t(QDate(2021, 3, 7), QTime(16, 5, 9));
     QByteArray blob;
     {
@@ -347,12 +425,18 @@ void TestTimeSeriesRetrievers::equalTimesAreFresh()
         m_store->CreateTextTable(dataRetriever::OwnerTable());
     QVERIFY(m_store->WriteText("7", "GWL/Quillmere_DBGWLElevationData_5", dataRetriever::OwnerTable()));
     m_answers.values["select LastUpdateGWL from Well where WellID = 5"] = "3/7/2021 4:05:09 PM";
+    m_service->gwl = fake::Encode(fake::Levels(4), fake::WriteLevel);
     DBGWLElevationData r(5, 0);
     r.run();
     QCOMPARE(r.status, 5);
+    QCOMPARE(m_service->RecordRequests(), 1);
+    QCOMPARE(r.records.size(), 4);
+    // Once fetched again, the entry holds its stamp and is fresh under it.
+    m_service->requests.clear();
+    DBGWLElevationData warm(5, 0);
+    warm.run();
     QCOMPARE(m_service->requests.size(), 0);
-    QCOMPARE(r.records.size(), 1);
-    QCOMPARE(r.records.first().RecordId, 99);
+    QCOMPARE(warm.records.size(), 4);
     // One second later on the service: stale.
     m_answers.values["select LastUpdateGWL from Well where WellID = 5"] = "3/7/2021 4:05:10 PM";
     DBGWLElevationData s(5, 0);
@@ -918,8 +1002,12 @@ void TestTimeSeriesRetrievers::foreignBlobs()
         m_store->CreateTextTable(dataRetriever::OwnerTable());
     QVERIFY(m_store->WriteText("7", "GWL/Quillmere_DBGWLElevationData_1", dataRetriever::OwnerTable()));
     QVERIFY(m_store->WriteBlob("Quillmere_DBGWLElevationData_1", blob, "GWL"));
-    m_answers.values["select LastUpdateGWL from Well where WellID = 1"] =
-        ServiceTime(QDateTime::currentDateTime().addDays(-1));
+    // Written under the stamp the service still answers.
+    const QString stamp = ServiceTime(QDateTime::currentDateTime().addDays(-1));
+    if (!m_store->TableExists(dataRetriever::StampTable()))
+        m_store->CreateTextTable(dataRetriever::StampTable());
+    QVERIFY(m_store->WriteText(stamp, "GWL/Quillmere_DBGWLElevationData_1", dataRetriever::StampTable()));
+    m_answers.values["select LastUpdateGWL from Well where WellID = 1"] = stamp;
     m_service->gwl = fake::Encode(fake::Levels(2), fake::WriteLevel);
 
     DBGWLElevationData direct(1, 0);

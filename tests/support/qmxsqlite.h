@@ -46,4 +46,15 @@ private:
     mutable QString m_error;
 };
 
+// The assignment by which the data service moves a last-update stamp on: to
+// the current second, or one second past the stamp when that is not
+// earlier. A test's own change on the service moves the stamp the same way,
+// so that it never lands on a stamp the service handed out already.
+inline QString MovedStamp(const QString& column)
+{
+    return QStringLiteral("%1 = CASE WHEN datetime(%1) >= datetime('now') THEN datetime(%1, '+1 second') "
+                          "ELSE datetime('now') END")
+        .arg(column);
+}
+
 } // namespace qmxtest

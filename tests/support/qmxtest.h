@@ -234,6 +234,21 @@ private:
     XMessageSink::Handler m_previous;
 };
 
+// Sets the process's time zone (TZ, then tzset) while it lives and puts the
+// one it found back afterwards, unset when none was set.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const QByteArray& zone);
+    ~ZoneScope();
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_previous;
+};
+
 } // namespace qmxtest
 
 #define QMX_TEST_MAIN_IMPL(TestObject, AppClass, gui)                                              \

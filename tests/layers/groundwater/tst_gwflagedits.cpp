@@ -56,6 +56,9 @@ private slots:
     void otherWritesAreRefused();
     void needAttentionMarks_data();
     void needAttentionMarks();
+    void editsMoveTheirSeriesStamp_data();
+    void editsMoveTheirSeriesStamp();
+    void stampThatCannotMoveUndoesTheEdit();
 
 private:
     QSharedPointer<DBGWLElevationData> Levels(int wellId);
@@ -385,6 +388,82 @@ void TestGWFlagEdits::needAttentionMarks()
     QCOMPARE(XUtility::ExecuteNonQuery(sql), affected);
     QCOMPARE(Database().Text(QStringLiteral("SELECT NeedAttention FROM SampleResult WHERE SampleResultID = %1").arg(id)),
              QString::number(affected == 1 ? mark : before));
+}
+
+void TestGWFlagEdits::editsMoveTheirSeriesStamp_data()
+{
+    QTest::addColumn<QString>("edit");     // %1 the value, %2 the record
+    QTest::addColumn<QString>("record");   // the record edited
+    QTest::addColumn<QString>("wellOf");   // %1 the record
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("a level") << "update GroundWaterElevation set IsDubious = '%1' where GroundWaterElevationId = %2"
+                             << "SELECT min(GroundwaterElevationID) FROM GroundwaterElevation WHERE WellID = 6"
+                             << "SELECT WellID FROM GroundwaterElevation WHERE GroundwaterElevationID = %1"
+                             << "LastUpdateGWL";
+    QTest::newRow("a production record")
+        << "update WellProduction set IsDubious = '%1' where WellProductionID = %2"
+        << "SELECT min(WellProductionID) FROM WellProduction WHERE WellID = 4"
+        << "SELECT WellID FROM WellProduction WHERE WellProductionID = %1"
+        << "LastUpdateGWP";
+    QTest::newRow("a result's dubious flag")
+        << "update SampleResult set IsDubious = '%1' where SampleResultID = %2"
+        << "SELECT min(r.SampleResultID) FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID "
+           "WHERE s.WellID = 6"
+        << "SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID WHERE r.SampleResultID = %1"
+        << "LastUpdateGWQ";
+    QTest::newRow("a result's need-attention mark")
+        << "Use Quillmere; Update SampleResult set NeedAttention = %1 where SampleResultID = %2"
+        << "SELECT max(r.SampleResultID) FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID "
+           "WHERE s.WellID = 6"
+        << "SELECT s.WellID FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = s.SampleID WHERE r.SampleResultID = %1"
+        << "LastUpdateGWQ";
+}
+
+void TestGWFlagEdits::editsMoveTheirSeriesStamp()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, record);
+    QFETCH(QString, wellOf);
+    QFETCH(QString, stamp);
+    m_user->SetUser(kAdmin);
+    const QString id = Database().Text(record);
+    QVERIFY(!id.isEmpty());
+    const QString well = Database().Text(wellOf.arg(id));
+    QVERIFY(!well.isEmpty());
+    // The stamp as the program asks the service for it, in whole seconds.
+    const auto answered = [&] {
+        return XUtility::GetStringValue(QStringLiteral("select %1 from Well where WellID = %2").arg(stamp, well));
+    };
+    const QString others = Database().Text(
+        QStringLiteral("SELECT group_concat(ifnull(%1, '-')) FROM Well WHERE WellID <> %2").arg(stamp, well));
+    // Edits following each other within one second each leave a stamp of
+    // their own.
+    QStringList seen{answered()};
+    for (const char* value : {"1", "0", "1", "0"}) {
+        QCOMPARE(XUtility::ExecuteNonQuery(edit.arg(QLatin1String(value), id)), 1);
+        const QString now = answered();
+        QVERIFY2(!now.isEmpty() && !seen.contains(now), qPrintable(seen.join(" | ") + " then " + now));
+        seen << now;
+    }
+    QCOMPARE(Database().Text(
+                 QStringLiteral("SELECT group_concat(ifnull(%1, '-')) FROM Well WHERE WellID <> %2").arg(stamp, well)),
+             others);
+}
+
+void TestGWFlagEdits::stampThatCannotMoveUndoesTheEdit()
+{
+    m_user->SetUser(kAdmin);
+    const QString id = Database().Text(QStringLiteral("SELECT min(SampleResultID) FROM SampleResult"));
+    QVERIFY(Database().Exec(QStringLiteral("UPDATE SampleResult SET NeedAttention = 0 WHERE SampleResultID = %1").arg(id)));
+    // The well's stamp refuses to move: the mark must not be stored without it.
+    QVERIFY(Database().Exec(QStringLiteral("CREATE TRIGGER test_stamp_refused BEFORE UPDATE OF LastUpdateGWQ ON Well "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const int affected = XUtility::ExecuteNonQuery(
+        QStringLiteral("Use Quillmere; Update SampleResult set NeedAttention = 1 where SampleResultID = %1").arg(id));
+    QVERIFY(Database().Exec(QStringLiteral("DROP TRIGGER test_stamp_refused")));
+    QCOMPARE(affected, -1);
+    QCOMPARE(Database().Text(QStringLiteral("SELECT NeedAttention FROM SampleResult WHERE SampleResultID = %1").arg(id)),
+             QStringLiteral("0"));
 }
 
 QMX_TEST_MAIN(TestGWFlagEdits)

@@ -497,13 +497,14 @@ void TestXWQViewerDialog::needAttentionClicks()
                                 .arg(target)));
     // The well's results are newer than any cached copy.
     QVERIFY(Database().Exec(
-        QStringLiteral("UPDATE Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') WHERE WellID = %1")
-            .arg(m_first)));
+        QStringLiteral("UPDATE Well SET %1 WHERE WellID = %2")
+            .arg(qmxtest::MovedStamp(QStringLiteral("LastUpdateGWQ")), m_first)));
     const std::unique_ptr<XWQViewerDialog> viewer = Open(water, m_first);
-    // From here the copy in the local cache store counts as fresh, unless
-    // the mark moves the well's last update on.
-    QVERIFY(Database().Exec(
-        QStringLiteral("UPDATE Well SET LastUpdateGWQ = '2000-01-01 00:00:00.000' WHERE WellID = %1").arg(m_first)));
+    // From here the copy in the local cache store is fresh, unless the mark
+    // moves the well's last update on, though it comes within the second
+    // of the fetch.
+    const QString stampSql = QStringLiteral("SELECT LastUpdateGWQ FROM Well WHERE WellID = %1").arg(m_first);
+    const QString stamp = Database().Text(stampSql);
     XPlotCurve* curve = viewer->FindCurve(m_first, true);
     QVERIFY(curve);
     QCOMPARE(viewer->Chart()->zoomer->selectedCurve, curve);
@@ -519,6 +520,7 @@ void TestXWQViewerDialog::needAttentionClicks()
     QCOMPARE(Database().Text(QStringLiteral("SELECT NeedAttention FROM SampleResult WHERE SampleResultID = %1").arg(target)),
              QString::number(after));
     QCOMPARE(curve->valueMarkers.contains(target.toInt()), after == 1);
+    QCOMPARE(Database().Text(stampSql) != stamp, before != after);
     // The curve built again from a new fetch shows the stored mark.
     viewer->Analyte_Clicked(viewer->cbAnalyte->currentIndex());
     curve = viewer->FindCurve(m_first, true);
@@ -544,8 +546,8 @@ void TestXWQViewerDialog::refusedOrFailingMarkChangesNothing()
     const QString target = ids.at(1);
     QVERIFY(Database().Exec(QStringLiteral("UPDATE SampleResult SET NeedAttention = 0 WHERE SampleResultID = %1").arg(target)));
     QVERIFY(Database().Exec(
-        QStringLiteral("UPDATE Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') WHERE WellID = %1")
-            .arg(m_first)));
+        QStringLiteral("UPDATE Well SET %1 WHERE WellID = %2")
+            .arg(qmxtest::MovedStamp(QStringLiteral("LastUpdateGWQ")), m_first)));
     const std::unique_ptr<XWQViewerDialog> viewer = Open(water, m_first);
     XPlotCurve* curve = viewer->FindCurve(m_first, true);
     QVERIFY(curve);

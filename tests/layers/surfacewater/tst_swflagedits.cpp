@@ -88,15 +88,17 @@ void TestSWFlagEdits::flagIsStoredAndStationTouched()
     const auto touched = [&] {
         return Text(QStringLiteral("SELECT %1 FROM SWStation WHERE SWStationID = %2").arg(lastUpdate, station));
     };
-    const QString before = touched();
+    QString before = touched();
     const QString others = Text(QStringLiteral("SELECT group_concat(%1) FROM SWStation WHERE SWStationID <> %2")
                                     .arg(lastUpdate, station));
+    // Each edit moves the stamp on, also the second within the same second.
     for (const char* value : {"1", "0"}) {
         QVERIFY(XUtility::UpdateRecord(table, QStringLiteral("IsDubious"), QLatin1String(value),
                                        QStringLiteral(" where %1 = %2").arg(idColumn, id), true));
         QCOMPARE(Text(QStringLiteral("SELECT IsDubious FROM %1 WHERE %2 = %3").arg(table, idColumn, id)),
                  QLatin1String(value));
-        QVERIFY2(touched() > before, qPrintable(touched()));
+        QVERIFY2(touched() > before, qPrintable(before + " then " + touched()));
+        before = touched();
     }
     // Only the edited record's station counts as updated.
     QCOMPARE(Text(QStringLiteral("SELECT group_concat(%1) FROM SWStation WHERE SWStationID <> %2")

@@ -19,25 +19,44 @@ const QHash<QString, QString>& IdColumns()
 }
 } // namespace
 
+QString DsFlagEdits::StampMove(const QString& column)
+{
+    // Whole seconds, as the service answers its date-times: a stamp still
+    // within this second (or ahead of the clock) moves one second on, so two
+    // changes within one second leave two different stamps.
+    return QStringLiteral("%1 = CASE WHEN datetime(%1) >= datetime('now') THEN datetime(%1, '+1 second') "
+                          "ELSE datetime('now') END")
+        .arg(column);
+}
+
 QString DsFlagEdits::StationTouch(const Edit& edit, const QString& database)
 {
-    // The station's last-update time moves on, so no cached copy of its
+    // The site's last-update stamp moves on, so no cached copy of its
     // records serves the old flag afterwards.
     if (edit.table == QLatin1String("flow"))
-        return QStringLiteral("UPDATE \"%1\".SWStation SET LastUpdateFlow = strftime('%Y-%m-%d %H:%M:%f', 'now') "
+        return QStringLiteral("UPDATE \"%1\".SWStation SET %2 "
                               "WHERE SWStationID = (SELECT SWStationID FROM \"%1\".Flow WHERE FlowID = ?1)")
-            .arg(database);
+            .arg(database, StampMove(QStringLiteral("LastUpdateFlow")));
     if (edit.table == QLatin1String("swsampleresult"))
-        return QStringLiteral("UPDATE \"%1\".SWStation SET LastUpdateSWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') "
+        return QStringLiteral("UPDATE \"%1\".SWStation SET %2 "
                               "WHERE SWStationID = (SELECT s.SWStationID FROM \"%1\".SWSample AS s JOIN \"%1\".SWSampleResult "
                               "AS r ON r.SWSampleID = s.ID WHERE r.ID = ?1)")
-            .arg(database);
-    // A well's results likewise (its dubious and need-attention flags).
+            .arg(database, StampMove(QStringLiteral("LastUpdateSWQ")));
+    // A well's results likewise (their dubious and need-attention flags),
+    // and its levels and production records.
     if (edit.table == QLatin1String("sampleresult"))
-        return QStringLiteral("UPDATE \"%1\".Well SET LastUpdateGWQ = strftime('%Y-%m-%d %H:%M:%f', 'now') "
+        return QStringLiteral("UPDATE \"%1\".Well SET %2 "
                               "WHERE WellID = (SELECT s.WellID FROM \"%1\".Sample AS s JOIN \"%1\".SampleResult AS r "
                               "ON r.SampleID = s.SampleID WHERE r.SampleResultID = ?1)")
-            .arg(database);
+            .arg(database, StampMove(QStringLiteral("LastUpdateGWQ")));
+    if (edit.table == QLatin1String("groundwaterelevation"))
+        return QStringLiteral("UPDATE \"%1\".Well SET %2 WHERE WellID = "
+                              "(SELECT WellID FROM \"%1\".GroundwaterElevation WHERE GroundwaterElevationID = ?1)")
+            .arg(database, StampMove(QStringLiteral("LastUpdateGWL")));
+    if (edit.table == QLatin1String("wellproduction"))
+        return QStringLiteral("UPDATE \"%1\".Well SET %2 WHERE WellID = "
+                              "(SELECT WellID FROM \"%1\".WellProduction WHERE WellProductionID = ?1)")
+            .arg(database, StampMove(QStringLiteral("LastUpdateGWP")));
     return QString();
 }
 

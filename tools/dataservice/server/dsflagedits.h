@@ -32,8 +32,12 @@ public:
     static bool Parse(const QString& sql, Edit* edit);
     // Whether writes to the table go only through flag edits.
     static bool IsFlagTable(const QString& table);
-    // The statement (record id as ?1) that marks the edited record's station
-    // updated, or for a well's sample result its well's results; empty for
-    // the other tables of wells.
+    // The statement (record id as ?1) that moves the last-update stamp of
+    // the edited record's series: its station's flows or results, or its
+    // well's levels, production or results; empty for a well's efficiency
+    // tests, which have no stamp.
     static QString StationTouch(const Edit& edit, const QString& database);
+    // The assignment that moves a stamp column on: to the current second, or
+    // one second past its value when that is not earlier.
+    static QString StampMove(const QString& column);
 };

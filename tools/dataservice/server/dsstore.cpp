@@ -793,18 +793,40 @@ TsqlBridge::Result DsStore::Execute(const QString& database, const QString& sql,
         if (!held.isEmpty() && !seen.rows.isEmpty())
             m_flagEditTable = edit.table;
     }
+    // A flag edit and the move of its series' stamp are one transaction:
+    // the edit is never seen under the stamp of the records before it.
+    const QString touch = m_flagEditTable.isEmpty() ? QString() : DsFlagEdits::StationTouch(edit, database);
+    sqlite3* db = m_bridge.Handle();
+    const bool together = !touch.isEmpty();
+    if (together && sqlite3_exec(db, "SAVEPOINT qmx_flag_edit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_currentUser = 0;
+        m_flagEditTable.clear();
+        TsqlBridge::Result failed;
+        failed.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return failed;
+    }
     m_bridge.SetRowFilter(FilterFor(viewer));
     m_bridge.SetStatementCheck([this](QString* error) { return m_lists->Refresh(error); });
     TsqlBridge::Result result = m_bridge.Execute(database, sql);
     m_lists->EndBatch(result.ok);
     m_bridge.SetStatementCheck({});
     m_bridge.SetRowFilter({});
-    const QString touch = m_flagEditTable.isEmpty() ? QString() : DsFlagEdits::StationTouch(edit, database);
-    if (result.ok && result.affected > 0 && !touch.isEmpty()) {
+    if (result.ok && result.affected > 0 && together) {
         QString failure;
         if (!Run(touch, {edit.recordId}, &failure, true)) {
             result.ok = false;
+            result.affected = 0;
             result.error = QStringLiteral("the station's last update could not be stored: %1").arg(failure);
+        }
+    }
+    if (together) {
+        if (!result.ok)
+            sqlite3_exec(db, "ROLLBACK TO qmx_flag_edit", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "RELEASE qmx_flag_edit", nullptr, nullptr, nullptr) != SQLITE_OK && result.ok) {
+            result.ok = false;
+            result.affected = 0;
+            result.error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
     }
     m_currentUser = 0;
