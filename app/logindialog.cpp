@@ -166,14 +166,17 @@ void LoginDialog::OK_Clicked()
             databaseID = firstID;
         const QStringList projects = UserProjects(databases.value(databaseID));
         m_makeDefault = setDefault;
-        if (databases.size() == 1 && firstProjects.size() == 1) {
-            m_makeDefault = true;
+        // A single project to choose from needs no choice, but it is no
+        // default the user chose: the settings file serves everyone who
+        // signs in on this computer, so "setDefault" keeps what was ticked.
+        const bool onlyChoice = databases.size() == 1 && firstProjects.size() == 1;
+        if (onlyChoice) {
             databaseID = firstID;
             projectID = firstProject;
         }
         m_databaseID = databaseID.toInt();
         m_projectID = projectID.toInt();
-        const bool needed = !(m_makeDefault && databases.contains(QString::number(m_databaseID))
+        const bool needed = !((m_makeDefault || onlyChoice) && databases.contains(QString::number(m_databaseID))
                               && projects.contains(QString::number(m_projectID)));
         if (needed) {
             XUtility::RestoreCursor(&cursor);
@@ -238,8 +241,8 @@ void LoginDialog::OK_Clicked()
     user.dataManager = managers.trimmed().toInt() > 0;
 
     // New returns to this project for the rest of the process; only the
-    // user's own choice (or a single project to choose from) makes it the
-    // default of the next sign-in, which then skips the project dialog.
+    // user's own choice makes it the default of the next sign-in, which then
+    // skips the project dialog.
     if (m_makeDefault || user.defaultProjectID == 0 || user.defaultDatabaseID == 0) {
         user.defaultProjectID = m_projectID;
         user.defaultDatabaseID = m_databaseID;

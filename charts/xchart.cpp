@@ -14,6 +14,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -240,8 +241,9 @@ QCPGraph* XChart::AddGraph(QString name, QString legendName, QList<ZPoint2D*> po
         keys << point->x;
         values << point->y;
     }
-    // Keys are already sorted by the callers (times of a series).
-    newGraph->setData(keys, values);
+    // The times of a series mostly come in order: then QCustomPlot need not
+    // sort them again.
+    newGraph->setData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
     newGraph->setName(legendName);
     newGraph->setObjectName(name);
     newGraph->setPen(QPen(color, 1.0));

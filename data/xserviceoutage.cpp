@@ -3,12 +3,26 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <atomic>
 #include <chrono>
 
 namespace {
 // The program's mark: shared by every thread.
 std::atomic<bool> gOutOfReach{false};
+
+// When each endpoint last answered; an answer this recent shows the service
+// alive.
+const qint64 kAliveMs = 5 * 60 * 1000;
+QMutex gAnswersMutex;
+QHash<QByteArray, qint64>& Answers()
+{
+    static QHash<QByteArray, qint64> answers;
+    return answers;
+}
 
 // Per thread: the report thread's calls have their own action.
 thread_local int tDepth = 0;
@@ -27,6 +41,15 @@ qint64 NowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool AnsweredLately(const QByteArray& endpoint)
+{
+    if (endpoint.isEmpty())
+        return false;
+    QMutexLocker lock(&gAnswersMutex);
+    const auto it = Answers().constFind(endpoint);
+    return it != Answers().constEnd() && NowMs() - it.value() < kAliveMs;
 }
 
 // What is left of the scope's wait on a service that has not answered.
@@ -154,8 +177,12 @@ void XServiceOutage::Note()
     }
 }
 
-void XServiceOutage::Answered()
+void XServiceOutage::Answered(const QByteArray& endpoint)
 {
+    if (!endpoint.isEmpty()) {
+        QMutexLocker lock(&gAnswersMutex);
+        Answers().insert(endpoint, NowMs());
+    }
     tLastUnreachable = false;
     if (tDepth > 0)
         tAnswered = true;
@@ -172,10 +199,13 @@ bool XServiceOutage::OutOfReach()
     return gOutOfReach;
 }
 
-qint64 XServiceOutage::CallLimitMs()
+qint64 XServiceOutage::CallLimitMs(const QByteArray& endpoint)
 {
-    if (tDepth > 0)
-        return tAnswered ? -1 : qMax<qint64>(1, LeftMs());
+    if (tDepth > 0) {
+        if (tAnswered || (!gOutOfReach && AnsweredLately(endpoint)))
+            return -1;
+        return qMax<qint64>(1, LeftMs());
+    }
     return gOutOfReach ? BoundMs() : -1;
 }
 

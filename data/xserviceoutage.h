@@ -23,6 +23,7 @@
 // Scopes nest: an inner one (the initialisation inside a project switch)
 // belongs to the outermost, which alone reports.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -88,8 +89,8 @@ public:
     static void CallStarts();
     // A call found the service out of reach.
     static void Note();
-    // The service answered a call (even with a fault): it is back.
-    static void Answered();
+    // The service at endpoint answered a call (even with a fault): it is back.
+    static void Answered(const QByteArray& endpoint);
     // The last call on this thread found the service out of reach (or was
     // not sent because the action had); false after an answer, even a fault,
     // which another try cannot mend.
@@ -97,10 +98,13 @@ public:
     // The program holds the service out of reach (no call has been answered
     // since one found it so).
     static bool OutOfReach();
-    // How long the next call may wait on the service, in milliseconds; -1:
-    // the configured time-outs apply (the service answered in this action,
-    // or nothing is known against it).
-    static qint64 CallLimitMs();
+    // How long the next call to endpoint may wait on the service, in
+    // milliseconds; -1: the configured time-outs apply. Within an action a
+    // call waits at most what is left of the action's bound, unless the
+    // service answered in the action, or answered at endpoint a short while
+    // ago and is not held out of reach since: a service known to be alive may
+    // take its time over a heavy request.
+    static qint64 CallLimitMs(const QByteArray& endpoint);
     // Whether this rule decides the pauses between tries (a scope is open, or
     // the program holds the service out of reach); otherwise a retry rule
     // pauses as it is configured to.

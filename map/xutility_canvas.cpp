@@ -77,6 +77,18 @@ void XUtility::RemovePickHighlight(bool render)
         RenderMap(map->renderer);
 }
 
+void XUtility::DrawOrClearPick(VObject* visual, bool render, bool drawable, const std::function<void()>& build)
+{
+    if (!drawable) {
+        ClearPickedFeatureOf(visual, render);
+        return;
+    }
+    bool cursor = SetWaitCursor();
+    build();
+    RemovePickHighlight(render);
+    RestoreCursor(&cursor);
+}
+
 void XUtility::ClearPickedFeatureOf(VObject* visual, bool render)
 {
     XMapState* map = XMapState::Get();

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QPixmap;
 class VObject;
@@ -59,6 +61,10 @@ void RemovePropsFromRenderer(vtkPropCollection* props, vtkRenderer* renderer, bo
 void RemovePickHighlight(bool render);
 // Clears the pick when visual holds it (nothing otherwise).
 void ClearPickedFeatureOf(VObject* visual, bool render);
+// The end of a visual's redraw, its actors emptied: when it can be drawn,
+// build draws it under the wait cursor and the pick highlight goes;
+// otherwise the map's pick of it is cleared.
+void DrawOrClearPick(VObject* visual, bool render, bool drawable, const std::function<void()>& build);
 void ClearPickedFeature();
 // RGBA image data of the image, rows bottom-up; with useKeyColour a pixel
 // whose red, green and blue each lie within tolerance of the key colour's

@@ -133,13 +133,13 @@ Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operatio
     }
     Outcome outcome;
     {
-        const CallBound bound(proxy, XServiceOutage::CallLimitMs());
+        const CallBound bound(proxy, XServiceOutage::CallLimitMs(QByteArray(proxy.soap_endpoint)));
         Response response;
         const int code = (proxy.*operation)(&request, response);
         if (soap_tcp_error_check(code))
             XServiceOutage::Note();
         else
-            XServiceOutage::Answered();
+            XServiceOutage::Answered(QByteArray(proxy.soap_endpoint));
         outcome = Classify(code);
         if (outcome == Outcome::Ok)
             outcome = read(response);

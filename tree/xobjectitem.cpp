@@ -108,6 +108,16 @@ void XObjectItem::SetVisible(bool visible)
     XItem::SetVisible(visible);
 }
 
+void XObjectItem::SwitchLayer(bool on)
+{
+    if (ZObjectData* data = Data())
+        data->switchedOn = on;
+    if (on && AllAncestorsChecked())
+        Show(true);
+    else
+        Hide(true);
+}
+
 void XObjectItem::MakeCurrent()
 {
     XTreeState& state = XTreeState::Current();

@@ -107,6 +107,10 @@ protected:
     // Panes belong to the item; the docks only show them.
     void SetPanes(XPropertyTableWidget* settingPane, XPropertyTableWidget* propertyPane);
     void SetValid(bool valid) { m_valid = valid; }
+    // The check of a layer without child entries: the data object's switch
+    // set, then the visual shown when the entry and every folder above it
+    // are checked, else hidden.
+    void SwitchLayer(bool on);
 
 public:
     // The check box and expanded state the data object keeps, applied to

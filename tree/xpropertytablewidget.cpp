@@ -68,6 +68,29 @@ bool XPropertyTableWidget::IsSectionOpen(int headerRow) const
     return IsSectionHeader(headerRow) && item(headerRow, 0)->data(kSectionRole).toBool();
 }
 
+bool* XPropertyTableWidget::SectionFlag(int headerRow) const
+{
+    for (const Section& section : Sections())
+        if (section.header == headerRow)
+            return section.open;
+    return nullptr;
+}
+
+void XPropertyTableWidget::CloseSections()
+{
+    for (const Section& section : Sections())
+        if (!*section.open && IsSectionOpen(section.header))
+            ToggleSection(section.header);
+}
+
+bool* XPropertyTableWidget::FlipClickedSection(int row, int column)
+{
+    bool* open = column == 0 && IsSectionHeader(row) ? SectionFlag(row) : nullptr;
+    if (open)
+        *open = !*open;
+    return open;
+}
+
 void XPropertyTableWidget::ToggleSection(int headerRow)
 {
     if (!IsSectionHeader(headerRow))

@@ -4,6 +4,7 @@
 // the panes' look, the refresh operations the layer items call, how rows fit
 // their contents, and the read-only cell every pane is built from.
 
+#include <QList>
 #include <QString>
 #include <QTableWidget>
 
@@ -31,6 +32,9 @@ public:
     // Folds a section (its rows hidden, the closed marker) or unfolds it.
     void ToggleSection(int headerRow);
     bool IsSectionOpen(int headerRow) const;
+    // The open flag of the section a header row stands for (Sections);
+    // null for another row or without a data object.
+    bool* SectionFlag(int headerRow) const;
 
     QString FeatureId() const { return m_featureId; }
     bool IsReady() const { return m_ready; }
@@ -66,6 +70,22 @@ protected:
     // A name row: a name that is not blank becomes *name and the tree
     // entry's text (true); a blank one is refused as above.
     bool TakeName(int row, QString* name, QTreeWidgetItem* entry);
+
+    // A foldable section: its header row and its open flag, which the data
+    // object keeps so that a document reopens the pane as it was left.
+    struct Section
+    {
+        int header;
+        bool* open;
+    };
+    // The pane's foldable sections; none without a data object.
+    virtual QList<Section> Sections() const { return {}; }
+    // The sections whose flag is clear closed (as the pane starts).
+    void CloseSections();
+    // A click in column 0 of a section's header inverts the section's open
+    // flag and answers it; null (nothing changed) for any other cell. The
+    // pane then shows the section as the flag says.
+    bool* FlipClickedSection(int row, int column);
 
     QString m_featureId;
     int m_resizeCount = 0;

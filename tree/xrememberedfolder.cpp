@@ -68,14 +68,19 @@ void XRememberedFolder::ShowContextMenu()
         menu->exec(QCursor::pos());
 }
 
-QString XRememberedFolder::NewChildName(const QString& base, const XItem* self) const
+QStringList XRememberedFolder::OtherChildNames(const XItem* self) const
 {
     QStringList names;
     for (XItem* child : Children()) {
         if (child != self)
             names << child->text(0);
     }
-    return UniqueName(names, base, 1);
+    return names;
+}
+
+QString XRememberedFolder::NewChildName(const QString& base, const XItem* self) const
+{
+    return UniqueName(OtherChildNames(self), base, 1);
 }
 
 QMenu* XRememberedFolder::MakeFolderMenu(const QString& addText)

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <type_traits>
@@ -72,6 +73,10 @@ public:
                                             return nullptr;
                                     });
     }
+
+    // The texts of the children other than self, in tree order (what a new
+    // child's name must differ from).
+    QStringList OtherChildNames(const XItem* self) const;
 
     // The children of one item class, in tree order.
     template <typename Item>

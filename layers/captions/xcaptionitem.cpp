@@ -185,12 +185,7 @@ void XCaptionItem::Hide(bool render)
 
 void XCaptionItem::SetVisible(bool visible)
 {
-    if (m_caption)
-        m_caption->switchedOn = visible;
-    if (visible && AllAncestorsChecked())
-        Show(true);
-    else
-        Hide(true);
+    SwitchLayer(visible);
 }
 
 void XCaptionItem::UpdateOpacity()

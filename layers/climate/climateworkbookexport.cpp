@@ -3,6 +3,7 @@
 #include "data/book/book.h"
 #include "data/book/font.h"
 #include "data/book/format.h"
+#include "data/book/reportformats.h"
 #include "data/book/sheet.h"
 #include "data/xutility.h"
 #include "service/cdtimeseriesrecord.h"
@@ -20,42 +21,7 @@ const double kNotMeasured = 99999;
 const double kTooLarge = 1e10;
 const int kFirstDataRow = 7;
 
-struct Formats
-{
-    Format* header = nullptr;
-    Format* title = nullptr;
-    Format* left = nullptr;
-    Format* date = nullptr;
-};
-
-Formats MakeFormats(Book* book)
-{
-    Formats f;
-    Font* bold = book->AddFont();
-    bold->SetBold(true);
-    f.header = book->AddFormat();
-    f.header->SetFont(bold);
-    f.header->SetBorder(BorderStyle::Thin);
-    f.header->SetFillPattern(FillPattern::Solid);
-    f.header->SetPatternForegroundColor(13);
-    f.header->SetAlignH(AlignH::Center);
-    f.header->SetAlignV(AlignV::Center);
-    f.header->SetWrap(true);
-    Font* titleFont = book->AddFont();
-    titleFont->SetBold(true);
-    titleFont->SetSize(16);
-    titleFont->SetColor(9);
-    f.title = book->AddFormat();
-    f.title->SetFont(titleFont);
-    f.title->SetFillPattern(FillPattern::Solid);
-    f.title->SetPatternForegroundColor(32);
-    f.title->SetAlignH(AlignH::Left);
-    f.left = book->AddFormat();
-    f.left->SetAlignH(AlignH::Left);
-    f.date = book->AddFormat();
-    f.date->SetNumFormat(book->AddCustomNumFormat(QStringLiteral("mm/dd/yyyy hh:mm:ss")));
-    return f;
-}
+using Formats = ReportFormats;
 
 QDateTime RecordTime(const CDTimeSeriesRecord& record)
 {
@@ -228,7 +194,7 @@ bool ClimateWorkbookExport::Fill(Book* book, const QList<StationSeries>& station
 {
     if (!book)
         return false;
-    const Formats f = MakeFormats(book);
+    const Formats f = Formats::Make(book);
     WriteStations(book, f, stations);
     for (const StationSeries& entry : stations) {
         Sheet* sheet = WriteHead(book, f, *entry.station, chart, kind);

@@ -1,15 +1,16 @@
 #include "layers/climate/xclimatestate.h"
 
+#include "data/xinstalledstate.h"
+
 namespace {
-XClimateState* g_installed = nullptr;
-}
+XInstalledState<XClimateState> g_installed;
+} // namespace
 
 XClimateState::XClimateState() = default;
 
 XClimateState::~XClimateState()
 {
-    if (g_installed == this)
-        g_installed = nullptr;
+    g_installed.Forget(this);
 }
 
 double XClimateState::UnitFactor(int fromUnit, int toUnit) const
@@ -31,13 +32,10 @@ bool XClimateState::OpenFile(const QUrl& file) const
 
 XClimateState& XClimateState::Current()
 {
-    static XClimateState fallback;
-    return g_installed ? *g_installed : fallback;
+    return g_installed.Current();
 }
 
 XClimateState* XClimateState::Install(XClimateState* state)
 {
-    XClimateState* previous = g_installed;
-    g_installed = state;
-    return previous;
+    return g_installed.Install(state);
 }

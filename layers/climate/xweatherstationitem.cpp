@@ -12,6 +12,7 @@
 #include "layers/climate/xweatherstationwindows.h"
 #include "layers/climate/zweatherstation.h"
 #include "map/xmapstate.h"
+#include "tree/xchildentries.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertytablewidget.h"
@@ -128,24 +129,20 @@ void XWeatherStationItem::BuildLegendChildren()
 {
     if (!m_data)
         return;
-    // The tree does not take the new children's boxes as clicks.
-    QTreeWidget* tree = treeWidget();
-    const bool blocked = tree ? tree->blockSignals(true) : false;
-    DeleteChildren();
-    QSet<int> used;
-    for (const WeatherStationRecord& station : qAsConst(m_data->stations))
-        used.insert(station.NetworkID);
-    const DBGetMappedList& networks = m_data->networkList;
-    for (int j = 0; j < networks.ids.size(); ++j) {
-        if (!used.contains(networks.ids.at(j).toInt()))
-            continue;
-        auto* child = new XWeatherStationSymbolCheckListItem(j, this, m_data, networks.names.value(j));
-        child->setData(0, Qt::DecorationRole, QPixmap(XWeatherStationSymbolCheckListItem::PicturePath(j)));
-        child->SyncCheckState();
-        child->SetCheckReaction(true);
-    }
-    if (tree)
-        tree->blockSignals(blocked);
+    RemakeChildEntries(this, [this] {
+        QSet<int> used;
+        for (const WeatherStationRecord& station : qAsConst(m_data->stations))
+            used.insert(station.NetworkID);
+        const DBGetMappedList& networks = m_data->networkList;
+        for (int j = 0; j < networks.ids.size(); ++j) {
+            if (!used.contains(networks.ids.at(j).toInt()))
+                continue;
+            auto* child = new XWeatherStationSymbolCheckListItem(j, this, m_data, networks.names.value(j));
+            child->setData(0, Qt::DecorationRole, QPixmap(XWeatherStationSymbolCheckListItem::PicturePath(j)));
+            child->SyncCheckState();
+            child->SetCheckReaction(true);
+        }
+    });
 }
 
 void XWeatherStationItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)

@@ -48,10 +48,7 @@ void XWeatherStationSettingTable::Fill()
     FillGeneralRows(data->name,
                     {tr("None"), tr("Station Name"), tr("Station ID within Quillmere"), tr("Station ID within Network")},
                     data->labelField, data->labelDisplay);
-    AddLabel(OpacityRow, tr("Opacity"));
-    AddSlider(OpacityRow, 0, 100, int(data->opacity));
-    AddLabel(LayerRow, tr("Layer"));
-    AddSlider(LayerRow, 1000, 2000, data->layer);
+    FillOpacityAndLayerRows(OpacityRow, LayerRow, data->opacity, data->layer);
 
     FillLegendRows(kLegendRows, data->legend);
 

@@ -2,6 +2,7 @@
 
 #include "data/xutility.h"
 #include "layers/climate/xclimatestate.h"
+#include "layers/common/xsiteattributetable.h"
 #include "map/attributetablemodel.h"
 #include "service/dbweatherstationtable.h"
 #include "service/retrievercontext.h"
@@ -215,16 +216,8 @@ void ZWeatherStation::FillAttributeTable(AttributeTableModel* model)
                                 QStringLiteral("Country"), QStringLiteral("State"),
                                 QStringLiteral("County"), QStringLiteral("WMOID"),
                                 QStringLiteral("WBANID"), QStringLiteral("NWSID")};
-    model->columnNames = titles;
-    model->columnTitles = titles;
-    model->columnEditorTypes.clear();
-    model->columnWidths.clear();
-    model->columnDataTypes.clear();
-    for (int i = 0; i < titles.size(); ++i) {
-        model->columnEditorTypes << 5;
-        model->columnWidths << 70;
-        model->columnDataTypes << 3;
-    }
+    // The climate table's headers carry no tooltips.
+    XSiteAttributeTable::SetColumns(model, titles, false);
     model->columnWidths[1] = 140;
     model->latitudeColumn = 5;
     model->longitudeColumn = 4;
@@ -242,25 +235,31 @@ void ZWeatherStation::FillAttributeTable(AttributeTableModel* model)
     }
 }
 
+namespace {
+// The display fields a kept station carries, paired with the record's: each
+// pair handed to copy(display field, record field), the one list for both
+// directions.
+template <class Display, class Station, class Copy>
+void PairDisplayFields(Display& display, Station& station, Copy copy)
+{
+    copy(display.selected, station.IsSelected);
+    copy(display.shown, station.IsShown);
+    copy(display.showCurve, station.ShowCurve);
+    copy(display.lineColor, station.LineColor);
+    copy(display.symbolColor, station.SymbolColor);
+    copy(display.symbol, station.Symbol);
+}
+} // namespace
+
 ZWeatherStation::StationDisplay ZWeatherStation::DisplayOf(const WeatherStationRecord& station)
 {
     StationDisplay display;
     display.stationID = station.StationID;
-    display.selected = station.IsSelected;
-    display.shown = station.IsShown;
-    display.showCurve = station.ShowCurve;
-    display.lineColor = station.LineColor;
-    display.symbolColor = station.SymbolColor;
-    display.symbol = station.Symbol;
+    PairDisplayFields(display, station, [](auto& kept, const auto& field) { kept = field; });
     return display;
 }
 
 void ZWeatherStation::ApplyDisplay(const StationDisplay& display, WeatherStationRecord& station)
 {
-    station.IsSelected = display.selected;
-    station.IsShown = display.shown;
-    station.ShowCurve = display.showCurve;
-    station.LineColor = display.lineColor;
-    station.SymbolColor = display.symbolColor;
-    station.Symbol = display.symbol;
+    PairDisplayFields(display, station, [](const auto& kept, auto& field) { field = kept; });
 }

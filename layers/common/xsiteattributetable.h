@@ -11,8 +11,9 @@
 
 namespace XSiteAttributeTable {
 
-// Sets the column lists for titles; the caller widens columns after.
-inline void SetColumns(AttributeTableModel* model, const QStringList& titles)
+// Sets the column lists for titles; the caller widens columns after. Every
+// header gets the sorting tooltip unless sortTips is false (no tooltips).
+inline void SetColumns(AttributeTableModel* model, const QStringList& titles, bool sortTips = true)
 {
     model->columnNames = titles;
     model->columnTitles = titles;
@@ -24,7 +25,8 @@ inline void SetColumns(AttributeTableModel* model, const QStringList& titles)
         model->columnEditorTypes << 5;
         model->columnWidths << 70;
         model->columnDataTypes << 3;
-        model->columnToolTips << QStringLiteral("Click header to sort\nDrag header to move column");
+        if (sortTips)
+            model->columnToolTips << QStringLiteral("Click header to sort\nDrag header to move column");
     }
 }
 

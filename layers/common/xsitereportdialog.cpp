@@ -253,9 +253,7 @@ bool XSiteReportDialog::PrepareExport(const QString&)
 
 Format* XSiteReportDialog::MakeDateFormat(Book* book)
 {
-    Format* format = book->AddFormat();
-    format->SetNumFormat(book->AddCustomNumFormat(QStringLiteral("mm/dd/yyyy hh:mm:ss")));
-    return format;
+    return Formats::MakeDateFormat(book);
 }
 
 void XSiteReportDialog::CreateReportClicked()
@@ -289,30 +287,7 @@ void XSiteReportDialog::CreateReportClicked()
     {
         ExportProgress progress(ExportCount() + 1);
         try {
-            // Fonts and formats, in this order.
-            Formats formats;
-            formats.titleFont = book->AddFont();
-            formats.titleFont->SetBold(true);
-            formats.titleFont->SetSize(16);
-            formats.titleFont->SetColor(9);
-            formats.boldFont = book->AddFont();
-            formats.boldFont->SetBold(true);
-            formats.header = book->AddFormat();
-            formats.header->SetFont(formats.boldFont);
-            formats.header->SetBorder(Spreadsheet::BorderStyle::Thin);
-            formats.header->SetFillPattern(Spreadsheet::FillPattern::Solid);
-            formats.header->SetPatternForegroundColor(13);
-            formats.header->SetAlignH(Spreadsheet::AlignH::Center);
-            formats.header->SetAlignV(Spreadsheet::AlignV::Center);
-            formats.header->SetWrap(true);
-            formats.title = book->AddFormat();
-            formats.title->SetFont(formats.titleFont);
-            formats.title->SetFillPattern(Spreadsheet::FillPattern::Solid);
-            formats.title->SetPatternForegroundColor(32);
-            formats.title->SetAlignH(Spreadsheet::AlignH::Left);
-            formats.left = book->AddFormat();
-            formats.left->SetAlignH(Spreadsheet::AlignH::Left);
-            formats.date = MakeDateFormat(book);
+            const Formats formats = Formats::Make(book, [this](Book* b) { return MakeDateFormat(b); });
             WriteSheets(book, formats, &unconverted, [&progress](int maximum) { progress.Advance(maximum); });
             progress.End();
             saved = book->Save(fileName);

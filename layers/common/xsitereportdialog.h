@@ -9,6 +9,8 @@
 // Library quillmere_sites. Errors: nothing throws out of the frame; what the
 // user must read goes to XMessageSink.
 
+#include "data/book/reportformats.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -58,16 +60,8 @@ public slots:
 protected:
     XSiteReportDialog(QWidget* parent, Qt::WindowFlags flags);
 
-    // What the sheets are written with, made in this order.
-    struct Formats
-    {
-        Spreadsheet::Font* titleFont = nullptr;
-        Spreadsheet::Font* boldFont = nullptr;
-        Spreadsheet::Format* header = nullptr;
-        Spreadsheet::Format* title = nullptr;
-        Spreadsheet::Format* left = nullptr;
-        Spreadsheet::Format* date = nullptr;
-    };
+    // What the sheets are written with.
+    using Formats = Spreadsheet::ReportFormats;
 
     // --- What the kind and the report give ---------------------------------
     // Whether a collection is set; without one nothing is exported.

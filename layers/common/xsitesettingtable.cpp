@@ -25,25 +25,11 @@ XSiteSettingTable::~XSiteSettingTable() = default;
 
 void XSiteSettingTable::ShowFeature(QString) {}
 
-bool* XSiteSettingTable::SectionFlag(int headerRow) const
-{
-    for (const Section& section : Sections())
-        if (section.header == headerRow)
-            return section.open;
-    return nullptr;
-}
-
-void XSiteSettingTable::CloseSections()
-{
-    for (const Section& section : Sections())
-        if (!*section.open && IsSectionOpen(section.header))
-            ToggleSection(section.header);
-}
-
 void XSiteSettingTable::CellClicked(int row, int column)
 {
-    if (column == 0)
-        ToggleWithFlag(row, SectionFlag(row));
+    const bool* open = FlipClickedSection(row, column);
+    if (open && *open != IsSectionOpen(row))
+        ToggleSection(row);
 }
 
 void XSiteSettingTable::FillGeneralRows(const QString& name, const QStringList& labelEntries, int labelField,
@@ -54,9 +40,21 @@ void XSiteSettingTable::FillGeneralRows(const QString& name, const QStringList& 
     AddNameCell(NameRow, name);
     AddLabel(LabelRow, tr("Label"));
     AddCombo(LabelRow, labelEntries, labelField);
-    AddLabel(LabelDisplayRow, tr("Display Label"));
-    AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-             labelDisplay);
+    FillDisplayLabelRow(LabelDisplayRow, labelDisplay);
+}
+
+void XSiteSettingTable::FillDisplayLabelRow(int row, int labelDisplay)
+{
+    AddLabel(row, tr("Display Label"));
+    AddCombo(row, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")}, labelDisplay);
+}
+
+void XSiteSettingTable::FillOpacityAndLayerRows(int opacityRow, int layerRow, double opacity, int layer)
+{
+    AddLabel(opacityRow, tr("Opacity"));
+    AddSlider(opacityRow, 0, 100, int(opacity));
+    AddLabel(layerRow, tr("Layer"));
+    AddSlider(layerRow, 1000, 2000, layer);
 }
 
 bool XSiteSettingTable::TakeEdit(int row, int column, bool hasData, int* value)
@@ -172,22 +170,6 @@ void XSiteSettingTable::SetCounts(int displayedRow, int shown, int selectedRow, 
         cell->setFlags(Qt::ItemIsEnabled);
         setItem(count.first, 1, cell);
     }
-}
-
-void XSiteSettingTable::ToggleWithFlag(int headerRow, bool* open)
-{
-    if (!open || !IsSectionHeader(headerRow))
-        return;
-    *open = !*open;
-    if (*open != IsSectionOpen(headerRow))
-        ToggleSection(headerRow);
-}
-
-void XSiteSettingTable::CloseSections(const QList<QPair<int, bool>>& headers)
-{
-    for (const auto& header : headers)
-        if (!header.second && IsSectionOpen(header.first))
-            ToggleSection(header.first);
 }
 
 void XSiteSettingTable::FillLegendRows(const LegendRows& rows, const LogoData& legend)

@@ -51,20 +51,6 @@ signals:
     void NameChanged(QString oldName, QString newName);
 
 protected:
-    // A foldable section: its header row and its open flag in the data
-    // object.
-    struct Section
-    {
-        int header;
-        bool* open;
-    };
-    // The pane's foldable sections; none without a data object.
-    virtual QList<Section> Sections() const { return {}; }
-    // The open flag of the section a header row stands for; null for
-    // another row.
-    bool* SectionFlag(int headerRow) const;
-    // The sections whose flag is clear closed (as the pane starts).
-    void CloseSections();
     // The name typed into the row's value cell, when it is not blank and no
     // other entry of the holding folder has it: NameChanged is emitted, then
     // *name and the item's text take it (the tree not told of that edit).
@@ -74,6 +60,10 @@ protected:
     // The general rows: the header, the name, the label field's entries
     // with the current one, and when labels show.
     void FillGeneralRows(const QString& name, const QStringList& labelEntries, int labelField, int labelDisplay);
+    // "Display Label": when labels show.
+    void FillDisplayLabelRow(int row, int labelDisplay);
+    // "Opacity" (0 to 100) and "Layer" (the drawing level, 1000 to 2000).
+    void FillOpacityAndLayerRows(int opacityRow, int layerRow, double opacity, int layer);
     // An edit of a value cell taken: the document marked modified and
     // *value the row's editor value. False for another column, without the
     // data object or the collection, or for a row without an editor.
@@ -93,10 +83,6 @@ protected:
     void SetTextQuietly(int row, const QString& text);
     // The two counts, read-only, without reacting to the change.
     void SetCounts(int displayedRow, int shown, int selectedRow, int selected);
-    // A header's section folded or unfolded with its flag inverted.
-    void ToggleWithFlag(int headerRow, bool* open);
-    // Sections whose flag is clear start closed.
-    void CloseSections(const QList<QPair<int, bool>>& headers);
 
     void FillLegendRows(const LegendRows& rows, const LogoData& legend);
     // An edit of one of the legend rows applied to the legend and the

@@ -1,5 +1,7 @@
 #include "layers/crosssection/wellattributedialog_ui.h"
 
+#include "layers/crosssection/dialogform.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -11,12 +13,7 @@
 
 void Ui::WellAttributeDialog::setupUi(QDialog* dialog)
 {
-    if (dialog->objectName().isEmpty())
-        dialog->setObjectName(QStringLiteral("WellAttributeDialog"));
-    dialog->resize(395, 198);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPointSize(9);
-    dialog->setFont(font);
+    PrepareDialogForm(dialog, "WellAttributeDialog", 395, 198);
     gridLayout = new QGridLayout(dialog);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     WellText = new QLabel(dialog);

@@ -1,5 +1,7 @@
 #include "layers/crosssection/xsectionoptiondialog_ui.h"
 
+#include "layers/crosssection/dialogform.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -67,12 +69,7 @@ QPushButton* ColorButton(QWidget* parent, const char* name)
 
 void Ui::XSectionOptionDialog::setupUi(QDialog* dialog)
 {
-    if (dialog->objectName().isEmpty())
-        dialog->setObjectName(QStringLiteral("XSectionOptionDialog"));
-    dialog->resize(507, 547);
-    QFont font(QStringLiteral("Segoe UI"));
-    font.setPointSize(9);
-    dialog->setFont(font);
+    PrepareDialogForm(dialog, "XSectionOptionDialog", 507, 547);
     dialog->setWindowTitle(Tr("Cross Section Options"));
     gridLayout_4 = new QGridLayout(dialog);
     gridLayout_4->setObjectName(QStringLiteral("gridLayout_4"));

@@ -72,17 +72,11 @@ bool VNDVI::Refresh(bool render)
 {
     for (auto& collection : m_collections)
         collection->RemoveAllItems();
-    if (!m_layer)
-        return true;
-    if (!IsInView()) {
-        XUtility::ClearPickedFeatureOf(this, render);
-        return true;
-    }
-    bool cursor = XUtility::SetWaitCursor();
-    BuildLookupTable();
-    BuildCells();
-    XUtility::RemovePickHighlight(render);
-    XUtility::RestoreCursor(&cursor);
+    if (m_layer)
+        XUtility::DrawOrClearPick(this, render, IsInView(), [this] {
+            BuildLookupTable();
+            BuildCells();
+        });
     return true;
 }
 

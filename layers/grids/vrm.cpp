@@ -458,15 +458,10 @@ bool VRM::Refresh(bool render)
     for (int i = 0; i < 4; ++i)
         GetCollection(i)->RemoveAllItems();
     m_cellPolygons = nullptr;
-    if (!IsInView()) {
-        XUtility::ClearPickedFeatureOf(this, render);
-        return true;
-    }
-    bool cursor = XUtility::SetWaitCursor();
-    BuildLookupTable();
-    BuildCells();
-    BuildGridLines();
-    XUtility::RemovePickHighlight(render);
-    XUtility::RestoreCursor(&cursor);
+    XUtility::DrawOrClearPick(this, render, IsInView(), [this] {
+        BuildLookupTable();
+        BuildCells();
+        BuildGridLines();
+    });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "layers/grids/xclassedgriditem.h"
 
+#include "data/xmessagesink.h"
 #include "data/zobjectdata.h"
 #include "layers/grids/xgridsymbolchecklistitem.h"
 #include "map/vobject.h"
@@ -24,14 +25,28 @@ XClassedGridItem::XClassedGridItem(XItem* parent, const QString& name) : XObject
 
 XClassedGridItem::~XClassedGridItem() = default;
 
+bool XClassedGridItem::LoadNewData(ZObjectData* data)
+{
+    if (data->LoadData())
+        return true;
+    XMessageSink::Show(XMessageSink::Warning, tr("Could not find any data within the selected area and time span."),
+                       XTreeState::Current().AppTitle());
+    return false;
+}
+
+void XClassedGridItem::RedrawClasses(bool reshowPick)
+{
+    Rebuild(true);
+    BuildLegendChildren();
+    UpdateOnMapLegend();
+    XMapState* map = XMapState::Get();
+    if (reshowPick && Visual() && map->pickedOwner == Visual())
+        FeaturePicked(map->pickedFeatureID, -1);
+}
+
 void XClassedGridItem::SetVisible(bool on)
 {
-    if (ZObjectData* data = Data())
-        data->switchedOn = on;
-    if (on && AllAncestorsChecked())
-        Show(true);
-    else
-        Hide(true);
+    SwitchLayer(on);
 }
 
 void XClassedGridItem::Show(bool render)

@@ -29,6 +29,13 @@ public:
 
     QString LastPickedCell() const { return m_lastPickedCell; }
 
+    // One legend entry per class, checked as stored.
+    virtual void BuildLegendChildren() = 0;
+    // The layer drawn in its classes anew: the visual rebuilt, the legend
+    // entries and the on-map legend made again; with reshowPick the cell the
+    // map has picked of this layer shown again.
+    void RedrawClasses(bool reshowPick);
+
     // The camera's parallel scale that shows an extent of w by h map units
     // under the view scale factors: about 1000 units for a small grid.
     static double ZoomScale(double w, double h, double fx, double fy);
@@ -51,6 +58,9 @@ protected:
     virtual void AddKindMenuEntries(QMenu* menu);
     // Every class entry on or off as one change: the entries do not react.
     void SetAllClasses(bool on);
+    // A new layer's data loaded; false, the user told, when the area and
+    // time span hold none.
+    bool LoadNewData(ZObjectData* data);
     // Flies to the centre of a map extent (Zoom to).
     void ZoomToExtent(double xmin, double ymin, double xmax, double ymax);
 

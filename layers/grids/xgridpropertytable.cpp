@@ -18,13 +18,8 @@ void XGridPropertyTable::Refresh()
 
 void XGridPropertyTable::CellClicked(int row, int column)
 {
-    if (m_destroying || column != 0 || !IsSectionHeader(row))
-        return;
-    bool* open = SectionFlag(row);
-    if (!open)
-        return;
-    *open = !*open;
-    ApplyVisibility();
+    if (!m_destroying && FlipClickedSection(row, column))
+        ApplyVisibility();
 }
 
 bool XGridPropertyTable::FollowSavedSection(int row, bool* open)

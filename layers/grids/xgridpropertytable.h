@@ -28,8 +28,6 @@ public slots:
     void CellClicked(int row, int column) override;
 
 protected:
-    // The data object's open flag of a group, null for a row that is none.
-    virtual bool* SectionFlag(int headerRow) const = 0;
     // Hides what closed groups hide.
     virtual void ApplyVisibility() = 0;
     // A group header opens or closes as its saved flag says (*open takes

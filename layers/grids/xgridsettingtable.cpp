@@ -21,13 +21,8 @@ XGridSettingTable::~XGridSettingTable() = default;
 
 void XGridSettingTable::CellClicked(int row, int column)
 {
-    if (m_destroying || column != 0 || !IsSectionHeader(row))
-        return;
-    bool* open = SectionFlag(row);
-    if (!open)
-        return;
-    *open = !*open;
-    ToggleSection(row);
+    if (!m_destroying && FlipClickedSection(row, column))
+        ToggleSection(row);
 }
 
 void XGridSettingTable::AddCheck(int row, bool on)
@@ -113,15 +108,6 @@ void XGridSettingTable::FillLegendRows()
     setCellWidget(m_rows.legendWidth, 1, new XSliderControl(this, m_rows.legendWidth, 1, 0, 100, data->legend.width));
     SetSectionLabel(m_rows.legendReset, tr("Reset Legend"));
     setCellWidget(m_rows.legendReset, 1, new XPushButton(this, m_rows.legendReset, 1, tr("Reset")));
-}
-
-void XGridSettingTable::CloseGroups(std::initializer_list<int> headers)
-{
-    for (int header : headers) {
-        const bool* open = SectionFlag(header);
-        if (open && !*open)
-            ToggleSection(header);
-    }
 }
 
 bool XGridSettingTable::TakeSharedRow(int row)

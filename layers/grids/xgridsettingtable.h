@@ -37,8 +37,6 @@ public slots:
     void CellClicked(int row, int column) override;
 
 protected:
-    // The data object's open flag of a group, null for a row that is none.
-    virtual bool* SectionFlag(int headerRow) const = 0;
     void AddCheck(int row, bool on);
     int EditorValue(int row) const;
     void SetSliderValue(int row, int value);
@@ -58,8 +56,6 @@ protected:
     }
     void FillPickableRow();
     void FillLegendRows();
-    // Groups closed before start closed.
-    void CloseGroups(std::initializer_list<int> headers);
     // An edit of a shared row taken into the data object; false for the
     // kind's own rows.
     bool TakeSharedRow(int row);

@@ -6,6 +6,17 @@
 
 namespace {
 XInstalledState<XGridsState> g_installed;
+
+// One of the service's gzip grid operations, run as every service call is.
+bool FetchGZip(DataServiceClient::Outcome (DataServiceClient::*operation)(
+                   const DataServiceAccount&, const DataServiceClient::GridDataRequest&, QByteArray*),
+               const DataServiceClient::GridDataRequest& request, QByteArray* payload)
+{
+    XServiceCall call;
+    return call.Run([&](int) {
+        return XServiceCall::ReadOutcome((call.Client()->*operation)(call.Account(), request, payload));
+    });
+}
 } // namespace
 
 XGridsState::XGridsState() = default;
@@ -37,40 +48,22 @@ QStringList XGridsState::Content(const QString& sql, int nValues) const
 
 bool XGridsState::FetchGridChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
 {
-    XServiceCall call;
-    return call.Run([&](int) {
-        const DataServiceClient::Outcome outcome = call.Client()->GetASCIIGridDataGZip(call.Account(), request, payload);
-        return XServiceCall::ReadOutcome(outcome);
-    });
+    return FetchGZip(&DataServiceClient::GetASCIIGridDataGZip, request, payload);
 }
 
 bool XGridsState::FetchCMIPChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
 {
-    XServiceCall call;
-    return call.Run([&](int) {
-        const DataServiceClient::Outcome outcome = call.Client()->GetCMIPGridDataGZip(call.Account(), request, payload);
-        return XServiceCall::ReadOutcome(outcome);
-    });
+    return FetchGZip(&DataServiceClient::GetCMIPGridDataGZip, request, payload);
 }
 
 bool XGridsState::FetchRectilinearChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
 {
-    XServiceCall call;
-    return call.Run([&](int) {
-        const DataServiceClient::Outcome outcome =
-            call.Client()->GetRectilinearGridDataGZip(call.Account(), request, payload);
-        return XServiceCall::ReadOutcome(outcome);
-    });
+    return FetchGZip(&DataServiceClient::GetRectilinearGridDataGZip, request, payload);
 }
 
 bool XGridsState::FetchNexradWindow(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const
 {
-    XServiceCall call;
-    return call.Run([&](int) {
-        const DataServiceClient::Outcome outcome =
-            call.Client()->GetNexradStageIVPrecipGridDataGZip(call.Account(), request, payload);
-        return XServiceCall::ReadOutcome(outcome);
-    });
+    return FetchGZip(&DataServiceClient::GetNexradStageIVPrecipGridDataGZip, request, payload);
 }
 
 QString XGridsState::SaveFileName(const QString& caption, const QString& filter) const

@@ -14,6 +14,7 @@
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
+#include "tree/xchildentries.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xrememberedfolder.h"
@@ -59,12 +60,8 @@ bool XNDVIItem::Construct()
         return false;
     m_layer->name = m_folder ? m_folder->NewLayerName(this) : QStringLiteral("Image #1");
     WaitCursor wait;
-    if (!m_layer->LoadData()) {
-        XMessageSink::Show(XMessageSink::Warning,
-                           tr("Could not find any data within the selected area and time span."),
-                           XTreeState::Current().AppTitle());
+    if (!LoadNewData(m_layer))
         return false;
-    }
     AggregateDisplayedPeriod();
     m_layer->spanClasses.Classify();
     m_layer->stepClasses.Classify();
@@ -118,10 +115,9 @@ bool XNDVIItem::Complete()
 void XNDVIItem::BuildLegendChildren()
 {
     ClassificationParameters* classes = m_layer ? m_layer->CurrentClassification() : nullptr;
-    auto* tree = qobject_cast<XObjectList*>(treeWidget());
-    const bool blocked = tree ? tree->blockSignals(true) : false;
-    DeleteChildren();
-    if (classes) {
+    RemakeChildEntries(this, [this, classes] {
+        if (!classes)
+            return;
         const QList<double> bounds = classes->Classes.keys();
         const QList<QColor> colors = classes->Classes.values();
         for (int i = 0; i + 1 < bounds.size(); ++i) {
@@ -134,9 +130,7 @@ void XNDVIItem::BuildLegendChildren()
             entry->SetChecked(classes->ClassVisible.value(i, true), true);
             entry->SetReactsToChanges(true);
         }
-    }
-    if (tree)
-        tree->blockSignals(blocked);
+    });
 }
 
 void XNDVIItem::OnRemove()

@@ -37,7 +37,7 @@ public:
     int TypeId() override { return 118; }
 
     // One legend entry per colour class of the current display type.
-    void BuildLegendChildren();
+    void BuildLegendChildren() override;
 
     ZNDVI* LayerData() const { return m_layer; }
     VNDVI* LayerVisual() const { return m_layerVisual; }

@@ -80,28 +80,18 @@ XNDVIPropertyTable::XNDVIPropertyTable(XNDVIItem* owner, QWidget* parent) : XGri
     FinishTable();
 }
 
-XNDVIPropertyTable::~XNDVIPropertyTable() = default;
-
 ZNDVI* XNDVIPropertyTable::Data() const
 {
     return m_item ? m_item->LayerData() : nullptr;
 }
 
-bool* XNDVIPropertyTable::SectionFlag(int headerRow) const
+QList<XPropertyTableWidget::Section> XNDVIPropertyTable::Sections() const
 {
     ZNDVI* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->paneSectionsOpen[1];
-    case SpanHeader:
-        return &data->paneSectionsOpen[2];
-    case StepHeader:
-        return &data->paneSectionsOpen[3];
-    default:
-        return nullptr;
-    }
+        return {};
+    bool* open = data->paneSectionsOpen;
+    return {{GeneralHeader, &open[1]}, {SpanHeader, &open[2]}, {StepHeader, &open[3]}};
 }
 
 void XNDVIPropertyTable::ApplyVisibility()

@@ -35,7 +35,6 @@ public:
     };
 
     XNDVIPropertyTable(XNDVIItem* item, QWidget* parent);
-    ~XNDVIPropertyTable() override;
 
     // The cell's figures; -1 shows the last cell again (nothing before a
     // first cell).
@@ -45,7 +44,7 @@ public:
 
 private:
     ZNDVI* Data() const;
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     void ApplyVisibility() override;
 
     XNDVIItem* m_item;

@@ -30,23 +30,16 @@ XNDVISettingTable::XNDVISettingTable(XNDVIItem* item, QWidget* parent) : XGridSe
     FinishTable();
 }
 
-XNDVISettingTable::~XNDVISettingTable() = default;
-
 ZNDVI* XNDVISettingTable::Data() const
 {
     return m_item ? m_item->LayerData() : nullptr;
 }
 
-bool* XNDVISettingTable::SectionFlag(int headerRow) const
+QList<XPropertyTableWidget::Section> XNDVISettingTable::Sections() const
 {
-    ZNDVI* data = Data();
-    if (!data)
-        return nullptr;
-    if (headerRow == GeneralHeader)
-        return &data->paneSectionsOpen[0];
-    if (headerRow == LegendHeader)
-        return &data->legendSectionExpanded;
-    return nullptr;
+    if (ZNDVI* data = Data())
+        return {{GeneralHeader, &data->paneSectionsOpen[0]}, {LegendHeader, &data->legendSectionExpanded}};
+    return {};
 }
 
 void XNDVISettingTable::Fill()
@@ -62,7 +55,7 @@ void XNDVISettingTable::Fill()
     resizeRowToContents(ColorsRow);
     FillPickableRow();
     FillLegendRows();
-    CloseGroups({GeneralHeader, LegendHeader});
+    CloseSections();
 }
 
 void XNDVISettingTable::ShowColors()
@@ -96,9 +89,7 @@ void XNDVISettingTable::ChangeDisplayType(int value)
     if (XMapState::Get()->DisplayedPeriod(from, to))
         data->AggregateTimeStep(from, to);
     ShowColors();
-    m_item->Rebuild(true);
-    m_item->BuildLegendChildren();
-    m_item->UpdateOnMapLegend();
+    m_item->RedrawClasses(false);
 }
 
 void XNDVISettingTable::TakeClasses(ClassificationParameters classes)
@@ -109,12 +100,7 @@ void XNDVISettingTable::TakeClasses(ClassificationParameters classes)
     data->ReloadClassColors(classes);
     data->SetClassification(classes);
     ShowColors();
-    m_item->Rebuild(true);
-    m_item->BuildLegendChildren();
-    m_item->UpdateOnMapLegend();
-    XMapState* map = XMapState::Get();
-    if (m_item->Visual() && map->pickedOwner == m_item->Visual())
-        m_item->FeaturePicked(map->pickedFeatureID, -1);
+    m_item->RedrawClasses(true);
 }
 
 void XNDVISettingTable::changeColor()

@@ -35,7 +35,6 @@ public:
     };
 
     XNDVISettingTable(XNDVIItem* item, QWidget* parent);
-    ~XNDVISettingTable() override;
 
     XColorPushButton* ColorButton() const { return m_colorButton; }
     // Classes chosen in the colour dialog, taken as the current display
@@ -51,7 +50,7 @@ protected:
 
 private:
     ZNDVI* Data() const;
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     void Fill();
     void ChangeDisplayType(int value);
     void ShowColors();

@@ -12,6 +12,7 @@
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
+#include "tree/xchildentries.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -64,27 +65,24 @@ void XRMItem::BuildLegendChildren()
 {
     if (!m_grid)
         return;
-    auto* tree = qobject_cast<XObjectList*>(treeWidget());
-    const bool blocked = tree ? tree->blockSignals(true) : false;
-    DeleteChildren();
-    const ClassificationParameters& classes = m_grid->CurrentClasses();
-    const QList<double> bounds = classes.Classes.keys();
-    const QList<QColor> colors = classes.Classes.values();
-    for (int i = 0; i + 1 < bounds.size(); ++i) {
-        const QPixmap icon = XGridSymbolCheckListItem::ClassIcon(colors.at(i));
-        double lower = bounds.at(i), upper = bounds.at(i + 1);
-        QString unit;
-        m_grid->ToUserUnits(lower, m_grid->displayUnitId, unit);
-        m_grid->ToUserUnits(upper, m_grid->displayUnitId, unit);
-        const QString label = QStringLiteral(" ") + QString::number(lower, 'g', 6) + QStringLiteral(" to ")
-                              + QString::number(upper, 'g', 6);
-        auto* entry = new XRMSymbolCheckListItem(i, this, label);
-        entry->setData(0, Qt::DecorationRole, icon);
-        entry->SetChecked(classes.ClassVisible.value(i, true), true);
-        entry->SetReactsToChanges(true);
-    }
-    if (tree)
-        tree->blockSignals(blocked);
+    RemakeChildEntries(this, [this] {
+        const ClassificationParameters& classes = m_grid->CurrentClasses();
+        const QList<double> bounds = classes.Classes.keys();
+        const QList<QColor> colors = classes.Classes.values();
+        for (int i = 0; i + 1 < bounds.size(); ++i) {
+            const QPixmap icon = XGridSymbolCheckListItem::ClassIcon(colors.at(i));
+            double lower = bounds.at(i), upper = bounds.at(i + 1);
+            QString unit;
+            m_grid->ToUserUnits(lower, m_grid->displayUnitId, unit);
+            m_grid->ToUserUnits(upper, m_grid->displayUnitId, unit);
+            const QString label = QStringLiteral(" ") + QString::number(lower, 'g', 6) + QStringLiteral(" to ")
+                                  + QString::number(upper, 'g', 6);
+            auto* entry = new XRMSymbolCheckListItem(i, this, label);
+            entry->setData(0, Qt::DecorationRole, icon);
+            entry->SetChecked(classes.ClassVisible.value(i, true), true);
+            entry->SetReactsToChanges(true);
+        }
+    });
 }
 
 std::unique_ptr<VRM> XRMItem::MakeVisual()
@@ -102,12 +100,8 @@ bool XRMItem::Construct()
     m_grid->name = m_folder ? m_folder->NewMapName(base, this) : base + QStringLiteral(" #1");
 
     WaitCursor wait;
-    if (!m_grid->LoadData()) {
-        XMessageSink::Show(XMessageSink::Warning,
-                           tr("Could not find any data within the selected area and time span."),
-                           XTreeState::Current().AppTitle());
+    if (!LoadNewData(m_grid))
         return false;
-    }
     return CompleteNew();
 }
 

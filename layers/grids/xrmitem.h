@@ -43,7 +43,7 @@ public:
     int TypeId() override { return 117; }
 
     // One legend entry per colour class of the current display type.
-    virtual void BuildLegendChildren();
+    void BuildLegendChildren() override;
 
     ZRM* GridData() const { return m_grid; }
     XRMSettingTable* GridSettingPane() const;

@@ -149,8 +149,6 @@ XRMPropertyTable::XRMPropertyTable(XRMItem* item, QWidget* parent, bool rectilin
     FinishTable();
 }
 
-XRMPropertyTable::~XRMPropertyTable() = default;
-
 ZRM* XRMPropertyTable::Data() const
 {
     return m_item ? m_item->GridData() : nullptr;
@@ -195,18 +193,13 @@ void XRMPropertyTable::BuildRows()
     ApplyVisibility();
 }
 
-bool* XRMPropertyTable::SectionFlag(int headerRow) const
+QList<XPropertyTableWidget::Section> XRMPropertyTable::Sections() const
 {
     ZRM* data = Data();
     if (!data)
-        return nullptr;
-    if (headerRow == TableRow(GeneralHeader))
-        return &data->paneGroupOpen[2];
-    if (headerRow == TableRow(SpanHeader))
-        return &data->paneGroupOpen[3];
-    if (headerRow == TableRow(StepHeader))
-        return &data->paneGroupOpen[4];
-    return nullptr;
+        return {};
+    bool* open = data->paneGroupOpen;
+    return {{TableRow(GeneralHeader), &open[2]}, {TableRow(SpanHeader), &open[3]}, {TableRow(StepHeader), &open[4]}};
 }
 
 void XRMPropertyTable::ApplyVisibility()

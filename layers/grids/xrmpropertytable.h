@@ -38,7 +38,6 @@ public:
     };
 
     XRMPropertyTable(XRMItem* item, QWidget* parent);
-    ~XRMPropertyTable() override;
 
     // The cell's figures; -1 shows the last cell again. Nothing happens
     // before a first cell, for a cell the layer does not know, or (service
@@ -61,7 +60,7 @@ protected:
 private:
     ZRM* Data() const;
     void BuildRows();
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     bool NeedsSumRows(Entry entry) const;
     // Hides what closed groups and the missing sum flag hide.
     void ApplyVisibility() override;

@@ -53,8 +53,6 @@ XRMSettingTable::XRMSettingTable(XRMItem* item, QWidget* parent, bool showTimeSp
     FinishTable();
 }
 
-XRMSettingTable::~XRMSettingTable() = default;
-
 ZRM* XRMSettingTable::Data() const
 {
     return m_item ? m_item->GridData() : nullptr;
@@ -68,21 +66,14 @@ QList<int> XRMSettingTable::DisplayTypeValues() const
     return {0, 2};
 }
 
-bool* XRMSettingTable::SectionFlag(int headerRow) const
+QList<XPropertyTableWidget::Section> XRMSettingTable::Sections() const
 {
     ZRM* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->paneGroupOpen[0];
-    case TimeSpanHeader:
-        return &data->paneGroupOpen[1];
-    case LegendHeader:
-        return &data->legendSectionExpanded;
-    default:
-        return nullptr;
-    }
+        return {};
+    return {{GeneralHeader, &data->paneGroupOpen[0]},
+            {LegendHeader, &data->legendSectionExpanded},
+            {TimeSpanHeader, &data->paneGroupOpen[1]}};
 }
 
 QDateEdit* XRMSettingTable::MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum)
@@ -140,7 +131,7 @@ void XRMSettingTable::Fill()
     }
 
     // Groups closed before (the flags live in the data object) start closed.
-    CloseGroups({GeneralHeader, LegendHeader, TimeSpanHeader});
+    CloseSections();
     if (!m_showTimeSpan) {
         for (int row : {TimeSpanHeader, StartRow, EndRow})
             setRowHidden(row, true);
@@ -182,9 +173,7 @@ void XRMSettingTable::ChangeDisplayType(int value)
     if (XMapState::Get()->DisplayedPeriod(from, to))
         data->AggregatePeriod(from, to);
     m_colorButton->SetColorScale(data->CurrentClasses().Classes);
-    m_item->Rebuild(true);
-    m_item->BuildLegendChildren();
-    m_item->UpdateOnMapLegend();
+    m_item->RedrawClasses(false);
 }
 
 void XRMSettingTable::changeColor()
@@ -202,12 +191,7 @@ void XRMSettingTable::changeColor()
         data->ClassesFromUserUnits(chosen);
         data->SetCurrentClasses(chosen);
         m_colorButton->SetColorScale(data->CurrentClasses().Classes);
-        m_item->Rebuild(true);
-        m_item->BuildLegendChildren();
-        m_item->UpdateOnMapLegend();
-        XMapState* map = XMapState::Get();
-        if (m_item->Visual() && map->pickedOwner == m_item->Visual())
-            m_item->FeaturePicked(map->pickedFeatureID, -1);
+        m_item->RedrawClasses(true);
     }
     columnWidthChanged(0);
     delete dialog;
@@ -271,48 +255,45 @@ bool XRMSettingTable::ChangeSpan(const QDate& date, bool start)
 
 void XRMSettingTable::startDateEditFinished()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ZRM* data = Data();
-    if (m_destroying || !data || !m_startEdit)
-        return;
-    const QDate date = m_startEdit->date();
-    if (date == data->timeSpanStart.date())
-        return;
-    if (date > data->timeSpanEnd.date()) {
-        XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
-                           XTreeState::Current().AppTitle());
-        m_startEdit->setFocus();
-        return;
-    }
-    XTreeState::Current().SetDocumentModified();
-    m_endEdit->setMinimumDate(date);
-    if (!ChangeSpan(date, true)) {
-        const QSignalBlocker quiet(m_startEdit);
-        m_startEdit->setDate(data->timeSpanStart.date());
-        m_endEdit->setMinimumDate(data->timeSpanStart.date());
-    }
+    TakeSpanEdge(true);
 }
 
 void XRMSettingTable::endDateEditFinished()
 {
+    TakeSpanEdge(false);
+}
+
+void XRMSettingTable::TakeSpanEdge(bool start)
+{
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ZRM* data = Data();
-    if (m_destroying || !data || !m_endEdit)
+    QDateEdit* edited = start ? m_startEdit : m_endEdit;
+    QDateEdit* other = start ? m_endEdit : m_startEdit;
+    if (m_destroying || !data || !edited)
         return;
-    const QDate date = m_endEdit->date();
-    if (date == data->timeSpanEnd.date())
+    const QDate date = edited->date();
+    const QDate kept = (start ? data->timeSpanStart : data->timeSpanEnd).date();
+    if (date == kept)
         return;
-    if (date < data->timeSpanStart.date()) {
+    if (start ? date > data->timeSpanEnd.date() : date < data->timeSpanStart.date()) {
         XMessageSink::Show(XMessageSink::Warning, tr("Start Date may not be later than End Date."),
                            XTreeState::Current().AppTitle());
         m_startEdit->setFocus();
         return;
     }
     XTreeState::Current().SetDocumentModified();
-    m_startEdit->setMaximumDate(date);
-    if (!ChangeSpan(date, false)) {
-        const QSignalBlocker quiet(m_endEdit);
-        m_endEdit->setDate(data->timeSpanEnd.date());
-        m_startEdit->setMaximumDate(data->timeSpanEnd.date());
+    // The other edge may not pass this one.
+    const auto bound = [start, other](const QDate& edge) {
+        if (start)
+            other->setMinimumDate(edge);
+        else
+            other->setMaximumDate(edge);
+    };
+    bound(date);
+    if (!ChangeSpan(date, start)) {
+        const QSignalBlocker quiet(edited);
+        const QDate restored = (start ? data->timeSpanStart : data->timeSpanEnd).date();
+        edited->setDate(restored);
+        bound(restored);
     }
 }

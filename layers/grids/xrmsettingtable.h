@@ -41,7 +41,6 @@ public:
     };
 
     XRMSettingTable(XRMItem* item, QWidget* parent);
-    ~XRMSettingTable() override;
 
     XColorPushButton* ColorButton() const { return m_colorButton; }
     QDateEdit* StartEdit() const { return m_startEdit; }
@@ -67,10 +66,14 @@ protected:
 private:
     ZRM* Data() const;
     void Fill();
-    bool* SectionFlag(int headerRow) const override;
+    QList<Section> Sections() const override;
     QDateEdit* MakeDateEdit(int row, const QDateTime& shown, const QDate& minimum, const QDate& maximum);
     // A new span start or end: true when the map took it.
     bool ChangeSpan(const QDate& date, bool start);
+    // The start's (else the end's) date edit finished: a date past the
+    // other edge is refused, a new one bounds the other edit and goes to
+    // ChangeSpan; one the map does not take goes back.
+    void TakeSpanEdge(bool start);
     void ChangeDisplayType(int value);
 
     XRMItem* m_item;

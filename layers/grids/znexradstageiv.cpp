@@ -7,6 +7,7 @@
 #include "layers/grids/xgridsstate.h"
 #include "map/xenum.h"
 #include "service/retrieverprogress.h"
+#include "service/xserviceaction.h"
 #include "service/xutility_service.h"
 #include "tree/xtreestate.h"
 
@@ -316,6 +317,10 @@ bool ZNEXRADStageIV::LoadData()
     const QList<Window> windows = Windows(timeSpanStart.date(), timeSpanEnd.date(), timeInterval);
     const int n = windows.size();
     RetrieverProgress* progress = state.Progress();
+    // One action against the service, however many windows: when it does not
+    // answer, one short wait (with Stop while the progress shows), then the
+    // load ends without a layer.
+    const XServiceAction action(progress);
     const bool shownHere = BeginPieces(progress, n);
     const QString stagingGuid = QUuid::createUuid().toString();
     const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
@@ -331,10 +336,11 @@ bool ZNEXRADStageIV::LoadData()
         // A window lost would leave a gap the sums do not show: the load
         // stops and says which window failed.
         if (!state.FetchNexradWindow(request, &packed)) {
-            XMessageSink::Show(XMessageSink::Warning,
-                               QStringLiteral("The precipitation from %1 to %2 could not be downloaded.")
-                                   .arg(w.start.toString(dateFormat), w.end.toString(dateFormat)),
-                               XTreeState::Current().AppTitle());
+            if (!action.TellUser(XTreeState::Current().AppTitle()))
+                XMessageSink::Show(XMessageSink::Warning,
+                                   QStringLiteral("The precipitation from %1 to %2 could not be downloaded.")
+                                       .arg(w.start.toString(dateFormat), w.end.toString(dateFormat)),
+                                   XTreeState::Current().AppTitle());
             ok = false;
             break;
         }

@@ -64,28 +64,30 @@ ZRG::~ZRG() = default;
 
 // --- Geometry ----------------------------------------------------------------
 
+namespace {
+// The sum of the spacings, *cumulative rebuilt from 0 (kept, with the sum in
+// *total, until recompute).
+double CumulativeSum(const QList<double>& spacings, QList<double>* cumulative, double* total, bool recompute)
+{
+    if (*total > 0 && !recompute)
+        return *total;
+    *cumulative = {0.0};
+    double sum = 0;
+    for (double step : spacings)
+        cumulative->append(sum += step);
+    *total = sum;
+    return sum;
+}
+} // namespace
+
 double ZRG::TotalWidth(bool recompute)
 {
-    if (totalWidth > 0 && !recompute)
-        return totalWidth;
-    cumulativeX = {0.0};
-    double sum = 0;
-    for (double w : qAsConst(dx))
-        cumulativeX.append(sum += w);
-    totalWidth = sum;
-    return sum;
+    return CumulativeSum(dx, &cumulativeX, &totalWidth, recompute);
 }
 
 double ZRG::TotalHeight(bool recompute)
 {
-    if (totalHeight > 0 && !recompute)
-        return totalHeight;
-    cumulativeY = {0.0};
-    double sum = 0;
-    for (double h : qAsConst(dy))
-        cumulativeY.append(sum += h);
-    totalHeight = sum;
-    return sum;
+    return CumulativeSum(dy, &cumulativeY, &totalHeight, recompute);
 }
 
 const QList<ZPoint2D>& ZRG::Corners()
@@ -109,30 +111,30 @@ QList<ZPoint2D> ZRG::Between(const ZPoint2D& a0, const ZPoint2D& a1, const ZPoin
     return {Lerp(a0, a1, t), Lerp(b0, b1, t)};
 }
 
-QList<QList<ZPoint2D>> ZRG::GetRowLines()
+QList<QList<ZPoint2D>> ZRG::LinesAcross(const QList<double>& spacings, const QList<double>& cumulative, double total,
+                                        int a0, int a1, int b0, int b1, QList<ZPoint2D> closing)
 {
     QList<QList<ZPoint2D>> lines;
+    for (int i = 0; i < spacings.size(); ++i)
+        lines.append(Between(corners[a0], corners[a1], corners[b0], corners[b1], cumulative.at(i) / total));
+    lines.append(closing);
+    return lines;
+}
+
+QList<QList<ZPoint2D>> ZRG::GetRowLines()
+{
     const double h = TotalHeight(true);
     if (TotalWidth(true) == 0 || h == 0 || Corners().size() != 4)
-        return lines;
-    const ZPoint2D &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
-    for (int i = 0; i < dy.size(); ++i)
-        lines.append(Between(c1, c0, c2, c3, cumulativeY.at(i) / h));
-    lines.append({c0, c3});
-    return lines;
+        return {};
+    return LinesAcross(dy, cumulativeY, h, 1, 0, 2, 3, {corners[0], corners[3]});
 }
 
 QList<QList<ZPoint2D>> ZRG::GetColumnLines()
 {
-    QList<QList<ZPoint2D>> lines;
     const double w = TotalWidth(true);
     if (w == 0 || TotalHeight(true) == 0 || Corners().size() != 4)
-        return lines;
-    const ZPoint2D &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
-    for (int j = 0; j < dx.size(); ++j)
-        lines.append(Between(c1, c2, c0, c3, cumulativeX.at(j) / w));
-    lines.append({c2, c3});
-    return lines;
+        return {};
+    return LinesAcross(dx, cumulativeX, w, 1, 2, 0, 3, {corners[2], corners[3]});
 }
 
 void ZRG::BuildNodePoints()

@@ -82,5 +82,10 @@ private:
     // A line between two points, each moved along its edge by t.
     static QList<ZPoint2D> Between(const ZPoint2D& a0, const ZPoint2D& a1, const ZPoint2D& b0, const ZPoint2D& b1,
                                    double t);
+    // The grid's lines one way: one per spacing, across from the edge a0 to
+    // a1 to the edge b0 to b1 at the spacing's cumulative share of the total,
+    // then the closing edge; none before the grid has its extent and corners.
+    QList<QList<ZPoint2D>> LinesAcross(const QList<double>& spacings, const QList<double>& cumulative, double total,
+                                       int a0, int a1, int b0, int b1, QList<ZPoint2D> closing);
     bool ReadSpacing(const QString& text, int count, QList<double>* values) const;
 };

@@ -817,21 +817,26 @@ bool ZRM::ReadKindRecordHead(QDataStream& in, double v)
     in >> layer;
     if (in.status() != QDataStream::Ok)
         return false;
+    ReadLookAndClasses(in, AtLeast(v, 1.01), AtLeast(v, 1.02));
+    return true;
+}
+
+void ZRM::ReadLookAndClasses(QDataStream& in, bool withGridLook, bool withStepClasses)
+{
     ReadAvailableRange();
-    if (AtLeast(v, 1.01)) {
+    if (withGridLook) {
         XStreamLists::ReadColor(in, gridColor);
         in >> showGrid;
     }
     ReadPoints(in, areaPolygon.vertices);
     XStreamLists::ReadInts(in, areaPolygon.partStarts);
     in >> averageSpanClasses >> sumSpanClasses;
-    if (AtLeast(v, 1.02)) {
+    if (withStepClasses) {
         in >> averageStepClasses >> sumStepClasses;
     } else {
         averageStepClasses = averageSpanClasses;
         sumStepClasses = sumSpanClasses;
     }
-    return true;
 }
 
 void ZRM::Write(QDataStream& out)
@@ -872,20 +877,7 @@ void ZRM::ReadRecord(QDataStream& in)
     in >> timeSpanStart >> timeSpanEnd >> layer;
     if (in.status() != QDataStream::Ok)
         return;
-    ReadAvailableRange();
-    if (AtLeast(v, 1.04)) {
-        XStreamLists::ReadColor(in, gridColor);
-        in >> showGrid;
-    }
-    ReadPoints(in, areaPolygon.vertices);
-    XStreamLists::ReadInts(in, areaPolygon.partStarts);
-    in >> averageSpanClasses >> sumSpanClasses;
-    if (AtLeast(v, 1.06)) {
-        in >> averageStepClasses >> sumStepClasses;
-    } else {
-        averageStepClasses = averageSpanClasses;
-        sumStepClasses = sumSpanClasses;
-    }
+    ReadLookAndClasses(in, AtLeast(v, 1.04), AtLeast(v, 1.06));
     in >> hasData;
     if (hasData) {
         in >> grid;

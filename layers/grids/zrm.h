@@ -153,6 +153,10 @@ protected:
     double ReadVersion(QDataStream& in, const QString& tag);
     // availableStart and availableEnd from the service's dates.
     void ReadAvailableRange();
+    // The record's part after the layer: the available range, the grid's
+    // colour and switch (when the version has them), the area, the span
+    // classes and the step classes (else the span classes again).
+    void ReadLookAndClasses(QDataStream& in, bool withGridLook, bool withStepClasses);
     // The record's fields from its names up to the four classifications,
     // as every kind writes them (the version set before).
     void WriteRecordHead(QDataStream& out);

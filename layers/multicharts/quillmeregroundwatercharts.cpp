@@ -528,13 +528,14 @@ void QuillmereGroundwaterCharts::UpdateProductionBars(const QString& wellId, boo
             chart->SetXRange(keys.lower, keys.upper);
             chart->xRangeSet = true;
         }
-        if (!chart->Bars().isEmpty() || !chart->Graphs().isEmpty()) {
-            // The new bars stack on the present ones.
-            const QRectF bounds = chart->GetDataBounds();
-            value.lower = qMin(value.lower, bounds.bottom());
-            value.upper = bounds.top() + value.upper;
-        }
         if (rescale || !chart->yRangeSet) {
+            // The new bars stack on the present ones (their bounds cost a
+            // walk of the whole stack: only when the range is set).
+            if (!chart->Bars().isEmpty() || !chart->Graphs().isEmpty()) {
+                const QRectF bounds = chart->GetDataBounds();
+                value.lower = qMin(value.lower, bounds.bottom());
+                value.upper = bounds.top() + value.upper;
+            }
             chart->SetYRange(value.lower, value.upper);
             chart->yRangeSet = true;
         }

@@ -19,10 +19,5 @@ XChemistryRequestDialog::Variant PiperDialog::Texts()
 void PiperDialog::SetData(ZPiper* piper)
 {
     data = piper;
-    Fields fields;
-    if (piper)
-        fields = {&piper->dataType,     &piper->areaOption,  &piper->minLongitude,
-                  &piper->maxLongitude, &piper->minLatitude, &piper->maxLatitude,
-                  &piper->startTime,    &piper->endTime,     &piper->area};
-    SetFields(fields);
+    SetFields(Fields::Of(piper));
 }

@@ -3,6 +3,7 @@
 #include "data/book/book.h"
 #include "data/book/font.h"
 #include "data/book/format.h"
+#include "data/book/reportformats.h"
 #include "data/book/sheet.h"
 #include "data/xutility.h"
 
@@ -16,42 +17,7 @@ using namespace Spreadsheet;
 
 namespace {
 
-struct Formats
-{
-    Format* title = nullptr;
-    Format* heading = nullptr;
-    Format* text = nullptr;
-    Format* date = nullptr;
-};
-
-Formats MakeFormats(Book* book)
-{
-    Formats f;
-    Font* titleFont = book->AddFont();
-    titleFont->SetBold(true);
-    titleFont->SetSize(16);
-    titleFont->SetColor(9);
-    f.title = book->AddFormat();
-    f.title->SetFont(titleFont);
-    f.title->SetFillPattern(FillPattern::Solid);
-    f.title->SetPatternForegroundColor(32);
-    f.title->SetAlignH(AlignH::Left);
-    Font* bold = book->AddFont();
-    bold->SetBold(true);
-    f.heading = book->AddFormat();
-    f.heading->SetFont(bold);
-    f.heading->SetFillPattern(FillPattern::Solid);
-    f.heading->SetPatternForegroundColor(13);
-    f.heading->SetAlignH(AlignH::Center);
-    f.heading->SetAlignV(AlignV::Center);
-    f.heading->SetWrap(true);
-    f.heading->SetBorder(BorderStyle::Thin);
-    f.text = book->AddFormat();
-    f.text->SetAlignH(AlignH::Left);
-    f.date = book->AddFormat();
-    f.date->SetNumFormat(book->AddCustomNumFormat(QStringLiteral("mm/dd/yyyy hh:mm:ss")));
-    return f;
-}
+using Formats = ReportFormats;
 
 const char* const Headings[27] = {
     "Sample ID",     "Date/Time",     "CACO3 (mg/L)",  "CO3 (mg/L)",     "HCO3 (mg/L)", "SO4 (mg/L)",
@@ -166,7 +132,7 @@ PiperWorkbookVariant PiperWorkbookVariant::LayerSingleSite()
 bool WritePiperMajorIonWorkbook(Book* book, const PiperWorkbookVariant& v, const std::vector<PiperWorkbookSite>& sites,
                                 QString* error)
 {
-    const Formats f = MakeFormats(book);
+    const Formats f = Formats::Make(book);
     QSet<QString> used;
     bool ok = true;
     for (const PiperWorkbookSite& site : sites) {
@@ -192,13 +158,13 @@ bool WritePiperMajorIonWorkbook(Book* book, const PiperWorkbookVariant& v, const
             if (site.crossReferenceRow) {
                 sheet->WriteStr(5, 0, QStringLiteral("AGCY XREF ID:"));
                 sheet->WriteStr(5, 1, site.crossReference.isEmpty() ? QStringLiteral("N/A") : site.crossReference,
-                                f.text);
+                                f.left);
                 row = 6;
             }
         }
         const int headingRow = row + 1;
         for (int c = 0; c < 27; ++c)
-            sheet->WriteStr(headingRow, c, QString::fromLatin1(Headings[c]), f.heading);
+            sheet->WriteStr(headingRow, c, QString::fromLatin1(Headings[c]), f.header);
         int r = headingRow + 1;
         const bool noSamples = v.fromRecords ? !site.hasRecords : site.samples.empty();
         if (noSamples) {
@@ -213,9 +179,9 @@ bool WritePiperMajorIonWorkbook(Book* book, const PiperWorkbookVariant& v, const
             const double* base = v.meqFromRounded ? mg : raw;
             const QString when = XUtility::SecondsToDateTime(s.milliseconds / 1000.0).toString(v.dateFormat);
             if (v.sampleIdAsText)
-                sheet->WriteStr(r, 0, QString::number(qint64(s.sampleId)), f.text);
+                sheet->WriteStr(r, 0, QString::number(qint64(s.sampleId)), f.left);
             else
-                sheet->WriteNum(r, 0, s.sampleId, f.text);
+                sheet->WriteNum(r, 0, s.sampleId, f.left);
             sheet->WriteStr(r, 1, when, f.date);
             for (int i = 0; i < 3; ++i) {
                 const bool write = v.carbonateAboveZero ? mg[i] > 0 : raw[i] >= 0;

@@ -43,6 +43,18 @@ public:
         QDateTime* startTime = nullptr;
         QDateTime* endTime = nullptr;
         ZPolygon2D* area = nullptr;
+
+        // The fields of a layer's data object, which names them alike; all
+        // null without one.
+        template <class Request>
+        static Fields Of(Request* request)
+        {
+            if (!request)
+                return {};
+            return {&request->dataType,     &request->areaOption,  &request->minLongitude,
+                    &request->maxLongitude, &request->minLatitude, &request->maxLatitude,
+                    &request->startTime,    &request->endTime,     &request->area};
+        }
     };
 
     XChemistryRequestDialog(QWidget* parent, const Variant& variant);

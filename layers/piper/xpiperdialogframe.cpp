@@ -72,6 +72,18 @@ const DBPiperDiagramData* XPiperDialogFrame::KeptPiperData(const QString& id) co
     return m_records ? m_records->KeptSamples(id) : nullptr;
 }
 
+bool XPiperDialogFrame::PickGoesOn(const QString& id, int callerId, int ignoredCallerId, const QString& currentId)
+{
+    if (callerId == ignoredCallerId || id.isEmpty())
+        return false;
+    if (!m_controlTable) {
+        // Opened before any site was picked: this pick builds the window.
+        Initialize(id);
+        return false;
+    }
+    return id != currentId;
+}
+
 void XPiperDialogFrame::ActivateOwner()
 {
     if (m_records)
@@ -325,6 +337,16 @@ QList<int> XPiperDialogFrame::RampRows(int idColumn) const
             rows << r;
     }
     return rows;
+}
+
+void XPiperDialogFrame::ApplyRamp(int ramp, int idColumn,
+                                  const std::function<void(int row, const QColor& color)>& setColor)
+{
+    const QList<int> rows = RampRows(idColumn);
+    const int n = rows.size();
+    for (int k = 0; k < n; ++k)
+        setColor(rows.at(k), RampOrRandomColor(ramp, k, n));
+    SetModified();
 }
 
 QColor XPiperDialogFrame::RampOrRandomColor(int index, int k, int n)

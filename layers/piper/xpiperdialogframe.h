@@ -124,6 +124,9 @@ protected:
     // The rows a ramp or random colours go to: the rows whose id cell is
     // selected when there are two or more, else every row.
     QList<int> RampRows(int idColumn) const;
+    // The chosen ramp's colours over those rows (setColor takes each row's)
+    // and the document modified.
+    void ApplyRamp(int ramp, int idColumn, const std::function<void(int row, const QColor& color)>& setColor);
     // Where an edit of a control-table row goes: the first four columns of
     // every control table are on, highlight, colour and symbol.
     struct RowStore
@@ -151,6 +154,13 @@ protected:
     void ExportWorkbook(const PiperWorkbookVariant& variant, const std::vector<PiperWorkbookSite>& sites);
 
     virtual QImage PlotImage() = 0;
+    // Builds the window on its first site (nothing once built); the frame
+    // alone builds nothing.
+    virtual void Initialize(const QString& /*pickedId*/) {}
+    // The start every map pick takes: false when the pick ends there (the
+    // ignored caller, an empty id, the current site again). An unbuilt
+    // window builds itself on the pick, which then ends there too.
+    bool PickGoesOn(const QString& id, int callerId, int ignoredCallerId, const QString& currentId);
     // The owning collection becomes the current item.
     virtual void ActivateOwner();
 

@@ -14,6 +14,7 @@
 #include "layers/wells/xwellselection.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "tree/xchildentries.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
@@ -53,13 +54,9 @@ XPiperItem::XPiperItem(XPiperFolder* folder, ZPiper* data) : XSiteCollectionItem
     if (!data)
         return;
     SetData(std::unique_ptr<ZObjectData>(data));
-    // The other layers' names: this one is a child already.
-    QStringList names;
-    if (folder)
-        for (XItem* child : folder->Children())
-            if (child != this)
-                names << child->text(0);
-    data->name = UniqueName(names, QStringLiteral("Collection"));
+    // Every child's name, this one's included: the first layer of an empty
+    // folder is numbered one.
+    data->name = UniqueName(folder ? folder->Names(false) : QStringList(), QStringLiteral("Collection"));
     Init(folder, data);
     BuildNewCollection([] { return true; });
 }
@@ -121,20 +118,17 @@ void XPiperItem::BuildLegendChildren()
 {
     if (!m_piper)
         return;
-    XObjectList* tree = qobject_cast<XObjectList*>(treeWidget());
-    const bool blocked = tree ? tree->blockSignals(true) : false;
-    DeleteChildren();
-    for (int type = 0; type < 2; ++type) {
-        if (!m_piper->HasSitesOfType(type))
-            continue;
-        auto* child = new XPiperSymbolCheckListItem(type, this, ZPiper::GetSiteTypeText(type));
-        child->setIcon(0, QIcon(ZPiper::GetSiteTypeImage(type)));
-        // The first state reaches the sites only.
-        child->SetChecked(m_piper->legendTypeOn.value(type, 1) != 0, true);
-        child->SetReady(true);
-    }
-    if (tree)
-        tree->blockSignals(blocked);
+    RemakeChildEntries(this, [this] {
+        for (int type = 0; type < 2; ++type) {
+            if (!m_piper->HasSitesOfType(type))
+                continue;
+            auto* child = new XPiperSymbolCheckListItem(type, this, ZPiper::GetSiteTypeText(type));
+            child->setIcon(0, QIcon(ZPiper::GetSiteTypeImage(type)));
+            // The first state reaches the sites only.
+            child->SetChecked(m_piper->legendTypeOn.value(type, 1) != 0, true);
+            child->SetReady(true);
+        }
+    });
 }
 
 void XPiperItem::Redraw()
@@ -210,14 +204,9 @@ void XPiperItem::ShowFeatureMenu(QString featureId)
     RunMenu(BuildSiteMenu(featureId));
 }
 
-void XPiperItem::ShowSelectionMenu()
-{
-    RunMenu(BuildSelectionMenu());
-}
-
 // --- Selection --------------------------------------------------------------
 
-void XPiperItem::SelectIn(const std::function<bool(double, double)>& inside)
+void XPiperItem::SelectInArea(const XSiteSelection::Area& inside)
 {
     if (!m_piper)
         return;
@@ -237,7 +226,7 @@ void XPiperItem::SelectIn(const std::function<bool(double, double)>& inside)
     Redraw();
 }
 
-void XPiperItem::DeselectIn(const std::function<bool(double, double)>& inside)
+void XPiperItem::DeselectInArea(const XSiteSelection::Area& inside)
 {
     if (!m_piper)
         return;
@@ -252,26 +241,6 @@ void XPiperItem::DeselectIn(const std::function<bool(double, double)>& inside)
     if (!ids.isEmpty())
         XSiteWindows::RemoveSites(Diagram(), ids, true, "RemoveSites");
     Redraw();
-}
-
-void XPiperItem::SelectInRectangle(double xMin, double xMax, double yMin, double yMax)
-{
-    SelectIn(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
-}
-
-void XPiperItem::DeselectInRectangle(double xMin, double xMax, double yMin, double yMax)
-{
-    DeselectIn(XSiteSelection::InRect(xMin, xMax, yMin, yMax));
-}
-
-void XPiperItem::SelectInPolygon(ZPolygon2D polygon)
-{
-    SelectIn(XSiteSelection::InPolygon(polygon));
-}
-
-void XPiperItem::DeselectInPolygon(ZPolygon2D polygon)
-{
-    DeselectIn(XSiteSelection::InPolygon(polygon));
 }
 
 void XPiperItem::SelectFeature(QString featureId)

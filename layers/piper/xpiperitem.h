@@ -42,11 +42,6 @@ public:
     void AddSitesToDiagram(const QStringList& ids);
     void ShowContextMenu() override;
     void ShowFeatureMenu(QString featureId) override;
-    void ShowSelectionMenu() override;
-    void SelectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void DeselectInRectangle(double xMin, double xMax, double yMin, double yMax) override;
-    void SelectInPolygon(ZPolygon2D polygon) override;
-    void DeselectInPolygon(ZPolygon2D polygon) override;
     void FeaturePicked(QString featureId, int callerId) override;
 
     // Selects the shown, unselected sites whose haversine distance from the
@@ -57,7 +52,7 @@ public:
     // The menus as built, for their callers (and tests).
     QMenu* BuildItemMenu();
     QMenu* BuildSiteMenu(const QString& featureId);
-    QMenu* BuildSelectionMenu();
+    QMenu* BuildSelectionMenu() override;
 
     // The shapefile of the shown sites: layer "station", in key order.
     static QList<XShapefileWriter::Field> ShapefileFields();
@@ -107,8 +102,8 @@ private:
     // Opens (once) the diagram of a kind and shows it.
     QWidget* OpenDiagram(int kind, const QString& titlePrefix, const char* closedSlot);
     // Selects the shown, unselected sites an area takes, within the limit.
-    void SelectIn(const std::function<bool(double, double)>& inside);
-    void DeselectIn(const std::function<bool(double, double)>& inside);
+    void SelectInArea(const XSiteSelection::Area& inside) override;
+    void DeselectInArea(const XSiteSelection::Area& inside) override;
     void Zoom(bool selectedOnly);
     void Redraw();
 

@@ -182,14 +182,7 @@ QString XPiperSamplesDialog::LabelText(const QString& id) const
 
 void XPiperSamplesDialog::SitePicked(const QString& id, int callerId)
 {
-    if (callerId == m_kind.ignoredCallerId || id.isEmpty())
-        return;
-    if (!m_controlTable) {
-        // Opened before any site was picked: this pick builds the window.
-        Initialize(id);
-        return;
-    }
-    if (id == m_currentSiteId)
+    if (!PickGoesOn(id, callerId, m_kind.ignoredCallerId, m_currentSiteId))
         return;
     m_currentSiteId = id;
     PopulateControlTable(id);
@@ -231,11 +224,7 @@ void XPiperSamplesDialog::ColorRampComboBoxClicked(int i)
     if (int* ramp = m_records->SettingsOf(m_currentSiteId).rampIndex)
         *ramp = i;
     disconnect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
-    const QList<int> rows = RampRows(SampleIdColumn);
-    const int n = rows.size();
-    for (int k = 0; k < n; ++k)
-        SetRowColor(rows.at(k), RampOrRandomColor(i, k, n));
-    SetModified();
+    ApplyRamp(i, SampleIdColumn, [this](int row, const QColor& color) { SetRowColor(row, color); });
     RepaintDiagram();
     connect(m_controlTable, &QTableWidget::cellChanged, this, &XPiperSamplesDialog::ControlTableValueChanged);
 }

@@ -73,7 +73,7 @@ protected:
     XPiperSamplesDialog(QWidget* parent, Qt::WindowFlags flags, const Kind& kind,
                         std::unique_ptr<PiperSiteRecords> records);
 
-    void Initialize(const QString& pickedId);
+    void Initialize(const QString& pickedId) override;
 
     // The data table's label of a site.
     virtual QString LabelText(const QString& id) const;

@@ -22,48 +22,26 @@ XPiperSettingTable::XPiperSettingTable(XPiperItem* item, QWidget* parent)
     : XSiteSettingTable(parent, RowCount), m_item(item)
 {
     if (ZPiper* data = Data()) {
-        AddHeader(GeneralHeader, tr("General"));
-        AddLabel(NameRow, tr("Name"));
-        AddNameCell(NameRow, data->name);
-        AddLabel(LabelRow, tr("Label"));
-        AddCombo(LabelRow, {tr("None"), tr("Well/Station ID"), tr("Well/Station Name")}, data->labelContent);
-        AddLabel(LabelDisplayRow, tr("Display Label"));
-        AddCombo(LabelDisplayRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-                 data->displayLabel);
-        AddLabel(OpacityRow, tr("Opacity"));
-        AddSlider(OpacityRow, 0, 100, int(data->opacity));
-        AddLabel(LayerRow, tr("Layer"));
-        AddSlider(LayerRow, 1000, 2000, data->layer);
+        FillGeneralRows(data->name, {tr("None"), tr("Well/Station ID"), tr("Well/Station Name")}, data->labelContent,
+                        data->displayLabel);
+        FillOpacityAndLayerRows(OpacityRow, LayerRow, data->opacity, data->layer);
         FillLegendRows(Legend(), data->legend);
         // Groups folded before (the flags live in the data object) start folded.
-        CloseSections({{GeneralHeader, *SectionFlag(GeneralHeader)}, {LegendHeader, *SectionFlag(LegendHeader)}});
+        CloseSections();
     }
     FinishTable();
 }
-
-XPiperSettingTable::~XPiperSettingTable() = default;
 
 ZPiper* XPiperSettingTable::Data() const
 {
     return m_item ? m_item->PiperData() : nullptr;
 }
 
-bool* XPiperSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XPiperSettingTable::Sections() const
 {
-    ZPiper* data = Data();
-    if (!data)
-        return nullptr;
-    if (headerRow == GeneralHeader)
-        return &data->sectionState12;
-    if (headerRow == LegendHeader)
-        return &data->legendSectionExpanded;
-    return nullptr;
-}
-
-void XPiperSettingTable::CellClicked(int row, int column)
-{
-    if (column == 0)
-        ToggleWithFlag(row, SectionFlag(row));
+    if (ZPiper* data = Data())
+        return {{GeneralHeader, &data->sectionState12}, {LegendHeader, &data->legendSectionExpanded}};
+    return {};
 }
 
 void XPiperSettingTable::ValueChanged(int row, int column)

@@ -29,20 +29,16 @@ public:
     };
 
     XPiperSettingTable(XPiperItem* item, QWidget* parent);
-    ~XPiperSettingTable() override;
 
     // The item is being destroyed: the pane no longer reaches it.
     void Orphan() { m_item = nullptr; }
-
-public slots:
-    void CellClicked(int row, int column) override;
 
 protected:
     void ValueChanged(int row, int column) override;
 
 private:
     ZPiper* Data() const;
-    bool* SectionFlag(int headerRow) const;
+    QList<Section> Sections() const override;
 
     XPiperItem* m_item;
 };

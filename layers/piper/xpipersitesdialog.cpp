@@ -386,14 +386,7 @@ void XPiperSitesDialog::SynchronizeSites()
 
 void XPiperSitesDialog::SitePicked(const QString& id, int callerId)
 {
-    if (callerId == m_kind.callerId || id.isEmpty())
-        return;
-    if (!m_controlTable) {
-        // Opened before any site was picked: this pick builds the window.
-        Initialize(id);
-        return;
-    }
-    if (id == m_currentRowSiteId)
+    if (!PickGoesOn(id, callerId, m_kind.callerId, m_currentRowSiteId))
         return;
     WaitCursor wait;
     const bool ready = m_ready;
@@ -450,11 +443,7 @@ void XPiperSitesDialog::ColorRampComboBoxClicked(int i)
     if (!m_controlTable)
         return;
     DisconnectTable(true, false);
-    const QList<int> rows = RampRows(IdColumn);
-    const int n = rows.size();
-    for (int k = 0; k < n; ++k)
-        SetRowColor(rows.at(k), RampOrRandomColor(i, k, n));
-    SetModified();
+    ApplyRamp(i, IdColumn, [this](int row, const QColor& color) { SetRowColor(row, color); });
     RepaintDiagram();
     ConnectTable(true, false);
 }

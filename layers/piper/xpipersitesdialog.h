@@ -114,7 +114,7 @@ protected:
                       std::unique_ptr<PiperSiteRecords> records);
 
     // Builds the window around the picked site; nothing when id is empty.
-    void Initialize(const QString& pickedId);
+    void Initialize(const QString& pickedId) override;
 
     virtual XPiperSitesPlot* MakePlot(QWidget* parent) = 0;
     // Fetches the samples of the sites (once each); the map layer's dialog

@@ -59,6 +59,15 @@ public:
     static bool ReadSiteRow(const QString& row, const ZPolygon2D& area, SiteRow* site);
     // A query bound: fixed notation with 9 decimals.
     static QString Bound(double value) { return QString::number(value, 'f', 9); }
+    // A query's test that a site lies in a request's box: the longitude and
+    // latitude columns, spelt as the query spells them, within the bounds.
+    template <class Request>
+    static QString BoxCondition(const QString& longitude, const QString& latitude, const Request& box)
+    {
+        return QStringLiteral("%1 >= %2 and %1 <= %3 and %4 >= %5 and %4 <= %6")
+            .arg(longitude, Bound(box.minLongitude), Bound(box.maxLongitude), latitude, Bound(box.minLatitude),
+                 Bound(box.maxLatitude));
+    }
 
     // The installed state, or the default one; never null.
     static XPiperStiffState& Current();

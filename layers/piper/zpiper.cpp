@@ -98,9 +98,7 @@ QString ZPiper::WellQuery() const
 {
     const QStringList parts{
         BuildWellAccessCondition(),
-        QStringLiteral("ws.longitude >= %1 and ws.longitude <= %2 and ws.latitude >= %3 and ws.latitude <= %4")
-            .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
-                 XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude)),
+        XPiperStiffState::BoxCondition(QStringLiteral("ws.longitude"), QStringLiteral("ws.latitude"), *this),
         QStringLiteral("s.wellid = w.wellid"),
         QStringLiteral("s.sampledate >= %1 and s.sampledate <= %2").arg(Stamp(startTime), Stamp(endTime)),
         MajorIons(QStringLiteral("sampleresult"), QStringLiteral("sr.sampleid = s.sampleid"),
@@ -114,9 +112,7 @@ QString ZPiper::StationQuery() const
 {
     const QStringList parts{
         ZSWStationData::BuildStationAccessCondition(),
-        QStringLiteral("sws.longitude >= %1 and sws.longitude <= %2 and sws.latitude >= %3 and sws.latitude <= %4")
-            .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
-                 XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude)),
+        XPiperStiffState::BoxCondition(QStringLiteral("sws.longitude"), QStringLiteral("sws.latitude"), *this),
         QStringLiteral("s.swstationid = sws.swstationid"),
         QStringLiteral("s.sampledate >= %1 and s.sampledate <= %2").arg(Stamp(startTime), Stamp(endTime)),
         MajorIons(QStringLiteral("swsampleresult"), QStringLiteral("sr.swsampleid = s.id"),

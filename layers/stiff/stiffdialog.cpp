@@ -15,10 +15,5 @@ XChemistryRequestDialog::Variant StiffDialog::Texts()
 void StiffDialog::SetData(ZStiff* stiff)
 {
     data = stiff;
-    Fields fields;
-    if (stiff)
-        fields = {&stiff->dataType,     &stiff->areaOption,  &stiff->minLongitude,
-                  &stiff->maxLongitude, &stiff->minLatitude, &stiff->maxLatitude,
-                  &stiff->startTime,    &stiff->endTime,     &stiff->area};
-    SetFields(fields);
+    SetFields(Fields::Of(stiff));
 }

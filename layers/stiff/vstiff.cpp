@@ -99,15 +99,11 @@ bool VStiff::Refresh(bool render)
         return true;
     for (SampleResultForStiffDiagram& sample : m_stiff->samples)
         sample.drawn = false;
-    if (WorldUnitsPerPixel(double(float(PatternDepth(m_stiff->layer)))) >= kNothingFrom) {
-        XUtility::ClearPickedFeatureOf(this, render);
-        return true;
-    }
-    bool cursor = XUtility::SetWaitCursor();
-    BuildPatterns();
-    BuildCenterAxis();
-    XUtility::RemovePickHighlight(render);
-    XUtility::RestoreCursor(&cursor);
+    const bool drawable = !(WorldUnitsPerPixel(double(float(PatternDepth(m_stiff->layer)))) >= kNothingFrom);
+    XUtility::DrawOrClearPick(this, render, drawable, [this] {
+        BuildPatterns();
+        BuildCenterAxis();
+    });
     return true;
 }
 

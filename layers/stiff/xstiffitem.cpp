@@ -42,13 +42,8 @@ XStiffItem::XStiffItem(XStiffFolder* folder, ZStiff* data)
     if (!data)
         return;
     SetData(std::unique_ptr<ZObjectData>(data));
-    // The other maps' names: this one is a child already.
-    QStringList names;
-    if (folder)
-        for (XItem* child : folder->Children())
-            if (child != this)
-                names << child->text(0);
-    data->name = UniqueName(names, data->name, 1);
+    // Numbered among the other maps: this one is a child already.
+    data->name = UniqueName(folder ? folder->OtherChildNames(this) : QStringList(), data->name, 1);
     BuildNewCollection([data] { return data->LoadData(); });
     if (data->queryFailed)
         Warn(tr("The samples could not be queried from the data service."));

@@ -9,29 +9,17 @@ XStiffPropertyTable::XStiffPropertyTable(ZStiff* data, QWidget* parent) : XPrope
     FinishTable();
 }
 
-XStiffPropertyTable::~XStiffPropertyTable() = default;
-
 QString XStiffPropertyTable::Number(double value)
 {
     return QString::number(XUtility::Round(value, 6), 'G', 6);
 }
 
-bool* XStiffPropertyTable::SectionFlag(int headerRow) const
+QList<XPropertyTableWidget::Section> XStiffPropertyTable::Sections() const
 {
     if (!m_stiff)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &m_stiff->propertyGroupExpanded[0];
-    case CationHeader:
-        return &m_stiff->propertyGroupExpanded[1];
-    case AnionHeader:
-        return &m_stiff->propertyGroupExpanded[2];
-    case TdsHeader:
-        return &m_stiff->propertyGroupExpanded[3];
-    default:
-        return nullptr;
-    }
+        return {};
+    bool* open = m_stiff->propertyGroupExpanded;
+    return {{GeneralHeader, &open[0]}, {CationHeader, &open[1]}, {AnionHeader, &open[2]}, {TdsHeader, &open[3]}};
 }
 
 void XStiffPropertyTable::ShowFeature(QString featureId)
@@ -91,16 +79,11 @@ void XStiffPropertyTable::ShowSample(int index)
         SetSectionLabel(line.row, line.label);
         SetCell(line.row, 1, line.value, true, nullptr);
     }
-    for (int header : {GeneralHeader, CationHeader, AnionHeader, TdsHeader})
-        if (!*SectionFlag(header))
-            ToggleSection(header);
+    CloseSections();
 }
 
 void XStiffPropertyTable::CellClicked(int row, int column)
 {
-    bool* open = column == 0 ? SectionFlag(row) : nullptr;
-    if (!open || !IsSectionHeader(row))
-        return;
-    *open = !*open;
-    ToggleSection(row);
+    if (FlipClickedSection(row, column))
+        ToggleSection(row);
 }

@@ -37,7 +37,6 @@ public:
     };
 
     XStiffPropertyTable(ZStiff* data, QWidget* parent);
-    ~XStiffPropertyTable() override;
 
     // Fills the pane from a sample; an index outside the samples empties it.
     void ShowSample(int index);
@@ -52,7 +51,7 @@ public slots:
     void CellClicked(int row, int column) override;
 
 private:
-    bool* SectionFlag(int headerRow) const;
+    QList<Section> Sections() const override;
 
     ZStiff* m_stiff;
 };

@@ -26,13 +26,8 @@ XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XSit
         AddCombo(MainLabelRow, labels, data->mainLabel);
         SetSectionLabel(SecondaryLabelRow, tr("Secondary Label"));
         AddCombo(SecondaryLabelRow, labels, data->secondaryLabel);
-        SetSectionLabel(DisplayLabelRow, tr("Display Label"));
-        AddCombo(DisplayLabelRow, {tr("When Mouseover a Symbol"), tr("When Zoomed In"), tr("Always"), tr("Never")},
-                 data->displayLabel);
-        SetSectionLabel(OpacityRow, tr("Opacity"));
-        AddSlider(OpacityRow, 0, 100, int(data->opacity));
-        SetSectionLabel(LayerRow, tr("Layer"));
-        AddSlider(LayerRow, 1000, 2000, data->layer);
+        FillDisplayLabelRow(DisplayLabelRow, data->displayLabel);
+        FillOpacityAndLayerRows(OpacityRow, LayerRow, data->opacity, data->layer);
         FillLegendRows(Legend(), data->legend);
 
         SetSectionHeader(TimeHeader, tr("Time Span"));
@@ -76,47 +71,24 @@ XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XSit
         AddCombo(ShapeRow, {tr("Narrowest"), tr("Narrower"), tr("Normal"), tr("Wide"), tr("Wider"), tr("Widest")},
                  data->shapeIndex);
         // Groups folded before (the flags live in the data object) start folded.
-        QList<QPair<int, bool>> headers;
-        for (int header : {GeneralHeader, LegendHeader, TimeHeader, VerificationHeader, PatternHeader})
-            headers.append({header, *SectionFlag(header)});
-        CloseSections(headers);
+        CloseSections();
     }
     FinishTable();
 }
-
-XStiffSettingTable::~XStiffSettingTable() = default;
 
 ZStiff* XStiffSettingTable::Data() const
 {
     return m_item ? m_item->StiffData() : nullptr;
 }
 
-bool* XStiffSettingTable::SectionFlag(int headerRow) const
+QList<XSiteSettingTable::Section> XStiffSettingTable::Sections() const
 {
     ZStiff* data = Data();
     if (!data)
-        return nullptr;
-    switch (headerRow) {
-    case GeneralHeader:
-        return &data->settingGroupExpanded[0];
-    case TimeHeader:
-        return &data->settingGroupExpanded[1];
-    case VerificationHeader:
-        return &data->settingGroupExpanded[2];
-    case PatternHeader:
-        return &data->settingGroupExpanded[3];
-    case LegendHeader:
-        return &data->settingGroupExpanded[4];
-    default:
-        return nullptr;
-    }
-}
-
-void XStiffSettingTable::CellClicked(int row, int column)
-{
-    // Folding is no change of the document.
-    if (column == 0)
-        ToggleWithFlag(row, SectionFlag(row));
+        return {};
+    bool* open = data->settingGroupExpanded;
+    return {{GeneralHeader, &open[0]}, {LegendHeader, &open[4]}, {TimeHeader, &open[1]}, {VerificationHeader, &open[2]},
+            {PatternHeader, &open[3]}};
 }
 
 void XStiffSettingTable::ValueChanged(int row, int column)

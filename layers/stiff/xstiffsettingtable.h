@@ -46,7 +46,6 @@ public:
     };
 
     XStiffSettingTable(XStiffItem* item, QWidget* parent);
-    ~XStiffSettingTable() override;
 
     // The item is being destroyed: the pane no longer reaches it.
     void Orphan() { m_item = nullptr; }
@@ -56,7 +55,6 @@ public:
     using XSiteSettingTable::EditorValue;
 
 public slots:
-    void CellClicked(int row, int column) override;
     void startDateEditFinished();
     void endDateEditFinished();
 
@@ -69,7 +67,7 @@ private:
         return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow};
     }
     ZStiff* Data() const;
-    bool* SectionFlag(int headerRow) const;
+    QList<Section> Sections() const override;
     // A new span edge after the checks; reloads the samples.
     void TakeSpan(const QDateTime& start, const QDateTime& end);
 

@@ -66,20 +66,15 @@ QString ZStiff::WellsInAreaQuery() const
 {
     return QStringLiteral("select distinct w.wellid, w.wellname, ws.longitude, ws.latitude from well as w, wellsite "
                           "as ws where ws.WellSiteId = w.WellSiteId and ")
-           + BuildWellAccessCondition() + QStringLiteral(" and ")
-           + QStringLiteral(" ws.Longitude >= %1 and ws.Longitude <= %2 and ws.Latitude >= %3 and ws.Latitude <= %4")
-                 .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
-                      XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude));
+           + BuildWellAccessCondition() + QStringLiteral(" and  ")
+           + XPiperStiffState::BoxCondition(QStringLiteral("ws.Longitude"), QStringLiteral("ws.Latitude"), *this);
 }
 
 QString ZStiff::StationsInAreaQuery() const
 {
     return QStringLiteral("select distinct sws.swstationid, sws.name, sws.longitude, sws.latitude from swstation as "
-                          "sws where ")
-           + QStringLiteral(
-                 " sws.Longitude >= %1 and sws.Longitude <= %2 and sws.Latitude >= %3 and sws.Latitude <= %4")
-                 .arg(XPiperStiffState::Bound(minLongitude), XPiperStiffState::Bound(maxLongitude),
-                      XPiperStiffState::Bound(minLatitude), XPiperStiffState::Bound(maxLatitude))
+                          "sws where  ")
+           + XPiperStiffState::BoxCondition(QStringLiteral("sws.Longitude"), QStringLiteral("sws.Latitude"), *this)
            + QStringLiteral(" and ") + ZSWStationData::BuildStationAccessCondition();
 }
 

@@ -93,7 +93,6 @@ bool VSWStation::Refresh(bool render)
     const double p = WorldUnitsPerPixel(z);
     if (p * m_stationData->symbolSize > kNothingAbove) {
         XTreeState::Current().ClearPickedFeatureOf(this, render);
-        XSiteItemHost::DebugLine(QStringLiteral("nothing drawn for VSWStation"));
         return true;
     }
     XMapState* map = XMapState::Get();

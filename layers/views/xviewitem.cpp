@@ -68,12 +68,7 @@ VView* XViewItem::ViewVisual() const
 
 void XViewItem::SetVisible(bool visible)
 {
-    if (m_view)
-        m_view->switchedOn = visible;
-    if (visible && AllAncestorsChecked())
-        Show(true);
-    else
-        Hide(true);
+    SwitchLayer(visible);
 }
 
 void XViewItem::Show(bool /*render*/)

@@ -6,6 +6,8 @@
 #include "data/xstreamlists.h"
 #include "layers/wells/xwellsstate.h"
 
+#include <algorithm>
+
 #include <QDataStream>
 #include <QSet>
 
@@ -42,8 +44,26 @@ void ApplyStyle(const WellData& source, WellData& target, int streamVersion)
     target.ReadStyle(in);
 }
 
-QString AccessMessage(const QStringList& ids)
+// The ids in the order of their numbers (1, 2, 10), not of their texts.
+QStringList ByNumber(QStringList ids)
 {
+    std::stable_sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const qlonglong x = a.toLongLong(&aNumber);
+        const qlonglong y = b.toLongLong(&bNumber);
+        if (aNumber && bNumber)
+            return x < y;
+        if (aNumber != bNumber)
+            return aNumber;
+        return a < b;
+    });
+    return ids;
+}
+
+QString AccessMessage(const QStringList& removed)
+{
+    const QStringList ids = ByNumber(removed);
     if (ids.size() == 1)
         return QStringLiteral("You may not access the well (ID = ") + ids.first() + QStringLiteral(").") + "\n"
                + QStringLiteral("This well will be excluded.");

@@ -290,7 +290,7 @@ void TestJourney::piperLayerOfTheDemoStations()
     QImage mapBefore;
     auto* item = qobject_cast<XPiperItem*>(AddStationLayer(folder, &mapBefore));
     QVERIFY(item);
-    QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
+    QCOMPARE(item->text(0), QStringLiteral("Collection #1"));
     QVERIFY(item->PiperData()->sites.contains(QStringLiteral("S3001")));
     // Only sites in the view, and their symbols on the map.
     for (const PiperSite& site : item->PiperData()->sites) {

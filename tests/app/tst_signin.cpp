@@ -21,6 +21,7 @@
 #include "ui_LoginDialog.h"
 #include "ui_SwitchProject.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -73,6 +74,9 @@ private slots:
     void oneDatabaseOneProject();
     void projectDialogChooses();
     void projectDialogClosedKeepsSignInOpen();
+    void onlyProjectLeavesTheDefault_data();
+    void onlyProjectLeavesTheDefault();
+    void tabFollowsTheFields();
     void secondSignInAsksUnlessTicked_data();
     void secondSignInAsksUnlessTicked();
     void rememberedDefault_data();
@@ -213,7 +217,8 @@ void TestSignIn::oneDatabaseOneProject()
     QCOMPARE(user.databases.keys(), QStringList{QStringLiteral("1")});
     QCOMPARE(m_app->databaseName, QByteArray("Quillmere"));
     QVERIFY(m_app->serviceTimerID != 0);
-    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), true);
+    // Nobody ticked the box: the computer keeps no default.
+    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), false);
     QCOMPARE(Settings().value(QStringLiteral("DatabaseID")).toString(), QStringLiteral("1"));
     QCOMPARE(Settings().value(QStringLiteral("ProjectID")).toString(), QStringLiteral("1"));
 }
@@ -261,6 +266,70 @@ void TestSignIn::projectDialogClosedKeepsSignInOpen()
     QVERIFY(messages.Texts().isEmpty());
     QCOMPARE(m_app->userData->userID, 0);
     QVERIFY(!Settings().contains(QStringLiteral("DatabaseID")));
+}
+
+void TestSignIn::onlyProjectLeavesTheDefault_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("no default ticked before") << false;
+    QTest::newRow("default ticked before") << true;
+}
+
+// A user with a single project signs in on a computer; the next user's
+// project dialog depends only on what somebody ticked.
+void TestSignIn::onlyProjectLeavesTheDefault()
+{
+    QFETCH(bool, ticked);
+    if (ticked) {
+        Settings().setValue(QStringLiteral("setDefault"), true);
+        Settings().sync();
+    }
+    int shown = 0;
+    qmxtest::WhenShown<SwitchProject>([&](SwitchProject* chooser) {
+        ++shown;
+        chooser->Form()->buttonOk->click();
+    });
+    {
+        LoginDialog viewer{QString()};
+        QVERIFY(SignIn(viewer, QStringLiteral("viewer"), QStringLiteral("viewer-quillmere")));
+    }
+    QCOMPARE(shown, 0);
+    QCOMPARE(Settings().value(QStringLiteral("setDefault")).toBool(), ticked);
+    QCOMPARE(Settings().value(QStringLiteral("ProjectID")).toString(), QStringLiteral("1"));
+
+    m_app.reset();
+    m_app = std::make_unique<GAppData>();
+    LoginDialog demo{QString()};
+    QVERIFY(SignIn(demo, QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
+    QCOMPARE(shown, ticked ? 0 : 1);
+    QCOMPARE(m_app->userData->projectID, 1);
+}
+
+// Typing the user name, Tab and the password fills both fields; Tab goes on
+// to the boxes and then the buttons.
+void TestSignIn::tabFollowsTheFields()
+{
+    LoginDialog dialog{QString()};
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Form()->leLogin->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), dialog.Form()->leLogin);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("viewer"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("viewer-quillmere"));
+    QCOMPARE(dialog.Form()->leLogin->text(), QStringLiteral("viewer"));
+    QCOMPARE(dialog.Form()->lePassword->text(), QStringLiteral("viewer-quillmere"));
+    QVERIFY(dialog.Form()->buttonOk->isEnabled());
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    // No recent document: its box is disabled and Tab passes it by.
+    QCOMPARE(order, (QStringList{QStringLiteral("lePassword"), QStringLiteral("cbRememberUserName"),
+                                 QStringLiteral("buttonOk"), QStringLiteral("buttonCancel"),
+                                 QStringLiteral("leLogin")}));
 }
 
 void TestSignIn::secondSignInAsksUnlessTicked_data()

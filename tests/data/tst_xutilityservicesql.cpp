@@ -85,6 +85,7 @@ private slots:
     void actionRetriesPauseOnlyWithStop_data();
     void actionRetriesPauseOnlyWithStop();
     void actionWaitsOnceOnASilentService();
+    void actionLetsAServiceKnownAliveTakeItsTime();
     void getIntValue_data();
     void getIntValue();
     void updateRecord_data();
@@ -455,6 +456,29 @@ void TestXUtilityServiceSql::actionWaitsOnceOnASilentService()
         QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
     }
     QVERIFY(!XServiceOutage::OutOfReach());
+}
+
+void TestXUtilityServiceSql::actionLetsAServiceKnownAliveTakeItsTime()
+{
+    const QString key = QStringLiteral("Service/OutageWait");
+    const QVariant previous = XSettings::Value(key);
+    XSettings::SetValue(key, 300);
+    m_service->SetRows({QStringLiteral("5")});
+    // It answered a moment ago ...
+    QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
+    // ... so a heavy request that takes longer than the bound is waited for.
+    m_service->SetSlowMs(1500);
+    m_service->Script({Act::Slow});
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const XServiceOutage::Scope action;
+        QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
+        QVERIFY(!action.Unreachable());
+    }
+    XSettings::SetValue(key, previous);
+    QVERIFY(timer.elapsed() >= 1000);
+    QCOMPARE(m_service->Requests().size(), 2);
 }
 
 void TestXUtilityServiceSql::getIntValue_data()

@@ -52,6 +52,39 @@ public:
     QStringList shown;
     QStringList changes;
 };
+
+// A pane of two sections (headers 0 and 2) whose open flags a data object
+// keeps (row 4 is a header without one); with data false there is no data
+// object.
+class KeptSectionsPane : public XPropertyTableWidget
+{
+public:
+    KeptSectionsPane(bool firstOpen, bool secondOpen, bool data = true)
+        : XPropertyTableWidget(nullptr), open{firstOpen, secondOpen}, hasData(data)
+    {
+        SetUpTable(6, "Setting", "Value");
+        for (int header : {0, 2, 4}) {
+            SetSectionHeader(header, QStringLiteral("Section %1").arg(header));
+            SetSectionLabel(header + 1, QStringLiteral("Row %1").arg(header + 1));
+        }
+        CloseSections();
+        FinishTable();
+    }
+    QList<Section> Sections() const override
+    {
+        if (!hasData)
+            return {};
+        return {{0, &open[0]}, {2, &open[1]}};
+    }
+    void CellClicked(int row, int column) override
+    {
+        if (FlipClickedSection(row, column))
+            ToggleSection(row);
+    }
+    using XPropertyTableWidget::CloseSections;
+    mutable bool open[2];
+    bool hasData;
+};
 } // namespace
 
 class TestXPropertyTableWidget : public QObject
@@ -65,6 +98,10 @@ private slots:
     void comboReportsItsCell();
     void refreshShowsTheRememberedFeature();
     void sectionsFold();
+    void keptSectionsStartAsTheirFlagsSay_data();
+    void keptSectionsStartAsTheirFlagsSay();
+    void clickFlipsOnlyAKeptSectionsFlag_data();
+    void clickFlipsOnlyAKeptSectionsFlag();
     void screenshot();
 };
 
@@ -175,6 +212,74 @@ void TestXPropertyTableWidget::sectionsFold()
     // A click elsewhere folds nothing.
     emit pane.cellClicked(3, 0);
     QVERIFY(!pane.isRowHidden(3));
+}
+
+void TestXPropertyTableWidget::keptSectionsStartAsTheirFlagsSay_data()
+{
+    QTest::addColumn<bool>("firstOpen");
+    QTest::addColumn<bool>("secondOpen");
+    QTest::newRow("both open") << true << true;
+    QTest::newRow("first closed") << false << true;
+    QTest::newRow("second closed") << true << false;
+    QTest::newRow("both closed") << false << false;
+}
+
+void TestXPropertyTableWidget::keptSectionsStartAsTheirFlagsSay()
+{
+    QFETCH(bool, firstOpen);
+    QFETCH(bool, secondOpen);
+    KeptSectionsPane pane(firstOpen, secondOpen);
+    QCOMPARE(pane.IsSectionOpen(0), firstOpen);
+    QCOMPARE(pane.isRowHidden(1), !firstOpen);
+    QCOMPARE(pane.IsSectionOpen(2), secondOpen);
+    QCOMPARE(pane.isRowHidden(3), !secondOpen);
+    // A header without a flag stays open; the flags are not changed.
+    QVERIFY(pane.IsSectionOpen(4));
+    QCOMPARE(pane.open[0], firstOpen);
+    QCOMPARE(pane.open[1], secondOpen);
+    QCOMPARE(pane.SectionFlag(0), &pane.open[0]);
+    QCOMPARE(pane.SectionFlag(2), &pane.open[1]);
+    QVERIFY(!pane.SectionFlag(1));
+    QVERIFY(!pane.SectionFlag(4));
+    // Closing again keeps what is closed closed.
+    pane.CloseSections();
+    QCOMPARE(pane.IsSectionOpen(0), firstOpen);
+    QCOMPARE(pane.IsSectionOpen(2), secondOpen);
+}
+
+void TestXPropertyTableWidget::clickFlipsOnlyAKeptSectionsFlag_data()
+{
+    QTest::addColumn<bool>("data");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("firstFlips");
+    QTest::addColumn<bool>("secondFlips");
+    QTest::newRow("first header") << true << 0 << 0 << true << false;
+    QTest::newRow("second header") << true << 2 << 0 << false << true;
+    QTest::newRow("header's value column") << true << 2 << 1 << false << false;
+    QTest::newRow("row inside a section") << true << 1 << 0 << false << false;
+    QTest::newRow("header without a flag") << true << 4 << 0 << false << false;
+    QTest::newRow("no data object") << false << 0 << 0 << false << false;
+}
+
+void TestXPropertyTableWidget::clickFlipsOnlyAKeptSectionsFlag()
+{
+    QFETCH(bool, data);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, firstFlips);
+    QFETCH(bool, secondFlips);
+    KeptSectionsPane pane(true, true, data);
+    emit pane.cellClicked(row, column);
+    QCOMPARE(pane.open[0], !firstFlips);
+    QCOMPARE(pane.open[1], !secondFlips);
+    QCOMPARE(pane.IsSectionOpen(0), !firstFlips);
+    QCOMPARE(pane.IsSectionOpen(2), !secondFlips);
+    QVERIFY(pane.IsSectionOpen(4));
+    // A second click on a kept header flips it back.
+    emit pane.cellClicked(row, column);
+    QVERIFY(pane.open[0] && pane.open[1]);
+    QVERIFY(pane.IsSectionOpen(0) && pane.IsSectionOpen(2));
 }
 
 void TestXPropertyTableWidget::screenshot()

@@ -157,6 +157,12 @@ void TestWeatherStationFiles::attributeTableOfShownStations()
     QCOMPARE(model.columnNames,
              QStringList({"Station ID", "Station Name", "Network Name", "Operating Agency", "Longitude", "Latitude",
                           "Country", "State", "County", "WMOID", "WBANID", "NWSID"}));
+    QCOMPARE(model.columnTitles, model.columnNames);
+    QCOMPARE(model.columnEditorTypes, QVector<int>(12, 5).toList());
+    QCOMPARE(model.columnDataTypes, QVector<int>(12, 3).toList());
+    QCOMPARE(model.columnWidths.size(), 12);
+    // The climate table's headers carry no sorting tooltip.
+    QVERIFY(model.columnToolTips.isEmpty());
     QCOMPARE(model.columnWidths[1], 140);
     QCOMPARE(model.columnWidths[0], 70);
     QCOMPARE(model.latitudeColumn, 5);

@@ -8,11 +8,16 @@
 #include "gridsfixture.h"
 
 #include "data/xmessagesink.h"
+#include "data/xserviceoutage.h"
+#include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/grids/znexradstageiv.h"
 #include "map/xenum.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QVector>
 #include <QtEndian>
 
@@ -166,6 +171,8 @@ private slots:
     void requestsOfTheWindows();
     void mergeWithMultiplierAndNoData();
     void failingWindowEndsTheLoad();
+    void serviceOutOfReachEndsTheLoadOnce_data();
+    void serviceOutOfReachEndsTheLoadOnce();
     void periodOverSelectedCells();
     void currentRecordRebuildsCells();
     void olderRecordKeepsStoredCells();
@@ -376,6 +383,59 @@ void TestZNEXRADStageIV::failingWindowEndsTheLoad()
     QCOMPARE(st4.RasterKeys(), before);
     QCOMPARE(document.Keys(QStringLiteral("raster.%")).size(), before.size());
     QCOMPARE(st4.precipGrid.cellSums, sums);
+}
+
+void TestZNEXRADStageIV::serviceOutOfReachEndsTheLoadOnce_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("refuses connections") << false;
+    QTest::newRow("accepts and never answers") << true;
+}
+
+void TestZNEXRADStageIV::serviceOutOfReachEndsTheLoadOnce()
+{
+    QFETCH(bool, silent);
+    const QString boundKey = QStringLiteral("Service/OutageWait");
+    const QVariant previousBound = XSettings::Value(boundKey);
+    const qint64 bound = 1500;
+    XSettings::SetValue(boundKey, bound);
+    Document document;
+    State state;
+    StandIn(state, 1);
+    state.fetch = nullptr; // the windows come from the service
+    QTcpServer silentServer;
+    quint16 port = qmxtest::DeadPort();
+    if (silent) {
+        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
+        port = silentServer.serverPort();
+    }
+    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    const qmxtest::ServiceUser user(&away, 2);
+    Messages messages;
+    ZNEXRADStageIV st4;
+    st4.timeInterval = XEnum::Hourly;
+    SmallArea(st4);
+    // Hundreds of windows.
+    Span(st4, QDate(2016, 1, 1), QDate(2017, 12, 31));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!st4.LoadData());
+    const qint64 ms = timer.elapsed();
+    XSettings::SetValue(boundKey, previousBound);
+    QVERIFY2(ms < bound + 10000, qPrintable(QString::number(ms)));
+    // Told once, in the user's words; no layer data, no rows left behind.
+    QCOMPARE(messages.shown, QStringList{XServiceOutage::Message()});
+    QVERIFY(st4.RasterKeys().isEmpty());
+    QVERIFY(document.Keys(QStringLiteral("raster.%")).isEmpty());
+    if (silent) {
+        QTRY_VERIFY(silentServer.hasPendingConnections());
+        int connections = 0;
+        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
+            ++connections;
+            delete socket;
+        }
+        QCOMPARE(connections, 1);
+    }
 }
 
 void TestZNEXRADStageIV::periodOverSelectedCells()

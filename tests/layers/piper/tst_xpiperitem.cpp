@@ -194,6 +194,8 @@ private slots:
     void selectionStepsTellTheDiagram_data();
     void selectionStepsTellTheDiagram();
     void folderStatesAreRemembered();
+    void newLayerNames_data();
+    void newLayerNames();
 };
 
 void TestXPiperItem::boxSelectionWithinTheLimit_data()
@@ -529,6 +531,32 @@ void TestXPiperItem::folderStatesAreRemembered()
     folder->RestoreState();
     QVERIFY(folder->isExpanded());
     QVERIFY(!folder->IsChecked());
+}
+
+void TestXPiperItem::newLayerNames_data()
+{
+    QTest::addColumn<QStringList>("siblings");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty folder") << QStringList() << "Collection #1";
+    QTest::newRow("after the first") << QStringList{"Collection #1"} << "Collection #2";
+    QTest::newRow("the count taken") << QStringList{"Collection #2"} << "Collection #3";
+    QTest::newRow("past a gap") << QStringList{"Collection #1", "Collection #3"} << "Collection #4";
+}
+
+void TestXPiperItem::newLayerNames()
+{
+    QFETCH(QStringList, siblings);
+    QFETCH(QString, name);
+    ChemistryState state;
+    XPiperFolder::Register();
+    XObjectList tree;
+    auto* folder = qobject_cast<XPiperFolder*>(tree.Folder(XObjectList::PiperFolderRow));
+    QVERIFY(folder);
+    for (const QString& sibling : siblings)
+        (new XPiperItem(folder, Layer(1)))->setText(0, sibling);
+    auto* item = new XPiperItem(folder, Layer(1));
+    QCOMPARE(item->PiperData()->name, name);
+    QCOMPARE(item->text(0), name);
 }
 
 QMX_TEST_MAIN(TestXPiperItem)

@@ -140,7 +140,15 @@ void TestVSWStation::zoomLimit()
     visual.unitsPerPixel = unitsPerPixel;
     XMapState::Get()->pickedOwner = &visual;
     XMapState::Get()->pickedFeatureID = QStringLiteral("2");
-    QVERIFY(visual.Refresh(false));
+    // Drawn or not, a refresh writes nothing to the program's output.
+    static QStringList written;
+    written.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { written << text; });
+    const bool refreshed = visual.Refresh(false);
+    qInstallMessageHandler(previous);
+    QVERIFY(refreshed);
+    QCOMPARE(written, QStringList());
     QCOMPARE(visual.GetCollection(0)->GetNumberOfItems() > 0, drawn);
     QCOMPARE(visual.GetCollection(2)->GetNumberOfItems() > 0, drawn);
     QCOMPARE(visual.GetCollection(3)->GetNumberOfItems() > 0, drawn);

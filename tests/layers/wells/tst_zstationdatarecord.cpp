@@ -960,24 +960,31 @@ void TestZStationDataRecord::comboCharts()
 
 void TestZStationDataRecord::checkWellAccess_data()
 {
+    QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QList<int>>("accessible");
     QTest::addColumn<bool>("messages");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QString>("message");
-    QTest::newRow("all accessible") << QList<int>{1, 2, 3} << true << QStringList{"1", "2", "3"} << QString();
-    QTest::newRow("one inaccessible") << QList<int>{1, 3} << true << QStringList{"1", "3"}
+    const QStringList three{"1", "2", "3"};
+    QTest::newRow("all accessible") << three << QList<int>{1, 2, 3} << true << QStringList{"1", "2", "3"} << QString();
+    QTest::newRow("one inaccessible") << three << QList<int>{1, 3} << true << QStringList{"1", "3"}
                                       << "You may not access the well (ID = 2).\nThis well will be excluded.";
     QTest::newRow("two inaccessible, one message")
-        << QList<int>{2} << true << QStringList{"2"}
+        << three << QList<int>{2} << true << QStringList{"2"}
         << "You may not access 2 wells (ID = 1, 3).\nThese wells will be excluded.";
     QTest::newRow("empty list: none accessible")
-        << QList<int>{} << true << QStringList{}
+        << three << QList<int>{} << true << QStringList{}
         << "You may not access 3 wells (ID = 1, 2, 3).\nThese wells will be excluded.";
-    QTest::newRow("messages off") << QList<int>{1} << false << QStringList{"1"} << QString();
+    QTest::newRow("messages off") << three << QList<int>{1} << false << QStringList{"1"} << QString();
+    // The collection keeps its ids in text order; the message names them by number.
+    QTest::newRow("ids named by number")
+        << QStringList{"1", "10", "100", "1000", "2", "20"} << QList<int>{20} << true << QStringList{"20"}
+        << "You may not access 5 wells (ID = 1, 2, 10, 100, 1000).\nThese wells will be excluded.";
 }
 
 void TestZStationDataRecord::checkWellAccess()
 {
+    QFETCH(QStringList, ids);
     QFETCH(QList<int>, accessible);
     QFETCH(bool, messages);
     QFETCH(QStringList, left);
@@ -986,13 +993,13 @@ void TestZStationDataRecord::checkWellAccess()
     state.accessibleWellIds = accessible;
     qmxtest::MessageCapture capture;
     ZStationData data;
-    data.wellIdList = QStringList{"1", "2", "3"};
+    data.wellIdList = ids;
     for (const QString& id : data.wellIdList) {
         WellData well;
         well.WellID = id.toInt();
         data.wellDataMap.insert(id, well);
     }
-    QCOMPARE(data.CheckWellAccess(messages), 3 - left.size());
+    QCOMPARE(data.CheckWellAccess(messages), ids.size() - left.size());
     QCOMPARE(data.wellIdList, left);
     QCOMPARE(data.wellDataMap.keys(), left);
     QCOMPARE(capture.Texts(), message.isEmpty() ? QStringList{} : QStringList{message});
