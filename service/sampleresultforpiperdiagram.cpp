@@ -1,23 +1,17 @@
 #include "service/sampleresultforpiperdiagram.h"
 
-#include <cmath>
-
 
 SampleResultForPiperDiagram::~SampleResultForPiperDiagram() = default;
 
 bool SampleResultForPiperDiagram::IsComplete(const DataServiceClient::PiperSample& e)
 {
-    // Comparisons with NaN are false, so a time that is not a number fails.
+    // Comparisons with NaN are false, so a value that is not a number fails.
     if (!(e.SampleDateTime >= 0))
         return false;
-    // A negative CaCO3, CO3 or HCO3 is a value not reported; the alkalinity
-    // needs one of them.
     if (!(e.CACO3 >= 0 || e.HCO3 >= 0 || e.CO3 >= 0))
         return false;
-    // Negative values of the other six ions are used as they come; only one
-    // that is not a number leaves nothing to place.
     for (double ion : {e.SO4, e.Cl, e.Ca, e.Mg, e.Na, e.K})
-        if (!std::isfinite(ion))
+        if (!(ion >= 0))
             return false;
     return true;
 }

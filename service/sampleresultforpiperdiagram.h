@@ -1,6 +1,6 @@
 #pragma once
 // The major-ion results of one sample of a well or surface-water station.
-// A negative CaCO3, CO3 or HCO3 means the value was not reported.
+// A negative value means the constituent was not measured.
 
 #include "service/dataserviceclient.h"
 
@@ -15,8 +15,7 @@ public:
     virtual ~SampleResultForPiperDiagram();
 
     // A sample a Piper diagram can show: a sampling time, one of the
-    // carbonate species reported (not negative) and a number for each of
-    // SO4, Cl, Ca, Mg, Na and K (negative ones included).
+    // carbonate species and every other ion measured (not negative, not NaN).
     static bool IsComplete(const DataServiceClient::PiperSample& element);
     void Take(int siteId, const DataServiceClient::PiperSample& element);
 

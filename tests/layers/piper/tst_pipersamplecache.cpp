@@ -132,11 +132,10 @@ private:
 int TestPiperSampleCache::StationSamples() const
 {
     return qmxtest::SqliteFile(m_server.DatabasePath())
-        // Samples with a carbonate value: the other ions need not all be
-        // there (one that is not comes as a negative value and is used so).
         .Text("SELECT count(*) FROM SWSample s WHERE s.SWStationID = " + QByteArray::number(kStation)
-              + " AND EXISTS (SELECT 1 FROM SWSampleResult r WHERE r.SWSampleID = s.ID "
-                "AND r.AnalyteID IN (4, 9, 1) AND r.ConvertedResultValue >= 0)")
+              + " AND (SELECT count(*) FROM SWSampleResult r WHERE r.SWSampleID = s.ID AND r.AnalyteID IN "
+                "(49, 47, 7, 21, 36, 32)) = 6 AND EXISTS (SELECT 1 FROM SWSampleResult r WHERE r.SWSampleID = s.ID "
+                "AND r.AnalyteID IN (4, 9, 1))")
         .toInt();
 }
 
