@@ -5,9 +5,14 @@
 // the test leaves. Tests never spend the pauses between tries.
 
 #include "qmxtest.h"
+#include "data/xsettings.h"
 #include "service/dataserviceclient.h"
 #include "service/retrievercontext.h"
 #include "service/xservicecontext.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QVariant>
 
 #include <functional>
 
@@ -79,6 +84,57 @@ private:
     DataServiceClient m_client;
     ServiceUser m_user;
     Retrievers m_retrievers;
+};
+
+
+// A data service out of reach, as the outage tests meet it: a loopback port
+// where nothing listens, or with `silent` a server that accepts connections and
+// never answers. While it lives one user action waits at most `boundMs` on it
+// (the "Service/OutageWait" setting, put back by RestoreBound or at the end).
+class UnreachableService
+{
+public:
+    UnreachableService(bool silent, qint64 boundMs)
+        : m_silent(silent), m_previousBound(XSettings::Value(BoundKey()))
+    {
+        XSettings::SetValue(BoundKey(), boundMs);
+        if (silent && m_server.listen(QHostAddress::LocalHost, 0))
+            m_port = m_server.serverPort();
+    }
+    ~UnreachableService() { RestoreBound(); }
+    UnreachableService(const UnreachableService&) = delete;
+    UnreachableService& operator=(const UnreachableService&) = delete;
+
+    // False when the silent server could not listen.
+    bool Ready() const { return !m_silent || m_server.isListening(); }
+    QByteArray Url() const { return QByteArray("http://127.0.0.1:") + QByteArray::number(m_port) + "/"; }
+    bool HasConnections() const { return m_server.hasPendingConnections(); }
+    // The connections the silent server accepted so far, closed as counted.
+    int TakeConnections()
+    {
+        int connections = 0;
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            ++connections;
+            delete socket;
+        }
+        return connections;
+    }
+    void RestoreBound()
+    {
+        if (m_restored)
+            return;
+        XSettings::SetValue(BoundKey(), m_previousBound);
+        m_restored = true;
+    }
+
+private:
+    static QString BoundKey() { return QStringLiteral("Service/OutageWait"); }
+
+    bool m_silent;
+    QVariant m_previousBound;
+    bool m_restored = false;
+    QTcpServer m_server;
+    quint16 m_port = DeadPort();
 };
 
 } // namespace qmxtest

@@ -395,21 +395,14 @@ void TestZNEXRADStageIV::serviceOutOfReachEndsTheLoadOnce_data()
 void TestZNEXRADStageIV::serviceOutOfReachEndsTheLoadOnce()
 {
     QFETCH(bool, silent);
-    const QString boundKey = QStringLiteral("Service/OutageWait");
-    const QVariant previousBound = XSettings::Value(boundKey);
     const qint64 bound = 1500;
-    XSettings::SetValue(boundKey, bound);
+    qmxtest::UnreachableService unreachable(silent, bound);
+    QVERIFY(unreachable.Ready());
     Document document;
     State state;
     StandIn(state, 1);
     state.fetch = nullptr; // the windows come from the service
-    QTcpServer silentServer;
-    quint16 port = qmxtest::DeadPort();
-    if (silent) {
-        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
-        port = silentServer.serverPort();
-    }
-    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    DataServiceClient away(unreachable.Url());
     const qmxtest::ServiceUser user(&away, 2);
     Messages messages;
     ZNEXRADStageIV st4;
@@ -421,20 +414,15 @@ void TestZNEXRADStageIV::serviceOutOfReachEndsTheLoadOnce()
     timer.start();
     QVERIFY(!st4.LoadData());
     const qint64 ms = timer.elapsed();
-    XSettings::SetValue(boundKey, previousBound);
+    unreachable.RestoreBound();
     QVERIFY2(ms < bound + 10000, qPrintable(QString::number(ms)));
     // Told once, in the user's words; no layer data, no rows left behind.
     QCOMPARE(messages.shown, QStringList{XServiceOutage::Message()});
     QVERIFY(st4.RasterKeys().isEmpty());
     QVERIFY(document.Keys(QStringLiteral("raster.%")).isEmpty());
     if (silent) {
-        QTRY_VERIFY(silentServer.hasPendingConnections());
-        int connections = 0;
-        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
-            ++connections;
-            delete socket;
-        }
-        QCOMPARE(connections, 1);
+        QTRY_VERIFY(unreachable.HasConnections());
+        QCOMPARE(unreachable.TakeConnections(), 1);
     }
 }
 

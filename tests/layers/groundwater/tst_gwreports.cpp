@@ -348,10 +348,9 @@ void TestGWReports::levelReportWithServiceOutOfReach_data()
 void TestGWReports::levelReportWithServiceOutOfReach()
 {
     QFETCH(bool, silent);
-    const QString boundKey = QStringLiteral("Service/OutageWait");
-    const QVariant previousBound = XSettings::Value(boundKey);
     const qint64 bound = 1500;
-    XSettings::SetValue(boundKey, bound);
+    qmxtest::UnreachableService unreachable(silent, bound);
+    QVERIFY(unreachable.Ready());
     QTemporaryDir dir;
     ObjectStore store(dir.filePath(QStringLiteral("QMXCache")));
     const qmxtest::Retrievers cached([&store](RetrieverContext& context) { context.cacheStore = &store; });
@@ -374,13 +373,7 @@ void TestGWReports::levelReportWithServiceOutOfReach()
         data->wellDataMap.insert(QString::number(well.WellID), well);
     }
 
-    QTcpServer silentServer;
-    quint16 port = qmxtest::DeadPort();
-    if (silent) {
-        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
-        port = silentServer.serverPort();
-    }
-    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    DataServiceClient away(unreachable.Url());
     m_user.reset();
     m_user = std::make_unique<qmxtest::ServiceUser>(&away, kDemo);
     qmxtest::MessageCapture messages;
@@ -390,7 +383,7 @@ void TestGWReports::levelReportWithServiceOutOfReach()
     const qint64 ms = timer.elapsed();
     m_user.reset();
     m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kDemo);
-    XSettings::SetValue(boundKey, previousBound);
+    unreachable.RestoreBound();
     qInfo("200 wells, service out of reach: %lld ms", ms);
     QCOMPARE(result, int(QDialog::Accepted));
     // One short wait for the report, not one per well (200 times the bound
@@ -405,13 +398,8 @@ void TestGWReports::levelReportWithServiceOutOfReach()
     QVERIFY(!named.contains(QStringLiteral("6")));
     QVERIFY(!named.contains(QStringLiteral("4")));
     if (silent) {
-        QTRY_VERIFY(silentServer.hasPendingConnections());
-        int connections = 0;
-        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
-            ++connections;
-            delete socket;
-        }
-        QCOMPARE(connections, 1);
+        QTRY_VERIFY(unreachable.HasConnections());
+        QCOMPARE(unreachable.TakeConnections(), 1);
     }
     // The stored well's levels are in its sheet; a well without data has
     // its sheet without records (read once: the workbook is the same

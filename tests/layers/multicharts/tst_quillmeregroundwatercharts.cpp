@@ -622,15 +622,9 @@ void TestQuillmereGroundwaterCharts::serviceOutOfReach_data()
 void TestQuillmereGroundwaterCharts::serviceOutOfReach()
 {
     QFETCH(bool, silent);
-    const QString boundKey = QStringLiteral("Service/OutageWait");
-    const QVariant previousBound = XSettings::Value(boundKey);
     const qint64 bound = 1500;
-    XSettings::SetValue(boundKey, bound);
-    struct Restore
-    {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&] { XSettings::SetValue(boundKey, previousBound); }};
+    qmxtest::UnreachableService unreachable(silent, bound);
+    QVERIFY(unreachable.Ready());
 
     QTemporaryDir dir;
     ObjectStore store(dir.filePath(QStringLiteral("QMXCache")));
@@ -660,13 +654,7 @@ void TestQuillmereGroundwaterCharts::serviceOutOfReach()
         data->wellIdList << QString::number(well.WellID);
     }
 
-    QTcpServer silentServer;
-    quint16 port = qmxtest::DeadPort();
-    if (silent) {
-        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
-        port = silentServer.serverPort();
-    }
-    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    DataServiceClient away(unreachable.Url());
     m_user.reset();
     m_user = std::make_unique<qmxtest::ServiceUser>(&away, kDemo);
 
@@ -705,13 +693,8 @@ void TestQuillmereGroundwaterCharts::serviceOutOfReach()
     if (silent) {
         // The first request found the service silent; the others were never
         // sent.
-        QTRY_VERIFY(silentServer.hasPendingConnections());
-        int connections = 0;
-        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
-            ++connections;
-            delete socket;
-        }
-        QCOMPARE(connections, 1);
+        QTRY_VERIFY(unreachable.HasConnections());
+        QCOMPARE(unreachable.TakeConnections(), 1);
     }
 
     // The service answers again: the next window fetches, with no restart.

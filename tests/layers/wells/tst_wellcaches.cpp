@@ -9,6 +9,7 @@
 #include "layers/wells/zstationdata.h"
 #include "operationlog.h"
 #include "qmxsqlite.h"
+#include "qmxserviceuser.h"
 #include "qmxtest.h"
 #include "serviceuser.h"
 #include "service/dataserviceclient.h"
@@ -652,10 +653,9 @@ void TestWellCaches::downloadWithServiceOutOfReach()
     QFETCH(bool, silent);
     QFETCH(bool, stop);
     QFETCH(int, pauses);
-    const QString boundKey = QStringLiteral("Service/OutageWait");
-    const QVariant previousBound = XSettings::Value(boundKey);
     const qint64 bound = 1500;
-    XSettings::SetValue(boundKey, bound);
+    qmxtest::UnreachableService unreachable(silent, bound);
+    QVERIFY(unreachable.Ready());
     m_useCacheStore = true;
     // Wells 7 and 11 fetched while the service answers: stored on this
     // computer.
@@ -674,13 +674,7 @@ void TestWellCaches::downloadWithServiceOutOfReach()
     for (int w = 0; w < 197; ++w)
         data.wellDataMap.insert(QString::number(5000 + w), Well(5000 + w, true));
 
-    QTcpServer silentServer;
-    quint16 port = qmxtest::DeadPort();
-    if (silent) {
-        QVERIFY(silentServer.listen(QHostAddress::LocalHost, 0));
-        port = silentServer.serverPort();
-    }
-    DataServiceClient away(QByteArray("http://127.0.0.1:") + QByteArray::number(port) + "/");
+    DataServiceClient away(unreachable.Url());
     m_user.reset();
     m_user.reset(new ServiceUser(&away, kDemoUserID));
     m_progress.stopAtPause = stop;
@@ -691,7 +685,7 @@ void TestWellCaches::downloadWithServiceOutOfReach()
     const qint64 ms = timer.elapsed();
     m_user.reset();
     m_user.reset(new ServiceUser(m_client.get(), kDemoUserID));
-    XSettings::SetValue(boundKey, previousBound);
+    unreachable.RestoreBound();
     qInfo("200 wells, service out of reach: %lld ms", ms);
     // One short wait for the download, not one per well.
     QVERIFY2(ms < bound + 10000, qPrintable(QString::number(ms)));
@@ -715,13 +709,8 @@ void TestWellCaches::downloadWithServiceOutOfReach()
     QVERIFY(!data.levelCache.contains("13"));
     QVERIFY(!data.levelCache.contains("5100"));
     if (silent) {
-        QTRY_VERIFY(silentServer.hasPendingConnections());
-        int connections = 0;
-        while (QTcpSocket* socket = silentServer.nextPendingConnection()) {
-            ++connections;
-            delete socket;
-        }
-        QCOMPARE(connections, 1);
+        QTRY_VERIFY(unreachable.HasConnections());
+        QCOMPARE(unreachable.TakeConnections(), 1);
     }
 
     // The service answers again: the next download fetches, no restart.
