@@ -10,6 +10,7 @@
 #include "app/gcrosssectionstate.h"
 #include "app/ggridsstate.h"
 #include "app/glandsatstate.h"
+#include "app/glibrarystate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
 #include "app/gtreestate.h"
@@ -118,6 +119,8 @@ private:
     GPiperStiffState m_piperStiffState;
     XPiperStiffState* m_previousPiperStiffState = nullptr;
     GChartLookupsState m_chartLookupsState;
+    GLibraryState m_libraryState;
+    XLibraryState* m_previousLibraryState = nullptr;
     XChartLookups* m_previousChartLookups = nullptr;
     // The window owns the canvas and may destroy it first (its children go
     // before it is gone); then there is nothing to take back from it.
