@@ -17,7 +17,7 @@ struct Form
 const QList<Form>& Forms()
 {
     const auto make = [](const QString& body) {
-        return QRegularExpression(QStringLiteral("\\A\\s*AND\\s+") + body + QStringLiteral("\\s*"),
+        return QRegularExpression(QStringLiteral("\\s*AND\\s+") + body + QStringLiteral("\\s*"),
                                   QRegularExpression::CaseInsensitiveOption);
     };
     static const QList<Form> forms = {
