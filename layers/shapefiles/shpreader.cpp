@@ -40,7 +40,8 @@ public:
     void Points(int64_t at, int64_t count, std::vector<ShpXY>& out) const
     {
         out.resize(size_t(count));
-        ShapeBytes::LittleDoubles(m_data + at - 4, 2 * count, &out.data()->x);
+        if (count > 0)
+            ShapeBytes::LittleDoubles(m_data + at - 4, 2 * count, &out.front().x);
     }
     void Box(int64_t at, ShpBox& box) const
     {
