@@ -224,6 +224,8 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
              {13, QStringLiteral("Field notes"), QStringLiteral("notes/")});
     w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
              {14, QStringLiteral("Maps"), QStringLiteral("maps/")});
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {15, QStringLiteral("Well logs"), QStringLiteral("welllogs/")});
     struct Symbol { const char* file; const char* name; unsigned rgb; bool square; };
     const Symbol symbols[] = {
         {"access_public.bmp", "Public", 0x2E7D32, false},      {"access_restricted.bmp", "Restricted", 0xC62828, false},
@@ -468,7 +470,7 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
 // size texts; some files are added at the first instant of their day.
 void WriteReferenceFiles(Writer& w, const QString& filesFolder)
 {
-    for (const char* folder : {"photos", "documents", "spreadsheets", "notes", "maps"})
+    for (const char* folder : {"photos", "documents", "spreadsheets", "notes", "maps", "welllogs"})
         QDir().mkpath(filesFolder + QLatin1Char('/') + QLatin1String(folder));
     const QStringList columns = {QStringLiteral("ReferenceFileID"), QStringLiteral("FileName"), QStringLiteral("StoredFileName"),
                                  QStringLiteral("FileTypeID"), QStringLiteral("Description"), QStringLiteral("CreateDate"),
@@ -587,6 +589,51 @@ void WriteReferenceFiles(Writer& w, const QString& filesFolder)
         document(2, 1, n, QStringLiteral("Basin management report %1").arg(n));
     document(0, 1, 1, QStringLiteral("Well 1 completion report"));
     document(0, 1, 2, QStringLiteral("Well 1 pumping test"));
+
+    // Open wells of the counties the journeys import and surface-water
+    // stations, with documents of several types and photos: well 2003 with
+    // many, well 2004 with one photo alone, well 2013 with a driller's log
+    // of a type no project's library holds; stations 1 to 3, and station 4,
+    // which only some users may see.
+    auto linkedText = [&](int objectType, int objectId, int type, const QString& folder, const QString& name,
+                          const QString& description, qint64 size) {
+        ++id;
+        const QString stored = QStringLiteral("site_%1.%2").arg(id).arg(QFileInfo(name).suffix());
+        const QString path = filesFolder + QLatin1Char('/') + folder + QLatin1Char('/') + stored;
+        QByteArray content = (description + QStringLiteral("\n")).toUtf8();
+        for (int line = 1; content.size() < size; ++line)
+            content += QStringLiteral("%1;%2;reading taken\n").arg(line).arg(line * 3).toUtf8();
+        content.truncate(int(size));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        file.close();
+        record(type, name, stored, description, path, 1 + id % 6, when(false));
+        link(objectType, objectId);
+    };
+    for (int n = 1; n <= 3; ++n)
+        photo(0, 2003, 40 + n);
+    document(0, 2003, 3, QStringLiteral("Well 2003 completion report"));
+    document(0, 2003, 4, QStringLiteral("Well 2003 pumping test"));
+    linkedText(0, 2003, 12, QStringLiteral("spreadsheets"), QStringLiteral("Well 2003 levels.csv"),
+               QStringLiteral("Depth to water at well 2003"), 4200);
+    linkedText(0, 2003, 13, QStringLiteral("notes"), QStringLiteral("Well 2003 site visit.txt"),
+               QStringLiteral("Notes of the site visit, pump house"), 1536);
+    linkedText(0, 2003, 13, QStringLiteral("notes"), QStringLiteral("well 2003 sounding.txt"),
+               QStringLiteral("Sounding tube checked"), 1023);
+    photo(0, 2004, 50);
+    linkedText(0, 2013, 15, QStringLiteral("welllogs"), QStringLiteral("Well 2013 driller's log.txt"),
+               QStringLiteral("Lithology as the driller logged it"), 3000);
+    linkedText(0, 2013, 13, QStringLiteral("notes"), QStringLiteral("Well 2013 site visit.txt"),
+               QStringLiteral("Notes of the site visit"), 800);
+    for (int station = 1; station <= 4; ++station) {
+        for (int n = 0; n < (station == 2 ? 1 : 2); ++n)
+            photo(1, station, 60 + station * 3 + n);
+        linkedText(1, station, 12, QStringLiteral("spreadsheets"), QStringLiteral("Station %1 ratings.csv").arg(station),
+                   QStringLiteral("Stage and discharge ratings of station %1").arg(station), 2600 + station * 100);
+        if (station != 2)
+            document(1, station, 20 + station, QStringLiteral("Station %1 gauge inspection").arg(station));
+    }
 
     // The library's own: names a user types a filter for.
     struct Named { int type; const char* folder; const char* suffix; const char* name; const char* description; qint64 size; int provider; };
@@ -913,6 +960,18 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
         {"levels of the default periods", [&] { return DsDemoTimeSeries::WritePeriodLevels(mainFile, error); }},
         {"major ions of the northern counties", [&] { return DsDemoMajorIons::Write(mainFile, Seed, error); }},
+        // Every tenth open well of Sutter and Yuba (ids ending in 3) shares
+        // the files of well 2003, so that wells with documents and photos
+        // stand apart on a map of those counties.
+        {"documents of the northern wells", [&] {
+             return Fill(mainFile, [](Writer& w, sqlite3*) {
+                 w.Exec(QStringLiteral(
+                     "INSERT INTO WellReferenceFile (WellID, ReferenceFileID) SELECT w.WellID, l.ReferenceFileID "
+                     "FROM Well AS w JOIN WellSite AS ws ON ws.WellSiteID = w.WellSiteID JOIN WellReferenceFile AS l "
+                     "ON l.WellID = 2003 WHERE w.CountyID IN (4, 5) AND ws.AccessModeID = 1 AND w.WellID % 10 = 3 "
+                     "AND w.WellID <> 2003"));
+             }, error);
+         }},
     };
     for (const auto& part : parts) {
         if (part.second())
