@@ -214,53 +214,57 @@ void XFileViewerDialog::LoadFiles()
 void XFileViewerDialog::BuildTree()
 {
     bool waiting = XUtility::SetWaitCursor();
-    const QStringList ids = m_types.ids;
-    const QStringList names = m_types.names;
-    // The files of each type in the retriever's order, in one pass.
-    QHash<int, QVector<int>> filesOfType;
-    for (int i = 0; i < m_files->Files.size(); ++i)
-        filesOfType[m_files->Files.at(i).FileTypeID].append(i);
-    int rows = 0;
-    for (const QString& id : ids)
-        rows += 1 + filesOfType.value(id.toInt()).size();
-    m_table->clearContents();
-    m_table->clearSpans();
-    m_table->setRowCount(rows);
-    m_typeIds = ids;
-    m_open = QVector<char>(ids.size(), 1);
-    m_headerOf = QVector<int>(ids.size(), -1);
-    m_headerRows.clear();
-    const QPixmap open(QStringLiteral(":/images/IndicatorOpen.png"));
-    const QPixmap closed(QStringLiteral(":/images/IndicatorClose.png"));
-    const QPixmap nothing(QStringLiteral(":/images/IndicatorNothing.png"));
-    int r = 0;
-    for (int i = 0; i < ids.size(); ++i) {
-        const int type = ids.at(i).toInt();
-        const bool isOpen = m_states.contains(type) ? m_states.value(type) != 0 : true;
-        m_open[i] = isOpen;
-        m_headerOf[i] = r;
-        m_headerRows.append(r);
-        m_table->setSpan(r, 0, 1, ColumnCount);
-        SetCell(m_table, r, FileColumn, names.value(i), Qt::ItemIsEnabled, true, isOpen ? &open : &closed);
-        m_table->item(r, FileColumn)->setBackground(kHeaderBackground);
-        ++r;
-        for (int f : filesOfType.value(type)) {
-            const ZReferenceFile& file = m_files->Files.at(f);
-            const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            SetCell(m_table, r, FileColumn, file.originalFilename, flags, isOpen, &nothing);
-            SetCell(m_table, r, SizeColumn, QStringLiteral("%1 KB").arg(file.fileSize / 1024), flags, isOpen);
-            SetCell(m_table, r, DescriptionColumn, file.description, flags, isOpen);
-            SetCell(m_table, r, PathColumn, file.path, flags, isOpen);
-            // 26 pixels, also when the table fits its rows again (the grid
-            // line adds one to the cells' hint).
-            m_table->item(r, FileColumn)->setSizeHint(QSize(0, 25));
-            m_table->setRowHeight(r, 26);
-            ++r;
-        }
-    }
+    m_typeIds = m_types.ids;
+    BuildRows(m_table, m_types.ids, m_types.names, m_files->Files, m_states, &m_open, &m_headerOf);
+    m_headerRows = QList<int>(m_headerOf.begin(), m_headerOf.end());
     FindNext();
     m_built = true;
     XUtility::RestoreCursor(&waiting);
+}
+
+void XFileViewerDialog::BuildRows(QTableWidget* table, const QStringList& ids, const QStringList& names,
+                                  const QVector<ZReferenceFile>& files, const QMap<qint32, qint32>& states,
+                                  QVector<char>* open, QVector<int>* headerOf)
+{
+    // The files of each type in the retriever's order, in one pass.
+    QHash<int, QVector<int>> filesOfType;
+    for (int i = 0; i < files.size(); ++i)
+        filesOfType[files.at(i).FileTypeID].append(i);
+    int rows = 0;
+    for (const QString& id : ids)
+        rows += 1 + filesOfType.value(id.toInt()).size();
+    table->clearContents();
+    table->clearSpans();
+    table->setRowCount(rows);
+    *open = QVector<char>(ids.size(), 1);
+    *headerOf = QVector<int>(ids.size(), -1);
+    const QPixmap opened(QStringLiteral(":/images/IndicatorOpen.png"));
+    const QPixmap closed(QStringLiteral(":/images/IndicatorClose.png"));
+    const QPixmap nothing(QStringLiteral(":/images/IndicatorNothing.png"));
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    int r = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        const int type = ids.at(i).toInt();
+        const bool isOpen = states.contains(type) ? states.value(type) != 0 : true;
+        (*open)[i] = isOpen;
+        (*headerOf)[i] = r;
+        table->setSpan(r, 0, 1, ColumnCount);
+        SetCell(table, r, FileColumn, names.value(i), Qt::ItemIsEnabled, true, isOpen ? &opened : &closed);
+        table->item(r, FileColumn)->setBackground(kHeaderBackground);
+        ++r;
+        for (int f : filesOfType.value(type)) {
+            const ZReferenceFile& file = files.at(f);
+            SetCell(table, r, FileColumn, file.originalFilename, flags, isOpen, &nothing);
+            SetCell(table, r, SizeColumn, QStringLiteral("%1 KB").arg(file.fileSize / 1024), flags, isOpen);
+            SetCell(table, r, DescriptionColumn, file.description, flags, isOpen);
+            SetCell(table, r, PathColumn, file.path, flags, isOpen);
+            // 26 pixels, also when the table fits its rows again (the grid
+            // line adds one to the cells' hint).
+            table->item(r, FileColumn)->setSizeHint(QSize(0, 25));
+            table->setRowHeight(r, 26);
+            ++r;
+        }
+    }
 }
 
 int XFileViewerDialog::GroupOf(int row) const

@@ -18,6 +18,7 @@
 #include <memory>
 
 class DBReferenceFileTable;
+class ZReferenceFile;
 class QLineEdit;
 class QPixmap;
 class QPushButton;
@@ -40,6 +41,12 @@ public:
     // and shows only when visible is set. The photo viewer's cells too.
     static void SetCell(QTableWidget* table, int row, int column, const QString& text, Qt::ItemFlags flags,
                         bool visible, const QPixmap* picture = nullptr);
+    // The table's rows: for each type in the list's order its header (open
+    // as remembered in states, or open) and its files in their order; the
+    // open flags and header rows per type into *open and *headerOf.
+    static void BuildRows(QTableWidget* table, const QStringList& ids, const QStringList& names,
+                          const QVector<ZReferenceFile>& files, const QMap<qint32, qint32>& states,
+                          QVector<char>* open, QVector<int>* headerOf);
     // The file-type query of an entity; empty for a kind of no link table.
     static QString FileTypeQuery(int kind, int entityId);
     // The remembered open states as the settings keep them, and back
