@@ -297,7 +297,7 @@ void TestProjectData::coldLoadsEveryList()
 
     QCOMPARE(app.m_DBOpenStreetMapTable.status, 5);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
-    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("OpenStreetMap"));
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("Demo Streets"));
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().DefaultOn, 1);
 
     // The second photo lies in the system with a false easting and northing.
