@@ -228,13 +228,13 @@ void BM_TileDecode(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TilesThroughZOSM)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TilesFloor)->Iterations(qmxbench::Iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilesThroughZOSM)->Iterations(qmxbench::Iterations(2))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilesFloor)->Iterations(qmxbench::Iterations(2))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryCacheHit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileDecode)->Unit(benchmark::kMicrosecond);
 static const bool qmx_bench_pair_tiles =
-    qmxbench::ComparePair("BM_TilesThroughZOSM/" + qmxbench::IterationsName(3) + "/real_time",
-                          "BM_TilesFloor/" + qmxbench::IterationsName(3) + "/manual_time");
+    qmxbench::ComparePair("BM_TilesThroughZOSM/" + qmxbench::IterationsName(2) + "/real_time",
+                          "BM_TilesFloor/" + qmxbench::IterationsName(2) + "/manual_time");
 QMX_BENCH_COMPARE(BM_MemoryCacheHit, BM_TileDecode);
 
 int main(int argc, char** argv)

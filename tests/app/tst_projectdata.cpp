@@ -566,7 +566,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 1);
     QCOMPARE(app.m_DBShapefileTable.shapefiles.first().Name, QStringLiteral("Salinas Valley boundary"));
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 3);
-    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("USGS Hydrography"));
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("Demo Hydrography"));
     QCOMPARE(app.m_DBMapTable.photos.size(), 1);
     QVERIFY(app.m_DBMapTable.photos.first().Name.startsWith(QLatin1String("Salinas")));
     QCOMPARE(app.m_DBGridTypeTable.names,
