@@ -275,7 +275,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_landsatState(*app),
       m_baseMapsState(*app),
       m_piperStiffState(*app),
-      m_chartLookupsState(*app)
+      m_chartLookupsState(*app),
+      m_placesState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -298,6 +299,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
     m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
+    m_previousPlacesState = XPlacesState::Install(&m_placesState);
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -395,6 +397,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XPlacesState::Install(m_previousPlacesState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
