@@ -396,6 +396,11 @@ CREATE TABLE IF NOT EXISTS OpenStreetMap (
   OSMTypeID INT NOT NULL DEFAULT 1,
   CacheMap INT NOT NULL DEFAULT 1
 );
+-- The kinds of web-tile base maps, the groups of the selection dialog.
+CREATE TABLE IF NOT EXISTS OSMType (
+  OSMTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
+);
 -- A project's base maps with their display defaults, listed in Layer order.
 CREATE TABLE IF NOT EXISTS ProjectOSM (
   ProjectID INT NOT NULL, OpenStreetMapID INT NOT NULL,
@@ -412,6 +417,16 @@ CREATE TABLE IF NOT EXISTS AerialPhoto (
   Layer INT NOT NULL DEFAULT -1, DefaultOn INT NOT NULL DEFAULT 1, XBlocks INT, YBlocks INT,
   FileDateTime DATETIME, FractionRate FLOAT, TileResolution FLOAT, NumberOfResolutionLevels INT,
   IsBackground INT NOT NULL DEFAULT 1
+);
+-- The kinds of aerial photographs and of shapefiles, the groups of their
+-- selection dialogs.
+CREATE TABLE IF NOT EXISTS AerialPhotoType (
+  AerialPhotoTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ShapefileType (
+  ShapefileTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
 );
 CREATE TABLE IF NOT EXISTS ProjectAerialPhoto (ProjectID INT NOT NULL, AerialPhotoID INT NOT NULL);
 CREATE TABLE IF NOT EXISTS Shapefile (
