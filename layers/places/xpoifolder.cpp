@@ -57,6 +57,11 @@ void XPOIFolder::MergeData(XObjectItem* item, std::unique_ptr<ZObjectData> data)
     collection->Rebuild(true);
 }
 
+QList<XPOIItem*> XPOIFolder::Collections() const
+{
+    return ChildrenOf<XPOIItem>();
+}
+
 void XPOIFolder::AddXItem()
 {
     AcceptNewItem(new XPOIItem(this, std::make_unique<ZPOI>(), XPOIItem::New), QStringLiteral("XPOIFolder::AddXItem"));

@@ -30,7 +30,7 @@ public:
     void MergeData(XObjectItem* item, std::unique_ptr<ZObjectData> data) override;
 
     // The collections, in tree order.
-    QList<XPOIItem*> Collections() const { return ChildrenOf<XPOIItem>(); }
+    QList<XPOIItem*> Collections() const;
 
 public slots:
     void AddXItem() override;
