@@ -2,6 +2,7 @@
 
 #include "data/xutility.h"
 #include "layers/places/vpoi.h"
+#include "layers/places/xplacelookups.h"
 #include "layers/places/xplacesstate.h"
 #include "layers/places/xplaceswindow.h"
 #include "layers/places/xpoifolder.h"
@@ -39,8 +40,6 @@ XPlacesWindow::Maker& XPlacesWindow::Registered()
 }
 
 namespace {
-const QString kDatum = QStringLiteral("WGE");
-
 void RunMenu(QMenu* menu)
 {
     std::unique_ptr<QMenu> owned(menu);
@@ -316,16 +315,13 @@ bool XPOIItem::AddPlaceAt(double x, double y)
     if (!m_places)
         return false;
     POIRecord place;
-    if (XUtility::MapToGeodetic(x, y, kDatum, place.latitude, place.longitude, kDatum) != XUtility::CoordinateOk)
+    if (!XPlaceLookups::ToDegrees(x, y, &place.latitude, &place.longitude))
         return false;
-    const XPlacesState& state = XPlacesState::Current();
-    if (state.MayGeocode()) {
+    if (XPlacesState::Current().MayGeocode()) {
         // The place stays where it was clicked, in both of its forms: the
         // service's position only names the address found near it.
-        double longitude = place.longitude, latitude = place.latitude;
         QString address;
-        if (XUtility::ReverseGeocode(state.GeocodingHost(), state.GeocodingKey(), longitude, latitude, address,
-                                     false)) {
+        if (XPlaceLookups::AddressAt(place.latitude, place.longitude, &address, false)) {
             place.address = address;
         } else if (!XTreeState::Current().AskYesNo(
                        tr("Could not determine the address of this place.\nDo you want to add the place?"))) {

@@ -1,20 +1,15 @@
 #include "layers/places/xpoipropertytable.h"
 
-#include "data/xutility.h"
+#include "layers/places/xplacelookups.h"
 #include "layers/places/xplacesstate.h"
 #include "layers/places/xpoiitem.h"
 #include "layers/places/zpoi.h"
-#include "map/xutility_map.h"
 #include "tree/xtreestate.h"
 
 #include <QBrush>
 #include <QColor>
 
 #include <cmath>
-
-namespace {
-const QString kDatum = QStringLiteral("WGE");
-} // namespace
 
 XPOIPropertyTable::XPOIPropertyTable(XPOIItem* item, QWidget* parent) : XPropertyTableWidget(parent), m_item(item)
 {
@@ -134,13 +129,10 @@ void XPOIPropertyTable::ApplyAddress(POIRecord& place, const QString& typed)
         place.address = typed;
         return;
     }
-    QString query = typed.simplified();
-    query.replace(QLatin1Char(' '), QLatin1Char('+'));
     double latitude = 0, longitude = 0, x = 0, y = 0;
     QString found;
-    if (XUtility::GeocodeAddress(state.GeocodingHost(), state.GeocodingKey(), query, latitude, longitude, found, true)
-        && latitude != 0 && longitude != 0
-        && XUtility::GeodeticToMap(latitude, longitude, kDatum, x, y, kDatum) == XUtility::CoordinateOk) {
+    if (XPlaceLookups::Address(typed, &latitude, &longitude, &found, true) && latitude != 0 && longitude != 0
+        && XPlaceLookups::ToMap(latitude, longitude, &x, &y)) {
         place.address = found;
         place.latitude = latitude;
         place.longitude = longitude;
@@ -161,16 +153,11 @@ void XPOIPropertyTable::ApplyCoordinate(POIRecord& place, int row, const QString
     double longitude = place.longitude, latitude = place.latitude;
     (row == LongitudeRow ? longitude : latitude) = value;
     double x = 0, y = 0;
-    if (XUtility::GeodeticToMap(latitude, longitude, kDatum, x, y, kDatum) != XUtility::CoordinateOk)
+    if (!XPlaceLookups::ToMap(latitude, longitude, &x, &y))
         return;
-    const XPlacesState& state = XPlacesState::Current();
-    if (state.MayGeocode()) {
-        double foundLongitude = longitude, foundLatitude = latitude;
+    if (XPlacesState::Current().MayGeocode()) {
         QString found;
-        place.address = XUtility::ReverseGeocode(state.GeocodingHost(), state.GeocodingKey(), foundLongitude,
-                                                 foundLatitude, found, true)
-                            ? found
-                            : tr("undetermined");
+        place.address = XPlaceLookups::AddressAt(latitude, longitude, &found, true) ? found : tr("undetermined");
     }
     place.longitude = longitude;
     place.latitude = latitude;
