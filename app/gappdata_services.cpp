@@ -10,6 +10,9 @@
 #include "app/preferencesdata.h"
 #include "app/xupdatetimer.h"
 #include "layers/basemaps/xbasemapsstate.h"
+#include "layers/basemaps/xosmfolder.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
@@ -151,9 +154,19 @@ void GAppData::WaitForThreads()
     // No tile download threads exist yet, so there is nothing to wait for.
 }
 
+namespace {
+XOSMFolder* BaseMapFolder()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree ? qobject_cast<XOSMFolder*>(tree->Folder(XObjectList::OSMFolderRow)) : nullptr;
+}
+} // namespace
+
 void GAppData::SetStopLoading(bool stop)
 {
     stopLoading = stop;
+    if (XOSMFolder* baseMaps = BaseMapFolder())
+        baseMaps->SetStopLoading(stop);
 }
 
 void GAppData::BeginClearingDocument()
@@ -219,6 +232,9 @@ void GAppData::timerEvent(QTimerEvent* event)
         return;
     }
     TrimMapCache();
+    // Stored tiles older than their server's last update go.
+    if (XOSMFolder* baseMaps = BaseMapFolder())
+        baseMaps->ClearCache();
 }
 
 void GAppData::WellCollectionNameChanged(QString oldName, QString newName)

@@ -1,6 +1,10 @@
 #include "app/gbasemapsstate.h"
 
 #include "app/gappdata.h"
+#include "app/userdata.h"
+#include "map/vlogo.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
@@ -34,6 +38,42 @@ ObjectStore* GBaseMapsState::CacheStore() const
 QList<OSMData> GBaseMapsState::ProjectBaseMaps() const
 {
     return m_app.m_DBOpenStreetMapTable.BaseMaps;
+}
+
+QList<OSMData>* GBaseMapsState::ProjectBaseMapList()
+{
+    return &m_app.m_DBOpenStreetMapTable.BaseMaps;
+}
+
+bool GBaseMapsState::ProjectBaseMapsLoaded() const
+{
+    return m_app.m_DBOpenStreetMapTable.status == dataRetriever::Done;
+}
+
+bool& GBaseMapsState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::OSMFolder];
+}
+
+bool& GBaseMapsState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::OSMFolder];
+}
+
+int GBaseMapsState::SignedInUserId() const
+{
+    return m_app.userData ? m_app.userData->userID : 0;
+}
+
+void GBaseMapsState::RefreshMapLogo()
+{
+    // The tile attribution shows while the tree holds base maps.
+    XMapState* map = XMapState::Get();
+    VLogo* logo = map->canvas ? map->canvas->GetLogo() : nullptr;
+    if (logo)
+        logo->UpdateCaptions(); // renders
+    else if (map->renderWindow)
+        map->renderWindow->Render();
 }
 
 bool GBaseMapsState::ViewWidths(int* pixels, double* mapUnits) const

@@ -17,6 +17,12 @@ public:
     bool StopLoading() const override;
     ObjectStore* CacheStore() const override;
     QList<OSMData> ProjectBaseMaps() const override;
+    QList<OSMData>* ProjectBaseMapList() override;
+    bool ProjectBaseMapsLoaded() const override;
+    bool& FolderExpanded() override;
+    bool& FolderChecked() override;
+    int SignedInUserId() const override;
+    void RefreshMapLogo() override;
     bool ViewWidths(int* pixels, double* mapUnits) const override;
     QString OpenStreetMapTileDomain() const override { return m_domain; }
     int TileTimeout() const override { return m_timeout; }

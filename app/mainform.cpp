@@ -8,6 +8,7 @@
 #include "app/xfilemenu.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/basemaps/xosmfolder.h"
 #include "map/ensurewidgetonscreen.h"
 #include "map/vlogo.h"
 #include "map/vpolyline.h"
@@ -364,6 +365,10 @@ void Mainform::loadDefaultConfiguration()
         gAppData->dateCaptionSize = 20;
         ShowDocumentPeriod();
     }
+    // The project's default base maps, then the other tile layers' folders.
+    if (XObjectList* tree = XTreeState::Current().tree)
+        if (auto* baseMaps = qobject_cast<XOSMFolder*>(tree->Folder(XObjectList::OSMFolderRow)))
+            baseMaps->UpdateBaseMapItems();
     // The project's view: what is shown, then the project's extent in one
     // step, so that a new session never starts at longitude/latitude 0/0.
     if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {

@@ -3,6 +3,7 @@
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "app/radiusdialog.h"
+#include "layers/basemaps/xosmfolder.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
@@ -75,6 +76,13 @@ void MapAndTree::MapState::UpdateLayerItems()
 {
     if (XObjectList* tree = XTreeState::Current().tree)
         tree->UpdateLayerItems();
+}
+
+void MapAndTree::MapState::UpdateTileLayers()
+{
+    if (XObjectList* tree = XTreeState::Current().tree)
+        if (XFolder* baseMaps = tree->Folder(XObjectList::OSMFolderRow))
+            baseMaps->UpdateItems();
 }
 
 bool MapAndTree::MapState::CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax)
@@ -332,6 +340,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XViewFolder::Register();
     XPOIFolder::Register();
     XStationFolder::Register();
+    XOSMFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
     XSWStationFolder::Register();

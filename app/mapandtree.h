@@ -50,6 +50,8 @@ private:
         void AbortTileLoads() override;
         void RemoveHeavyLayers(bool render) override;
         void UpdateLayerItems() override;
+        // The base maps load the tiles of the new view.
+        void UpdateTileLayers() override;
         // The current project's record in the project list, and the
         // document's zoom step count.
         bool CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax) override;

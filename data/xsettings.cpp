@@ -87,6 +87,9 @@ const QHash<QString, QVariant>& Defaults()
         // The most tiles one "Store Tiles for Offline Use" may ask of a tile
         // server (whose usage policy may forbid bulk downloads).
         {QStringLiteral("BaseMaps/OfflineTileLimit"), 10000},
+        // The one account (a user id) offered "Store Tiles for Offline Use";
+        // 0 offers it to nobody.
+        {QStringLiteral("BaseMaps/OfflineAccount"), 0},
 
         // -- start-up and updates
         // The maker's name and web address given to the application object.

@@ -55,6 +55,11 @@ int XBaseMapsState::TileTimeout() const
     return XSettings::Value(QStringLiteral("BaseMaps/TileTimeout")).toInt();
 }
 
+int XBaseMapsState::OfflineAccountId() const
+{
+    return XSettings::Value(QStringLiteral("BaseMaps/OfflineAccount")).toInt();
+}
+
 bool XBaseMapsState::OnlineAfterSetting(bool detected)
 {
     const QString forced = XSettings::Value(QStringLiteral("Network/Online")).toString().trimmed().toLower();

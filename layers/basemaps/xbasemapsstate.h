@@ -32,6 +32,11 @@ public:
     virtual ObjectStore* CacheStore() const;
     // The current project's base maps as the data service lists them.
     virtual QList<OSMData> ProjectBaseMaps() const;
+    // The same list to mark: its records' selected flags and items follow
+    // the tree's base maps. Null when there is none.
+    virtual QList<OSMData>* ProjectBaseMapList() { return nullptr; }
+    // The data service has delivered the list (it may be empty).
+    virtual bool ProjectBaseMapsLoaded() const { return false; }
     // The render window's width in pixels and the main view's width in map
     // units; false when there is no view.
     virtual bool ViewWidths(int* pixels, double* mapUnits) const;
@@ -50,6 +55,19 @@ public:
     // translucent base map.
     virtual void RefreshPointLayers() {}
 
+    // The remembered expansion and check state of the "Base Maps" folder,
+    // which the document's global data keeps.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
+    // The user signed in now; 0 when nobody is.
+    virtual int SignedInUserId() const { return 0; }
+    // The account allowed to store tiles for offline use: the setting
+    // "BaseMaps/OfflineAccount" (a user id; 0, the default, allows nobody).
+    virtual int OfflineAccountId() const;
+    // The logo overlay built again (its tile attribution follows the base
+    // maps in the tree) and the map rendered.
+    virtual void RefreshMapLogo() {}
+
     // The setting "Network/Online": "on" or "off" forces the online flag
     // over what the network check found ("auto", the default, keeps it).
     static bool OnlineAfterSetting(bool detected);
@@ -57,4 +75,8 @@ public:
     static XBaseMapsState& Current();
     // Installs a state (null: the default again) and returns the previous one.
     static XBaseMapsState* Install(XBaseMapsState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = false;
 };
