@@ -63,8 +63,12 @@ XOSMItem::XOSMItem(XOSMFolder* folder, std::unique_ptr<ZOSM> map) : XObjectItem(
             return;
     }
     m_uid = m_map->uid;
-    if (Build(true))
-        setText(0, m_map->name);
+    // The tree answers a changed text as a changed check box: the stored
+    // flag must survive it until the folder applies it.
+    const bool visible = m_map->switchedOn;
+    setText(0, m_map->name);
+    m_map->switchedOn = visible;
+    Build(true);
 }
 
 XOSMItem::~XOSMItem()

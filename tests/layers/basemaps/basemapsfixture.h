@@ -22,6 +22,9 @@ public:
     bool StopLoading() const override { return stop; }
     ObjectStore* CacheStore() const override { return store; }
     QList<OSMData> ProjectBaseMaps() const override { return projectMaps; }
+    QList<OSMData>* ProjectBaseMapList() override { return &projectMaps; }
+    bool ProjectBaseMapsLoaded() const override { return loaded; }
+    int SignedInUserId() const override { return userId; }
     bool ViewWidths(int* pixels, double* mapUnits) const override
     {
         if (viewPixels <= 0)
@@ -40,6 +43,8 @@ public:
     bool stop = false;
     ObjectStore* store = nullptr;
     QList<OSMData> projectMaps;
+    bool loaded = true;
+    int userId = 0;
     int viewPixels = 0;
     double viewMapUnits = 0;
     int timeout = 0;
