@@ -268,7 +268,10 @@ bool CurvesInsideAxes(QwtPlot* plot, QString* why)
     return false;
 }
 
-Program::Program(const QString& folder) : m_folder(folder), m_desktop(std::make_unique<DesktopStandIn>(&opened)) {}
+Program::Program(const QString& folder, const QStringList& serviceArguments)
+    : server(serviceArguments), m_folder(folder), m_desktop(std::make_unique<DesktopStandIn>(&opened))
+{
+}
 
 Program::~Program()
 {

@@ -81,8 +81,9 @@ bool SymbolsInPiperTriangles(const QImage& image, QString* why);
 class Program
 {
 public:
-    // folder names the program's test-output folder.
-    explicit Program(const QString& folder);
+    // folder names the program's test-output folder; serviceArguments go to
+    // the data service (a demo written for a tile server of the test's own).
+    explicit Program(const QString& folder, const QStringList& serviceArguments = {});
     ~Program();
 
     // Starts the service, the watch on message boxes and the desktop's
