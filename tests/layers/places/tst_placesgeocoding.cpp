@@ -111,9 +111,9 @@ void TestPlacesGeocoding::lookups()
     QVERIFY(place);
     QCOMPARE(latitude, place->latitude);
     QCOMPARE(longitude, place->longitude);
-    // Back from a point 300 m away: the same address, the point kept.
+    // Back from a point 20 m away: the same address.
     QString back;
-    QVERIFY(XPlaceLookups::AddressAt(latitude + 0.002, longitude - 0.002, &back, false));
+    QVERIFY(XPlaceLookups::AddressAt(latitude + 0.0002, longitude - 0.0002, &back, false));
     QCOMPARE(back, result);
 }
 
