@@ -275,7 +275,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_landsatState(*app),
       m_piperStiffState(*app),
       m_chartLookupsState(*app),
-      m_placesState(*app)
+      m_placesState(*app),
+      m_shapefilesState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -298,6 +299,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
     m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
     m_previousPlacesState = XPlacesState::Install(&m_placesState);
+    m_previousShapefilesState = XShapefilesState::Install(&m_shapefilesState);
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -396,6 +398,7 @@ MapAndTree::~MapAndTree()
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
     XPlacesState::Install(m_previousPlacesState);
+    XShapefilesState::Install(m_previousShapefilesState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
