@@ -11,6 +11,7 @@
 #include "app/ggridsstate.h"
 #include "app/gbasemapsstate.h"
 #include "app/glandsatstate.h"
+#include "app/glibrarystate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
 #include "app/gplacesstate.h"
@@ -123,6 +124,8 @@ private:
     GPiperStiffState m_piperStiffState;
     XPiperStiffState* m_previousPiperStiffState = nullptr;
     GChartLookupsState m_chartLookupsState;
+    GLibraryState m_libraryState;
+    XLibraryState* m_previousLibraryState = nullptr;
     XChartLookups* m_previousChartLookups = nullptr;
     GPlacesState m_placesState;
     XPlacesState* m_previousPlacesState = nullptr;
