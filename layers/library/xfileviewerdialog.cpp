@@ -242,6 +242,7 @@ void XFileViewerDialog::BuildRows(QTableWidget* table, const QStringList& ids, c
     const QPixmap closed(QStringLiteral(":/images/IndicatorClose.png"));
     const QPixmap nothing(QStringLiteral(":/images/IndicatorNothing.png"));
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const QFont font = table->font();
     int r = 0;
     for (int i = 0; i < ids.size(); ++i) {
         const int type = ids.at(i).toInt();
@@ -254,14 +255,27 @@ void XFileViewerDialog::BuildRows(QTableWidget* table, const QStringList& ids, c
         ++r;
         for (int f : filesOfType.value(type)) {
             const ZReferenceFile& file = files.at(f);
-            SetCell(table, r, FileColumn, file.originalFilename, flags, isOpen, &nothing);
-            SetCell(table, r, SizeColumn, QStringLiteral("%1 KB").arg(file.fileSize / 1024), flags, isOpen);
-            SetCell(table, r, DescriptionColumn, file.description, flags, isOpen);
-            SetCell(table, r, PathColumn, file.path, flags, isOpen);
-            // 26 pixels, also when the table fits its rows again (the grid
-            // line adds one to the cells' hint).
-            table->item(r, FileColumn)->setSizeHint(QSize(0, 25));
+            // The cells SetCell makes, without fitting the row to each one:
+            // a file row is 26 pixels high whatever its cells hold, also
+            // when the table fits its rows again (the grid line adds one to
+            // the cells' hint).
+            const QString texts[ColumnCount] = {file.originalFilename,
+                                                QStringLiteral("%1 KB").arg(file.fileSize / 1024), file.description,
+                                                file.path};
+            for (int c = 0; c < ColumnCount; ++c) {
+                auto* item = new QTableWidgetItem(texts[c]);
+                item->setFlags(flags);
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                item->setFont(font);
+                if (c == FileColumn) {
+                    item->setData(Qt::DecorationRole, nothing);
+                    item->setSizeHint(QSize(0, 25));
+                }
+                table->setItem(r, c, item);
+            }
             table->setRowHeight(r, 26);
+            if (!isOpen)
+                table->setRowHidden(r, true);
             ++r;
         }
     }
