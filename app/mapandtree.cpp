@@ -282,7 +282,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_piperStiffState(*app),
       m_chartLookupsState(*app),
       m_libraryState(*app),
-      m_placesState(*app)
+      m_placesState(*app),
+      m_shapefilesState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -318,6 +319,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStationWindows::Windows().photos = photos;
     XSWStationWindows::Windows().documents = documents;
     XSWStationWindows::Windows().photos = photos;
+    m_previousShapefilesState = XShapefilesState::Install(&m_shapefilesState);
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -423,6 +425,7 @@ MapAndTree::~MapAndTree()
     XSWStationWindows::Windows().documents = nullptr;
     XSWStationWindows::Windows().photos = nullptr;
     XLibraryState::Install(m_previousLibraryState);
+    XShapefilesState::Install(m_previousShapefilesState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
