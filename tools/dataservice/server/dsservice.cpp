@@ -788,9 +788,13 @@ int DsService::getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__g
 int DsService::ReferenceFileSource(const QString& db, int fileTypeId, int objectId, int objectType,
                                    const QString& filters, QString* source, QVariantList* values)
 {
-    QString files;
-    if (int rc = VisibleTable(db, QStringLiteral("ReferenceFile"), &files))
-        return rc;
+    // A file reached through a link the user may see is one the user may
+    // see: the files' own rule is needed only when no link is asked for.
+    QString files = QStringLiteral("\"%1\".ReferenceFile").arg(db);
+    if (objectId <= 0 && objectType <= 0) {
+        if (int rc = VisibleTable(db, QStringLiteral("ReferenceFile"), &files))
+            return rc;
+    }
     QString where = QStringLiteral(" WHERE 1 = 1");
     if (fileTypeId > 0) {
         values->append(fileTypeId);
