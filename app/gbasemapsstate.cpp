@@ -1,6 +1,7 @@
 #include "app/gbasemapsstate.h"
 
 #include "app/gappdata.h"
+#include "app/mainform.h"
 #include "app/userdata.h"
 #include "map/vlogo.h"
 #include "map/xcanvas3d.h"
@@ -74,6 +75,26 @@ void GBaseMapsState::RefreshMapLogo()
         logo->UpdateCaptions(); // renders
     else if (map->renderWindow)
         map->renderWindow->Render();
+}
+
+void GBaseMapsState::ShowProgress(const QString& text, int steps)
+{
+    if (!m_app.mainWindow)
+        return;
+    m_app.mainWindow->SetProgressText(text);
+    m_app.mainWindow->SetProgressRange(0, steps);
+}
+
+void GBaseMapsState::SetProgress(int done)
+{
+    if (m_app.mainWindow)
+        m_app.mainWindow->SetProgressRange(done, m_app.mainWindow->progressBar()->maximum());
+}
+
+void GBaseMapsState::HideProgress()
+{
+    if (m_app.mainWindow)
+        m_app.mainWindow->HideProgress();
 }
 
 bool GBaseMapsState::ViewWidths(int* pixels, double* mapUnits) const

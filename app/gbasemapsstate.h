@@ -23,6 +23,9 @@ public:
     bool& FolderChecked() override;
     int SignedInUserId() const override;
     void RefreshMapLogo() override;
+    void ShowProgress(const QString& text, int steps) override;
+    void SetProgress(int done) override;
+    void HideProgress() override;
     bool ViewWidths(int* pixels, double* mapUnits) const override;
     QString OpenStreetMapTileDomain() const override { return m_domain; }
     int TileTimeout() const override { return m_timeout; }

@@ -325,18 +325,33 @@ bool VOSM::CacheTilesForOffline(qint64* tiles)
     disconnect(m_map, &ZOSM::tileDownloaded, this, &VOSM::CreateVObject);
     const XMapState::WaitCursor cursor;
     const BusyPass busy;
+    XBaseMapsState& state = XBaseMapsState::Current();
+    // The bar goes and the drawing of tiles comes back however the walk ends.
+    struct Restore
+    {
+        VOSM* visual;
+        ~Restore()
+        {
+            XBaseMapsState::Current().HideProgress();
+            QObject::connect(visual->m_map, &ZOSM::tileDownloaded, visual, &VOSM::CreateVObject);
+        }
+    } restore{this};
+    state.ShowProgress(tr("Storing tiles for offline use"), int(count));
+    const auto stopped = [this, &state] { return m_map->StopFlag() || state.StopLoading(); };
+    qint64 done = 0;
     double west = 0, south = 0, east = 0, north = 0;
     if (ViewDegrees(&west, &south, &east, &north)) {
-        for (int i = m_map->minZoomLevel; i <= m_map->maxZoomLevel && !m_map->StopFlag(); ++i) {
+        for (int i = m_map->minZoomLevel; i <= m_map->maxZoomLevel && !stopped(); ++i) {
             const int xW = m_map->LongitudeToTileX(west, i), xE = m_map->LongitudeToTileX(east, i);
             const int yN = m_map->LatitudeToTileY(north, i), yS = m_map->LatitudeToTileY(south, i);
-            for (int y = yN; y <= yS && !m_map->StopFlag(); ++y) {
+            for (int y = yN; y <= yS && !stopped(); ++y) {
                 for (int x = xW; x <= xE; ++x)
                     m_map->RequestTile(m_map->GetTileUrl(x, y, i), x, y, i);
+                done += xE - xW + 1;
+                state.SetProgress(int(done));
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         }
     }
-    connect(m_map, &ZOSM::tileDownloaded, this, &VOSM::CreateVObject);
     return true;
 }

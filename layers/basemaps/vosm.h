@@ -45,7 +45,9 @@ public:
     void FinishTilePass();
     // Fills the tile store with every tile of the view on every zoom level of
     // the map; false (nothing asked) when that is more tiles than the setting
-    // "BaseMaps/OfflineTileLimit" allows, the count in *tiles.
+    // "BaseMaps/OfflineTileLimit" allows, the count in *tiles. The walk shows
+    // its progress in the main window and ends early once the stop flag (the
+    // map's or the program's) is set.
     bool CacheTilesForOffline(qint64* tiles = nullptr);
     // The tiles of the view over the map's zoom range; -1 without a view.
     qint64 OfflineTileCount();

@@ -67,6 +67,12 @@ public:
     // The logo overlay built again (its tile attribution follows the base
     // maps in the tree) and the map rendered.
     virtual void RefreshMapLogo() {}
+    // The main window's progress bar during a long walk: shown with its
+    // text and the steps to go, moved to done, hidden again. Nothing by
+    // default.
+    virtual void ShowProgress(const QString& text, int steps) { Q_UNUSED(text) Q_UNUSED(steps) }
+    virtual void SetProgress(int done) { Q_UNUSED(done) }
+    virtual void HideProgress() {}
 
     // The setting "Network/Online": "on" or "off" forces the online flag
     // over what the network check found ("auto", the default, keeps it).

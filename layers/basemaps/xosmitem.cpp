@@ -214,6 +214,10 @@ void XOSMItem::ShowContextMenu()
 
 void XOSMItem::cacheTiles()
 {
-    if (VOSM* tiles = Tiles())
-        tiles->CacheTilesForOffline();
+    VOSM* tiles = Tiles();
+    if (!tiles || !m_map)
+        return;
+    // A stop asked before does not end this walk before it starts.
+    m_map->SetStopFlag(false);
+    tiles->CacheTilesForOffline();
 }

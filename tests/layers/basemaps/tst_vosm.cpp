@@ -41,7 +41,20 @@ class CountingState : public basemapstest::State
 {
 public:
     void RefreshPointLayers() override { ++refreshes; }
+    // The progress bar: its steps while shown, -1 hidden; the values it was
+    // moved to. A stop asked once it reaches stopAt.
+    void ShowProgress(const QString&, int steps) override { shownSteps = steps; }
+    void SetProgress(int done) override
+    {
+        progress << done;
+        if (stopAt > 0 && done >= stopAt)
+            stop = true;
+    }
+    void HideProgress() override { shownSteps = -1; }
     int refreshes = 0;
+    int shownSteps = -1;
+    QList<int> progress;
+    int stopAt = 0;
 };
 
 // A render window off screen whose renderer the map state publishes,
@@ -140,6 +153,8 @@ private slots:
     void translucentMapPrunesFirstAndRefreshesPointLayers();
     void tileAfterZoomChangeIsNotDrawn();
     void offlineWalkIsCapped();
+    void offlineWalkShowsProgressAndStops_data();
+    void offlineWalkShowsProgressAndStops();
     void defaultMapDrawnFromTheStandIn();
 
 private:
@@ -364,6 +379,49 @@ void TestVOSM::offlineWalkIsCapped()
     QCOMPARE(m_store->store->Count(QString(), QStringLiteral("Maps")), int(tiles));
     QCOMPARE(visual.TileCount(), 0); // stored, not drawn
     XMessageSink::SetHandler(previous);
+}
+
+void TestVOSM::offlineWalkShowsProgressAndStops_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("whole walk") << false;
+    QTest::newRow("stopped on the way") << true;
+}
+
+void TestVOSM::offlineWalkShowsProgressAndStops()
+{
+    QFETCH(bool, stopped);
+    View view(-121.9, 38.5, 20000);
+    auto map = MakeMap();
+    VOSM visual(map.get());
+    map->minZoomLevel = 10;
+    map->maxZoomLevel = 12;
+    const qint64 tiles = visual.OfflineTileCount();
+    QVERIFY(tiles > 3);
+    XSettings::SetValue(QStringLiteral("BaseMaps/OfflineTileLimit"), tiles);
+    m_state->stopAt = stopped ? 2 : 0;
+    QVERIFY(visual.CacheTilesForOffline());
+    QCOMPARE(m_state->shownSteps, -1); // hidden again
+    QVERIFY(!m_state->progress.isEmpty());
+    for (int i = 1; i < m_state->progress.size(); ++i)
+        QVERIFY(m_state->progress.at(i) > m_state->progress.at(i - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(map->PendingKeys().isEmpty(), 30000);
+    if (stopped) {
+        QVERIFY(m_state->progress.last() < tiles);
+        QCOMPARE(m_tiles->TotalRequests(), m_state->progress.last());
+    } else {
+        QCOMPARE(m_state->progress.last(), int(tiles));
+        QCOMPARE(m_tiles->TotalRequests(), int(tiles));
+    }
+    // Tiles that arrive after the walk are drawn again.
+    m_state->stop = false;
+    map->SetStopFlag(false);
+    map->currentZoomLevel = 11;
+    const int x = map->LongitudeToTileX(-121.9, 11), y = map->LatitudeToTileY(38.5, 11);
+    const QString key = ZOSM::TileToQuadKey(x, y, 11);
+    map->StoreTile(key, TileStandIn::TilePng(x, y, 11));
+    map->RequestTile(map->GetTileUrl(x, y, 11), x, y, 11);
+    QVERIFY(visual.TileOf(key));
 }
 
 void TestVOSM::defaultMapDrawnFromTheStandIn()
