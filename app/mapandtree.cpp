@@ -274,7 +274,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_gridsState(*app),
       m_landsatState(*app),
       m_piperStiffState(*app),
-      m_chartLookupsState(*app)
+      m_chartLookupsState(*app),
+      m_reportsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -296,6 +297,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
     m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
+    m_previousReportsState = XReportsState::Install(&m_reportsState);
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -393,6 +395,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XReportsState::Install(m_previousReportsState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);

@@ -12,6 +12,7 @@
 #include "app/glandsatstate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
+#include "app/greportsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -119,6 +120,8 @@ private:
     XPiperStiffState* m_previousPiperStiffState = nullptr;
     GChartLookupsState m_chartLookupsState;
     XChartLookups* m_previousChartLookups = nullptr;
+    GReportsState m_reportsState;
+    XReportsState* m_previousReportsState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
     // before it is gone); then there is nothing to take back from it.
     QPointer<XCanvas3D> m_canvas;
