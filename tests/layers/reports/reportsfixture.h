@@ -11,6 +11,8 @@
 #include "tree/xobjectitem.h"
 #include "tree/xobjectlist.h"
 
+#include <QUrl>
+
 #include <memory>
 #include <tuple>
 
@@ -91,6 +93,13 @@ class ReportsState : public XReportsState
 public:
     QList<ReportData> offered;
     bool serviceAnswers = true;
+    // Fetch the list from the data service instead (the default state's way).
+    bool fromService = false;
+    // What the desktop and the save dialog were asked, and the save
+    // dialog's answer (empty: cancelled).
+    QList<QUrl> opened;
+    QStringList saveFilters;
+    QString saveAnswer;
     int fetches = 0;
     bool period = true;
     QDate periodStart{2022, 7, 1};
@@ -99,6 +108,8 @@ public:
     bool FetchReports() override
     {
         ++fetches;
+        if (fromService)
+            return XReportsState::FetchReports();
         reports.Reports.clear();
         reports.ReportGUIDs.clear();
         if (!serviceAnswers)
@@ -114,6 +125,16 @@ public:
             }
         }
         return true;
+    }
+    bool OpenUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+    QString SaveFileName(QWidget*, const QString& caption, const QString& filter, const QString&) override
+    {
+        saveFilters << caption + QLatin1Char('|') + filter;
+        return saveAnswer;
     }
     bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const override
     {
