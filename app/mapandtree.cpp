@@ -275,6 +275,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_landsatState(*app),
       m_piperStiffState(*app),
       m_chartLookupsState(*app),
+      m_placesState(*app),
       m_reportsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
@@ -297,6 +298,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
     m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
+    m_previousPlacesState = XPlacesState::Install(&m_placesState);
     m_previousReportsState = XReportsState::Install(&m_reportsState);
     GSurfaceWaterState::InstallSiteReader();
 
@@ -395,6 +397,7 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XPlacesState::Install(m_previousPlacesState);
     XReportsState::Install(m_previousReportsState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);

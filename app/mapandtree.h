@@ -12,6 +12,7 @@
 #include "app/glandsatstate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
+#include "app/gplacesstate.h"
 #include "app/greportsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
@@ -120,6 +121,8 @@ private:
     XPiperStiffState* m_previousPiperStiffState = nullptr;
     GChartLookupsState m_chartLookupsState;
     XChartLookups* m_previousChartLookups = nullptr;
+    GPlacesState m_placesState;
+    XPlacesState* m_previousPlacesState = nullptr;
     GReportsState m_reportsState;
     XReportsState* m_previousReportsState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

@@ -445,6 +445,17 @@ int main(int argc, char** argv)
          }},
         {"stepforward.png", 32, [](QPainter& p) { Play(p, true, true, false); }},
         {"forward.png", 32, [](QPainter& p) { Play(p, true, false, true); }},
+        // Back and next buttons of the step-by-step dialogs.
+        {"arrowleft.png", 32, [](QPainter& p) {
+             Stroke(p, kBlue, 2.4);
+             p.drawLine(QPointF(14, 8), QPointF(6, 8));
+             Arrowhead(p, QPointF(14, 8), QPointF(1.5, 8), 6, kBlue);
+         }},
+        {"arrowright.png", 32, [](QPainter& p) {
+             Stroke(p, kBlue, 2.4);
+             p.drawLine(QPointF(2, 8), QPointF(10, 8));
+             Arrowhead(p, QPointF(2, 8), QPointF(14.5, 8), 6, kBlue);
+         }},
         // Menu entries of the well collections and the import dialog.
         {"chart.png", 16, [](QPainter& p) {
              Fill(p, kPaper);
