@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -98,6 +99,8 @@ private slots:
     void cancelledSaveKeepsTheDownload();
     void failedCopyKeepsTheDownload();
     void failureIsTold();
+    void serviceGoneWhileBuilding_data();
+    void serviceGoneWhileBuilding();
 
 private:
     // Orders "Well summary" through the groundwater command with the
@@ -394,6 +397,56 @@ void TestReportMenu::failureIsTold()
     QCOMPARE(messages.Messages().first().text, QStringLiteral("Failed to create the report \"Owner's report\""));
     QCOMPARE(messages.Messages().first().title, QStringLiteral("Quillmere Explorer"));
     QCOMPARE(messages.Messages().first().kind, XMessageSink::Warning);
+}
+
+void TestReportMenu::serviceGoneWhileBuilding_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("nothing listens") << false;
+    QTest::newRow("a server that never answers") << true;
+}
+
+void TestReportMenu::serviceGoneWhileBuilding()
+{
+    QFETCH(bool, silent);
+    const qint64 bound = 3000;
+    qmxtest::UnreachableService unreachable(silent, bound);
+    // The client's own time-out for a reply, as a user may set it; the
+    // report's thread takes it with its client.
+    const QString receive = QStringLiteral("Service/ReceiveTimeout");
+    const QVariant previousReceive = XSettings::Value(receive);
+    XSettings::SetValue(receive, bound);
+    struct PutBack
+    {
+        QString key;
+        QVariant value;
+        ~PutBack() { XSettings::SetValue(key, value); }
+    } putBack{receive, previousReceive};
+    QVERIFY(unreachable.Ready());
+    DataServiceClient gone(unreachable.Url());
+    std::unique_ptr<qmxtest::ServiceUser> outage;
+    qmxtest::MessageCapture messages;
+    // The list came from the service; the service goes before Create Report.
+    qmxtest::WhenShown<GWReportDialog>([&](GWReportDialog* dialog) {
+        dialog->ReportListWidget->setCurrentRow(0);
+        outage = std::make_unique<qmxtest::ServiceUser>(&gone, kDemoUserID);
+        dialog->buttonOk->click();
+    });
+    m_fixture->state.FetchReports();
+    m_menu->UpdateActions();
+    QElapsedTimer clock;
+    clock.start();
+    m_menu->groundwaterAction->trigger();
+    // The command returns at once: the report is built on its thread.
+    QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(outage);
+    QVERIFY(messages.Messages().isEmpty());
+    // The user is told within the client's bound (three tries of it at most).
+    QTRY_COMPARE_WITH_TIMEOUT(messages.Messages().size(), 1, int(4 * bound));
+    QVERIFY2(messages.Messages().first().text.startsWith(QStringLiteral("Failed to create the report")),
+             qPrintable(messages.Messages().first().text));
+    QTRY_VERIFY(m_menu->findChildren<ReportCreator*>().isEmpty());
+    outage.reset();
 }
 
 QMX_TEST_MAIN(TestReportMenu)
