@@ -273,6 +273,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_crossSectionState(*app),
       m_gridsState(*app),
       m_landsatState(*app),
+      m_baseMapsState(*app),
       m_piperStiffState(*app),
       m_chartLookupsState(*app),
       m_placesState(*app),
@@ -295,6 +296,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     };
     m_previousGridsState = XGridsState::Install(&m_gridsState);
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
+    m_previousBaseMapsState = XBaseMapsState::Install(&m_baseMapsState);
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
     m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
@@ -407,6 +409,7 @@ MapAndTree::~MapAndTree()
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);
+    XBaseMapsState::Install(m_previousBaseMapsState);
     XLandsatState::Install(m_previousLandsatState);
     XGridsState::Install(m_previousGridsState);
     XWellsState::Install(m_previousWellsState);

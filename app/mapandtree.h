@@ -9,6 +9,7 @@
 #include "app/gclimatestate.h"
 #include "app/gcrosssectionstate.h"
 #include "app/ggridsstate.h"
+#include "app/gbasemapsstate.h"
 #include "app/glandsatstate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
@@ -112,6 +113,8 @@ private:
     XCrossSectionState* m_previousCrossSectionState = nullptr;
     GGridsState m_gridsState;
     GLandsatState m_landsatState;
+    GBaseMapsState m_baseMapsState;
+    XBaseMapsState* m_previousBaseMapsState = nullptr;
     XGridsState* m_previousGridsState = nullptr;
     XLandsatState* m_previousLandsatState = nullptr;
     XGroundwaterChartsState* m_previousGroundwaterChartsState = nullptr;

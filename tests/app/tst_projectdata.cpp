@@ -300,7 +300,7 @@ void TestProjectData::coldLoadsEveryList()
 
     QCOMPARE(app.m_DBOpenStreetMapTable.status, 5);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
-    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("OpenStreetMap"));
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("Demo Streets"));
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().DefaultOn, 1);
 
     // The second photo lies in the system with a false easting and northing.
@@ -570,7 +570,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 1);
     QCOMPARE(app.m_DBShapefileTable.shapefiles.first().Name, QStringLiteral("Salinas Valley boundary"));
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 3);
-    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("USGS Hydrography"));
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("Demo Hydrography"));
     QCOMPARE(app.m_DBMapTable.photos.size(), 1);
     QVERIFY(app.m_DBMapTable.photos.first().Name.startsWith(QLatin1String("Salinas")));
     QCOMPARE(app.m_DBGridTypeTable.names,

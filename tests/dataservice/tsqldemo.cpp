@@ -91,7 +91,7 @@ INSERT INTO Flow (FlowID, SWStationID, FlowTypeID, MeasurementDateTime, FlowValu
   VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');
 INSERT INTO Report VALUES (1, 'Summary', 'R-1'), (2, 'Levels', 'R-2');
 INSERT INTO ProjectReport VALUES (1, 1), (1, 2), (1, 99);
-INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate) VALUES (1, 'Streets', '2020-01-01 00:00:00'), (2, 'Topo', '2020-01-01 00:00:00');
+INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate, UID) VALUES (1, 'Streets', '2020-01-01 00:00:00', '5A0F3C21-0000-4000-8000-000000000001'), (2, 'Topo', '2021-07-09 14:30:00', '5A0F3C21-0000-4000-8000-000000000002');
 INSERT INTO ProjectOSM (ProjectID, OpenStreetMapID) VALUES (1, 1), (1, 2), (2, 1);
 INSERT INTO Sample (SampleID, WellID, SampleDateTime) VALUES (1, 1000, '2020-01-05 10:00:00'),
   (2, 1001, '2020-02-05 10:00:00'), (3, 1002, '2020-02-06 10:00:00');

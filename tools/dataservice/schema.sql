@@ -379,6 +379,11 @@ CREATE TABLE IF NOT EXISTS OpenStreetMap (
   OSMTypeID INT NOT NULL DEFAULT 1,
   CacheMap INT NOT NULL DEFAULT 1
 );
+-- The kinds of web-tile base maps, the groups of the selection dialog.
+CREATE TABLE IF NOT EXISTS OSMType (
+  OSMTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
+);
 -- A project's base maps with their display defaults, listed in Layer order.
 CREATE TABLE IF NOT EXISTS ProjectOSM (
   ProjectID INT NOT NULL, OpenStreetMapID INT NOT NULL,

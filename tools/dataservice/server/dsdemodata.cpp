@@ -695,7 +695,7 @@ bool Fill(const QString& file, const std::function<void(Writer&, sqlite3*)>& fil
 
 } // namespace
 
-bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QString* error)
+bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QString* error, const QString& tileServer)
 {
     const QString sierraFile = DsStore::DatabaseFile(mainFile, QStringLiteral("SierraFoothills"));
     const QString geotrackerFile = DsStore::DatabaseFile(mainFile, QStringLiteral("geotracker3"));
@@ -750,7 +750,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         WriteProjects(w, quillmereProjects);
         WriteReferenceFiles(w, filesFolder);
         WriteWellSites(w, rng, -121.9, 38.5);
-        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(quillmereProjects), 0, &w.error))
+        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(quillmereProjects), 0, tileServer, &w.error))
             w.ok = false;
         WriteTableStatus(w, db, rng);
     }, error);
@@ -769,7 +769,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         WriteUsers(w, sierraUsers);
         WriteProjects(w, sierraProjects);
         WriteWellSites(w, rng, -121.3, 39.2);
-        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(sierraProjects), 100, &w.error))
+        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(sierraProjects), 100, tileServer, &w.error))
             w.ok = false;
         WriteTableStatus(w, db, rng);
     }, error);

@@ -1,5 +1,6 @@
 #include "dsdemoprojectlists.h"
 
+#include <QDate>
 #include <QDir>
 #include <QPointF>
 #include <QFile>
@@ -170,31 +171,41 @@ QList<QPointF> Ring(double xmin, double ymin, double xmax, double ymax, double s
 } // namespace
 
 bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QList<Project>& projects, int firstId,
-                               QString* error)
+                               const QString& tileServer, QString* error)
 {
-    // The web-tile servers every project may choose from.
-    struct TileServer { const char* name; const char* url; const char* comments; int minZoom, maxZoom, type; };
+    // The web-tile servers every project may choose from: all of them the
+    // local tile stand-in (quillmere-webstandin), so the demo never asks a
+    // public server, written in each of the placeholder styles a tile
+    // server's template may use and once by quadkey. The street map was
+    // updated the day the demo was written, so tiles stored before then
+    // expire.
+    struct TileServer { const char* name; const char* path; const char* comments; int minZoom, maxZoom, type; };
     const TileServer servers[] = {
-        {"OpenStreetMap", "https://tile.openstreetmap.org/{z}/{x}/{y}.png",
-         "Map data (c) OpenStreetMap contributors, ODbL", 0, 19, 1},
-        {"USGS Topo", "https://basemap.nationalmap.gov/arcgis/rest/services/USGSTopo/MapServer/tile/{z}/{y}/{x}",
-         "USGS The National Map: topographic base map", 0, 16, 2},
-        {"USGS Imagery", "https://basemap.nationalmap.gov/arcgis/rest/services/USGSImageryOnly/MapServer/tile/{z}/{y}/{x}",
-         "USGS The National Map: orthoimagery", 0, 16, 3},
-        {"USGS Hydrography", "https://basemap.nationalmap.gov/arcgis/rest/services/USGSHydroCached/MapServer/tile/{z}/{y}/{x}",
-         "USGS The National Map: hydrography overlay", 0, 16, 2},
+        {"Demo Streets", "/tiles/{z}/{x}/{y}.png", "Demo street map tiles (Quillmere tile stand-in)", 0, 19, 1},
+        {"Demo Topographic", "/tiles/%z/%x/%y.png", "Demo topographic tiles (Quillmere tile stand-in)", 0, 16, 2},
+        {"Demo Imagery", "/tiles/[Z]/[X]/[Y].png", "Demo imagery tiles (Quillmere tile stand-in)", 0, 16, 3},
+        {"Demo Hydrography", "/tiles/q/{k}.png", "Demo hydrography tiles by quadkey (Quillmere tile stand-in)", 0, 16, 2},
     };
+    const QString base = tileServer.endsWith(QLatin1Char('/')) ? tileServer.chopped(1) : tileServer;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 06:00:00");
     int serverId = 0;
     for (const TileServer& s : servers) {
         ++serverId;
+        const QString url = base + QLatin1String(s.path);
         if (!Insert(db,
                     "INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate, URL, Comments, UID, MinZoomLevel, "
-                    "MaxZoomLevel, OSMTypeID, CacheMap) VALUES (?1, ?2, '2023-05-02 10:00:00', ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                    {serverId, QLatin1String(s.name), QLatin1String(s.url), QLatin1String(s.comments),
-                     Uid(QLatin1String(s.url)), s.minZoom, s.maxZoom, s.type, serverId == 3 ? 0 : 1},
+                    "MaxZoomLevel, OSMTypeID, CacheMap) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                    {serverId, QLatin1String(s.name), serverId == 1 ? today : QStringLiteral("2023-05-02 10:00:00"), url,
+                     QLatin1String(s.comments), Uid(QLatin1String(s.name)), s.minZoom, s.maxZoom, s.type,
+                     serverId == 3 ? 0 : 1},
                     error))
             return false;
     }
+    // The groups of the base-map selection dialog.
+    const char* const types[] = {"Street Maps", "Topographic Maps", "Imagery"};
+    for (int t = 0; t < 3; ++t)
+        if (!Insert(db, "INSERT INTO OSMType (OSMTypeID, Name) VALUES (?1, ?2)", {t + 1, QLatin1String(types[t])}, error))
+            return false;
 
     const QString shapeFolder = filesFolder + QStringLiteral("/shapefiles");
     QDir().mkpath(shapeFolder);
