@@ -88,17 +88,9 @@ QString ReportMenu::FilterOf(const QString& format)
 
 QString ReportMenu::SuffixOf(const QString& format)
 {
-    if (format == QLatin1String("PDF"))
-        return QStringLiteral(".pdf");
-    if (format == QLatin1String("EXCEL"))
-        return QStringLiteral(".xlsx");
-    if (format == QLatin1String("WORD"))
-        return QStringLiteral(".doc");
-    if (format == QLatin1String("CSV (COMMA DELIMITED)"))
-        return QStringLiteral(".csv");
-    if (format == QLatin1String("MHTML (WEB ARCHIVE)"))
-        return QStringLiteral(".mhtml");
-    return QString();
+    // The suffix the download already has.
+    const QString suffix = ReportCreator::SuffixOf(format);
+    return suffix == QLatin1String("bin") ? QString() : QLatin1Char('.') + suffix;
 }
 
 void ReportMenu::reportGW()

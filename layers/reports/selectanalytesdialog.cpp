@@ -291,7 +291,7 @@ void SelectAnalytesDialog::clearClicked()
     SetAllChecks(0);
 }
 
-void SelectAnalytesDialog::cbShowSelectedAnalytesOnlyClicked()
+QStringList SelectAnalytesDialog::CheckedIDs() const
 {
     QStringList ids;
     for (int r = 0; r < pTableWidget->rowCount(); ++r) {
@@ -300,7 +300,12 @@ void SelectAnalytesDialog::cbShowSelectedAnalytesOnlyClicked()
         if (check && id && check->data(Qt::EditRole).toInt() >= 1)
             ids << id->text();
     }
-    populateTable(ids);
+    return ids;
+}
+
+void SelectAnalytesDialog::cbShowSelectedAnalytesOnlyClicked()
+{
+    populateTable(CheckedIDs());
 }
 
 void SelectAnalytesDialog::analyteGroupChanged(const QString& groupName)
@@ -317,13 +322,6 @@ void SelectAnalytesDialog::analyteGroupChanged(const QString& groupName)
 
 void SelectAnalytesDialog::accept()
 {
-    QStringList ids;
-    for (int r = 0; r < pTableWidget->rowCount(); ++r) {
-        QTableWidgetItem* check = pTableWidget->item(r, 0);
-        QTableWidgetItem* id = pTableWidget->item(r, 1);
-        if (check && id && check->data(Qt::EditRole).toInt() >= 1)
-            ids << id->text();
-    }
-    analyteIDs = ids.join(QLatin1Char(','));
+    analyteIDs = CheckedIDs().join(QLatin1Char(','));
     QDialog::accept();
 }

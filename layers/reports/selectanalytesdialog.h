@@ -61,6 +61,8 @@ public slots:
 private:
     void ConnectCells(bool on);
     void SetAllChecks(int value);
+    // The ids of the checked rows, in row order.
+    QStringList CheckedIDs() const;
     QString GroupComments(const QString& guid) const;
     QString GroupName(const QString& guid) const;
     QString GroupGUID(const QString& name) const;
