@@ -26,6 +26,7 @@
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/piper/xpiperfolder.h"
+#include "layers/places/xpoifolder.h"
 #include "layers/stiff/xstifffolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
@@ -315,6 +316,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     // The kinds' own folders take their rows before the tree is made.
     XCaptionFolder::Register();
     XViewFolder::Register();
+    XPOIFolder::Register();
     XStationFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();

@@ -7,6 +7,7 @@
 #include "service/entitydata.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 class QDataStream;
@@ -47,3 +48,6 @@ public:
 // back afterwards.
 QDataStream& operator<<(QDataStream& out, const QList<POIRecord>& places);
 QDataStream& operator>>(QDataStream& in, QList<POIRecord>& places);
+
+// Panes and the places dialog pass a place by pointer in their signals.
+Q_DECLARE_METATYPE(POIRecord*)

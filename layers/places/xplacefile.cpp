@@ -2,8 +2,8 @@
 
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
+#include "layers/places/xplacelookups.h"
 #include "layers/places/xplacesstate.h"
-#include "map/xutility_map.h"
 #include "service/retrieverprogress.h"
 
 #include <QFile>
@@ -14,7 +14,6 @@ XPlaceTable::~XPlaceTable() = default;
 
 namespace {
 const QString kSeparator = QStringLiteral("|");
-const QString kDatum = QStringLiteral("WGE");
 
 QString Fixed6(double value)
 {
@@ -31,12 +30,7 @@ bool Number(const QString& text, double* value)
 
 bool ToMap(POIRecord& row)
 {
-    double x = 0, y = 0;
-    if (XUtility::GeodeticToMap(row.latitude, row.longitude, kDatum, x, y, kDatum) != XUtility::CoordinateOk)
-        return false;
-    row.x = x;
-    row.y = y;
-    return true;
+    return XPlaceLookups::ToMap(row.latitude, row.longitude, &row.x, &row.y);
 }
 
 // Coordinates of a line: both numbers, latitude -85..85, longitude
@@ -55,12 +49,7 @@ bool TakeCoordinates(const QString& latitude, const QString& longitude, POIRecor
 class Lookups
 {
 public:
-    explicit Lookups(bool geocoding)
-        : m_geocoding(geocoding),
-          m_host(XPlacesState::Current().GeocodingHost()),
-          m_key(XPlacesState::Current().GeocodingKey())
-    {
-    }
+    explicit Lookups(bool geocoding) : m_geocoding(geocoding) {}
     bool Enabled() const { return m_geocoding && !m_silent; }
     bool Silent() const { return m_silent; }
 
@@ -69,10 +58,9 @@ public:
     {
         if (!Enabled())
             return;
-        double longitude = row.longitude, latitude = row.latitude;
         QString address;
         bool answered = false;
-        if (XUtility::ReverseGeocode(m_host, m_key, longitude, latitude, address, false, &answered))
+        if (XPlaceLookups::AddressAt(row.latitude, row.longitude, &address, false, &answered))
             row.address = address;
         else if (!answered)
             m_silent = true;
@@ -83,12 +71,10 @@ public:
     {
         if (!Enabled())
             return false;
-        QString text = row.address;
-        text.replace(QLatin1Char(' '), QLatin1Char('+'));
         double latitude = 0, longitude = 0;
         QString result;
         bool answered = false;
-        if (!XUtility::GeocodeAddress(m_host, m_key, text, latitude, longitude, result, false, &answered)) {
+        if (!XPlaceLookups::Address(row.address, &latitude, &longitude, &result, false, &answered)) {
             if (!answered)
                 m_silent = true;
             else
@@ -105,8 +91,6 @@ public:
 private:
     bool m_geocoding;
     bool m_silent = false;
-    QString m_host;
-    QString m_key;
 };
 
 // One place line of the file into row; false when it is to be skipped.

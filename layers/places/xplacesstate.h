@@ -70,5 +70,5 @@ public:
 
 private:
     bool m_folderExpanded = false;
-    bool m_folderChecked = true;
+    bool m_folderChecked = false;
 };

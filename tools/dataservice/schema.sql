@@ -401,6 +401,16 @@ CREATE TABLE IF NOT EXISTS AerialPhoto (
   FileDateTime DATETIME, FractionRate FLOAT, TileResolution FLOAT, NumberOfResolutionLevels INT,
   IsBackground INT NOT NULL DEFAULT 1
 );
+-- The kinds of aerial photographs and of shapefiles, the groups of their
+-- selection dialogs.
+CREATE TABLE IF NOT EXISTS AerialPhotoType (
+  AerialPhotoTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ShapefileType (
+  ShapefileTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
+);
 CREATE TABLE IF NOT EXISTS ProjectAerialPhoto (ProjectID INT NOT NULL, AerialPhotoID INT NOT NULL);
 CREATE TABLE IF NOT EXISTS Shapefile (
   ShapefileID INTEGER PRIMARY KEY,
