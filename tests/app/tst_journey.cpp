@@ -521,7 +521,9 @@ void TestJourney::groundwaterReportOrderedAndSaved()
     const QString file = saved + QStringLiteral(".pdf");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 90000);
     p.buttonFor.remove(question);
-    QVERIFY(p.boxes.contains(question));
+    // The one question, answered; later steps count their own.
+    QCOMPARE(p.boxes.count(question), 1);
+    p.boxes.removeAll(question);
     p.Shot(QStringLiteral("report-saved"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
