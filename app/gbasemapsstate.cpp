@@ -1,6 +1,9 @@
 #include "app/gbasemapsstate.h"
 
 #include "app/gappdata.h"
+#include "tree/xfolder.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
 
 #include <vtkRenderWindow.h>
 
@@ -45,4 +48,25 @@ bool GBaseMapsState::ViewWidths(int* pixels, double* mapUnits) const
     *pixels = width;
     *mapUnits = x1 - x0;
     return true;
+}
+
+void GBaseMapsState::TrimTileStore()
+{
+    m_app.TrimMapCache();
+}
+
+void GBaseMapsState::RefreshPointLayers()
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree)
+        return;
+    // Shapefiles, wells, GeoTracker sites, permitted UST facilities,
+    // monitoring wells, EnviroStor sites, NWIS stations and wells, and the
+    // Water Quality Portal's monitoring sites.
+    for (XObjectList::FolderRow row :
+         {XObjectList::ShapeFolderRow, XObjectList::StationFolderRow, XObjectList::GTSiteFolderRow,
+          XObjectList::GTUSTFolderRow, XObjectList::GTWellFolderRow, XObjectList::ESSiteFolderRow,
+          XObjectList::NWISStationFolderRow, XObjectList::NWISWellFolderRow, XObjectList::NWQMCSiteFolderRow})
+        if (XFolder* folder = tree->Folder(row))
+            folder->RefreshVisuals();
 }

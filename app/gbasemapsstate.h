@@ -20,6 +20,9 @@ public:
     bool ViewWidths(int* pixels, double* mapUnits) const override;
     QString OpenStreetMapTileDomain() const override { return m_domain; }
     int TileTimeout() const override { return m_timeout; }
+    void TrimTileStore() override;
+    // Through the tree by kind: a kind whose folder is not built is skipped.
+    void RefreshPointLayers() override;
 
 private:
     QString m_domain;

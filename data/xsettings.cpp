@@ -84,6 +84,9 @@ const QHash<QString, QVariant>& Defaults()
         // request may take, in milliseconds, before it is given up.
         {QStringLiteral("BaseMaps/OpenStreetMapTileDomain"), QStringLiteral("tile.openstreetmap.org")},
         {QStringLiteral("BaseMaps/TileTimeout"), 15000},
+        // The most tiles one "Store Tiles for Offline Use" may ask of a tile
+        // server (whose usage policy may forbid bulk downloads).
+        {QStringLiteral("BaseMaps/OfflineTileLimit"), 10000},
 
         // -- start-up and updates
         // The maker's name and web address given to the application object.

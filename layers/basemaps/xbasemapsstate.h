@@ -44,6 +44,12 @@ public:
     // How long a tile request may take before it is given up, in ms.
     virtual int TileTimeout() const;
 
+    // Trims the tile table of the cache store to the user's limit.
+    virtual void TrimTileStore() {}
+    // Has the point-layer folders draw their checked layers again, over a
+    // translucent base map.
+    virtual void RefreshPointLayers() {}
+
     // The setting "Network/Online": "on" or "off" forces the online flag
     // over what the network check found ("auto", the default, keeps it).
     static bool OnlineAfterSetting(bool detected);
