@@ -30,6 +30,9 @@
 #include "layers/stiff/xstifffolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
+#include "layers/library/xfileviewerdialog.h"
+#include "layers/library/xphotoviewerdialog.h"
+#include "layers/surfacewater/xswstationwindows.h"
 #include "layers/wells/xwellselection.h"
 #include "map/vpushpin.h"
 #include "map/xcanvas3d.h"
@@ -277,7 +280,9 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_baseMapsState(*app),
       m_piperStiffState(*app),
       m_chartLookupsState(*app),
+      m_libraryState(*app),
       m_placesState(*app),
+      m_shapefilesState(*app),
       m_reportsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
@@ -302,6 +307,19 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
     m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
     m_previousPlacesState = XPlacesState::Install(&m_placesState);
+    m_previousLibraryState = XLibraryState::Install(&m_libraryState);
+    // The documents and photos of a well or a station, from the sites' menus.
+    const auto documents = [](QWidget* parent, int width, int id, int kind, Qt::WindowFlags flags) -> QDialog* {
+        return new XFileViewerDialog(parent, width, id, kind, flags);
+    };
+    const auto photos = [](QWidget* parent, int width, int id, int kind, Qt::WindowFlags flags) -> QDialog* {
+        return new XPhotoViewerDialog(parent, width, id, kind, flags);
+    };
+    XStationWindows::Windows().documents = documents;
+    XStationWindows::Windows().photos = photos;
+    XSWStationWindows::Windows().documents = documents;
+    XSWStationWindows::Windows().photos = photos;
+    m_previousShapefilesState = XShapefilesState::Install(&m_shapefilesState);
     m_previousReportsState = XReportsState::Install(&m_reportsState);
     GSurfaceWaterState::InstallSiteReader();
 
@@ -402,6 +420,12 @@ MapAndTree::~MapAndTree()
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
     XPlacesState::Install(m_previousPlacesState);
+    XStationWindows::Windows().documents = nullptr;
+    XStationWindows::Windows().photos = nullptr;
+    XSWStationWindows::Windows().documents = nullptr;
+    XSWStationWindows::Windows().photos = nullptr;
+    XLibraryState::Install(m_previousLibraryState);
+    XShapefilesState::Install(m_previousShapefilesState);
     XReportsState::Install(m_previousReportsState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);

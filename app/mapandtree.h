@@ -11,9 +11,11 @@
 #include "app/ggridsstate.h"
 #include "app/gbasemapsstate.h"
 #include "app/glandsatstate.h"
+#include "app/glibrarystate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
 #include "app/gplacesstate.h"
+#include "app/gshapefilesstate.h"
 #include "app/greportsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
@@ -123,9 +125,13 @@ private:
     GPiperStiffState m_piperStiffState;
     XPiperStiffState* m_previousPiperStiffState = nullptr;
     GChartLookupsState m_chartLookupsState;
+    GLibraryState m_libraryState;
+    XLibraryState* m_previousLibraryState = nullptr;
     XChartLookups* m_previousChartLookups = nullptr;
     GPlacesState m_placesState;
     XPlacesState* m_previousPlacesState = nullptr;
+    GShapefilesState m_shapefilesState;
+    XShapefilesState* m_previousShapefilesState = nullptr;
     GReportsState m_reportsState;
     XReportsState* m_previousReportsState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
