@@ -128,6 +128,16 @@ QString XFileViewerDialog::FileTypeQuery(int kind, int entityId)
         .arg(entityId);
 }
 
+void XFileViewerDialog::PlaceWindow(QWidget* window, const QString& group)
+{
+    if (RestoreWidgetGeometry(window, group))
+        return;
+    window->resize(600, 400);
+    if (QScreen* screen = QGuiApplication::screens().value(0))
+        window->move(screen->geometry().center() - window->rect().center());
+    EnsureWidgetOnScreen(window);
+}
+
 QByteArray XFileViewerDialog::StatesBytes(const QMap<qint32, qint32>& states)
 {
     QByteArray bytes;
@@ -190,23 +200,10 @@ void XFileViewerDialog::LoadFiles()
     }
     outage.TellUser(XLibraryState::Current().AppTitle());
 
+    PlaceWindow(this, SettingsGroup());
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QStringList geometry = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                                  QStringLiteral("height")};
-    bool all = true;
-    for (const QString& key : geometry)
-        all = all && settings.contains(Key(key));
-    if (all) {
-        move(settings.value(Key(QStringLiteral("x"))).toInt(), settings.value(Key(QStringLiteral("y"))).toInt());
-        resize(settings.value(Key(QStringLiteral("width"))).toInt(), settings.value(Key(QStringLiteral("height"))).toInt());
-    } else {
-        resize(600, 400);
-        if (QScreen* screen = QGuiApplication::screens().value(0))
-            move(screen->geometry().center() - rect().center());
-    }
     if (settings.contains(Key(QStringLiteral("FiletypeSetting"))))
         m_states = StatesFromBytes(settings.value(Key(QStringLiteral("FiletypeSetting"))).toByteArray());
-    EnsureWidgetOnScreen(this);
     m_find->setText(settings.value(Key(QStringLiteral("find"))).toString());
     XUtility::RestoreCursor(&waiting);
 }
@@ -442,12 +439,9 @@ void XFileViewerDialog::CellDoubleClicked(int row, int /*column*/)
 
 void XFileViewerDialog::SaveSettings()
 {
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    settings.setValue(Key(QStringLiteral("x")), x());
-    settings.setValue(Key(QStringLiteral("y")), y());
-    settings.setValue(Key(QStringLiteral("width")), width());
-    settings.setValue(Key(QStringLiteral("height")), height());
-    settings.setValue(Key(QStringLiteral("FiletypeSetting")), StatesBytes(m_states));
+    SaveWidgetGeometry(this, SettingsGroup());
+    QSettings(XSettings::FilePath(), QSettings::IniFormat)
+        .setValue(Key(QStringLiteral("FiletypeSetting")), StatesBytes(m_states));
     XLibraryState::Current().SetDocumentModified();
 }
 
