@@ -1,6 +1,7 @@
 // Project data initialisation and project switching: the lookup lists and
 // project tables the rest of the program reads while a project is open.
 #include "app/gappdata.h"
+#include "map/xgeocoder.h"
 
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
@@ -315,6 +316,8 @@ void GAppData::InitializeProjectData()
     if (account.size() >= 2) {
         geocodingAccount[0] = account.at(0);
         geocodingAccount[1] = account.at(1);
+        // The service our own data service names is one the program asks.
+        XGeocoder::SetAccountHost(account.at(0));
     }
     StepProgress();
     m_DBCoordinateSystemTable.cache = cacheStore;

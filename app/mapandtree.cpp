@@ -26,6 +26,7 @@
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/piper/xpiperfolder.h"
+#include "layers/places/placesdialog.h"
 #include "layers/places/xpoifolder.h"
 #include "layers/stiff/xstifffolder.h"
 #include "layers/wells/xstationfolder.h"
@@ -333,6 +334,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XPOIFolder::Register();
+    PlacesDialog::Register();
     XStationFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();

@@ -9,6 +9,8 @@
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/captions/xcaptionitem.h"
 #include "layers/captions/zcaptiondata.h"
+#include "layers/places/placesdialog.h"
+#include "layers/places/placesmodel.h"
 #include "layers/places/vpoi.h"
 #include "layers/places/xpoifolder.h"
 #include "layers/places/xpoiitem.h"
@@ -202,6 +204,7 @@ private slots:
     void wellCollectionRenameReachesReportSettings();
     void captionAndViewFromTheirFolders();
     void placeIsAddedOnTheMapAndPicked();
+    void placesDialogEditsACollectionAndCancelRestoresIt();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -574,6 +577,51 @@ void TestJourney::placeIsAddedOnTheMapAndPicked()
     p.Shot(QStringLiteral("place-added"));
     p.Canvas()->SetView(focus[0], focus[1], scale);
     p.Canvas()->RefreshAllLayers();
+}
+
+// "Manage Places..." lists the collection's places; a name typed into the
+// table reaches the collection at once, "Delete All..." empties it, and
+// Cancel brings it back as it was.
+void TestJourney::placesDialogEditsACollectionAndCancelRestoresIt()
+{
+    QVERIFY(p.program);
+    auto* places = qobject_cast<XPOIFolder*>(XTreeState::Current().tree->Folder(XObjectList::POIFolderRow));
+    QVERIFY(places && places->Collections().size() == 1);
+    XPOIItem* collection = places->Collections().first();
+    QVERIFY2(p.TreeMenu(collection, {QStringLiteral("Manage Places...")}), qPrintable(p.why));
+    PlacesDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = p.program->Window()->findChild<PlacesDialog*>()) && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Place Collection #1"));
+    QCOMPARE(dialog->tableView->model()->rowCount(), 1);
+    QCOMPARE(dialog->tableView->model()->index(0, 1).data().toString(), QStringLiteral("My Place"));
+    // The demo user may not geocode: no "Add".
+    QVERIFY(!dialog->pbAdd->isVisible());
+
+    // A new name typed into the Name cell.
+    const QModelIndex name = dialog->tableView->model()->index(0, PlacesModel::NameColumn);
+    dialog->tableView->setCurrentIndex(name);
+    dialog->tableView->edit(name);
+    auto* editor = dialog->tableView->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Town Hall"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(collection->Places()->places.first().name, QStringLiteral("Town Hall"));
+    p.Shot(QStringLiteral("places-dialog"));
+
+    // "Delete All..." from "More Actions", then Cancel.
+    QAction* deleteAll = nullptr;
+    for (QAction* action : dialog->pbMoreActions->menu()->actions())
+        if (action->text() == QLatin1String("Delete All..."))
+            deleteAll = action;
+    QVERIFY(deleteAll);
+    deleteAll->trigger();
+    QVERIFY(collection->Places()->places.isEmpty());
+    QCOMPARE(dialog->tableView->model()->rowCount(), 0);
+    QTest::mouseClick(dialog->pbCancel, Qt::LeftButton);
+    QTRY_VERIFY(!p.program->Window()->findChild<PlacesDialog*>());
+    QCOMPARE(collection->Places()->places.size(), 1);
+    QCOMPARE(collection->Places()->places.first().name, QStringLiteral("My Place"));
 }
 
 void TestJourney::saveAndQuit()

@@ -857,8 +857,9 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
 
     Lcg rng(Seed);
     const QList<DemoUser> quillmereUsers = {
+        // The administrator also looks places up on the geocoder (right 18).
         {1, QStringLiteral("Maria"), QStringLiteral("Delgado"), QStringLiteral("admin"), QStringLiteral("admin-quillmere"),
-         QStringLiteral("maria.delgado@quillmere.example"), 1, 1, true, {1}, {1}},
+         QStringLiteral("maria.delgado@quillmere.example"), 1, 1, true, {1, 18}, {1}},
         {2, QStringLiteral("Dana"), QStringLiteral("Whitfield"), QStringLiteral("demo"), QStringLiteral("quillmere-demo"),
          QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, DemoAnalystRights, {99}},
         {3, QStringLiteral("Samuel"), QStringLiteral("Okafor"), QStringLiteral("viewer"), QStringLiteral("viewer-quillmere"),
