@@ -285,11 +285,13 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBGWLByTimePeriodData.status, 5);
 
     QCOMPARE(app.m_DBShapefileTable.status, 5);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 32);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 36);
     const ShapefileData& boundary = app.m_DBShapefileTable.shapefiles.first();
     QCOMPARE(boundary.Name, QStringLiteral("Sacramento Valley boundary"));
-    QCOMPARE(boundary.Path, QStringLiteral("shapefiles/shape_1.shp"));
-    QVERIFY(QFileInfo::exists(QDir(m_server.FilesFolder()).filePath(boundary.Path)));
+    // The stored name is the files' stem, which the layers add their suffixes to.
+    QCOMPARE(boundary.Path, QStringLiteral("shapefiles/shape_1"));
+    QCOMPARE(boundary.StoredFilename, QStringLiteral("shape_1"));
+    QVERIFY(QFileInfo::exists(QDir(m_server.FilesFolder()).filePath(boundary.Path + QStringLiteral(".shp"))));
     QCOMPARE(boundary.Red, 255);
     QCOMPARE(boundary.Green, 0);
     QCOMPARE(boundary.FileDateTime, QDateTime(QDate(2022, 11, 10), QTime(8, 30, 15, 250)));
@@ -366,7 +368,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
     QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
     QCOMPARE(app.m_DBAnalyteGroup.names.size(), groups);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 32);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 36);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
     QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
@@ -491,7 +493,7 @@ void TestProjectData::tableChangeRefetchesItsListsOnly()
     QVERIFY(app.m_DBOrganizationList.names.contains(QStringLiteral("Quillmere Water Agency (QWA)")));
     // ProjectShapefile changed: the shapefile list, and nothing of the others.
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 1);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 33);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 37);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetTimePeriods")), 0);
     QCOMPARE(m_client->counts.value(QStringLiteral("getCoordinateSystems")), 0);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetBaseMapRecords")), 0);
@@ -578,7 +580,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     m_client->Reset();
     app.SwitchProject(1, 1);
     QCOMPARE(app.m_DBWellAliasSourceList.names, aliasSources);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 33);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 37);
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 0);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 1960"));
 }

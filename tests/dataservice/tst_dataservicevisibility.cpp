@@ -668,7 +668,7 @@ private slots:
         m_raster.prepend(QStringLiteral("grids/"));
         m_image.prepend(QStringLiteral("landsat/"));
         const QString shapefileOf = QStringLiteral(
-            "select min(s.Path || s.StoredFilename) from Shapefile as s join ProjectShapefile as ps on "
+            "select min(s.Path || s.StoredFilename || '.shp') from Shapefile as s join ProjectShapefile as ps on "
             "ps.ShapefileID = s.ShapefileID where ps.ProjectID %1 (select ProjectID from ProjectUser where UserID = %2)");
         m_ownShapefile = db.Text(shapefileOf.arg(QStringLiteral("in")).arg(ViewerID));
         m_otherShapefile = db.Text(shapefileOf.arg(QStringLiteral("not in")).arg(ViewerID));
