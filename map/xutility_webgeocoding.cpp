@@ -30,7 +30,9 @@ bool XUtility::GeocodeAddress(const QString& serviceHost, const QString& key, co
     latitude = 0;
     longitude = 0;
     const QString host = serviceHost.toLower();
-    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(address));
+    // Callers send a blank as "+", which the services read as a blank: it
+    // stays as it is, every other reserved character is encoded.
+    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(address, QByteArray("+")));
     XGeocoder geocoder{QString(), QString()};
     geocoder.host = host;
     bool succeeded = false;

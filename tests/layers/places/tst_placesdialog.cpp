@@ -376,7 +376,7 @@ void TestPlacesDialog::addPlaceDialog()
     double x = 0, y = 0;
     XUtility::GeodeticToMap(got.latitude, got.longitude, kDatum, x, y, kDatum);
     QCOMPARE(got.x, x);
-    QVERIFY(m_geocoder->Requests().last().contains(QLatin1String("100%2BMain%2BSt%2BWoodland")));
+    QVERIFY(m_geocoder->Requests().last().contains(QLatin1String("100+Main+St+Woodland")));
 }
 
 QMX_TEST_MAIN_IMPL(TestPlacesDialog, MapWindowApplication, true)
