@@ -10,6 +10,8 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
+#include <QProgressBar>
+
 #include <vtkRenderWindow.h>
 
 GBaseMapsState::GBaseMapsState(GAppData& app)
