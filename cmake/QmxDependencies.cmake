@@ -40,10 +40,11 @@ set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qmx
 # fresh clone otherwise runs moc on every source again, which is most of a
 # build whose compiles all come from the compiler cache (cmake/qmx-moc-cache.py).
 find_program(QMX_PYTHON3 python3 HINTS /usr/bin)
+get_target_property(QMX_REAL_MOC Qt5::moc IMPORTED_LOCATION)
 if(CCACHE_PROGRAM AND QMX_PYTHON3)
   execute_process(COMMAND ${CCACHE_PROGRAM} -k cache_dir OUTPUT_VARIABLE _qmx_ccache_dir
     OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _qmx_ccache_rc)
-  get_target_property(_qmx_moc Qt5::moc IMPORTED_LOCATION)
+  set(_qmx_moc ${QMX_REAL_MOC})
   if(_qmx_ccache_rc EQUAL 0 AND _qmx_ccache_dir AND _qmx_moc)
     set(_qmx_moc_wrapper ${CMAKE_BINARY_DIR}/qmx-moc)
     file(CONFIGURE OUTPUT ${_qmx_moc_wrapper} CONTENT
