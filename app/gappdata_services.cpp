@@ -9,6 +9,7 @@
 
 #include "app/preferencesdata.h"
 #include "app/xupdatetimer.h"
+#include "layers/basemaps/xbasemapsstate.h"
 #include "service/xservicecontext.h"
 #include "data/xutility.h"
 #include "service/dataserviceclient.h"
@@ -56,6 +57,9 @@ bool GAppData::CheckOnline()
             break;
         }
     }
+    // The check misjudges some headless and container hosts; a setting may
+    // force the answer.
+    online = XBaseMapsState::OnlineAfterSetting(online);
     return online;
 }
 

@@ -8,6 +8,7 @@
 #include "layers/grids/xgridsstate.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/piper/xpiperstiffstate.h"
+#include "layers/places/xplacesstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/wells/xwellsstate.h"
 #include "service/ztimeperiod.h"
@@ -134,5 +135,6 @@ template class GSiteCollectionState<XClimateState>;
 template class GSiteCollectionState<XGridsState>;
 template class GSiteCollectionState<XGroundwaterState>;
 template class GSiteCollectionState<XPiperStiffState>;
+template class GSiteCollectionState<XPlacesState>;
 template class GSiteCollectionState<XSurfaceWaterState>;
 template class GSiteCollectionState<XWellsState>;

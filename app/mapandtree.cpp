@@ -26,9 +26,13 @@
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/piper/xpiperfolder.h"
+#include "layers/places/xpoifolder.h"
 #include "layers/stiff/xstifffolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
+#include "layers/library/xfileviewerdialog.h"
+#include "layers/library/xphotoviewerdialog.h"
+#include "layers/surfacewater/xswstationwindows.h"
 #include "layers/wells/xwellselection.h"
 #include "map/vpushpin.h"
 #include "map/xcanvas3d.h"
@@ -273,8 +277,11 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_crossSectionState(*app),
       m_gridsState(*app),
       m_landsatState(*app),
+      m_baseMapsState(*app),
       m_piperStiffState(*app),
-      m_chartLookupsState(*app)
+      m_chartLookupsState(*app),
+      m_libraryState(*app),
+      m_placesState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -293,9 +300,23 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     };
     m_previousGridsState = XGridsState::Install(&m_gridsState);
     m_previousLandsatState = XLandsatState::Install(&m_landsatState);
+    m_previousBaseMapsState = XBaseMapsState::Install(&m_baseMapsState);
     m_previousGroundwaterChartsState = XGroundwaterChartsState::Install(&m_groundwaterChartsState);
     m_previousPiperStiffState = XPiperStiffState::Install(&m_piperStiffState);
     m_previousChartLookups = XChartLookups::Install(&m_chartLookupsState);
+    m_previousPlacesState = XPlacesState::Install(&m_placesState);
+    m_previousLibraryState = XLibraryState::Install(&m_libraryState);
+    // The documents and photos of a well or a station, from the sites' menus.
+    const auto documents = [](QWidget* parent, int width, int id, int kind, Qt::WindowFlags flags) -> QDialog* {
+        return new XFileViewerDialog(parent, width, id, kind, flags);
+    };
+    const auto photos = [](QWidget* parent, int width, int id, int kind, Qt::WindowFlags flags) -> QDialog* {
+        return new XPhotoViewerDialog(parent, width, id, kind, flags);
+    };
+    XStationWindows::Windows().documents = documents;
+    XStationWindows::Windows().photos = photos;
+    XSWStationWindows::Windows().documents = documents;
+    XSWStationWindows::Windows().photos = photos;
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -309,6 +330,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     // The kinds' own folders take their rows before the tree is made.
     XCaptionFolder::Register();
     XViewFolder::Register();
+    XPOIFolder::Register();
     XStationFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
@@ -393,6 +415,12 @@ MapAndTree::~MapAndTree()
     m_app->overlayRenderer = nullptr;
     m_app->renderWindow = nullptr;
     m_app->interactor = nullptr;
+    XPlacesState::Install(m_previousPlacesState);
+    XStationWindows::Windows().documents = nullptr;
+    XStationWindows::Windows().photos = nullptr;
+    XSWStationWindows::Windows().documents = nullptr;
+    XSWStationWindows::Windows().photos = nullptr;
+    XLibraryState::Install(m_previousLibraryState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
@@ -401,6 +429,7 @@ MapAndTree::~MapAndTree()
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);
+    XBaseMapsState::Install(m_previousBaseMapsState);
     XLandsatState::Install(m_previousLandsatState);
     XGridsState::Install(m_previousGridsState);
     XWellsState::Install(m_previousWellsState);

@@ -9,9 +9,12 @@
 #include "app/gclimatestate.h"
 #include "app/gcrosssectionstate.h"
 #include "app/ggridsstate.h"
+#include "app/gbasemapsstate.h"
 #include "app/glandsatstate.h"
+#include "app/glibrarystate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
+#include "app/gplacesstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -110,6 +113,8 @@ private:
     XCrossSectionState* m_previousCrossSectionState = nullptr;
     GGridsState m_gridsState;
     GLandsatState m_landsatState;
+    GBaseMapsState m_baseMapsState;
+    XBaseMapsState* m_previousBaseMapsState = nullptr;
     XGridsState* m_previousGridsState = nullptr;
     XLandsatState* m_previousLandsatState = nullptr;
     XGroundwaterChartsState* m_previousGroundwaterChartsState = nullptr;
@@ -118,7 +123,11 @@ private:
     GPiperStiffState m_piperStiffState;
     XPiperStiffState* m_previousPiperStiffState = nullptr;
     GChartLookupsState m_chartLookupsState;
+    GLibraryState m_libraryState;
+    XLibraryState* m_previousLibraryState = nullptr;
     XChartLookups* m_previousChartLookups = nullptr;
+    GPlacesState m_placesState;
+    XPlacesState* m_previousPlacesState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
     // before it is gone); then there is nothing to take back from it.
     QPointer<XCanvas3D> m_canvas;

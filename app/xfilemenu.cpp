@@ -12,6 +12,8 @@
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/library/librarydialog.h"
+#include "service/xutility_service.h"
 #include "map/printpreviewdialog.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
@@ -146,10 +148,8 @@ XFileMenu::XFileMenu(Mainform* mainWindow) : FileMenu(mainWindow), m_mainWindow(
     connect(fileLibraryAction, &QAction::triggered, this, &XFileMenu::fileLibraryAction_slot);
     connect(filePrintAction, &QAction::triggered, this, &XFileMenu::filePrint);
 
-    // The map picture waits for the canvas, the project library for its own
-    // dialogs.
+    // The map picture waits for the canvas.
     SetCanvasCommandsEnabled(false);
-    fileLibraryAction->setEnabled(false);
     SetProjectDialog(&XFileMenu::RunProjectDialog);
 
     UpdatePasswordAction();
@@ -542,7 +542,13 @@ void XFileMenu::fileSetPassword()
 
 void XFileMenu::fileLibraryAction_slot()
 {
-    // The project library joins with its own dialogs.
+    auto* dialog = new LibraryDialog(m_mainWindow);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                           | Qt::WindowCloseButtonHint);
+    dialog->setWindowTitle(tr("Project Library"));
+    dialog->exec();
+    XUtility::WriteRunTimeLog(QStringLiteral("FileMenu::fileLibraryAction_slot"));
+    delete dialog;
 }
 
 void XFileMenu::filePreferences_slot()

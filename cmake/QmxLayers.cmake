@@ -43,7 +43,10 @@ function(qmx_add_library target)
   target_compile_options(${target} PRIVATE ${QMX_WARNING_FLAGS})
   # A symbol of our own that no lower layer defines fails the link here,
   # not in some program that happens to link everything.
-  target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  # (Not with clang's sanitizers: their run-time comes with the program.)
+  if(NOT (QMX_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
   set_target_properties(${target} PROPERTIES QMX_LAYER ${ARG_LAYER})
   # A precompiled header costs about as much as a few sources: the larger
   # libraries only.

@@ -13,6 +13,11 @@ constexpr int ListenPort = 8580;
 constexpr const char EndpointPath[] = "/quillservices/dataservice2.asmx";
 constexpr const char Endpoint[] = "http://127.0.0.1:8580/quillservices/dataservice2.asmx";
 
+// Where the stand-in of the web tile servers (quillmere-webstandin) listens
+// unless told otherwise; the demo's base maps point at it.
+constexpr const char WebStandInListen[] = "127.0.0.1:8590";
+constexpr const char WebStandInAddress[] = "http://127.0.0.1:8590";
+
 // The data-service account every request carries (not the user's own).
 constexpr const char ServiceUserName[] = "qmxdataclient";
 constexpr const char ServicePassword[] = "qmx4service26";

@@ -73,6 +73,20 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Elevation/RequestTimeout"), 5000},
         {QStringLiteral("Elevation/ProfileTimeout"), 55000},
         {QStringLiteral("CrossSection/ProfileWaitLimit"), 60000},
+        // Whether the computer counts as online: "auto" keeps what the
+        // network check finds, "on" and "off" force it (the check misjudges
+        // some headless and container hosts). Tile requests, the offline
+        // tile lookup, tile expiry and the tile table's trimming follow it.
+        {QStringLiteral("Network/Online"), QStringLiteral("auto")},
+        // The web tile servers: the domain of the OpenStreetMap project's
+        // tile servers, the only ones told the program's name and version
+        // (User-Agent, compared case-sensitively), and how long one tile
+        // request may take, in milliseconds, before it is given up.
+        {QStringLiteral("BaseMaps/OpenStreetMapTileDomain"), QStringLiteral("tile.openstreetmap.org")},
+        {QStringLiteral("BaseMaps/TileTimeout"), 15000},
+        // The most tiles one "Store Tiles for Offline Use" may ask of a tile
+        // server (whose usage policy may forbid bulk downloads).
+        {QStringLiteral("BaseMaps/OfflineTileLimit"), 10000},
 
         // -- start-up and updates
         // The maker's name and web address given to the application object.

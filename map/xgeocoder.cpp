@@ -11,7 +11,23 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <utility>
+
 location::~location() = default;
+
+namespace {
+int g_defaultTimeout = 10000;
+} // namespace
+
+int XGeocoder::DefaultTimeout()
+{
+    return g_defaultTimeout;
+}
+
+int XGeocoder::SetDefaultTimeout(int milliseconds)
+{
+    return std::exchange(g_defaultTimeout, milliseconds);
+}
 
 XGeocoder::XGeocoder(const QString& hostName, const QString& requestPath)
     : host(hostName.isEmpty() ? DefaultHost() : hostName), path(requestPath.isEmpty() ? DefaultPath() : requestPath)
@@ -55,6 +71,7 @@ QString XGeocoder::Request(QNetworkAccessManager* manager)
     const QString address = scheme + QStringLiteral("://") + host + path;
     const QUrl url = QUrl::fromEncoded(address.toLatin1(), QUrl::TolerantMode);
     waiting = true;
+    answered = false;
     bool cursorShown = XUtility::SetWaitCursor();
     m_reply = manager->get(QNetworkRequest(url));
     m_timer->setSingleShot(true);
@@ -84,7 +101,11 @@ void XGeocoder::ReadReply(QNetworkReply* reply, bool* succeeded, const QString& 
         emit waitingEnded();
         return;
     }
-    if (reply->error() == QNetworkReply::NoError) {
+    // Errors below 100 are those of the connection itself (refused, host
+    // not found, dropped); any other came with the service's own reply.
+    const QNetworkReply::NetworkError error = reply->error();
+    answered = error == QNetworkReply::NoError || error >= 100;
+    if (error == QNetworkReply::NoError) {
         QString body = QString::fromUtf8(reply->readAll()).simplified();
         const bool firstDialect = host == DefaultHost();
         const QString statusTag = firstDialect ? QStringLiteral("status") : QStringLiteral("StatusDescription");
@@ -133,6 +154,7 @@ void XGeocoder::timeout()
     waiting = false;
     forwardSucceeded = false;
     reverseSucceeded = false;
+    answered = false;
     resultText = tr("Geocoding failed.");
     // The reply no longer counts; its connection is dropped.
     if (QNetworkReply* reply = m_reply.data()) {

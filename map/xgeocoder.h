@@ -47,10 +47,17 @@ public:
     bool waiting = false;
     bool reverseSucceeded = false;
     bool forwardSucceeded = false;
+    // The last request got a reply from the service, whatever it said;
+    // false after a time-out or when no connection could be made.
+    bool answered = false;
     QString resultText;
     location result;
-    // How long a request waits for its reply.
-    int timeoutMilliseconds = 10000;
+    // How long a request waits for its reply: 10 s unless the program (or a
+    // test) sets another bound for the geocoders made from then on.
+    int timeoutMilliseconds = DefaultTimeout();
+    static int DefaultTimeout();
+    // Returns the previous bound.
+    static int SetDefaultTimeout(int milliseconds);
 
 signals:
     // A reply was read or the time-out passed: the waiting ends.

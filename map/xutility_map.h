@@ -41,13 +41,15 @@ bool SaveImageAs(const QImage& image, const QString& fileName, const QString& fi
 // with the result text (the service's address, or why it failed); with
 // show, the text is also shown in a box titled "Address". A forward
 // request to another host sends nothing; latitude and longitude are 0
-// unless it succeeded.
+// unless it succeeded. With answered, it tells whether the service
+// replied at all (false after the time-out or a refused connection, and for
+// a request that was never sent).
 bool GeocodeAddress(const QString& host, const QString& key, const QString& address, double& latitude,
-                           double& longitude, QString& result, bool show);
+                           double& longitude, QString& result, bool show, bool* answered = nullptr);
 // Coordinates (degrees) to an address; on success the service's latitude
 // and longitude replace the given ones.
 bool ReverseGeocode(const QString& host, const QString& key, double& longitude, double& latitude,
-                           QString& result, bool show);
+                           QString& result, bool show, bool* answered = nullptr);
 // The index of the first entry whose text is exactly text; 0 when none is.
 int FindComboBoxIndex(const QComboBox* combo, const QString& text);
 // --- Canvas helpers ---

@@ -20,8 +20,10 @@ QString Coordinate(double value)
 } // namespace
 
 bool XUtility::GeocodeAddress(const QString& serviceHost, const QString& key, const QString& address,
-                              double& latitude, double& longitude, QString& result, bool show)
+                              double& latitude, double& longitude, QString& result, bool show, bool* answered)
 {
+    if (answered)
+        *answered = false;
     latitude = 0;
     longitude = 0;
     const QString host = serviceHost.toLower();
@@ -41,6 +43,8 @@ bool XUtility::GeocodeAddress(const QString& serviceHost, const QString& key, co
         return false;
     }
     geocoder.ForwardGeocoding(result);
+    if (answered)
+        *answered = geocoder.answered;
     if (geocoder.forwardSucceeded) {
         bool latitudeOk = false, longitudeOk = false;
         const double lat = geocoder.result.latitude().toDouble(&latitudeOk);
@@ -57,8 +61,10 @@ bool XUtility::GeocodeAddress(const QString& serviceHost, const QString& key, co
 }
 
 bool XUtility::ReverseGeocode(const QString& serviceHost, const QString& key, double& longitude, double& latitude,
-                              QString& result, bool show)
+                              QString& result, bool show, bool* answered)
 {
+    if (answered)
+        *answered = false;
     const QString host = serviceHost.toLower();
     XGeocoder geocoder{QString(), QString()};
     geocoder.host = host;
@@ -69,8 +75,17 @@ bool XUtility::ReverseGeocode(const QString& serviceHost, const QString& key, do
         geocoder.path = QStringLiteral("/REST/v1/Locations/%1,%2?o=xml&key=%3")
                             .arg(Coordinate(latitude), Coordinate(longitude),
                                  QString::fromLatin1(QUrl::toPercentEncoding(key)));
+    } else {
+        // As forward: a host that is neither service is sent nothing, not
+        // even the point.
+        result = QObject::tr("Could not determine the address.");
+        if (show)
+            XMessageSink::Show(XMessageSink::Information, result, QObject::tr("Address"));
+        return false;
     }
     geocoder.ReverseGeocoding(result);
+    if (answered)
+        *answered = geocoder.answered;
     if (!geocoder.reverseSucceeded) {
         if (show)
             XMessageSink::Show(XMessageSink::Information, QObject::tr("Could not determine the address."),

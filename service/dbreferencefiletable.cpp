@@ -33,7 +33,7 @@ void DBReferenceFileTable::getAllFields()
     Files.clear();
     RetrieverContext& context = Context();
     DataServiceClient* client = context.client;
-    const QByteArray pattern = MatchPattern.toLocal8Bit();
+    const QByteArray pattern = MatchPattern.toUtf8();
     int count = 0;
     if (!client || !CountWithTries(
                        [&](int* result) {

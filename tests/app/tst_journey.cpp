@@ -9,6 +9,11 @@
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/captions/xcaptionitem.h"
 #include "layers/captions/zcaptiondata.h"
+#include "layers/places/vpoi.h"
+#include "layers/places/xpoifolder.h"
+#include "layers/places/xpoiitem.h"
+#include "layers/places/xpoipropertytable.h"
+#include "layers/places/zpoi.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/views/xviewitem.h"
 #include "map/zviewdata.h"
@@ -196,6 +201,7 @@ private slots:
     void attributeTableRows();
     void wellCollectionRenameReachesReportSettings();
     void captionAndViewFromTheirFolders();
+    void placeIsAddedOnTheMapAndPicked();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -512,6 +518,64 @@ void TestJourney::captionAndViewFromTheirFolders()
     p.Shot(QStringLiteral("caption-and-view"));
 }
 
+// A place collection from the Places folder's menu; a right click on an
+// empty spot of the map offers "Add Place Here", and the new place is drawn
+// there, picked and shown in the Properties dock.
+void TestJourney::placeIsAddedOnTheMapAndPicked()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* places = qobject_cast<XPOIFolder*>(tree->Folder(XObjectList::POIFolderRow));
+    QVERIFY(places);
+    QVERIFY2(p.TreeMenu(places, {QStringLiteral("Add new Item...")}), qPrintable(p.why));
+    QCOMPARE(places->Collections().size(), 1);
+    XPOIItem* collection = places->Collections().first();
+    QCOMPARE(collection->text(0), QStringLiteral("Place Collection #1"));
+    // Markers show once a pixel covers less than 200 m; the view is put back
+    // afterwards, so the document keeps the one the later steps expect.
+    vtkCamera* camera = p.Canvas()->GetCamera();
+    const double focus[2] = {camera->GetFocalPoint()[0], camera->GetFocalPoint()[1]};
+    const double scale = camera->GetParallelScale();
+    const double depth = collection->Markers()->Depth();
+    QVERIFY(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 150; }, 20));
+    // A spot of the map where no site is drawn, away from the edges.
+    const QSize size = p.Canvas()->size();
+    QPoint spot;
+    for (int y = size.height() / 3; y < 2 * size.height() / 3 && spot.isNull(); y += 17)
+        for (int x = size.width() / 3; x < 2 * size.width() / 3 && spot.isNull(); x += 17)
+            if (p.SiteDrawnAt(QPoint(x, y)).isEmpty() && p.SiteDrawnAt(QPoint(x + 9, y + 9)).isEmpty()
+                && p.SiteDrawnAt(QPoint(x - 9, y - 9)).isEmpty())
+                spot = QPoint(x, y);
+    QVERIFY(!spot.isNull());
+    const QImage before = p.Canvas()->GrabImage();
+    QVERIFY2(p.MapMenu(spot, {QStringLiteral("Add Place Here")}), qPrintable(p.why));
+    ZPOI* data = collection->Places();
+    QCOMPARE(data->places.size(), 1);
+    const POIRecord& place = data->places.first();
+    QCOMPARE(place.name, QStringLiteral("My Place"));
+    // The demo user may not geocode: no address, no question.
+    QVERIFY(place.address.isEmpty());
+    QVERIFY(p.boxes.isEmpty());
+    QPoint pixel;
+    QVERIFY(p.MapPixel(place.x, place.y, collection->Markers()->Depth(), &pixel));
+    QVERIFY2((pixel - spot).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                                                                    .arg(pixel.x()).arg(pixel.y())
+                                                                    .arg(spot.x()).arg(spot.y())));
+    // Picked: highlighted on the map and in the Properties dock.
+    QCOMPARE(XMapState::Get()->pickedOwner, static_cast<VObject*>(collection->Visual()));
+    QCOMPARE(XMapState::Get()->pickedFeatureID, QStringLiteral("0"));
+    auto* pane = qobject_cast<XPOIPropertyTable*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(pane);
+    QCOMPARE(pane->item(XPOIPropertyTable::NameRow, 1)->text(), QStringLiteral("My Place"));
+    QCOMPARE(p.SiteDrawnAt(spot), QStringLiteral("0"));
+    QVERIFY(Program::ChangedShare(before, p.Canvas()->GrabImage(),
+                                  QRect(QPoint(spot.x() - 12, size.height() - spot.y() - 12), QSize(24, 24)))
+            > 0);
+    p.Shot(QStringLiteral("place-added"));
+    p.Canvas()->SetView(focus[0], focus[1], scale);
+    p.Canvas()->RefreshAllLayers();
+}
+
 void TestJourney::saveAndQuit()
 {
     QVERIFY(p.program);
@@ -548,6 +612,12 @@ void TestJourney::reopenShowsTheSameWells()
     QVERIFY(p.WellsFolder()->isExpanded());
     QCOMPARE(item->checkState(0), Qt::Checked);
     QCOMPARE(CaptionsAndViews(), m_captionsAndViews);
+    auto* places = qobject_cast<XPOIFolder*>(XTreeState::Current().tree->Folder(XObjectList::POIFolderRow));
+    QVERIFY(places);
+    QCOMPARE(places->Collections().size(), 1);
+    QCOMPARE(places->Collections().first()->text(0), QStringLiteral("Place Collection #1"));
+    QCOMPARE(places->Collections().first()->Places()->places.size(), 1);
+    QCOMPARE(places->Collections().first()->Places()->places.first().name, QStringLiteral("My Place"));
     QCOMPARE(p.program->Window()->timePeriodCombo->count(), 128);
     QCOMPARE(p.program->Window()->timePeriodCombo->currentData().toInt(), p.state->currentTimePeriodID);
     QCOMPARE(p.state->m_DBGWLByTimePeriodData.timePeriodId, p.state->currentTimePeriodID);

@@ -285,7 +285,7 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBGWLByTimePeriodData.status, 5);
 
     QCOMPARE(app.m_DBShapefileTable.status, 5);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 32);
     const ShapefileData& boundary = app.m_DBShapefileTable.shapefiles.first();
     QCOMPARE(boundary.Name, QStringLiteral("Sacramento Valley boundary"));
     QCOMPARE(boundary.Path, QStringLiteral("shapefiles/shape_1.shp"));
@@ -297,12 +297,12 @@ void TestProjectData::coldLoadsEveryList()
 
     QCOMPARE(app.m_DBOpenStreetMapTable.status, 5);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
-    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("OpenStreetMap"));
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("Demo Streets"));
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().DefaultOn, 1);
 
     // The second photo lies in the system with a false easting and northing.
     QCOMPARE(app.m_DBMapTable.status, 5);
-    QCOMPARE(app.m_DBMapTable.photos.size(), 2);
+    QCOMPARE(app.m_DBMapTable.photos.size(), 3);
     const AerialPhotoData& offset = app.m_DBMapTable.photos.at(1);
     QCOMPARE(offset.CoordinateSystemId, 4);
     QVERIFY(offset.XLL > 560000 && offset.XLL < 660000);
@@ -366,7 +366,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
     QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
     QCOMPARE(app.m_DBAnalyteGroup.names.size(), groups);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 2);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 32);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
     QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
@@ -491,7 +491,7 @@ void TestProjectData::tableChangeRefetchesItsListsOnly()
     QVERIFY(app.m_DBOrganizationList.names.contains(QStringLiteral("Quillmere Water Agency (QWA)")));
     // ProjectShapefile changed: the shapefile list, and nothing of the others.
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 1);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 3);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 33);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetTimePeriods")), 0);
     QCOMPARE(m_client->counts.value(QStringLiteral("getCoordinateSystems")), 0);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetBaseMapRecords")), 0);
@@ -566,8 +566,8 @@ void TestProjectData::switchProjectReplacesProjectLists()
     QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 1);
     QCOMPARE(app.m_DBShapefileTable.shapefiles.first().Name, QStringLiteral("Salinas Valley boundary"));
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 3);
-    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("USGS Hydrography"));
-    QCOMPARE(app.m_DBMapTable.photos.size(), 1);
+    QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.first().name, QStringLiteral("Demo Hydrography"));
+    QCOMPARE(app.m_DBMapTable.photos.size(), 2);
     QVERIFY(app.m_DBMapTable.photos.first().Name.startsWith(QLatin1String("Salinas")));
     QCOMPARE(app.m_DBGridTypeTable.names,
              (QStringList{"Salinas Valley groundwater elevation", "Salinas Valley PRISM precipitation"}));
@@ -578,7 +578,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     m_client->Reset();
     app.SwitchProject(1, 1);
     QCOMPARE(app.m_DBWellAliasSourceList.names, aliasSources);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 3);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 33);
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 0);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 1960"));
 }

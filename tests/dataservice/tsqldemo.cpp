@@ -23,8 +23,10 @@ INSERT INTO TableStatus VALUES ('HorizontalDatum', '2021-03-04 13:05:09'), ('Uni
 INSERT INTO QMXPreferences VALUES (5, 1, 2, 0, 3, 4, 5, 6, 2, 2, 2, 3, 3, 3, 4, 3, 12, 1, 50),
   (6, 0, 1, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 3, 12, NULL, 50);
 INSERT INTO ReferenceFileType VALUES (1, 'Symbols', 'D:/Quillmere/Symbols/'), (2, 'Photos', 'D:/Quillmere/Photos/');
-INSERT INTO ReferenceFile VALUES (10, 'well.png', 'well_10.png', 1), (11, 'pump.png', 'pump_11.png', 1),
+INSERT INTO ReferenceFile (ReferenceFileID, FileName, StoredFileName, FileTypeID) VALUES (10, 'well.png', 'well_10.png', 1), (11, 'pump.png', 'pump_11.png', 1),
   (12, 'site.jpg', 'site_12.jpg', 2);
+INSERT INTO WellReferenceFile VALUES (7, 10), (7, 11), (7, 12);
+INSERT INTO ProjectReferenceFile VALUES (1, 12);
 INSERT INTO AccessMode VALUES (2, 'Private', 11), (1, 'Public', 10);
 INSERT INTO HorizontalDatum VALUES (1, 'NAD83'), (2, 'NAD27'), (3, 'WGS84');
 INSERT INTO VerticalDatum VALUES (1, 'NAVD88'), (2, 'NGVD29');
@@ -90,7 +92,7 @@ INSERT INTO Flow (FlowID, SWStationID, FlowTypeID, MeasurementDateTime, FlowValu
   VALUES (5, 50, 1, '2020-02-03 04:05:06', 12.5, 'gage read');
 INSERT INTO Report VALUES (1, 'Summary', 'R-1'), (2, 'Levels', 'R-2');
 INSERT INTO ProjectReport VALUES (1, 1), (1, 2), (1, 99);
-INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate) VALUES (1, 'Streets', '2020-01-01 00:00:00'), (2, 'Topo', '2020-01-01 00:00:00');
+INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate, UID) VALUES (1, 'Streets', '2020-01-01 00:00:00', '5A0F3C21-0000-4000-8000-000000000001'), (2, 'Topo', '2021-07-09 14:30:00', '5A0F3C21-0000-4000-8000-000000000002');
 INSERT INTO ProjectOSM (ProjectID, OpenStreetMapID) VALUES (1, 1), (1, 2), (2, 1);
 INSERT INTO Sample (SampleID, WellID, SampleDateTime) VALUES (1, 1000, '2020-01-05 10:00:00'),
   (2, 1001, '2020-02-05 10:00:00'), (3, 1002, '2020-02-06 10:00:00');

@@ -599,8 +599,9 @@ private slots:
         QVERIFY(rows.value(0).toInt() > 0);
         QCOMPARE(dstest::Query(m_endpoint,
                                QStringLiteral("select w.WellSiteID, rft.Path + rf.StoredFileName from Well as w, "
-                                              "ReferenceFile as rf, ReferenceFileType as rft where w.WellID = %1 and "
-                                              "rf.ObjectType = 0 and rf.ObjectID = w.WellID and "
+                                              "ReferenceFile as rf, ReferenceFileType as rft, WellReferenceFile as wrf "
+                                              "where w.WellID = %1 and wrf.WellID = w.WellID and "
+                                              "rf.ReferenceFileID = wrf.ReferenceFileID and "
                                               "rft.FileTypeID = rf.FileTypeID order by rf.ReferenceFileID")
                                    .arg(RestrictedWell),
                                &rows, DemoID),
@@ -825,7 +826,10 @@ private slots:
         sql("its perforations", SqlContent, "select count(*) from WellPerforation where WellID = %1", zero);
         sql("its efficiency tests", SqlContent, "select count(*) from WellEfficiency where WellID = %1", zero);
         sql("its reference files", SqlContent,
-            "select count(*) from ReferenceFile where ObjectType = 0 and ObjectID = %1", zero);
+            "select count(*) from ReferenceFile where ReferenceFileID in (select ReferenceFileID from "
+            "WellReferenceFile where WellID = %1)",
+            zero);
+        sql("its reference-file links", SqlContent, "select count(*) from WellReferenceFile where WellID = %1", zero);
         sql("its levels by time period", SqlContent, "select count(*) from GWLByTimePeriod where WellID = %1", zero);
         sql("its aliases", SqlContent, "select count(*) from WellAlias where WellID = %1", zero);
         sql("list", List, "select WellID from GroundwaterElevation where WellID = %1", nothing);

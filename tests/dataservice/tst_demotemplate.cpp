@@ -65,9 +65,9 @@ QString ContentHash(const QString& file)
         {QStringLiteral("ServiceAccount"), QStringLiteral("SELECT UserName FROM ServiceAccount ORDER BY UserName")},
         {QStringLiteral("qmx_password"), QStringLiteral("SELECT count(*) FROM qmx_password")},
         {QStringLiteral("ReferenceFile"),
-         QStringLiteral("SELECT ReferenceFileID, FileName, StoredFileName, FileTypeID, ProviderID, Description, "
-                        "OriginalFilename, CASE WHEN StoredFileName LIKE '%.pdf' THEN NULL ELSE FileSize END, "
-                        "ObjectID, ObjectType FROM ReferenceFile ORDER BY ReferenceFileID")},
+         QStringLiteral("SELECT ReferenceFileID, FileName, StoredFileName, FileTypeID, FileProviderID, Description, "
+                        "CreateDate, CASE WHEN StoredFileName LIKE '%.pdf' THEN NULL ELSE FileSize END "
+                        "FROM ReferenceFile ORDER BY ReferenceFileID")},
         {QStringLiteral("TableStatus"),
          QStringLiteral("SELECT TableName, CASE WHEN TableName IN ('User', 'qmx_password', 'ServiceAccount') THEN '' "
                         "ELSE LastUpdate END FROM TableStatus ORDER BY TableName")},

@@ -106,6 +106,9 @@ private slots:
     void timeOutAndALateReply();
     void reverseGeocoding();
     void windowRepaintsWhileWaiting();
+    void answeredTellsSilenceFromRefusal_data();
+    void answeredTellsSilenceFromRefusal();
+    void reverseToAnotherHostSendsNothing();
 
 private:
     std::unique_ptr<GeocodingServer> m_server;
@@ -270,6 +273,56 @@ void TestXGeocoder::windowRepaintsWhileWaiting()
     geocoder.ForwardGeocoding(text);
     QVERIFY(geocoder.forwardSucceeded);
     QVERIFY(paintsWhileWaiting > paintsBefore);
+}
+
+void TestXGeocoder::answeredTellsSilenceFromRefusal_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("never");
+    QTest::addColumn<bool>("deadPort");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("found") << 200 << false << false << true;
+    QTest::newRow("service error") << 500 << false << false << true;
+    QTest::newRow("silent") << 200 << true << false << false;
+    QTest::newRow("refused") << 200 << false << true << false;
+}
+
+void TestXGeocoder::answeredTellsSilenceFromRefusal()
+{
+    QFETCH(int, status);
+    QFETCH(bool, never);
+    QFETCH(bool, deadPort);
+    QFETCH(bool, answered);
+    const bool expected = answered;
+    const int previous = XGeocoder::SetDefaultTimeout(300);
+    m_server->answer = [&](const QByteArray&) { return Answer{status, kFirstDialect, 0, never}; };
+    const QString host = deadPort ? QStringLiteral("127.0.0.1:%1").arg(qmxtest::DeadPort()) : m_server->Host();
+    XSettings::SetValue(QStringLiteral("Geocoding/GoogleHost"), host);
+    double latitude = 0, longitude = 0;
+    QString text;
+    answered = !expected; // the call must set it
+    QElapsedTimer clock;
+    clock.start();
+    XUtility::GeocodeAddress(host, QString(), QStringLiteral("a"), latitude, longitude, text, false, &answered);
+    QCOMPARE(answered, expected);
+    answered = !expected;
+    XUtility::ReverseGeocode(host, QString(), longitude, latitude, text, false, &answered);
+    XGeocoder::SetDefaultTimeout(previous);
+    QCOMPARE(answered, expected);
+    // Each request waits its bound at most.
+    QVERIFY2(clock.elapsed() < 2 * 300 + 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestXGeocoder::reverseToAnotherHostSendsNothing()
+{
+    m_server->answer = [](const QByteArray&) { return Answer{200, kFirstDialect, 0, false}; };
+    qmxtest::MessageCapture messages;
+    double longitude = -122.08, latitude = 37.42;
+    QString text;
+    QVERIFY(!XUtility::ReverseGeocode(QStringLiteral("geocoder.invalid"), QString(), longitude, latitude, text, true));
+    QVERIFY(m_server->targets.isEmpty());
+    QCOMPARE(latitude, 37.42);
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Could not determine the address.")});
 }
 
 QMX_TEST_MAIN(TestXGeocoder)

@@ -51,12 +51,29 @@ CREATE TABLE IF NOT EXISTS ReferenceFileType (
   Name VARCHAR(100) COLLATE NOCASE,
   Path VARCHAR(260) COLLATE NOCASE
 );
+-- A reference file: FileName is the name it was uploaded under, CreateDate
+-- "yyyy-MM-dd hh:mm:ss" (so that date bounds compare as text). What it
+-- belongs to lies in the three link tables; a file of no link (a symbol
+-- picture) is open to all.
 CREATE TABLE IF NOT EXISTS ReferenceFile (
   ReferenceFileID INTEGER PRIMARY KEY,
   FileName VARCHAR(260) COLLATE NOCASE,
   StoredFileName VARCHAR(260) COLLATE NOCASE,
-  FileTypeID INT
+  FileTypeID INT,
+  FileProviderID INT,
+  Description VARCHAR(500) COLLATE NOCASE,
+  CreateDate VARCHAR(19),
+  FileSize BIGINT
 );
+CREATE TABLE IF NOT EXISTS ProjectReferenceFile (ProjectID INT NOT NULL, ReferenceFileID INT NOT NULL);
+CREATE INDEX IF NOT EXISTS ProjectReferenceFileProject ON ProjectReferenceFile (ProjectID, ReferenceFileID);
+CREATE INDEX IF NOT EXISTS ProjectReferenceFileFile ON ProjectReferenceFile (ReferenceFileID);
+CREATE TABLE IF NOT EXISTS WellReferenceFile (WellID INT NOT NULL, ReferenceFileID INT NOT NULL);
+CREATE INDEX IF NOT EXISTS WellReferenceFileWell ON WellReferenceFile (WellID, ReferenceFileID);
+CREATE INDEX IF NOT EXISTS WellReferenceFileFile ON WellReferenceFile (ReferenceFileID);
+CREATE TABLE IF NOT EXISTS SWStationReferenceFile (SWStationID INT NOT NULL, ReferenceFileID INT NOT NULL);
+CREATE INDEX IF NOT EXISTS SWStationReferenceFileStation ON SWStationReferenceFile (SWStationID, ReferenceFileID);
+CREATE INDEX IF NOT EXISTS SWStationReferenceFileFile ON SWStationReferenceFile (ReferenceFileID);
 CREATE TABLE IF NOT EXISTS AccessMode (AccessModeID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE, ReferenceFileID INT);
 CREATE TABLE IF NOT EXISTS HorizontalDatum (DatumID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE);
 CREATE TABLE IF NOT EXISTS VerticalDatum (DatumID INTEGER PRIMARY KEY, Name VARCHAR(100) COLLATE NOCASE);
@@ -379,6 +396,11 @@ CREATE TABLE IF NOT EXISTS OpenStreetMap (
   OSMTypeID INT NOT NULL DEFAULT 1,
   CacheMap INT NOT NULL DEFAULT 1
 );
+-- The kinds of web-tile base maps, the groups of the selection dialog.
+CREATE TABLE IF NOT EXISTS OSMType (
+  OSMTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
+);
 -- A project's base maps with their display defaults, listed in Layer order.
 CREATE TABLE IF NOT EXISTS ProjectOSM (
   ProjectID INT NOT NULL, OpenStreetMapID INT NOT NULL,
@@ -395,6 +417,16 @@ CREATE TABLE IF NOT EXISTS AerialPhoto (
   Layer INT NOT NULL DEFAULT -1, DefaultOn INT NOT NULL DEFAULT 1, XBlocks INT, YBlocks INT,
   FileDateTime DATETIME, FractionRate FLOAT, TileResolution FLOAT, NumberOfResolutionLevels INT,
   IsBackground INT NOT NULL DEFAULT 1
+);
+-- The kinds of aerial photographs and of shapefiles, the groups of their
+-- selection dialogs.
+CREATE TABLE IF NOT EXISTS AerialPhotoType (
+  AerialPhotoTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ShapefileType (
+  ShapefileTypeID INTEGER PRIMARY KEY,
+  Name VARCHAR(100) COLLATE NOCASE
 );
 CREATE TABLE IF NOT EXISTS ProjectAerialPhoto (ProjectID INT NOT NULL, AerialPhotoID INT NOT NULL);
 CREATE TABLE IF NOT EXISTS Shapefile (

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -97,6 +98,43 @@ void Marker(QPainter& p, QColor fill)
     p.drawEllipse(QPointF(8, 6), 2, 2);
 }
 
+// The place markers offered besides the red pin: a flag, a star and a
+// house, each with a dark outline so it stands out on an aerial photo.
+void Flag(QPainter& p)
+{
+    p.setPen(QPen(QColor(60, 60, 60), 1.4));
+    p.drawLine(QPointF(3.5, 1.5), QPointF(3.5, 15));
+    p.setPen(QPen(QColor(20, 100, 40), 1));
+    p.setBrush(QColor(40, 180, 70));
+    const QPointF cloth[4] = {QPointF(4, 2), QPointF(14.5, 4.5), QPointF(4, 8.5), QPointF(4, 2)};
+    p.drawPolygon(cloth, 4);
+}
+
+void Star(QPainter& p)
+{
+    p.setPen(QPen(QColor(150, 100, 0), 1));
+    p.setBrush(QColor(250, 200, 30));
+    QPointF points[10];
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double radius = i % 2 ? 3.0 : 7.0;
+        points[i] = QPointF(8 + radius * std::cos(angle), 8.5 + radius * std::sin(angle));
+    }
+    p.drawPolygon(points, 10);
+}
+
+void House(QPainter& p)
+{
+    p.setPen(QPen(QColor(70, 40, 20), 1));
+    p.setBrush(QColor(200, 80, 50));
+    const QPointF roof[3] = {QPointF(8, 1.5), QPointF(15, 8), QPointF(1, 8)};
+    p.drawPolygon(roof, 3);
+    p.setBrush(QColor(240, 225, 190));
+    p.drawRect(QRectF(3.5, 8, 9, 6.5));
+    p.setBrush(QColor(110, 70, 40));
+    p.drawRect(QRectF(7, 10.5, 2.5, 4));
+}
+
 void Indicator(QPainter& p, bool open, bool nothing)
 {
     if (nothing)
@@ -132,6 +170,10 @@ int main(int argc, char** argv)
         {"caption.png", Badge(QColor(250, 250, 250), "T", QColor(30, 30, 30))},
         {"roadsign16.png", Badge(QColor(30, 140, 60), "R")},
         {"myplaces.png", [](QPainter& p) { Marker(p, QColor(220, 50, 50)); }},
+        {"places/blueplace.png", [](QPainter& p) { Marker(p, QColor(40, 100, 220)); }},
+        {"places/flag.png", Flag},
+        {"places/star.png", Star},
+        {"places/house.png", House},
         {"quillmere.png", Badge(QColor(20, 90, 160), "Q")},
         {"satellite.png", Badge(QColor(60, 60, 90), "S")},
         {"shapefile.png", [](QPainter& p) {

@@ -538,8 +538,17 @@ void TestXStationItem::treeAndSelectionMenus()
     QVERIFY(Find(well.get(), QStringLiteral("Deselect Well"))->isEnabled());
     QCOMPARE(Find(well.get(), QStringLiteral("Select Well"))->shortcut(), QKeySequence(QStringLiteral("S")));
     QVERIFY(Find(well.get(), QStringLiteral("Remove Selected Wells from Display"))->isEnabled());
-    // No photos or documents in the demo wells' records.
-    QVERIFY(!Find(well.get(), QStringLiteral("Photos/Images"))->isEnabled());
+    // The photos and documents entries follow the counts of the well's
+    // record: the demo's well 1 has both, well 2 neither.
+    QCOMPARE(selected, QStringLiteral("1"));
+    QVERIFY(data->wellDataMap[selected].FurtherInteger1 > 0);
+    QVERIFY(data->wellDataMap[selected].FurtherInteger2 > data->wellDataMap[selected].FurtherInteger1);
+    QVERIFY(Find(well.get(), QStringLiteral("Photos/Images"))->isEnabled());
+    QVERIFY(Find(well.get(), QStringLiteral("All Documents"))->isEnabled());
+    std::unique_ptr<QMenu> plain(first->BuildFeatureMenu(QStringLiteral("2")));
+    QCOMPARE(data->wellDataMap[QStringLiteral("2")].FurtherInteger2, 0);
+    QVERIFY(!Find(plain.get(), QStringLiteral("Photos/Images"))->isEnabled());
+    QVERIFY(!Find(plain.get(), QStringLiteral("All Documents"))->isEnabled());
 
     std::unique_ptr<QMenu> selection(first->BuildSelectionMenu());
     QCOMPARE(Texts(selection->actions()),

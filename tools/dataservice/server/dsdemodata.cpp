@@ -37,6 +37,7 @@
 #include "tsql/tsqlschema.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
@@ -217,6 +218,14 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
              {10, QStringLiteral("Photos"), QStringLiteral("photos/")});
     w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
              {11, QStringLiteral("Documents"), QStringLiteral("documents/")});
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {12, QStringLiteral("Spreadsheets"), QStringLiteral("spreadsheets/")});
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {13, QStringLiteral("Field notes"), QStringLiteral("notes/")});
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {14, QStringLiteral("Maps"), QStringLiteral("maps/")});
+    w.Insert(QStringLiteral("ReferenceFileType"), {QStringLiteral("FileTypeID"), QStringLiteral("Name"), QStringLiteral("Path")},
+             {15, QStringLiteral("Well logs"), QStringLiteral("welllogs/")});
     struct Symbol { const char* file; const char* name; unsigned rgb; bool square; };
     const Symbol symbols[] = {
         {"access_public.bmp", "Public", 0x2E7D32, false},      {"access_restricted.bmp", "Restricted", 0xC62828, false},
@@ -240,12 +249,14 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
         QFile f(filesFolder + QStringLiteral("/symbols/") + QLatin1String(s.file));
         if (f.open(QIODevice::WriteOnly))
             f.write(SymbolPicture(s.rgb, s.square));
+        // A symbol's file name is the symbol's own name, which the lists show.
         w.Insert(QStringLiteral("ReferenceFile"),
                  {QStringLiteral("ReferenceFileID"), QStringLiteral("FileName"), QStringLiteral("StoredFileName"),
-                  QStringLiteral("FileTypeID"), QStringLiteral("Description"), QStringLiteral("OriginalFilename"),
+                  QStringLiteral("FileTypeID"), QStringLiteral("Description"), QStringLiteral("CreateDate"),
                   QStringLiteral("FileSize")},
                  {fileId, QLatin1String(s.name), QLatin1String(s.file), 1,
-                  QStringLiteral("Map symbol: %1").arg(QLatin1String(s.name)), QLatin1String(s.file), 54 + 16 * 16 * 3});
+                  QStringLiteral("Map symbol: %1").arg(QLatin1String(s.name)), QStringLiteral("2004-01-05 09:00:00"),
+                  54 + 16 * 16 * 3});
     }
     auto symbolRows = [&w](const QString& table, const QString& idColumn, int firstFile, int count) {
         for (int i = 0; i < count; ++i) {
@@ -451,17 +462,39 @@ void WriteLookups(Writer& w, Lcg& rng, const QString& filesFolder)
 }
 
 // Photos (file type 10) and documents (11) of the project, of well 1 and of
-// station 1: real pictures and PDF files, so thumbnails and downloads carry
-// what a user would see.
+// station 1, and the project library of project 1: spreadsheets (12), field
+// notes (13) and maps (14) added over the years by several providers, real
+// pictures, PDF, CSV and text files, so thumbnails, downloads and filters
+// carry what a user would see. Names hold quotes, blanks and letters beyond
+// ASCII; sizes reach across the Bytes, KB and MB bounds of the library's
+// size texts; some files are added at the first instant of their day.
 void WriteReferenceFiles(Writer& w, const QString& filesFolder)
 {
-    QDir().mkpath(filesFolder + QStringLiteral("/photos"));
-    QDir().mkpath(filesFolder + QStringLiteral("/documents"));
+    for (const char* folder : {"photos", "documents", "spreadsheets", "notes", "maps", "welllogs"})
+        QDir().mkpath(filesFolder + QLatin1Char('/') + QLatin1String(folder));
     const QStringList columns = {QStringLiteral("ReferenceFileID"), QStringLiteral("FileName"), QStringLiteral("StoredFileName"),
-                                 QStringLiteral("FileTypeID"), QStringLiteral("Description"), QStringLiteral("OriginalFilename"),
-                                 QStringLiteral("FileSize"), QStringLiteral("ProviderID"), QStringLiteral("ObjectID"),
-                                 QStringLiteral("ObjectType")};
+                                 QStringLiteral("FileTypeID"), QStringLiteral("Description"), QStringLiteral("CreateDate"),
+                                 QStringLiteral("FileSize"), QStringLiteral("FileProviderID")};
+    Lcg rng(153);
     int id = 1000;
+    // A link of the file just written to its well (0), station (1) or project (2).
+    auto link = [&](int objectType, int objectId) {
+        static const char* const tables[] = {"WellReferenceFile", "SWStationReferenceFile", "ProjectReferenceFile"};
+        static const char* const keys[] = {"WellID", "SWStationID", "ProjectID"};
+        w.Insert(QLatin1String(tables[objectType]), {QLatin1String(keys[objectType]), QStringLiteral("ReferenceFileID")},
+                 {objectId, id});
+    };
+    // A time of a day between 2005 and 2024, at midnight when asked.
+    auto when = [&](bool midnight) {
+        const QDate day = QDate(2005, 1, 1).addDays(rng.Below(20 * 365));
+        const QTime time = midnight ? QTime(0, 0) : QTime(7 + rng.Below(11), rng.Below(60), rng.Below(60));
+        return QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    auto record = [&](int type, const QString& name, const QString& stored, const QString& description,
+                      const QString& path, int provider, const QString& created) {
+        w.Insert(QStringLiteral("ReferenceFile"), columns,
+                 {id, name, stored, type, description, created, QFileInfo(path).size(), provider});
+    };
     auto photo = [&](int objectType, int objectId, int n) {
         ++id;
         const QString stored = QStringLiteral("photo_%1.png").arg(id);
@@ -478,10 +511,9 @@ void WriteReferenceFiles(Writer& w, const QString& filesFolder)
         painter.end();
         const QString path = filesFolder + QStringLiteral("/photos/") + stored;
         image.save(path, "PNG");
-        const QString original = QStringLiteral("IMG_%1.png").arg(4000 + id);
-        w.Insert(QStringLiteral("ReferenceFile"), columns,
-                 {id, original, stored, 10, QStringLiteral("Field photo %1").arg(n), original, QFileInfo(path).size(), 1,
-                  objectId, objectType});
+        record(10, QStringLiteral("IMG_%1.png").arg(4000 + id), stored, QStringLiteral("Field photo %1").arg(n), path, 1,
+               when(false));
+        link(objectType, objectId);
     };
     auto document = [&](int objectType, int objectId, int n, const QString& title) {
         ++id;
@@ -499,9 +531,53 @@ void WriteReferenceFiles(Writer& w, const QString& filesFolder)
             w.error = why;
             return;
         }
-        w.Insert(QStringLiteral("ReferenceFile"), columns,
-                 {id, title + QStringLiteral(".pdf"), stored, 11, title, title + QStringLiteral(".pdf"),
-                  QFileInfo(path).size(), 1, objectId, objectType});
+        record(11, title + QStringLiteral(".pdf"), stored, title, path, 1 + n % 5, when(false));
+        link(objectType, objectId);
+    };
+    // A text or CSV file of about `size` bytes (exactly, when exact).
+    auto textFile = [&](int type, const QString& folder, const QString& suffix, const QString& name,
+                        const QString& description, qint64 size, int provider, bool midnight) {
+        ++id;
+        const QString stored = QStringLiteral("library_%1.%2").arg(id).arg(suffix);
+        const QString path = filesFolder + QLatin1Char('/') + folder + QLatin1Char('/') + stored;
+        QByteArray content;
+        if (suffix == QLatin1String("csv")) {
+            content = "Date,Well,Depth to water (ft),Method\n";
+            for (int row = 0; content.size() < size; ++row)
+                content += QStringLiteral("%1,%2,%3,Steel tape\n")
+                               .arg(QDate(2000, 1, 1).addDays(row * 30).toString(QStringLiteral("yyyy-MM-dd")))
+                               .arg(1 + row % 40)
+                               .arg(20.0 + (row * 7) % 130 / 3.0, 0, 'f', 2)
+                               .toUtf8();
+        } else {
+            content = (description + QStringLiteral("\n\n")).toUtf8();
+            for (int line = 1; content.size() < size; ++line)
+                content += QStringLiteral("%1. Observed at the site; water level and pump noted.\n").arg(line).toUtf8();
+        }
+        content.truncate(int(size));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        file.close();
+        record(type, name, stored, description, path, provider, when(midnight));
+        link(2, 1);
+    };
+    auto mapPicture = [&](int n) {
+        ++id;
+        const QString stored = QStringLiteral("map_%1.png").arg(id);
+        QImage image(96, 64, QImage::Format_RGB32);
+        image.fill(QColor(225, 235, 215));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(60, 120, 200), 3));
+        painter.drawLine(0, 10 + n % 40, 96, 60 - n % 30);
+        painter.setBrush(QColor(200, 60, 50));
+        painter.drawEllipse(QPoint(20 + n % 60, 20 + n % 30), 4, 4);
+        painter.end();
+        const QString path = filesFolder + QStringLiteral("/maps/") + stored;
+        image.save(path, "PNG");
+        record(14, QStringLiteral("Site map %1.png").arg(n), stored,
+               QStringLiteral("Location map of monitoring area %1").arg(1 + n % 25), path, 1 + n % 6, when(false));
+        link(2, 1);
     };
     for (int n = 1; n <= 35; ++n)
         photo(2, 1, n);
@@ -513,6 +589,93 @@ void WriteReferenceFiles(Writer& w, const QString& filesFolder)
         document(2, 1, n, QStringLiteral("Basin management report %1").arg(n));
     document(0, 1, 1, QStringLiteral("Well 1 completion report"));
     document(0, 1, 2, QStringLiteral("Well 1 pumping test"));
+
+    // Open wells of the counties the journeys import and surface-water
+    // stations, with documents of several types and photos: well 2003 with
+    // many, well 2004 with one photo alone, well 2013 with a driller's log
+    // of a type no project's library holds; stations 1 to 3, and station 4,
+    // which only some users may see.
+    auto linkedText = [&](int objectType, int objectId, int type, const QString& folder, const QString& name,
+                          const QString& description, qint64 size) {
+        ++id;
+        const QString stored = QStringLiteral("site_%1.%2").arg(id).arg(QFileInfo(name).suffix());
+        const QString path = filesFolder + QLatin1Char('/') + folder + QLatin1Char('/') + stored;
+        QByteArray content = (description + QStringLiteral("\n")).toUtf8();
+        for (int line = 1; content.size() < size; ++line)
+            content += QStringLiteral("%1;%2;reading taken\n").arg(line).arg(line * 3).toUtf8();
+        content.truncate(int(size));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        file.close();
+        record(type, name, stored, description, path, 1 + id % 6, when(false));
+        link(objectType, objectId);
+    };
+    for (int n = 1; n <= 3; ++n)
+        photo(0, 2003, 40 + n);
+    document(0, 2003, 3, QStringLiteral("Well 2003 completion report"));
+    document(0, 2003, 4, QStringLiteral("Well 2003 pumping test"));
+    linkedText(0, 2003, 12, QStringLiteral("spreadsheets"), QStringLiteral("Well 2003 levels.csv"),
+               QStringLiteral("Depth to water at well 2003"), 4200);
+    linkedText(0, 2003, 13, QStringLiteral("notes"), QStringLiteral("Well 2003 site visit.txt"),
+               QStringLiteral("Notes of the site visit, pump house"), 1536);
+    linkedText(0, 2003, 13, QStringLiteral("notes"), QStringLiteral("well 2003 sounding.txt"),
+               QStringLiteral("Sounding tube checked"), 1023);
+    photo(0, 2004, 50);
+    linkedText(0, 2013, 15, QStringLiteral("welllogs"), QStringLiteral("Well 2013 driller's log.txt"),
+               QStringLiteral("Lithology as the driller logged it"), 3000);
+    linkedText(0, 2013, 13, QStringLiteral("notes"), QStringLiteral("Well 2013 site visit.txt"),
+               QStringLiteral("Notes of the site visit"), 800);
+    for (int station = 1; station <= 4; ++station) {
+        for (int n = 0; n < (station == 2 ? 1 : 2); ++n)
+            photo(1, station, 60 + station * 3 + n);
+        linkedText(1, station, 12, QStringLiteral("spreadsheets"), QStringLiteral("Station %1 ratings.csv").arg(station),
+                   QStringLiteral("Stage and discharge ratings of station %1").arg(station), 2600 + station * 100);
+        if (station != 2)
+            document(1, station, 20 + station, QStringLiteral("Station %1 gauge inspection").arg(station));
+    }
+
+    // The library's own: names a user types a filter for.
+    struct Named { int type; const char* folder; const char* suffix; const char* name; const char* description; qint64 size; int provider; };
+    const Named named[] = {
+        {13, "notes", "txt", "O'Brien ranch well log.txt", "Driller's log of the O'Brien ranch well", 2400, 6},
+        {13, "notes", "txt", "Field notes 2019 spring.txt", "Spring sweep of the monitoring network", 900, 1},
+        {13, "notes", "txt", "Pr\u00fcfbericht Brunnen 7.txt", "Pr\u00fcfbericht der Pumpe, Brunnen 7", 1800, 4},
+        {12, "spreadsheets", "csv", "Informe de niveles \u2013 a\u00f1o 2019.csv", "Niveles fre\u00e1ticos del a\u00f1o", 5200, 4},
+        {12, "spreadsheets", "csv", "\u014ctsuka survey levels.csv", "Survey by \u014ctsuka & Sons", 3100, 5},
+        {13, "notes", "txt", "Edge 1023 bytes.txt", "A note of 1023 bytes", 1023, 1},
+        {13, "notes", "txt", "Edge 1024 bytes.txt", "A note of exactly one kilobyte", 1024, 1},
+        {12, "spreadsheets", "csv", "Edge 1048575 bytes.csv", "Levels, one byte short of a megabyte", 1048575, 3},
+        {12, "spreadsheets", "csv", "Edge 1048576 bytes.csv", "Levels, exactly one megabyte", 1048576, 3},
+        {12, "spreadsheets", "csv", "Basin levels 1960-2023.csv", "Every level of the basin since 1960", 2621440, 4},
+        {13, "notes", "txt", "Tiny note.txt", "A short note", 512, 2},
+        {13, "notes", "txt", "Quote \"inside\" name.txt", "A name with double quotes", 700, 2},
+    };
+    for (const Named& n : named)
+        textFile(n.type, QLatin1String(n.folder), QLatin1String(n.suffix), QString::fromUtf8(n.name),
+                 QString::fromUtf8(n.description), n.size, n.provider, false);
+    // Over a thousand more, of every kind and provider, some at midnight.
+    const char* const places[] = {"Yolo", "Colusa", "Woodland", "Cache Creek", "Dunnigan", "Knights Landing",
+                                  "Esparto", "Zamora", "Arbuckle", "Capay"};
+    for (int n = 1; n <= 1100; ++n) {
+        const QString place = QLatin1String(places[n % 10]);
+        const int provider = 1 + n % 6;
+        switch (n % 4) {
+        case 0:
+            mapPicture(n);
+            break;
+        case 1:
+            textFile(12, QStringLiteral("spreadsheets"), QStringLiteral("csv"),
+                     QStringLiteral("%1 levels %2.csv").arg(place).arg(n), QStringLiteral("Water levels near %1").arg(place),
+                     300 + rng.Below(60000), provider, n % 50 == 1);
+            break;
+        default:
+            textFile(13, QStringLiteral("notes"), QStringLiteral("txt"),
+                     QStringLiteral("%1 field notes %2.txt").arg(place).arg(n),
+                     QStringLiteral("Visit notes, %1 area").arg(place), 150 + rng.Below(4000), provider, n % 50 == 2);
+            break;
+        }
+    }
 }
 
 void WriteUsers(Writer& w, const QList<DemoUser>& users)
@@ -664,7 +827,7 @@ bool Fill(const QString& file, const std::function<void(Writer&, sqlite3*)>& fil
 
 } // namespace
 
-bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QString* error)
+bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QString* error, const QString& tileServer)
 {
     const QString sierraFile = DsStore::DatabaseFile(mainFile, QStringLiteral("SierraFoothills"));
     const QString geotrackerFile = DsStore::DatabaseFile(mainFile, QStringLiteral("geotracker3"));
@@ -719,7 +882,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         WriteProjects(w, quillmereProjects);
         WriteReferenceFiles(w, filesFolder);
         WriteWellSites(w, rng, -121.9, 38.5);
-        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(quillmereProjects), 0, &w.error))
+        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(quillmereProjects), 0, tileServer, &w.error))
             w.ok = false;
         WriteTableStatus(w, db, rng);
     }, error);
@@ -738,7 +901,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         WriteUsers(w, sierraUsers);
         WriteProjects(w, sierraProjects);
         WriteWellSites(w, rng, -121.3, 39.2);
-        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(sierraProjects), 100, &w.error))
+        if (!DsDemoProjectLists::Write(db, filesFolder, ListsOf(sierraProjects), 100, tileServer, &w.error))
             w.ok = false;
         WriteTableStatus(w, db, rng);
     }, error);
@@ -797,6 +960,18 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
         {"levels of the default periods", [&] { return DsDemoTimeSeries::WritePeriodLevels(mainFile, error); }},
         {"major ions of the northern counties", [&] { return DsDemoMajorIons::Write(mainFile, Seed, error); }},
+        // Every tenth open well of Sutter and Yuba (ids ending in 3) shares
+        // the files of well 2003, so that wells with documents and photos
+        // stand apart on a map of those counties.
+        {"documents of the northern wells", [&] {
+             return Fill(mainFile, [](Writer& w, sqlite3*) {
+                 w.Exec(QStringLiteral(
+                     "INSERT INTO WellReferenceFile (WellID, ReferenceFileID) SELECT w.WellID, l.ReferenceFileID "
+                     "FROM Well AS w JOIN WellSite AS ws ON ws.WellSiteID = w.WellSiteID JOIN WellReferenceFile AS l "
+                     "ON l.WellID = 2003 WHERE w.CountyID IN (4, 5) AND ws.AccessModeID = 1 AND w.WellID % 10 = 3 "
+                     "AND w.WellID <> 2003"));
+             }, error);
+         }},
     };
     for (const auto& part : parts) {
         if (part.second())

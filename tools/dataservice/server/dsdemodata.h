@@ -1,4 +1,6 @@
 #pragma once
+
+#include "data/xservicedefaults.h"
 // The demo databases of --init-demo, generated from a fixed seed: the service
 // database "Quillmere" (also a project database) and "SierraFoothills", the
 // GeoTracker lookups "geotracker3", users with different rights, projects in
@@ -14,5 +16,8 @@ public:
 
     static constexpr unsigned Seed = 20240611u;
 
-    static bool Write(const QString& mainFile, const QString& filesFolder, QString* error);
+    // The demo's base maps point at the tile stand-in at tileServer
+    // ("http://HOST:PORT").
+    static bool Write(const QString& mainFile, const QString& filesFolder, QString* error,
+                      const QString& tileServer = QString::fromLatin1(XServiceDefaults::WebStandInAddress));
 };

@@ -1,5 +1,6 @@
 #include "dsdemoprojectlists.h"
 
+#include <QDate>
 #include <QDir>
 #include <QPointF>
 #include <QFile>
@@ -170,31 +171,54 @@ QList<QPointF> Ring(double xmin, double ymin, double xmax, double ymax, double s
 } // namespace
 
 bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QList<Project>& projects, int firstId,
-                               QString* error)
+                               const QString& tileServer, QString* error)
 {
-    // The web-tile servers every project may choose from.
-    struct TileServer { const char* name; const char* url; const char* comments; int minZoom, maxZoom, type; };
+    // The web-tile servers every project may choose from: all of them the
+    // local tile stand-in (quillmere-webstandin), so the demo never asks a
+    // public server, written in each of the placeholder styles a tile
+    // server's template may use and once by quadkey. The street map was
+    // updated the day the demo was written, so tiles stored before then
+    // expire.
+    struct TileServer { const char* name; const char* path; const char* comments; int minZoom, maxZoom, type; };
     const TileServer servers[] = {
-        {"OpenStreetMap", "https://tile.openstreetmap.org/{z}/{x}/{y}.png",
-         "Map data (c) OpenStreetMap contributors, ODbL", 0, 19, 1},
-        {"USGS Topo", "https://basemap.nationalmap.gov/arcgis/rest/services/USGSTopo/MapServer/tile/{z}/{y}/{x}",
-         "USGS The National Map: topographic base map", 0, 16, 2},
-        {"USGS Imagery", "https://basemap.nationalmap.gov/arcgis/rest/services/USGSImageryOnly/MapServer/tile/{z}/{y}/{x}",
-         "USGS The National Map: orthoimagery", 0, 16, 3},
-        {"USGS Hydrography", "https://basemap.nationalmap.gov/arcgis/rest/services/USGSHydroCached/MapServer/tile/{z}/{y}/{x}",
-         "USGS The National Map: hydrography overlay", 0, 16, 2},
+        {"Demo Streets", "/tiles/{z}/{x}/{y}.png", "Demo street map tiles (Quillmere tile stand-in)", 0, 19, 1},
+        {"Demo Topographic", "/tiles/%z/%x/%y.png", "Demo topographic tiles (Quillmere tile stand-in)", 0, 16, 2},
+        {"Demo Imagery", "/tiles/[Z]/[X]/[Y].png", "Demo imagery tiles (Quillmere tile stand-in)", 0, 16, 3},
+        {"Demo Hydrography", "/tiles/q/{k}.png", "Demo hydrography tiles by quadkey (Quillmere tile stand-in)", 0, 16, 2},
     };
+    const QString base = tileServer.endsWith(QLatin1Char('/')) ? tileServer.chopped(1) : tileServer;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 06:00:00");
     int serverId = 0;
     for (const TileServer& s : servers) {
         ++serverId;
+        const QString url = base + QLatin1String(s.path);
         if (!Insert(db,
                     "INSERT INTO OpenStreetMap (OpenStreetMapID, Name, LastUpdate, URL, Comments, UID, MinZoomLevel, "
-                    "MaxZoomLevel, OSMTypeID, CacheMap) VALUES (?1, ?2, '2023-05-02 10:00:00', ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                    {serverId, QLatin1String(s.name), QLatin1String(s.url), QLatin1String(s.comments),
-                     Uid(QLatin1String(s.url)), s.minZoom, s.maxZoom, s.type, serverId == 3 ? 0 : 1},
+                    "MaxZoomLevel, OSMTypeID, CacheMap) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                    {serverId, QLatin1String(s.name), serverId == 1 ? today : QStringLiteral("2023-05-02 10:00:00"), url,
+                     QLatin1String(s.comments), Uid(QLatin1String(s.name)), s.minZoom, s.maxZoom, s.type,
+                     serverId == 3 ? 0 : 1},
                     error))
             return false;
     }
+    // The groups of the base-map selection dialog.
+    const char* const types[] = {"Street Maps", "Topographic Maps", "Imagery"};
+    for (int t = 0; t < 3; ++t)
+        if (!Insert(db, "INSERT INTO OSMType (OSMTypeID, Name) VALUES (?1, ?2)", {t + 1, QLatin1String(types[t])}, error))
+            return false;
+
+    // The groups of the aerial-photo and shapefile selection dialogs. Type 9
+    // of the shapefiles is listed nowhere: its one shapefile gets no row.
+    const char* const photoTypes[] = {"Orthophotos", "Historical Photos", "Color Infrared", "Drone Surveys"};
+    for (int t = 0; t < 4; ++t)
+        if (!Insert(db, "INSERT INTO AerialPhotoType (AerialPhotoTypeID, Name) VALUES (?1, ?2)",
+                    {t + 1, QLatin1String(photoTypes[t])}, error))
+            return false;
+    const char* const shapeTypes[] = {"Boundaries", "Management Areas", "Canals and Conveyance", "Recharge Facilities"};
+    for (int t = 0; t < 4; ++t)
+        if (!Insert(db, "INSERT INTO ShapefileType (ShapefileTypeID, Name) VALUES (?1, ?2)",
+                    {t + 1, QLatin1String(shapeTypes[t])}, error))
+            return false;
 
     const QString shapeFolder = filesFolder + QStringLiteral("/shapefiles");
     QDir().mkpath(shapeFolder);
@@ -216,24 +240,26 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
         // Aerial photographs over parts of the project area, in coordinate
         // system 1 (UTM 10 north) and 4 (the same with the stored offsets).
         const double w = project.xmax - project.xmin, h = project.ymax - project.ymin;
-        const int photos = p == 0 ? 2 : 1;
+        // Two to three photographs, each project's of two or three types.
+        const int photos = p == 0 ? 3 : 2;
         for (int k = 0; k < photos; ++k) {
             ++photoId;
-            const int system = k == 0 ? 1 : 4;
+            const int system = k == 1 ? 4 : 1;
+            const int photoType = p == 0 ? k + 1 : (k == 0 ? 1 : 4);
             const double fe = system == 4 ? 500000.0 : 0.0, fn = system == 4 ? 4000000.0 : 0.0;
-            const double x0 = project.xmin + w * (0.1 + 0.4 * k), y0 = project.ymin + h * 0.2;
+            const double x0 = project.xmin + w * (0.1 + 0.25 * k), y0 = project.ymin + h * (0.2 + 0.1 * k);
             const QString name = QStringLiteral("%1 %2 orthophoto").arg(project.label).arg(2016 + 2 * k + p);
             const QString file = QStringLiteral("%1_%2.ecw").arg(project.label.toLower().replace(QLatin1Char(' '), QLatin1Char('_'))).arg(2016 + 2 * k + p);
             if (!Insert(db,
                         "INSERT INTO AerialPhoto (AerialPhotoID, CoordinateSystemID, Name, Description, Path, FileTypeID, "
                         "Subfolder, Filename, UID, XLL, YLL, XUR, YUR, PixelX, PixelY, Layer, DefaultOn, XBlocks, YBlocks, "
                         "FileDateTime, FractionRate, TileResolution, NumberOfResolutionLevels, IsBackground) VALUES "
-                        "(?1, ?2, ?3, ?4, 'aerials/', 2, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 8, 8, "
+                        "(?1, ?2, ?3, ?4, 'aerials/', ?18, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 8, 8, "
                         "?16, 0.25, 262144.0, ?17, 1)",
                         {photoId, system, name, QStringLiteral("1 m colour orthoimagery, demo"),
                          k == 0 ? QString() : QStringLiteral("county"), file, Uid(name), x0 + fe, y0 + fn,
                          x0 + w * 0.35 + fe, y0 + h * 0.5 + fn, 24000, 30000, 2000 + k, k == 0 ? 1 : 0,
-                         QStringLiteral("%1-06-15 12:00:00").arg(2016 + 2 * k + p), 5 + k},
+                         QStringLiteral("%1-06-15 12:00:00").arg(2016 + 2 * k + p), 5 + k, photoType},
                         error)
                 || !Insert(db, "INSERT INTO ProjectAerialPhoto (ProjectID, AerialPhotoID) VALUES (?1, ?2)",
                            {project.id, photoId}, error))
@@ -261,13 +287,51 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                         "INSERT INTO Shapefile (ShapefileID, CoordinateSystemID, FileTypeID, Name, Path, Subfolder, "
                         "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
                         "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
-                        "(?1, 1, 1, ?2, 'shapefiles/', '', ?3, ?4, ?5, 1, ?6, 2, ?7, ?8, 0, 0, 10, ?9, ?10, 1)",
+                        "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, 1, ?6, 2, ?7, ?8, 0, 0, 10, ?9, ?10, 1)",
                         {shapeId, name, stored + QStringLiteral(".shp"), Uid(name + stored), 3000 + k, layers[k].fill,
-                         layers[k].rgb, layers[k].opacity, k, QStringLiteral("2022-11-%1 08:30:15.250").arg(10 + k)},
+                         layers[k].rgb, layers[k].opacity, k, QStringLiteral("2022-11-%1 08:30:15.250").arg(10 + k),
+                         k + 1},
                         error)
                 || !Insert(db, "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (?1, ?2)",
                            {project.id, shapeId}, error))
                 return false;
+        }
+        if (p != 0 || firstId != 0)
+            continue;
+        // The first project's conveyance and recharge layers: enough shapefiles,
+        // their names sharing words, that a find in the selection dialog hits
+        // several groups; none loads by default. The last is of a type that no
+        // project lists.
+        const char* const words[] = {"North", "South", "East", "West", "Upper", "Lower", "Main"};
+        struct Extra { const char* what; int type; };
+        const Extra extras[] = {{"Canal", 3}, {"Canal laterals", 3}, {"Pipeline", 3},
+                                {"Recharge basins", 4}, {"Canal recharge ponds", 4}};
+        int extra = 0;
+        for (const Extra& e : extras) {
+            for (const char* word : words) {
+                if (extra >= 30)
+                    break;
+                ++shapeId;
+                const QString name = QStringLiteral("%1 %2").arg(QLatin1String(word), QLatin1String(e.what));
+                const QString stored = QStringLiteral("shape_%1").arg(shapeId);
+                const double sx = project.xmin + w * (extra % 6) / 6.0, sy = project.ymin + h * (extra / 6) / 5.0;
+                if (!WriteShapefile(shapeFolder + QLatin1Char('/') + stored,
+                                    {Shape{name, Ring(sx, sy, sx + w / 6.0, sy + h / 5.0, 0.2, 0.5)}}, error))
+                    return false;
+                const int type = extra == 29 ? 9 : e.type;
+                if (!Insert(db,
+                            "INSERT INTO Shapefile (ShapefileID, CoordinateSystemID, FileTypeID, Name, Path, Subfolder, "
+                            "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
+                            "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
+                            "(?1, 1, ?2, ?3, 'shapefiles/', '', ?4, ?5, ?6, 0, 0, 1, 16711680, 0, 0, 0, 10, 0, "
+                            "'2023-02-01 09:00:00', 1)",
+                            {shapeId, type, name, stored + QStringLiteral(".shp"), Uid(name + stored), 3100 + extra},
+                            error)
+                    || !Insert(db, "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (?1, ?2)",
+                               {project.id, shapeId}, error))
+                    return false;
+                ++extra;
+            }
         }
     }
 

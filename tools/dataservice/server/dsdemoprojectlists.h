@@ -23,7 +23,8 @@ public:
 
     // Writes into the open database; false with *error set when a row or a
     // file could not be written. Ids of photos and shapefiles continue from
-    // firstId so two databases never share a file.
+    // firstId so two databases never share a file. The base maps' templates
+    // point at the tile stand-in at tileServer ("http://HOST:PORT").
     static bool Write(sqlite3* db, const QString& filesFolder, const QList<Project>& projects, int firstId,
-                      QString* error);
+                      const QString& tileServer, QString* error);
 };

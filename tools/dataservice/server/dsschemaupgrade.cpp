@@ -114,6 +114,21 @@ bool DsSchemaUpgrade::Apply(sqlite3* db, QString* error)
     // so that the wells stay visible to the users who saw them before.
     const bool sitesWithoutAccess = present.contains(QLatin1String("WellSite"), Qt::CaseInsensitive)
                                     && !HasColumn(Columns(db, QStringLiteral("WellSite")), QStringLiteral("AccessModeID"));
+    // Reference files of an older file named their one owner in their own
+    // row (ObjectID, ObjectType 0 well, 1 station, 2 project), the uploaded
+    // name in OriginalFilename and the provider in ProviderID: the owners move
+    // into the link tables and the names and providers into the schema's
+    // columns, so that there is one set of links and one of names.
+    const QList<Column> fileColumns = present.contains(QLatin1String("ReferenceFile"), Qt::CaseInsensitive)
+                                          ? Columns(db, QStringLiteral("ReferenceFile"))
+                                          : QList<Column>();
+    const bool filesWithOwners = HasColumn(fileColumns, QStringLiteral("ObjectID"))
+                                 && HasColumn(fileColumns, QStringLiteral("ObjectType"))
+                                 && !present.contains(QLatin1String("WellReferenceFile"), Qt::CaseInsensitive);
+    const bool filesWithOriginalNames = HasColumn(fileColumns, QStringLiteral("OriginalFilename"))
+                                        && !HasColumn(fileColumns, QStringLiteral("CreateDate"));
+    const bool filesWithProviders = HasColumn(fileColumns, QStringLiteral("ProviderID"))
+                                    && !HasColumn(fileColumns, QStringLiteral("FileProviderID"));
     for (const QString& table : Tables(model)) {
         if (!ok)
             break;
@@ -144,6 +159,23 @@ bool DsSchemaUpgrade::Apply(sqlite3* db, QString* error)
                                  "(SELECT w.ManagementZoneID FROM Well AS w WHERE w.WellSiteID = WellSite.WellSiteID "
                                  "ORDER BY w.WellID LIMIT 1)"),
                   error);
+    if (ok && filesWithOwners)
+        ok = Exec(db,
+                  QStringLiteral("INSERT INTO WellReferenceFile (WellID, ReferenceFileID) SELECT ObjectID, "
+                                 "ReferenceFileID FROM ReferenceFile WHERE ObjectID IS NOT NULL AND "
+                                 "coalesce(ObjectType, 0) = 0; "
+                                 "INSERT INTO SWStationReferenceFile (SWStationID, ReferenceFileID) SELECT ObjectID, "
+                                 "ReferenceFileID FROM ReferenceFile WHERE ObjectID IS NOT NULL AND ObjectType = 1; "
+                                 "INSERT INTO ProjectReferenceFile (ProjectID, ReferenceFileID) SELECT ObjectID, "
+                                 "ReferenceFileID FROM ReferenceFile WHERE ObjectID IS NOT NULL AND ObjectType = 2"),
+                  error);
+    if (ok && filesWithOriginalNames)
+        ok = Exec(db,
+                  QStringLiteral("UPDATE ReferenceFile SET FileName = OriginalFilename WHERE "
+                                 "coalesce(OriginalFilename, '') <> ''"),
+                  error);
+    if (ok && filesWithProviders)
+        ok = Exec(db, QStringLiteral("UPDATE ReferenceFile SET FileProviderID = ProviderID"), error);
     Exec(db, ok ? QStringLiteral("RELEASE qmx_upgrade") : QStringLiteral("ROLLBACK TO qmx_upgrade; RELEASE qmx_upgrade"),
          nullptr);
     sqlite3_close(model);

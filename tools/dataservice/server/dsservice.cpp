@@ -1,6 +1,7 @@
 #include "dsservice.h"
 
 #include "dsrecordpayload.h"
+#include "dsreferencefilefilter.h"
 
 #include "dspasswordhash.h"
 #include "dsreports.h"
@@ -784,69 +785,73 @@ int DsService::getCoordinateSystems(_ns1__getCoordinateSystems* request, _ns1__g
 
 // -- reference files, reports, file transfer and logging
 
-namespace {
-// The condition of a reference-file request: a zero id or type is no
-// condition; the pattern matches the description or the original file name.
-QString ReferenceFileWhere(int fileTypeId, int objectId, int objectType, const QString& pattern, QVariantList* values)
+int DsService::ReferenceFileSource(const QString& db, int fileTypeId, int objectId, int objectType,
+                                   const QString& filters, QString* source, QVariantList* values)
 {
+    QString files;
+    if (int rc = VisibleTable(db, QStringLiteral("ReferenceFile"), &files))
+        return rc;
     QString where = QStringLiteral(" WHERE 1 = 1");
     if (fileTypeId > 0) {
         values->append(fileTypeId);
-        where += QStringLiteral(" AND FileTypeID = ?%1").arg(values->size());
+        where += QStringLiteral(" AND rf.FileTypeID = ?%1").arg(values->size());
     }
-    // An object id names a well (type 0), a station (1) or a project (2):
-    // well 1's files are not station 1's.
-    if (objectId > 0) {
-        values->append(objectId);
-        where += QStringLiteral(" AND ObjectID = ?%1").arg(values->size());
-        values->append(objectType);
-        where += QStringLiteral(" AND ObjectType = ?%1").arg(values->size());
-    } else if (objectType > 0) {
-        values->append(objectType);
-        where += QStringLiteral(" AND ObjectType = ?%1").arg(values->size());
+    // Well 1's files are not station 1's: each kind has its own links.
+    struct Link { const char* table; const char* key; };
+    static const Link links[] = {{"WellReferenceFile", "WellID"},
+                                 {"SWStationReferenceFile", "SWStationID"},
+                                 {"ProjectReferenceFile", "ProjectID"}};
+    if (objectType < 0 || objectType > 2) {
+        where += QStringLiteral(" AND 0");
+    } else if (objectId > 0 || objectType > 0) {
+        const Link& link = links[objectType];
+        QString linked;
+        if (int rc = VisibleTable(db, QLatin1String(link.table), &linked))
+            return rc;
+        where += QStringLiteral(" AND rf.ReferenceFileID IN (SELECT ReferenceFileID FROM %1 AS l").arg(linked);
+        if (objectId > 0) {
+            values->append(objectId);
+            where += QStringLiteral(" WHERE l.%1 = ?%2").arg(QLatin1String(link.key)).arg(values->size());
+        }
+        where += QLatin1Char(')');
     }
-    if (!pattern.trimmed().isEmpty()) {
-        values->append(QStringLiteral("%") + pattern.trimmed() + QStringLiteral("%"));
-        where += QStringLiteral(" AND (Description LIKE ?%1 OR OriginalFilename LIKE ?%1)").arg(values->size());
-    }
-    return where;
+    QString conditions, why;
+    if (!DsReferenceFileFilter::Parse(filters, db, &conditions, values, &why))
+        return Refuse(why);
+    *source = QStringLiteral(" FROM %1 AS rf LEFT JOIN \"%2\".ReferenceFileType AS rft ON rft.FileTypeID = "
+                             "rf.FileTypeID")
+                  .arg(files, db)
+              + where + conditions;
+    return SOAP_OK;
 }
-} // namespace
 
 int DsService::GetNumberofReferenceFiles4(_ns1__GetNumberofReferenceFiles4* request,
                                           _ns1__GetNumberofReferenceFiles4Response& response)
 {
     QMX_ADMIT_SESSION(request)
-    QString visible;
-    if (int rc = VisibleRows(db, QStringLiteral("ReferenceFile"), &visible))
-        return rc;
     QVariantList values;
-    const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
-                                             FromUtf8(request->matchPattern), &values)
-        + QStringLiteral(" AND ") + visible;
-    return Count(QStringLiteral("SELECT count(*) FROM \"%1\".ReferenceFile").arg(db) + where, values,
-                 &response.GetNumberofReferenceFiles4Result);
+    QString source;
+    if (int rc = ReferenceFileSource(db, request->FileTypeID, request->ObjectID, request->ObjectType,
+                                     FromUtf8(request->matchPattern), &source, &values))
+        return rc;
+    return Count(QStringLiteral("SELECT count(*)") + source, values, &response.GetNumberofReferenceFiles4Result);
 }
 
 int DsService::GetReferenceFiles4(_ns1__GetReferenceFiles4* request, _ns1__GetReferenceFiles4Response& response)
 {
     QMX_ADMIT_SESSION(request)
     QMX_WINDOW(request, limit)
-    QString visible;
-    if (int rc = VisibleRows(db, QStringLiteral("ReferenceFile"), &visible))
-        return rc;
     QVariantList values;
-    const QString where = ReferenceFileWhere(request->FileTypeID, request->ObjectID, request->ObjectType,
-                                             FromUtf8(request->matchPattern), &values)
-        + QStringLiteral(" AND ") + visible;
+    QString source;
+    if (int rc = ReferenceFileSource(db, request->FileTypeID, request->ObjectID, request->ObjectType,
+                                     FromUtf8(request->matchPattern), &source, &values))
+        return rc;
     values << limit << request->startingRecord;
     QList<QVariantList> rows;
-    if (int rc = Lookup(QStringLiteral("SELECT rf.ReferenceFileID, rf.FileTypeID, rf.ProviderID, "
+    if (int rc = Lookup(QStringLiteral("SELECT rf.ReferenceFileID, rf.FileTypeID, rf.FileProviderID, "
                                        "coalesce(rft.Path, '') || coalesce(rf.StoredFileName, ''), rf.Description, "
-                                       "rf.OriginalFilename, rf.FileSize FROM \"%1\".ReferenceFile AS rf "
-                                       "LEFT JOIN \"%1\".ReferenceFileType AS rft ON rft.FileTypeID = rf.FileTypeID")
-                                .arg(db)
-                            + QString(where).replace(QLatin1String("FileTypeID ="), QLatin1String("rf.FileTypeID ="))
+                                       "rf.FileName, rf.FileSize")
+                            + source
                             + QStringLiteral(" ORDER BY rf.ReferenceFileID LIMIT ?%1 OFFSET ?%2")
                                   .arg(values.size() - 1)
                                   .arg(values.size()),
@@ -1151,11 +1156,12 @@ int DsService::ReferencesTo(const QString& db, const QString& path, const std::f
     QList<QVariantList> tables;
     if (int rc = Lookup(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master WHERE type = 'table' "
                                        "AND name IN ('ReferenceFile', 'ReferenceFileType', 'ProjectUser', 'Well', "
-                                       "'WellSite')")
+                                       "'WellSite', 'WellReferenceFile', 'SWStationReferenceFile', "
+                                       "'ProjectReferenceFile')")
                             .arg(db),
                         {}, &tables))
         return rc;
-    if (tables.value(0).value(0).toInt() < 5) // a database of no reference files
+    if (tables.value(0).value(0).toInt() < 8) // a database of no reference files
         return SOAP_OK;
     QString passes;
     if (int rc = condition(&passes))
@@ -1258,8 +1264,8 @@ int DsService::IsMembersShapefile(const QString& db, const QString& path, bool* 
 int DsService::IsSymbolFile(const QString& database, const QString& path, bool* symbol)
 {
     int named = 0, passing = 0;
-    const auto publicFile = [](QString* passes) {
-        *passes = QStringLiteral("rf.ObjectID IS NULL");
+    const auto publicFile = [&database](QString* passes) {
+        *passes = DsWellAccess::UnlinkedFile(database, QStringLiteral("rf.ReferenceFileID"));
         return int(SOAP_OK);
     };
     if (int rc = ReferencesTo(database, path, publicFile, &named, &passing))

@@ -219,6 +219,14 @@ private:
     // The table as the admitted user sees it, to read in place of
     // "db".table: its rows through VisibleRows.
     int VisibleTable(const QString& db, const QString& table, QString* source);
+    // "FROM ... AS rf WHERE ..." of the reference-file operations: the files
+    // the admitted user may see of one file type (0 any), linked to one
+    // object (objectType 0 well, 1 station, 2 project; id 0 any of that
+    // type, and with type 0 any file at all) through a link the user may
+    // see, and passing the library's filters (DsReferenceFileFilter); the
+    // values bound to it appended to *values. Refuses filters it cannot read.
+    int ReferenceFileSource(const QString& db, int fileTypeId, int objectId, int objectType, const QString& filters,
+                            QString* source, QVariantList* values);
     // The folder (relative) of a user's report files.
     static QString ReportFolder(const QString& db, int userId);
     bool IsOwnReport(const QString& db, const QString& path) const;

@@ -54,7 +54,11 @@ int DsService::GetWellsFromIDsGZip(_ns1__GetWellsFromIDsGZip* request, _ns1__Get
                      "w.WellDepth, w.RPElevation, w.GSElevation, w.MetricLevel, w.ThresholdLevel, w.CompletionDate, "
                      "w.WellName, w.Owner, w.WellID, w.WellSiteID, w.AccessModeID, w.CoordinateSystemID, w.CountyID, "
                      "w.WellStatusID, w.FrequencyID, w.ManagementZoneID, w.WellSiteUseID, w.WellSiteTypeID, "
-                     "w.XYMethodID, w.LengthUnitID, w.SecondUnitID, w.VolumeUnitID, w.AuxInt1, w.AuxInt2, "
+                     "w.XYMethodID, w.LengthUnitID, w.SecondUnitID, w.VolumeUnitID, "
+                     // The photos and all files (photos among them) the viewers list.
+                     "(SELECT count(*) FROM \"%1\".WellReferenceFile AS l JOIN \"%1\".ReferenceFile AS f ON "
+                     "f.ReferenceFileID = l.ReferenceFileID WHERE l.WellID = w.WellID AND f.FileTypeID = 10), "
+                     "(SELECT count(*) FROM \"%1\".WellReferenceFile AS l WHERE l.WellID = w.WellID), "
                      "s.BedrockEncountered, s.BOAElevation "
                      "FROM \"%1\".Well AS w LEFT JOIN \"%1\".WellSite AS s ON s.WellSiteID = w.WellSiteID "
                      "WHERE w.WellID IN (%2) AND %3 ORDER BY w.WellID LIMIT ?1 OFFSET ?2")
@@ -218,7 +222,12 @@ int DsService::getStationsFromIDs(_ns1__getStationsFromIDs* request, _ns1__getSt
     QList<QVariantList> rows;
     if (int rc = Read(
             QStringLiteral("SELECT CoordinateSystemID, SWStationID, StationGroupID, StationTypeID, XCoord, YCoord, "
-                           "Longitude, Latitude, XYMethodID, Name, NumberOfPhotos, NumberOfDocuments, CountyID "
+                           "Longitude, Latitude, XYMethodID, Name, "
+                           // The photos and all files (photos among them) the viewers list.
+                           "(SELECT count(*) FROM \"%1\".SWStationReferenceFile AS l JOIN \"%1\".ReferenceFile AS f "
+                           "ON f.ReferenceFileID = l.ReferenceFileID WHERE l.SWStationID = SWStation.SWStationID AND "
+                           "f.FileTypeID = 10), (SELECT count(*) FROM \"%1\".SWStationReferenceFile AS l WHERE "
+                           "l.SWStationID = SWStation.SWStationID), CountyID "
                            "FROM \"%1\".SWStation WHERE SWStationID IN (%2) AND %3 ORDER BY SWStationID LIMIT ?1 "
                            "OFFSET ?2")
                 .arg(db, DsIdList::InList(ids), visible),

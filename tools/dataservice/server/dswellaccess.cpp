@@ -135,8 +135,19 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"NexradStageIVWindow", "GridTypeID", Keyed::GridType},
         {"NexradStageIVStep", "GridTypeID", Keyed::GridType},
         {"Image", "DataTrackingID", Keyed::ProjectTracking},
+        {"WellReferenceFile", "WellID", Keyed::Well},
+        {"SWStationReferenceFile", "SWStationID", Keyed::Station},
+        {"ProjectReferenceFile", "ProjectID", Keyed::Project},
     };
     return tables;
+}
+
+QString DsWellAccess::UnlinkedFile(const QString& db, const QString& column)
+{
+    return QStringLiteral("(%1 NOT IN (SELECT ReferenceFileID FROM \"%2\".WellReferenceFile) AND %1 NOT IN (SELECT "
+                          "ReferenceFileID FROM \"%2\".SWStationReferenceFile) AND %1 NOT IN (SELECT ReferenceFileID "
+                          "FROM \"%2\".ProjectReferenceFile))")
+        .arg(column, db);
 }
 
 QString DsWellAccess::RowCondition(const QString& db, const QString& table, int userId,
@@ -155,11 +166,15 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
         return QStringLiteral("(%1 AND %2)")
             .arg(stations(QStringLiteral("\"FromSWStationID\"")), stations(QStringLiteral("\"ToSWStationID\"")));
     const QString members = QStringLiteral("(SELECT ProjectID FROM \"%1\".ProjectUser WHERE UserID = %2)").arg(db).arg(userId);
+    // A file is seen through any of its links that is seen; one of no link
+    // at all (a symbol picture) is open.
     if (table.compare(QLatin1String("ReferenceFile"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("(\"ObjectID\" IS NULL OR \"ObjectType\" = 1 "
-                              "OR (coalesce(\"ObjectType\", 0) = 0 AND %1) "
-                              "OR (\"ObjectType\" = 2 AND \"ObjectID\" IN %2))")
-            .arg(wellsOf(QStringLiteral("\"ObjectID\"")), members);
+        return QStringLiteral("(%1 OR \"ReferenceFileID\" IN (SELECT ReferenceFileID FROM \"%2\".WellReferenceFile "
+                              "WHERE %3) OR \"ReferenceFileID\" IN (SELECT ReferenceFileID FROM "
+                              "\"%2\".SWStationReferenceFile WHERE %4) OR \"ReferenceFileID\" IN (SELECT "
+                              "ReferenceFileID FROM \"%2\".ProjectReferenceFile WHERE ProjectID IN %5))")
+            .arg(UnlinkedFile(db, QStringLiteral("\"ReferenceFileID\"")), db, wellsOf(QStringLiteral("WellID")),
+                 stations(QStringLiteral("SWStationID")), members);
     for (const Keyed& k : KeyedTables()) {
         if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0)
             continue;

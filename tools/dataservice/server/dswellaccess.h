@@ -46,7 +46,9 @@ bool Modes(DsStore* store, const QString& db, int userId, QString* modes, QStrin
 // whose rows belong to a surface-water station (SWStationID), the station's
 // samples (kept to the station and the sample rule, DsStationAccess::
 // SampleModes) and their results (SWSampleID, by the rule with the result's
-// own source organisation); and the tables of a project's grids and images,
+// own source organisation); the links of reference files to a well, a
+// station or a project, kept like the rows of their owner; and the tables of
+// a project's grids and images,
 // kept to the projects the user is a member of: the project's own rows
 // (ProjectID), a grid type's (GridTypeID) and an image's (its DataTrackingID,
 // which a member project tracks). Every read of these tables through
@@ -65,11 +67,15 @@ const QList<Keyed>& KeyedTables();
 // SampleModes gives for those names.
 using SampleRule = std::function<QString(const QString& sample, const QString& result)>;
 
+// The reference files of database db that no well, station or project links
+// to (the symbol pictures): a condition over the file id column.
+QString UnlinkedFile(const QString& db, const QString& column);
+
 // The condition over the columns of `table` (unqualified) that keeps the
 // rows the user may see, given the visible-well condition for a column
-// (wellsOf(column)); empty when the table is not keyed. Reference files
-// of a well need that well, those of a project its membership; files of no
-// object (the symbols) and of stations are open.
+// (wellsOf(column)); empty when the table is not keyed. A reference file is
+// seen through any seen link (its well, its station, or a project the user
+// is a member of); a file of no link (a symbol) is open.
 // Station-keyed tables (the station itself, its flows, samples, results,
 // grants and links) are kept to the stations stationsOf(column) lets through,
 // and samples and results also to sampleRule; without them they show nothing.

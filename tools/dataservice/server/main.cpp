@@ -1,6 +1,10 @@
 // quillmere-dataservice: the local data service of Quillmere Explorer.
 //
 //   quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo] [--no-serve]
+//                         [--tile-server http://HOST:PORT]
+//
+// --tile-server names the tile stand-in (quillmere-webstandin) that the
+// base maps written by --init-demo point at.
 //
 // --no-serve ends once the databases are ready (with --init-demo: once the
 // demo is written), so the tests can write the demo once for many copies.
@@ -55,7 +59,7 @@ int Usage(const char* message)
     std::fprintf(stderr,
                  "usage: quillmere-dataservice --db FILE [--listen HOST:PORT] [--files DIR] [--init-demo] [--no-serve]\n"
                  "                             [--workers N] [--timeout SECONDS] [--statement-timeout SECONDS]\n"
-                 "                             [--operation-log FILE] [--timings]\n"
+                 "                             [--operation-log FILE] [--timings] [--tile-server http://HOST:PORT]\n"
                  "                             [--heavy-workers N] [--max-reply-mb MB] [--raster-cache-mb MB]\n"
                  "                             [--max-sessions N] [--sessions-per-user N] [--sessions-per-peer N]\n");
     return 2;
@@ -73,6 +77,8 @@ int main(int argc, char** argv)
     QString files;
     QString operationLog;
     bool initDemo = false;
+    // Where the demo's base maps fetch their tiles (the tile stand-in).
+    QString tileServer = QString::fromLatin1(XServiceDefaults::WebStandInAddress);
     bool serve = true;
     qint64 maxReplyMb = 256;
     qint64 rasterCacheMb = 64;
@@ -105,6 +111,10 @@ int main(int argc, char** argv)
                 return Usage("--files needs a folder");
         } else if (a == QLatin1String("--init-demo")) {
             initDemo = true;
+        } else if (a == QLatin1String("--tile-server")) {
+            if (!value(&tileServer) || !(tileServer.startsWith(QLatin1String("http://"))
+                                         || tileServer.startsWith(QLatin1String("https://"))))
+                return Usage("--tile-server needs an address http://HOST:PORT");
         } else if (a == QLatin1String("--no-serve")) {
             serve = false;
         } else if (a == QLatin1String("--listen")) {
@@ -173,7 +183,7 @@ int main(int argc, char** argv)
 
     QString error;
     if (initDemo) {
-        if (!DsDemoData::Write(options.databaseFile, files, &error)) {
+        if (!DsDemoData::Write(options.databaseFile, files, &error, tileServer)) {
             std::fprintf(stderr, "quillmere-dataservice: cannot write the demo: %s\n", error.toUtf8().constData());
             return 1;
         }

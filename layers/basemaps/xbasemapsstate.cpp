@@ -1,0 +1,76 @@
+#include "layers/basemaps/xbasemapsstate.h"
+
+#include "data/xinstalledstate.h"
+#include "data/xsettings.h"
+
+#include <QCoreApplication>
+
+namespace {
+XInstalledState<XBaseMapsState> g_installed;
+} // namespace
+
+XBaseMapsState::XBaseMapsState() = default;
+
+XBaseMapsState::~XBaseMapsState() = default;
+
+bool XBaseMapsState::IsOnline() const
+{
+    return OnlineAfterSetting(true);
+}
+
+bool XBaseMapsState::StopLoading() const
+{
+    return false;
+}
+
+ObjectStore* XBaseMapsState::CacheStore() const
+{
+    return nullptr;
+}
+
+QList<OSMData> XBaseMapsState::ProjectBaseMaps() const
+{
+    return {};
+}
+
+bool XBaseMapsState::ViewWidths(int*, double*) const
+{
+    return false;
+}
+
+QByteArray XBaseMapsState::UserAgent() const
+{
+    return QStringLiteral("%1 %2")
+        .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion())
+        .toLatin1();
+}
+
+QString XBaseMapsState::OpenStreetMapTileDomain() const
+{
+    return XSettings::Value(QStringLiteral("BaseMaps/OpenStreetMapTileDomain")).toString();
+}
+
+int XBaseMapsState::TileTimeout() const
+{
+    return XSettings::Value(QStringLiteral("BaseMaps/TileTimeout")).toInt();
+}
+
+bool XBaseMapsState::OnlineAfterSetting(bool detected)
+{
+    const QString forced = XSettings::Value(QStringLiteral("Network/Online")).toString().trimmed().toLower();
+    if (forced == QLatin1String("on"))
+        return true;
+    if (forced == QLatin1String("off"))
+        return false;
+    return detected;
+}
+
+XBaseMapsState& XBaseMapsState::Current()
+{
+    return g_installed.Current();
+}
+
+XBaseMapsState* XBaseMapsState::Install(XBaseMapsState* state)
+{
+    return g_installed.Install(state);
+}
