@@ -356,6 +356,10 @@ void GAppData::InitializeProjectData()
     m_DBTimePeriod.cache = cacheStore;
     m_DBTimePeriod.run();
     StepProgress();
+    // The Report menu's commands follow the list fetched here.
+    m_DBReportTable.cache = cacheStore;
+    m_DBReportTable.run();
+    StepProgress();
     // A period of the previous project is no period of this one.
     if (!m_DBTimePeriod.timePeriods.isEmpty() && m_DBTimePeriod.IndexOfTimePeriod(currentTimePeriodID) < 0)
         currentTimePeriodID = m_DBTimePeriod.timePeriods.first().TimePeriodID;

@@ -283,7 +283,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_chartLookupsState(*app),
       m_libraryState(*app),
       m_placesState(*app),
-      m_shapefilesState(*app)
+      m_shapefilesState(*app),
+      m_reportsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -320,6 +321,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XSWStationWindows::Windows().documents = documents;
     XSWStationWindows::Windows().photos = photos;
     m_previousShapefilesState = XShapefilesState::Install(&m_shapefilesState);
+    m_previousReportsState = XReportsState::Install(&m_reportsState);
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -426,6 +428,7 @@ MapAndTree::~MapAndTree()
     XSWStationWindows::Windows().photos = nullptr;
     XLibraryState::Install(m_previousLibraryState);
     XShapefilesState::Install(m_previousShapefilesState);
+    XReportsState::Install(m_previousReportsState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);

@@ -16,6 +16,7 @@
 #include "app/gpiperstiffstate.h"
 #include "app/gplacesstate.h"
 #include "app/gshapefilesstate.h"
+#include "app/greportsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -131,6 +132,8 @@ private:
     XPlacesState* m_previousPlacesState = nullptr;
     GShapefilesState m_shapefilesState;
     XShapefilesState* m_previousShapefilesState = nullptr;
+    GReportsState m_reportsState;
+    XReportsState* m_previousReportsState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
     // before it is gone); then there is nothing to take back from it.
     QPointer<XCanvas3D> m_canvas;

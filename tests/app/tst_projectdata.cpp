@@ -139,6 +139,8 @@ public:
     QMX_COUNTED(GetNumberofTimePeriods, QString(), (const Account& a, int pr, int* n), a, pr, n)
     QMX_COUNTED(GetTimePeriods, QString(), (const Account& a, int pr, int s, int z, QVector<TimePeriodItem>* r), a,
                 pr, s, z, r)
+    QMX_COUNTED(getReports, QString(), (const Account& a, int pr, int s, int z, QVector<ReportItem>* r), a, pr, s,
+                z, r)
 #undef QMX_COUNTED
 };
 
@@ -151,7 +153,8 @@ const QSet<QString>& AlwaysAsked()
         QStringLiteral("GetGeocodingAccountData"), QStringLiteral("GetNumberOfProjects"), QStringLiteral("GetProjects"),
         QStringLiteral("GetNumberofAerialPhotos"), QStringLiteral("getAerialPhotos2"),
         QStringLiteral("GetNumberofGWLByTimePeriodRecords"), QStringLiteral("GetGWLByTimePeriodRecords"),
-        QStringLiteral("StoreRunTimeLogEx"), QStringLiteral("StoreRunTimeLog")};
+        QStringLiteral("StoreRunTimeLogEx"), QStringLiteral("StoreRunTimeLog"),
+        QStringLiteral("getReports")}; // the report list is never cached
     return operations;
 }
 } // namespace
@@ -350,8 +353,9 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     for (auto it = m_client->counts.constBegin(); it != m_client->counts.constEnd(); ++it)
         QVERIFY2(AlwaysAsked().contains(it.key()), qPrintable(it.key()));
     // The analyte groups' and base maps' counts go as SQL: not asked either;
-    // the stations the user may see are asked each time.
-    QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 4);
+    // the stations the user may see are asked each time, and so is the
+    // number of the project's reports (the report list is never cached).
+    QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 5);
     // Asked ahead of their steps, never more than the steps ask: every reply
     // that came ahead was read by its step.
     const XServicePrefetch::Counts ahead = XServicePrefetch::LastTally();

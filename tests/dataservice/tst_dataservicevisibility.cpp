@@ -379,7 +379,7 @@ class TestDataServiceVisibility : public QObject
             r.reportPath = t(parts.value(0).toUtf8());
             r.parameterNames = t(parts.value(1).toUtf8());
             r.parameterValues = t(parts.value(2).toUtf8());
-            r.format = t("CSV");
+            r.format = t("CSV (COMMA DELIMITED)");
             Carry(r, t, userId);
             _ns1__createReportFileResponse a;
             if (proxy.createReportFile(&r, a) != 0 || !a.createReportFileResult)
@@ -405,7 +405,7 @@ class TestDataServiceVisibility : public QObject
             r.reportPath = t("/Quillmere/WellSummary");
             r.parameterNames = t("");
             r.parameterValues = t("");
-            r.format = t("CSV");
+            r.format = t("CSV (COMMA DELIMITED)");
             r.recipients = t(sql);
             Carry(r, t, userId);
             _ns1__createReportFileforEmailResponse a;
