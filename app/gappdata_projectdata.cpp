@@ -1,6 +1,7 @@
 // Project data initialisation and project switching: the lookup lists and
 // project tables the rest of the program reads while a project is open.
 #include "app/gappdata.h"
+#include "map/xgeocoder.h"
 
 #include "app/userdata.h"
 #include "data/xmessagesink.h"
@@ -315,6 +316,8 @@ void GAppData::InitializeProjectData()
     if (account.size() >= 2) {
         geocodingAccount[0] = account.at(0);
         geocodingAccount[1] = account.at(1);
+        // The service our own data service names is one the program asks.
+        XGeocoder::SetAccountHost(account.at(0));
     }
     StepProgress();
     m_DBCoordinateSystemTable.cache = cacheStore;
@@ -352,6 +355,10 @@ void GAppData::InitializeProjectData()
     StepProgress();
     m_DBTimePeriod.cache = cacheStore;
     m_DBTimePeriod.run();
+    StepProgress();
+    // The Report menu's commands follow the list fetched here.
+    m_DBReportTable.cache = cacheStore;
+    m_DBReportTable.run();
     StepProgress();
     // A period of the previous project is no period of this one.
     if (!m_DBTimePeriod.timePeriods.isEmpty() && m_DBTimePeriod.IndexOfTimePeriod(currentTimePeriodID) < 0)

@@ -9,6 +9,7 @@
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/piper/xpiperstiffstate.h"
 #include "layers/places/xplacesstate.h"
+#include "layers/reports/xreportsstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/wells/xwellsstate.h"
 #include "service/ztimeperiod.h"
@@ -136,5 +137,6 @@ template class GSiteCollectionState<XGridsState>;
 template class GSiteCollectionState<XGroundwaterState>;
 template class GSiteCollectionState<XPiperStiffState>;
 template class GSiteCollectionState<XPlacesState>;
+template class GSiteCollectionState<XReportsState>;
 template class GSiteCollectionState<XSurfaceWaterState>;
 template class GSiteCollectionState<XWellsState>;

@@ -85,3 +85,9 @@ int GTreeState::PickedCellId() const
     vtkCellPicker* picker = canvas ? canvas->GetPicker() : nullptr;
     return picker ? int(picker->GetCellId()) : -1;
 }
+
+void GTreeState::UpdateReportActions()
+{
+    if (m_app.mainWindow)
+        m_app.mainWindow->UpdateReportActions();
+}

@@ -25,6 +25,8 @@ public:
     // The cell the canvas's picker hit with the last pick: a collection's
     // feature is one cell of its glyphs.
     int PickedCellId() const override;
+    // The Report menu follows the collections.
+    void UpdateReportActions() override;
 
     // GAppData's slot of a group folder's flags.
     static int FolderSlotOf(FolderFlag flag);

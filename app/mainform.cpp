@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "layers/reports/reportmenu.h"
 
 #include "app/gappdata.h"
 #include "app/helpmenu.h"
@@ -153,6 +154,7 @@ void Mainform::init()
     readSettings();
     mainWindowReady = true;
     UpdateCanvasActions();
+    UpdateReportActions();
 }
 
 void Mainform::CreateViewMenu()
@@ -163,16 +165,28 @@ void Mainform::CreateViewMenu()
 
 void Mainform::CreateReportMenu()
 {
-    m_reportMenu = menuBar()->addMenu(tr("&Report"));
-    m_groundwaterAction = new QAction(QIcon(QStringLiteral(":/images/well.png")), tr("&Groundwater..."), this);
-    m_groundwaterAction->setToolTip(tr("Create reports related to groundwater"));
-    m_surfaceWaterAction = new QAction(QIcon(QStringLiteral(":/images/sw.png")), tr("&Surface Water..."), this);
-    m_surfaceWaterAction->setToolTip(tr("Create reports related to surface water"));
-    m_reportMenu->addAction(m_groundwaterAction);
-    m_reportMenu->addAction(m_surfaceWaterAction);
-    // The entries need the well and station folders they report on.
-    m_groundwaterAction->setEnabled(false);
-    m_surfaceWaterAction->setEnabled(false);
+    m_reports = std::make_unique<ReportMenu>(this);
+}
+
+QMenu* Mainform::reportMenu() const
+{
+    return m_reports ? m_reports->reportMenu : nullptr;
+}
+
+QAction* Mainform::groundwaterReportAction() const
+{
+    return m_reports ? m_reports->groundwaterAction : nullptr;
+}
+
+QAction* Mainform::surfaceWaterReportAction() const
+{
+    return m_reports ? m_reports->surfaceWaterAction : nullptr;
+}
+
+void Mainform::UpdateReportActions()
+{
+    if (m_reports)
+        m_reports->UpdateActions();
 }
 
 void Mainform::CreateTimePeriodToolBar()
@@ -386,6 +400,7 @@ void Mainform::loadDefaultConfiguration()
     // The new view's base maps may load their tiles again.
     gAppData->SetStopLoading(false);
     m_fileMenu->UpdatePasswordAction();
+    UpdateReportActions();
     ShowCanvasOverlays();
     bool shown = cursorSet;
     XUtility::RestoreCursor(&shown);

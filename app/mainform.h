@@ -10,6 +10,7 @@
 #include "store/xdocumentwindow.h"
 
 #include <QDate>
+#include <memory>
 #include <QMainWindow>
 
 class HelpMenu;
@@ -19,6 +20,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class ReportMenu;
 class XDocumentTree;
 class XFileMenu;
 class ViewMenu;
@@ -45,9 +47,12 @@ public:
     // current one shown (after a document was read).
     void ShowCurrentTimePeriods();
     QMenu* viewMenu() const { return m_viewMenu; }
-    QMenu* reportMenu() const { return m_reportMenu; }
-    QAction* groundwaterReportAction() const { return m_groundwaterAction; }
-    QAction* surfaceWaterReportAction() const { return m_surfaceWaterAction; }
+    QMenu* reportMenu() const;
+    QAction* groundwaterReportAction() const;
+    QAction* surfaceWaterReportAction() const;
+    // The Report menu's commands after the collections, the document or
+    // the project changed.
+    void UpdateReportActions();
     QProgressBar* progressBar() const { return m_progressBar; }
     QDockWidget* objectDock() const { return m_objectDock; }
     QDockWidget* settingDock() const { return m_settingDock; }
@@ -126,9 +131,7 @@ private:
     HelpMenu* m_helpMenu = nullptr;
     ViewMenu* m_ViewMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
-    QMenu* m_reportMenu = nullptr;
-    QAction* m_groundwaterAction = nullptr;
-    QAction* m_surfaceWaterAction = nullptr;
+    std::unique_ptr<ReportMenu> m_reports;
     QWidget* m_canvas = nullptr;
     QDockWidget* m_objectDock = nullptr;
     QDockWidget* m_settingDock = nullptr;

@@ -26,6 +26,7 @@
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/piper/xpiperfolder.h"
+#include "layers/places/placesdialog.h"
 #include "layers/places/xpoifolder.h"
 #include "layers/stiff/xstifffolder.h"
 #include "layers/wells/xstationfolder.h"
@@ -281,7 +282,9 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_piperStiffState(*app),
       m_chartLookupsState(*app),
       m_libraryState(*app),
-      m_placesState(*app)
+      m_placesState(*app),
+      m_shapefilesState(*app),
+      m_reportsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
     m_previousMapState = XMapState::Install(&m_mapState);
@@ -317,6 +320,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStationWindows::Windows().photos = photos;
     XSWStationWindows::Windows().documents = documents;
     XSWStationWindows::Windows().photos = photos;
+    m_previousShapefilesState = XShapefilesState::Install(&m_shapefilesState);
+    m_previousReportsState = XReportsState::Install(&m_reportsState);
     GSurfaceWaterState::InstallSiteReader();
 
     m_canvas = new XCanvas3D(window);
@@ -331,6 +336,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XCaptionFolder::Register();
     XViewFolder::Register();
     XPOIFolder::Register();
+    PlacesDialog::Register();
     XStationFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
@@ -421,6 +427,8 @@ MapAndTree::~MapAndTree()
     XSWStationWindows::Windows().documents = nullptr;
     XSWStationWindows::Windows().photos = nullptr;
     XLibraryState::Install(m_previousLibraryState);
+    XShapefilesState::Install(m_previousShapefilesState);
+    XReportsState::Install(m_previousReportsState);
     XChartLookups::Install(m_previousChartLookups);
     XPiperStiffState::Install(m_previousPiperStiffState);
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);

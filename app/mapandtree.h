@@ -15,6 +15,8 @@
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
 #include "app/gplacesstate.h"
+#include "app/gshapefilesstate.h"
+#include "app/greportsstate.h"
 #include "app/gtreestate.h"
 #include "app/gwellsstate.h"
 #include "map/xcanvas3d.h"
@@ -128,6 +130,10 @@ private:
     XChartLookups* m_previousChartLookups = nullptr;
     GPlacesState m_placesState;
     XPlacesState* m_previousPlacesState = nullptr;
+    GShapefilesState m_shapefilesState;
+    XShapefilesState* m_previousShapefilesState = nullptr;
+    GReportsState m_reportsState;
+    XReportsState* m_previousReportsState = nullptr;
     // The window owns the canvas and may destroy it first (its children go
     // before it is gone); then there is nothing to take back from it.
     QPointer<XCanvas3D> m_canvas;

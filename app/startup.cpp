@@ -7,6 +7,7 @@
 #include "charts/xprogressbar.h"
 #include "charts/xsplashscreen.h"
 #include "charts/xstatusbarlabels.h"
+#include "data/xmapspatialreference.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
@@ -76,8 +77,11 @@ void ShowDownloadFailure()
 
 OGRSpatialReference& MapSpatialReference()
 {
-    static OGRSpatialReference reference;
-    return reference;
+    // Made below the layers, which reach it there; an empty reference until
+    // it is imported.
+    static OGRSpatialReference empty;
+    const OGRSpatialReference* reference = XMapSpatialReference::Get();
+    return reference ? const_cast<OGRSpatialReference&>(*reference) : empty;
 }
 
 void ReadVersionFile()
@@ -159,13 +163,7 @@ void PrepareGdal()
 
 void ImportMapSpatialReference()
 {
-    OGRSpatialReference& reference = MapSpatialReference();
-    // 54004 is World Mercator in the ESRI register, which newer GDAL keeps
-    // apart from EPSG's.
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    MapSpatialReferenceValid = reference.importFromEPSG(54004) == OGRERR_NONE
-                               || reference.SetFromUserInput("ESRI:54004") == OGRERR_NONE;
-    CPLPopErrorHandler();
+    MapSpatialReferenceValid = XMapSpatialReference::Import();
 }
 
 QString ApplicationVersionText(int major, int minor)

@@ -308,6 +308,7 @@ void XFileMenu::OpenChosenFile(const QString& path)
     if (IsDocumentDatabase(path) == 1) {
         OpenDocument(path);
         m_mainWindow->ShowCanvasOverlays();
+        m_mainWindow->UpdateReportActions();
     } else {
         Warn(tr("The format of file %1 is not supported.").arg(path));
         gAppData->documentBusy = false;
@@ -386,6 +387,7 @@ void XFileMenu::OpenFile(const QString& path)
         }
         WarnWhenReadOnly(path);
         OpenDocument(path);
+        m_mainWindow->UpdateReportActions();
     }
     UpdatePasswordAction();
 }

@@ -17,7 +17,18 @@ location::~location() = default;
 
 namespace {
 int g_defaultTimeout = 10000;
+QString g_accountHost;
 } // namespace
+
+QString XGeocoder::AccountHost()
+{
+    return g_accountHost;
+}
+
+void XGeocoder::SetAccountHost(const QString& host)
+{
+    g_accountHost = host.trimmed().toLower();
+}
 
 int XGeocoder::DefaultTimeout()
 {
@@ -68,7 +79,7 @@ QString XGeocoder::ReverseGeocoding(QString& text)
 QString XGeocoder::Request(QNetworkAccessManager* manager)
 {
     const QString scheme = XSettings::Value(QStringLiteral("Geocoding/Scheme")).toString();
-    const QString address = scheme + QStringLiteral("://") + host + path;
+    const QString address = (host.contains(QLatin1String("://")) ? host : scheme + QStringLiteral("://") + host) + path;
     const QUrl url = QUrl::fromEncoded(address.toLatin1(), QUrl::TolerantMode);
     waiting = true;
     answered = false;

@@ -37,6 +37,12 @@ public:
 
     // The setting "Geocoding/GoogleHost".
     static QString DefaultHost();
+    // The service the data service's geocoding account names (lower case;
+    // empty until it named one): asked as the second service is, in its
+    // dialect. A host given with its scheme ("http://127.0.0.1:8590") is
+    // asked with that scheme rather than the setting "Geocoding/Scheme".
+    static QString AccountHost();
+    static void SetAccountHost(const QString& host);
     static QString DefaultPath();
 
     QString ForwardGeocoding(QString& resultText);

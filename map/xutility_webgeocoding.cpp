@@ -8,9 +8,12 @@
 #include <QUrl>
 
 namespace {
-QString SecondHost()
+// The second service: the fallback setting's, or the one the data
+// service's geocoding account names.
+bool IsSecondHost(const QString& host)
 {
-    return XSettings::Value(QStringLiteral("Geocoding/FallbackHost")).toString().toLower();
+    return host == XSettings::Value(QStringLiteral("Geocoding/FallbackHost")).toString().toLower()
+           || (!XGeocoder::AccountHost().isEmpty() && host == XGeocoder::AccountHost());
 }
 
 QString Coordinate(double value)
@@ -27,13 +30,15 @@ bool XUtility::GeocodeAddress(const QString& serviceHost, const QString& key, co
     latitude = 0;
     longitude = 0;
     const QString host = serviceHost.toLower();
-    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(address));
+    // Callers send a blank as "+", which the services read as a blank: it
+    // stays as it is, every other reserved character is encoded.
+    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(address, QByteArray("+")));
     XGeocoder geocoder{QString(), QString()};
     geocoder.host = host;
     bool succeeded = false;
     if (host == XGeocoder::DefaultHost()) {
         geocoder.path = QStringLiteral("/maps/api/geocode/xml?address=%1&sensor=false").arg(query);
-    } else if (host == SecondHost()) {
+    } else if (IsSecondHost(host)) {
         geocoder.path = QStringLiteral("/REST/v1/Locations?q=%1&o=xml&key=%2")
                             .arg(query, QString::fromLatin1(QUrl::toPercentEncoding(key)));
     } else {
@@ -71,7 +76,7 @@ bool XUtility::ReverseGeocode(const QString& serviceHost, const QString& key, do
     if (host == XGeocoder::DefaultHost()) {
         geocoder.path = QStringLiteral("/maps/api/geocode/xml?latlng=%1,%2&sensor=false")
                             .arg(Coordinate(latitude), Coordinate(longitude));
-    } else if (host == SecondHost()) {
+    } else if (IsSecondHost(host)) {
         geocoder.path = QStringLiteral("/REST/v1/Locations/%1,%2?o=xml&key=%3")
                             .arg(Coordinate(latitude), Coordinate(longitude),
                                  QString::fromLatin1(QUrl::toPercentEncoding(key)));

@@ -17,7 +17,8 @@ READY="$DATA_DIR/demo.complete"
 LISTEN=${QMX_DATASERVICE_LISTEN:-127.0.0.1:8580}
 START_TIMEOUT=${QMX_DATASERVICE_START_TIMEOUT:-120}
 LOG="$DATA_DIR/service.log"
-# The web services' stand-in (tile servers); the demo's base maps point at it.
+# The web services' stand-in (tile servers and the geocoder); the demo's base
+# maps and its geocoding account point at it.
 WEB_LISTEN=${QMX_WEBSTANDIN_LISTEN:-127.0.0.1:8590}
 WEB_LOG="$DATA_DIR/webstandin.log"
 mkdir -p "$DATA_DIR"
@@ -42,7 +43,12 @@ stop_all() {
   done
 }
 trap stop_all EXIT
-"$BUILD_DIR/bin/quillmere-dataservice" "${SERVICE_ARGS[@]}" >"$LOG" 2>&1 &
+# The service's geocoding account names the stand-in's geocoder (plain HTTP
+# on the loopback address), so the demo looks addresses up without a public
+# service.
+QMX_DATASERVICE_GEOCODING_HOST=${QMX_DATASERVICE_GEOCODING_HOST:-http://$WEB_LISTEN} \
+QMX_DATASERVICE_GEOCODING_KEY=${QMX_DATASERVICE_GEOCODING_KEY:-quillmere-demo} \
+  "$BUILD_DIR/bin/quillmere-dataservice" "${SERVICE_ARGS[@]}" >"$LOG" 2>&1 &
 SERVICE_PID=$!
 
 # Each says "listening on HOST:PORT" once it serves (the service after the

@@ -63,16 +63,18 @@ ReportCreator::~ReportCreator()
 
 QString ReportCreator::SuffixOf(const QString& format)
 {
+    // The formats the report dialogs send, as the service writes them; the
+    // Word report is an RTF document, which word processors open as ".doc".
     const QString f = format.trimmed().toUpper();
     if (f == QLatin1String("PDF"))
         return QStringLiteral("pdf");
-    if (f == QLatin1String("EXCEL") || f == QLatin1String("EXCELOPENXML") || f == QLatin1String("XLSX"))
+    if (f == QLatin1String("EXCEL"))
         return QStringLiteral("xlsx");
-    if (f == QLatin1String("CSV"))
+    if (f == QLatin1String("CSV (COMMA DELIMITED)"))
         return QStringLiteral("csv");
-    if (f == QLatin1String("WORD") || f == QLatin1String("WORDOPENXML"))
-        return QStringLiteral("docx");
-    if (f == QLatin1String("MHTML"))
+    if (f == QLatin1String("WORD"))
+        return QStringLiteral("doc");
+    if (f == QLatin1String("MHTML (WEB ARCHIVE)"))
         return QStringLiteral("mhtml");
     return QStringLiteral("bin");
 }

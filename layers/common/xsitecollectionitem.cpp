@@ -421,13 +421,11 @@ void XSiteCollectionItem::RunReport(QDialog* dialog, const QString& command)
 
 bool XSiteCollectionItem::RunEntityViewer(
     const std::function<QDialog*(QWidget*, int, int, int, Qt::WindowFlags)>& factory, int width,
-    const QString& siteId, int kind)
+    const QString& siteId, int kind, Qt::WindowFlags flags)
 {
     if (siteId.isEmpty() || !factory)
         return false;
-    std::unique_ptr<QDialog> dialog(factory(XTreeState::Current().MainWindow(), width, siteId.toInt(), kind,
-                                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    std::unique_ptr<QDialog> dialog(factory(XTreeState::Current().MainWindow(), width, siteId.toInt(), kind, flags));
     if (!dialog)
         return false;
     dialog->exec();

@@ -205,10 +205,13 @@ protected:
                             const QString& titlePrefix);
     // A report dialog: initialize(), run modally, the log entry, deleted.
     void RunReport(QDialog* dialog, const QString& command);
-    // The document or photo viewer of a site, run modally; false when there
-    // is none to run (no site, no factory).
+    // The document or photo viewer of a site, run modally with the window
+    // flags (by default title bar, system menu, maximise and close); false
+    // when there is none to run (no site, no factory).
     bool RunEntityViewer(const std::function<QDialog*(QWidget*, int, int, int, Qt::WindowFlags)>& factory,
-                         int width, const QString& siteId, int kind);
+                         int width, const QString& siteId, int kind,
+                         Qt::WindowFlags flags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                 | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // The collection's name for window titles.
     QString CollectionName();
 

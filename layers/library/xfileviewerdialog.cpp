@@ -128,6 +128,16 @@ QString XFileViewerDialog::FileTypeQuery(int kind, int entityId)
         .arg(entityId);
 }
 
+void XFileViewerDialog::PlaceWindow(QWidget* window, const QString& group)
+{
+    if (RestoreWidgetGeometry(window, group))
+        return;
+    window->resize(600, 400);
+    if (QScreen* screen = QGuiApplication::screens().value(0))
+        window->move(screen->geometry().center() - window->rect().center());
+    EnsureWidgetOnScreen(window);
+}
+
 QByteArray XFileViewerDialog::StatesBytes(const QMap<qint32, qint32>& states)
 {
     QByteArray bytes;
@@ -190,23 +200,10 @@ void XFileViewerDialog::LoadFiles()
     }
     outage.TellUser(XLibraryState::Current().AppTitle());
 
+    PlaceWindow(this, SettingsGroup());
     QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    const QStringList geometry = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                                  QStringLiteral("height")};
-    bool all = true;
-    for (const QString& key : geometry)
-        all = all && settings.contains(Key(key));
-    if (all) {
-        move(settings.value(Key(QStringLiteral("x"))).toInt(), settings.value(Key(QStringLiteral("y"))).toInt());
-        resize(settings.value(Key(QStringLiteral("width"))).toInt(), settings.value(Key(QStringLiteral("height"))).toInt());
-    } else {
-        resize(600, 400);
-        if (QScreen* screen = QGuiApplication::screens().value(0))
-            move(screen->geometry().center() - rect().center());
-    }
     if (settings.contains(Key(QStringLiteral("FiletypeSetting"))))
         m_states = StatesFromBytes(settings.value(Key(QStringLiteral("FiletypeSetting"))).toByteArray());
-    EnsureWidgetOnScreen(this);
     m_find->setText(settings.value(Key(QStringLiteral("find"))).toString());
     XUtility::RestoreCursor(&waiting);
 }
@@ -242,6 +239,7 @@ void XFileViewerDialog::BuildRows(QTableWidget* table, const QStringList& ids, c
     const QPixmap closed(QStringLiteral(":/images/IndicatorClose.png"));
     const QPixmap nothing(QStringLiteral(":/images/IndicatorNothing.png"));
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const QFont font = table->font();
     int r = 0;
     for (int i = 0; i < ids.size(); ++i) {
         const int type = ids.at(i).toInt();
@@ -254,14 +252,27 @@ void XFileViewerDialog::BuildRows(QTableWidget* table, const QStringList& ids, c
         ++r;
         for (int f : filesOfType.value(type)) {
             const ZReferenceFile& file = files.at(f);
-            SetCell(table, r, FileColumn, file.originalFilename, flags, isOpen, &nothing);
-            SetCell(table, r, SizeColumn, QStringLiteral("%1 KB").arg(file.fileSize / 1024), flags, isOpen);
-            SetCell(table, r, DescriptionColumn, file.description, flags, isOpen);
-            SetCell(table, r, PathColumn, file.path, flags, isOpen);
-            // 26 pixels, also when the table fits its rows again (the grid
-            // line adds one to the cells' hint).
-            table->item(r, FileColumn)->setSizeHint(QSize(0, 25));
+            // The cells SetCell makes, without fitting the row to each one:
+            // a file row is 26 pixels high whatever its cells hold, also
+            // when the table fits its rows again (the grid line adds one to
+            // the cells' hint).
+            const QString texts[ColumnCount] = {file.originalFilename,
+                                                QStringLiteral("%1 KB").arg(file.fileSize / 1024), file.description,
+                                                file.path};
+            for (int c = 0; c < ColumnCount; ++c) {
+                auto* item = new QTableWidgetItem(texts[c]);
+                item->setFlags(flags);
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                item->setFont(font);
+                if (c == FileColumn) {
+                    item->setData(Qt::DecorationRole, nothing);
+                    item->setSizeHint(QSize(0, 25));
+                }
+                table->setItem(r, c, item);
+            }
             table->setRowHeight(r, 26);
+            if (!isOpen)
+                table->setRowHidden(r, true);
             ++r;
         }
     }
@@ -428,12 +439,9 @@ void XFileViewerDialog::CellDoubleClicked(int row, int /*column*/)
 
 void XFileViewerDialog::SaveSettings()
 {
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    settings.setValue(Key(QStringLiteral("x")), x());
-    settings.setValue(Key(QStringLiteral("y")), y());
-    settings.setValue(Key(QStringLiteral("width")), width());
-    settings.setValue(Key(QStringLiteral("height")), height());
-    settings.setValue(Key(QStringLiteral("FiletypeSetting")), StatesBytes(m_states));
+    SaveWidgetGeometry(this, SettingsGroup());
+    QSettings(XSettings::FilePath(), QSettings::IniFormat)
+        .setValue(Key(QStringLiteral("FiletypeSetting")), StatesBytes(m_states));
     XLibraryState::Current().SetDocumentModified();
 }
 

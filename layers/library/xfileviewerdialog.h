@@ -47,6 +47,10 @@ public:
     static void BuildRows(QTableWidget* table, const QStringList& ids, const QStringList& names,
                           const QVector<ZReferenceFile>& files, const QMap<qint32, qint32>& states,
                           QVector<char>* open, QVector<int>* headerOf);
+    // A viewer's window where its settings group left it (brought back on
+    // screen), or 600 x 400 centred on the first screen when they hold no
+    // geometry. The photo viewer's too.
+    static void PlaceWindow(QWidget* window, const QString& group);
     // The file-type query of an entity; empty for a kind of no link table.
     static QString FileTypeQuery(int kind, int entityId);
     // The remembered open states as the settings keep them, and back

@@ -1,12 +1,11 @@
 #include "layers/library/xphotoviewerdialog.h"
 
 #include "data/xserviceoutage.h"
-#include "data/xsettings.h"
 #include "data/xutility.h"
+#include "map/ensurewidgetonscreen.h"
 #include "layers/library/xfileviewerdialog.h"
 #include "layers/library/xlibrarystate.h"
 #include "layers/library/xreferencefileopener.h"
-#include "map/ensurewidgetonscreen.h"
 #include "service/dbreferencefiletable.h"
 #include "tree/xpropertytablewidget.h"
 
@@ -14,22 +13,14 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <QSettings>
 
 namespace {
 constexpr int kPhotoFileType = 10;
-
-QString Key(const QString& name)
-{
-    return WidgetSettingsPath(XPhotoViewerDialog::SettingsGroup()) + name;
-}
 } // namespace
 
 XPhotoViewerDialog::XPhotoViewerDialog(QWidget* parent, int width, int entityId, int kind, Qt::WindowFlags flags)
@@ -68,19 +59,7 @@ XPhotoViewerDialog::XPhotoViewerDialog(QWidget* parent, int width, int entityId,
 
     LoadPhotos();
     FillTable();
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    bool all = true;
-    for (const char* key : {"x", "y", "width", "height"})
-        all = all && settings.contains(Key(QLatin1String(key)));
-    if (all) {
-        move(settings.value(Key(QStringLiteral("x"))).toInt(), settings.value(Key(QStringLiteral("y"))).toInt());
-        resize(settings.value(Key(QStringLiteral("width"))).toInt(), settings.value(Key(QStringLiteral("height"))).toInt());
-    } else {
-        resize(600, 400);
-        if (QScreen* screen = QGuiApplication::screens().value(0))
-            move(screen->geometry().center() - rect().center());
-    }
-    EnsureWidgetOnScreen(this);
+    XFileViewerDialog::PlaceWindow(this, SettingsGroup());
 }
 
 XPhotoViewerDialog::~XPhotoViewerDialog() = default;
@@ -133,11 +112,7 @@ void XPhotoViewerDialog::CellDoubleClicked(int row, int /*column*/)
 
 void XPhotoViewerDialog::SaveSettings()
 {
-    QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
-    settings.setValue(Key(QStringLiteral("x")), x());
-    settings.setValue(Key(QStringLiteral("y")), y());
-    settings.setValue(Key(QStringLiteral("width")), width());
-    settings.setValue(Key(QStringLiteral("height")), height());
+    SaveWidgetGeometry(this, SettingsGroup());
     XLibraryState::Current().SetDocumentModified();
 }
 

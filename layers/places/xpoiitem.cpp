@@ -110,6 +110,11 @@ XPOIItem::XPOIItem(XPOIFolder* folder, std::unique_ptr<ZPOI> data, Origin origin
 
 XPOIItem::~XPOIItem()
 {
+    // The panes go with the base; from now on they reach nothing of the item.
+    if (XPOISettingTable* pane = SettingTable())
+        pane->Forget();
+    if (XPOIPropertyTable* pane = PropertyTable())
+        pane->Forget();
     if (m_dialogWidget)
         delete m_dialogWidget.data();
     m_dialog = nullptr;

@@ -23,6 +23,9 @@
 #include <vtkRenderer.h>
 
 namespace {
+// A station's documents and photos: title bar, maximise and close buttons.
+constexpr Qt::WindowFlags kStationViewerFlags =
+    Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
 QWidget* MainWindow()
 {
@@ -292,13 +295,13 @@ void XSWStationItem::WaterQualityReport() { RunReport(XSWStationWindows::WaterQu
 
 void XSWStationItem::DisplayPhotos()
 {
-    if (RunEntityViewer(XSWStationWindows::Windows().photos, 180, m_currentStationID, 1))
+    if (RunEntityViewer(XSWStationWindows::Windows().photos, 180, m_currentStationID, 1, kStationViewerFlags))
         WriteLog(QStringLiteral("DisplayPhotos"));
 }
 
 void XSWStationItem::DisplayDocuments()
 {
-    if (RunEntityViewer(XSWStationWindows::Windows().documents, 150, m_currentStationID, 1))
+    if (RunEntityViewer(XSWStationWindows::Windows().documents, 150, m_currentStationID, 1, kStationViewerFlags))
         WriteLog(QStringLiteral("DisplayDocuments"));
 }
 

@@ -299,6 +299,13 @@ bool Program::StartService(QString* failure)
             if (!box || !box->isVisible())
                 continue;
             boxes << box->text();
+            const QString chosen = buttonFor.value(box->text());
+            for (QAbstractButton* button : box->buttons()) {
+                if (!chosen.isEmpty() && button->text() == chosen) {
+                    button->click();
+                    return;
+                }
+            }
             const QMessageBox::ButtonRole answer =
                 !m_yesTo.isEmpty() && box->text() == m_yesTo ? QMessageBox::YesRole : QMessageBox::NoRole;
             for (QAbstractButton* button : box->buttons()) {

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImage>
 #include <QJsonObject>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -259,8 +260,10 @@ public:
     // The selected well standing alone of StartWithSelectedWell, its pixel.
     QString bandWell;
     QPoint bandWellPixel;
-    // The texts of message boxes the program showed directly (answered "No").
+    // The texts of message boxes the program showed directly (answered "No",
+    // or with the button of buttonFor's text for the box's text).
     QStringList boxes;
+    QMap<QString, QString> buttonFor;
     // What the program handed to the desktop to open, in order.
     QList<QUrl> opened;
     bool projectDialogShown = false;

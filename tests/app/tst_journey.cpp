@@ -6,14 +6,18 @@
 // on the saved file and find the same wells drawn and ticked, switch project
 // and get that project's lists; then the viewer, who may see fewer wells.
 #include "journey.h"
+#include "charts/xmeessagedialog.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/captions/xcaptionitem.h"
 #include "layers/captions/zcaptiondata.h"
+#include "layers/places/placesdialog.h"
+#include "layers/places/placesmodel.h"
 #include "layers/places/vpoi.h"
 #include "layers/places/xpoifolder.h"
 #include "layers/places/xpoiitem.h"
 #include "layers/places/xpoipropertytable.h"
 #include "layers/places/zpoi.h"
+#include "layers/reports/gwreportdialog.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/views/xviewitem.h"
 #include "map/zviewdata.h"
@@ -92,6 +96,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -200,8 +205,10 @@ private slots:
     void bandSelectsWells();
     void attributeTableRows();
     void wellCollectionRenameReachesReportSettings();
+    void groundwaterReportOrderedAndSaved();
     void captionAndViewFromTheirFolders();
     void placeIsAddedOnTheMapAndPicked();
+    void placesDialogEditsACollectionAndCancelRestoresIt();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -469,6 +476,74 @@ void TestJourney::wellCollectionRenameReachesReportSettings()
     p.state->reportSettings.remove(QStringLiteral("Journey rename"));
 }
 
+// The Report menu: a groundwater report of the demo project over the
+// collection, ordered through the dialog, built while the user works on and
+// saved when it arrives.
+void TestJourney::groundwaterReportOrderedAndSaved()
+{
+    QVERIFY(p.program);
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const QString collection = item->text(0);
+    QAction* command = p.program->Window()->groundwaterReportAction();
+    QVERIFY(command && command->isEnabled());
+    const QString report = QStringLiteral("Groundwater level hydrographs");
+    const QString saved = p.HomeFile(QStringLiteral("Hydrographs REPORT"));
+    QString offered;
+    QString collections;
+    QString hint;
+    qmxtest::WhenShown<GWReportDialog>([&](GWReportDialog* dialog) {
+        for (int i = 0; i < dialog->ReportListWidget->count(); ++i)
+            offered += dialog->ReportListWidget->item(i)->text() + QLatin1Char('|');
+        for (int i = 0; i < dialog->cbCollection->count(); ++i)
+            collections += dialog->cbCollection->itemText(i) + QLatin1Char('|');
+        const QList<QListWidgetItem*> found = dialog->ReportListWidget->findItems(report, Qt::MatchExactly);
+        if (!found.isEmpty())
+            dialog->ReportListWidget->setCurrentItem(found.first());
+        dialog->cbCollection->setCurrentIndex(dialog->cbCollection->findText(collection));
+        dialog->cbOutputFormat->setCurrentIndex(dialog->cbOutputFormat->findText(QStringLiteral("PDF")));
+        dialog->cbDeliveryMethod->setCurrentIndex(0);
+        p.Shot(QStringLiteral("report-dialog"));
+        qmxtest::WhenShown<XMeessageDialog>([&](XMeessageDialog* message) {
+            hint = message->message->text();
+            message->buttonOk->click();
+        });
+        dialog->buttonOk->click();
+    });
+    const QString question =
+        QStringLiteral("The report \"%1\" has been created.\nDo you like to open or save the report file?").arg(report);
+    p.buttonFor.insert(question, QStringLiteral("&Save"));
+    qmxtest::AnswerFileDialog(saved);
+    QVERIFY2(p.MainMenu({QStringLiteral("Report"), QStringLiteral("Groundwater...")}), qPrintable(p.why));
+    QVERIFY2(offered.contains(report + QLatin1Char('|')), qPrintable(offered));
+    QVERIFY(!offered.contains(QStringLiteral("Stream flow summary")));
+    QVERIFY2(collections.contains(collection + QLatin1Char('|')), qPrintable(collections));
+    QVERIFY(hint.startsWith(QStringLiteral("The report will be generated in the background.")));
+    // The user works on while the report is built; it arrives, is asked
+    // about and saved under the typed name with the format's suffix.
+    const QString file = saved + QStringLiteral(".pdf");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 90000);
+    p.buttonFor.remove(question);
+    // The one question, answered; later steps count their own.
+    QCOMPARE(p.boxes.count(question), 1);
+    p.boxes.removeAll(question);
+    p.Shot(QStringLiteral("report-saved"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(content.contains(report), qPrintable(content.left(300)));
+    QVERIFY2(content.contains(QStringLiteral("Wells: %1").arg(item->StationData()->wellDataMap.size())),
+             qPrintable(content.left(300)));
+    QVERIFY2(content.contains(QStringLiteral("Elevation [ft]")), qPrintable(content.left(300)));
+    // The download is gone from the program's folder and its list.
+    QTRY_VERIFY(p.state->temporaryFiles.isEmpty());
+    // The order went to the service's run-time log.
+    QTRY_VERIFY(!p.Rows(QStringLiteral("select Message from RunTimeLog where Message like "
+                                       "'%ReportMenu::reportGW: Groundwater level hydrographs PDF%'"))
+                     .isEmpty());
+}
+
 QString TestJourney::CaptionsAndViews() const
 {
     XObjectList* tree = XTreeState::Current().tree;
@@ -574,6 +649,51 @@ void TestJourney::placeIsAddedOnTheMapAndPicked()
     p.Shot(QStringLiteral("place-added"));
     p.Canvas()->SetView(focus[0], focus[1], scale);
     p.Canvas()->RefreshAllLayers();
+}
+
+// "Manage Places..." lists the collection's places; a name typed into the
+// table reaches the collection at once, "Delete All..." empties it, and
+// Cancel brings it back as it was.
+void TestJourney::placesDialogEditsACollectionAndCancelRestoresIt()
+{
+    QVERIFY(p.program);
+    auto* places = qobject_cast<XPOIFolder*>(XTreeState::Current().tree->Folder(XObjectList::POIFolderRow));
+    QVERIFY(places && places->Collections().size() == 1);
+    XPOIItem* collection = places->Collections().first();
+    QVERIFY2(p.TreeMenu(collection, {QStringLiteral("Manage Places...")}), qPrintable(p.why));
+    PlacesDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = p.program->Window()->findChild<PlacesDialog*>()) && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Place Collection #1"));
+    QCOMPARE(dialog->tableView->model()->rowCount(), 1);
+    QCOMPARE(dialog->tableView->model()->index(0, 1).data().toString(), QStringLiteral("My Place"));
+    // The demo user may not geocode: no "Add".
+    QVERIFY(!dialog->pbAdd->isVisible());
+
+    // A new name typed into the Name cell.
+    const QModelIndex name = dialog->tableView->model()->index(0, PlacesModel::NameColumn);
+    dialog->tableView->setCurrentIndex(name);
+    dialog->tableView->edit(name);
+    auto* editor = dialog->tableView->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Town Hall"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(collection->Places()->places.first().name, QStringLiteral("Town Hall"));
+    p.Shot(QStringLiteral("places-dialog"));
+
+    // "Delete All..." from "More Actions", then Cancel.
+    QAction* deleteAll = nullptr;
+    for (QAction* action : dialog->pbMoreActions->menu()->actions())
+        if (action->text() == QLatin1String("Delete All..."))
+            deleteAll = action;
+    QVERIFY(deleteAll);
+    deleteAll->trigger();
+    QVERIFY(collection->Places()->places.isEmpty());
+    QCOMPARE(dialog->tableView->model()->rowCount(), 0);
+    QTest::mouseClick(dialog->pbCancel, Qt::LeftButton);
+    QTRY_VERIFY(!p.program->Window()->findChild<PlacesDialog*>());
+    QCOMPARE(collection->Places()->places.size(), 1);
+    QCOMPARE(collection->Places()->places.first().name, QStringLiteral("My Place"));
 }
 
 void TestJourney::saveAndQuit()

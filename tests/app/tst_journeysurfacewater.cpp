@@ -3,6 +3,8 @@
 // Piper diagrams, charts and viewers from the station's menu; the
 // collections and a chart window saved and reopened, and the viewer user's
 // layer, viewer and report.
+#include "layers/reports/selectanalytesdialog.h"
+#include "layers/reports/swreportdialog.h"
 #include "journey.h"
 #include "qmxbook.h"
 
@@ -180,6 +182,7 @@ private slots:
     void projectKnowsTheAccessibleStations();
     void surfaceWaterStationsOnTheMap();
     void surfaceWaterReportsOfTheStations();
+    void serverReportOfTheSelectedStation();
     void stationPiperDiagramsFollowPicks();
     void surfaceWaterChartsOfTheStations();
     void surfaceWaterViewersFollowAPick();
@@ -197,6 +200,8 @@ private:
     bool ZoomInOn(XSWStationItem* item, const QString& id);
 
     Program p{QStringLiteral("journeysurfacewater")};
+    // The server report ordered, and its values as the dialog kept them.
+    QString m_reportGuid;
     int m_demoWells = 0;
     QString m_document;
     // A station with stream flows drawn with room around it, and its pixel.
@@ -650,6 +655,73 @@ void TestJourney::surfaceWaterReportsOfTheStations()
 // Piper diagrams: "Piper Diagram" -> "Multiple Selected Stations" and
 // "Individual Stations" of a picked station; both follow the next pick on the
 // map, and a row chosen in the multiple-station diagram picks its station.
+// The Report menu's surface-water command: a server report of the selected
+// station with analytes picked in the analyte selection, delivered as a CSV
+// file that the desktop opens.
+void TestJourney::serverReportOfTheSelectedStation()
+{
+    QVERIFY(!m_station.isEmpty());
+    XSWStationItem* item = StationFolder()->Collections().first();
+    // The one station selected, through its menu.
+    if (!item->StationData()->IsFeatureSelected(m_station))
+        QVERIFY2(StationMenu(item, m_station, {QStringLiteral("Select"), QStringLiteral("Select Station")}),
+                 qPrintable(p.why));
+    QVERIFY(item->StationData()->IsFeatureSelected(m_station));
+    const int selected = item->StationData()->GetSelectedCount();
+    QAction* command = p.program->Window()->surfaceWaterReportAction();
+    QVERIFY(command && command->isEnabled());
+    const QString report = QStringLiteral("Stream water quality");
+    QString aliasRow;
+    QString picked;
+    qmxtest::WhenShown<SWReportDialog>([&](SWReportDialog* dialog) {
+        aliasRow = dialog->cbAliasID->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
+        const QList<QListWidgetItem*> found = dialog->ReportListWidget->findItems(report, Qt::MatchExactly);
+        if (!found.isEmpty())
+            dialog->ReportListWidget->setCurrentItem(found.first());
+        dialog->cbCollection->setCurrentIndex(dialog->cbCollection->findText(item->text(0)));
+        dialog->cbUseSelectedOnly->setChecked(true);
+        dialog->dateEdit1->setDate(QDate(1900, 1, 1));
+        dialog->dateEdit2->setDate(QDate(2030, 12, 31));
+        dialog->cbOutputFormat->setCurrentIndex(dialog->cbOutputFormat->findText(QStringLiteral("CSV (Comma delimited)")));
+        // The analytes through "...": the first group of the service.
+        qmxtest::WhenShown<SelectAnalytesDialog>([&](SelectAnalytesDialog* select) {
+            select->cbAnalyteGroup->setCurrentIndex(1);
+            emit select->cbAnalyteGroup->textActivated(select->cbAnalyteGroup->currentText());
+            select->buttonOk->click();
+        });
+        dialog->pbAnalyteIDs->click();
+        picked = dialog->leAnalyteIDs->text();
+        dialog->showHint = false;
+        p.Shot(QStringLiteral("sw-report-dialog"));
+        dialog->buttonOk->click();
+    });
+    const QString question =
+        QStringLiteral("The report \"%1\" has been created.\nDo you like to open or save the report file?").arg(report);
+    p.buttonFor.insert(question, QStringLiteral("&Open"));
+    const int opened = p.opened.size();
+    QVERIFY2(p.MainMenu({QStringLiteral("Report"), QStringLiteral("Surface Water...")}), qPrintable(p.why));
+    QCOMPARE(aliasRow, QStringLiteral("hidden"));
+    QVERIFY2(!picked.isEmpty(), "no analyte was picked");
+    QTRY_VERIFY_WITH_TIMEOUT(p.opened.size() > opened, 90000);
+    p.buttonFor.remove(question);
+    const QString file = p.opened.last().toLocalFile();
+    QFile csv(file);
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(file));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), report);
+    QVERIFY2(lines.contains(QStringLiteral("Stations: %1").arg(selected)), qPrintable(lines.mid(0, 5).join('|')));
+    QVERIFY2(lines.contains(QStringLiteral("\"Analytes: %1\"").arg(picked)) ||
+                 lines.contains(QStringLiteral("Analytes: %1").arg(picked)),
+             qPrintable(lines.mid(0, 5).join('|')));
+    // Opened, the file stays until the program ends.
+    QVERIFY(p.state->temporaryFiles.contains(file));
+    // The values of the report are kept for the document.
+    m_reportGuid = p.state->m_DBReportTable.ReportGUIDs.value(report);
+    QVERIFY(!m_reportGuid.isEmpty());
+    QCOMPARE(p.state->reportSettings.value(m_reportGuid).format, QStringLiteral("CSV (Comma delimited)"));
+    QCOMPARE(p.state->reportSettings.value(m_reportGuid).text3, picked);
+}
+
 void TestJourney::stationPiperDiagramsFollowPicks()
 {
     XSWStationFolder* folder = StationFolder();
@@ -1017,6 +1089,9 @@ void TestJourney::stationCollectionsReopen()
     QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
     QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join('\n')));
     QCOMPARE(describe(), saved);
+    // The server report's values came back with the document.
+    QVERIFY(!m_reportGuid.isEmpty());
+    QCOMPARE(p.state->reportSettings.value(m_reportGuid).format, QStringLiteral("CSV (Comma delimited)"));
     tree = XTreeState::Current().tree;
     folder = qobject_cast<XSWStationFolder*>(tree->Folder(XObjectList::SWStationFolderRow));
     p.Shot(QStringLiteral("stations-reopened"));

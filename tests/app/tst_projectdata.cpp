@@ -139,6 +139,8 @@ public:
     QMX_COUNTED(GetNumberofTimePeriods, QString(), (const Account& a, int pr, int* n), a, pr, n)
     QMX_COUNTED(GetTimePeriods, QString(), (const Account& a, int pr, int s, int z, QVector<TimePeriodItem>* r), a,
                 pr, s, z, r)
+    QMX_COUNTED(getReports, QString(), (const Account& a, int pr, int s, int z, QVector<ReportItem>* r), a, pr, s,
+                z, r)
 #undef QMX_COUNTED
 };
 
@@ -151,7 +153,8 @@ const QSet<QString>& AlwaysAsked()
         QStringLiteral("GetGeocodingAccountData"), QStringLiteral("GetNumberOfProjects"), QStringLiteral("GetProjects"),
         QStringLiteral("GetNumberofAerialPhotos"), QStringLiteral("getAerialPhotos2"),
         QStringLiteral("GetNumberofGWLByTimePeriodRecords"), QStringLiteral("GetGWLByTimePeriodRecords"),
-        QStringLiteral("StoreRunTimeLogEx"), QStringLiteral("StoreRunTimeLog")};
+        QStringLiteral("StoreRunTimeLogEx"), QStringLiteral("StoreRunTimeLog"),
+        QStringLiteral("getReports")}; // the report list is never cached
     return operations;
 }
 } // namespace
@@ -285,11 +288,13 @@ void TestProjectData::coldLoadsEveryList()
     QCOMPARE(app.m_DBGWLByTimePeriodData.status, 5);
 
     QCOMPARE(app.m_DBShapefileTable.status, 5);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 32);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 36);
     const ShapefileData& boundary = app.m_DBShapefileTable.shapefiles.first();
     QCOMPARE(boundary.Name, QStringLiteral("Sacramento Valley boundary"));
-    QCOMPARE(boundary.Path, QStringLiteral("shapefiles/shape_1.shp"));
-    QVERIFY(QFileInfo::exists(QDir(m_server.FilesFolder()).filePath(boundary.Path)));
+    // The stored name is the files' stem, which the layers add their suffixes to.
+    QCOMPARE(boundary.Path, QStringLiteral("shapefiles/shape_1"));
+    QCOMPARE(boundary.StoredFilename, QStringLiteral("shape_1"));
+    QVERIFY(QFileInfo::exists(QDir(m_server.FilesFolder()).filePath(boundary.Path + QStringLiteral(".shp"))));
     QCOMPARE(boundary.Red, 255);
     QCOMPARE(boundary.Green, 0);
     QCOMPARE(boundary.FileDateTime, QDateTime(QDate(2022, 11, 10), QTime(8, 30, 15, 250)));
@@ -348,8 +353,9 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     for (auto it = m_client->counts.constBegin(); it != m_client->counts.constEnd(); ++it)
         QVERIFY2(AlwaysAsked().contains(it.key()), qPrintable(it.key()));
     // The analyte groups' and base maps' counts go as SQL: not asked either;
-    // the stations the user may see are asked each time.
-    QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 4);
+    // the stations the user may see are asked each time, and so is the
+    // number of the project's reports (the report list is never cached).
+    QCOMPARE(m_client->counts.value(QStringLiteral("getContent")) + m_client->counts.value(QStringLiteral("getContentClearCode")), 5);
     // Asked ahead of their steps, never more than the steps ask: every reply
     // that came ahead was read by its step.
     const XServicePrefetch::Counts ahead = XServicePrefetch::LastTally();
@@ -366,7 +372,7 @@ void TestProjectData::warmAsksOnlyWhatIsNeverCached()
     QCOMPARE(app.m_MeasurementMethodList.names.last(), QStringLiteral("All"));
     QCOMPARE(app.m_MeasurementMethodList.names.count(QStringLiteral("All")), 1);
     QCOMPARE(app.m_DBAnalyteGroup.names.size(), groups);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 32);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 36);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.size(), 128);
     QCOMPARE(app.m_DBOpenStreetMapTable.BaseMaps.size(), 2);
     QCOMPARE(app.m_DBCoordinateSystemTable.systems.size(), 9);
@@ -491,7 +497,7 @@ void TestProjectData::tableChangeRefetchesItsListsOnly()
     QVERIFY(app.m_DBOrganizationList.names.contains(QStringLiteral("Quillmere Water Agency (QWA)")));
     // ProjectShapefile changed: the shapefile list, and nothing of the others.
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 1);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 33);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 37);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetTimePeriods")), 0);
     QCOMPARE(m_client->counts.value(QStringLiteral("getCoordinateSystems")), 0);
     QCOMPARE(m_client->counts.value(QStringLiteral("GetBaseMapRecords")), 0);
@@ -578,7 +584,7 @@ void TestProjectData::switchProjectReplacesProjectLists()
     m_client->Reset();
     app.SwitchProject(1, 1);
     QCOMPARE(app.m_DBWellAliasSourceList.names, aliasSources);
-    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 33);
+    QCOMPARE(app.m_DBShapefileTable.shapefiles.size(), 37);
     QCOMPARE(m_client->counts.value(QStringLiteral("getShapefiles3")), 0);
     QCOMPARE(app.m_DBTimePeriod.timePeriods.first().Name, QStringLiteral("Spring 1960"));
 }

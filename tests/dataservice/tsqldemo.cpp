@@ -61,6 +61,7 @@ INSERT INTO WQStandard VALUES (3, 'MCL', 1), (4, 'Secondary MCL', 1), (12, 'ESL'
 INSERT INTO WQStandardValue VALUES (3, 7, 10.0, 1), (3, 7, 5.0, 0), (4, 8, 250, 1), (4, 8, 300, 1);
 INSERT INTO Analyte VALUES (7, 'Nitrate', 1, NULL, NULL, 0), (8, 'Chloride', 1, 2, NULL, 0), (9, 'Arsenic', 2, NULL, 2, 0);
 INSERT INTO AnalyteGroup VALUES (1, 'Metals', 'G-1', ''), (2, 'Ions', 'G-2', ''), (3, 'Nutrients', 'G-3', NULL);
+INSERT INTO AnalyteInGroup VALUES (2, 8), (2, 7), (1, 9);
 INSERT INTO WellAlias VALUES (1000, 6, 'A-1'), (1001, 6, 'A-2'), (1000, 12, 'X-1');
 INSERT INTO WellSiteLithology (WellSiteLithologyID, WellSiteID, LithologyID, DepthFrom, DepthTo)
   VALUES (1, 100, 2, 0, 12.5), (2, 100, 1, 12.5, NULL), (3, 101, 3, 0, 8);

@@ -379,7 +379,7 @@ class TestDataServiceVisibility : public QObject
             r.reportPath = t(parts.value(0).toUtf8());
             r.parameterNames = t(parts.value(1).toUtf8());
             r.parameterValues = t(parts.value(2).toUtf8());
-            r.format = t("CSV");
+            r.format = t("CSV (COMMA DELIMITED)");
             Carry(r, t, userId);
             _ns1__createReportFileResponse a;
             if (proxy.createReportFile(&r, a) != 0 || !a.createReportFileResult)
@@ -405,7 +405,7 @@ class TestDataServiceVisibility : public QObject
             r.reportPath = t("/Quillmere/WellSummary");
             r.parameterNames = t("");
             r.parameterValues = t("");
-            r.format = t("CSV");
+            r.format = t("CSV (COMMA DELIMITED)");
             r.recipients = t(sql);
             Carry(r, t, userId);
             _ns1__createReportFileforEmailResponse a;
@@ -668,7 +668,7 @@ private slots:
         m_raster.prepend(QStringLiteral("grids/"));
         m_image.prepend(QStringLiteral("landsat/"));
         const QString shapefileOf = QStringLiteral(
-            "select min(s.Path || s.StoredFilename) from Shapefile as s join ProjectShapefile as ps on "
+            "select min(s.Path || s.StoredFilename || '.shp') from Shapefile as s join ProjectShapefile as ps on "
             "ps.ShapefileID = s.ShapefileID where ps.ProjectID %1 (select ProjectID from ProjectUser where UserID = %2)");
         m_ownShapefile = db.Text(shapefileOf.arg(QStringLiteral("in")).arg(ViewerID));
         m_otherShapefile = db.Text(shapefileOf.arg(QStringLiteral("not in")).arg(ViewerID));

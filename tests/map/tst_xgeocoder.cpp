@@ -191,6 +191,15 @@ void TestXGeocoder::addressIsPercentEncodedAndTheKeyTravels()
     QCOMPARE(query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded), QStringLiteral("my key&more"));
     QCOMPARE(query.queryItemValue(QStringLiteral("o")), QStringLiteral("xml"));
 
+    // The "+" that stands for a blank travels as it is: the service reads a
+    // blank there.
+    m_server->targets.clear();
+    QVERIFY(XUtility::GeocodeAddress(m_server->OtherHost(), QStringLiteral("k"), QStringLiteral("100+Main+St"),
+                                     latitude, longitude, text, false));
+    QVERIFY2(m_server->targets.first().contains("q=100+Main+St&"), m_server->targets.first().constData());
+    QCOMPARE(QUrlQuery(QUrl(QString::fromLatin1(m_server->targets.first()))).queryItemValue(QStringLiteral("q")),
+             QStringLiteral("100+Main+St"));
+
     // A host that is neither service gets no request at all.
     m_server->targets.clear();
     QVERIFY(!XUtility::GeocodeAddress(QStringLiteral("geocoder.invalid"), QString(), address, latitude, longitude,

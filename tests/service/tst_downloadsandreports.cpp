@@ -16,6 +16,8 @@
 #include "service/xservicecontext.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -114,6 +116,69 @@ public:
     }
 };
 
+// The text of an RTF document as a reader sees it: groups of the header
+// (font table, document information) skipped, \\par and \\row ending a line,
+// \\cell ending a cell with a tab, \\uN? one character, other control
+// words dropped. False (an empty text) for an unbalanced document.
+QString RtfText(const QByteArray& rtf)
+{
+    QString text;
+    int depth = 0;
+    int skipFrom = -1; // the depth of a skipped group
+    for (int i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+            if (skipFrom < 0 && (rtf.mid(i + 1, 8) == "\\fonttbl" || rtf.mid(i + 1, 5) == "\\info"))
+                skipFrom = depth;
+            continue;
+        }
+        if (c == '}') {
+            if (depth == skipFrom)
+                skipFrom = -1;
+            if (--depth < 0)
+                return QString();
+            continue;
+        }
+        if (c == '\\') {
+            if (i + 1 < rtf.size() && !isalpha(uchar(rtf[i + 1]))) {
+                if (skipFrom < 0 && rtf[i + 1] != '\n')
+                    text += QLatin1Char(rtf[i + 1]);
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < rtf.size() && isalpha(uchar(rtf[j])))
+                ++j;
+            const QByteArray word = rtf.mid(i + 1, j - i - 1);
+            int k = j;
+            if (k < rtf.size() && (rtf[k] == '-' || isdigit(uchar(rtf[k]))))
+                ++k;
+            while (k < rtf.size() && isdigit(uchar(rtf[k])))
+                ++k;
+            const int number = rtf.mid(j, k - j).toInt();
+            if (k < rtf.size() && rtf[k] == ' ')
+                ++k;
+            i = k - 1;
+            if (skipFrom >= 0)
+                continue;
+            if (word == "par" || word == "row" || word == "line")
+                text += QLatin1Char('\n');
+            else if (word == "cell")
+                text += QLatin1Char('\t');
+            else if (word == "u") {
+                text += QChar(ushort(qint16(number)));
+                if (i + 1 < rtf.size() && rtf[i + 1] == '?')
+                    ++i;
+            }
+            continue;
+        }
+        if (skipFrom < 0 && c != '\n' && c != '\r')
+            text += QLatin1Char(c);
+    }
+    return depth == 0 ? text : QString();
+}
+
 QString Run(const QString& program, const QStringList& arguments, int* exitCode)
 {
     QProcess p;
@@ -146,6 +211,10 @@ private slots:
     void mailRequestIsRecorded();
     void referenceFiles();
     void reportListAndSettings();
+    void projectWithoutSurfaceWaterReports();
+    void reportReadsItsParameters_data();
+    void reportReadsItsParameters();
+    void reportLeavesOutWhatTheUserMayNotSee();
 
 private:
     qmxtest::SqliteFile ServiceFile() const { return qmxtest::SqliteFile(m_server.DatabasePath()); }
@@ -307,7 +376,9 @@ void TestDownloadsAndReports::reportBuiltAndDownloaded_data()
     QTest::addColumn<QString>("suffix");
     QTest::newRow("PDF") << "PDF" << "pdf";
     QTest::newRow("Excel") << "EXCEL" << "xlsx";
-    QTest::newRow("CSV") << "CSV" << "csv";
+    QTest::newRow("CSV") << "CSV (COMMA DELIMITED)" << "csv";
+    QTest::newRow("web archive") << "MHTML (WEB ARCHIVE)" << "mhtml";
+    QTest::newRow("Word") << "WORD" << "doc";
 }
 
 void TestDownloadsAndReports::reportBuiltAndDownloaded()
@@ -343,6 +414,7 @@ void TestDownloadsAndReports::reportBuiltAndDownloaded()
         text = Run(QStringLiteral("pdftotext"), {e.localFilePath, QStringLiteral("-")}, &rc);
         QString info = Run(QStringLiteral("pdfinfo"), {e.localFilePath}, &rc);
         QVERIFY2(info.contains(QLatin1String("Title:           Well summary")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
     } else if (suffix == QLatin1String("xlsx")) {
         text = Run(QStringLiteral("/usr/bin/python3"),
                    {QStringLiteral("-c"),
@@ -350,10 +422,30 @@ void TestDownloadsAndReports::reportBuiltAndDownloaded()
                                    "for r in wb.active.iter_rows(values_only=True): print(*[c for c in r if c is not None])"),
                     e.localFilePath},
                    &rc);
+    } else if (suffix == QLatin1String("csv")) {
+        text = Run(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
+                                   " print(*r)"),
+                    e.localFilePath},
+                   &rc);
+    } else if (suffix == QLatin1String("mhtml")) {
+        // The archive's one HTML page, its text without the markup.
+        text = Run(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import email,sys,re,html\nm=email.message_from_binary_file(open(sys.argv[1],'rb'))\n"
+                                   "assert m.get_content_type()=='multipart/related'\n"
+                                   "p=[x for x in m.walk() if x.get_content_type()=='text/html']\nassert len(p)==1\n"
+                                   "print(html.unescape(re.sub(r'<[^>]+>',' ',p[0].get_payload(decode=True).decode('utf-8'))))"),
+                    e.localFilePath},
+                   &rc);
     } else {
-        QFile csv(e.localFilePath);
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        text = QString::fromUtf8(csv.readAll());
+        QFile rtf(e.localFilePath);
+        QVERIFY(rtf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = rtf.readAll();
+        QVERIFY(bytes.startsWith("{\\rtf1"));
+        text = RtfText(bytes);
+        QVERIFY2(text.contains(QLatin1String("Well ID\tWell name\t")), qPrintable(text.left(400)));
     }
     QCOMPARE(rc, 0);
     QVERIFY2(text.contains(QLatin1String("Well summary")), qPrintable(text.left(400)));
@@ -372,10 +464,12 @@ void TestDownloadsAndReports::reportThatFailsPostsFailure_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("values");
-    QTest::newRow("a format the service cannot write") << "/Quillmere/WellSummary" << "WORD" << "" << "";
+    QTest::newRow("a format the service cannot write") << "/Quillmere/WellSummary" << "HTML4.0" << "" << "";
+    QTest::newRow("the short name of CSV") << "/Quillmere/WellSummary" << "CSV" << "" << "";
     QTest::newRow("no such report") << "/Quillmere/NoSuchReport" << "PDF" << "" << "";
     QTest::newRow("ids that are not numbers") << "/Quillmere/WellSummary" << "PDF" << "WellIDs" << "1) OR (1=1";
-    QTest::newRow("a date that is none") << "/Quillmere/GWLHydrographs" << "CSV" << "StartDate" << "yesterday";
+    QTest::newRow("a date that is none") << "/Quillmere/GWLHydrographs" << "CSV (COMMA DELIMITED)" << "StartDate"
+                                         << "yesterday";
 }
 
 void TestDownloadsAndReports::reportThatFailsPostsFailure()
@@ -470,14 +564,18 @@ void TestDownloadsAndReports::reportListAndSettings()
     reports.settings = &settings;
     reports.run();
     QCOMPARE(reports.status, 5);
-    QCOMPARE(reports.Reports.size(), 4);
-    QCOMPARE(reports.CountReports(1), 3);
-    QCOMPARE(reports.CountReports(2), 1);
+    QCOMPARE(reports.Reports.size(), 7);
+    QCOMPARE(reports.CountReports(1), 5);
+    QCOMPARE(reports.CountReports(2), 2);
     QCOMPARE(reports.CountReports(0), 0);
     QCOMPARE(reports.CountReports(4), 0);
-    QCOMPARE(reports.GetReportNames(2), QStringList{QStringLiteral("Stream flow summary")});
+    QCOMPARE(reports.GetReportNames(2),
+             (QStringList{QStringLiteral("Stream flow summary"), QStringLiteral("Stream water quality")}));
+    // Names as the service keeps them, apostrophes and accents included.
+    QVERIFY(reports.GetReportNames(1).contains(QStringLiteral("Owner's well inventory")));
+    QVERIFY(reports.GetReportNames(1).contains(QString::fromUtf8("Niveles por mes — año hidrológico")));
     QVERIFY(!settings.contains(QStringLiteral("NOT-OFFERED")));
-    QCOMPARE(settings.size(), 4);
+    QCOMPARE(settings.size(), 7);
     const QString guid = reports.ReportGUIDs.value(QStringLiteral("Well summary"));
     QVERIFY(settings.contains(guid));
 
@@ -486,6 +584,140 @@ void TestDownloadsAndReports::reportListAndSettings()
     reports.run();
     QCOMPARE(settings.value(guid).format, QStringLiteral("CSV"));
     QCOMPARE(settings.value(guid).spareInt, 1);
+}
+
+void TestDownloadsAndReports::projectWithoutSurfaceWaterReports()
+{
+    qmxtest::Retrievers second([](RetrieverContext& context) { context.projectID = 2; });
+    DBReportTable reports;
+    reports.run();
+    QCOMPARE(reports.status, 5);
+    QCOMPARE(reports.CountReports(2), 0);
+    QVERIFY(reports.CountReports(1) > 0);
+}
+
+namespace {
+// The CSV report's lines, title and parameter lines first.
+QStringList BuildCsv(QObject* owner, const QString& path, const QString& names, const QString& values, bool* built)
+{
+    struct Catcher : QObject
+    {
+        QList<ReportCreatedEvent> events;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != ReportCreatedEvent::EventType)
+                return QObject::event(e);
+            events << *static_cast<ReportCreatedEvent*>(e);
+            return true;
+        }
+    } catcher;
+    catcher.setParent(owner);
+    auto* creator = new ReportCreator(&catcher, QStringLiteral("R"), path, QStringLiteral("CSV (COMMA DELIMITED)"),
+                                      names, values, 0, QString());
+    creator->start();
+    QElapsedTimer clock;
+    clock.start();
+    while (catcher.events.isEmpty() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    creator->wait();
+    catcher.setParent(nullptr);
+    *built = !catcher.events.isEmpty() && catcher.events.first().success;
+    if (!*built)
+        return {};
+    QFile file(catcher.events.first().localFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+} // namespace
+
+void TestDownloadsAndReports::reportReadsItsParameters_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("line"); // a line the report must hold; empty: refused
+    const QString db = QStringLiteral("DatabaseName;");
+    QTest::newRow("the time span's name pair")
+        << "/Quillmere/LevelCounts" << db + "StartDate;EndDate;UnitSystemID" << "Quillmere;01/01/2010;12/31/2015;1"
+        << "Period: 2010-01-01 to 2015-12-31";
+    QTest::newRow("lengths in feet") << "/Quillmere/GWLHydrographs" << db + "WellIDs;UnitSystemID" << "Quillmere;2;1"
+                                     << "Well ID,Well name,Date,Elevation [ft],Depth [ft]";
+    QTest::newRow("lengths in metres") << "/Quillmere/GWLHydrographs" << db + "WellIDs;UnitSystemID" << "Quillmere;2;2"
+                                       << "Well ID,Well name,Date,Elevation [m],Depth [m]";
+    QTest::newRow("analytes as the dialog sends them")
+        << "/Quillmere/WQExceedances" << db + "WellIDs;AnalyteIDsGW" << "Quillmere;1,2,3,4,5;7 38,49"
+        << "\"Analytes: 7,38,49\"";
+    QTest::newRow("a report of no parameters") << "/Quillmere/WellInventory" << db + "UnitSystemID" << "Quillmere;2"
+                                               << "Well ID,Well name,Owner,Well depth [m],Levels";
+    QTest::newRow("a parameter the reports do not know")
+        << "/Quillmere/WellSummary" << db + "Colour" << "Quillmere;red" << "";
+    QTest::newRow("a semicolon among the analytes")
+        << "/Quillmere/WQExceedances" << db + "AnalyteIDsGW;UnitSystemID" << "Quillmere;12;13;1" << "";
+    QTest::newRow("an alias source that is no number")
+        << "/Quillmere/WellSummary" << db + "WellIDs;WellAliasSourceID" << "Quillmere;1;six" << "";
+    QTest::newRow("an alias source there is not")
+        << "/Quillmere/WellSummary" << db + "WellIDs;WellAliasSourceID" << "Quillmere;1;999" << "";
+    QTest::newRow("a unit system there is not")
+        << "/Quillmere/WellInventory" << db + "UnitSystemID" << "Quillmere;3" << "";
+    QTest::newRow("a name twice") << "/Quillmere/WellSummary" << db + "WellIDs;WellIDs" << "Quillmere;1;2" << "";
+}
+
+void TestDownloadsAndReports::reportReadsItsParameters()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, names);
+    QFETCH(QString, values);
+    QFETCH(QString, line);
+    bool built = false;
+    const QStringList lines = BuildCsv(this, path, names, values, &built);
+    QCOMPARE(built, !line.isEmpty());
+    if (line.isEmpty())
+        return;
+    QVERIFY2(lines.contains(line), qPrintable(lines.mid(0, 8).join(QLatin1Char('|'))));
+    if (names.contains(QLatin1String("AnalyteIDsGW"))) {
+        // Only results of the asked analytes.
+        const QList<QVariantList> asked =
+            ServiceFile().Rows(QStringLiteral("SELECT Name FROM Analyte WHERE AnalyteID IN (7, 38, 49)"));
+        QStringList allowed;
+        for (const QVariantList& a : asked)
+            allowed << a[0].toString();
+        const int header = lines.indexOf(QRegularExpression(QStringLiteral("Well ID,.*")));
+        QVERIFY(header > 0);
+        QVERIFY(lines.size() > header + 1);
+        for (const QString& row : lines.mid(header + 1))
+            QVERIFY2(allowed.contains(row.section(QLatin1Char(','), 2, 2)), qPrintable(row));
+    }
+}
+
+void TestDownloadsAndReports::reportLeavesOutWhatTheUserMayNotSee()
+{
+    // The wells' alias of the project's source 6 names them in the report.
+    const QList<QVariantList> alias = ServiceFile().Rows(QStringLiteral(
+        "SELECT s.Name, a.Alias FROM WellAliasSource s JOIN WellAlias a ON a.WellAliasSourceID = s.WellAliasSourceID "
+        "WHERE s.WellAliasSourceID = 6 AND a.WellID = 2"));
+    QCOMPARE(alias.size(), 1);
+    const QString names = QStringLiteral("DatabaseName;WellIDs;WellAliasSourceID;UnitSystemID");
+    bool built = false;
+    QStringList lines = BuildCsv(this, QStringLiteral("/Quillmere/WellSummary"), names,
+                                 QStringLiteral("Quillmere;1,2,3;6;1"), &built);
+    QVERIFY(built);
+    QVERIFY2(lines.contains(QStringLiteral("Wells: 3")), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(lines.value(3).startsWith(alias[0][0].toString() + QLatin1Char(',')), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^\"?") + QRegularExpression::escape(alias[0][1].toString())))
+                .size() == 1);
+
+    // The viewer may not see well 1: it is left out, and the report says so.
+    const QString restricted =
+        ServiceFile().Rows(QStringLiteral("SELECT WellName FROM Well WHERE WellID = 1")).value(0).value(0).toString();
+    m_user->SetUser(3);
+    lines = BuildCsv(this, QStringLiteral("/Quillmere/WellSummary"), names, QStringLiteral("Quillmere;1,2,3;6;1"), &built);
+    m_user->SetUser(kDemoUserID);
+    QVERIFY(built);
+    QVERIFY2(lines.contains(QStringLiteral("Wells: 2 (1 of the 3 asked left out as not visible)")),
+             qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.size(), 2 + 1 + 1 + 2); // title, wells, identifier, header, two wells
+    QVERIFY(lines.filter(restricted).isEmpty());
 }
 
 QTEST_MAIN(TestDownloadsAndReports)

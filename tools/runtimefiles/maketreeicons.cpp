@@ -151,6 +151,54 @@ void Indicator(QPainter& p, bool open, bool nothing)
 }
 } // namespace
 
+// The point symbols of shapefile layers and data maps: white shapes on a
+// transparent ground, which the map colours by class, with a grey rim that
+// keeps a light class visible on a light map. 32 by 32 pixels; each shape
+// is a polygon of corners on a circle, turned as the name says, or the
+// circle itself.
+QPolygonF Regular(int corners, double radius, double turn, double inner = 0)
+{
+    QPolygonF shape;
+    const int n = inner > 0 ? 2 * corners : corners;
+    for (int i = 0; i < n; ++i) {
+        const double angle = turn + 2 * M_PI * i / n;
+        const double r = inner > 0 && i % 2 ? inner : radius;
+        shape << QPointF(16 + r * std::cos(angle), 16 + r * std::sin(angle));
+    }
+    return shape;
+}
+
+QList<QPair<QString, QPolygonF>> PointSymbols()
+{
+    const double up = -M_PI / 2;
+    return {{"Triangle_Solid.png", Regular(3, 15, up)},
+            {"Triangle_Solid_Left.png", Regular(3, 15, M_PI)},
+            {"Triangle_Solid_Down.png", Regular(3, 15, M_PI / 2)},
+            {"Triangle_Solid_Right.png", Regular(3, 15, 0)},
+            {"Diamond_Solid.png", Regular(4, 15, up)},
+            {"Rectangle_Solid.png", Regular(4, 19, M_PI / 4)},
+            {"Pentagon_Solid.png", Regular(5, 15, up)},
+            {"Hexagon_Solid.png", Regular(6, 15, 0)},
+            {"Circle_Solid.png", QPolygonF()},
+            {"Star_Solid.png", Regular(5, 15, up, 6.5)}};
+}
+
+bool SaveSymbol(const QString& folder, const QString& name, const QPolygonF& shape)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(110, 110, 110), 1.5));
+    p.setBrush(Qt::white);
+    if (shape.isEmpty())
+        p.drawEllipse(QPointF(16, 16), 14.5, 14.5);
+    else
+        p.drawPolygon(shape.intersected(QPolygonF(QRectF(1, 1, 30, 30))));
+    p.end();
+    return image.save(folder + QLatin1Char('/') + name, "PNG");
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -262,6 +310,12 @@ int main(int argc, char** argv)
     for (const auto& picture : pictures) {
         if (!Save(out, picture.first, picture.second)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(picture.first));
+            return 1;
+        }
+    }
+    for (const auto& symbol : PointSymbols()) {
+        if (!SaveSymbol(out, symbol.first, symbol.second)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(symbol.first));
             return 1;
         }
     }

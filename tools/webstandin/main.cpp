@@ -1,10 +1,12 @@
 // quillmere-webstandin: the local stand-in of the public web services the
-// demo uses (today the web tile servers, under "/tiles/").
+// demo uses: the web tile servers, under "/tiles/", and the geocoder,
+// under "/REST/v1/Locations".
 //
 //   quillmere-webstandin [--listen HOST:PORT]
 //
 // Says "listening on HOST:PORT" once it serves; ends on SIGTERM or SIGINT.
 
+#include "geocodingstandin.h"
 #include "tilestandin.h"
 #include "webstandinserver.h"
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
 
     WebStandInServer server;
     TileStandIn tiles(server);
+    GeocodingStandIn geocoding(server);
     if (!server.Listen(host, quint16(port))) {
         std::fprintf(stderr, "quillmere-webstandin: cannot listen on %s: %s\n", listen.toUtf8().constData(),
                      server.ErrorText().toUtf8().constData());

@@ -192,7 +192,7 @@ struct FullRegistration : Registration
             };
         const auto entity = [this](const QString& name) {
             return [this, name](QWidget* parent, int width, int id, int kind, Qt::WindowFlags flags) {
-                modal << QStringLiteral("%1 %2 %3 %4").arg(name).arg(width).arg(id).arg(kind);
+                modal << QStringLiteral("%1 %2 %3 %4 flags %5").arg(name).arg(width).arg(id).arg(kind).arg(int(flags));
                 auto* dialog = new FakeModal(parent, flags, modal);
                 lastModal = dialog;
                 return dialog;
@@ -600,10 +600,13 @@ void TestXSWStationItem::everyWindowOfTheTable_data()
     QTest::newRow("water-quality report") << "WaterQualityReport" << int(ReportWindow) << int(WaterQualityReport)
                                           << QString() << QStringLiteral("report 2 flags %1").arg(reportFlags)
                                           << "XSWStationItem::WaterQualityReport";
-    QTest::newRow("photos") << "DisplayPhotos" << int(EntityWindow) << 0 << QString() << "photos 180 %1 1"
-                            << "XSWStationItem::DisplayPhotos";
+    // A station's documents and photos: title bar, maximise and close buttons, no system menu.
+    const QString entityFlags =
+        QString::number(int(Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    QTest::newRow("photos") << "DisplayPhotos" << int(EntityWindow) << 0 << QString()
+                            << "photos 180 %1 1 flags " + entityFlags << "XSWStationItem::DisplayPhotos";
     QTest::newRow("documents") << "DisplayDocuments" << int(EntityWindow) << 0 << QString()
-                               << "documents 150 %1 1" << "XSWStationItem::DisplayDocuments";
+                               << "documents 150 %1 1 flags " + entityFlags << "XSWStationItem::DisplayDocuments";
     QTest::newRow("attribute table") << "OpenAttributeTableSlot" << int(TableWindow) << 0
                                      << "SW Station Attributes [" << QString()
                                      << "XSWStationItem::OpenAttributeTable";

@@ -747,22 +747,53 @@ void WriteProjects(Writer& w, const QList<DemoProject>& projects)
         addPeriods(p, FirstPeriodYear, 2019);
         addPeriods(p, 2023, LastPeriodYear);
     }
-    const QStringList reports[] = {
-        {QStringLiteral("Well summary"), QStringLiteral("/Quillmere/WellSummary"), QStringLiteral("1"), QStringLiteral("0")},
-        {QStringLiteral("Groundwater level hydrographs"), QStringLiteral("/Quillmere/GWLHydrographs"), QStringLiteral("1"), QStringLiteral("1")},
-        {QStringLiteral("Water quality exceedances"), QStringLiteral("/Quillmere/WQExceedances"), QStringLiteral("1"), QStringLiteral("1")},
-        {QStringLiteral("Stream flow summary"), QStringLiteral("/Quillmere/FlowSummary"), QStringLiteral("0"), QStringLiteral("1")}};
+    // The server reports: groundwater ones needing every parameter, none
+    // and only the time span, surface-water ones needing stations, analytes
+    // and dates; names with an apostrophe and letters beyond ASCII. The
+    // second project offers no surface-water report.
+    struct DemoReport
+    {
+        const char* name;
+        const char* path;
+        int type;
+        int wells, stations, datetime, alias, analytesGW, analytesSW;
+        const char* comments;
+        bool firstProjectOnly;
+    };
+    const DemoReport reports[] = {
+        {"Well summary", "/Quillmere/WellSummary", 1, 1, 0, 0, 1, 0, 0,
+         "One line per well of the collection: name, owner, position and the span of its water levels.", false},
+        {"Groundwater level hydrographs", "/Quillmere/GWLHydrographs", 1, 1, 0, 1, 1, 0, 0,
+         "Every water level of the collection's wells in the time span, in the user's length unit.", false},
+        {"Water quality exceedances", "/Quillmere/WQExceedances", 1, 1, 0, 1, 1, 1, 0,
+         "Sample results above (or below) the water-quality standards, for the chosen analytes, wells and time span.",
+         false},
+        {"Stream flow summary", "/Quillmere/FlowSummary", 2, 0, 1, 1, 0, 0, 0,
+         "Number, range and mean of the flows of each station in the time span.", true},
+        {"Owner's well inventory", "/Quillmere/WellInventory", 1, 0, 0, 0, 0, 0, 0,
+         "Every well the user may see with its owner, depth and number of water levels; it takes no parameters.",
+         false},
+        {"Niveles por mes — año hidrológico", "/Quillmere/LevelCounts", 1, 0, 0, 1, 0, 0, 0,
+         "Water-level measurements per month of the time span (Zählung je Monat), over all wells the user may see.",
+         false},
+        {"Stream water quality", "/Quillmere/SWQuality", 2, 0, 1, 1, 0, 0, 1,
+         "The sample results of the chosen analytes at the collection's stations in the time span.", true},
+    };
     int r = 0;
-    for (const QStringList& row : reports) {
+    for (const DemoReport& row : reports) {
         ++r;
+        const QString path = QLatin1String(row.path);
         w.Insert(QStringLiteral("Report"),
-                 {QStringLiteral("ReportID"), QStringLiteral("Name"), QStringLiteral("GUID"), QStringLiteral("ReportPath"), QStringLiteral("ReportType"),
-                  QStringLiteral("NeedWells"), QStringLiteral("NeedStations"), QStringLiteral("NeedDatetime"), QStringLiteral("Comments")},
-                 {r, row[0], QUuid::createUuidV5(QUuid(), row[1]).toString(QUuid::WithoutBraces).toUpper(), row[1],
-                  r == 4 ? 2 : 1, // the flow summary is a surface-water report
-                  row[2].toInt(), r == 4 ? 1 : 0, row[3].toInt(), QStringLiteral("Demo report")});
+                 {QStringLiteral("ReportID"), QStringLiteral("Name"), QStringLiteral("GUID"), QStringLiteral("ReportPath"),
+                  QStringLiteral("ReportType"), QStringLiteral("NeedWells"), QStringLiteral("NeedStations"),
+                  QStringLiteral("NeedDatetime"), QStringLiteral("NeedAliasSourceID"), QStringLiteral("NeedAnalyteIDsGW"),
+                  QStringLiteral("NeedAnalyteIDsSW"), QStringLiteral("Comments")},
+                 {r, QString::fromUtf8(row.name), QUuid::createUuidV5(QUuid(), path).toString(QUuid::WithoutBraces).toUpper(),
+                  path, row.type, row.wells, row.stations, row.datetime, row.alias, row.analytesGW, row.analytesSW,
+                  QString::fromUtf8(row.comments)});
         for (const DemoProject& p : projects)
-            w.Insert(QStringLiteral("ProjectReport"), {QStringLiteral("ProjectID"), QStringLiteral("ReportID")}, {p.id, r});
+            if (!row.firstProjectOnly || &p == &projects.first())
+                w.Insert(QStringLiteral("ProjectReport"), {QStringLiteral("ProjectID"), QStringLiteral("ReportID")}, {p.id, r});
     }
 }
 
@@ -857,8 +888,9 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
 
     Lcg rng(Seed);
     const QList<DemoUser> quillmereUsers = {
+        // The administrator also looks places up on the geocoder (right 18).
         {1, QStringLiteral("Maria"), QStringLiteral("Delgado"), QStringLiteral("admin"), QStringLiteral("admin-quillmere"),
-         QStringLiteral("maria.delgado@quillmere.example"), 1, 1, true, {1}, {1}},
+         QStringLiteral("maria.delgado@quillmere.example"), 1, 1, true, {1, 18}, {1}},
         {2, QStringLiteral("Dana"), QStringLiteral("Whitfield"), QStringLiteral("demo"), QStringLiteral("quillmere-demo"),
          QStringLiteral("dana.whitfield@quillmere.example"), 1, 1, true, DemoAnalystRights, {99}},
         {3, QStringLiteral("Samuel"), QStringLiteral("Okafor"), QStringLiteral("viewer"), QStringLiteral("viewer-quillmere"),

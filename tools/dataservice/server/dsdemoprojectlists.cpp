@@ -7,8 +7,15 @@
 #include <QUuid>
 #include <QVariant>
 #include <QtEndian>
+#include <QDate>
+#include <QFileInfo>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace {
 
@@ -39,123 +46,112 @@ QString Uid(const QString& name)
     return QUuid::createUuidV5(QUuid(), name).toString(QUuid::WithoutBraces).toUpper();
 }
 
-// A polygon shapefile of one ring per shape (clockwise, closed), each shape
-// with its name in the attribute table.
+// One feature of a demo shapefile: its parts (the rings of a polygon, the
+// lines of a polyline, the one point of a point) and its attributes.
 struct Shape
 {
     QString name;
-    QList<QPointF> ring;
+    QList<QList<QPointF>> parts;
+    int count = 0;
+    double area = 0;
+    QDate surveyed;
+    bool active = true;
 };
 
-void Put32(QByteArray& b, int at, qint32 v, bool big)
-{
-    if (big)
-        qToBigEndian(v, b.data() + at);
-    else
-        qToLittleEndian(v, b.data() + at);
-}
+// The project's coordinate system (UTM zone 10 north, NAD 83) as ESRI
+// writes it into a ".prj".
+const char kUtm10Prj[] =
+    "PROJCS[\"NAD_1983_UTM_Zone_10N\",GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\","
+    "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+    "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",-123.0],PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],"
+    "UNIT[\"Meter\",1.0]]";
 
-void PutDouble(QByteArray& b, int at, double v)
+bool Failed(const QString& stem, const char* what, QString* error)
 {
-    qToLittleEndian(v, b.data() + at);
-}
-
-void Bounds(const QList<Shape>& shapes, double box[4])
-{
-    box[0] = box[1] = 1e300;
-    box[2] = box[3] = -1e300;
-    for (const Shape& s : shapes) {
-        for (const QPointF& p : s.ring) {
-            box[0] = qMin(box[0], p.x());
-            box[1] = qMin(box[1], p.y());
-            box[2] = qMax(box[2], p.x());
-            box[3] = qMax(box[3], p.y());
-        }
-    }
-}
-
-QByteArray Header(int fileBytes, const double box[4])
-{
-    QByteArray h(100, '\0');
-    Put32(h, 0, 9994, true);
-    Put32(h, 24, fileBytes / 2, true);
-    Put32(h, 28, 1000, false);
-    Put32(h, 32, 5, false); // polygon
-    for (int i = 0; i < 4; ++i)
-        PutDouble(h, 36 + 8 * i, box[i]);
-    return h;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size())
-        return true;
     if (error)
-        *error = QStringLiteral("cannot write ") + path;
+        *error = QStringLiteral("cannot write the shapefile %1: %2").arg(stem, QLatin1String(what));
     return false;
 }
 
-bool WriteShapefile(const QString& stem, const QList<Shape>& shapes, QString* error)
+// Writes stem.shp with its ".shx", its UTF-8 table (".dbf" with its ".cpg";
+// a text, an integer, a real, a date and a logical field) and, when asked,
+// its ".prj", through GDAL's shapefile driver.
+bool WriteShapefile(const QString& stem, OGRwkbGeometryType type, const QList<Shape>& shapes, bool withPrj,
+                    QString* error)
 {
-    double box[4];
-    Bounds(shapes, box);
-    QByteArray records, index;
-    int offset = 100;
-    for (int i = 0; i < shapes.size(); ++i) {
-        const QList<QPointF>& ring = shapes[i].ring;
-        const int content = 4 + 32 + 4 + 4 + 4 + 16 * ring.size();
-        QByteArray r(8 + content, '\0');
-        Put32(r, 0, i + 1, true);
-        Put32(r, 4, content / 2, true);
-        Put32(r, 8, 5, false);
-        double b[4];
-        Bounds({shapes[i]}, b);
-        for (int k = 0; k < 4; ++k)
-            PutDouble(r, 12 + 8 * k, b[k]);
-        Put32(r, 44, 1, false);
-        Put32(r, 48, ring.size(), false);
-        Put32(r, 52, 0, false);
-        for (int k = 0; k < ring.size(); ++k) {
-            PutDouble(r, 56 + 16 * k, ring[k].x());
-            PutDouble(r, 64 + 16 * k, ring[k].y());
+    if (GetGDALDriverManager()->GetDriverCount() == 0)
+        GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    if (!driver)
+        return Failed(stem, "no shapefile driver", error);
+    GDALDataset* set = driver->Create((stem + QStringLiteral(".shp")).toUtf8().constData(), 0, 0, 0, GDT_Unknown,
+                                      nullptr);
+    if (!set)
+        return Failed(stem, "no data source", error);
+    char** options = CSLSetNameValue(nullptr, "ENCODING", "UTF-8");
+    OGRLayer* layer = set->CreateLayer(QFileInfo(stem).fileName().toUtf8().constData(), nullptr, type, options);
+    CSLDestroy(options);
+    bool ok = layer != nullptr;
+    OGRFieldDefn name("NAME", OFTString);
+    name.SetWidth(60);
+    OGRFieldDefn count("COUNT", OFTInteger);
+    OGRFieldDefn area("AREA", OFTReal);
+    area.SetWidth(16);
+    area.SetPrecision(2);
+    OGRFieldDefn surveyed("SURVEYED", OFTDate);
+    OGRFieldDefn active("ACTIVE", OFTInteger);
+    active.SetSubType(OFSTBoolean);
+    for (OGRFieldDefn* field : {&name, &count, &area, &surveyed, &active})
+        ok = ok && layer->CreateField(field) == OGRERR_NONE;
+    OGRFeature* feature = ok ? OGRFeature::CreateFeature(layer->GetLayerDefn()) : nullptr;
+    for (int i = 0; ok && i < shapes.size(); ++i) {
+        const Shape& shape = shapes[i];
+        feature->SetFID(OGRNullFID);
+        feature->SetField(0, shape.name.toUtf8().constData());
+        feature->SetField(1, shape.count);
+        feature->SetField(2, shape.area);
+        feature->SetField(3, shape.surveyed.year(), shape.surveyed.month(), shape.surveyed.day());
+        feature->SetField(4, shape.active ? 1 : 0);
+        const auto curve = [](OGRSimpleCurve& c, const QList<QPointF>& points) {
+            for (const QPointF& p : points)
+                c.addPoint(p.x(), p.y());
+        };
+        if (wkbFlatten(type) == wkbPoint) {
+            const QPointF p = shape.parts.value(0).value(0);
+            OGRPoint point(p.x(), p.y());
+            feature->SetGeometry(&point);
+        } else if (wkbFlatten(type) == wkbLineString) {
+            OGRMultiLineString lines;
+            for (const QList<QPointF>& part : shape.parts) {
+                OGRLineString line;
+                curve(line, part);
+                lines.addGeometry(&line);
+            }
+            feature->SetGeometry(&lines);
+        } else {
+            OGRPolygon polygon;
+            for (const QList<QPointF>& part : shape.parts) {
+                OGRLinearRing ring;
+                curve(ring, part);
+                polygon.addRing(&ring);
+            }
+            feature->SetGeometry(&polygon);
         }
-        QByteArray x(8, '\0');
-        Put32(x, 0, offset / 2, true);
-        Put32(x, 4, content / 2, true);
-        index += x;
-        records += r;
-        offset += r.size();
+        ok = layer->CreateFeature(feature) == OGRERR_NONE;
     }
-    const QByteArray shp = Header(100 + records.size(), box) + records;
-    const QByteArray shx = Header(100 + index.size(), box) + index;
-
-    // dBASE III table with one character field "Name" of 50 bytes.
-    const int fieldLength = 50;
-    QByteArray dbf(32 + 32 + 1, '\0');
-    dbf[0] = 0x03;
-    dbf[1] = char(124);
-    dbf[2] = 6;
-    dbf[3] = 11;
-    qToLittleEndian(quint32(shapes.size()), dbf.data() + 4);
-    qToLittleEndian(quint16(32 + 32 + 1), dbf.data() + 8);
-    qToLittleEndian(quint16(1 + fieldLength), dbf.data() + 10);
-    memcpy(dbf.data() + 32, "Name", 4);
-    dbf[32 + 11] = 'C';
-    dbf[32 + 16] = char(fieldLength);
-    dbf[64] = 0x0D;
-    for (const Shape& s : shapes)
-        dbf += ' ' + s.name.toLatin1().leftJustified(fieldLength, ' ', true);
-    dbf += char(0x1A);
-
-    const QByteArray prj =
-        "PROJCS[\"NAD_1983_UTM_Zone_10N\",GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\","
-        "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
-        "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-        "PARAMETER[\"Central_Meridian\",-123.0],PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],"
-        "UNIT[\"Meter\",1.0]]";
-    return WriteFile(stem + QStringLiteral(".shp"), shp, error) && WriteFile(stem + QStringLiteral(".shx"), shx, error)
-           && WriteFile(stem + QStringLiteral(".dbf"), dbf, error) && WriteFile(stem + QStringLiteral(".prj"), prj, error);
+    if (feature)
+        OGRFeature::DestroyFeature(feature);
+    GDALClose(set);
+    if (!ok)
+        return Failed(stem, "a feature was refused", error);
+    QFile::remove(stem + QStringLiteral(".prj"));
+    if (!withPrj)
+        return true;
+    QFile prj(stem + QStringLiteral(".prj"));
+    if (!prj.open(QIODevice::WriteOnly) || prj.write(kUtm10Prj) != qint64(sizeof kUtm10Prj - 1))
+        return Failed(stem, "no .prj", error);
+    return true;
 }
 
 // A clockwise ring inside the box, shrunk by the fraction on every side.
@@ -278,17 +274,23 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
             for (int s = 0; s < layers[k].shapes; ++s) {
                 const double sx = project.xmin + w * s / layers[k].shapes;
                 const double ex = project.xmin + w * (s + 1) / layers[k].shapes;
-                shapes << Shape{layers[k].shapes == 1 ? name : QStringLiteral("Area %1").arg(QChar('A' + s)),
-                                Ring(sx, project.ymin, ex, project.ymax, 0.05, 0.3)};
+                Shape shape;
+                shape.name = layers[k].shapes == 1 ? name : QStringLiteral("Area %1").arg(QChar('A' + s));
+                shape.parts = {Ring(sx, project.ymin, ex, project.ymax, 0.05, 0.3)};
+                shape.count = 10 + s;
+                shape.area = (ex - sx) * h / 1e6;
+                shape.surveyed = QDate(2019 + s, 4, 1 + s);
+                shape.active = s != 1;
+                shapes << shape;
             }
-            if (!WriteShapefile(shapeFolder + QLatin1Char('/') + stored, shapes, error))
+            if (!WriteShapefile(shapeFolder + QLatin1Char('/') + stored, wkbPolygon, shapes, true, error))
                 return false;
             if (!Insert(db,
                         "INSERT INTO Shapefile (ShapefileID, CoordinateSystemID, FileTypeID, Name, Path, Subfolder, "
                         "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
                         "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
                         "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, 1, ?6, 2, ?7, ?8, 0, 0, 10, ?9, ?10, 1)",
-                        {shapeId, name, stored + QStringLiteral(".shp"), Uid(name + stored), 3000 + k, layers[k].fill,
+                        {shapeId, name, stored, Uid(name + stored), 3000 + k, layers[k].fill,
                          layers[k].rgb, layers[k].opacity, k, QStringLiteral("2022-11-%1 08:30:15.250").arg(10 + k),
                          k + 1},
                         error)
@@ -315,8 +317,13 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                 const QString name = QStringLiteral("%1 %2").arg(QLatin1String(word), QLatin1String(e.what));
                 const QString stored = QStringLiteral("shape_%1").arg(shapeId);
                 const double sx = project.xmin + w * (extra % 6) / 6.0, sy = project.ymin + h * (extra / 6) / 5.0;
-                if (!WriteShapefile(shapeFolder + QLatin1Char('/') + stored,
-                                    {Shape{name, Ring(sx, sy, sx + w / 6.0, sy + h / 5.0, 0.2, 0.5)}}, error))
+                Shape shape;
+                shape.name = name;
+                shape.parts = {Ring(sx, sy, sx + w / 6.0, sy + h / 5.0, 0.2, 0.5)};
+                shape.count = extra;
+                shape.area = w * h / 30e6;
+                shape.surveyed = QDate(2021, 1 + extra % 12, 1 + extra);
+                if (!WriteShapefile(shapeFolder + QLatin1Char('/') + stored, wkbPolygon, {shape}, true, error))
                     return false;
                 const int type = extra == 29 ? 9 : e.type;
                 if (!Insert(db,
@@ -325,13 +332,106 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                             "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
                             "(?1, 1, ?2, ?3, 'shapefiles/', '', ?4, ?5, ?6, 0, 0, 1, 16711680, 0, 0, 0, 10, 0, "
                             "'2023-02-01 09:00:00', 1)",
-                            {shapeId, type, name, stored + QStringLiteral(".shp"), Uid(name + stored), 3100 + extra},
+                            {shapeId, type, name, stored, Uid(name + stored), 3100 + extra},
                             error)
                     || !Insert(db, "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (?1, ?2)",
                                {project.id, shapeId}, error))
                     return false;
                 ++extra;
             }
+        }
+    }
+
+    // The first project's other layers, numbered after every project's
+    // boundary: streams and canals (lines), monitoring points, and a parcel
+    // map of 20,000 polygons kept without ".prj" (drawn through its
+    // coordinate system).
+    if (!projects.isEmpty() && firstId == 0) {
+        const Project& project = projects.first();
+        const double w = project.xmax - project.xmin, h = project.ymax - project.ymin;
+        const QStringList streamNames = {QStringLiteral("Río Frío"), QStringLiteral("Bärenbach Creek"),
+                                         QStringLiteral("Mill Creek"), QStringLiteral("Ñandú Slough"),
+                                         QStringLiteral("Élan Wash"), QStringLiteral("Dry Creek")};
+        QList<Shape> streams, canals, points, parcels;
+        for (int i = 0; i < streamNames.size(); ++i) {
+            Shape stream;
+            stream.name = streamNames[i];
+            QList<QPointF> line;
+            for (int k = 0; k <= 40; ++k) {
+                const double t = k / 40.0;
+                line << QPointF(project.xmin + w * (0.05 + 0.9 * t),
+                                project.ymin + h * (0.1 + 0.13 * i + 0.03 * std::sin(t * 12 + i)));
+            }
+            stream.parts = {line};
+            stream.count = 2 + i;
+            stream.area = 12.5 * (i + 1);
+            stream.surveyed = QDate(2015 + i, 6, 10);
+            stream.active = i % 2 == 0;
+            streams << stream;
+        }
+        for (int i = 0; i < 3; ++i) {
+            Shape canal;
+            canal.name = QStringLiteral("Łąka Canal %1").arg(i + 1);
+            const double x = project.xmin + w * (0.2 + 0.3 * i);
+            canal.parts = {{QPointF(x, project.ymin + h * 0.05), QPointF(x + w * 0.05, project.ymin + h * 0.5)},
+                           {QPointF(x + w * 0.05, project.ymin + h * 0.55), QPointF(x, project.ymin + h * 0.95)}};
+            canal.count = 1;
+            canal.area = 3.25 * (i + 1);
+            canal.surveyed = QDate(2010, 1 + i, 15);
+            canals << canal;
+        }
+        for (int i = 0; i < 40; ++i) {
+            Shape point;
+            point.name = QStringLiteral("Pozo Añejo %1").arg(i + 1, 2, 10, QLatin1Char('0'));
+            point.parts = {{QPointF(project.xmin + w * (0.05 + 0.9 * ((i * 37) % 40) / 40.0),
+                                    project.ymin + h * (0.05 + 0.9 * ((i * 11) % 40) / 40.0))}};
+            point.count = i * 3;
+            point.area = 0.5 * i;
+            point.surveyed = QDate(2020, 1 + i % 12, 1 + i % 28);
+            point.active = i % 5 != 0;
+            points << point;
+        }
+        const int columns = 200, rows = 100;
+        const double cw = w / columns, ch = h / rows;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                Shape parcel;
+                parcel.name = QStringLiteral("APN %1-%2").arg(r, 3, 10, QLatin1Char('0')).arg(c, 3, 10, QLatin1Char('0'));
+                const double x0 = project.xmin + c * cw, y0 = project.ymin + r * ch;
+                parcel.parts = {{QPointF(x0, y0), QPointF(x0, y0 + ch * 0.9), QPointF(x0 + cw * 0.9, y0 + ch * 0.9),
+                                 QPointF(x0 + cw * 0.9, y0), QPointF(x0, y0)}};
+                parcel.count = (r * columns + c) % 7;
+                parcel.area = cw * ch * 0.81 / 1e4;
+                parcel.surveyed = QDate(2000 + r % 20, 1 + c % 12, 1);
+                parcel.active = (r + c) % 9 != 0;
+                parcels << parcel;
+            }
+        }
+        struct Extra { const char* suffix; OGRwkbGeometryType type; const QList<Shape>* shapes; int rgb; int fill;
+                       bool prj; int defaultOn; int fileType; };
+        const Extra extras[] = {{"streams", wkbLineString, &streams, 16711680, 0, true, 1, 3},
+                                {"canals", wkbLineString, &canals, 16776960, 0, true, 1, 3},
+                                {"monitoring points", wkbPoint, &points, 255, 1, true, 1, 4},
+                                {"parcels", wkbPolygon, &parcels, 8421504, 0, false, 0, 2}};
+        for (int k = 0; k < 4; ++k) {
+            ++shapeId;
+            const QString name = QStringLiteral("%1 %2").arg(project.label, QLatin1String(extras[k].suffix));
+            const QString stored = QStringLiteral("shape_%1").arg(shapeId);
+            if (!WriteShapefile(shapeFolder + QLatin1Char('/') + stored, extras[k].type, *extras[k].shapes,
+                                extras[k].prj, error))
+                return false;
+            if (!Insert(db,
+                        "INSERT INTO Shapefile (ShapefileID, CoordinateSystemID, FileTypeID, Name, Path, Subfolder, "
+                        "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
+                        "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
+                        "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, ?6, ?7, 1, ?8, 0.0, 0, 0, 10, 0, ?9, ?10)",
+                        {shapeId, name, stored, Uid(name + stored), 3200 + k, extras[k].defaultOn, extras[k].fill,
+                         extras[k].rgb, QStringLiteral("2023-02-%1 09:00:00.000").arg(10 + k), extras[k].prj ? 1 : 0,
+                         extras[k].fileType},
+                        error)
+                || !Insert(db, "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (?1, ?2)",
+                           {project.id, shapeId}, error))
+                return false;
         }
     }
 

@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,9 @@ struct Parameters
 {
     QList<int> wellIds;
     QList<int> stationIds;
+    QList<int> analyteIds;
+    int aliasSourceId = 0; // 0: the wells' own ids
+    int unitSystemId = 1;  // 1 feet, 2 metres
     QDate start;
     QDate end;
 };
@@ -43,29 +48,73 @@ QDate ReadDate(const QString& text)
     return QDate();
 }
 
+// Analyte ids as the dialogs send them: integers separated by commas and
+// blanks.
+bool ReadAnalyteIds(const QString& text, QList<int>* ids, QString* why)
+{
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    const QString joined = parts.join(QLatin1Char(','));
+    return DsIdList::Parse(joined.toUtf8().constData(), ids, why);
+}
+
+// The parameters are two ";"-joined lists in step; every name must be one
+// the reports read and every value must read as that parameter. A name
+// without a value, a value without a name and a name twice are refused, so
+// that a value shifted onto the wrong name can never pass as another one.
 bool ReadParameters(const QString& names, const QString& values, Parameters* p, QString* error)
 {
     const QStringList n = names.split(QLatin1Char(';'));
     const QStringList v = values.split(QLatin1Char(';'));
+    if (n.size() != v.size()) {
+        *error = QStringLiteral("%1 parameter names but %2 values").arg(n.size()).arg(v.size());
+        return false;
+    }
+    QStringList seen;
     for (int i = 0; i < n.size(); ++i) {
-        const QString name = n[i].trimmed().toLower();
-        const QString value = v.value(i).trimmed();
-        if (name.isEmpty() || value.isEmpty())
+        const QString shown = n[i].trimmed();
+        const QString name = shown.toLower();
+        const QString value = v[i].trimmed();
+        if (name.isEmpty() && value.isEmpty())
             continue;
+        if (name.isEmpty() || value.isEmpty()) {
+            *error = name.isEmpty() ? QStringLiteral("a value without a parameter name: %1").arg(value)
+                                    : QStringLiteral("%1 has no value").arg(shown);
+            return false;
+        }
+        if (seen.contains(name)) {
+            *error = QStringLiteral("%1 is given twice").arg(shown);
+            return false;
+        }
+        seen << name;
         QString why;
-        if (name == QLatin1String("wellids") || name == QLatin1String("stationids")) {
+        bool ok = true;
+        if (name == QLatin1String("databasename")) {
+            // The database is the session's; the name is only checked to be there.
+        } else if (name == QLatin1String("wellids") || name == QLatin1String("stationids")) {
             QList<int>* ids = name == QLatin1String("wellids") ? &p->wellIds : &p->stationIds;
-            if (!DsIdList::Parse(value.toUtf8().constData(), ids, &why)) {
-                *error = QStringLiteral("%1: %2").arg(n[i].trimmed(), why);
-                return false;
-            }
+            ok = DsIdList::Parse(value.toUtf8().constData(), ids, &why);
+        } else if (name == QLatin1String("analyteidsgw") || name == QLatin1String("analyteidssw")) {
+            ok = ReadAnalyteIds(value, &p->analyteIds, &why);
+        } else if (name == QLatin1String("wellaliassourceid")) {
+            p->aliasSourceId = value.toInt(&ok);
+            ok = ok && p->aliasSourceId >= 0;
+            why = QStringLiteral("not an alias source id");
+        } else if (name == QLatin1String("unitsystemid")) {
+            p->unitSystemId = value.toInt(&ok);
+            ok = ok && (p->unitSystemId == 1 || p->unitSystemId == 2);
+            why = QStringLiteral("not a unit system (1 or 2)");
         } else if (name == QLatin1String("startdate") || name == QLatin1String("enddate")) {
             const QDate d = ReadDate(value);
-            if (!d.isValid()) {
-                *error = QStringLiteral("%1 is not a date: %2").arg(n[i].trimmed(), value);
-                return false;
-            }
+            ok = d.isValid();
+            why = QStringLiteral("not a date");
             (name == QLatin1String("startdate") ? p->start : p->end) = d;
+        } else {
+            *error = QStringLiteral("the reports take no parameter %1").arg(shown);
+            return false;
+        }
+        if (!ok) {
+            *error = QStringLiteral("%1: %2 (%3)").arg(shown, why, value);
+            return false;
         }
     }
     if (p->start.isValid() && p->end.isValid() && p->end < p->start) {
@@ -152,6 +201,107 @@ bool WriteCsv(const Table& t, QIODevice* out)
         ok = ok && row(cells);
     }
     return ok;
+}
+
+// --- MHTML -----------------------------------------------------------------
+
+QString Html(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The report as one HTML page in a MIME archive (RFC 2557), the page in
+// base64 so that no line of it is too long or needs escaping.
+QByteArray MhtmlOf(const Table& t)
+{
+    QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n"
+                                  "<h1>%1</h1>\n")
+                       .arg(Html(t.title));
+    for (const QString& p : t.parameters)
+        page += QStringLiteral("<p>%1</p>\n").arg(Html(p));
+    page += QStringLiteral("<table border=\"1\">\n<tr>");
+    for (const QString& c : t.columns)
+        page += QStringLiteral("<th>%1</th>").arg(Html(c));
+    page += QStringLiteral("</tr>\n");
+    for (const QVariantList& r : t.rows) {
+        page += QStringLiteral("<tr>");
+        for (const QVariant& v : r)
+            page += QStringLiteral("<td>%1</td>").arg(Html(Cell(v)));
+        page += QStringLiteral("</tr>\n");
+    }
+    page += QStringLiteral("</table>\n</body></html>\n");
+    const QByteArray boundary = "----=_QuillmereReport_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    QByteArray out;
+    out += "MIME-Version: 1.0\r\n";
+    out += "Subject: =?utf-8?B?" + t.title.toUtf8().toBase64() + "?=\r\n";
+    out += "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + boundary + "\"\r\n\r\n";
+    out += "--" + boundary + "\r\n";
+    out += "Content-Type: text/html; charset=\"utf-8\"\r\n";
+    out += "Content-Transfer-Encoding: base64\r\n";
+    out += "Content-Location: report.html\r\n\r\n";
+    const QByteArray encoded = page.toUtf8().toBase64();
+    for (int i = 0; i < encoded.size(); i += 76)
+        out += encoded.mid(i, 76) + "\r\n";
+    out += "--" + boundary + "--\r\n";
+    return out;
+}
+
+// --- Word (RTF) --------------------------------------------------------------
+
+// Text in RTF: the control characters escaped, everything beyond ASCII as
+// \uN? (N the UTF-16 unit, signed), so the file itself is plain ASCII.
+QByteArray Rtf(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == '\n') {
+            out += "\\line ";
+        } else if (u < 0x20) {
+            out += ' ';
+        } else if (u < 0x80) {
+            out += char(u);
+        } else {
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+        }
+    }
+    return out;
+}
+
+QByteArray RtfOf(const Table& t)
+{
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Helvetica;}}\n"
+                     "{\\info{\\title " + Rtf(t.title) + "}{\\author quillmere-dataservice}}\n"
+                     "\\paperw16838\\paperh11906\\landscape\\margl720\\margr720\\margt720\\margb720\\f0\\fs18\n";
+    out += "{\\pard\\b\\fs28 " + Rtf(t.title) + "\\par}\n";
+    for (const QString& p : t.parameters)
+        out += "{\\pard " + Rtf(p) + "\\par}\n";
+    out += "{\\pard\\par}\n";
+    const int n = qMax(1, int(t.columns.size()));
+    const int width = 15398 / n; // the page between the margins, in twips
+    auto row = [&](const QStringList& cells, bool header) {
+        QByteArray line = "\\trowd\\trgaph60";
+        for (int c = 1; c <= n; ++c)
+            line += "\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx" + QByteArray::number(c * width);
+        line += "\n";
+        for (int c = 0; c < n; ++c)
+            line += "\\pard\\intbl" + QByteArray(header ? "\\b " : " ") + Rtf(cells.value(c)) +
+                    (header ? "\\b0" : "") + "\\cell\n";
+        line += "\\row\n";
+        return line;
+    };
+    out += row(t.columns, true);
+    for (const QVariantList& r : t.rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << Cell(v);
+        out += row(cells, false);
+    }
+    out += "}\n";
+    return out;
 }
 
 // --- Excel -----------------------------------------------------------------
@@ -323,10 +473,14 @@ QString SuffixOf(const QString& format)
     const QString f = format.trimmed().toUpper();
     if (f == QLatin1String("PDF"))
         return QStringLiteral("pdf");
-    if (f == QLatin1String("EXCEL") || f == QLatin1String("EXCELOPENXML") || f == QLatin1String("XLSX"))
+    if (f == QLatin1String("EXCEL"))
         return QStringLiteral("xlsx");
-    if (f == QLatin1String("CSV"))
+    if (f == QLatin1String("CSV (COMMA DELIMITED)"))
         return QStringLiteral("csv");
+    if (f == QLatin1String("MHTML (WEB ARCHIVE)"))
+        return QStringLiteral("mhtml");
+    if (f == QLatin1String("WORD"))
+        return QStringLiteral("doc");
     return QString();
 }
 
@@ -346,58 +500,131 @@ bool Compose(const Lookup& lookup, const QString& reportName, const QString& rep
         return false;
     table->title = reportName;
     table->parameters.clear();
-    if (!p.wellIds.isEmpty())
-        table->parameters << QStringLiteral("Wells: %1").arg(p.wellIds.size());
-    if (!p.stationIds.isEmpty())
-        table->parameters << QStringLiteral("Stations: %1").arg(p.stationIds.size());
+
+    // How many of the asked sites the user may see: the others are left out.
+    auto asked = [&](const char* label, const char* tableName, const char* column, const QList<int>& ids) {
+        if (ids.isEmpty())
+            return true;
+        QList<QVariantList> rows;
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1 AS t WHERE 1 = 1").arg(from(tableName))
+                            + IdFilter(QStringLiteral("t.") + QLatin1String(column), ids);
+        if (!rightsError.isEmpty() || !lookup(sql, {}, &rows, error))
+            return false;
+        const int shown = rows.isEmpty() ? 0 : rows[0].value(0).toInt();
+        QString line = QStringLiteral("%1: %2").arg(QLatin1String(label)).arg(shown);
+        if (shown < ids.size())
+            line += QStringLiteral(" (%1 of the %2 asked left out as not visible)").arg(ids.size() - shown).arg(ids.size());
+        table->parameters << line;
+        return true;
+    };
+    if (!asked("Wells", "Well", "WellID", p.wellIds) || !asked("Stations", "SWStation", "SWStationID", p.stationIds)) {
+        if (!rightsError.isEmpty())
+            *error = rightsError;
+        return false;
+    }
     if (p.start.isValid() || p.end.isValid())
         table->parameters << QStringLiteral("Period: %1 to %2")
                                  .arg(p.start.isValid() ? p.start.toString(Qt::ISODate) : QStringLiteral("first record"),
                                       p.end.isValid() ? p.end.toString(Qt::ISODate) : QStringLiteral("last record"));
+    if (!p.analyteIds.isEmpty())
+        table->parameters << QStringLiteral("Analytes: %1").arg(IdList(p.analyteIds));
+
+    // The wells' identifier: their own id, or their alias of the chosen
+    // source (the id where a well has none).
+    QString idTitle = QStringLiteral("Well ID");
+    auto wellId = [&](const QString& column) {
+        if (p.aliasSourceId <= 0)
+            return column;
+        return QStringLiteral("COALESCE((SELECT wa.Alias FROM %1 AS wa WHERE wa.WellID = %2 AND "
+                              "wa.WellAliasSourceID = %3), %2)")
+            .arg(from("WellAlias"), column)
+            .arg(p.aliasSourceId);
+    };
+    if (p.aliasSourceId > 0) {
+        QList<QVariantList> rows;
+        if (!lookup(QStringLiteral("SELECT Name FROM %1 AS s WHERE s.WellAliasSourceID = ?1").arg(from("WellAliasSource")),
+                    {p.aliasSourceId}, &rows, error))
+            return false;
+        if (rows.isEmpty()) {
+            *error = QStringLiteral("WellAliasSourceID: there is no alias source %1").arg(p.aliasSourceId);
+            return false;
+        }
+        idTitle = rows[0].value(0).toString();
+        table->parameters << QStringLiteral("Well identifier: %1").arg(idTitle);
+    }
+    // Lengths in the user's unit system, converted from each well's own
+    // length unit (85 feet, 86 metres); a unit without a factor gives none.
+    const int lengthUnit = p.unitSystemId == 2 ? 86 : 85;
+    const QString unitTag = p.unitSystemId == 2 ? QStringLiteral("[m]") : QStringLiteral("[ft]");
+    auto length = [&](const QString& value, const QString& unitColumn) {
+        return QStringLiteral("(%1 * CASE WHEN %2 = %3 THEN 1.0 ELSE (SELECT uc.ConversionFactor FROM %4 AS uc "
+                              "WHERE uc.FromUnitID = %2 AND uc.ToUnitID = %3) END)")
+            .arg(value, unitColumn)
+            .arg(lengthUnit)
+            .arg(from("UnitConversion"));
+    };
 
     const QString key = reportPath.section(QLatin1Char('/'), -1).toLower();
     QVariantList values;
     QString sql;
     if (key == QLatin1String("wellsummary")) {
-        table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Well name"), QStringLiteral("Owner"),
+        table->columns = QStringList{idTitle, QStringLiteral("Well name"), QStringLiteral("Owner"),
                                      QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Levels"),
                                      QStringLiteral("First level"), QStringLiteral("Last level")};
-        sql = QStringLiteral("SELECT w.WellID, w.WellName, w.Owner, w.XCoord, w.YCoord, count(g.WellID), "
+        sql = QStringLiteral("SELECT %3, w.WellName, w.Owner, w.XCoord, w.YCoord, count(g.WellID), "
                              "substr(min(g.MeasurementDateTime), 1, 10), substr(max(g.MeasurementDateTime), 1, 10) "
                              "FROM %1 AS w LEFT JOIN %2 AS g ON g.WellID = w.WellID")
-                  .arg(from("Well"), from("GroundwaterElevation"));
+                  .arg(from("Well"), from("GroundwaterElevation"), wellId(QStringLiteral("w.WellID")));
         QString range = DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values);
         if (!range.isEmpty())
             sql += QStringLiteral(" AND 1 = 1") + range;
         sql += QStringLiteral(" WHERE 1 = 1") + IdFilter(QStringLiteral("w.WellID"), p.wellIds)
                + QStringLiteral(" GROUP BY w.WellID ORDER BY w.WellID");
     } else if (key == QLatin1String("gwlhydrographs")) {
-        table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Well name"), QStringLiteral("Date"),
-                                     QStringLiteral("Elevation"), QStringLiteral("Depth")};
-        sql = QStringLiteral("SELECT g.WellID, w.WellName, substr(g.MeasurementDateTime, 1, 16), g.GWLElevation, g.Depth "
+        table->columns = QStringList{idTitle, QStringLiteral("Well name"), QStringLiteral("Date"),
+                                     QStringLiteral("Elevation ") + unitTag, QStringLiteral("Depth ") + unitTag};
+        sql = QStringLiteral("SELECT %3, w.WellName, substr(g.MeasurementDateTime, 1, 16), %4, %5 "
                              "FROM %1 AS g JOIN %2 AS w ON w.WellID = g.WellID "
                              "WHERE 1 = 1")
-                  .arg(from("GroundwaterElevation"), from("Well"))
+                  .arg(from("GroundwaterElevation"), from("Well"), wellId(QStringLiteral("g.WellID")),
+                       length(QStringLiteral("g.GWLElevation"), QStringLiteral("w.LengthUnitID")),
+                       length(QStringLiteral("g.Depth"), QStringLiteral("w.LengthUnitID")))
               + IdFilter(QStringLiteral("g.WellID"), p.wellIds)
               + DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values)
               + QStringLiteral(" ORDER BY g.WellID, g.MeasurementDateTime");
     } else if (key == QLatin1String("wqexceedances")) {
-        table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Sample date"), QStringLiteral("Analyte"),
+        table->columns = QStringList{idTitle, QStringLiteral("Sample date"), QStringLiteral("Analyte"),
                                      QStringLiteral("Result"), QStringLiteral("Limit"), QStringLiteral("Standard")};
-        sql = QStringLiteral("SELECT q.WellID, substr(q.SampleDateTime, 1, 10), a.Name, q.Result, v.ThresholdValue, s.Name "
+        sql = QStringLiteral("SELECT %6, substr(q.SampleDateTime, 1, 10), a.Name, q.Result, v.ThresholdValue, s.Name "
                              "FROM (SELECT s.WellID AS WellID, s.SampleDateTime AS SampleDateTime, "
                              "r.AnalyteID AS AnalyteID, COALESCE(r.ConvertedResultValue, r.Result) AS Result "
                              "FROM %1 AS s JOIN %2 AS r ON r.SampleID = s.SampleID "
-                             "WHERE s.WellID IS NOT NULL) AS q "
+                             "WHERE s.WellID IS NOT NULL AND s.IsFieldDuplicate = 0) AS q "
                              "JOIN %3 AS v ON v.AnalyteID = q.AnalyteID "
                              "JOIN %4 AS s ON s.WQStandardID = v.WQStandardID "
                              "LEFT JOIN %5 AS a ON a.AnalyteID = q.AnalyteID "
                              "WHERE ((v.IsUpperLimit <> 0 AND q.Result > v.ThresholdValue) "
                              "OR (v.IsUpperLimit = 0 AND q.Result < v.ThresholdValue))")
-                  .arg(from("Sample"), from("SampleResult"), from("WQStandardValue"), from("WQStandard"), from("Analyte"))
-              + IdFilter(QStringLiteral("q.WellID"), p.wellIds)
+                  .arg(from("Sample"), from("SampleResult"), from("WQStandardValue"), from("WQStandard"), from("Analyte"),
+                       wellId(QStringLiteral("q.WellID")))
+              + IdFilter(QStringLiteral("q.WellID"), p.wellIds) + IdFilter(QStringLiteral("q.AnalyteID"), p.analyteIds)
               + DateRange(QStringLiteral("q.SampleDateTime"), p, &values)
               + QStringLiteral(" ORDER BY q.WellID, q.SampleDateTime, a.Name");
+    } else if (key == QLatin1String("wellinventory")) {
+        table->columns = QStringList{QStringLiteral("Well ID"), QStringLiteral("Well name"), QStringLiteral("Owner"),
+                                     QStringLiteral("Well depth ") + unitTag, QStringLiteral("Levels")};
+        sql = QStringLiteral("SELECT w.WellID, w.WellName, w.Owner, %3, "
+                             "(SELECT count(*) FROM %2 AS g WHERE g.WellID = w.WellID) FROM %1 AS w "
+                             "ORDER BY w.WellID")
+                  .arg(from("Well"), from("GroundwaterElevation"),
+                       length(QStringLiteral("w.WellDepth"), QStringLiteral("w.LengthUnitID")));
+    } else if (key == QLatin1String("levelcounts")) {
+        table->columns = QStringList{QStringLiteral("Month"), QStringLiteral("Measurements"), QStringLiteral("Wells")};
+        sql = QStringLiteral("SELECT substr(g.MeasurementDateTime, 1, 7), count(*), count(DISTINCT g.WellID) "
+                             "FROM %1 AS g WHERE 1 = 1")
+                  .arg(from("GroundwaterElevation"))
+              + DateRange(QStringLiteral("g.MeasurementDateTime"), p, &values)
+              + QStringLiteral(" GROUP BY substr(g.MeasurementDateTime, 1, 7) ORDER BY 1");
     } else if (key == QLatin1String("flowsummary")) {
         table->columns = QStringList{QStringLiteral("Station ID"), QStringLiteral("Station"), QStringLiteral("Flows"),
                                      QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Minimum"),
@@ -410,6 +637,18 @@ bool Compose(const Lookup& lookup, const QString& reportName, const QString& rep
               + DateRange(QStringLiteral("f.MeasurementDateTime"), p, &values)
               + QStringLiteral(" WHERE 1 = 1") + IdFilter(QStringLiteral("s.SWStationID"), p.stationIds)
               + QStringLiteral(" GROUP BY s.SWStationID ORDER BY s.SWStationID");
+    } else if (key == QLatin1String("swquality")) {
+        table->columns = QStringList{QStringLiteral("Station ID"), QStringLiteral("Station"),
+                                     QStringLiteral("Sample date"), QStringLiteral("Analyte"), QStringLiteral("Result")};
+        sql = QStringLiteral("SELECT s.SWStationID, st.Name, substr(s.SampleDate, 1, 10), a.Name, r.ConvertedResultValue "
+                             "FROM %1 AS s JOIN %2 AS r ON r.SWSampleID = s.ID "
+                             "JOIN %3 AS st ON st.SWStationID = s.SWStationID "
+                             "LEFT JOIN %4 AS a ON a.AnalyteID = r.AnalyteID WHERE s.IsFieldDuplicate = 0")
+                  .arg(from("SWSample"), from("SWSampleResult"), from("SWStation"), from("Analyte"))
+              + IdFilter(QStringLiteral("s.SWStationID"), p.stationIds)
+              + IdFilter(QStringLiteral("r.AnalyteID"), p.analyteIds)
+              + DateRange(QStringLiteral("s.SampleDate"), p, &values)
+              + QStringLiteral(" ORDER BY s.SWStationID, s.SampleDate, a.Name");
     } else {
         *error = QStringLiteral("the service cannot build the report %1").arg(reportPath);
         return false;
@@ -457,7 +696,15 @@ bool Write(const Table& table, const QString& format, const QString& path, QStri
         *error = QStringLiteral("the report file could not be opened: %1").arg(file.errorString());
         return false;
     }
-    const bool ok = suffix == QLatin1String("csv") ? WriteCsv(table, &file) : WritePdf(table, &file, error);
+    bool ok = false;
+    if (suffix == QLatin1String("csv")) {
+        ok = WriteCsv(table, &file);
+    } else if (suffix == QLatin1String("mhtml") || suffix == QLatin1String("doc")) {
+        const QByteArray bytes = suffix == QLatin1String("mhtml") ? MhtmlOf(table) : RtfOf(table);
+        ok = file.write(bytes) == bytes.size();
+    } else {
+        ok = WritePdf(table, &file, error);
+    }
     if (!ok) {
         if (error->isEmpty())
             *error = QStringLiteral("the report file could not be written");

@@ -1,9 +1,10 @@
 #pragma once
 // The service's reports: each report path names a query over the project's
 // data; the rows it finds are written as a file in the asked format (PDF
-// through cairo, Excel through libxlsxwriter, CSV). A format the service
-// cannot write, a report it does not know and parameters it cannot read are
-// failures, never an empty or a different report.
+// through cairo, Excel through libxlsxwriter, CSV, a web archive, an RTF
+// document). A format the service cannot write, a report it does not know
+// and parameters it cannot read are failures, never an empty or a different
+// report.
 
 #include <QList>
 #include <QString>
@@ -27,8 +28,10 @@ struct Table
 using Lookup = std::function<bool(const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
                                   QString* error)>;
 
-// The file suffix of a format name as the program sends it ("PDF", "EXCEL",
-// "CSV", also "XLSX"); empty for a format the service does not write.
+// The file suffix of a format name as the program sends it: "PDF", "EXCEL"
+// (.xlsx), "CSV (COMMA DELIMITED)", "MHTML (WEB ARCHIVE)" (the report as one
+// HTML page in a MIME archive) and "WORD" (an RTF document, .doc); empty for
+// any other.
 QString SuffixOf(const QString& format);
 
 // Fills *table for the report at reportPath of database db. Parameter names

@@ -1,0 +1,39 @@
+#include "app/gshapefilesstate.h"
+
+#include "app/gappdata.h"
+#include "app/mainform.h"
+#include "tree/xtreestate.h"
+
+GShapefilesState::GShapefilesState(GAppData& app) : GSubsystemState(app) {}
+
+GShapefilesState::~GShapefilesState() = default;
+
+QList<ShapefileData> GShapefilesState::ProjectShapefiles() const
+{
+    return m_app.m_DBShapefileTable.shapefiles;
+}
+
+QString GShapefilesState::DataFolder() const
+{
+    return GAppData::GetAppDataFolder();
+}
+
+QObject* GShapefilesState::DialogParent() const
+{
+    return m_app.mainWindow;
+}
+
+RetrieverProgress* GShapefilesState::Progress() const
+{
+    return m_app.progressWidget;
+}
+
+void GShapefilesState::SetBusy(bool busy)
+{
+    XTreeState::Current().SetBusy(busy);
+}
+
+bool GShapefilesState::Busy() const
+{
+    return XTreeState::Current().IsBusy();
+}
