@@ -36,6 +36,27 @@ get_target_property(_qmx_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITION
 list(FILTER _qmx_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
 set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qmx_test_definitions}")
 
+# moc through a cache of our own, beside the compiler cache and like it: a
+# fresh clone otherwise runs moc on every source again, which is most of a
+# build whose compiles all come from the compiler cache (cmake/qmx-moc-cache.py).
+find_program(QMX_PYTHON3 python3 HINTS /usr/bin)
+get_target_property(QMX_REAL_MOC Qt5::moc IMPORTED_LOCATION)
+if(CCACHE_PROGRAM AND QMX_PYTHON3)
+  execute_process(COMMAND ${CCACHE_PROGRAM} -k cache_dir OUTPUT_VARIABLE _qmx_ccache_dir
+    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _qmx_ccache_rc)
+  set(_qmx_moc ${QMX_REAL_MOC})
+  if(_qmx_ccache_rc EQUAL 0 AND _qmx_ccache_dir AND _qmx_moc)
+    set(_qmx_moc_wrapper ${CMAKE_BINARY_DIR}/qmx-moc)
+    file(CONFIGURE OUTPUT ${_qmx_moc_wrapper} CONTENT
+"#!/bin/sh
+exec \"${QMX_PYTHON3}\" \"${PROJECT_SOURCE_DIR}/cmake/qmx-moc-cache.py\" \"${_qmx_moc}\" \"${PROJECT_SOURCE_DIR}\" \"${CMAKE_BINARY_DIR}\" \"${_qmx_ccache_dir}/qmx-moc\" \"$@\"
+")
+    file(CHMOD ${_qmx_moc_wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+      WORLD_READ WORLD_EXECUTE)
+    set_target_properties(Qt5::moc PROPERTIES IMPORTED_LOCATION ${_qmx_moc_wrapper})
+  endif()
+endif()
+
 # VTK 9's Debian build refers to VTK::mpi, which needs MPI found for C first.
 find_package(MPI QUIET COMPONENTS C)
 if(NOT MPI_FOUND)

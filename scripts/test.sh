@@ -10,7 +10,9 @@ bash scripts/build.sh
 built=$(date +%s)
 echo "build took $((built - start)) s"
 
-JOBS=${QMX_TEST_JOBS:-$(nproc)}
+# One more test than there are cores: many wait on their service or a
+# timer part of the time.
+JOBS=${QMX_TEST_JOBS:-$(( $(nproc) + 1 ))}
 set +e
 # One X server for the whole run, so widget and VTK tests render (Mesa llvmpipe).
 # The tests run in the zone the environment has; a test that needs another

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +81,17 @@ QJsonObject CellAt(const QJsonObject& sheet, int row, int col)
             return c;
     }
     return QJsonObject();
+}
+
+// Every cell of the sheet by its row and column, for reading many.
+QHash<QPair<int, int>, QJsonObject> CellsByPosition(const QJsonObject& sheet)
+{
+    QHash<QPair<int, int>, QJsonObject> cells;
+    for (const QJsonValue& cell : sheet.value("cells").toArray()) {
+        const QJsonObject c = cell.toObject();
+        cells.insert({c.value("r").toInt(), c.value("c").toInt()}, c);
+    }
+    return cells;
 }
 
 QList<QList<int>> Merges(const QJsonObject& sheet)
@@ -350,8 +362,9 @@ void TestSpreadsheetBook::manyAndLongTextsReadBack()
     }
     const QJsonObject sheet = SheetNamed(ReadBook(path), "Texts");
     QCOMPARE(sheet.value("cells").toArray().size(), texts.size() + 1);
+    const QHash<QPair<int, int>, QJsonObject> cells = CellsByPosition(sheet);
     for (int i = 0; i < texts.size(); ++i)
-        QCOMPARE(CellAt(sheet, i, 0).value("v").toString(), texts.at(i));
+        QCOMPARE(cells.value({i, 0}).value("v").toString(), texts.at(i));
     QCOMPARE(CellAt(sheet, 0, 1).value("v").toString(), texts.at(0));
 }
 
@@ -411,8 +424,9 @@ void TestSpreadsheetBook::surrogatesReadBack()
     }
     const QJsonObject sheet = SheetNamed(ReadBook(path), "Texts");
     QCOMPARE(sheet.value("cells").toArray().size(), expected.size());
+    const QHash<QPair<int, int>, QJsonObject> cells = CellsByPosition(sheet);
     for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(CellAt(sheet, i, 0).value("v").toString(), expected.at(i));
+        QCOMPARE(cells.value({i, 0}).value("v").toString(), expected.at(i));
 }
 
 void TestSpreadsheetBook::cellLimits_data()
@@ -658,8 +672,9 @@ void TestSpreadsheetBook::numbersReadBackExactly()
     QCOMPARE(CellAt(sheet, 0, 0).value("v").toString(), QStringLiteral("value"));
     int wrong = 0;
     QString first;
+    const QHash<QPair<int, int>, QJsonObject> cells = CellsByPosition(sheet);
     for (int i = 0; i < values.size(); ++i) {
-        const double v = CellAt(sheet, i + 1, i % 3).value("v").toDouble(std::nan(""));
+        const double v = cells.value({i + 1, i % 3}).value("v").toDouble(std::nan(""));
         if (std::memcmp(&v, &values.at(i), sizeof v) != 0 && !(v == 0 && values.at(i) == 0)) {
             if (wrong++ == 0)
                 first = QStringLiteral("%1 read back as %2").arg(values.at(i), 0, 'g', 17).arg(v, 0, 'g', 17);

@@ -1,5 +1,6 @@
 #include "dsrequests.h"
 #include "qmxsqlite.h"
+#include "qmxdemo.h"
 #include "qmxtest.h"
 
 #include "data/xgzipcodec.h"
@@ -719,13 +720,18 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString db = dir.filePath(QStringLiteral("demo.db"));
+        // The demo as the tests' fixture wrote it, copied; written here only
+        // when there is none.
+        const QString demo = qmxtest::DemoTemplate();
+        QString why;
+        QVERIFY2(demo.isEmpty() || qmxtest::CopyFolder(demo, dir.path(), &why), qPrintable(why));
+        const QString db = dir.filePath(QStringLiteral("service.db"));
         constexpr int Starts = 12;
         constexpr int Clients = 16;
         for (int start = 0; start < Starts; ++start) {
             QStringList args{QStringLiteral("--db"), db, QStringLiteral("--listen"),
                              QStringLiteral("127.0.0.1:{port}")};
-            if (start == 0)
+            if (start == 0 && demo.isEmpty())
                 args << QStringLiteral("--init-demo");
             qmxtest::ServerProcess server(qmxtest::BinaryDir() + QStringLiteral("/quillmere-dataservice"), args);
             server.SetReadyText(QStringLiteral("listening on 127.0.0.1:{port}"));

@@ -16,23 +16,38 @@ namespace {
 const QStringList DatabaseFiles = {QStringLiteral("service.db"), QStringLiteral("service-SierraFoothills.db"),
                                    QStringLiteral("service-geotracker3.db"), QStringLiteral("service-Climate.db")};
 
-// A hash of what the query returns, each value with its type.
+// A hash of what the query returns, each value with its type. Values are
+// taken as stored (numbers as their bytes, never converted to text) and fed
+// to the hash a row at a time: the demo holds millions of values.
 bool HashQuery(sqlite3* db, const QString& sql, QCryptographicHash* hash)
 {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
         return false;
+    const int columns = sqlite3_column_count(st);
+    QByteArray row;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        row.resize(0);
+        for (int c = 0; c < columns; ++c) {
             const int type = sqlite3_column_type(st, c);
-            const char* data = static_cast<const char*>(sqlite3_column_blob(st, c));
-            const int size = sqlite3_column_bytes(st, c);
-            hash->addData(QByteArray::number(type) + ':' + QByteArray::number(size) + ':');
-            if (data)
-                hash->addData(data, size);
+            row.append(char('0' + type));
+            if (type == SQLITE_INTEGER) {
+                const sqlite3_int64 value = sqlite3_column_int64(st, c);
+                row.append(reinterpret_cast<const char*>(&value), int(sizeof value));
+            } else if (type == SQLITE_FLOAT) {
+                const double value = sqlite3_column_double(st, c);
+                row.append(reinterpret_cast<const char*>(&value), int(sizeof value));
+            } else if (type != SQLITE_NULL) {
+                const char* data = static_cast<const char*>(sqlite3_column_blob(st, c));
+                const int size = sqlite3_column_bytes(st, c);
+                row.append(reinterpret_cast<const char*>(&size), int(sizeof size));
+                if (data)
+                    row.append(data, size);
+            }
         }
-        hash->addData("\n");
+        row.append('\n');
+        hash->addData(row);
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
@@ -68,7 +83,9 @@ QString ContentHash(const QString& file)
     while (sqlite3_step(st) == SQLITE_ROW)
         tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // A checksum to tell two copies apart, not a guard against anyone: the
+    // quickest hash Qt has.
+    QCryptographicHash hash(QCryptographicHash::Md5);
     bool ok = !tables.isEmpty()
               && HashQuery(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"), &hash);
     for (const QString& table : qAsConst(tables)) {

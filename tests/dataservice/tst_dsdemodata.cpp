@@ -3,12 +3,14 @@
 // diagram and layer shows data on its first opening; converted values are
 // there wherever a value is; units, rights and standards are those the
 // program looks up; and wells, screens and methods are believable.
+#include "qmxdemo.h"
 #include "qmxtest.h"
 
 #include "dsdemodata.h"
 #include "dsstore.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -102,11 +104,21 @@ private:
 void TestDsDemoData::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString main = m_dir.filePath(QStringLiteral("demo.db"));
-    QString error;
-    QVERIFY2(DsDemoData::Write(main, m_dir.filePath(QStringLiteral("files")), &error), qPrintable(error));
-    const auto open = [](const QString& file, sqlite3** db) {
-        return sqlite3_open_v2(file.toUtf8().constData(), db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    // The checks only read: the demo the tests' fixture wrote serves, when
+    // there is one (it is the demo this code writes); else it is written here.
+    const QString demo = qmxtest::DemoTemplate();
+    QString main = demo + QStringLiteral("/service.db");
+    if (demo.isEmpty()) {
+        main = m_dir.filePath(QStringLiteral("demo.db"));
+        QString error;
+        QVERIFY2(DsDemoData::Write(main, m_dir.filePath(QStringLiteral("files")), &error), qPrintable(error));
+    }
+    // The shared demo is opened as unchanging, so reading it leaves no
+    // journal or lock file beside it for the tests that copy it.
+    const bool shared = !demo.isEmpty();
+    const auto open = [shared](const QString& file, sqlite3** db) {
+        const QByteArray name = shared ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1" : file.toUtf8();
+        return sqlite3_open_v2(name.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
     };
     QVERIFY(open(main, &m_main));
     QVERIFY(open(DsStore::DatabaseFile(main, QStringLiteral("SierraFoothills")), &m_sierra));

@@ -1237,13 +1237,16 @@ int DsService::IsMembersShapefile(const QString& db, const QString& path, bool* 
         return rc;
     if (tables.value(0).value(0).toInt() < 3)
         return SOAP_OK;
+    // The shapefiles the user may see, by the one rule of every way in: a
+    // project of the user's lists it.
+    QString visible;
+    if (int rc = VisibleRows(db, QStringLiteral("Shapefile"), &visible))
+        return rc;
     QList<QVariantList> listed;
-    if (int rc = Lookup(QStringLiteral("SELECT DISTINCT coalesce(s.Path, ''), coalesce(s.Subfolder, ''), "
-                                       "coalesce(s.StoredFilename, '') FROM \"%1\".Shapefile AS s JOIN "
-                                       "\"%1\".ProjectShapefile AS ps ON ps.ShapefileID = s.ShapefileID JOIN "
-                                       "\"%1\".ProjectUser AS pu ON pu.ProjectID = ps.ProjectID WHERE pu.UserID = ?1")
-                            .arg(db),
-                        {m_userId}, &listed))
+    if (int rc = Lookup(QStringLiteral("SELECT DISTINCT coalesce(Path, ''), coalesce(Subfolder, ''), "
+                                       "coalesce(StoredFilename, '') FROM \"%1\".Shapefile WHERE %2")
+                            .arg(db, visible),
+                        {}, &listed))
         return rc;
     // A shapefile is its listed file and the files beside it of the same
     // name (".shx", ".dbf", ".prj" and the like).

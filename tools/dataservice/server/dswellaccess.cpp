@@ -138,6 +138,8 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"WellReferenceFile", "WellID", Keyed::Well},
         {"SWStationReferenceFile", "SWStationID", Keyed::Station},
         {"ProjectReferenceFile", "ProjectID", Keyed::Project},
+        {"ProjectShapefile", "ProjectID", Keyed::Project},
+        {"Shapefile", "ShapefileID", Keyed::ProjectShapefile},
     };
     return tables;
 }
@@ -213,6 +215,9 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
                 .arg(column, db, members);
         case Keyed::ProjectTracking:
             return QStringLiteral("%1 IN (SELECT DataTrackingID FROM \"%2\".ProjectDataTracking WHERE ProjectID IN %3)")
+                .arg(column, db, members);
+        case Keyed::ProjectShapefile:
+            return QStringLiteral("%1 IN (SELECT ShapefileID FROM \"%2\".ProjectShapefile WHERE ProjectID IN %3)")
                 .arg(column, db, members);
         }
     }

@@ -51,14 +51,16 @@ bool Modes(DsStore* store, const QString& db, int userId, QString* modes, QStrin
 // a project's grids and images,
 // kept to the projects the user is a member of: the project's own rows
 // (ProjectID), a grid type's (GridTypeID) and an image's (its DataTrackingID,
-// which a member project tracks). Every read of these tables through
+// which a member project tracks), and the project shapefiles (kept to the
+// shapefiles a member project lists). Every read of these tables through
 // translated SQL, and every report, sees only these rows; a table a later
 // schema adds is covered by naming it and its key here.
 struct Keyed
 {
     const char* table;
     const char* column;
-    enum By { Well, Site, Sample, Station, StationSample, StationResult, Project, GridType, ProjectTracking } by;
+    enum By { Well, Site, Sample, Station, StationSample, StationResult, Project, GridType, ProjectTracking,
+              ProjectShapefile } by;
 };
 const QList<Keyed>& KeyedTables();
 
