@@ -20,40 +20,15 @@ if [ -x "$BIN_DIR/qmx_write_demo_template" ] && ! "$BIN_DIR/qmx_write_demo_templ
 fi
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# As many programs at once as there are cores (QMX_BENCH_JOBS): a smoke run
-# only shows that each runs its subject; it measures nothing.
-JOBS=${QMX_BENCH_JOBS:-$(nproc)}
 start=$(date +%s)
-
-# Runs one program; its verdict and time go to its own files.
-run_one() {
-  local program=$1 name began rc
-  name=$(basename "$program")
-  began=$(date +%s)
-  QMX_BENCH_SMOKE=1 timeout 300 "$program" >"$logs/$name.log" 2>&1
-  rc=$?
-  echo "$rc $(( $(date +%s) - began ))" >"$logs/$name.result"
-}
-
-running=0
-for program in "${programs[@]}"; do
-  if [ "$running" -ge "$JOBS" ]; then
-    wait -n
-    running=$((running - 1))
-  fi
-  run_one "$program" &
-  running=$((running + 1))
-done
-wait
-
 failed=()
 for program in "${programs[@]}"; do
   name=$(basename "$program")
-  read -r rc seconds <"$logs/$name.result" 2>/dev/null || { rc=1; seconds=0; }
-  if [ "$rc" = 0 ]; then
-    echo "benchmark $name: passed in $seconds s"
+  began=$(date +%s)
+  if QMX_BENCH_SMOKE=1 timeout 300 "$program" >"$logs/$name.log" 2>&1; then
+    echo "benchmark $name: passed in $(( $(date +%s) - began )) s"
   else
-    echo "benchmark $name: FAILED after $seconds s"
+    echo "benchmark $name: FAILED after $(( $(date +%s) - began )) s"
     cat "$logs/$name.log"
     failed+=("$name")
   fi
