@@ -402,8 +402,10 @@ void Mainform::loadDefaultConfiguration()
                             gAppData->documentFileName));
     gAppData->documentBusy = false;
     gAppData->documentOpening = false;
-    // The new view's base maps may load their tiles again.
+    // The new view's base maps may load their tiles again: their pass above
+    // ran while loading was stopped, so it runs again for the project's view.
     gAppData->SetStopLoading(false);
+    XMapState::Get()->UpdateTileLayers();
     m_fileMenu->UpdatePasswordAction();
     UpdateReportActions();
     ShowCanvasOverlays();
