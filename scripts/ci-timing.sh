@@ -43,6 +43,14 @@ timed() {
   echo "$((ended - began)) $rc"
 }
 
+# What failed, from a run's log: CTest's list of failed tests, the failed
+# benchmarks, then the log's end.
+failure_summary() {
+  sed -n '/The following tests FAILED/,/Errors while running CTest/p' "$1"
+  grep -E '^(benchmark .*: FAILED|failed benchmarks:)' "$1"
+  tail -n 30 "$1"
+}
+
 minutes() {
   printf '%d min %02d s' $(($1 / 60)) $(($1 % 60))
 }
@@ -53,7 +61,7 @@ for figure in "${figures[@]}"; do
     clone=$(fresh_clone empty) || exit 1
     read -r seconds rc < <(CCACHE_DISABLE=1 timed "$clone" "$work/empty.log" bash .ci/run)
     echo "empty cache, two cores: .ci/run $( [ "$rc" = 0 ] && echo passed || echo "FAILED (exit $rc)") in $(minutes "$seconds")"
-    [ "$rc" = 0 ] || tail -n 30 "$work/empty.log"
+    [ "$rc" = 0 ] || failure_summary "$work/empty.log"
     ;;
   warm)
     if [ "${QMX_TIMING_PRIME:-0}" = 1 ]; then
@@ -63,7 +71,7 @@ for figure in "${figures[@]}"; do
     clone=$(fresh_clone warm) || exit 1
     read -r seconds rc < <(timed "$clone" "$work/warm.log" bash .ci/run)
     echo "warm cache, two cores: .ci/run $( [ "$rc" = 0 ] && echo passed || echo "FAILED (exit $rc)") in $(minutes "$seconds")"
-    [ "$rc" = 0 ] || tail -n 30 "$work/warm.log"
+    [ "$rc" = 0 ] || failure_summary "$work/warm.log"
     ;;
   run | run-warm)
     if [ "$figure" = run ]; then cache=(CCACHE_DISABLE=1); label="empty cache"; else cache=(); label="warm cache"; fi
