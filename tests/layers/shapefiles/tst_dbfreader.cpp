@@ -19,7 +19,7 @@
 
 namespace {
 
-struct FieldSpec
+struct FieldLayout
 {
     QByteArray name;
     char type;
@@ -27,11 +27,11 @@ struct FieldSpec
 };
 
 // A table written field by field.
-QByteArray TableBytes(quint8 version, int headerLength, const QList<FieldSpec>& fields,
+QByteArray TableBytes(quint8 version, int headerLength, const QList<FieldLayout>& fields,
                       const QList<QList<QByteArray>>& rows, char deletion = ' ')
 {
     int recordLength = 1;
-    for (const FieldSpec& f : fields)
+    for (const FieldLayout& f : fields)
         recordLength += f.length;
     QByteArray out(32, '\0');
     out[0] = char(version);
@@ -41,7 +41,7 @@ QByteArray TableBytes(quint8 version, int headerLength, const QList<FieldSpec>& 
     qToLittleEndian<quint32>(quint32(rows.size()), out.data() + 4);
     qToLittleEndian<quint16>(quint16(headerLength), out.data() + 8);
     qToLittleEndian<quint16>(quint16(recordLength), out.data() + 10);
-    for (const FieldSpec& f : fields) {
+    for (const FieldLayout& f : fields) {
         QByteArray d(32, '\0');
         for (int i = 0; i < f.name.size() && i < 11; ++i)
             d[i] = f.name[i];
@@ -247,9 +247,9 @@ void TestDbfReader::fieldCountFromTheHeaderLength()
     QFETCH(int, version);
     QFETCH(int, headerLength);
     QFETCH(int, fields);
-    const QList<FieldSpec> specs{{"ID", 'N', 4}, {"NAME", 'C', 8}, {"AREA", 'F', 6}};
+    const QList<FieldLayout> layouts{{"ID", 'N', 4}, {"NAME", 'C', 8}, {"AREA", 'F', 6}};
     const QString path = m_dir.filePath(QStringLiteral("count.dbf"));
-    QVERIFY(WriteFile(path, TableBytes(quint8(version), headerLength, specs.mid(0, qMin(3, fields)),
+    QVERIFY(WriteFile(path, TableBytes(quint8(version), headerLength, layouts.mid(0, qMin(3, fields)),
                                        {{"  12", "Ab", "1.5"}, {"7", "Cd", "2.25"}})));
     QString why;
     std::unique_ptr<DbfTable> table = Open(path, &why);
@@ -356,8 +356,8 @@ void TestDbfReader::valueTexts()
 
 void TestDbfReader::recordsReadWholeOrNot()
 {
-    const QList<FieldSpec> specs{{"ID", 'N', 4}, {"NAME", 'C', 8}};
-    QByteArray bytes = TableBytes(3, 32 + 2 * 32 + 1, specs, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    const QList<FieldLayout> layouts{{"ID", 'N', 4}, {"NAME", 'C', 8}};
+    QByteArray bytes = TableBytes(3, 32 + 2 * 32 + 1, layouts, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
     bytes.chop(3); // the last record cut short
     const QString path = m_dir.filePath(QStringLiteral("records.dbf"));
     QVERIFY(WriteFile(path, bytes));
@@ -376,8 +376,8 @@ void TestDbfReader::damagedTablesRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
-    const QList<FieldSpec> specs{{"ID", 'N', 4}, {"NAME", 'C', 8}};
-    const QByteArray good = TableBytes(3, 32 + 2 * 32 + 1, specs, {{"1", "a"}});
+    const QList<FieldLayout> layouts{{"ID", 'N', 4}, {"NAME", 'C', 8}};
+    const QByteArray good = TableBytes(3, 32 + 2 * 32 + 1, layouts, {{"1", "a"}});
     QByteArray zeroLength = good;
     qToLittleEndian<quint16>(0, zeroLength.data() + 10);
     QTest::newRow("record length 0") << zeroLength << "the record length is 0";
@@ -405,9 +405,9 @@ void TestDbfReader::damagedTablesRefused()
 
 void TestDbfReader::cutAtEveryOffset()
 {
-    const QList<FieldSpec> specs{{"ID", 'N', 4}, {"NAME", 'C', 8}, {"WHEN", 'D', 8}};
+    const QList<FieldLayout> layouts{{"ID", 'N', 4}, {"NAME", 'C', 8}, {"WHEN", 'D', 8}};
     const QByteArray whole =
-        TableBytes(3, 32 + 3 * 32 + 1, specs, {{"1", "alpha", "20200101"}, {"22", "beta", "19991231"}});
+        TableBytes(3, 32 + 3 * 32 + 1, layouts, {{"1", "alpha", "20200101"}, {"22", "beta", "19991231"}});
     const QString path = m_dir.filePath(QStringLiteral("cut.dbf"));
     const int headerLength = 32 + 3 * 32 + 1, recordLength = 21;
     for (int cut = 0; cut < whole.size(); ++cut) {
