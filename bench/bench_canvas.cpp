@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchmap.h"
 
 #include <QTest>
 
@@ -162,16 +163,9 @@ int main(int argc, char** argv)
 {
     XCanvas3D::PrepareSurfaceFormat();
     QApplication app(argc, argv);
-    auto canvas = std::make_unique<XCanvas3D>();
-    canvas->resize(1024, 768);
-    canvas->show();
-    // Rendering starts once the window is on the screen.
-    if (!QTest::qWaitForWindowExposed(canvas.get(), 60000)) {
-        std::fprintf(stderr, "the canvas window was not shown\n");
+    std::unique_ptr<XCanvas3D> canvas = qmxbench::ShownCanvas();
+    if (!canvas)
         return 1;
-    }
-    QApplication::processEvents();
-    canvas->GetRenderWindow()->Render();
     g_canvas = canvas.get();
     return qmxbench::Main(argc, argv);
 }

@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchmap.h"
 
 namespace {
 const int kTiles = qmxbench::Size(200, 20);
@@ -404,15 +405,9 @@ static const bool kPassPair = qmxbench::CompareCpuPair(
 int main(int argc, char **argv) {
   XCanvas3D::PrepareSurfaceFormat();
   QApplication app(argc, argv);
-  auto canvas = std::make_unique<XCanvas3D>();
-  canvas->resize(1024, 768);
-  canvas->show();
-  if (!QTest::qWaitForWindowExposed(canvas.get(), 60000)) {
-    std::fprintf(stderr, "the canvas window was not shown\n");
-    return 1;
-  }
-  QApplication::processEvents();
-  canvas->GetRenderWindow()->Render();
+  std::unique_ptr<XCanvas3D> canvas = qmxbench::ShownCanvas();
+  if (!canvas)
+      return 1;
   g_canvas = canvas.get();
   return qmxbench::Main(argc, argv);
 }

@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "qmxbench.h"
+#include "qmxbenchmap.h"
 
 namespace {
 const int kPlaces = qmxbench::Size(20000, 1000);
@@ -259,15 +260,9 @@ int main(int argc, char** argv)
 {
     XCanvas3D::PrepareSurfaceFormat();
     QApplication app(argc, argv);
-    auto canvas = std::make_unique<XCanvas3D>();
-    canvas->resize(1024, 768);
-    canvas->show();
-    if (!QTest::qWaitForWindowExposed(canvas.get(), 60000)) {
-        std::fprintf(stderr, "the canvas window was not shown\n");
+    std::unique_ptr<XCanvas3D> canvas = qmxbench::ShownCanvas();
+    if (!canvas)
         return 1;
-    }
-    QApplication::processEvents();
-    canvas->GetRenderWindow()->Render();
     g_canvas = canvas.get();
     return qmxbench::Main(argc, argv);
 }

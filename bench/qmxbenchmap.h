@@ -7,10 +7,34 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QString>
+#include <QTest>
+
+#include <vtkRenderWindow.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace qmxbench {
+
+// A 1024 x 768 canvas on the screen and drawn once, or null (with a message)
+// when its window is never shown. The application must exist.
+inline std::unique_ptr<XCanvas3D> ShownCanvas()
+{
+    auto canvas = std::make_unique<XCanvas3D>();
+    canvas->resize(1024, 768);
+    canvas->show();
+    // Rendering starts once the window is on the screen.
+    if (!QTest::qWaitForWindowExposed(canvas.get(), 60000)) {
+        std::fprintf(stderr, "the canvas window was not shown\n");
+        return nullptr;
+    }
+    QApplication::processEvents();
+    canvas->GetRenderWindow()->Render();
+    return canvas;
+}
 
 inline void ShowView(XCanvas3D* canvas, double x, double y, double scale)
 {
