@@ -241,15 +241,7 @@ void TestWellViewerSelection::openingWithServiceOutOfReach()
             well.IsSelected = QString::number(well.WellID) != later;
             well.DisplayValue2 = 1;
         }
-        for (int w = 0; w < 197; ++w) {
-            WellData well;
-            well.WellID = 50000 + w;
-            well.IsSelected = true;
-            well.IsShown = true;
-            well.DisplayValue2 = 1;
-            data->wellDataMap.insert(QString::number(well.WellID), well);
-            data->wellIdList << QString::number(well.WellID);
-        }
+        gwtest::AddUnknownWells(*data, 50000, 197);
     });
     QVERIFY(item);
     QVERIFY(ids.size() >= 4);

@@ -644,15 +644,7 @@ void TestQuillmereGroundwaterCharts::serviceOutOfReach()
     std::unique_ptr<ZStationData> data = Collection();
     QVERIFY(data);
     data->wellDataMap["9"].IsSelected = true;
-    for (int w = 0; w < 197; ++w) {
-        WellData well;
-        well.WellID = 5000 + w;
-        well.IsSelected = true;
-        well.IsShown = true;
-        well.ChartShown = 1;
-        data->wellDataMap.insert(QString::number(well.WellID), well);
-        data->wellIdList << QString::number(well.WellID);
-    }
+    gwtest::AddUnknownWells(*data, 5000, 197);
 
     DataServiceClient away(unreachable.Url());
     m_user.reset();
