@@ -8,6 +8,7 @@
 #include "qmxsqlite.h"
 #include "qmxtest.h"
 
+#include "data/xutility.h"
 #include "layers/geotracker/zgtsite.h"
 #include "service/dataserviceclient.h"
 #include "service/retrievercontext.h"
@@ -58,6 +59,15 @@ struct Service
             return context;
         });
         RetrieverContext::SetProvider([] { return RetrieverContext::Defaults(); });
+        // One pass before timing, so that neither side meets the service's
+        // cold pages.
+        ZGTSite warm;
+        warm.showProgress = false;
+        warm.minLongitude = kBox[0];
+        warm.maxLongitude = kBox[1];
+        warm.minLatitude = kBox[2];
+        warm.maxLatitude = kBox[3];
+        ok = warm.LoadData() && warm.sites.size() == kSites;
     }
     ~Service()
     {
@@ -159,8 +169,25 @@ void BM_BareClient(benchmark::State& state)
     state.counters["sites/s"] = benchmark::Counter(double(sites), benchmark::Counter::kIsRate);
 }
 
+// What the layer must add to the bare read: every site's position
+// converted to map coordinates once (the floor of the layer's extra work).
+void BM_ConversionFloor(benchmark::State& state)
+{
+    double sum = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSites; ++i) {
+            double x = 0, y = 0;
+            XUtility::GeodeticToMap(10 + (i / 200) * 0.0049, 70 + (i % 200) * 0.005, "WGE", x, y, "WGE");
+            sum += x;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["sites/s"] = benchmark::Counter(double(kSites) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_ConversionFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GTSiteLoad)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5))->UseRealTime();
 BENCHMARK(BM_BareClient)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5))->UseRealTime();
 static const bool qmx_bench_pair_sitesload =

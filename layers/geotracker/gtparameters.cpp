@@ -8,8 +8,15 @@
 #include <vtkTexture.h>
 
 namespace {
-const char* const kImages[GTParameters::TypeCount] = {"landdisposal", "militaryPrivatizedSite", "militaryUSTSite",
-                                                      "militaryCleanUpSite", "other", "lust"};
+// Each type's open and closed pictures.
+const char* const kImages[GTParameters::TypeCount][2] = {
+    {":/images/GeoTracker/landdisposal.png", ":/images/GeoTracker/x_landdisposal.png"},
+    {":/images/GeoTracker/militaryPrivatizedSite.png", ":/images/GeoTracker/x_militaryPrivatizedSite.png"},
+    {":/images/GeoTracker/militaryUSTSite.png", ":/images/GeoTracker/x_militaryUSTSite.png"},
+    {":/images/GeoTracker/militaryCleanUpSite.png", ":/images/GeoTracker/x_militaryCleanUpSite.png"},
+    {":/images/GeoTracker/other.png", ":/images/GeoTracker/x_other.png"},
+    {":/images/GeoTracker/lust.png", ":/images/GeoTracker/x_lust.png"},
+};
 } // namespace
 
 GTParameters::GTParameters()
@@ -28,8 +35,7 @@ QString GTParameters::ImagePath(int type, bool closed)
 {
     if (type < 0 || type >= TypeCount)
         return QString();
-    return QStringLiteral(":/images/GeoTracker/%1%2.png")
-        .arg(closed ? QStringLiteral("x_") : QString(), QString::fromLatin1(kImages[type]));
+    return QString::fromLatin1(kImages[type][closed ? 1 : 0]);
 }
 
 vtkTexture* GTParameters::Texture(int type, bool closed) const

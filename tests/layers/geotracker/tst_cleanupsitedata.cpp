@@ -12,6 +12,7 @@
 #include "qmxtest.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <vtkTexture.h>
 #include <QtTest>
 
@@ -290,6 +291,8 @@ void TestCleanupSiteData::typeTables()
         QVERIFY(gt.Texture(t, true));
         QVERIFY(gt.Texture(t, false) != gt.Texture(t, true));
         QCOMPARE(gt.Texture(t, true), gt.textures[t + 6].Get());
+        for (bool closed : {false, true})
+            QVERIFY2(!QImage(GTParameters::ImagePath(t, closed)).isNull(), qPrintable(GTParameters::ImagePath(t, closed)));
     }
     QVERIFY(!gt.Texture(6, false));
     QCOMPARE(GTParameters::ImagePath(2, true), QStringLiteral(":/images/GeoTracker/x_militaryUSTSite.png"));
