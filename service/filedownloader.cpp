@@ -118,6 +118,16 @@ void fileDownloader::run()
     int chunkNumber = 0;
     bool wroteFile = false;
     bool dialogAsked = false; // only the first chunk may bring the dialog
+    // Tries pause only while the progress shows, where Cancel can end them.
+    const XServiceOutage::Pauser pauser([&](qint64 ms) {
+        if (!dialog || dialog->WasCanceled())
+            return false;
+        if (retry.wait)
+            retry.wait(ms);
+        else
+            XUtility::Wait(ms);
+        return !dialog->WasCanceled() && status == Running;
+    });
 
     if (chunkSize < 1)
         Fail(QStringLiteral("the chunk size must be at least one byte"));
@@ -144,6 +154,10 @@ void fileDownloader::run()
         });
         if (status != Running)
             break;
+        if (!arrived && dialog && dialog->WasCanceled()) {
+            status = Cancelled;
+            break;
+        }
         if (!arrived) {
             Fail(QStringLiteral("the service did not send chunk %1").arg(chunkNumber));
             break;
