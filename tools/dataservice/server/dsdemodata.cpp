@@ -18,6 +18,7 @@
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemochemistry.h"
+#include "dsdemodatamaps.h"
 #include "dsdemopiper.h"
 #include "dsdemopiperagency.h"
 #include "dsdemogroundwater.h"
@@ -992,6 +993,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
         {"levels of the default periods", [&] { return DsDemoTimeSeries::WritePeriodLevels(mainFile, error); }},
         {"major ions of the northern counties", [&] { return DsDemoMajorIons::Write(mainFile, Seed, error); }},
+        {"data maps", [&] { return DsDemoDataMaps::Write(mainFile, error); }},
         // Every tenth open well of Sutter and Yuba (ids ending in 3) shares
         // the files of well 2003, so that wells with documents and photos
         // stand apart on a map of those counties.
