@@ -3,8 +3,6 @@
 #include "app/gappdata.h"
 #include "app/preferencesdata.h"
 
-#include <algorithm>
-
 GDataMapsState::GDataMapsState(GAppData& app) : GSiteCollectionState(app) {}
 
 GDataMapsState::~GDataMapsState() = default;
@@ -29,13 +27,9 @@ QString GDataMapsState::AirUnit(const QString& id) const
     return m_app.m_DBAnalyteID_AirUnitNameList.idToName.value(id);
 }
 
-QStringList GDataMapsState::MeasurementMethodIds() const
+QMap<QString, QString> GDataMapsState::MeasurementMethods() const
 {
-    QStringList ids = m_app.m_MeasurementMethodList.idToName.keys();
-    for (QString& id : ids)
-        id = id.trimmed();
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return m_app.m_MeasurementMethodList.idToName;
 }
 
 int GDataMapsState::NonDetectOption() const

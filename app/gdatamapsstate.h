@@ -18,7 +18,7 @@ public:
     QString WaterUnit(const QString& id) const override;
     QString SoilUnit(const QString& id) const override;
     QString AirUnit(const QString& id) const override;
-    QStringList MeasurementMethodIds() const override;
+    QMap<QString, QString> MeasurementMethods() const override;
     int NonDetectOption() const override;
     int WQStandardID() const override;
     int SoilStandardID() const override;

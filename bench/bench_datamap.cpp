@@ -73,7 +73,7 @@ struct Setup
 
     Setup()
     {
-        if (!qmxbench::StartDataService(server))
+        if (!qmxbench::StartDataService(server) || !server.SignIn(QStringLiteral("agency"), QStringLiteral("agency-quillmere")))
             return;
         client = std::make_unique<DataServiceClient>(server.Endpoint());
         DataServiceClient* c = client.get();

@@ -1,6 +1,7 @@
 #include "layers/shapefiles/xdatamapsstate.h"
 
 #include "data/xinstalledstate.h"
+#include "service/retrievercontext.h"
 #include "service/xutility_service.h"
 
 #include <algorithm>
@@ -18,8 +19,21 @@ XDataMapsState::~XDataMapsState()
 
 QStringList XDataMapsState::MeasurementMethodIds() const
 {
-    // QMap keys are in ascending order of the id text already.
-    return measurementMethods.keys();
+    QStringList ids = MeasurementMethods().keys();
+    for (QString& id : ids)
+        id = id.trimmed();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QString XDataMapsState::DatabaseName() const
+{
+    return QString::fromUtf8(RetrieverContext::Current().databaseName);
+}
+
+ObjectStore* XDataMapsState::CacheStore() const
+{
+    return RetrieverContext::Current().cacheStore;
 }
 
 double XDataMapsState::StandardThreshold(int analyteId, int standardId) const

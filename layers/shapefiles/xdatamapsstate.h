@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+class ObjectStore;
+
 class XDataMapsState : public XSiteCollectionState
 {
 public:
@@ -34,9 +36,15 @@ public:
     virtual QString WaterUnit(const QString& id) const { return waterUnits.value(id); }
     virtual QString SoilUnit(const QString& id) const { return soilUnits.value(id); }
     virtual QString AirUnit(const QString& id) const { return airUnits.value(id); }
-    // The measurement methods' ids in the order the set-up dialog lists
-    // them (ascending by id text); a map keeps the position in this list.
+    // The measurement methods (id text -> name; "0" is "All", every
+    // method), and their ids in the order the set-up dialog lists them
+    // (ascending by id text); a map keeps the position in this list.
+    virtual QMap<QString, QString> MeasurementMethods() const { return measurementMethods; }
     virtual QStringList MeasurementMethodIds() const;
+    // The current database's name (the analyte lists' cache keys begin with
+    // it) and the local cache store (null: no cache).
+    virtual QString DatabaseName() const;
+    virtual ObjectStore* CacheStore() const;
     // The position in the non-detect list of the user's preferences.
     virtual int NonDetectOption() const { return nonDetectOption; }
     virtual int WQStandardID() const { return wqStandardID; }

@@ -1052,5 +1052,5 @@ void TestZDM::truncatedRecordRefused()
     QCOMPARE(in.status(), QDataStream::ReadCorruptData);
 }
 
-QMX_TEST_MAIN_CORE(TestZDM)
+QMX_TEST_MAIN(TestZDM)
 #include "tst_zdm.moc"

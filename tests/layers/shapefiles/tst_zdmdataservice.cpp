@@ -92,6 +92,7 @@ void TestZDMDataService::initTestCase()
     QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
     m_server = std::make_unique<qmxtest::DataService>();
     QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
+    QVERIFY(m_server->SignIn(QStringLiteral("agency"), QStringLiteral("agency-quillmere")));
     m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
     m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kAgencyUser);
     m_db = std::make_unique<qmxtest::SqliteFile>(m_server->DatabasePath());
@@ -224,7 +225,7 @@ void TestZDMDataService::valuesMatchTheDatabase()
     map->analyteID = analyte;
     // Every method (an id the list lacks asks for all).
     map->measurementMethod = 999;
-    QVERIFY(map->LoadData());
+    QVERIFY2(map->LoadData(), qPrintable(m_server->Output().right(1500)));
     QVERIFY(map->loaded);
     QMap<int, const DataMappingRecord*> got;
     for (const DataMappingRecord& r : qAsConst(map->records))
@@ -279,7 +280,7 @@ void TestZDMDataService::valuesMatchTheDatabase()
 void TestZDMDataService::restrictedWellsStayHidden()
 {
     ZDM* all = NewMap(8);
-    QVERIFY(all->LoadData());
+    QVERIFY2(all->LoadData(), qPrintable(m_server->Output().right(1500)));
     QSet<int> every;
     for (const DataMappingRecord& r : qAsConst(all->records))
         every.insert(r.siteID);
@@ -290,7 +291,7 @@ void TestZDMDataService::restrictedWellsStayHidden()
     viewer.maxLongitude = 180;
     viewer.minLatitude = -85;
     viewer.maxLatitude = 85;
-    QVERIFY(viewer.LoadData());
+    QVERIFY2(viewer.LoadData(), qPrintable(m_server->Output().right(1500)));
     QSet<int> seen;
     for (const DataMappingRecord& r : qAsConst(viewer.records))
         seen.insert(r.siteID);
@@ -325,7 +326,7 @@ void TestZDMDataService::methodAskedFor()
     ZDM* map = NewMap(0);
     map->analyteID = 25;
     map->measurementMethod = position;
-    QVERIFY(map->LoadData());
+    QVERIFY2(map->LoadData(), qPrintable(m_server->Output().right(1500)));
     const QMap<int, Expected> expected = Aggregate(
         QStringLiteral("SELECT s.WellID, COALESCE(r.ConvertedResultValue, r.Result), COALESCE(r.ConvertedDetectionLimit, "
                        "r.DetectionLimit), r.IsNonDetect FROM Sample AS s JOIN SampleResult AS r ON r.SampleID = "
@@ -343,20 +344,25 @@ void TestZDMDataService::methodAskedFor()
     ZDM* every = NewMap(0);
     every->analyteID = 25;
     every->measurementMethod = 999;
-    QVERIFY(every->LoadData());
+    QVERIFY2(every->LoadData(), qPrintable(m_server->Output().right(1500)));
     QVERIFY(every->records.size() > wells);
 }
 
 void TestZDMDataService::emptyAnswer()
 {
-    // A box in the ocean: counted 0, one page of 0, nothing loaded.
+    // A box in the ocean: arsenic counted 0, one page of 0, nothing loaded.
     ZDM* map = NewMap(0);
-    map->analyteID = 25;
+    map->analyteID = 2;
     map->minLongitude = -150;
     map->maxLongitude = -149;
     map->minLatitude = 10;
     map->maxLatitude = 11;
     QVERIFY(!map->LoadData());
+    QVERIFY(map->records.isEmpty());
+    QVERIFY(!map->loaded);
+    // Nitrate there counts the wells of no location: complete, none drawn.
+    map->analyteID = 25;
+    QVERIFY(map->LoadData());
     QVERIFY(map->records.isEmpty());
     QVERIFY(m_messages->Messages().isEmpty());
 }
@@ -374,7 +380,8 @@ void TestZDMDataService::pageBeyondTheSites()
     query.minDt = QStringLiteral("09/01/2022 12:00:00 AM");
     query.maxDt = QStringLiteral("11/30/2022 11:59:59 PM");
     int count = 0;
-    QCOMPARE(m_client->GetNumberOfRecordsForDataMapping(account, query, &count), DataServiceClient::Outcome::Ok);
+    QVERIFY2(m_client->GetNumberOfRecordsForDataMapping(account, query, &count) == DataServiceClient::Outcome::Ok,
+             qPrintable(m_server->Output().right(1500)));
     QVERIFY(count > 10);
     QVector<DataServiceClient::DataMapSite> sites;
     QCOMPARE(m_client->GetDataMap(account, query, 0, count - 3, 10, &sites), DataServiceClient::Outcome::Ok);

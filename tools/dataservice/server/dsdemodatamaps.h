@@ -4,7 +4,7 @@
 // stations, results in two measurement methods with non-detects, two wells
 // whose site has no coordinates, and the soil screening level that a new
 // user's preferences name (standard 12) for the soil analytes. The water
-// samples, production and levels of the other demo parts lie in that
+// samples, production and levels of the rest of the demo lie in that
 // period already, as do wells kept in feet, in metres and in a unit the
 // conversion table lacks.
 

@@ -14,7 +14,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QVector>
 #include <QVariant>
 
 #include <chrono>
@@ -202,7 +201,7 @@ private:
     // order of every page; kept a short while for the pages that follow.
     int DataMapRows(const QString& db, int domain, int matrix, int analyte, int method, double minLongitude,
                     double maxLongitude, double minLatitude, double maxLatitude, const char* minDt,
-                    const char* maxDt, std::shared_ptr<const QVector<DataMapSite>>* result);
+                    const char* maxDt, std::shared_ptr<const std::vector<DataMapSite>>* result);
     int PiperSamples(const QString& database, const SampleTables& tables, int siteId, int ndOption, int start,
                      int limit, ns1__ArrayOfSampleResultForPiperDiagram** result);
     // Checks the account and the user; on success *database is the attached

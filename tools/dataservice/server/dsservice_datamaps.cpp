@@ -28,6 +28,9 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include <sqlite3.h>
 
 constexpr double kDataMapMissing = -999999.0;
 
@@ -48,7 +51,7 @@ struct DsService::DataMapSite
 
 namespace {
 
-using SiteRows = std::shared_ptr<const QVector<DsService::DataMapSite>>;
+using SiteRows = std::shared_ptr<const std::vector<DsService::DataMapSite>>;
 
 // The kept answers: few, and only for a while.
 class KeptMaps
@@ -135,7 +138,7 @@ QString ResultValue(const QString& value, const QString& limit, const QString& n
 
 int DsService::DataMapRows(const QString& db, int domain, int matrix, int analyte, int method, double minLongitude,
                            double maxLongitude, double minLatitude, double maxLatitude, const char* minDt,
-                           const char* maxDt, std::shared_ptr<const QVector<DataMapSite>>* result)
+                           const char* maxDt, std::shared_ptr<const std::vector<DataMapSite>>* result)
 {
     const QString from = StoredTime(minDt), to = StoredTime(maxDt);
     if (from.isEmpty() || to.isEmpty())
@@ -163,21 +166,41 @@ int DsService::DataMapRows(const QString& db, int domain, int matrix, int analyt
         return SOAP_OK;
     }
 
-    // The value rows of one site: site, value under each option, in the
-    // period (and of the analyte, matrix and method for samples).
-    QString values;
+    // One flat join driven from the sites, so that SQLite reads the values
+    // of the box's sites through their index rather than every value of the
+    // period: the site (and its place), its value rows (of the analyte,
+    // matrix and method for samples) in the period.
     QVariantList bound{from, to};
     const auto table = [&](const char* name, QString* source) { return VisibleTable(db, QLatin1String(name), source); };
+    QString sites, place, siteKey, lon, lat;
+    if (int rc = table(wells ? "Well" : "SWStation", &sites))
+        return rc;
+    if (wells) {
+        QString wellSites;
+        if (int rc = table("WellSite", &wellSites))
+            return rc;
+        lon = QStringLiteral("ws.Longitude");
+        lat = QStringLiteral("ws.Latitude");
+        place = QStringLiteral("x.WellID, x.WellName, ws.Longitude, ws.Latitude");
+        siteKey = QStringLiteral("x.WellID");
+        sites = QStringLiteral("%1 AS x LEFT JOIN %2 AS ws ON ws.WellSiteID = x.WellSiteID").arg(sites, wellSites);
+    } else {
+        lon = QStringLiteral("x.Longitude");
+        lat = QStringLiteral("x.Latitude");
+        place = QStringLiteral("x.SWStationID, x.Name, x.Longitude, x.Latitude");
+        siteKey = QStringLiteral("x.SWStationID");
+        sites = QStringLiteral("%1 AS x").arg(sites);
+    }
+    QString v[3], join, when;
     if (matrix == 5 || matrix == 6 || matrix == 7) {
         QString source;
         if (int rc = table(matrix == 5 ? "WellProduction" : "GroundwaterElevation", &source))
             return rc;
         const QString column = matrix == 5 ? QStringLiteral("Volume") : matrix == 6 ? QStringLiteral("GWLElevation")
                                                                                       : QStringLiteral("Depth");
-        const QString when = matrix == 5 ? QStringLiteral("StartDateTime") : QStringLiteral("MeasurementDateTime");
-        values = QStringLiteral("SELECT v.WellID AS site, v.%1 AS v0, v.%1 AS v1, v.%1 AS v2 FROM %2 AS v "
-                                "WHERE v.%3 >= ?1 AND v.%3 <= ?2")
-                     .arg(column, source, when);
+        v[0] = v[1] = v[2] = QStringLiteral("v.") + column;
+        join = QStringLiteral(" JOIN %1 AS v ON v.WellID = x.WellID").arg(source);
+        when = matrix == 5 ? QStringLiteral("v.StartDateTime") : QStringLiteral("v.MeasurementDateTime");
     } else {
         QString samples, results;
         if (int rc = table(wells ? "Sample" : "SWSample", &samples))
@@ -189,75 +212,64 @@ int DsService::DataMapRows(const QString& db, int domain, int matrix, int analyt
         const QString limit = wells ? QStringLiteral("COALESCE(r.ConvertedDetectionLimit, r.DetectionLimit)")
                                     : QStringLiteral("r.ConvertedDetectionLimit");
         const QString nonDetect = QStringLiteral("r.IsNonDetect");
-        values = QStringLiteral("SELECT s.%1 AS site, %2 AS v0, %3 AS v1, %4 AS v2 FROM %5 AS s JOIN %6 AS r ON "
-                                "r.%7 = s.%8 WHERE s.MatrixID = ?3 AND r.AnalyteID = ?4 AND (?5 = 0 OR "
-                                "r.MeasurementMethodID = ?5) AND s.%9 >= ?1 AND s.%9 <= ?2")
-                     .arg(wells ? QStringLiteral("WellID") : QStringLiteral("SWStationID"),
-                          ResultValue(value, limit, nonDetect, 0), ResultValue(value, limit, nonDetect, 1),
-                          ResultValue(value, limit, nonDetect, 2), samples, results,
-                          wells ? QStringLiteral("SampleID") : QStringLiteral("SWSampleID"),
-                          wells ? QStringLiteral("SampleID") : QStringLiteral("ID"),
-                          wells ? QStringLiteral("SampleDateTime") : QStringLiteral("SampleDate"));
+        for (int o = 0; o < 3; ++o)
+            v[o] = ResultValue(value, limit, nonDetect, o);
+        join = QStringLiteral(" JOIN %1 AS s ON s.%2 = %3 JOIN %4 AS r ON r.%5 = s.%6 AND s.MatrixID = ?3 AND "
+                              "r.AnalyteID = ?4 AND (?5 = 0 OR r.MeasurementMethodID = ?5)")
+                   .arg(samples, wells ? QStringLiteral("WellID") : QStringLiteral("SWStationID"), siteKey, results,
+                        wells ? QStringLiteral("SampleID") : QStringLiteral("SWSampleID"),
+                        wells ? QStringLiteral("SampleID") : QStringLiteral("ID"));
+        when = wells ? QStringLiteral("s.SampleDateTime") : QStringLiteral("s.SampleDate");
         bound << matrix << analyte << method;
-    }
-    QString sites;
-    if (int rc = table(wells ? "Well" : "SWStation", &sites))
-        return rc;
-    QString place;
-    if (wells) {
-        QString wellSites;
-        if (int rc = table("WellSite", &wellSites))
-            return rc;
-        place = QStringLiteral("SELECT x.WellID AS id, x.WellName AS name, ws.Longitude AS lon, ws.Latitude AS lat, "
-                               "x.LengthUnitID AS unit, x.MinPerforatedDepth AS p0, x.MaxPerforatedDepth AS p1 "
-                               "FROM %1 AS x LEFT JOIN %2 AS ws ON ws.WellSiteID = x.WellSiteID")
-                    .arg(sites, wellSites);
-    } else {
-        place = QStringLiteral("SELECT x.SWStationID AS id, x.Name AS name, x.Longitude AS lon, x.Latitude AS lat, "
-                               "-1 AS unit, NULL AS p0, NULL AS p1 FROM %1 AS x")
-                    .arg(sites);
     }
     bound << minLongitude << maxLongitude << minLatitude << maxLatitude;
     const int b = bound.size() - 4;
-    const QString sql =
-        QStringLiteral("SELECT p.id, p.name, p.lon, p.lat, a.avg0, a.min0, a.max0, a.n0, a.avg1, a.min1, a.max1, a.n1, "
-                       "a.avg2, a.min2, a.max2, a.n2, p.unit, p.p0, p.p1 FROM (SELECT site, %1(v0) AS avg0, "
-                       "min(v0) AS min0, max(v0) AS max0, count(v0) AS n0, %1(v1) AS avg1, min(v1) AS min1, "
-                       "max(v1) AS max1, count(v1) AS n1, %1(v2) AS avg2, min(v2) AS min2, max(v2) AS max2, "
-                       "count(v2) AS n2 FROM (%2) GROUP BY site) AS a JOIN (%3) AS p ON p.id = a.site "
-                       "WHERE p.lon IS NULL OR p.lat IS NULL OR (p.lon >= ?%4 AND p.lon <= ?%5 AND p.lat >= ?%6 "
-                       "AND p.lat <= ?%7) ORDER BY p.id")
-            // Production maps the period's volume: the sum.
-            .arg(matrix == 5 ? QStringLiteral("sum") : QStringLiteral("avg"), values, place)
-            .arg(b + 1)
-            .arg(b + 2)
-            .arg(b + 3)
-            .arg(b + 4);
-    QList<QVariantList> rows;
-    if (int rc = Read(sql, bound, &rows, QStringLiteral("the data map")))
-        return rc;
-    auto made = std::make_shared<QVector<DataMapSite>>();
-    made->reserve(rows.size());
+    // Production maps the period's volume: the sum.
+    const QString mean = matrix == 5 ? QStringLiteral("sum") : QStringLiteral("avg");
+    QString aggregates;
+    for (int o = 0; o < 3; ++o)
+        aggregates += QStringLiteral(", %1(%2), min(%2), max(%2), count(%2)").arg(mean, v[o]);
+    const QString unit = wells ? QStringLiteral("x.LengthUnitID, x.MinPerforatedDepth, x.MaxPerforatedDepth")
+                               : QStringLiteral("-1, NULL, NULL");
+    const QString inBox = QStringLiteral("(%1 IS NULL OR %2 IS NULL OR (%1 >= ?%3 AND %1 <= ?%4 AND %2 >= ?%5 AND "
+                                         "%2 <= ?%6))")
+                              .arg(lon, lat, QString::number(b + 1), QString::number(b + 2),
+                                   QString::number(b + 3), QString::number(b + 4));
+    const QString sql = QStringLiteral("SELECT %1%2, %3 FROM %4%5 WHERE %6 >= ?1 AND %6 <= ?2 AND %7 GROUP BY %8 "
+                                       "ORDER BY %8")
+                            .arg(place, aggregates, unit, sites, join, when, inBox, siteKey);
+    // Straight from SQLite into the sites: a big box is tens of thousands of
+    // rows of nineteen values.
+    auto made = std::make_shared<std::vector<DataMapSite>>();
     const double kMissing = kDataMapMissing;
-    const auto number = [&](const QVariant& v) { return v.isNull() ? kMissing : v.toDouble(); };
-    for (const QVariantList& r : rows) {
-        DataMapSite s;
-        s.id = r[0].toInt();
-        s.name = r[1].toString().toUtf8();
-        s.longitude = r[2].isNull() || r[3].isNull() ? kMissing : r[2].toDouble();
-        s.latitude = r[2].isNull() || r[3].isNull() ? kMissing : r[3].toDouble();
-        for (int o = 0; o < 3; ++o) {
-            const int c = 4 + 4 * o;
-            s.average[o] = number(r[c]);
-            s.minimum[o] = number(r[c + 1]);
-            s.maximum[o] = number(r[c + 2]);
-            s.count[o] = r[c + 3].toInt();
-        }
-        s.lengthUnit = r[16].isNull() ? -1 : r[16].toInt();
-        s.minPerforation = number(r[17]);
-        s.maxPerforation = number(r[18]);
-        made->append(s);
-    }
+    const auto number = [&](sqlite3_stmt* st, int i) {
+        return sqlite3_column_type(st, i) == SQLITE_NULL ? kMissing : sqlite3_column_double(st, i);
+    };
+    QString error;
+    const bool read = m_store->SelectEach(
+        sql, bound,
+        [&](sqlite3_stmt* st) {
+            DataMapSite s;
+            s.id = sqlite3_column_int(st, 0);
+            s.name = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+            const bool placed = sqlite3_column_type(st, 2) != SQLITE_NULL && sqlite3_column_type(st, 3) != SQLITE_NULL;
+            s.longitude = placed ? sqlite3_column_double(st, 2) : kMissing;
+            s.latitude = placed ? sqlite3_column_double(st, 3) : kMissing;
+            for (int o = 0; o < 3; ++o) {
+                const int c = 4 + 4 * o;
+                s.average[o] = number(st, c);
+                s.minimum[o] = number(st, c + 1);
+                s.maximum[o] = number(st, c + 2);
+                s.count[o] = sqlite3_column_int(st, c + 3);
+            }
+            s.lengthUnit = sqlite3_column_type(st, 16) == SQLITE_NULL ? -1 : sqlite3_column_int(st, 16);
+            s.minPerforation = number(st, 17);
+            s.maxPerforation = number(st, 18);
+            made->push_back(std::move(s));
+        },
+        &error);
+    if (!read)
+        return Fail(QStringLiteral("the data map could not be read"));
     Kept().Keep(key, made);
     *result = made;
     return SOAP_OK;
@@ -272,7 +284,7 @@ int DsService::GetNumberOfRecordsForDataMapping(_ns1__GetNumberOfRecordsForDataM
                              request->minLongitude, request->maxLongitude, request->minLatitude,
                              request->maxLatitude, request->minDt, request->maxDt, &rows))
         return rc;
-    response.GetNumberOfRecordsForDataMappingResult = rows->size();
+    response.GetNumberOfRecordsForDataMappingResult = int(rows->size());
     return SOAP_OK;
 }
 
@@ -289,11 +301,11 @@ int DsService::GetDataMap(_ns1__GetDataMap* request, _ns1__GetDataMapResponse& r
                              request->maxLatitude, request->minDt, request->maxDt, &rows))
         return rc;
     auto* array = soap_new_ns1__ArrayOfDataMappingRecord(this, -1);
-    const int first = qMin(request->startingRecord, rows->size());
-    const int end = int(qMin<qint64>(rows->size(), qint64(first) + limit));
+    const int first = qMax(0, qMin(request->startingRecord, int(rows->size())));
+    const int end = int(qMin<qint64>(qint64(rows->size()), qint64(first) + limit));
     array->DataMappingRecord.reserve(size_t(end - first));
     for (int i = first; i < end; ++i) {
-        const DataMapSite& s = rows->at(i);
+        const DataMapSite& s = (*rows)[size_t(i)];
         auto* e = soap_new_ns1__DataMappingRecord(this, -1);
         e->ID = s.id;
         e->longitude = s.longitude;
