@@ -723,9 +723,9 @@ void TestZDM::exportGolden_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("unitSystem");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("water quality") << 0 << 1 << QStringLiteral("datamap_quality.tsv");
-    QTest::newRow("production in cubic metres") << 7 << 2 << QStringLiteral("datamap_production.tsv");
-    QTest::newRow("levels in feet") << 8 << 1 << QStringLiteral("datamap_levels.tsv");
+    QTest::newRow("water quality") << 0 << 1 << QStringLiteral("quality.tsv");
+    QTest::newRow("production in cubic metres") << 7 << 2 << QStringLiteral("production.tsv");
+    QTest::newRow("levels in feet") << 8 << 1 << QStringLiteral("levels.tsv");
 }
 
 void TestZDM::exportGolden()
@@ -760,7 +760,7 @@ void TestZDM::exportGolden()
     map->ExportData();
     QVERIFY2(m_messages->Texts().isEmpty(), qPrintable(m_messages->Texts().join('\n')));
     const QByteArray written = ReadAll(path);
-    const QByteArray expected = ReadAll(QFINDTESTDATA(QStringLiteral("fixtures/") + golden));
+    const QByteArray expected = ReadAll(qmxtest::TestDataDir() + QStringLiteral("/datamaps/") + golden);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(written, expected);
 }

@@ -993,9 +993,10 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"NEXRAD Stage IV precipitation", [&] { return DsDemoNexrad::Write(mainFile, filesFolder, Seed, error); }},
         {"surface-water viewers", [&] { return DsDemoSWViewers::Write(mainFile, error); }},
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
+        // Before the picked levels: its wells of no place have levels too.
+        {"data maps", [&] { return DsDemoDataMaps::Write(mainFile, error); }},
         {"levels of the default periods", [&] { return DsDemoTimeSeries::WritePeriodLevels(mainFile, error); }},
         {"major ions of the northern counties", [&] { return DsDemoMajorIons::Write(mainFile, Seed, error); }},
-        {"data maps", [&] { return DsDemoDataMaps::Write(mainFile, error); }},
         // Every tenth open well of Sutter and Yuba (ids ending in 3) shares
         // the files of well 2003, so that wells with documents and photos
         // stand apart on a map of those counties.
