@@ -111,11 +111,6 @@ QString VCleanupSites::GetFeatureID(vtkProp* prop, int cellId)
     return SiteOfCell(prop, cellId);
 }
 
-void VCleanupSites::BringToFront()
-{
-    ReAddSymbols();
-}
-
 void VCleanupSites::HighlightFeature(QString featureId, bool render)
 {
     bool ok = false;
