@@ -83,7 +83,11 @@ public:
     }
 
     // The actor into the collection: never pickable; the collection owns it.
-    void AddActor(vtkPropCollection* collection, vtkTexture* texture, const double* color, double opacity)
+    // Text is drawn unlit: it faces the camera, where the canvas's lights
+    // add up to its own colour, and lighting each of the many fragments of
+    // a page of labels is most of what a software renderer spends on them.
+    void AddActor(vtkPropCollection* collection, vtkTexture* texture, const double* color, double opacity,
+                  bool lit)
     {
         const vtkIdType corners = m_points->GetNumberOfPoints() - m_points->GetNumberOfPoints() % 4;
         vtkSmartPointer<vtkCellArray> cells = VObject::NewQuadCells(corners);
@@ -106,6 +110,7 @@ public:
         vtkProperty* property = actor->GetProperty();
         property->SetOpacity(opacity);
         property->SetInterpolationToPhong();
+        property->SetLighting(lit);
         if (color)
             property->SetColor(color[0], color[1], color[2]);
         if (texture)
@@ -412,7 +417,17 @@ QString VObject::GetFeatureID(vtkProp* /*prop*/, int /*cellId*/)
     return QString();
 }
 
-void VObject::BringToFront() {}
+// The symbols leave the main renderer and come back last, so that they draw
+// over the layers added since; then one render.
+void VObject::BringToFront()
+{
+    vtkRenderer* renderer = XMapState::Get()->renderer;
+    if (!renderer)
+        return;
+    RemoveCollectionFromRenderer(m_collections[0], renderer, false);
+    AddCollectionToRenderer(m_collections[0], renderer, false);
+    RenderStep(renderer);
+}
 
 void VObject::UpdateSelection(bool /*render*/) {}
 
@@ -553,7 +568,7 @@ void VObject::AddTextLabels(vtkPropCollection* collection, const QStringList& la
         const ZPoint3D& p = positions.at(i);
         AddGlyphs(mesh, labels.at(i), p.x, p.y, p.z, scale, font);
     }
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, false);
 }
 
 void VObject::AddRotatedTextLabels(vtkPropCollection* collection, const QStringList& labels,
@@ -586,7 +601,7 @@ void VObject::AddRotatedTextLabels(vtkPropCollection* collection, const QStringL
             }
         }
     }
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, false);
 }
 
 void VObject::AddTextLabel(vtkPropCollection* collection, const QString& text, const ZPoint3D& position,
@@ -598,7 +613,7 @@ void VObject::AddTextLabel(vtkPropCollection* collection, const QString& text, c
     vtkObject::GlobalWarningDisplayOff();
     QuadMesh mesh(text.size());
     AddGlyphs(mesh, text, position.x, position.y, position.z, scale, font);
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, false);
 }
 
 void VObject::AddTexturedSquare(vtkPropCollection* collection, const ZPoint3D& centre, double halfSide,
@@ -609,7 +624,7 @@ void VObject::AddTexturedSquare(vtkPropCollection* collection, const ZPoint3D& c
     vtkObject::GlobalWarningDisplayOff();
     QuadMesh mesh(1);
     AddSquare(mesh, centre, halfSide);
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, true);
 }
 
 void VObject::AddTexturedSquares(vtkPropCollection* collection, const QList<ZPoint3D>& centres, double halfSide,
@@ -621,7 +636,7 @@ void VObject::AddTexturedSquares(vtkPropCollection* collection, const QList<ZPoi
     QuadMesh mesh(centres.size());
     for (const ZPoint3D& c : centres)
         AddSquare(mesh, c, halfSide);
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, true);
 }
 
 vtkSmartPointer<vtkPolyData> VObject::NewTexturedMesh()

@@ -39,7 +39,6 @@ public:
 
     bool Refresh(bool render) override;
     QString GetFeatureID(vtkProp* prop, int cellId) override;
-    void BringToFront() override;
     void HighlightFeature(QString featureId, bool render) override;
     bool ShowFeatureLabel(QString featureId) override;
 
