@@ -5,15 +5,6 @@
 
 #include <QMutexLocker>
 
-namespace {
-void CountDown(ZTiledMapData::Shared& shared)
-{
-    int now = shared.pending.load();
-    while (now > 0 && !shared.pending.compare_exchange_weak(now, now - 1)) {
-    }
-}
-} // namespace
-
 TiledMapDownloadThread::TiledMapDownloadThread(TiledMapDownloads& owner) : m_owner(owner) {}
 
 TiledMapDownloadThread::~TiledMapDownloadThread()
@@ -42,7 +33,7 @@ int TiledMapDownloadThread::Withdraw(const ZTiledMapData::Shared* shared)
     int dropped = 0;
     for (auto it = m_queue.begin(); it != m_queue.end();) {
         if ((*it)->shared.get() == shared) {
-            CountDown(*(*it)->shared);
+            (*it)->shared->CountDown();
             it = m_queue.erase(it);
             ++dropped;
         } else {
@@ -61,7 +52,7 @@ int TiledMapDownloadThread::Queued() const
 void TiledMapDownloadThread::Drain()
 {
     for (const auto& request : m_queue)
-        CountDown(*request->shared);
+        request->shared->CountDown();
     m_queue.clear();
 }
 
@@ -80,7 +71,7 @@ void TiledMapDownloadThread::run()
         lock.unlock();
         if (request->shared->withdrawn) {
             // The layer is gone: nothing to download for.
-            CountDown(*request->shared);
+            request->shared->CountDown();
         } else if (!m_owner.Stop()) {
             // One client per thread and endpoint, as a client belongs to
             // one thread.
@@ -95,7 +86,7 @@ void TiledMapDownloadThread::run()
             else if (unreachable)
                 m_owner.SetUnreachable();
         } else {
-            CountDown(*request->shared);
+            request->shared->CountDown();
         }
         request.reset();
         lock.relock();

@@ -7,9 +7,10 @@
 #include <vtkImageData.h>
 
 namespace {
-// The photograph's frame colour, and how far from it a pixel still counts.
-constexpr int kKey = 5;
-constexpr int kTolerance = 5;
+// The photograph's frame colour (5, 5, 5), and how far from it a pixel
+// still counts: each channel 0 to 10.
+constexpr quint32 kKey = 5;
+constexpr quint32 kTolerance = 5;
 } // namespace
 
 ZMapTile::ZMapTile(ZTiledMapData* owner_, int tile, int level_)
@@ -33,16 +34,22 @@ ZMapTile::~ZMapTile() = default;
 
 QImage ZMapTile::Keyed(const QImage& decoded)
 {
-    QImage rgba = decoded.convertToFormat(QImage::Format_RGBA8888);
-    const int width = rgba.width();
-    for (int y = 0; y < rgba.height(); ++y) {
-        uchar* p = rgba.scanLine(y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            if (qAbs(p[0] - kKey) <= kTolerance && qAbs(p[1] - kKey) <= kTolerance && qAbs(p[2] - kKey) <= kTolerance)
-                p[3] = 0;
+    // 32-bit pixels, 0xAARRGGBB as numbers: one word per pixel and no
+    // further conversion for the image data.
+    QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
+    constexpr quint32 kLimit = kKey + kTolerance;
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* p = reinterpret_cast<quint32*>(argb.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 c = p[x];
+            // Most pixels have a channel of 16 or more: one test rules them out.
+            if ((c & 0x00f0f0f0u) == 0 && ((c >> 16) & 0xffu) <= kLimit && ((c >> 8) & 0xffu) <= kLimit
+                && (c & 0xffu) <= kLimit)
+                p[x] = c & 0x00ffffffu;
         }
     }
-    return rgba;
+    return argb;
 }
 
 bool ZMapTile::SetImage(const QByteArray& bytes)

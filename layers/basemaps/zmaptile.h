@@ -31,7 +31,7 @@ public:
     // image or without an owner's photograph. GUI thread only.
     vtkImageData* ImageData();
 
-    // RGBA with the colour key applied.
+    // ARGB32 with the colour key applied.
     static QImage Keyed(const QImage& decoded);
 
     ZTiledMapData* owner = nullptr; // not owned; null for a tile decoded away from its layer

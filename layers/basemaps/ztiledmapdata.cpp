@@ -34,6 +34,13 @@ ZTiledMapData::Shared::~Shared()
     qDeleteAll(tiles);
 }
 
+void ZTiledMapData::Shared::CountDown()
+{
+    int now = pending.load();
+    while (now > 0 && !pending.compare_exchange_weak(now, now - 1)) {
+    }
+}
+
 ZTiledMapData::ZTiledMapData(AerialPhotoData* photo, QObject* parent)
     : QObject(parent), m_photo(photo), m_shared(std::make_shared<Shared>())
 {
@@ -183,9 +190,7 @@ void ZTiledMapData::AddPending(int n)
 
 void ZTiledMapData::DecreasePending()
 {
-    int now = m_shared->pending.load();
-    while (now > 0 && !m_shared->pending.compare_exchange_weak(now, now - 1)) {
-    }
+    m_shared->CountDown();
 }
 
 void ZTiledMapData::ResetPending()
@@ -278,9 +283,7 @@ bool ZTiledMapData::DownloadInto(Shared& shared, const Download& download, int t
         Keep(shared, std::move(made));
         return true;
     }
-    int now = shared.pending.load();
-    while (now > 0 && !shared.pending.compare_exchange_weak(now, now - 1)) {
-    }
+    shared.CountDown();
     return false;
 }
 

@@ -38,6 +38,8 @@ public:
     struct Shared
     {
         ~Shared();
+        // One less pending, never below 0, on any thread.
+        void CountDown();
         QMutex mutex; // guards tiles
         QHash<QString, ZMapTile*> tiles; // owned, by tile number as decimal text
         std::atomic<int> pending{0};
